@@ -1,7 +1,7 @@
 #include "converters/catalogue_samples.h"
 
 #include "converters/csv_catalogue_settings.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -147,7 +147,7 @@ QImage productPicture(const Product& product) {
 }
 
 std::string bytesOf(TAEHset& document, const char* text) {
-  return platform::fromUnicode(QString::fromUtf8(text), document.CodePage());
+  return platform::fromUnicode(QString::fromUtf8(text), aeh::CodePage(document));
 }
 
 // A template: its file, its title and its paragraphs, in page markup (the
@@ -254,10 +254,10 @@ bool BuildCatalogueTemplate(TAEHset& document, const QString& name) {
   for (const Template& t : templates())
     if (name == QLatin1String(t.file)) chosen = &t;
   if (!chosen) return false;
-  document.Header().setStr(hdr::Title, 79, bytesOf(document, chosen->title));
-  document.Header().setStr(hdr::Authors, 79, "Quillory");
-  document.Header().setU16(hdr::Language, 1040);
-  document.Header().setI32(hdr::BackgroundColor, 0xFFFFFF);
+  aeh::Header(document).setStr(hdr::Title, 79, bytesOf(document, chosen->title));
+  aeh::Header(document).setStr(hdr::Authors, 79, "Quillory");
+  aeh::Header(document).setU16(hdr::Language, 1040);
+  aeh::Header(document).setI32(hdr::BackgroundColor, 0xFFFFFF);
 
   std::unique_ptr<TAEHoggetto> made(new TAEHtesto);
   made->SetKind(TOggettiHel::testoHtml);
@@ -271,8 +271,8 @@ bool BuildCatalogueTemplate(TAEHset& document, const QString& name) {
   std::string markup;
   for (const char* line : chosen->paragraphs) markup += bytesOf(document, line);
   page->SetContent(QByteArray(markup.data(), static_cast<qsizetype>(markup.size())) + QByteArray(1, '\0'));
-  document.Header().setI32(hdr::StartPage, page->Index());
-  document.Header().setI32(hdr::MainPage, page->Index());
+  aeh::Header(document).setI32(hdr::StartPage, page->Index());
+  aeh::Header(document).setI32(hdr::MainPage, page->Index());
   return true;
 }
 
@@ -281,12 +281,12 @@ bool WriteCatalogueSamples(const QString& folder, QString* error) {
   const QString example = root.filePath(QString::fromLatin1(CatalogueExampleName));
   if (!QDir().mkpath(example)) return fail(error, QStringLiteral("cannot make the folder ") + example);
   for (const QString& name : CatalogueTemplateNames()) {
-    TAEHset document;
-    BuildCatalogueTemplate(document, name);
+    const aeh::DocumentHandle document = aeh::MakeDocument();
+    BuildCatalogueTemplate(*document, name);
     const QString path = root.filePath(name);
     // A new file each time: saving over one would leave its backup beside it.
     QFile::remove(path);
-    if (!document.SaveToFile(path)) return fail(error, QStringLiteral("cannot write ") + path);
+    if (!aeh::SaveToFile(*document, path)) return fail(error, QStringLiteral("cannot write ") + path);
   }
   const QDir exampleDir(example);
   if (!writeBytes(exampleDir.filePath(QString::fromLatin1(CatalogueExampleCsv)), exampleCsv(), error)) return false;

@@ -12,7 +12,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 
 #include <algorithm>
@@ -97,8 +97,8 @@ class RegisteredBefore {
  public:
   explicit RegisteredBefore(const TAEHset& document) : document_(document) {
     for (int kind = 0; kind < KindCountAll; ++kind) {
-      for (int i = 0; i < document.KindCount(kind); ++i)
-        if (const TAEHoggetto* object = document.ObjectAt(kind, i)) kept_[static_cast<std::size_t>(kind)].insert(object);
+      for (int i = 0; i < aeh::KindCount(document, kind); ++i)
+        if (const TAEHoggetto* object = aeh::ObjectAt(document, kind, i)) kept_[static_cast<std::size_t>(kind)].insert(object);
     }
   }
   bool isNew(const TAEHoggetto* object) const {
@@ -107,16 +107,16 @@ class RegisteredBefore {
   // The live objects of a kind registered since, by slot.
   std::vector<TAEHoggetto*> made(int kind) const {
     std::vector<TAEHoggetto*> found;
-    for (int i = 0; i < document_.KindCount(kind); ++i)
-      if (TAEHoggetto* object = document_.ObjectAt(kind, i); isNew(object)) found.push_back(object);
+    for (int i = 0; i < aeh::KindCount(document_, kind); ++i)
+      if (TAEHoggetto* object = aeh::ObjectAt(document_, kind, i); isNew(object)) found.push_back(object);
     return found;
   }
   // Takes every object registered since out of the document.
   void takeOutMade(TAEHset& document) const {
     for (int kind = 0; kind < KindCountAll; ++kind) {
       for (TAEHoggetto* object : made(kind)) {
-        document.UncacheObject(object);
-        std::unique_ptr<TAEHoggetto> gone = document.FreeSlot(*object);
+        aeh::UncacheObject(document, object);
+        std::unique_ptr<TAEHoggetto> gone = aeh::FreeSlot(document, *object);
       }
     }
   }
@@ -161,13 +161,13 @@ void buildRtfIndex(TAEHset& document, ImportWindow& window, const std::vector<in
                    int indexPage) {
   std::vector<int> made;
   for (int slot : freedSlots) {
-    const TAEHoggetto* page = document.ObjectAt(PageKind, slot);
+    const TAEHoggetto* page = aeh::ObjectAt(document, PageKind, slot);
     if (page && !page->IsDeleted()) made.push_back(slot);
   }
-  for (int slot = formerSlots; slot < document.KindCount(PageKind); ++slot) made.push_back(slot);
+  for (int slot = formerSlots; slot < aeh::KindCount(document, PageKind); ++slot) made.push_back(slot);
   IndexLines lines;
   for (int slot : made) {
-    TAEHoggetto* page = document.ObjectAt(PageKind, slot);
+    TAEHoggetto* page = aeh::ObjectAt(document, PageKind, slot);
     if (!page || page->IsDeleted() || slot == indexPage) continue;
     autoTitleImported(*page);
     page->AppendNavigationLinks(indexPage);
@@ -183,10 +183,10 @@ int runRtf(TAEHset& document, TAEHtortf& rtf, const ImportRequest& request, Impo
   const bool split = request.Format != ImportFormat::RtfOnePerFile;
   const bool withIndex = !winHelp && request.Headings;
   // New pages may take the slots of deleted pages.
-  const int formerSlots = document.KindCount(PageKind);
+  const int formerSlots = aeh::KindCount(document, PageKind);
   std::vector<int> freedSlots;
   for (int slot = 0; slot < formerSlots; ++slot) {
-    const TAEHoggetto* page = document.ObjectAt(PageKind, slot);
+    const TAEHoggetto* page = aeh::ObjectAt(document, PageKind, slot);
     if (!page || page->IsDeleted()) freedSlots.push_back(slot);
   }
   const int shownBefore = window.ShownPage();
@@ -231,7 +231,7 @@ int runFormat(TAEHset& document, const ImportConverters& converters, const Impor
       ~EndRoot() { html.ImportRoot.clear(); }
     } endRoot{html};
     const int first = html.ImportFiles(request.Files, true);
-    document.ResolveAutoImportLinks();
+    aeh::ResolveAutoImportLinks(document);
     window.ShowPage(first);
     return first;
   }
@@ -294,8 +294,8 @@ ImportOutcome RunImport(TAEHset& Document, const ImportConverters& Converters, I
   for (const TAEHoggetto* page : before.made(PageKind)) outcome.NewPages.push_back(page->Index());
   // A background picture no new page shows is not kept.
   if (background && outcome.NewPages.empty()) {
-    Document.UncacheObject(background);
-    std::unique_ptr<TAEHoggetto> unused = Document.FreeSlot(*background);
+    aeh::UncacheObject(Document, background);
+    std::unique_ptr<TAEHoggetto> unused = aeh::FreeSlot(Document, *background);
   }
   outcome.Cancelled = converter->Cancelled();
   outcome.LeftOut = converter->LastImport().LeftOut;

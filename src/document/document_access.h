@@ -116,6 +116,10 @@ void SetPictureLimits(TAEHset& document, int maxCachedPictures, std::int64_t max
 int UndoDeep(const TAEHset& document);
 void SetUndoDeep(TAEHset& document, int depth);
 std::int64_t DataAreaStart(const TAEHset& document);
+// How many decoded pictures the cache keeps (MaxCacheImg), the byte limits left as they are.
+void SetMaxCachedPictures(TAEHset& document, int count);
+// The main document whose objects a wrapper's own document refers to (TAEHset::WrapperSet).
+void SetWrapperSet(TAEHset& document, TAEHset* mainDocument);
 // The document as the QObject it is (its dynamic properties).
 QObject& AsQObject(TAEHset& document);
 

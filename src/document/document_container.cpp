@@ -829,6 +829,8 @@ void SetPictureLimits(TAEHset& document, int maxCachedPictures, std::int64_t max
 int UndoDeep(const TAEHset& document) { return document.UndoDeep(); }
 void SetUndoDeep(TAEHset& document, int depth) { document.SetUndoDeep(depth); }
 std::int64_t DataAreaStart(const TAEHset& document) { return document.DataAreaStart(); }
+void SetMaxCachedPictures(TAEHset& document, int count) { document.MaxCacheImg = count; }
+void SetWrapperSet(TAEHset& document, TAEHset* mainDocument) { document.WrapperSet = mainDocument; }
 void SetCharSet(TAEHset& document, const std::string& value) { document.SetCharSet(value); }
 void SetExpPrefix(TAEHset& document, const std::string& value) { document.SetExpPrefix(value); }
 void SetGlobalMargin(TAEHset& document, int margin) { document.SetGlobalMargin(margin); }

@@ -369,7 +369,7 @@ std::string readerDescribe(const TAEHoggetto& o, int depth) {
     case TOggettiHel::immagine: return o.GetName();
     case TOggettiHel::speclink: return readerSpecialLink(o, depth);
     case TOggettiHel::shortObj: {
-      if (o.Subtype() != 10 || o.Record().u8(17) == 0) return {};
+      if (o.Subtype() != 10 || o.Record().u8(rec::shortobj::InHtml) == 0) return {};
       QByteArray content = o.ContentBytes();
       QBuffer buffer(&content);
       return StreamDecodedText(&buffer);

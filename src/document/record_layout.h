@@ -130,6 +130,7 @@ constexpr int ShowCart = 11;
 namespace shortobj {
 constexpr int Number = 5;           // number or referenced object
 constexpr int ContentSize = 13;
+constexpr int InHtml = 17;          // remark (subtype 10): 1 = written into the exported HTML
 constexpr int AttrPos = 20;
 constexpr int AttrSize = 24;
 } // namespace shortobj

@@ -42,8 +42,8 @@ const TAEHoggetto* livePage(const TAEHset& document, ObjectRef ref) {
 
 } // namespace
 
-std::unique_ptr<TAEHset> TakeReferenceSnapshot(const TAEHset& document) {
-  auto copy = std::make_unique<TAEHset>();
+aeh::DocumentHandle TakeReferenceSnapshot(const TAEHset& document) {
+  aeh::DocumentHandle copy = aeh::MakeDocument();
   // The copy starts empty: every slot is filled from the document, in order.
   copy->Clear();
   copy->Header() = document.Header();

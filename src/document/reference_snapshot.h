@@ -13,6 +13,7 @@
 // changes the copy once it is taken: threads only read it, and its owner frees
 // it on the GUI thread after they are joined.
 
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@
 
 class TAEHset;
 
-std::unique_ptr<TAEHset> TakeReferenceSnapshot(const TAEHset& document);
+aeh::DocumentHandle TakeReferenceSnapshot(const TAEHset& document);
 
 // The live pages that refer to the page (UsesRef not 0), in slot order (the
 // page itself when it refers to itself). stopped is asked before each page

@@ -8,7 +8,8 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 
 #include "converter_fixtures.h"
 
@@ -69,8 +70,9 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   if (program.isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  TAEHset doc;
-  doc.New();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   plainStyleZero(doc);
   TAEHoggetto* templatePage = addPage(doc, "<Z S0 >$$title$$ $$price$$ $$currency$$ $$buytext$$");
 
@@ -85,13 +87,13 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   input.Settings.BuyLinkText = QStringLiteral("Aggiungi al carrello");
   input.Settings.BuyLink = 0;
   input.CopyTemplate = [&](int index) {
-    doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templatePage->ContentBytes());
+    aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templatePage->ContentBytes());
   };
   writeFile(input.CsvFile, QByteArray("Poltrona;P-7;868.97\r\n"));
   const CsvCatalogueResult made = GenerateCsvCatalogue(input);
   ASSERT_FALSE(made.Failed) << made.Report.join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(made.ProductPages.size(), 1u);
-  TAEHoggetto* product = doc.ObjectAt(0, made.ProductPages.front());
+  TAEHoggetto* product = aeh::ObjectAt(doc, 0, made.ProductPages.front());
 
   TAEHtoHtml html;
   TAEHtortf rtf;

@@ -6,7 +6,7 @@
 #include "converters/csv_catalogue.h"
 
 #include "converter_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "platform/code_page.h"
 
@@ -21,7 +21,7 @@ using namespace convfx;
 
 namespace {
 
-std::string docBytes(TAEHset& doc, const QString& text) { return platform::fromUnicode(text, doc.CodePage()); }
+std::string docBytes(TAEHset& doc, const QString& text) { return platform::fromUnicode(text, aeh::CodePage(doc)); }
 
 class CatalogueSamples : public ::testing::Test {
  protected:
@@ -40,15 +40,16 @@ class CatalogueSamples : public ::testing::Test {
 TEST_F(CatalogueSamples, TheFolderHoldsTemplatesListPicturesAndSettings) {
   ASSERT_EQ(CatalogueTemplateNames().size(), 2);
   for (const QString& name : CatalogueTemplateNames()) {
-    TAEHset model;
-    ASSERT_TRUE(model.LoadFromFile(QDir(dir.path()).filePath(name))) << name.toStdString();
-    TAEHoggetto* cover = model.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), model.StartPageIndex());
+    aeh::DocumentHandle modelHandle = aeh::MakeDocument();
+    TAEHset& model = *modelHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(model, QDir(dir.path()).filePath(name))) << name.toStdString();
+    TAEHoggetto* cover = aeh::ObjectAt(model, static_cast<int>(TOggettiHel::testoHtml), aeh::StartPageIndex(model));
     ASSERT_NE(cover, nullptr) << name.toStdString();
     const std::string text = cover->ContentBytes().toStdString();
     for (const char* placeholder : {"$$title$$", "$$image$$", "$$desc$$", "$$price$$", "$$buytext$$"})
       EXPECT_NE(text.find(placeholder), std::string::npos) << name.toStdString() << " " << placeholder;
   }
-  EXPECT_FALSE(BuildCatalogueTemplate(*std::make_unique<TAEHset>(), QStringLiteral("nessuno.aeh")));
+  EXPECT_FALSE(BuildCatalogueTemplate(*aeh::MakeDocument(), QStringLiteral("nessuno.aeh")));
   // Written again (a later build) over the same folder: nothing but the data.
   ASSERT_TRUE(WriteCatalogueSamples(dir.path()));
   QStringList expected = CatalogueTemplateNames();
@@ -71,8 +72,9 @@ TEST_F(CatalogueSamples, TheFolderHoldsTemplatesListPicturesAndSettings) {
 
   // The settings read back without complaint and switch on exactly the
   // columns every line of the list has.
-  TAEHset doc;
-  doc.New();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   CsvCatalogueSettings settings;
   QStringList warnings;
   ASSERT_TRUE(LoadCsvCatalogueSettings(examplePath(CatalogueExampleSettings), &doc, settings, &warnings));
@@ -81,7 +83,7 @@ TEST_F(CatalogueSamples, TheFolderHoldsTemplatesListPicturesAndSettings) {
   EXPECT_EQ(settings.TemplateFile, CatalogueTemplateNames().back());
   const std::vector<std::string> ids = SplitIdentifierLine(CsvIdentifierLine(settings.Columns));
   std::vector<std::string> lines;
-  ASSERT_TRUE(ReadCsvLines(examplePath(CatalogueExampleCsv), doc.CodePage(), lines));
+  ASSERT_TRUE(ReadCsvLines(examplePath(CatalogueExampleCsv), aeh::CodePage(doc), lines));
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(pictures.size()));
   for (const std::string& line : lines) {
     std::vector<std::string> fields;
@@ -97,13 +99,15 @@ TEST_F(CatalogueSamples, TheFolderHoldsTemplatesListPicturesAndSettings) {
 TEST_F(CatalogueSamples, TheExampleRunsThroughEachTemplate) {
   for (const QString& name : CatalogueTemplateNames()) {
     SCOPED_TRACE(name.toStdString());
-    TAEHset model;
-    ASSERT_TRUE(model.LoadFromFile(QDir(dir.path()).filePath(name)));
+    aeh::DocumentHandle modelHandle = aeh::MakeDocument();
+    TAEHset& model = *modelHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(model, QDir(dir.path()).filePath(name)));
     const QByteArray templateText =
-        model.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), model.StartPageIndex())->ContentBytes();
+        aeh::ObjectAt(model, static_cast<int>(TOggettiHel::testoHtml), aeh::StartPageIndex(model))->ContentBytes();
 
-    TAEHset doc;
-    doc.New();
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
     plainStyleZero(doc);
     CsvCatalogueInput input;
     input.Document = &doc;
@@ -111,7 +115,7 @@ TEST_F(CatalogueSamples, TheExampleRunsThroughEachTemplate) {
     ASSERT_TRUE(LoadCsvCatalogueSettings(examplePath(CatalogueExampleSettings), &doc, input.Settings));
     input.Identifiers = SplitIdentifierLine(CsvIdentifierLine(input.Settings.Columns));
     input.CopyTemplate = [&](int index) {
-      doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templateText);
+      aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templateText);
     };
     const CsvCatalogueResult result = GenerateCsvCatalogue(input);
     ASSERT_FALSE(result.Failed) << result.Report.join('\n').toStdString();
@@ -120,7 +124,7 @@ TEST_F(CatalogueSamples, TheExampleRunsThroughEachTemplate) {
 
     const std::string euro = docBytes(doc, QStringLiteral("€"));
     for (int index : result.ProductPages) {
-      TAEHoggetto* page = doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index);
+      TAEHoggetto* page = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index);
       const std::string text = page->ContentBytes().toStdString();
       EXPECT_EQ(text.find("$$"), std::string::npos) << page->GetName() << ": " << text;
       EXPECT_EQ(text.find("File non trovato"), std::string::npos) << text;
@@ -131,7 +135,7 @@ TEST_F(CatalogueSamples, TheExampleRunsThroughEachTemplate) {
     // delimiter of a title is one.
     bool stylo = false, notebook = false;
     for (int index : result.ProductPages) {
-      TAEHoggetto* page = doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index);
+      TAEHoggetto* page = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index);
       const std::string text = page->ContentBytes().toStdString();
       if (page->GetName() == "{P}Penna stilografica Aurora") {
         stylo = true;
@@ -149,7 +153,7 @@ TEST_F(CatalogueSamples, TheExampleRunsThroughEachTemplate) {
     const QString report = result.Report.join('\n');
     for (const QString& picture : CatalogueExamplePictures())
       EXPECT_TRUE(report.contains(picture)) << picture.toStdString();
-    EXPECT_GE(doc.KindCount(static_cast<int>(TOggettiHel::immagine)), CatalogueExamplePictures().size());
+    EXPECT_GE(aeh::KindCount(doc, static_cast<int>(TOggettiHel::immagine)), CatalogueExamplePictures().size());
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "test_support.h"
 
@@ -39,8 +39,9 @@ TEST(ConverterBase, ExportPathIsStoredWithItsSlashAndItsFolderMade) {
 }
 
 TEST(ConverterBase, PrefixComesFromTheCacheElseTheDocument) {
-  TAEHset doc;
-  doc.SetExpPrefix("doc_");
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::SetExpPrefix(doc, "doc_");
   TAEHtoTxt conv;
   conv.LinkedAEHset = &doc;
   conv.FPrefixCache = "mine_";
@@ -50,29 +51,30 @@ TEST(ConverterBase, PrefixComesFromTheCacheElseTheDocument) {
 }
 
 TEST(ConverterBase, ImportPagesTakeIndexZeroThenTheFirstFreeSlot) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoTxt conv;
   conv.LinkedAEHset = &doc;
   TAEHoggetto* picture = addObject(doc, TOggettiHel::immagine);
   conv.FNewPageBackImage = picture;
   conv.FNewPageBackColor = 0x123456;
-  ASSERT_EQ(doc.KindCount(PageKind), 0);
+  ASSERT_EQ(aeh::KindCount(doc, PageKind), 0);
   TAEHtesto* first = conv.NewImportPage();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Index(), 0);
   EXPECT_EQ(first->Kind(), TOggettiHel::testoHtml);
   EXPECT_EQ(first->Record().i32(rec::page::BackgroundPicture), picture->Index());
   // A page appended at the end changes the document too.
-  doc.SetModified(false);
+  aeh::SetModified(doc, false);
   TAEHtesto* next = conv.NewImportPage();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->Index(), 1);
-  EXPECT_TRUE(doc.Modified());
+  EXPECT_TRUE(aeh::Modified(doc));
   EXPECT_EQ(next->Record().i32(rec::page::BackgroundColor), 0x123456);
   EXPECT_EQ(next->Record().i32(rec::page::BackgroundPicture), picture->Index());
 
   // A deleted page's slot is taken again.
-  auto gone = doc.FreeSlot(*doc.ObjectAt(PageKind, 0));
+  auto gone = aeh::FreeSlot(doc, *aeh::ObjectAt(doc, PageKind, 0));
   conv.FNewPageBackImage = nullptr;
   TAEHtesto* again = conv.NewImportPage();
   ASSERT_NE(again, nullptr);
@@ -83,14 +85,15 @@ TEST(ConverterBase, ImportPagesTakeIndexZeroThenTheFirstFreeSlot) {
   TAEHtesto* reused = conv.NewImportPage();
   ASSERT_NE(reused, nullptr);
   EXPECT_EQ(reused->Index(), 1);
-  EXPECT_EQ(doc.KindCount(PageKind), 2);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), 2);
   // Without a document no page is made.
   TAEHtoTxt unlinked;
   EXPECT_EQ(unlinked.NewImportPage(), nullptr);
 }
 
 TEST(ConverterBase, ReferencesResolveThroughDocumentPageAndViewsAndDanglingOnesToNothing) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoTxt conv;
   conv.LinkedAEHset = &doc;
   TAEHoggetto* link = addObject(doc, TOggettiHel::internetLink);
@@ -136,7 +139,8 @@ TEST(ConverterBase, ReferencesResolveThroughDocumentPageAndViewsAndDanglingOnesT
 
 TEST(ConverterBase, ACancelledExportLeavesThePreviousFileAndAFailedOneIsReported) {
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   plainStyleZero(doc);
   const int a = addPage(doc, "<Z S0 >one")->Index();
   const int b = addPage(doc, "<Z S0 >two")->Index();

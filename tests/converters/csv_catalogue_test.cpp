@@ -5,7 +5,7 @@
 #include "converters/window_features.h"
 
 #include "converter_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "foundation/text_utils.h"
 
@@ -163,7 +163,7 @@ class CsvCatalogueRun : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    doc.New();
+    aeh::New(doc);
     plainStyleZero(doc);
     input.Document = &doc;
     input.CsvFile = dir.filePath("list.csv");
@@ -173,7 +173,7 @@ class CsvCatalogueRun : public ::testing::Test {
   void useTemplate(const std::string& text) {
     templatePage = addPage(doc, text);
     input.CopyTemplate = [this](int index) {
-      doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templatePage->ContentBytes());
+      aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templatePage->ContentBytes());
     };
   }
   void columns(std::initializer_list<int> on) {
@@ -183,13 +183,13 @@ class CsvCatalogueRun : public ::testing::Test {
   }
   void writeCsv(const std::string& text) { writeFile(input.CsvFile, bytes(text)); }
   std::string pageText(int index) const {
-    QByteArray content = doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->ContentBytes();
+    QByteArray content = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index)->ContentBytes();
     return content.toStdString();
   }
   std::string pageName(const TAEHoggetto* page) const { return page->GetName(); }
   TAEHoggetto* pageNamed(const std::string& name) const {
-    for (int i = 0; i < doc.KindCount(0); ++i) {
-      TAEHoggetto* page = doc.ObjectAt(0, i);
+    for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+      TAEHoggetto* page = aeh::ObjectAt(doc, 0, i);
       if (page && page->GetName() == name) return page;
     }
     return nullptr;
@@ -200,16 +200,17 @@ class CsvCatalogueRun : public ::testing::Test {
     std::vector<std::string> names;
     for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2)) {
       const ObjectRef ref = static_cast<ObjectRef>(ParseHex8(text.c_str() + at + 2));
-      TAEHoggetto* object = doc.ObjectByRef(ref);
+      TAEHoggetto* object = aeh::ObjectByRef(doc, ref);
       if (!object) continue;
-      if (object->Kind() == TOggettiHel::speclink) object = doc.ObjectByRef(object->Record().i32(rec::speclink::Target));
+      if (object->Kind() == TOggettiHel::speclink) object = aeh::ObjectByRef(doc, object->Record().i32(rec::speclink::Target));
       if (object && object->Kind() == TOggettiHel::testoHtml) names.push_back(object->GetName());
     }
     return names;
   }
 
   QTemporaryDir dir;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* templatePage = nullptr;
   CsvCatalogueInput input;
 };
@@ -235,16 +236,16 @@ TEST_F(CsvCatalogueRun, CategoriesListTheirSubcategoriesInOrderOfFirstAppearance
 
   // The main page lists the categories only, the first spelling named.
   EXPECT_EQ(linkedNames(pageText(result.MainPage)), (Fields{"{C}Frutta", "{C}Verdura"}));
-  EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Frutta")->Index())), (Fields{"{S}Mele", "{S}Agrumi & co", pageName(doc.ObjectAt(0, result.MainPage))}));
+  EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Frutta")->Index())), (Fields{"{S}Mele", "{S}Agrumi & co", pageName(aeh::ObjectAt(doc, 0, result.MainPage))}));
   EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Verdura")->Index()))[1], "{S}Radici");
   // "&" in a subcategory is found in the product phase.
   EXPECT_EQ(linkedNames(pageText(pageNamed("{S}Agrumi & co")->Index()))[0], "{P}Arancia");
-  EXPECT_EQ(linkedNames(pageText(pageNamed("{S}Mele")->Index())), (Fields{"{P}Mela rossa", "{P}Mela verde", pageName(doc.ObjectAt(0, result.MainPage))}));
+  EXPECT_EQ(linkedNames(pageText(pageNamed("{S}Mele")->Index())), (Fields{"{P}Mela rossa", "{P}Mela verde", pageName(aeh::ObjectAt(doc, 0, result.MainPage))}));
 
   // Product page: values in, links to its category, subcategory and main page.
   const std::string carrot = pageText(pageNamed("{P}Carota")->Index());
   EXPECT_NE(carrot.find("Carota: Dolce &lt;e&gt; croccante 0.70$"), std::string::npos) << carrot;
-  EXPECT_EQ(linkedNames(carrot), (Fields{"{C}Verdura", "{S}Radici", pageName(doc.ObjectAt(0, result.MainPage))}));
+  EXPECT_EQ(linkedNames(carrot), (Fields{"{C}Verdura", "{S}Radici", pageName(aeh::ObjectAt(doc, 0, result.MainPage))}));
   // The attributes set while the page was made went with the move of its
   // head text: the attribute block holds that text alone.
   EXPECT_EQ(*pageNamed("{P}Carota")->AttrBlock(), QByteArray(4, '\0'));
@@ -292,8 +293,8 @@ TEST_F(CsvCatalogueRun, ThumbnailPagesSplitAfterPerRowTimesPerPage) {
   const std::string first = pageText(sub->Index());
   // Five tables of five products on the first page, one on the second.
   int tables = 0;
-  for (int i = 0; i < doc.KindCount(static_cast<int>(TOggettiHel::tabellaHtml)); ++i) {
-    TAEHoggetto* table = doc.ObjectAt(static_cast<int>(TOggettiHel::tabellaHtml), i);
+  for (int i = 0; i < aeh::KindCount(doc, static_cast<int>(TOggettiHel::tabellaHtml)); ++i) {
+    TAEHoggetto* table = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::tabellaHtml), i);
     if (table && table->Registered() && !table->IsDeleted()) ++tables;
   }
   EXPECT_EQ(tables, 6);
@@ -303,9 +304,9 @@ TEST_F(CsvCatalogueRun, ThumbnailPagesSplitAfterPerRowTimesPerPage) {
   EXPECT_NE(first.find("Pagina 2&gt;<%> "), std::string::npos);
   EXPECT_EQ(first.find("&lt; Pagina"), std::string::npos);
   TAEHoggetto* second = nullptr;
-  for (int i = 0; i < doc.KindCount(0); ++i) {
+  for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
     const std::string t = pageText(i);
-    if (t.find("&lt; Pagina 1<%> ") != std::string::npos) second = doc.ObjectAt(0, i);
+    if (t.find("&lt; Pagina 1<%> ") != std::string::npos) second = aeh::ObjectAt(doc, 0, i);
   }
   ASSERT_NE(second, nullptr);
   const std::string secondText = pageText(second->Index());
@@ -347,8 +348,8 @@ TEST_F(CsvCatalogueRun, PagesLinkingAPageTheSameWayShareOneSpecialLink) {
   const int kind = static_cast<int>(TOggettiHel::speclink);
   std::set<ObjectRef> targets;
   int pageLinks = 0;
-  for (int i = 0; i < doc.KindCount(kind); ++i) {
-    const TAEHoggetto* link = doc.ObjectAt(kind, i);
+  for (int i = 0; i < aeh::KindCount(doc, kind); ++i) {
+    const TAEHoggetto* link = aeh::ObjectAt(doc, kind, i);
     if (!link || !link->Registered() || link->IsDeleted() || link->Subtype() != 1) continue;
     ++pageLinks;
     targets.insert(link->Record().i32(rec::speclink::Target));
@@ -360,23 +361,24 @@ TEST_F(CsvCatalogueRun, PagesLinkingAPageTheSameWayShareOneSpecialLink) {
 
   // Saved and read again, the pages still lead where they did.
   const QString file = dir.filePath("catalogo.aeh");
-  ASSERT_TRUE(doc.SaveToFile(file));
-  TAEHset read;
-  ASSERT_TRUE(read.LoadFromFile(file));
+  ASSERT_TRUE(aeh::SaveToFile(doc, file));
+  aeh::DocumentHandle readHandle = aeh::MakeDocument();
+  TAEHset& read = *readHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(read, file));
   for (const char* name : {"{P}Mela rossa", "{P}Mela verde", "{S}Mele"}) {
     const TAEHoggetto* page = pageNamed(name);
-    const TAEHoggetto* again = read.ObjectAt(0, page->Index());
+    const TAEHoggetto* again = aeh::ObjectAt(read, 0, page->Index());
     ASSERT_NE(again, nullptr) << name;
     EXPECT_EQ(again->ContentBytes(), page->ContentBytes()) << name;
   }
   std::vector<std::string> readNames;
   for (std::size_t i = 1; i < greenRefs.size(); ++i) {
-    const TAEHoggetto* link = read.ObjectByRef(static_cast<ObjectRef>(ParseHex8(greenRefs[i].c_str())));
+    const TAEHoggetto* link = aeh::ObjectByRef(read, static_cast<ObjectRef>(ParseHex8(greenRefs[i].c_str())));
     ASSERT_TRUE(link && link->Kind() == TOggettiHel::speclink) << greenRefs[i];
-    const TAEHoggetto* target = read.ObjectByRef(link->Record().i32(rec::speclink::Target));
+    const TAEHoggetto* target = aeh::ObjectByRef(read, link->Record().i32(rec::speclink::Target));
     readNames.push_back(target ? target->GetName() : std::string());
   }
-  EXPECT_EQ(readNames, (Fields{"{C}Frutta", "{S}Mele", pageName(doc.ObjectAt(0, result.MainPage))}));
+  EXPECT_EQ(readNames, (Fields{"{C}Frutta", "{S}Mele", pageName(aeh::ObjectAt(doc, 0, result.MainPage))}));
 }
 
 TEST_F(CsvCatalogueRun, SettingsOfZeroPerRowOrPageStillEnd) {
@@ -404,7 +406,7 @@ TEST_F(CsvCatalogueRun, LinksFilesAndAddresses) {
   const auto linkOf = [&](const std::string& text, int nth) {
     std::size_t at = 0;
     for (int i = 0; i <= nth; ++i) at = text.find("<$", i ? at + 2 : 0);
-    return doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + at + 2)));
+    return aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + at + 2)));
   };
   const std::string a = pageText(result.ProductPages[0]);
   EXPECT_EQ(linkOf(a, 0)->GetName(), "http://x.it");
@@ -461,8 +463,8 @@ TEST_F(CsvCatalogueRun, DataFilesOnlyFromTheListsOrThePicturesFolder) {
     const std::string text = pageText(result.ProductPages[i]);
     EXPECT_EQ(text.find("<$") != std::string::npos, cases[i].carried) << cases[i].value << ": " << text;
   }
-  for (int i = 0; i < doc.KindCount(static_cast<int>(TOggettiHel::genLink)); ++i) {
-    const TAEHoggetto* file = doc.ObjectAt(static_cast<int>(TOggettiHel::genLink), i);
+  for (int i = 0; i < aeh::KindCount(doc, static_cast<int>(TOggettiHel::genLink)); ++i) {
+    const TAEHoggetto* file = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::genLink), i);
     if (file) {
       EXPECT_EQ(file->GetName().find("segreto"), std::string::npos);
     }
@@ -497,7 +499,7 @@ TEST_F(CsvCatalogueRun, BuiltInCartLinkOfAnEmptyLine) {
   const CsvCatalogueResult result = GenerateCsvCatalogue(input);
   ASSERT_FALSE(result.Failed);
   const std::string text = pageText(result.ProductPages[0]);
-  TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
+  TAEHoggetto* link = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
   ASSERT_EQ(link->Subtype(), 7);
   EXPECT_EQ(link->ContentBytes().toStdString(), "autom0\r\n1.00\r\n$\r\nitem0\r\n");
   EXPECT_NE(text.find(">Aggiungi a lista della spesa<%>"), std::string::npos);
@@ -536,9 +538,9 @@ TEST_F(CsvCatalogueRun, AnUnknownKindOfCartIsTheDefaultOne) {
   const std::string text = pageText(result.ProductPages[0]);
   // A link to the cart's address opens the text: never a lone "<%>".
   ASSERT_EQ(text.find("<$"), 7u) << text;
-  TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + 9)));
+  TAEHoggetto* link = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + 9)));
   ASSERT_NE(link, nullptr);
-  TAEHoggetto* address = doc.ObjectByRef(link->Record().i32(rec::speclink::Target));
+  TAEHoggetto* address = aeh::ObjectByRef(doc, link->Record().i32(rec::speclink::Target));
   ASSERT_NE(address, nullptr);
   EXPECT_EQ(address->GetName(), "http://negozio.it/carrello?a=1");
 }
@@ -552,8 +554,8 @@ TEST_F(CsvCatalogueRun, ASubcategoryBelongsToItsCategory) {
   ASSERT_FALSE(result.Failed);
   // "Base" is a page under each category; case still does not matter.
   std::vector<TAEHoggetto*> bases;
-  for (int i = 0; i < doc.KindCount(0); ++i)
-    if (doc.ObjectAt(0, i)->GetName() == "{S}Base") bases.push_back(doc.ObjectAt(0, i));
+  for (int i = 0; i < aeh::KindCount(doc, 0); ++i)
+    if (aeh::ObjectAt(doc, 0, i)->GetName() == "{S}Base") bases.push_back(aeh::ObjectAt(doc, 0, i));
   ASSERT_EQ(bases.size(), 2u);
   const std::string office = pageText(pageNamed("{C}Ufficio")->Index());
   const Fields officeLinks = linkedNames(office);
@@ -561,7 +563,7 @@ TEST_F(CsvCatalogueRun, ASubcategoryBelongsToItsCategory) {
   EXPECT_EQ(officeLinks[0], "{S}Base");
   EXPECT_EQ(linkedNames(pageText(bases[0]->Index())).front(), "{P}Sedia");
   EXPECT_EQ(linkedNames(pageText(bases[1]->Index())),
-            (Fields{"{P}Scrivania", "{P}Lampada", doc.ObjectAt(0, result.MainPage)->GetName()}));
+            (Fields{"{P}Scrivania", "{P}Lampada", aeh::ObjectAt(doc, 0, result.MainPage)->GetName()}));
   EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Casa")->Index())).size(), 3u);
 }
 
@@ -579,9 +581,9 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   const std::string a = pageText(result.ProductPages[0]);
   const std::size_t at = a.find("<$10");
   ASSERT_NE(at, std::string::npos) << a;
-  TAEHoggetto* instance = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(a.c_str() + at + 2)));
+  TAEHoggetto* instance = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(a.c_str() + at + 2)));
   ASSERT_NE(instance, nullptr);
-  TAEHoggetto* scaled = doc.ObjectByRef(MakeRef(static_cast<int>(TOggettiHel::immagine),
+  TAEHoggetto* scaled = aeh::ObjectByRef(doc, MakeRef(static_cast<int>(TOggettiHel::immagine),
                                                 instance->Record().i32(rec::instance::Picture) & 0xFFFFFF));
   ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->Record().u16(rec::picture::Width), 200);
@@ -614,8 +616,8 @@ TEST_F(CsvCatalogueRun, APictureUsedByManyProductsIsMadeOnce) {
   // Two pictures scaled once each, for the products and their thumbnails at
   // the same size alike; every page still shows its own instance.
   int pictures = 0;
-  for (int i = 0; i < doc.KindCount(static_cast<int>(TOggettiHel::immagine)); ++i) {
-    const TAEHoggetto* picture = doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), i);
+  for (int i = 0; i < aeh::KindCount(doc, static_cast<int>(TOggettiHel::immagine)); ++i) {
+    const TAEHoggetto* picture = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::immagine), i);
     if (picture && picture->Registered() && !picture->IsDeleted()) ++pictures;
   }
   EXPECT_EQ(pictures, 2);
@@ -636,7 +638,7 @@ TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
   const CsvCatalogueResult result = GenerateCsvCatalogue(input);
   ASSERT_FALSE(result.Failed);
   const std::string text = pageText(result.ProductPages[0]);
-  TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
+  TAEHoggetto* link = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
   ASSERT_EQ(link->Kind(), TOggettiHel::speclink);
   EXPECT_EQ(link->Record().u8(rec::speclink::Mode), 2);
   EXPECT_EQ(link->Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), "zoom");
@@ -647,7 +649,7 @@ TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
   EXPECT_TRUE(features.ScrollBars());
   EXPECT_EQ(text.substr(text.size() - 4), "<%> ");
   // The popup page shows the picture at its own size.
-  TAEHoggetto* popup = doc.ObjectByRef(link->Record().i32(rec::speclink::Target));
+  TAEHoggetto* popup = aeh::ObjectByRef(doc, link->Record().i32(rec::speclink::Target));
   ASSERT_NE(popup, nullptr);
   EXPECT_NE(pageText(popup->Index()).find("<$10"), std::string::npos);
 }
@@ -658,7 +660,7 @@ TEST_F(CsvCatalogueRun, HeadTextMovesIntoTheAttributeBlock) {
   writeCsv("A;\"<meta name='x'>\"\n");
   const CsvCatalogueResult result = GenerateCsvCatalogue(input);
   ASSERT_FALSE(result.Failed);
-  TAEHoggetto* page = doc.ObjectAt(0, result.ProductPages[0]);
+  TAEHoggetto* page = aeh::ObjectAt(doc, 0, result.ProductPages[0]);
   const QByteArray block = *page->AttrBlock();
   EXPECT_EQ(block.mid(4).toStdString(), "<meta name='x'><meta name='x'>");
   EXPECT_EQ(pageText(page->Index()), "<Z S0 >A &lt;meta name='x'&gt;");
@@ -677,8 +679,9 @@ TEST_F(CsvCatalogueRun, AMissingFileEndsTheRunWithItsReport) {
 
 TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   QTemporaryDir dir;
-  TAEHset doc;
-  doc.New();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   TAEHoggetto* header = addPage(doc, "<Z S0 >h");
   const QString path = dir.filePath("set.ini");
 

@@ -7,7 +7,8 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_frame_set.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "foundation/option_store.h"
@@ -40,14 +41,14 @@ class ExportDriverTest : public ::testing::Test {
  protected:
   ExportDriverTest() {
     plainStyleZero(doc, "Arial");
-    doc.SetExpPrefix("g");
-    doc.Header().setU8(hdr::IndexPage, 0);
+    aeh::SetExpPrefix(doc, "g");
+    aeh::Header(doc).setU8(hdr::IndexPage, 0);
     for (const char* title : {"Copertina", "Uno", "Due"}) {
       TAEHoggetto* made = addPage(doc, std::string("<Z S0 >testo di ") + title);
       made->SetName(title);
       refs.push_back(made->GetRef());
     }
-    doc.Header().setI32(hdr::StartPage, 0);
+    aeh::Header(doc).setI32(hdr::StartPage, 0);
     for (TAEHconv* c : std::initializer_list<TAEHconv*>{&html, &rtf, &text}) c->Questions = &port;
     converters = {&html, &rtf, &text};
   }
@@ -67,7 +68,8 @@ class ExportDriverTest : public ::testing::Test {
   bool exists(const QString& name) const { return QFile::exists(root.filePath(name)); }
 
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   TAEHtortf rtf;
   TAEHtoTxt text;
@@ -79,13 +81,13 @@ class ExportDriverTest : public ::testing::Test {
 };
 
 TEST_F(ExportDriverTest, HtmlSiteSkipsPagesThatNoLongerExist) {
-  doc.ObjectByRef(refs[2])->SetSubtype(3);
+  aeh::ObjectByRef(doc, refs[2])->SetSubtype(3);
   refs.push_back(MakeRef(0, 77));
   ShownPage shown;
   shown.page = 1;
-  doc.RegisterFrameSet(&shown);
+  aeh::RegisterFrameSet(doc, &shown);
   const ExportOutcome outcome = run(ExportFormat::Html);
-  doc.UnregisterFrameSet(&shown);
+  aeh::UnregisterFrameSet(doc, &shown);
   EXPECT_TRUE(outcome.Ok) << outcome.Report.join(u'\n').toStdString();
   EXPECT_EQ(outcome.ExportedPages, (std::vector<ObjectRef>{refs[0], refs[1]}));
   EXPECT_TRUE(exists(QStringLiteral("g_index.html")));
@@ -102,10 +104,10 @@ TEST_F(ExportDriverTest, HtmlSiteSkipsPagesThatNoLongerExist) {
 TEST_F(ExportDriverTest, AFrameSetClosedDuringTheRunIsLeftAlone) {
   auto shown = std::make_unique<ShownPage>();
   shown->page = 1;
-  doc.RegisterFrameSet(shown.get());
+  aeh::RegisterFrameSet(doc, shown.get());
   ShownPage stays;
   stays.page = 2;
-  doc.RegisterFrameSet(&stays);
+  aeh::RegisterFrameSet(doc, &stays);
   ExportRequest request;
   request.Format = ExportFormat::Html;
   request.Folder = root.path();
@@ -114,7 +116,7 @@ TEST_F(ExportDriverTest, AFrameSetClosedDuringTheRunIsLeftAlone) {
     shown.reset();
     return true;
   });
-  doc.UnregisterFrameSet(&stays);
+  aeh::UnregisterFrameSet(doc, &stays);
   EXPECT_TRUE(outcome.Ok) << outcome.Report.join(u'\n').toStdString();
   EXPECT_EQ(stays.history, (std::vector<int>{-1, 2}));
 }
@@ -128,7 +130,7 @@ TEST_F(ExportDriverTest, HelpProjectsFollowTheSite) {
   EXPECT_FALSE(exists(QStringLiteral("guida.HHC"))) << "no tree, no contents";
   EXPECT_TRUE(exists(QStringLiteral("g_000002.html")));
 
-  doc.PageTreeObject()->SetContent(WriteOrderLines({{1, 0, "x"}, {1, 1, "x"}}) + QByteArray(1, '\0'));
+  aeh::PageTreeObject(doc)->SetContent(WriteOrderLines({{1, 0, "x"}, {1, 1, "x"}}) + QByteArray(1, '\0'));
   outcome = run(ExportFormat::JavaHelp, QStringLiteral("../../guida.jar"));
   EXPECT_TRUE(outcome.Ok);
   EXPECT_TRUE(outcome.Report.isEmpty()) << outcome.Report.join(u'\n').toStdString();
@@ -198,8 +200,9 @@ TEST_F(ExportDriverTest, MasksAndPercentages) {
 }
 
 TEST(ExportOptions, GlobalOrDocumentOptionsAndTheDomain) {
-  TAEHset doc;
-  doc.SetExpPrefix("Pre");
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::SetExpPrefix(doc, "Pre");
   TAEHtoHtml conv;
   const QString global = QStringLiteral("htmlexp");
   WriteSubOption(global, QStringLiteral("expOrigHtml"), QStringLiteral("1"));
@@ -219,7 +222,7 @@ TEST(ExportOptions, GlobalOrDocumentOptionsAndTheDomain) {
   EXPECT_EQ(conv.FPrefixCache, "pre");
 
   // The document's own options once it has them.
-  TAEHoggetto* settings = doc.SettingsObject();
+  TAEHoggetto* settings = aeh::SettingsObject(doc);
   settings->SetSetting("expOrigName", "1");
   settings->SetSetting("expTipoExt", "4");
   settings->SetSetting("expImages", "foto");

@@ -5,7 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/exported_files.h"
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@ using namespace convfx;
 class ExportedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.New();
+    aeh::New(doc);
     html.LinkedAEHset = &doc;
     html.SetExportPath(folder.path());
     rows.SetLinkedAEHtoHtml(&html);
@@ -52,7 +52,8 @@ class ExportedFilesTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   ExportedFileRows rows;
 };
@@ -68,7 +69,7 @@ TEST_F(ExportedFilesTest, AnHtmlListHasTheFixedRowsTickedAndLivePagesAndCollecte
   notCollected->SetName("altra");
   TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
   file->SetName("manuale");
-  doc.SetExpPrefix("ab");
+  aeh::SetExpPrefix(doc, "ab");
   html.FPrefixCache.clear();
   // A deleted page is skipped.
   gone->SetSubtype(3);
@@ -179,7 +180,7 @@ TEST_F(ExportedFilesTest, VersionsCheckTheModifiedRowsAndRaiseOnlyPages) {
   const int nuova = rowOf("nuova");
   EXPECT_FALSE(rows.IncrementVersion(nuova, 6)) << "below the minimum";
   EXPECT_TRUE(rows.IncrementVersion(nuova, 5));
-  EXPECT_EQ(doc.ObjectByRef(rows.Row(nuova).Ref())->GetStamp(), 6);
+  EXPECT_EQ(aeh::ObjectByRef(doc, rows.Row(nuova).Ref())->GetStamp(), 6);
   EXPECT_EQ(rows.Row(nuova).Version, QStringLiteral("5")) << "the column changes with RefreshVersions";
   rows.SetPageVersion(foto, 9);
   rows.RefreshVersions();
@@ -212,7 +213,7 @@ TEST_F(ExportedFilesTest, SortingByEachKeyAndRenaming) {
 
   const int g = rowOf("gamma");
   EXPECT_TRUE(rows.RenameRow(g, QStringLiteral("delta")));
-  EXPECT_EQ(doc.ObjectByRef(rows.Row(g).Ref())->GetName(), "delta");
+  EXPECT_EQ(aeh::ObjectByRef(doc, rows.Row(g).Ref())->GetName(), "delta");
   EXPECT_EQ(rows.Row(g).Caption, QStringLiteral("delta"));
 }
 

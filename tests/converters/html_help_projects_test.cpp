@@ -4,7 +4,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 
@@ -21,11 +21,11 @@ class HelpProjectTest : public ::testing::Test {
  protected:
   HelpProjectTest() {
     plainStyleZero(doc, "Arial");
-    doc.SetExpPrefix("guida");
-    doc.Header().setStr(hdr::Title, 79, "Guida \"prova\" = a>b");
-    doc.Header().setU8(hdr::IndexPage, 0);
+    aeh::SetExpPrefix(doc, "guida");
+    aeh::Header(doc).setStr(hdr::Title, 79, "Guida \"prova\" = a>b");
+    aeh::Header(doc).setU8(hdr::IndexPage, 0);
     start = page("Copertina");
-    doc.Header().setI32(hdr::StartPage, start->Index());
+    aeh::Header(doc).setI32(hdr::StartPage, start->Index());
     conv.LinkedAEHset = &doc;
     conv.Questions = &port;
     conv.SetExportPath(root.path());
@@ -38,7 +38,7 @@ class HelpProjectTest : public ::testing::Test {
   }
 
   void tree(const std::vector<PageTreeLine>& lines) {
-    doc.PageTreeObject()->SetContent(WriteOrderLines(lines) + QByteArray(1, '\0'));
+    aeh::PageTreeObject(doc)->SetContent(WriteOrderLines(lines) + QByteArray(1, '\0'));
   }
 
   // Exports the pages; returns the list the project files take.
@@ -52,7 +52,8 @@ class HelpProjectTest : public ::testing::Test {
   std::string text(const QString& name) { return fileBytes(root.filePath(name)).toStdString(); }
 
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml conv;
   CannedAnswers port;
   TAEHoggetto* start = nullptr;
@@ -152,7 +153,7 @@ TEST_F(HelpProjectTest, JavaHelpFilesAreWellFormedXml) {
   TAEHoggetto* keyword = addObject(doc, TOggettiHel::keyword);
   keyword->SetName("caff\xE8 \x93" "forte\x94");
   a->Record().setI32(rec::page::Keywords, keyword->Index());
-  doc.Header().setStr(hdr::Title, 79, "Guida \x96 <prima> & \"ultima\"");
+  aeh::Header(doc).setStr(hdr::Title, 79, "Guida \x96 <prima> & \"ultima\"");
   tree({{1, OrderChapterNumber, "Uno"},
         {2, OrderChapterNumber, "Due"},
         {3, a->Index(), "x"},

@@ -4,7 +4,7 @@
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
 #include "document/attr_block.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "foundation/little_endian.h"
 #include "foundation/markup_tags.h"
@@ -35,7 +35,8 @@ class HtmlImportTest : public ::testing::Test {
   }
 
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml conv;
   CannedAnswers port;
 };
@@ -75,7 +76,7 @@ TEST_F(HtmlImportTest, ThePageMarkerNamesThePageAndItsHypertext) {
 }
 
 TEST_F(HtmlImportTest, AnExportedPageIsFoundByItsMarker) {
-  doc.SetAEHFileNameField(path(QStringLiteral("src/guida prima.aeh")));
+  aeh::SetAEHFileNameField(doc, path(QStringLiteral("src/guida prima.aeh")));
   addPage(doc, "<Z S0 >copertina");
   TAEHoggetto* second = addPage(doc, "<Z S0 >seconda");
   conv.SetExportPath(path(QStringLiteral("out")));
@@ -96,11 +97,11 @@ TEST_F(HtmlImportTest, EachFileBecomesAPageAndMissingOrCancelledFilesAreReported
   const QString missing = path(QStringLiteral("nessuno.htm"));
   std::vector<std::pair<int, int>> events;  // (position, phase)
   conv.OnExpProgress = [&](TAEHconv*, int pag, int, int phase) { events.emplace_back(pag, phase); };
-  const int before = doc.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int before = aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml));
   const int first = conv.ImportFiles({a, missing, b}, true);
-  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)), before + 2);
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)), before + 2);
   ASSERT_GE(first, 0);
-  TAEHoggetto* page = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), first);
+  TAEHoggetto* page = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), first);
   const std::string text = ContentText(*page);
   EXPECT_EQ(text.rfind("<Z S", 0), 0u) << text;
   EXPECT_NE(text.find("uno"), std::string::npos) << text;
@@ -114,9 +115,9 @@ TEST_F(HtmlImportTest, EachFileBecomesAPageAndMissingOrCancelledFilesAreReported
   EXPECT_EQ(length, name.size());
   EXPECT_EQ(lead, length + 4);
   EXPECT_EQ(block.mid(8, length), name);
-  EXPECT_EQ(doc.FindPageByKey(name.toStdString()), page);
+  EXPECT_EQ(aeh::FindPageByKey(doc, name.toStdString()), page);
   // A file without a tag: its text after a paragraph head.
-  TAEHoggetto* plain = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), first + 1);
+  TAEHoggetto* plain = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), first + 1);
   EXPECT_EQ(ContentText(*plain).rfind("<Z S0 >", 0), 0u) << ContentText(*plain);
   EXPECT_NE(ContentText(*plain).find("solo testo"), std::string::npos);
   EXPECT_EQ(plain->AttrBlock()->right(1), QByteArray(" "));
@@ -133,9 +134,9 @@ TEST_F(HtmlImportTest, EachFileBecomesAPageAndMissingOrCancelledFilesAreReported
   conv.OnExpProgress = [&](TAEHconv* sender, int pag, int, int phase) {
     if (pag == 1 && phase == 1) sender->RequestCancel();
   };
-  const int count = doc.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int count = aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml));
   EXPECT_GE(conv.ImportFiles({b, a}, true), 0);
-  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)), count + 1);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)), count + 1);
   ASSERT_EQ(port.reported.size(), 1);
   EXPECT_TRUE(port.reported[0].contains(a));
   EXPECT_EQ(conv.ImportFiles({missing}, true), -1);
@@ -154,11 +155,11 @@ TEST_F(HtmlImportTest, ALongFileReportsPhase10Every401TokensAndAStreamGivesMarku
   stream.setData("<p>uno</p>");
   stream.open(QIODevice::ReadOnly);
   std::string markup;
-  const int pages = doc.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int pages = aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml));
   EXPECT_EQ(conv.ImportHtml(nullptr, &stream, markup), -1);
   EXPECT_EQ(markup.rfind("<Z S", 0), 0u);
   EXPECT_NE(markup.find("uno"), std::string::npos);
-  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)), pages);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)), pages);
 }
 
 TEST_F(HtmlImportTest, LinkCollectionFindsTheFilesWithinTheLevelsUnderTheStartFolder) {
@@ -202,9 +203,10 @@ TEST_F(HtmlImportTest, LinkCollectionReportsFilesItCouldNotRead) {
 }
 
 TEST_F(HtmlImportTest, AnExportedSiteImportedAgainKeepsItsPagesAndTheLinksAmongThem) {
-  TAEHset source;
+  aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
+  TAEHset& source = *sourceHandle;
   plainStyleZero(source, "Arial");
-  source.SetAEHFileNameField(path(QStringLiteral("src/orig.aeh")));
+  aeh::SetAEHFileNameField(source, path(QStringLiteral("src/orig.aeh")));
   TAEHoggetto* one = addPage(source, "<Z S0 >uno");
   TAEHoggetto* two = addPage(source, "<Z S0 >due");
   one->SetName("Uno");
@@ -229,9 +231,9 @@ TEST_F(HtmlImportTest, AnExportedSiteImportedAgainKeepsItsPagesAndTheLinksAmongT
 
   const int first = conv.ImportFiles({fileOne, fileTwo}, true);
   ASSERT_GE(first, 0);
-  doc.ResolveAutoImportLinks();
-  TAEHoggetto* newOne = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), first);
-  TAEHoggetto* newTwo = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), first + 1);
+  aeh::ResolveAutoImportLinks(doc);
+  TAEHoggetto* newOne = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), first);
+  TAEHoggetto* newTwo = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), first + 1);
   EXPECT_EQ(newOne->GetName(), "Uno");
   EXPECT_EQ(newTwo->GetName(), "Due");
   // The link of the first page to the file of the second leads to the

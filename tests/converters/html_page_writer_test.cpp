@@ -7,7 +7,7 @@
 #include "converters/html_export.h"
 #include "converters/html_state.h"
 #include "converters/window_features.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/frame_map.h"
 #include "document/page_object.h"
 #include "editor/picture_zones.h"
@@ -26,7 +26,7 @@ class HtmlPageTest : public ::testing::Test {
  protected:
   HtmlPageTest() {
     plainStyleZero(doc, "Arial");
-    doc.SetExpPrefix("site");
+    aeh::SetExpPrefix(doc, "site");
     conv.LinkedAEHset = &doc;
     conv.Questions = &port;
     // The start page is named "index": the pages of a test come after it.
@@ -53,8 +53,8 @@ class HtmlPageTest : public ::testing::Test {
   }
 
   TAEHoggetto* style(int index) {
-    while (doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)) <= index) addObject(doc, TOggettiHel::stileParagrafo);
-    return doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), index);
+    while (aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)) <= index) addObject(doc, TOggettiHel::stileParagrafo);
+    return aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), index);
   }
   TAEHoggetto* speclink(int subtype, int mode, TAEHoggetto* target, const char* name = "win") {
     TAEHoggetto* link = addObject(doc, TOggettiHel::speclink, subtype);
@@ -74,7 +74,8 @@ class HtmlPageTest : public ::testing::Test {
     return p;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml conv;
   CannedAnswers port;
   std::vector<ObjectRef> secondary;
@@ -90,7 +91,7 @@ TEST_F(HtmlPageTest, AParagraphOfAStyleWithoutOverridesIsItsClassAlone) {
 }
 
 TEST_F(HtmlPageTest, TwoBlanksAreABlankAndANoBreakSpace) {
-  doc.SetCharSet("");
+  aeh::SetCharSet(doc, "");
   EXPECT_EQ(body("<Z S0 > a  b   c"), "<div class=\"s0\">\n a &nbsp;b &nbsp; c&#160;</div>\r\n");
   // References of the text go out as they stand; a stray "&" is escaped.
   EXPECT_EQ(body("<Z S0 >&lt;b&gt; &#233; &amp;"), "<div class=\"s0\">\n&lt;b&gt; &#233; &amp;&#160;</div>\r\n");
@@ -112,8 +113,8 @@ TEST_F(HtmlPageTest, TheHeadCarriesEscapedTitleMetaAndTheMarkerWithTheFileNameOn
   TAEHoggetto* keyword = addObject(doc, TOggettiHel::keyword);
   keyword->SetName("k\"w");
   page->Record().setI32(rec::page::Keywords, keyword->Index());
-  doc.Header().setStr(hdr::Authors, 79, "Ann & Bob");
-  doc.SetAEHFileNameField(QStringLiteral("/home/someone/private/my doc.aeh"));
+  aeh::Header(doc).setStr(hdr::Authors, 79, "Ann & Bob");
+  aeh::SetAEHFileNameField(doc, QStringLiteral("/home/someone/private/my doc.aeh"));
   const std::string html = write(*page);
   EXPECT_NE(html.find("<title>A &lt;b&gt; &#38; \"c\"\n</title>"), std::string::npos) << html;
   EXPECT_NE(html.find("<meta name=\"keywords\" content=\"k&quot;w,\"/>"), std::string::npos);

@@ -6,7 +6,7 @@
 #include "converters/html_read_context.h"
 #include "converters/html_reader.h"
 #include "converter_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
@@ -59,7 +59,7 @@ class HtmlReaderTest : public ::testing::Test {
       if (k == n) break;
       at += 2;
     }
-    return doc.ObjectByRef(static_cast<ObjectRef>(std::stoul(markup.substr(at + 2, 8), nullptr, 16)));
+    return aeh::ObjectByRef(doc, static_cast<ObjectRef>(std::stoul(markup.substr(at + 2, 8), nullptr, 16)));
   }
   int count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -67,7 +67,8 @@ class HtmlReaderTest : public ::testing::Test {
     return n;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QTemporaryDir dir;
   QString folder;
 };
@@ -506,12 +507,12 @@ TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
        "/* sheet */\n\n/* Title */\ndiv.title {\n\tfont-size:14pt;\n\tcolor:#00ff00;\n\tmargin-left:1cm;\n"
        "\ttext-decoration:none;\n\t}\na.title {\n\tcolor:#0000ff;\n\tfont-weight:bold;\n\t}\n"
        "/* Other */\ndiv.other{\n\tfont-style:italic;\n\t}\na.nomatch {\n\tcolor:#ff0000;\n\t}\n");
-  const int before = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const int before = aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
   const std::string html =
       "<head><link rel=\"stylesheet\" href=\"s.css\"></head><body><div class=\"TITLE\" style=\"text-align:center\">"
       "t</div></body>";
   const std::string markup = read(html);
-  TAEHoggetto* title = doc.FindParaStyle("Title");
+  TAEHoggetto* title = aeh::FindParaStyle(doc, "Title");
   ASSERT_NE(title, nullptr);
   const ObjectRecord& r = title->Record();
   EXPECT_EQ(r.i16(rec::style::FontSize), 14);
@@ -519,14 +520,14 @@ TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
   EXPECT_EQ(r.i16(rec::style::LeftMargin), CssLength("1cm"));
   EXPECT_EQ(r.i32(rec::style::LinkColor), 0xFF0000);
   EXPECT_EQ(r.u8(rec::style::LinkStyle) & 1, 1);
-  EXPECT_EQ(doc.FindParaStyle("Other")->Record().i32(rec::style::LinkColor),
-            doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record().i32(rec::style::LinkColor));
+  EXPECT_EQ(aeh::FindParaStyle(doc, "Other")->Record().i32(rec::style::LinkColor),
+            aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record().i32(rec::style::LinkColor));
   EXPECT_EQ(markup, "<Z S" + std::to_string(title->Index()) + " A2 >t");
   // The same sheet again makes no new style.
-  const int after = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const int after = aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
   EXPECT_EQ(after, before + 2);
   read(html);
-  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)), after);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), after);
 }
 
 // --- bounds ---------------------------------------------------------------------------------

@@ -20,7 +20,7 @@
 #include "converters/html_export.h"
 #include "converters/html_reader.h"
 #include "converter_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "site_documents.h"
@@ -75,7 +75,7 @@ Kept keptOf(const std::string& markup, const TAEHset& doc) {
         const bool kept_kind = kind == KindOrdinal(TOggettiHel::tabellaHtml) ||
                                kind == KindOrdinal(TOggettiHel::immagineNew) ||
                                kind == KindOrdinal(TOggettiHel::inputStat);
-        const TAEHoggetto* object = doc.ObjectByRef(ref);
+        const TAEHoggetto* object = aeh::ObjectByRef(doc, ref);
         // A floating frame is not read back.
         const bool frame = kind == KindOrdinal(TOggettiHel::inputStat) && object && object->Subtype() == 18;
         // An anchor comes back as a link without an address.
@@ -112,11 +112,12 @@ class HtmlRoundTripTest : public ::testing::TestWithParam<Stored> {};
 
 TEST_P(HtmlRoundTripTest, ExportedPagesReadBackKeepTheirText) {
   const Stored& stored = GetParam();
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   if (stored.build != nullptr) {
     stored.build(doc);
   } else {
-    ASSERT_TRUE(doc.LoadFromFile(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") +
+    ASSERT_TRUE(aeh::LoadFromFile(doc, QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") +
                                  QString::fromLatin1(stored.name) + QStringLiteral(".aeh")));
   }
   QTemporaryDir out;
@@ -127,16 +128,16 @@ TEST_P(HtmlRoundTripTest, ExportedPagesReadBackKeepTheirText) {
   html.SetExportPath(out.path());
   std::vector<ObjectRef> pages;
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
-  for (int i = 0; i < doc.KindCount(pageKind); ++i) {
-    TAEHoggetto* page = doc.ObjectAt(pageKind, i);
+  for (int i = 0; i < aeh::KindCount(doc, pageKind); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(doc, pageKind, i);
     if (page && !page->IsDeleted()) pages.push_back(page->GetRef());
   }
   std::vector<ObjectRef> exported;
   ASSERT_TRUE(html.ExportSite(pages, &exported)) << answers.reported.join('\n').toStdString();
-  const int stylesBefore = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const int stylesBefore = aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
   int compared = 0;
   for (const ObjectRef ref : pages) {
-    TAEHoggetto* page = doc.ObjectByRef(ref);
+    TAEHoggetto* page = aeh::ObjectByRef(doc, ref);
     const std::string name = html.GetObjectFileName(page, HtmlNameMode::Site);
     const QString file = out.path() + "/" + QString::fromStdString(name);
     if (!QFileInfo::exists(file)) continue;
@@ -155,7 +156,7 @@ TEST_P(HtmlRoundTripTest, ExportedPagesReadBackKeepTheirText) {
     ++compared;
   }
   EXPECT_GT(compared, 0);
-  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)), stylesBefore);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), stylesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredHypertexts, HtmlRoundTripTest,

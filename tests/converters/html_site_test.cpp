@@ -5,7 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
 #include "converters/html_escape.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
@@ -25,11 +25,11 @@ class HtmlSiteTest : public ::testing::Test {
  protected:
   HtmlSiteTest() {
     plainStyleZero(doc, "Arial");
-    doc.SetExpPrefix("Site");
-    doc.Header().setU8(hdr::IndexPage, 0);
-    doc.SetAEHFileNameField(root.filePath(QStringLiteral("src/guida.aeh")));
+    aeh::SetExpPrefix(doc, "Site");
+    aeh::Header(doc).setU8(hdr::IndexPage, 0);
+    aeh::SetAEHFileNameField(doc, root.filePath(QStringLiteral("src/guida.aeh")));
     start = page("Copertina");
-    doc.Header().setI32(hdr::StartPage, start->Index());
+    aeh::Header(doc).setI32(hdr::StartPage, start->Index());
     conv.LinkedAEHset = &doc;
     conv.Questions = &port;
     conv.SetExportPath(out());
@@ -68,7 +68,8 @@ class HtmlSiteTest : public ::testing::Test {
   }
 
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml conv;
   CannedAnswers port;
   TAEHoggetto* start = nullptr;
@@ -80,11 +81,11 @@ TEST_F(HtmlSiteTest, NamingTableOfPagesPicturesFilesAndLinks) {
   TAEHoggetto* plain = page("Semplice");
   TAEHoggetto* photo = picture("Photo.JPG");
   while (photo->Index() < 42) photo = picture("Photo.JPG");
-  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(photo));
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, photo));
   TAEHoggetto* pdf = file("Manuale.PDF");
   TAEHoggetto* applet = file("Applet.class");
   TAEHoggetto* clip = file("Clip.MOV");
-  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.it/a?x=1&y=2"));
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://esempio.it/a?x=1&y=2"));
   const std::string h = IntToHexLower(static_cast<std::uint32_t>(other->Index()), 6);
   const std::string hp = IntToHexLower(static_cast<std::uint32_t>(plain->Index()), 6);
 
@@ -101,14 +102,14 @@ TEST_F(HtmlSiteTest, NamingTableOfPagesPicturesFilesAndLinks) {
       {"start page, secondary", none, start, HtmlNameMode::Secondary, "site-index.html"},
       {"start page with the index flag",
        [&] {
-         doc.Header().setU8(hdr::IndexPage, 1);
-         doc.SettingsObject()->SetSetting("index", "home.htm");
+         aeh::Header(doc).setU8(hdr::IndexPage, 1);
+         aeh::SettingsObject(doc)->SetSetting("index", "home.htm");
        },
        start, HtmlNameMode::Site, "home.htm"},
       {"start page with the index flag, secondary", none, start, HtmlNameMode::Secondary, "site-index.html"},
-      {"index flag with no setting", [&] { doc.SettingsObject()->SetSetting("index", ""); }, start,
+      {"index flag with no setting", [&] { aeh::SettingsObject(doc)->SetSetting("index", ""); }, start,
        HtmlNameMode::Site, ""},
-      {"own name without ExpOrigHtml", [&] { doc.Header().setU8(hdr::IndexPage, 0); }, other, HtmlNameMode::Site,
+      {"own name without ExpOrigHtml", [&] { aeh::Header(doc).setU8(hdr::IndexPage, 0); }, other, HtmlNameMode::Site,
        "site_" + h + ".html"},
       {"own name with ExpOrigHtml", [&] { conv.ExpOrigHtml = true; }, other, HtmlNameMode::Site, "about.html"},
       {"own name with ExpOrigHtml, secondary", none, other, HtmlNameMode::Secondary, "site-" + h + ".html"},
@@ -143,12 +144,13 @@ TEST_F(HtmlSiteTest, LinksToPagesOfHypertextsNameTheirExportedFiles) {
   // A hypertext in a folder beside the current one.
   ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("altro"))));
   {
-    TAEHset other;
+    aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+    TAEHset& other = *otherHandle;
     plainStyleZero(other);
     for (int i = 0; i < 4; ++i) addPage(other, "<Z S0 >x");
-    other.SetExpPrefix("alt");
-    other.Header().setI32(hdr::StartPage, 0);
-    ASSERT_TRUE(other.SaveToFile(root.filePath(QStringLiteral("altro/manuale.aeh")), 2, 1));
+    aeh::SetExpPrefix(other, "alt");
+    aeh::Header(other).setI32(hdr::StartPage, 0);
+    ASSERT_TRUE(aeh::SaveToFile(other, root.filePath(QStringLiteral("altro/manuale.aeh")), 2, 1));
   }
   ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("src"))));
   const struct {
@@ -160,7 +162,7 @@ TEST_F(HtmlSiteTest, LinksToPagesOfHypertextsNameTheirExportedFiles) {
       {"oxel://..\\altro\\manuale.aeh", "../altro/alt_index.html"},
   };
   for (const auto& row : rows) {
-    TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject(row.address));
+    TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, row.address));
     EXPECT_EQ(name(link), row.expected) << row.address;
   }
 }
@@ -188,8 +190,8 @@ TEST_F(HtmlSiteTest, NamesFromTheDocumentStayInsideTheExportFolder) {
   other->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "\xFF" "abc");
   EXPECT_EQ(conv.GetCustomPageName(other), "") << "a name that begins with 0xFF is none";
 
-  doc.Header().setU8(hdr::IndexPage, 1);
-  doc.SettingsObject()->SetSetting("index", "../../../home.htm");
+  aeh::Header(doc).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(doc)->SetSetting("index", "../../../home.htm");
   EXPECT_EQ(name(start), "home.htm");
 
   conv.ExpImages = QStringLiteral("../../su");
@@ -207,7 +209,7 @@ TEST_F(HtmlSiteTest, NamesFromTheDocumentStayInsideTheExportFolder) {
 }
 
 TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
-  TAEHoggetto* style = doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  TAEHoggetto* style = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   style->SetName("Normale */ x");
   auto& r = style->Record();
   r.setI32(rec::style::Color, 0x0000FF);  // red
@@ -234,7 +236,7 @@ TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
 
 TEST_F(HtmlSiteTest, OnlyALineHeightAboveZeroFixesTheLines) {
   // The editor lays lines out by their fonts unless the height is above 0.
-  auto& r = doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record();
+  auto& r = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record();
   r.setU8(rec::style::Unit, umPixel);
   for (const int height : {-32000, -4, 0, 24}) {
     r.setI16(rec::style::LineHeight, static_cast<std::int16_t>(height));
@@ -269,7 +271,7 @@ TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
 }
 
 TEST_F(HtmlSiteTest, CartScriptCarriesEscapedSettingsAndCustomFields) {
-  TAEHoggetto* settings = doc.SettingsObject();
+  TAEHoggetto* settings = aeh::SettingsObject(doc);
   settings->SetSetting("cartemail", "ordini@esempio.it';alert(1)//");
   settings->SetSetting("cartfax", "06 123");
   settings->SetSetting("cartcolp", "255");
@@ -298,7 +300,7 @@ TEST_F(HtmlSiteTest, CartScriptCarriesEscapedSettingsAndCustomFields) {
 }
 
 TEST_F(HtmlSiteTest, MissingCartTemplateAsksForTheDefault) {
-  doc.SettingsObject()->SetSetting("cart", "mio.js");
+  aeh::SettingsObject(doc)->SetSetting("cart", "mio.js");
   port.answers = {false, true};
   ASSERT_TRUE(conv.WriteCartScript());
   ASSERT_EQ(port.asked.size(), 1);
@@ -307,11 +309,11 @@ TEST_F(HtmlSiteTest, MissingCartTemplateAsksForTheDefault) {
 
   ASSERT_TRUE(conv.WriteCartScript());
   EXPECT_TRUE(fileBytes(outFile(QStringLiteral("site_js.js"))).contains("MyAddAndShowCart"));
-  EXPECT_TRUE(QString::fromStdString(doc.SettingsObject()->GetSetting("cart")).endsWith(QStringLiteral("js.js")));
+  EXPECT_TRUE(QString::fromStdString(aeh::SettingsObject(doc)->GetSetting("cart")).endsWith(QStringLiteral("js.js")));
 
   QTemporaryDir empty;
   conv.TemplateFolders = {empty.path()};
-  doc.SettingsObject()->SetSetting("cart", "");
+  aeh::SettingsObject(doc)->SetSetting("cart", "");
   ASSERT_TRUE(conv.WriteCartScript());
   EXPECT_EQ(fileBytes(outFile(QStringLiteral("site_js.js"))), "");
   ASSERT_EQ(port.reported.size(), 1);
@@ -321,7 +323,7 @@ TEST_F(HtmlSiteTest, MissingCartTemplateAsksForTheDefault) {
 TEST_F(HtmlSiteTest, RedirectPagesForOwnNamesAndTheIndex) {
   TAEHoggetto* about = page("{x}Chi <siamo> & \"noi\"");
   about->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "about.html");
-  doc.SettingsObject()->SetSetting("titleprefix", "Sito: ");
+  aeh::SettingsObject(doc)->SetSetting("titleprefix", "Sito: ");
   ASSERT_TRUE(conv.ExportPages({about->Index()}));
   const std::string own = "site_" + IntToHexLower(static_cast<std::uint32_t>(about->Index()), 6) + ".html";
   EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(own))));
@@ -341,8 +343,8 @@ TEST_F(HtmlSiteTest, RedirectPagesForOwnNamesAndTheIndex) {
 
   // The start page under the index setting gets the index redirect.
   conv.ExpOrigHtml = false;
-  doc.Header().setU8(hdr::IndexPage, 1);
-  doc.SettingsObject()->SetSetting("index", "index.htm");
+  aeh::Header(doc).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(doc)->SetSetting("index", "index.htm");
   EXPECT_EQ(conv.WriteRedirectPage(*start, out()), outFile(QStringLiteral("site_index.html")));
   EXPECT_TRUE(fileBytes(outFile(QStringLiteral("site_index.html"))).contains("URL=index.htm\""));
 }

@@ -8,7 +8,7 @@
 #include "converters/html_export.h"
 #include "converters/html_source_encoding.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 
 #include <QBuffer>
@@ -29,8 +29,8 @@ QByteArray utf16le(const QString& text) {
 
 // The hypertext in a code page: its font character set and charset name.
 void useCodePage(TAEHset& doc, int charset, const char* name) {
-  doc.SetFontCharSet(charset);
-  doc.SetCharSet(name);
+  aeh::SetFontCharSet(doc, charset);
+  aeh::SetCharSet(doc, name);
 }
 
 TEST(HtmlSourceEncoding, TheEncodingIsFoundAsABrowserFindsIt) {
@@ -141,13 +141,14 @@ class ImportCharacters : public ::testing::Test {
   std::string importRtf(const std::string& rtfText) {
     const QString file = root.filePath(QStringLiteral("doc.rtf"));
     writeFile(file, QByteArray::fromStdString(rtfText));
-    const int before = doc.KindCount(PageKind);
+    const int before = aeh::KindCount(doc, PageKind);
     rtf.ImportFiles({file}, false);
-    return doc.KindCount(PageKind) > before ? pageMarkupAt(doc, before) : std::string("<none>");
+    return aeh::KindCount(doc, PageKind) > before ? pageMarkupAt(doc, before) : std::string("<none>");
   }
 
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   TAEHtortf rtf;
   CannedAnswers port;
@@ -158,7 +159,7 @@ TEST_F(ImportCharacters, EachShapeOfHtmlPageGivesItsLettersInTheHypertextsCodePa
                               "<body><p>citt\xC3\xA0 &egrave; caff&#232; &#8364;</p></body></html>";
   const std::string page = importHtml(utf8Meta);
   EXPECT_NE(page.find("citt\xE0 \xE8 caff\xE8 \x80"), std::string::npos) << page;
-  EXPECT_EQ(doc.ObjectAt(PageKind, doc.KindCount(PageKind) - 1)->GetName(), "Citt\xE0");
+  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, aeh::KindCount(doc, PageKind) - 1)->GetName(), "Citt\xE0");
 
   EXPECT_NE(importHtml("<html><body>perch\xC3\xA9 cos\xC3\xAC</body></html>").find("perch\xE9 cos\xEC"),
             std::string::npos)
@@ -261,7 +262,7 @@ TEST_F(ImportCharacters, AnExportedPageDeclaresOneCharsetThatOfItsBytes) {
     QBuffer dest(&out);
     dest.open(QIODevice::WriteOnly);
     std::vector<ObjectRef> media;
-    html.WritePage(*doc.ObjectAt(PageKind, page), dest, nullptr, media, HtmlNameMode::Site);
+    html.WritePage(*aeh::ObjectAt(doc, PageKind, page), dest, nullptr, media, HtmlNameMode::Site);
     EXPECT_EQ(declaredCharsets(out), QStringList{QString::fromLatin1(row.declared)}) << row.name;
     EXPECT_TRUE(out.contains("name=\"autore\"")) << "the rest of the head stays";
   }

@@ -9,7 +9,7 @@
 #include "converters/import_driver.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 
 #include <QDir>
@@ -62,7 +62,7 @@ class RecordingImportWindow : public ImportWindow {
 // keeps as it was.
 std::array<int, KindCountAll> liveCounts(const TAEHset& doc) {
   std::array<int, KindCountAll> counts{};
-  for (int kind = 0; kind < KindCountAll; ++kind) counts[static_cast<std::size_t>(kind)] = doc.LiveCount(kind);
+  for (int kind = 0; kind < KindCountAll; ++kind) counts[static_cast<std::size_t>(kind)] = aeh::LiveCount(doc, kind);
   return counts;
 }
 
@@ -95,10 +95,11 @@ class ImportDriverTest : public ::testing::Test {
     request.Headings = false;
     return RunImport(doc, converters, std::move(request), window);
   }
-  TAEHoggetto* page(int slot) const { return doc.ObjectAt(PageKind, slot); }
+  TAEHoggetto* page(int slot) const { return aeh::ObjectAt(doc, PageKind, slot); }
 
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   TAEHtortf rtf;
   TAEHtoTxt text;
@@ -121,7 +122,7 @@ TEST_F(ImportDriverTest, AFolderOfHtmlPagesBecomesLinkedPagesWithTheChosenBackgr
   ASSERT_EQ(request.Files, (QStringList{chapter, index}));
   request.BackColor = 0x00FF00;
   request.BackPicture = picture();
-  const int pictures = doc.LiveCount(PictureKind);
+  const int pictures = aeh::LiveCount(doc, PictureKind);
 
   const ImportOutcome outcome = RunImport(doc, converters, std::move(request), window);
   EXPECT_FALSE(outcome.Refused);
@@ -133,7 +134,7 @@ TEST_F(ImportDriverTest, AFolderOfHtmlPagesBecomesLinkedPagesWithTheChosenBackgr
   // The chosen background for the page whose file names none; the picture
   // became the document's.
   EXPECT_EQ(page(1)->Record().i32(rec::page::BackgroundColor), 0x00FF00);
-  EXPECT_EQ(doc.LiveCount(PictureKind), pictures + 1);
+  EXPECT_EQ(aeh::LiveCount(doc, PictureKind), pictures + 1);
   // The link to the chapter's file now names the chapter's page.
   EXPECT_NE(ContentText(*page(1)).find(marker(page(0)->GetRef())), std::string::npos) << ContentText(*page(1));
   EXPECT_TRUE(outcome.LeftOut.empty());
@@ -265,7 +266,8 @@ TEST_F(ImportDriverTest, ARunThatFailsTakesOutWhatItMade) {
 TEST_F(ImportDriverTest, ASecondImportIntoTheDocumentIsRefusedWhileOneRuns) {
   const QString notes = write(QStringLiteral("note.txt"), "uno\n");
   const QString other = write(QStringLiteral("altro.txt"), "due\n");
-  TAEHset elsewhere;
+  aeh::DocumentHandle elsewhereHandle = aeh::MakeDocument();
+  TAEHset& elsewhere = *elsewhereHandle;
   TAEHtoTxt elsewhereText;
   std::vector<ImportOutcome> nested;
   int pagesDuringRun = -1;
@@ -278,7 +280,7 @@ TEST_F(ImportDriverTest, ASecondImportIntoTheDocumentIsRefusedWhileOneRuns) {
     same.Format = ImportFormat::Text;
     same.Files = {other};
     nested.push_back(RunImport(doc, converters, std::move(same), second));
-    pagesDuringRun = doc.LiveCount(PageKind);
+    pagesDuringRun = aeh::LiveCount(doc, PageKind);
     ImportRequest apart;
     apart.Format = ImportFormat::Text;
     apart.Files = {other};
@@ -294,11 +296,11 @@ TEST_F(ImportDriverTest, ASecondImportIntoTheDocumentIsRefusedWhileOneRuns) {
   EXPECT_EQ(nested[1].NewPages.size(), 1u);
   EXPECT_FALSE(first.Refused);
   EXPECT_EQ(first.NewPages, std::vector<int>{0});
-  EXPECT_EQ(doc.LiveCount(PageKind), 1);
+  EXPECT_EQ(aeh::LiveCount(doc, PageKind), 1);
   // Once the run is over, the next one starts.
   window.onProgress = nullptr;
   EXPECT_FALSE(run(ImportFormat::Text, {other}).Refused);
-  EXPECT_EQ(doc.LiveCount(PageKind), 2);
+  EXPECT_EQ(aeh::LiveCount(doc, PageKind), 2);
 }
 
 TEST_F(ImportDriverTest, AWindowThatStopsTheRunGetsNoPage) {
@@ -308,7 +310,7 @@ TEST_F(ImportDriverTest, AWindowThatStopsTheRunGetsNoPage) {
   const ImportOutcome outcome = run(ImportFormat::RtfPages, {a, b});
   EXPECT_TRUE(outcome.Cancelled);
   EXPECT_TRUE(outcome.NewPages.empty());
-  EXPECT_EQ(doc.LiveCount(PageKind), 0);
+  EXPECT_EQ(aeh::LiveCount(doc, PageKind), 0);
 }
 
 } // namespace

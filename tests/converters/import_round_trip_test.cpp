@@ -10,7 +10,8 @@
 #include "converters/html_export.h"
 #include "converters/print_job.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -198,11 +199,12 @@ TEST_F(ImportRoundTrip, EveryShapeKeepsItsCharactersCellsPicturesAndLinksInEvery
     // Imported into a new hypertext of the shape's code page, saved and read again.
     const QString stored = work.filePath(stem + QStringLiteral(".aeh"));
     {
-      TAEHset doc;
-      doc.New();
+      aeh::DocumentHandle docHandle = aeh::MakeDocument();
+      TAEHset& doc = *docHandle;
+      aeh::New(doc);
       if (shape.charset != 0) {
-        doc.SetFontCharSet(shape.charset);
-        doc.SetCharSet("windows-1251");
+        aeh::SetFontCharSet(doc, shape.charset);
+        aeh::SetCharSet(doc, "windows-1251");
       }
       CannedAnswers port;
       int page = -1;
@@ -219,13 +221,14 @@ TEST_F(ImportRoundTrip, EveryShapeKeepsItsCharactersCellsPicturesAndLinksInEvery
       }
       ASSERT_GE(page, 0);
       EXPECT_TRUE(port.reported.isEmpty()) << port.reported.join(QLatin1Char('\n')).toStdString();
-      doc.Header().setI32(hdr::StartPage, page);
-      ASSERT_TRUE(doc.SaveToFile(stored));
+      aeh::Header(doc).setI32(hdr::StartPage, page);
+      ASSERT_TRUE(aeh::SaveToFile(doc, stored));
     }
-    TAEHset doc;
-    ASSERT_TRUE(doc.LoadFromFile(stored));
-    const int page = doc.Header().i32(hdr::StartPage);
-    TAEHoggetto* object = doc.ObjectAt(PageKind, page);
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, stored));
+    const int page = aeh::Header(doc).i32(hdr::StartPage);
+    TAEHoggetto* object = aeh::ObjectAt(doc, PageKind, page);
     ASSERT_NE(object, nullptr);
 
     Outcome outcome;

@@ -5,7 +5,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
 
@@ -53,7 +53,7 @@ class ImportStructure : public ::testing::Test {
   }
   TAEHoggetto* importPage(const QString& file) {
     const int page = html.ImportFiles({file}, true);
-    return page < 0 ? nullptr : doc.ObjectAt(PageKind, page);
+    return page < 0 ? nullptr : aeh::ObjectAt(doc, PageKind, page);
   }
   // The page exported as a site into "out"; the page file's bytes.
   QByteArray exportPage(TAEHoggetto& page) {
@@ -64,7 +64,8 @@ class ImportStructure : public ::testing::Test {
   }
 
   QTemporaryDir root;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   CannedAnswers port;
 };
@@ -85,18 +86,18 @@ TEST_F(ImportStructure, StruckThroughTextKeepsItsStyleBit) {
 }
 
 TEST_F(ImportStructure, ADataPictureBecomesAPictureOfTheHypertext) {
-  const int pictures = doc.KindCount(KindOrdinal(TOggettiHel::immagine));
+  const int pictures = aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine));
   TAEHoggetto* page = importPage(write(QStringLiteral("d.htm"), "<html><body><p>prima <img alt=\"rosso\" src=\"" +
                                                                     dataPng(Qt::red) +
                                                                     "\"> dopo</p></body></html>"));
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), pictures + 1);
-  const TAEHoggetto* picture = doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), pictures);
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), pictures + 1);
+  const TAEHoggetto* picture = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), pictures);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Record().i16(rec::picture::Width), 6);
   EXPECT_EQ(picture->Record().i16(rec::picture::Height), 4);
   EXPECT_EQ(ContentText(*page).find("[i]"), std::string::npos) << ContentText(*page);
-  QDir temp(doc.TempFolder());
+  QDir temp(aeh::TempFolder(doc));
   EXPECT_TRUE(temp.entryList(QDir::Files).filter(QStringLiteral("immagine")).isEmpty()) << "no file left behind";
 
   // An address that carries no picture is what a missing file is.
@@ -104,7 +105,7 @@ TEST_F(ImportStructure, ADataPictureBecomesAPictureOfTheHypertext) {
       write(QStringLiteral("e.htm"), "<html><body><img src=\"data:image/png;base64,!!!\"><img src=\"data:text/plain,x\">"
                                      "</body></html>"));
   ASSERT_NE(broken, nullptr);
-  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), pictures + 1);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), pictures + 1);
 }
 
 TEST_F(ImportStructure, HeadScriptsAreWrittenOnceAndTheFilesAPageLoadsAreCarried) {
@@ -161,14 +162,14 @@ TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) 
     page += "</tr>\n";
   }
   page += "</table><p>dopo</p></body></html>";
-  const int tables = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml));
+  const int tables = aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml));
   TAEHoggetto* imported = importPage(write(QStringLiteral("grande.htm"), page));
   ASSERT_NE(imported, nullptr);
-  const int made = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)) - tables;
+  const int made = aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml)) - tables;
   EXPECT_GE(made, 2);
   int rows = 0;
   for (int i = tables; i < tables + made; ++i) {
-    const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i);
+    const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), i);
     const int columns = table->Record().u8(rec::table::Columns);
     EXPECT_EQ(columns, 50);
     EXPECT_LE(table->Record().u8(rec::table::Rows) * columns, 0x7FFF / 4);
@@ -182,10 +183,11 @@ TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) 
   EXPECT_TRUE(port.reported[0].contains(QStringLiteral("Tabelle troppo grandi"))) << port.reported[0].toStdString();
   // A save loads the written file again: the page is a new object after it.
   const int index = imported->Index();
-  EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("grande.aeh"))));
-  TAEHset back;
-  ASSERT_TRUE(back.LoadFromFile(root.filePath(QStringLiteral("grande.aeh"))));
-  EXPECT_NE(ContentText(*back.ObjectAt(PageKind, index)).find("r299c299"), std::string::npos);
+  EXPECT_TRUE(aeh::SaveToFile(doc, root.filePath(QStringLiteral("grande.aeh"))));
+  aeh::DocumentHandle backHandle = aeh::MakeDocument();
+  TAEHset& back = *backHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(back, root.filePath(QStringLiteral("grande.aeh"))));
+  EXPECT_NE(ContentText(*aeh::ObjectAt(back, PageKind, index)).find("r299c299"), std::string::npos);
 }
 
 TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadings) {
@@ -195,7 +197,7 @@ TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadin
                                   "<tr><td colspan=3>Totale</td></tr><tr><td colspan=9>Lungo</td><td>oltre</td></tr>"
                                   "</table></body></html>"));
   ASSERT_NE(page, nullptr);
-  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);

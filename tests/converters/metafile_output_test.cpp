@@ -7,7 +7,8 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/site_pictures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/picture.h"
 #include "foundation/metafile_player.h"
 #include "metafile_fixtures.h"
@@ -39,10 +40,10 @@ class MetafileOutput : public ::testing::Test {
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     out.close();
-    TAEHoggetto* picture = doc.ImportImage(file);
+    TAEHoggetto* picture = aeh::ImportImage(doc, file);
     EXPECT_NE(picture, nullptr);
     if (!picture) return nullptr;
-    std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(picture);
+    std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, picture);
     instance->Record().setI16(rec::instance::Width19, static_cast<std::int16_t>(width));
     instance->Record().setI16(rec::instance::Height21, static_cast<std::int16_t>(height));
     return TAEHoggetto::RegisterInSet(std::move(instance));
@@ -59,7 +60,8 @@ class MetafileOutput : public ::testing::Test {
     return fileBytes(file).toStdString();
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   CannedAnswers port;
   QTemporaryDir root;
 };
@@ -92,15 +94,16 @@ TEST_F(MetafileOutput, RtfKeepsTheOriginalBytesOfBothKinds) {
   EXPECT_EQ(out.find("\\picbmp"), std::string::npos);
 
   // The importer reads the enhanced metafile back as it was.
-  TAEHset again;
+  aeh::DocumentHandle againHandle = aeh::MakeDocument();
+  TAEHset& again = *againHandle;
   plainStyleZero(again, "Arial");
   TAEHtortf reader;
   reader.LinkedAEHset = &again;
   reader.Questions = &port;
   reader.ImportFiles({file}, true);
   bool found = false;
-  for (int i = 0; i < again.KindCount(KindOrdinal(TOggettiHel::immagine)); ++i) {
-    TAEHoggetto* picture = again.ObjectAt(KindOrdinal(TOggettiHel::immagine), i);
+  for (int i = 0; i < aeh::KindCount(again, KindOrdinal(TOggettiHel::immagine)); ++i) {
+    TAEHoggetto* picture = aeh::ObjectAt(again, KindOrdinal(TOggettiHel::immagine), i);
     if (picture && IsMetafileFileName(picture->GetFileName()) && picture->GetFileName().ends_with(".emf")) {
       found = true;
       const QString copy = root.filePath(QStringLiteral("letta.emf"));
@@ -117,7 +120,8 @@ TEST_F(MetafileOutput, ImportedAsBitmapsAMetafileIsDrawn) {
   ASSERT_NE(windows, nullptr);
   const QString file = root.filePath(QStringLiteral("piano.rtf"));
   rtf("<Z S0 >" + marker(windows->GetRef()), file);
-  TAEHset again;
+  aeh::DocumentHandle againHandle = aeh::MakeDocument();
+  TAEHset& again = *againHandle;
   plainStyleZero(again, "Arial");
   TAEHtortf reader;
   reader.LinkedAEHset = &again;
@@ -125,8 +129,8 @@ TEST_F(MetafileOutput, ImportedAsBitmapsAMetafileIsDrawn) {
   reader.FConvertToGif = true;
   reader.ImportFiles({file}, true);
   const TAEHpicture* drawn = nullptr;
-  for (int i = 0; i < again.KindCount(KindOrdinal(TOggettiHel::immagine)); ++i) {
-    TAEHoggetto* picture = again.ObjectAt(KindOrdinal(TOggettiHel::immagine), i);
+  for (int i = 0; i < aeh::KindCount(again, KindOrdinal(TOggettiHel::immagine)); ++i) {
+    TAEHoggetto* picture = aeh::ObjectAt(again, KindOrdinal(TOggettiHel::immagine), i);
     if (picture && picture->GetFileName() == "p.gif") drawn = picture->GetPicture();
   }
   ASSERT_TRUE(drawn && drawn->graphic());
@@ -146,12 +150,13 @@ TEST_F(MetafileOutput, TheHypertextFileKeepsTheOriginalBytes) {
   ASSERT_NE(shown(QStringLiteral("testo.emf"), emf, 96, 96), nullptr);
   ASSERT_NE(shown(QStringLiteral("piano.wmf"), wmf, 48, 48), nullptr);
   const QString file = root.filePath(QStringLiteral("metafile.aeh"));
-  ASSERT_TRUE(doc.SaveToFile(file));
-  TAEHset loaded;
-  ASSERT_TRUE(loaded.LoadFromFile(file));
+  ASSERT_TRUE(aeh::SaveToFile(doc, file));
+  aeh::DocumentHandle loadedHandle = aeh::MakeDocument();
+  TAEHset& loaded = *loadedHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(loaded, file));
   QStringList kept;
-  for (int i = 0; i < loaded.KindCount(KindOrdinal(TOggettiHel::immagine)); ++i) {
-    TAEHoggetto* picture = loaded.ObjectAt(KindOrdinal(TOggettiHel::immagine), i);
+  for (int i = 0; i < aeh::KindCount(loaded, KindOrdinal(TOggettiHel::immagine)); ++i) {
+    TAEHoggetto* picture = aeh::ObjectAt(loaded, KindOrdinal(TOggettiHel::immagine), i);
     if (!picture || !IsMetafileFileName(picture->GetFileName())) continue;
     const QString copy = root.filePath(QStringLiteral("copia"));
     ASSERT_TRUE(picture->SaveDataToFile(copy));

@@ -3,7 +3,8 @@
 
 #include "converter_fixtures.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/table_layout.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,8 @@ TEST(NormalizeTables, TablesAndCellsStartParagraphsAndOpenCellsAreClosed) {
       {"no table, no head: only the head in front", {}, "plain", "<Z S0 >plain"},
   };
   for (const NormalizeCase& row : cases) {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     std::map<char, std::string> tags = {{'X', marker(MakeRef(KindOrdinal(TOggettiHel::tabellaHtml), 999))}};
     for (const TableSpec& spec : row.tables) tags[spec.name] = marker(addTable(doc, spec.rows, spec.columns)->GetRef());
     TAEHtoTxt conv;
@@ -102,7 +104,8 @@ TEST(NormalizeTables, TablesAndCellsStartParagraphsAndOpenCellsAreClosed) {
 }
 
 TEST(NormalizeTables, TablesGetARowAndACellEntryPerCellAndAnEmptyOneIsCleared) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoTxt conv;
   conv.LinkedAEHset = &doc;
   TAEHoggetto* noRows = addTable(doc, 0, 2);
@@ -125,7 +128,7 @@ TEST(NormalizeTables, TablesGetARowAndACellEntryPerCellAndAnEmptyOneIsCleared) {
   EXPECT_EQ(CellBackgroundCodes(shortArray->ContentBytes(), 2), (std::vector<std::int32_t>{0x00FF00, -1}));
   EXPECT_EQ(shortArray->Record().u8(rec::table::Rows), 2);
   EXPECT_EQ(longArray->ContentBytes(), CellBackgroundBlock({1, 2, 3})) << "a longer array is kept";
-  EXPECT_EQ(doc.ObjectByRef(noColumnsRef) == nullptr || doc.ObjectByRef(noColumnsRef)->IsDeleted(), true);
+  EXPECT_EQ(aeh::ObjectByRef(doc, noColumnsRef) == nullptr || aeh::ObjectByRef(doc, noColumnsRef)->IsDeleted(), true);
 }
 
 TEST(NormalizeTables, WithoutADocumentEveryTableTagIsRemoved) {

@@ -4,7 +4,7 @@
 
 #include "converters/picture_gallery.h"
 #include "converters/window_features.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
@@ -36,7 +36,7 @@ int count(const std::string& text, const std::string& part) {
 }
 
 std::string pageText(const TAEHset& doc, int page) {
-  const TAEHoggetto* object = doc.ObjectAt(PageKind, page);
+  const TAEHoggetto* object = aeh::ObjectAt(doc, PageKind, page);
   return object ? std::string(StoredPageText(object->ContentBytes())) : std::string();
 }
 
@@ -59,7 +59,7 @@ class PictureGalleryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    doc.New();
+    aeh::New(doc);
     shown = addPage(doc, "<Z S0 >Le mie foto")->Index();
   }
 
@@ -84,7 +84,8 @@ class PictureGalleryTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   int shown = -1;
   GallerySettings settings;
 };
@@ -92,14 +93,14 @@ class PictureGalleryTest : public ::testing::Test {
 TEST_F(PictureGalleryTest, TwelvePicturesFillTwoIndexPagesAndTwelveDetailPages) {
   settings.PerRow = 5;
   settings.PerPage = 2;
-  const int pagesBefore = doc.LiveCount(PageKind);
+  const int pagesBefore = aeh::LiveCount(doc, PageKind);
   const GalleryResult result = MakeGallery(doc, shown, twelvePictures(), settings);
 
   ASSERT_FALSE(result.Cancelled);
   ASSERT_EQ(result.IndexPages.size(), 2u);
   EXPECT_EQ(result.IndexPages[0], shown);
   ASSERT_EQ(result.DetailPages.size(), 12u);
-  EXPECT_EQ(doc.LiveCount(PageKind), pagesBefore + 1 + 12);
+  EXPECT_EQ(aeh::LiveCount(doc, PageKind), pagesBefore + 1 + 12);
   for (const GalleryPicture& picture : result.Pictures) {
     ASSERT_NE(picture.Large, nullptr);
     ASSERT_NE(picture.Thumbnail, nullptr);
@@ -140,7 +141,7 @@ TEST_F(PictureGalleryTest, TwelvePicturesFillTwoIndexPagesAndTwelveDetailPages) 
   EXPECT_EQ(detail12.find("&gt;&gt;"), std::string::npos);
   const std::vector<int> shownLarge = instancesIn(detail12);
   ASSERT_EQ(shownLarge.size(), 1u);
-  const TAEHoggetto* instance = doc.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), shownLarge[0]);
+  const TAEHoggetto* instance = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagineNew), shownLarge[0]);
   ASSERT_NE(instance, nullptr);
   EXPECT_EQ(instance->Record().i32(rec::instance::Picture), result.Pictures[11].Large->Index());
 
@@ -152,7 +153,7 @@ TEST_F(PictureGalleryTest, TwelvePicturesFillTwoIndexPagesAndTwelveDetailPages) 
 TEST_F(PictureGalleryTest, LargePicturesAreTheFilesUnlessResampledOrBitmaps) {
   const QString jpeg = writePicture(QStringLiteral("mare.jpg"), QSize(300, 150), "JPG");
   const QString bitmap = writePicture(QStringLiteral("monti.BMP"), QSize(64, 32), "BMP");
-  const QString temp = doc.TempFolder();
+  const QString temp = aeh::TempFolder(doc);
 
   // Off: a JPEG is used as it is, a bitmap becomes a JPEG at its own width.
   TAEHoggetto* large = MakeGalleryLarge(doc, jpeg, settings);
@@ -215,17 +216,17 @@ TEST_F(PictureGalleryTest, APictureThatCannotBeReadGetsADetailPageButNoThumbnail
 
 TEST_F(PictureGalleryTest, StoppingKeepsTheImportedPicturesAndTouchesNoPage) {
   const QStringList files = twelvePictures();
-  const int pagesBefore = doc.LiveCount(PageKind);
+  const int pagesBefore = aeh::LiveCount(doc, PageKind);
   const std::string before = pageText(doc, shown);
-  const int picturesBefore = doc.LiveCount(KindOrdinal(TOggettiHel::immagine));
+  const int picturesBefore = aeh::LiveCount(doc, KindOrdinal(TOggettiHel::immagine));
   int calls = 0;
   const GalleryResult result =
       MakeGallery(doc, shown, files, settings, [&](int pass, int index) { return ++calls, !(pass == 2 && index == 3); });
   EXPECT_TRUE(result.Cancelled);
   EXPECT_EQ(calls, 12 + 4);
-  EXPECT_EQ(doc.LiveCount(PageKind), pagesBefore);
+  EXPECT_EQ(aeh::LiveCount(doc, PageKind), pagesBefore);
   EXPECT_EQ(pageText(doc, shown), before);
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::immagine)), picturesBefore + 12 + 4);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::immagine)), picturesBefore + 12 + 4);
 }
 
 TEST_F(PictureGalleryTest, PopupAndNamedWindowLinksAreSpecialLinks) {
@@ -242,8 +243,9 @@ TEST_F(PictureGalleryTest, PopupAndNamedWindowLinksAreSpecialLinks) {
     settings.LinkKind = c.kind;
     settings.AutoSize = c.autoSize;
     settings.WindowName = "la <grande> finestra di foto";
-    TAEHset album;
-    album.New();
+    aeh::DocumentHandle albumHandle = aeh::MakeDocument();
+    TAEHset& album = *albumHandle;
+    aeh::New(album);
     const int start = addPage(album, "<Z S0 >")->Index();
     const GalleryResult result = MakeGallery(album, start, files, settings);
     ASSERT_EQ(result.DetailPages.size(), 2u);
@@ -255,7 +257,7 @@ TEST_F(PictureGalleryTest, PopupAndNamedWindowLinksAreSpecialLinks) {
     };
     const int linkRef = linkIn(index, QStringLiteral("<\\$0a([0-9a-f]{6})><\\$10"));
     ASSERT_GE(linkRef, 0) << index;
-    const TAEHoggetto* link = album.ObjectAt(KindOrdinal(TOggettiHel::speclink), linkRef);
+    const TAEHoggetto* link = aeh::ObjectAt(album, KindOrdinal(TOggettiHel::speclink), linkRef);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Subtype(), 1);
     EXPECT_EQ(link->Record().i32(rec::speclink::Target), result.DetailPages[0]);
@@ -276,7 +278,7 @@ TEST_F(PictureGalleryTest, PopupAndNamedWindowLinksAreSpecialLinks) {
     const std::string detail = pageText(album, result.DetailPages[0]);
     const int nextRef = linkIn(detail, QStringLiteral("<\\$0a([0-9a-f]{6})>Seguente"));
     ASSERT_GE(nextRef, 0) << detail;
-    const TAEHoggetto* next = album.ObjectAt(KindOrdinal(TOggettiHel::speclink), nextRef);
+    const TAEHoggetto* next = aeh::ObjectAt(album, KindOrdinal(TOggettiHel::speclink), nextRef);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->Record().u8(rec::speclink::Mode), 0);
     EXPECT_EQ(next->Record().i32(rec::speclink::Target), result.DetailPages[1]);

@@ -6,7 +6,8 @@
 #include "converters/print_box.h"
 #include "converters/print_job.h"
 #include "converters/print_page.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/table_layout.h"
 #include "editor/text_measurer.h"
 #include "foundation/gif_codec.h"
@@ -118,7 +119,7 @@ TAEHoggetto* addTransparentGif(TAEHset& doc, int size) {
 }
 
 TAEHoggetto* addInstance(TAEHset& doc, TAEHoggetto* picture) {
-  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
   for (int slot = 0; slot < rec::instance::ZoneCount; ++slot) {
     const int at = rec::instance::Zones + slot * rec::instance::ZoneStride;
     instance->Record().setI32(at, -1);
@@ -151,8 +152,8 @@ QRect boxOf(const QImage& sheet, QColor colour) {
 
 std::vector<ObjectRef> allPages(const TAEHset& doc) {
   std::vector<ObjectRef> pages;
-  for (int i = 0; i < doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)); ++i) {
-    if (TAEHoggetto* page = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i)) pages.push_back(page->GetRef());
+  for (int i = 0; i < aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)); ++i) {
+    if (TAEHoggetto* page = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), i)) pages.push_back(page->GetRef());
   }
   return pages;
 }
@@ -163,7 +164,7 @@ QStringList pageWords(TAEHset& doc, TAEHoggetto& page) {
   std::string text;
   auto add = [&](int field) {
     const int index = page.Record().i32(field);
-    if (TAEHoggetto* other = index >= 0 ? doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index) : nullptr) {
+    if (TAEHoggetto* other = index >= 0 ? aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), index) : nullptr) {
       std::string part;
       other->PlainText(2, part);
       text += " " + part + " ";
@@ -174,7 +175,7 @@ QStringList pageWords(TAEHset& doc, TAEHoggetto& page) {
   page.PlainText(2, own);
   text += own;
   add(rec::page::FooterPage);
-  return wordsOf(platform::toUnicode(text, doc.TextCodePage()));
+  return wordsOf(platform::toUnicode(text, aeh::TextCodePage(doc)));
 }
 
 // True when every word of `wanted` comes in `words` in that order.
@@ -219,14 +220,16 @@ class Printing : public ::testing::Test {
   QImage sheet(int number, int dpi = 254) { return renderSheet(pdf(), number, dpi, dir.path()); }
 
   QTemporaryDir dir;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
 };
 
 class PrintedHypertexts : public Printing, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PrintedHypertexts, EveryWordOfEachPageIsOnItsSheetsInOrder) {
-  TAEHset stored;
-  ASSERT_TRUE(stored.LoadFromFile(fixturePath(GetParam())));
+  aeh::DocumentHandle storedHandle = aeh::MakeDocument();
+  TAEHset& stored = *storedHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(stored, fixturePath(GetParam())));
   const std::vector<ObjectRef> pages = allPages(stored);
   ASSERT_FALSE(pages.empty());
   const std::vector<PrintedPage> printed = print(pages, {}, &stored);
@@ -238,7 +241,7 @@ TEST_P(PrintedHypertexts, EveryWordOfEachPageIsOnItsSheetsInOrder) {
     sheet += p.Sheets;
     QStringList words;
     for (int s = p.FirstSheet; s < p.FirstSheet + p.Sheets && s <= sheets.size(); ++s) words += wordsOf(sheets[s - 1]);
-    TAEHoggetto* page = stored.ObjectByRef(p.Page);
+    TAEHoggetto* page = aeh::ObjectByRef(stored, p.Page);
     ASSERT_NE(page, nullptr);
     QString missing;
     EXPECT_TRUE(inOrder(pageWords(stored, *page), words, &missing))
@@ -421,7 +424,7 @@ TEST_F(Printing, ATableCutByTheBottomGoesOnWithTheCutPictureBelowTheTopMargin) {
 }
 
 TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
-  TAEHoggetto* numbered = doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  TAEHoggetto* numbered = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   (void)numbered;
   TAEHoggetto* style = addObject(doc, TOggettiHel::stileParagrafo);
   style->Record().setI16(rec::style::FontSize, 10);
@@ -465,7 +468,8 @@ TEST_F(Printing, TheImageScaleGivesThePrintedSizeOfAPicture) {
     int tenthsOfMm;
   };
   for (const Case c : {Case{2500, 250}, Case{5000, 500}}) {
-    TAEHset local;
+    aeh::DocumentHandle localHandle = aeh::MakeDocument();
+    TAEHset& local = *localHandle;
     plainStyleZero(local, "Arial");
     TAEHoggetto* picture = addPicture(local, solid(100, 100, Qt::blue), "cento.png");
     TAEHoggetto* instance = addInstance(local, picture);

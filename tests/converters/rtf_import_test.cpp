@@ -9,7 +9,7 @@
 #include "converters/rtf_import.h"
 #include "converters/rtf_pictures.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
 #include "editor/text_fragment.h"
@@ -57,11 +57,11 @@ class RtfImportTest : public ::testing::Test {
 
   // Pages made by an import, in slot order after those there before.
   std::vector<int> importPages(const std::string& rtf, bool split, int* result = nullptr) {
-    const int before = doc.KindCount(PageKind);
+    const int before = aeh::KindCount(doc, PageKind);
     const int shown = conv.ImportFiles({writeRtf(rtf)}, split);
     if (result) *result = shown;
     std::vector<int> pages;
-    for (int i = before; i < doc.KindCount(PageKind); ++i) pages.push_back(i);
+    for (int i = before; i < aeh::KindCount(doc, PageKind); ++i) pages.push_back(i);
     return pages;
   }
 
@@ -78,7 +78,8 @@ class RtfImportTest : public ::testing::Test {
     return fragment;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtortf conv;
   CannedAnswers port;
   QTemporaryDir root;
@@ -94,7 +95,7 @@ TEST_F(RtfImportTest, ARoundTripThroughWriterAndReaderKeepsTextStylesTablesAndLi
   TAEHoggetto* table = addTable(doc, 2, 2);
   WriteTableColumns(table->Record(), {{ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 150}});
   table->SetContent(CellBackgroundBlock({0xFFC0A0, NoBackground, 0x00FF00, 0xFFC0A0}));
-  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/a?b=1&c=2"));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/a?b=1&c=2"));
   const std::string markup = "<Z S" + std::to_string(heading->Index()) + " >Titolo {uno}<Z S0 >Testo con <Y y2 >corsivo<Y >, " +
                              marker(link->GetRef()) + "un collegamento<%> e caff\xE8 &lt;fine&gt;." +
                              tableMarkup(*table, {"alfa", "beta", "gamma", "delta"}) + "<Z S0 >Dopo.";
@@ -102,29 +103,30 @@ TEST_F(RtfImportTest, ARoundTripThroughWriterAndReaderKeepsTextStylesTablesAndLi
   conv.ExportFileName = root.filePath(QStringLiteral("round.rtf"));
   ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, source));
 
-  TAEHset back;
+  aeh::DocumentHandle backHandle = aeh::MakeDocument();
+  TAEHset& back = *backHandle;
   plainStyleZero(back, "Arial");
   TAEHtortf reader;
   reader.LinkedAEHset = &back;
   reader.FParagraphsPerPage = 60;
   CannedAnswers answers;
   reader.Questions = &answers;
-  const int before = back.KindCount(PageKind);
+  const int before = aeh::KindCount(back, PageKind);
   const int shown = reader.ImportFiles({conv.ExportFileName}, true);
-  ASSERT_EQ(back.KindCount(PageKind), before + 1);
+  ASSERT_EQ(aeh::KindCount(back, PageKind), before + 1);
   EXPECT_EQ(shown, before);
   EXPECT_TRUE(answers.reported.isEmpty()) << answers.reported.join(QLatin1Char('\n')).toStdString();
   const std::string text = pageMarkupAt(back, before);
 
-  const int headingStyle = back.ParaStyleIndex("heading 1");
+  const int headingStyle = aeh::ParaStyleIndex(back, "heading 1");
   ASSERT_GE(headingStyle, 0) << "the style sheet gives the document its heading style";
-  const TAEHoggetto* readHeading = back.ObjectAt(StyleKind, headingStyle);
+  const TAEHoggetto* readHeading = aeh::ObjectAt(back, StyleKind, headingStyle);
   TAEHoggetto* readTable = nullptr;
   TAEHoggetto* readLink = nullptr;
-  for (int i = 0; i < back.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)); ++i)
-    readTable = back.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i);
-  for (int i = 0; i < back.KindCount(KindOrdinal(TOggettiHel::internetLink)); ++i)
-    readLink = back.ObjectAt(KindOrdinal(TOggettiHel::internetLink), i);
+  for (int i = 0; i < aeh::KindCount(back, KindOrdinal(TOggettiHel::tabellaHtml)); ++i)
+    readTable = aeh::ObjectAt(back, KindOrdinal(TOggettiHel::tabellaHtml), i);
+  for (int i = 0; i < aeh::KindCount(back, KindOrdinal(TOggettiHel::internetLink)); ++i)
+    readLink = aeh::ObjectAt(back, KindOrdinal(TOggettiHel::internetLink), i);
   ASSERT_NE(readTable, nullptr);
   ASSERT_NE(readLink, nullptr);
 
@@ -259,15 +261,15 @@ TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegistered
   QBuffer pngOut(&png);
   pngOut.open(QIODevice::WriteOnly);
   ASSERT_TRUE(image.save(&pngOut, "PNG"));
-  const int images = doc.KindCount(KindOrdinal(TOggettiHel::immagine));
+  const int images = aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine));
   const TextFragment fragment =
       paste(rtfDocument("\\pard Prima {\\pict\\pngblip\\picw5\\pich4\\picwgoal75\\pichgoal60 " + hexOf(png) + "} dopo\\par"));
   ASSERT_EQ(fragment.Objects.size(), 1u);
   EXPECT_EQ(fragment.Objects[0].Kind, KindOrdinal(TOggettiHel::immagineNew));
   EXPECT_EQ(fragment.Objects[0].Key, 0);
   EXPECT_NE(fragment.Markup.find("Prima " + EmbeddedObjectMarker(0)), std::string::npos) << fragment.Markup;
-  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), images + 1);
-  const TAEHoggetto* picture = doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), images);
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), images + 1);
+  const TAEHoggetto* picture = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), images);
   EXPECT_EQ(picture->GetFileName(), "p.gif");
   EXPECT_EQ(picture->Record().i16(rec::picture::Width), 5);
   EXPECT_EQ(fragment.Objects[0].Object->Record().i32(rec::instance::Picture), picture->Index());
@@ -279,7 +281,7 @@ TEST_F(RtfImportTest, AnExportedPictureReadsBackThroughItsMetafile) {
   image.fill(Qt::red);
   const QString file = root.filePath(QStringLiteral("red.bmp"));
   ASSERT_TRUE(image.save(file));
-  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ImportImage(file)));
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, aeh::ImportImage(doc, file)));
   ASSERT_NE(instance, nullptr);
   QByteArray markup = bytes("<Z S0 >x" + marker(instance->GetRef()) + "y") + QByteArray(1, '\0');
   QBuffer in(&markup);
@@ -288,13 +290,14 @@ TEST_F(RtfImportTest, AnExportedPictureReadsBackThroughItsMetafile) {
   QBuffer out(&rtf);
   out.open(QIODevice::WriteOnly);
   conv.ExportStream(in, out);
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   plainStyleZero(other, "Arial");
   conv.LinkedAEHset = &other;
   const TextFragment fragment = paste(rtf.toStdString());
   ASSERT_EQ(fragment.Objects.size(), 1u);
   const TAEHoggetto* picture =
-      other.ObjectAt(KindOrdinal(TOggettiHel::immagine), fragment.Objects[0].Object->Record().i32(rec::instance::Picture));
+      aeh::ObjectAt(other, KindOrdinal(TOggettiHel::immagine), fragment.Objects[0].Object->Record().i32(rec::instance::Picture));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetFileName(), "p.gif") << "a bitmap in a metafile becomes a GIF";
   const std::optional<GifImage> read = decodeGif(picture->ContentBytes());
@@ -317,8 +320,8 @@ TEST_F(RtfImportTest, AWinHelpForwardReferenceReusesItsPage) {
   const std::vector<int> pages = importPages(rtfDocument(body), true);
   ASSERT_EQ(pages.size(), 2u) << "the page made for the link is the second topic's";
   // The link made the second topic's page before the first topic was stored.
-  const TAEHoggetto* first = doc.ObjectAt(PageKind, pages[1]);
-  const TAEHoggetto* second = doc.ObjectAt(PageKind, pages[0]);
+  const TAEHoggetto* first = aeh::ObjectAt(doc, PageKind, pages[1]);
+  const TAEHoggetto* second = aeh::ObjectAt(doc, PageKind, pages[0]);
   EXPECT_EQ(first->GetName(), "Primo argomento");
   EXPECT_EQ(first->Record().str(rec::page::HelpContext, 20), "UNO");
   EXPECT_EQ(second->GetName(), "Secondo argomento");
@@ -349,18 +352,19 @@ TEST_F(RtfImportTest, TheFootnoteMarksOfAWinHelpTopicLeaveItsTextInItsOwnFormat)
   };
   for (const auto& row : rows) {
     for (const char* between : {"", "\\pard "}) {
-      TAEHset fresh;
+      aeh::DocumentHandle freshHandle = aeh::MakeDocument();
+      TAEHset& fresh = *freshHandle;
       plainStyleZero(fresh, "Arial");
       TAEHtortf reader;
       reader.LinkedAEHset = &fresh;
       CannedAnswers answers;
       reader.Questions = &answers;
       reader.FWinHelp = true;
-      const int before = fresh.KindCount(PageKind);
+      const int before = aeh::KindCount(fresh, PageKind);
       reader.ImportFiles({writeRtf(rtfDocument(row.marks + between + "Testo del primo argomento.\\par"))}, true);
-      ASSERT_EQ(fresh.KindCount(PageKind), before + 1) << row.name;
+      ASSERT_EQ(aeh::KindCount(fresh, PageKind), before + 1) << row.name;
       const std::string text = pageMarkupAt(fresh, before);
-      EXPECT_EQ(fresh.ObjectAt(PageKind, before)->GetName(), "Primo") << row.name;
+      EXPECT_EQ(aeh::ObjectAt(fresh, PageKind, before)->GetName(), "Primo") << row.name;
       EXPECT_EQ(text.find(" p2"), std::string::npos) << row.name << ", " << between << ": " << text;
       EXPECT_EQ(withoutTags(text).find_first_of("#$K"), std::string::npos) << row.name << ": " << text;
       EXPECT_NE(withoutTags(text).find("Testo del primo argomento."), std::string::npos) << row.name << ": " << text;
@@ -397,7 +401,8 @@ TEST_F(RtfImportTest, HostileInputEndsWithTheTextItHolds) {
       {"an unknown control symbol", "\\pard uno\\:due\\par", "uno"},
   };
   for (const auto& row : rows) {
-    TAEHset fresh;
+    aeh::DocumentHandle freshHandle = aeh::MakeDocument();
+    TAEHset& fresh = *freshHandle;
     plainStyleZero(fresh, "Arial");
     TAEHtortf reader;
     reader.LinkedAEHset = &fresh;
@@ -405,10 +410,10 @@ TEST_F(RtfImportTest, HostileInputEndsWithTheTextItHolds) {
     CannedAnswers answers;
     reader.Questions = &answers;
     const QString file = writeRtf(rtfDocument(row.body));
-    const int before = fresh.KindCount(PageKind);
+    const int before = aeh::KindCount(fresh, PageKind);
     reader.ImportFiles({file}, true);
     std::string all;
-    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageMarkupAt(fresh, i);
+    for (int i = before; i < aeh::KindCount(fresh, PageKind); ++i) all += pageMarkupAt(fresh, i);
     EXPECT_NE(withoutTags(all).find(row.kept), std::string::npos) << row.name << ": " << all.substr(0, 200);
   }
 }
@@ -433,10 +438,10 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   const QString empty = writeRtf("", "vuoto.rtf");
   const QString blank = writeRtf("\r\n", "bianco.rtf");
   const QString third = writeRtf(rtfDocument("\\pard Tre\\par"), "tre.rtf");
-  const int before = doc.KindCount(PageKind);
+  const int before = aeh::KindCount(doc, PageKind);
   const int shown = conv.ImportFiles({first, text, missing, empty, blank, third}, true);
   EXPECT_EQ(shown, before);
-  ASSERT_EQ(doc.KindCount(PageKind), before + 2);
+  ASSERT_EQ(aeh::KindCount(doc, PageKind), before + 2);
   EXPECT_NE(pageMarkupAt(doc, before + 1).find("Tre"), std::string::npos);
   ASSERT_EQ(port.reported.size(), 1);
   const QStringList lines = port.reported[0].split(QStringLiteral("\r\n"));
@@ -464,13 +469,13 @@ TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
     body += "\\row\r\n";
   }
   body += "\\pard dopo\\par";
-  const int tables = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml));
+  const int tables = aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml));
   const std::vector<int> pages = importPages(rtfDocument(body), false);
   ASSERT_EQ(pages.size(), 1u);
-  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)), tables + 2);
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml)), tables + 2);
   int rows = 0;
   for (int i = tables; i < tables + 2; ++i) {
-    const ObjectRecord& r = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i)->Record();
+    const ObjectRecord& r = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), i)->Record();
     EXPECT_LE(r.u8(rec::table::Rows) * r.u8(rec::table::Columns), 0x7FFF / 4);
     rows += r.u8(rec::table::Rows);
   }
@@ -478,7 +483,7 @@ TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
   EXPECT_NE(pageMarkupAt(doc, pages[0]).find("r199c44"), std::string::npos);
   ASSERT_FALSE(port.reported.isEmpty());
   EXPECT_TRUE(port.reported.last().contains(QStringLiteral("Tabelle troppo grandi")));
-  EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("tabella.aeh"))));
+  EXPECT_TRUE(aeh::SaveToFile(doc, root.filePath(QStringLiteral("tabella.aeh"))));
 }
 
 // The texts of the cells of a page, in order (tags left out, trimmed).
@@ -514,7 +519,7 @@ TEST_F(RtfImportTest, CellsThatSpanOrMergeColumnsKeepEveryCellUnderItsHeading) {
       "\\pard dopo\\par";
   const std::vector<int> pages = importPages(rtfDocument(body), false);
   ASSERT_EQ(pages.size(), 1u);
-  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
@@ -534,8 +539,8 @@ TEST_F(RtfImportTest, BordersAndShadingOfCellsReachTheTable) {
       "\\trowd\\clbrdrt\\brdrnone\\cellx2000 \\pard\\intbl senza\\cell\\row\r\n\\pard fine\\par}";
   const std::vector<int> pages = importPages(head + body, false);
   ASSERT_EQ(pages.size(), 1u);
-  const TAEHoggetto* framed = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
-  const TAEHoggetto* plainTable = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 1);
+  const TAEHoggetto* framed = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* plainTable = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 1);
   ASSERT_NE(framed, nullptr);
   ASSERT_NE(plainTable, nullptr);
   EXPECT_EQ(framed->Record().u8(tablerec::BorderWidth), RtfTwipsToPixels(30));
@@ -560,8 +565,8 @@ TEST_F(RtfImportTest, ATableInACellIsATableInTheCell) {
   // The outer table's second cell holds the inner table's two cells.
   const std::vector<std::string> expected = {"esterna", "nidificata uno", "nidificata due", ""};
   EXPECT_EQ(cellTexts(text), expected) << text;
-  const TAEHoggetto* outer = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
-  const TAEHoggetto* inner = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 1);
+  const TAEHoggetto* outer = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* inner = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 1);
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(outer->Record().u8(rec::table::Columns), 2) << "the inner table's edges are not the outer one's";
   EXPECT_EQ(inner->Record().u8(rec::table::Columns), 2);
@@ -595,9 +600,9 @@ TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFold
 TEST_F(RtfImportTest, StyleSheetWordsAndTheColourTableReadAsTheWriterMeantThem) {
   const std::string styles = "{\\s1 \\qc\\dn6\\li0\\ri0\\cf1 Centrato;}";
   const TextFragment fragment = paste(rtfDocument("\\pard\\s1 Centro\\par\\pard\\up6 su\\par", styles));
-  const int centred = doc.ParaStyleIndex("Centrato");
+  const int centred = aeh::ParaStyleIndex(doc, "Centrato");
   ASSERT_GE(centred, 0);
-  const ObjectRecord& r = doc.ObjectAt(StyleKind, centred)->Record();
+  const ObjectRecord& r = aeh::ObjectAt(doc, StyleKind, centred)->Record();
   EXPECT_EQ(r.u8(rec::style::Alignment), 2);
   EXPECT_EQ(r.u8(rec::style::ScriptPosition), 1) << "dn6 is subscript";
   EXPECT_EQ(r.i16(rec::style::LeftMargin), RtfDefaultMargin);
@@ -622,22 +627,23 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
       {"after the information group", fonts + colours + "{\\info{\\title Prova}}" + sheet},
   };
   for (const auto& row : rows) {
-    TAEHset fresh;
+    aeh::DocumentHandle freshHandle = aeh::MakeDocument();
+    TAEHset& fresh = *freshHandle;
     plainStyleZero(fresh, "Arial");
     TAEHtortf reader;
     reader.LinkedAEHset = &fresh;
     CannedAnswers answers;
     reader.Questions = &answers;
-    const int before = fresh.KindCount(PageKind);
+    const int before = aeh::KindCount(fresh, PageKind);
     reader.ImportFiles({writeRtf("{\\rtf1\\ansi\\deff0" + row.header +
                                  "\r\n\\pard\\s1 Titolo\\par\\pard Testo\\par}")},
                        true);
     std::string all;
-    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageMarkupAt(fresh, i);
+    for (int i = before; i < aeh::KindCount(fresh, PageKind); ++i) all += pageMarkupAt(fresh, i);
     EXPECT_EQ(all.find("Normal;"), std::string::npos) << row.name << ": " << all;
     EXPECT_EQ(all.find("heading 1;"), std::string::npos) << row.name << ": " << all;
     EXPECT_EQ(all.find("Prova"), std::string::npos) << row.name << ": " << all;
-    const int heading = fresh.ParaStyleIndex("heading 1");
+    const int heading = aeh::ParaStyleIndex(fresh, "heading 1");
     ASSERT_GT(heading, 0) << row.name;
     EXPECT_NE(all.find("<Z S" + std::to_string(heading) + " "), std::string::npos) << row.name << ": " << all;
     EXPECT_NE(withoutTags(all).find("TitoloTesto"), std::string::npos) << row.name << ": " << all;

@@ -5,7 +5,8 @@
 
 #include "converter_fixtures.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/table_layout.h"
 #include "test_support.h"
 
@@ -43,7 +44,8 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice Writer is not installed (tools/setup installs it)";
   QTemporaryDir work;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   plainStyleZero(doc, "Arial");
 
   TAEHoggetto* table = addTable(doc, 2, 2);
@@ -51,12 +53,12 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
   table->Record().setU8(tablerec::BorderWidth, 1);
   // Coloured cells (red in the low byte): light blue, none, green, light blue.
   table->SetContent(CellBackgroundBlock({0xFFC0A0, NoBackground, 0x00C000, 0xFFC0A0}));
-  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/path?q=1&r=2"));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/path?q=1&r=2"));
   QImage image(8, 6, QImage::Format_RGB32);
   image.fill(Qt::red);
   const QString pictureFile = work.filePath(QStringLiteral("red.bmp"));
   ASSERT_TRUE(image.save(pictureFile));
-  TAEHoggetto* picture = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ImportImage(pictureFile)));
+  TAEHoggetto* picture = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, aeh::ImportImage(doc, pictureFile)));
   ASSERT_NE(picture, nullptr);
 
   const std::string markup = "<Z S0 s16 y1 >Titolo {grande}<Z S0 >Prima riga con " + marker(link->GetRef()) +
@@ -161,7 +163,8 @@ TEST(RtfWordProcessor, RtfWrittenByWriterImportsIntoPagesWithItsIndex) {
   const QString rtf = work.filePath(QStringLiteral("libro.rtf"));
   ASSERT_TRUE(fileBytes(rtf).startsWith("{\\rtf1")) << "Writer made no RTF";
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   plainStyleZero(doc, "Arial");
   TAEHtortf conv;
   CannedAnswers port;
@@ -172,16 +175,16 @@ TEST(RtfWordProcessor, RtfWrittenByWriterImportsIntoPagesWithItsIndex) {
   conv.FKeepIndexPage = true;
   conv.FHeadingLimit = 4;
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
-  const int before = doc.KindCount(pageKind);
+  const int before = aeh::KindCount(doc, pageKind);
   const int shown = conv.ImportFiles({rtf}, true);
   EXPECT_TRUE(port.reported.isEmpty()) << port.reported.join(QLatin1Char('\n')).toStdString();
   // The index, the introduction, the first chapter, the section.
   std::string all;
-  for (int i = before; i < doc.KindCount(pageKind); ++i) all += ContentText(*doc.ObjectAt(pageKind, i)) + "\n";
-  ASSERT_EQ(doc.KindCount(pageKind), before + 4) << all;
+  for (int i = before; i < aeh::KindCount(doc, pageKind); ++i) all += ContentText(*aeh::ObjectAt(doc, pageKind, i)) + "\n";
+  ASSERT_EQ(aeh::KindCount(doc, pageKind), before + 4) << all;
   EXPECT_EQ(shown, before);
   std::vector<std::string> pages;
-  for (int i = before; i < before + 4; ++i) pages.push_back(ContentText(*doc.ObjectAt(pageKind, i)));
+  for (int i = before; i < before + 4; ++i) pages.push_back(ContentText(*aeh::ObjectAt(doc, pageKind, i)));
   std::vector<std::string> words(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
     bool inTag = false;
@@ -207,19 +210,19 @@ TEST(RtfWordProcessor, RtfWrittenByWriterImportsIntoPagesWithItsIndex) {
   EXPECT_NE(words[3].find("Testo della sezione"), std::string::npos) << words[3];
   EXPECT_NE(words[3].find("con figura."), std::string::npos) << words[3];
 
-  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)) - 1);
+  const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml)) - 1);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 2);
   EXPECT_EQ(table->Record().u8(rec::table::Columns), 2);
   EXPECT_NE(pages[2].find(marker(table->GetRef())), std::string::npos);
-  const TAEHoggetto* link = doc.ObjectAt(KindOrdinal(TOggettiHel::internetLink), doc.KindCount(KindOrdinal(TOggettiHel::internetLink)) - 1);
+  const TAEHoggetto* link = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::internetLink), aeh::KindCount(doc, KindOrdinal(TOggettiHel::internetLink)) - 1);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->GetName(), "http://example.org/pagina");
   EXPECT_NE(pages[2].find(marker(link->GetRef())), std::string::npos);
-  const TAEHoggetto* instance = doc.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), doc.KindCount(KindOrdinal(TOggettiHel::immagineNew)) - 1);
+  const TAEHoggetto* instance = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagineNew), aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagineNew)) - 1);
   ASSERT_NE(instance, nullptr);
   EXPECT_NE(pages[3].find(marker(instance->GetRef())), std::string::npos) << pages[3];
-  const TAEHoggetto* picture = doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), instance->Record().i32(rec::instance::Picture));
+  const TAEHoggetto* picture = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), instance->Record().i32(rec::instance::Picture));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Record().i16(rec::picture::Width), 8);
   EXPECT_EQ(picture->Record().i16(rec::picture::Height), 6);

@@ -7,7 +7,7 @@
 #include "converters/metafile_writer.h"
 #include "converters/rtf_escape.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
 #include "foundation/program_role.h"
@@ -57,7 +57,8 @@ class RtfWriterTest : public ::testing::Test {
     return at == std::string::npos ? rtf : rtf.substr(at + 11, rtf.size() - at - 12);
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtortf conv;
   CannedAnswers port;
   QTemporaryDir root;
@@ -89,8 +90,8 @@ TEST_F(RtfWriterTest, CharactersAreEscaped) {
 }
 
 TEST_F(RtfWriterTest, TheInformationGroupIsEscapedAndNamesNoLoginUnlessAsked) {
-  doc.Header().setStr(hdr::Title, 79, "A {brace} \\ title");
-  doc.Header().setStr(hdr::Authors, 79, "Ren\xE9");
+  aeh::Header(doc).setStr(hdr::Title, 79, "A {brace} \\ title");
+  aeh::Header(doc).setStr(hdr::Authors, 79, "Ren\xE9");
   const int page = addPage(doc, "<Z S0 >x")->Index();
   conv.ExportFileName = root.filePath(QStringLiteral("out.rtf"));
   ASSERT_TRUE(conv.ExportPages({page}));
@@ -172,7 +173,7 @@ TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
 }
 
 TEST_F(RtfWriterTest, AddressLinksAreFieldsWithTheirAddressEscaped) {
-  auto link = doc.NewLinkObject("http://example.com/a\"b{c}");
+  auto link = aeh::NewLinkObject(doc, "http://example.com/a\"b{c}");
   TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(link));
   const int page = addPage(doc, "<Z S0 >go " + marker(registered->GetRef()) + "there<%> back " +
                                      marker(registered->GetRef()) + "open at the end")->Index();
@@ -226,9 +227,9 @@ TEST_F(RtfWriterTest, PicturesAreOwnMetafilesWithAStretchDib) {
   image.fill(QColor(10, 20, 30));
   const QString file = root.filePath(QStringLiteral("p.bmp"));
   ASSERT_TRUE(image.save(file));
-  TAEHoggetto* picture = doc.ImportImage(file);
+  TAEHoggetto* picture = aeh::ImportImage(doc, file);
   ASSERT_NE(picture, nullptr);
-  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(picture);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, picture);
   instance->Record().setI16(rec::instance::Width19, 3);
   instance->Record().setI16(rec::instance::Height21, 2);
   TAEHoggetto* shown = TAEHoggetto::RegisterInSet(std::move(instance));
@@ -255,9 +256,9 @@ TEST_F(RtfWriterTest, TheReaderCopiesTextWithoutPictures) {
   image.fill(QColor(10, 20, 30));
   const QString file = root.filePath(QStringLiteral("p.bmp"));
   ASSERT_TRUE(image.save(file));
-  TAEHoggetto* picture = doc.ImportImage(file);
+  TAEHoggetto* picture = aeh::ImportImage(doc, file);
   ASSERT_NE(picture, nullptr);
-  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
   ASSERT_NE(shown, nullptr);
 
   ScopedProgramRole reader(ProgramRole::Reader);
@@ -275,7 +276,7 @@ TEST_F(RtfWriterTest, TheReaderCopiesTextWithoutPictures) {
 
 TEST_F(RtfWriterTest, PagesAreSectionsWithTheirHeadersAndTheFileNamesOfPages) {
   TAEHoggetto* header = addPage(doc, "<Z S0 >the header");
-  doc.Header().setI32(hdr::DefaultHeader, header->Index());
+  aeh::Header(doc).setI32(hdr::DefaultHeader, header->Index());
   const int a = addPage(doc, "<Z S0 >one")->Index();
   const int b = addPage(doc, "<Z S0 >two")->Index();
   conv.ExportFileName = root.filePath(QStringLiteral("two.rtf"));
@@ -288,12 +289,12 @@ TEST_F(RtfWriterTest, PagesAreSectionsWithTheirHeadersAndTheFileNamesOfPages) {
   EXPECT_EQ(rtf.count("{\\footer }"), 1);
   EXPECT_TRUE(rtf.contains("\\sect\\sectd {\\header"));
   EXPECT_TRUE(rtf.endsWith("}"));
-  EXPECT_TRUE(QDir(doc.TempFolder()).entryList(QDir::Files).isEmpty()) << "the body's temporary file is gone";
+  EXPECT_TRUE(QDir(aeh::TempFolder(doc)).entryList(QDir::Files).isEmpty()) << "the body's temporary file is gone";
 
-  doc.Header().setI32(hdr::StartPage, a);
-  doc.SetExpPrefix("p_");
+  aeh::Header(doc).setI32(hdr::StartPage, a);
+  aeh::SetExpPrefix(doc, "p_");
   conv.FPrefixCache.clear();
-  EXPECT_EQ(conv.PageFileName(doc.ObjectAt(PageKind, a)), "p_index.rtf");
+  EXPECT_EQ(conv.PageFileName(aeh::ObjectAt(doc, PageKind, a)), "p_index.rtf");
   conv.FPrefixCache = "p_";
   TAEHtesto page26;
   page26.SetKind(TOggettiHel::testoHtml);
@@ -319,7 +320,7 @@ TEST_F(RtfWriterTest, TheLargeFileQuestionEndsTheExportWithThePagesWritten) {
 
 TEST_F(RtfWriterTest, MalformedMarkupStillGivesABalancedDocument) {
   TAEHoggetto* table = addTable(doc, 3, 3);
-  auto link = doc.NewLinkObject("http://x");
+  auto link = aeh::NewLinkObject(doc, "http://x");
   TAEHoggetto* address = TAEHoggetto::RegisterInSet(std::move(link));
   const std::string rows[] = {
       "<Z S0 >" + marker(address->GetRef()) + "never closed",

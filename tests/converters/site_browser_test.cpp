@@ -10,7 +10,8 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "site_documents.h"
 #include "test_support.h"
 
@@ -155,11 +156,12 @@ class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
     if (program_.isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
     const StoredSite& site = GetParam();
     if (site.build && qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      TAEHset fresh;
+      aeh::DocumentHandle freshHandle = aeh::MakeDocument();
+      TAEHset& fresh = *freshHandle;
       site.build(fresh);
-      ASSERT_TRUE(fresh.SaveToFile(fixturePath(site.name)));
+      ASSERT_TRUE(aeh::SaveToFile(fresh, fixturePath(site.name)));
     }
-    ASSERT_TRUE(doc_.LoadFromFile(fixturePath(site.name))) << site.name;
+    ASSERT_TRUE(aeh::LoadFromFile(doc_, fixturePath(site.name))) << site.name;
   }
 
   // The whole document exported as a site into the work folder.
@@ -171,9 +173,9 @@ class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
     ExportRequest request;
     request.Format = ExportFormat::Html;
     request.Folder = work_.filePath(QStringLiteral("site"));
-    const int pages = doc_.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+    const int pages = aeh::KindCount(doc_, KindOrdinal(TOggettiHel::testoHtml));
     for (int i = 0; i < pages; ++i) {
-      const TAEHoggetto* page = doc_.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i);
+      const TAEHoggetto* page = aeh::ObjectAt(doc_, KindOrdinal(TOggettiHel::testoHtml), i);
       if (page && !page->IsDeleted()) request.Pages.push_back(page->GetRef());
     }
     return RunExport(doc_, ExportConverters{&html_, &rtf_, &text_}, request, {});
@@ -181,7 +183,8 @@ class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
 
   QString program_;
   QTemporaryDir work_;
-  TAEHset doc_;
+  aeh::DocumentHandle docHandle_ = aeh::MakeDocument();
+  TAEHset& doc_ = *docHandle_;
   TAEHtoHtml html_;
   TAEHtortf rtf_;
   TAEHtoTxt text_;
@@ -246,7 +249,7 @@ TEST_P(SiteInBrowser, TheSearchPageFindsAWordOfAPage) {
   // The pages whose text holds the word, as the export named them.
   QStringList holding;
   for (const ObjectRef ref : outcome.ExportedPages) {
-    const TAEHoggetto* page = doc_.ObjectByRef(ref);
+    const TAEHoggetto* page = aeh::ObjectByRef(doc_, ref);
     const QString file =
         work_.filePath(QStringLiteral("site/")) + QString::fromStdString(html_.GetObjectFileName(page, HtmlNameMode::Site));
     if (QString::fromLatin1(fileBytes(file)).contains(word, Qt::CaseInsensitive))
@@ -267,7 +270,7 @@ TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
   const ExportOutcome outcome = exportSite();
   ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
   ASSERT_FALSE(outcome.ExportedPages.empty());
-  const TAEHoggetto* first = doc_.ObjectByRef(outcome.ExportedPages.front());
+  const TAEHoggetto* first = aeh::ObjectByRef(doc_, outcome.ExportedPages.front());
   ASSERT_NE(first, nullptr);
   const QString page =
       work_.filePath(QStringLiteral("site/")) + QString::fromStdString(html_.GetObjectFileName(first, HtmlNameMode::Site));

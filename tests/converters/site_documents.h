@@ -7,7 +7,8 @@
 // SiteDocuments.* to write them again.
 
 #include "converter_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/frame_map.h"
 #include "document/record_layout.h"
 
@@ -85,7 +86,7 @@ inline void buildLinks(TAEHset& doc) {
   TAEHoggetto* popup = addPage(doc, "<Z S0 >Una finestra a comparsa.");
   popup->SetName("Comparsa");
 
-  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("https://example.org/percorso?a=1&b=2"));
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "https://example.org/percorso?a=1&b=2"));
   TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
   file->SetName("Listino");
   file->SetFileName("Listino Prezzi.txt");

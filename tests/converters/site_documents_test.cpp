@@ -4,7 +4,7 @@
 
 #include "site_documents.h"
 #include "test_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -26,15 +26,17 @@ TEST_P(SiteDocuments, TheStoredFileHoldsWhatItsDescriptionBuilds) {
   const QString path =
       QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(stored.name) + QStringLiteral(".aeh");
   if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-    TAEHset fresh;
+    aeh::DocumentHandle freshHandle = aeh::MakeDocument();
+    TAEHset& fresh = *freshHandle;
     stored.build(fresh);
-    ASSERT_TRUE(fresh.SaveToFile(path)) << fresh.ErrorList.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(aeh::SaveToFile(fresh, path)) << aeh::ErrorList(fresh).join(QLatin1Char('\n')).toStdString();
   }
   ASSERT_TRUE(QFile::exists(path));
-  TAEHset doc;
-  ASSERT_TRUE(doc.LoadFromFile(path));
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml)), stored.pages);
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(stored.kind)), stored.ofKind);
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(doc, path));
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::testoHtml)), stored.pages);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(stored.kind)), stored.ofKind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, SiteDocuments,

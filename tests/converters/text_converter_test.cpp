@@ -5,7 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/text_fragment.h"
 #include "foundation/markup_tags.h"
@@ -46,7 +46,8 @@ class TextConverterTest : public ::testing::Test {
     return marker;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoTxt conv;
   CannedAnswers port;
   QTemporaryDir root;
@@ -98,11 +99,11 @@ TEST_F(TextConverterTest, TextFilesBecomePagesInTheDocumentsCodePage) {
   writeFile(utf8, "\xEF\xBB\xBFperch\xC3\xA9\r\nA&B <c>\ttab\n");
   writeFile(ansi, "caff\xE8\rdue");
   writeFile(empty, "");
-  const int before = doc.KindCount(PageKind);
+  const int before = aeh::KindCount(doc, PageKind);
   const int first = conv.ImportFiles({utf8, ansi, empty}, true);
   EXPECT_EQ(first, before);
-  ASSERT_EQ(doc.KindCount(PageKind), before + 3);
-  auto text = [&](int i) { return ContentText(*doc.ObjectAt(PageKind, before + i)); };
+  ASSERT_EQ(aeh::KindCount(doc, PageKind), before + 3);
+  auto text = [&](int i) { return ContentText(*aeh::ObjectAt(doc, PageKind, before + i)); };
   EXPECT_EQ(text(0), "<Z S0 >perch\xE9<Z S0 >A&#38;B &lt;c&gt;        tab");
   EXPECT_EQ(text(1), "<Z S0 >caff\xE8<Z S0 >due");
   EXPECT_EQ(text(2), "<Z S0 >");
@@ -114,9 +115,9 @@ TEST_F(TextConverterTest, UnreadableFilesAreReportedTogetherAndNoPageGivesMinusO
   writeFile(good, "ok");
   const QString missing = root.filePath(QStringLiteral("missing.txt"));
   const QString folder = root.path();
-  const int before = doc.KindCount(PageKind);
+  const int before = aeh::KindCount(doc, PageKind);
   EXPECT_EQ(conv.ImportFiles({missing, good, folder}, false), before);
-  EXPECT_EQ(doc.KindCount(PageKind), before + 1);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), before + 1);
   ASSERT_EQ(port.reported.size(), 1);
   EXPECT_TRUE(port.reported[0].contains(missing));
   EXPECT_TRUE(port.reported[0].contains(folder));
@@ -125,7 +126,7 @@ TEST_F(TextConverterTest, UnreadableFilesAreReportedTogetherAndNoPageGivesMinusO
   port.reported.clear();
   EXPECT_EQ(conv.ImportFiles({missing}, false), -1);
   EXPECT_EQ(conv.ImportFiles({}, false), -1);
-  EXPECT_EQ(doc.KindCount(PageKind), before + 1);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), before + 1);
   EXPECT_EQ(port.reported.size(), 1);
 }
 
@@ -134,15 +135,15 @@ TEST_F(TextConverterTest, XTextNamesTheHypertextAndLinksItsPagesByTitle) {
   writeFile(guide,
             "before the first command\r\n.N La guida\r\nIntroduzione\r\n.P Prima\r\nvai a ~seconda~ o a ~nessuna~ "
             "o ~aperta\r\n.O tolto\r\nnon c'e'\r\n.P Seconda\r\ntesto\r\n.x not a command\r\n");
-  const int before = doc.KindCount(PageKind);
+  const int before = aeh::KindCount(doc, PageKind);
   const int first = conv.ImportXText({guide, root.filePath(QStringLiteral("missing.xtx"))});
   EXPECT_EQ(first, before);
-  EXPECT_EQ(doc.Header().str(hdr::Title, 79), "La guida");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Header().data()) + hdr::Description),
+  EXPECT_EQ(aeh::Header(doc).str(hdr::Title, 79), "La guida");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(aeh::Header(doc).data()) + hdr::Description),
             "before the first command\r\nIntroduzione\r\n");
-  ASSERT_EQ(doc.KindCount(PageKind), before + 2);
-  TAEHoggetto* prima = doc.ObjectAt(PageKind, before);
-  TAEHoggetto* seconda = doc.ObjectAt(PageKind, before + 1);
+  ASSERT_EQ(aeh::KindCount(doc, PageKind), before + 2);
+  TAEHoggetto* prima = aeh::ObjectAt(doc, PageKind, before);
+  TAEHoggetto* seconda = aeh::ObjectAt(doc, PageKind, before + 1);
   EXPECT_EQ(prima->GetName(), "Prima");
   EXPECT_EQ(seconda->GetName(), "Seconda");
   EXPECT_EQ(ContentText(*seconda), "<Z S0 >testo<Z S0 >.x not a command<Z S0 >");
@@ -151,7 +152,7 @@ TEST_F(TextConverterTest, XTextNamesTheHypertextAndLinksItsPagesByTitle) {
   ASSERT_NE(at, std::string::npos) << text;
   std::uint32_t ref = 0;
   ASSERT_TRUE(ReadObjectMarker(text, at, ref));
-  const TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ref));
+  const TAEHoggetto* link = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ref));
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->Subtype(), 1);
   EXPECT_EQ(link->Record().i32(rec::speclink::Target), seconda->GetRef());
@@ -190,7 +191,7 @@ TEST_F(TextConverterTest, TheReaderImportsNoPastedTextNorRtf) {
 
   // Reading RTF says "ko" and makes no paragraph style of its style sheet.
   script.clear();
-  const int styles = doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const int styles = aeh::LiveCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
   TAEHtortf rtf;
   rtf.LinkedAEHset = &doc;
   rtf.Questions = &port;
@@ -203,7 +204,7 @@ TEST_F(TextConverterTest, TheReaderImportsNoPastedTextNorRtf) {
   rtf.ImportStream(rtfIn, rtfOut, false, 0);
   EXPECT_FALSE(script.boxes().empty());
   for (const auto& box : script.boxes()) EXPECT_EQ(box.text, QStringLiteral("ko"));
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo)), styles);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), styles);
 }
 
 TEST_F(TextConverterTest, WrapperPasteTurnsReferenceTextsBackIntoPlaceholders) {
@@ -213,9 +214,9 @@ TEST_F(TextConverterTest, WrapperPasteTurnsReferenceTextsBackIntoPlaceholders) {
   QByteArray result;
   QBuffer out(&result);
   out.open(QIODevice::WriteOnly);
-  EXPECT_EQ(doc.ParaStyleIndex("Codice"), -1);
+  EXPECT_EQ(aeh::ParaStyleIndex(doc, "Codice"), -1);
   conv.ImportStream(in, out, true, 0);
-  const int codice = doc.ParaStyleIndex("codice");
+  const int codice = aeh::ParaStyleIndex(doc, "codice");
   ASSERT_GE(codice, 0);
   TextFragment fragment;
   ASSERT_EQ(ReadTextFragment(result, fragment), FragmentReadResult::Read);

@@ -4,7 +4,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "test_support.h"
@@ -43,7 +43,7 @@ class WinHelpTest : public ::testing::Test {
  protected:
   WinHelpTest() {
     plainStyleZero(doc, "Arial");
-    doc.Header().setStr(hdr::Title, 79, "Guida \"prova\"");
+    aeh::Header(doc).setStr(hdr::Title, 79, "Guida \"prova\"");
     conv.LinkedAEHset = &doc;
     conv.Questions = &port;
     conv.FWinHelp = true;
@@ -77,7 +77,8 @@ class WinHelpTest : public ::testing::Test {
     return fileBytes(conv.ExportFileName).toStdString();
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtortf conv;
   CannedAnswers port;
   QTemporaryDir root;
@@ -88,7 +89,7 @@ TEST_F(WinHelpTest, TheTopicsOfAThreePageHypertextAreTheGoldenTopicFile) {
   TAEHoggetto* third = page("Terza", "<Z S0 >Fine");
   TAEHoggetto* help = keyword("aiuto");
   TAEHoggetto* guide = keyword("guida");
-  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/\"q\""));
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/\"q\""));
   TAEHoggetto* popup = specialLink(1, 4, "", third->GetRef());
   TAEHoggetto* window = specialLink(1, 2, "Finestra laterale", second->GetRef());
   TAEHoggetto* first = page("Indice: la guida", "<Z S0 u1 >Vai alla " + marker(second->GetRef()) + "seconda<%>, " +
@@ -109,8 +110,8 @@ TEST_F(WinHelpTest, HotSpotsOfEveryTarget) {
   TAEHoggetto* program = addObject(doc, TOggettiHel::programma, 0);
   program->SetName("programma");
   program->Record().setStr(rec::program::FileName, rec::program::FileNameCapacity, "C:\\prog\\a \"b\".exe");
-  TAEHoggetto* run = TAEHoggetto::RegisterInSet(doc.NewLinkObject("run:calc.exe"));
-  TAEHoggetto* other = TAEHoggetto::RegisterInSet(doc.NewLinkObject("oxel:C:\\docs\\altro.aeh|5"));
+  TAEHoggetto* run = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "run:calc.exe"));
+  TAEHoggetto* other = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "oxel:C:\\docs\\altro.aeh|5"));
   TAEHoggetto* close = specialLink(2, 0, "abc");
   TAEHoggetto* search = specialLink(3, 0, "");
   TAEHoggetto* missing = specialLink(1, 0, "", MakeRef(0, 4000));
@@ -137,7 +138,7 @@ TEST_F(WinHelpTest, PicturesAreReferencesToBitmapsSavedOnce) {
   image.fill(Qt::blue);
   const QString file = root.filePath(QStringLiteral("Logo Blu.bmp"));
   ASSERT_TRUE(image.save(file));
-  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ImportImage(file)));
+  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, aeh::ImportImage(doc, file)));
   ASSERT_NE(shown, nullptr);
   const QString out = root.filePath(QStringLiteral("out"));
   conv.SetExportPath(out);
@@ -156,7 +157,7 @@ TEST_F(WinHelpTest, ProjectAndContentsFilesOfTheExportedPages) {
   TAEHoggetto* start = page("Inizio", "<Z S0 >a");
   TAEHoggetto* second = page("Due=2>", "<Z S0 >b");
   TAEHoggetto* left = page("Esclusa", "<Z S0 >c");
-  doc.Header().setI32(hdr::StartPage, start->Index());
+  aeh::Header(doc).setI32(hdr::StartPage, start->Index());
   TAEHoggetto* window = specialLink(1, 1, "Laterale", second->GetRef());
   start->SetContent(bytes("<Z S0 >" + marker(window->GetRef()) + "x<%>") + QByteArray(1, '\0'));
   const std::vector<int> pages{start->Index(), second->Index()};
@@ -176,7 +177,7 @@ TEST_F(WinHelpTest, ProjectAndContentsFilesOfTheExportedPages) {
   const QString cnt = root.filePath(QStringLiteral("GUIDA.CNT"));
   EXPECT_FALSE(conv.WriteCnt(cnt, pages)) << "no page tree, no contents file";
   EXPECT_FALSE(QFileInfo::exists(cnt));
-  TAEHoggetto* tree = doc.PageTreeObject();
+  TAEHoggetto* tree = aeh::PageTreeObject(doc);
   tree->SetContent(WriteOrderLines({{1, OrderRootNumber, "radice"},
                                     {1, OrderChapterNumber, "Capitolo \"uno\""},
                                     {2, start->Index(), "x"},

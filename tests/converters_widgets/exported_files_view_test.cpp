@@ -5,7 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 
 #include <QHeaderView>
@@ -21,7 +21,7 @@ using namespace convfx;
 class ExportedFilesViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.New();
+    aeh::New(doc);
     html.LinkedAEHset = &doc;
     html.SetExportPath(folder.path());
     for (const char* name : {"beta", "Alfa"}) addPage(doc, "<Z S0 >testo")->SetName(name);
@@ -39,7 +39,8 @@ class ExportedFilesViewTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   TAEHListHtmlToTx list;
 };
@@ -89,7 +90,7 @@ TEST_F(ExportedFilesViewTest, ViewStylesAndCaptionEdits) {
   const int beta = rowShowing("beta");
   EXPECT_TRUE(model()->flags(model()->index(beta, 0)) & Qt::ItemIsEditable);
   ASSERT_TRUE(model()->setData(model()->index(beta, 0), QStringLiteral("gamma"), Qt::EditRole));
-  EXPECT_EQ(doc.ObjectByRef(list.Rows().Row(beta).Ref())->GetName(), "gamma");
+  EXPECT_EQ(aeh::ObjectByRef(doc, list.Rows().Row(beta).Ref())->GetName(), "gamma");
   EXPECT_EQ(shown(beta), QStringLiteral("gamma"));
   EXPECT_EQ(renamed, 1);
   const int css = rowShowing("Stili del testo");

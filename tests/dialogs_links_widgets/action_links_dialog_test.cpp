@@ -7,7 +7,7 @@
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/cart_order.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
@@ -210,7 +210,7 @@ TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {
   // The article's lines in the document's code page, in the order the cart
   // script and the reader's cart read: code, price, currency, description.
   EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\n\x80\r\nl&#180;album \xe8"));
-  const CartArticle article = ReadCartArticle(cart->ContentBytes(), pages.doc.TextCodePage());
+  const CartArticle article = ReadCartArticle(cart->ContentBytes(), aeh::TextCodePage(pages.doc));
   EXPECT_EQ(article.Currency, QStringLiteral("€"));
   EXPECT_DOUBLE_EQ(article.UnitPrice, 9.5);
   auto again = editing(*cart);

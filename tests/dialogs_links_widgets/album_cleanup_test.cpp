@@ -4,7 +4,7 @@
 
 #include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_usage_search.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
@@ -106,8 +106,8 @@ TEST_F(AlbumCleanupTest, ReportsUsersAndDeletesOnlyTheUnused) {
 TEST_F(AlbumCleanupTest, ReferencesOfTheHeaderCountAsUses) {
   TAEHoggetto* background = object(TOggettiHel::immagine, "Carta");
   TAEHoggetto* header = named(pages.page("intestazione"), "Testata");
-  pages.doc.Header().setI32(hdr::BackgroundPicture, background->Index());
-  pages.doc.Header().setI32(hdr::DefaultHeader, header->GetRef());
+  aeh::Header(pages.doc).setI32(hdr::BackgroundPicture, background->Index());
+  aeh::Header(pages.doc).setI32(hdr::DefaultHeader, header->GetRef());
 
   TFCancella window(&pages.doc, nullptr);
   window.SetObjects({background, header});

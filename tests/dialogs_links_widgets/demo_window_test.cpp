@@ -5,7 +5,8 @@
 #include "dialogs/links/widgets/demo_window.h"
 #include "dialogs/links/widgets/separate_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/frame_set_clock.h"
@@ -41,7 +42,8 @@ using Host = linkfakes::RecordingSeparateWindowHost;
 class DemoWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TAEHset source;
+    aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
+    TAEHset& source = *sourceHandle;
     std::vector<TAEHoggetto*> pages;
     const std::int16_t delays[] = {3, 0, 5};
     for (int i = 0; i < 3; ++i) {
@@ -59,7 +61,7 @@ class DemoWindowTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i)
       pages[i]->Record().setI32(rec::page::NextSlide, i < 2 ? pages[i + 1]->GetRef() : -1);
     path = QDir(dir.path()).filePath(QStringLiteral("demoPRO.aeh"));
-    ASSERT_TRUE(source.SaveToFile(path));
+    ASSERT_TRUE(aeh::SaveToFile(source, path));
 
     demo = std::make_unique<TFdemo>(host, nullptr, &clock);
     ASSERT_TRUE(demo->LoadDocument(path));
@@ -161,7 +163,7 @@ TEST_F(DemoWindowTest, ItsNameIsATargetInExactlyThoseLetters) {
   // Other letters name a frame of the preview, and it has none of that name.
   EXPECT_EQ(demo->FindTargetFrame(QStringLiteral("demowindow")), nullptr);
 
-  TAEHoggetto* last = demo->AEHset1->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), 2);
+  TAEHoggetto* last = aeh::ObjectAt(*demo->AEHset1, static_cast<int>(TOggettiHel::testoHtml), 2);
   EXPECT_TRUE(demo->ShowLinkTarget(demo->Preview, last, -1, 2));
   EXPECT_EQ(shown(), 2);
 }
@@ -185,7 +187,7 @@ TEST_F(DemoWindowTest, LinksCloseTheWindowOrGoToTheMainWindowAndTheDesktop) {
   demo->PreviewDoLink(demo->Preview, demo->Preview, closeSelf);
   EXPECT_FALSE(demo->isVisible());
   // Closing empties the window's document.
-  EXPECT_EQ(demo->AEHset1->KindCount(static_cast<int>(TOggettiHel::testoHtml)), 0);
+  EXPECT_EQ(aeh::KindCount(*demo->AEHset1, static_cast<int>(TOggettiHel::testoHtml)), 0);
   EXPECT_TRUE(demo->Preview->isEnabled());
 }
 

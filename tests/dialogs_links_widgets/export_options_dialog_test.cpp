@@ -3,8 +3,10 @@
 
 #include "converters/export_options.h"
 #include "converters/html_export.h"
+#include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/export_options_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/option_store.h"
 
 #include <QCheckBox>
@@ -23,7 +25,7 @@ class ExportOptionsDialogTest : public ::testing::Test {
   void SetUp() override {
     previous_ = qgetenv("QUILLORY_CONFIG_DIR");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
-    document.New();
+    aeh::New(document);
   }
   void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previous_); }
 
@@ -43,9 +45,10 @@ class ExportOptionsDialogTest : public ::testing::Test {
     return dialog;
   }
 
-  std::string setting(const char* name) { return document.SettingsObject()->GetSetting(name); }
+  std::string setting(const char* name) { return aeh::SettingsObject(document)->GetSetting(name); }
 
-  TAEHset document;
+  aeh::DocumentHandle documentHandle = aeh::MakeDocument();
+  TAEHset& document = *documentHandle;
   TAEHtoHtml converter;
   int reloads = 0;
 
@@ -115,8 +118,8 @@ TEST_F(ExportOptionsDialogTest, TheDocumentsOptionsAreWrittenInItsSettingsAndSwi
 TEST_F(ExportOptionsDialogTest, ADocumentWithItsOwnOptionsOpensOnThemEvenWhenTheStoreSaysGlobal) {
   WriteSubOption(Global, QStringLiteral("expGlobal"), QStringLiteral("1"));
   WriteSubOption(Global, QStringLiteral("expTipoExt"), QStringLiteral("2"));
-  document.SettingsObject()->SetSetting("expOrigName", "0");
-  document.SettingsObject()->SetSetting("expTipoExt", "4");
+  aeh::SettingsObject(document)->SetSetting("expOrigName", "0");
+  aeh::SettingsObject(document)->SetSetting("expTipoExt", "4");
   auto dialog = open();
   EXPECT_TRUE(dialog->RBsetCurrent->isChecked());
   EXPECT_EQ(dialog->RGext->ItemIndex(), 4);

@@ -6,7 +6,7 @@
 
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
@@ -101,7 +101,7 @@ TEST_F(FileLinksTest, EachModeOfTheExtensionDoesItsOwnAction) {
   WriteSubOption("ext\\.odt", "comp", "2");
   handle(fileLink("due.odt", 0));
   ASSERT_EQ(launched.opened.size(), 1);
-  EXPECT_TRUE(launched.opened[0].startsWith(pages.doc.TempFolder()));
+  EXPECT_TRUE(launched.opened[0].startsWith(aeh::TempFolder(pages.doc)));
 
   // Mode 3: the configured program with the data file as its one argument;
   // without a program the author is told, and nothing starts.
@@ -111,7 +111,7 @@ TEST_F(FileLinksTest, EachModeOfTheExtensionDoesItsOwnAction) {
   ASSERT_EQ(launched.started.size(), 1u);
   EXPECT_EQ(launched.started[0].program, "/usr/bin/lowriter");
   ASSERT_EQ(launched.started[0].arguments.size(), 1);
-  EXPECT_TRUE(launched.started[0].arguments[0].startsWith(pages.doc.TempFolder()));
+  EXPECT_TRUE(launched.started[0].arguments[0].startsWith(aeh::TempFolder(pages.doc)));
   EXPECT_EQ(QFileInfo(launched.started[0].arguments[0]).suffix(), "odt");
   WriteSubOption("ext\\.odt", "appPath", "");
   handle(fileLink("quattro.odt", 0));

@@ -4,7 +4,8 @@
 // captions, one file by name, and the one-call function of the openers.
 
 #include "dialogs/links/widgets/find_file_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/find_file.h"
 #include "foundation/shared_timer.h"
@@ -56,7 +57,7 @@ class FindFileDialogTest : public ::testing::Test {
     PagesDocument doc;
     doc.page("Copertina di prova");
     hypertext = root + "/uno.aeh";
-    ASSERT_TRUE(doc.doc.SaveToFile(hypertext, 2, 0));
+    ASSERT_TRUE(aeh::SaveToFile(doc.doc, hypertext, 2, 0));
     deep = root + "/a/b/un_nome_di_ipertesto_davvero_lungo.AEH";
     QDir().mkpath(root + "/a/b");
     ASSERT_TRUE(QFile::copy(hypertext, root + "/a/due.aeh"));
@@ -117,7 +118,7 @@ TEST_F(FindFileDialogTest, SearchFillsTheListLevelByLevelAndOpensTheChosenHypert
   EXPECT_TRUE(d->BApri->isEnabled());
   EXPECT_EQ(d->LabelFN->text(), hypertext);
   EXPECT_FALSE(d->InsiemeCornici1->isHidden());
-  EXPECT_EQ(d->PreviewDocument()->AEHFileName(), hypertext);
+  EXPECT_EQ(aeh::AEHFileName(*d->PreviewDocument()), hypertext);
   EXPECT_GE(d->InsiemeCornici1->MainPageNumber(), 0);
 
   d->BApriClick();
@@ -139,7 +140,7 @@ TEST_F(FindFileDialogTest, PreviewsByTypeAndAnUnreadableHypertextSaysNothing) {
   d->ListBox1->setCurrentRow(rowOf(*d, root + "/rotto.aeh"));
   EXPECT_TRUE(d->Image1->isHidden());
   EXPECT_FALSE(d->InsiemeCornici1->isHidden());
-  EXPECT_TRUE(d->PreviewDocument()->AEHFileName().isEmpty());
+  EXPECT_TRUE(aeh::AEHFileName(*d->PreviewDocument()).isEmpty());
   EXPECT_TRUE(messages.boxes().empty()) << "a preview that cannot be read shows no message";
   EXPECT_TRUE(d->BApri->isEnabled());
 

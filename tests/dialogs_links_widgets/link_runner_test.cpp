@@ -5,7 +5,8 @@
 
 #include "dialogs/links/widgets/link_runner.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/link_plan.h"
@@ -63,7 +64,7 @@ class LinkRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallEditorViewFactories(doc);
-    doc.SetAEHFileNameField("/docs/libro.aeh");
+    aeh::SetAEHFileNameField(doc, "/docs/libro.aeh");
     alfa = titledPage(doc, "Alfa");
     beta = titledPage(doc, "Beta");
     frameSet.SetLinkedAEHset(&doc);
@@ -82,7 +83,8 @@ class LinkRunnerTest : public ::testing::Test {
     return p;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto *alfa = nullptr, *beta = nullptr;
   TInsiemeCornici frameSet;
   RecordingLinkWindow window;

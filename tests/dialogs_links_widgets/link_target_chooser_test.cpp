@@ -5,7 +5,8 @@
 // cancel.
 
 #include "dialogs/links/widgets/link_target_chooser.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/undo_list.h"
 #include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -95,8 +96,8 @@ class LinkTargetChooserTest : public ::testing::Test {
 TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLeavesNothingInTheDocument) {
   TAEHbox* edited = editFirstPage();
   ASSERT_EQ(firstText(edited), "Prima!");
-  const int pagesBefore = pages.doc.KindCount(PageKind);
-  const int undoBefore = pages.doc.UndoList().UndoCount();
+  const int pagesBefore = aeh::KindCount(pages.doc, PageKind);
+  const int undoBefore = aeh::UndoList(pages.doc).UndoCount();
   {
     auto d = chooser(0);
     d->ShowPagePreview(first->Index());
@@ -104,8 +105,8 @@ TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLea
     EXPECT_FALSE(d->LabelAggiornata->isHidden());
     EXPECT_FALSE(d->PreviewTmp->isHidden());
     EXPECT_EQ(firstText(d->PreviewTmp->PageViewRegistry.at(0)->Box), "Prima!");
-    EXPECT_EQ(pages.doc.KindCount(PageKind), pagesBefore);
-    EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoBefore);
+    EXPECT_EQ(aeh::KindCount(pages.doc, PageKind), pagesBefore);
+    EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoBefore);
 
     // Another page previews as stored, and the scratch copy is gone.
     d->ShowPagePreview(second->Index());
@@ -117,8 +118,8 @@ TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLea
     d->ShowPagePreview(first->Index());
     EXPECT_TRUE(d->ShowsLivePreview());
   }
-  EXPECT_EQ(pages.doc.KindCount(PageKind), pagesBefore);
-  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoBefore);
+  EXPECT_EQ(aeh::KindCount(pages.doc, PageKind), pagesBefore);
+  EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoBefore);
   // The editor's text and selection are as they were.
   EXPECT_EQ(firstText(edited), "Prima!");
   EXPECT_EQ(editor->MainPageNumber(), first->Index());
@@ -220,9 +221,9 @@ TEST_F(LinkTargetChooserTest, AnotherHypertextGivesARelativeAddressAndTheOpenDoc
   other.page("Altra uno");
   other.page("Altra due");
   const QString otherFile = folder.filePath(QStringLiteral("sub/altro.aeh"));
-  ASSERT_TRUE(other.doc.SaveToFile(otherFile, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(other.doc, otherFile, 2, 0));
   const QString ownFile = folder.filePath(QStringLiteral("proprio.aeh"));
-  ASSERT_TRUE(pages.doc.SaveToFile(ownFile, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, ownFile, 2, 0));
 
   LinkDialogHost host;
   host.Document = &pages.doc;
@@ -253,7 +254,7 @@ TEST_F(LinkTargetChooserTest, TrovaFileFillsTheTabsFieldAndSearchesIt) {
   PagesDocument other;
   other.page("Altra uno");
   const QString otherFile = folder.filePath(QStringLiteral("sub/altro.aeh"));
-  ASSERT_TRUE(other.doc.SaveToFile(otherFile, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(other.doc, otherFile, 2, 0));
   const QString page = folder.filePath(QStringLiteral("sub/pagina.htm"));
   {
     QFile f(page);
@@ -321,10 +322,10 @@ TEST_F(LinkTargetChooserTest, AnEmptyPageIsMadeAndShown) {
   auto d = chooser(9);
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSvuota);
   EXPECT_FALSE(d->PageControl1->isTabVisible(d->PageControl1->indexOf(d->TSlinkInterno)));
-  const int before = pages.doc.KindCount(PageKind);
+  const int before = aeh::KindCount(pages.doc, PageKind);
   d->BOkClick();
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  ASSERT_EQ(pages.doc.KindCount(PageKind), before + 1);
+  ASSERT_EQ(aeh::KindCount(pages.doc, PageKind), before + 1);
   EXPECT_EQ(d->NewPage, before);
   EXPECT_EQ(d->Chosen, nullptr);
   EXPECT_EQ(shownPages, std::vector<int>{before});
@@ -397,7 +398,7 @@ class ChooserCopyTest : public LinkTargetChooserTest {
     other.page("Altra uno");
     other.page("Altra due");
     otherFile = folder.filePath(QStringLiteral("altro.aeh"));
-    ASSERT_TRUE(other.doc.SaveToFile(otherFile, 2, 0));
+    ASSERT_TRUE(aeh::SaveToFile(other.doc, otherFile, 2, 0));
   }
 
   // The chooser on the main editor; new pages are shown there.
@@ -418,8 +419,8 @@ class ChooserCopyTest : public LinkTargetChooserTest {
     return d;
   }
 
-  int pageCount() const { return pages.doc.KindCount(PageKind); }
-  QStringList undoCaptions() { return pages.doc.UndoList().UndoCaptions(); }
+  int pageCount() const { return aeh::KindCount(pages.doc, PageKind); }
+  QStringList undoCaptions() { return aeh::UndoList(pages.doc).UndoCaptions(); }
 
   QTemporaryDir folder;
   PagesDocument other;
@@ -482,7 +483,7 @@ TEST_F(ChooserCopyTest, EachCopyTabMakesOneNewPageHoldingTheSourcePagesText) {
     EXPECT_EQ(undoCaptions(), QStringList{QStringLiteral("Copio pagina da preesistente")});
   }
   // The source documents are untouched and no stray page was made.
-  EXPECT_EQ(other.doc.KindCount(PageKind), 2);
+  EXPECT_EQ(aeh::KindCount(other.doc, PageKind), 2);
   for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
 }
 
@@ -533,8 +534,8 @@ TEST_F(ChooserCopyTest, PasteModeOpensOnTheSourcePageAndFillsThePageShown) {
   // The open document itself as the source: the copy-of-page tab, at the page.
   // A save loads the document again: its objects are new ones afterwards.
   const int secondIndex = second->Index();
-  ASSERT_TRUE(pages.doc.SaveToFile(folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
-  auto own = copier(10, pages.doc.AEHFileName(), secondIndex);
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
+  auto own = copier(10, aeh::AEHFileName(pages.doc), secondIndex);
   EXPECT_EQ(own->PageControl1->currentWidget(), own->TSlinkInternoC);
   ASSERT_NE(own->AEHListViewPag->SelectedObject(), nullptr);
   EXPECT_EQ(own->AEHListViewPag->SelectedObject()->Index(), secondIndex);
@@ -564,7 +565,7 @@ TEST_F(ChooserCopyTest, AnExportedHtmlPageLeadsToItsHypertext) {
   const QString moved = folder.filePath(QStringLiteral("spostato.aeh"));
   ASSERT_TRUE(QFile::rename(otherFile, moved));
   // Links are made relative to the open document's file.
-  ASSERT_TRUE(pages.doc.SaveToFile(folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
   auto again = copier(0);
   again->PageControl1->setCurrentWidget(again->TShtml);
   again->HtmlFiles->SetDirectory(folder.path());
@@ -672,7 +673,7 @@ class ChooserFileTest : public LinkTargetChooserTest {
 
 TEST_F(ChooserFileTest, ADiskFileBecomesOneCarriedObjectEachTimeItIsChosen) {
   const QString path = folder.filePath(QStringLiteral("nota.txt"));
-  const int undoBefore = pages.doc.UndoList().UndoCount();
+  const int undoBefore = aeh::UndoList(pages.doc).UndoCount();
   {
     auto d = fileChooser();
     ASSERT_EQ(d->PageControl1->currentWidget(), d->TSzip);
@@ -690,7 +691,7 @@ TEST_F(ChooserFileTest, ADiskFileBecomesOneCarriedObjectEachTimeItIsChosen) {
     EXPECT_EQ(d->Chosen->Record().u8(84), 1);
     EXPECT_EQ(linked, std::vector<TAEHoggetto*>{d->Chosen});
   }
-  ASSERT_EQ(pages.doc.KindCount(FileKind), 1);
+  ASSERT_EQ(aeh::KindCount(pages.doc, FileKind), 1);
 
   // The album now has a file: the tab opens there. Chosen from disk again,
   // the same file is carried once more under a name of its own.
@@ -703,10 +704,10 @@ TEST_F(ChooserFileTest, ADiskFileBecomesOneCarriedObjectEachTimeItIsChosen) {
   d->CBnoask->setChecked(false);
   d->BOkClick();
   ASSERT_NE(d->Chosen, nullptr);
-  EXPECT_EQ(pages.doc.KindCount(FileKind), 2);
+  EXPECT_EQ(aeh::KindCount(pages.doc, FileKind), 2);
   EXPECT_NE(d->Chosen->GetName(), "nota.txt");
   EXPECT_EQ(d->Chosen->Record().u8(84), 0);
-  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoBefore);
+  EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoBefore);
 }
 
 TEST_F(ChooserFileTest, TheFilterChoosesWhichFilesTheDiskListShows) {
@@ -765,7 +766,7 @@ TEST_F(ChooserFileTest, BrowsingForAFileCarriesItAndClosesTheChooser) {
   auto d = fileChooser();
   d->BrowseFileHook = [](QString&) { return false; };
   d->BbrowseImageClick();
-  EXPECT_EQ(pages.doc.KindCount(FileKind), 0);
+  EXPECT_EQ(aeh::KindCount(pages.doc, FileKind), 0);
   EXPECT_EQ(d->Chosen, nullptr);
 
   const QString path = folder.filePath(QStringLiteral("brano.mid"));
@@ -777,13 +778,13 @@ TEST_F(ChooserFileTest, BrowsingForAFileCarriesItAndClosesTheChooser) {
   EXPECT_EQ(d->result(), QDialog::Accepted);
   ASSERT_NE(d->Chosen, nullptr);
   EXPECT_EQ(d->Chosen->GetName(), "brano.mid");
-  EXPECT_EQ(pages.doc.KindCount(FileKind), 1);
+  EXPECT_EQ(aeh::KindCount(pages.doc, FileKind), 1);
   EXPECT_EQ(linked, std::vector<TAEHoggetto*>{d->Chosen});
 }
 
 TEST_F(ChooserFileTest, CancelAfterChoosingADiskFileLeavesTheDocumentAndItsUndoList) {
-  const int undoBefore = pages.doc.UndoList().UndoCount();
-  const bool modifiedBefore = pages.doc.Modified();
+  const int undoBefore = aeh::UndoList(pages.doc).UndoCount();
+  const bool modifiedBefore = aeh::Modified(pages.doc);
   auto d = fileChooser(0);
   d->PageControl1->setCurrentWidget(d->TSzip);
   findOnDisk(*d, folder.filePath(QStringLiteral("nota.txt")));
@@ -791,15 +792,15 @@ TEST_F(ChooserFileTest, CancelAfterChoosingADiskFileLeavesTheDocumentAndItsUndoL
   d->BAnnullaClick();
   EXPECT_EQ(d->result(), QDialog::Rejected);
   EXPECT_EQ(d->Chosen, nullptr);
-  EXPECT_EQ(pages.doc.KindCount(FileKind), 0);
-  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoBefore);
-  EXPECT_EQ(pages.doc.Modified(), modifiedBefore);
+  EXPECT_EQ(aeh::KindCount(pages.doc, FileKind), 0);
+  EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoBefore);
+  EXPECT_EQ(aeh::Modified(pages.doc), modifiedBefore);
   EXPECT_TRUE(linked.empty());
 }
 
 TEST_F(ChooserFileTest, TheAlbumSearchFindsAFileAndItsBinHandsTheSelectionToTheCleanUp) {
-  TAEHoggetto* nota = pages.doc.AddFileObject(folder.filePath(QStringLiteral("nota.txt")));
-  TAEHoggetto* suono = pages.doc.AddFileObject(folder.filePath(QStringLiteral("suono.wav")));
+  TAEHoggetto* nota = aeh::AddFileObject(pages.doc, folder.filePath(QStringLiteral("nota.txt")));
+  TAEHoggetto* suono = aeh::AddFileObject(pages.doc, folder.filePath(QStringLiteral("suono.wav")));
   ASSERT_TRUE(nota && suono);
   suono->Record().setU8(84, 1);
   auto d = fileChooser();
@@ -832,7 +833,7 @@ TEST_F(ChooserFileTest, TheTemplateSearchSelectsAndPreviewsATemplate) {
   for (const char* name : {"Alfa", "Beta"}) {
     PagesDocument model;
     model.page(name);
-    ASSERT_TRUE(model.doc.SaveToFile(templates.filePath(QString::fromLatin1(name).toLower() + ".aeh"), 2, 0));
+    ASSERT_TRUE(aeh::SaveToFile(model.doc, templates.filePath(QString::fromLatin1(name).toLower() + ".aeh"), 2, 0));
   }
   writtenFile(templates.filePath(QStringLiteral("leggimi.txt")), "non un modello");
   LinkDialogHost host;

@@ -8,7 +8,7 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
@@ -67,7 +67,7 @@ class PictureDialogsTest : public ::testing::Test {
     return file;
   }
   TAEHoggetto* registeredImage(const QString& file) {
-    TAEHoggetto* image = pages.doc.ImportImage(file);
+    TAEHoggetto* image = aeh::ImportImage(pages.doc, file);
     EXPECT_NE(image, nullptr);
     return image;
   }
@@ -96,7 +96,7 @@ class PictureDialogsTest : public ::testing::Test {
     for (const auto& b : messages.boxes()) texts << b.text;
     return texts;
   }
-  int images() const { return pages.doc.KindCount(static_cast<int>(TOggettiHel::immagine)); }
+  int images() const { return aeh::KindCount(pages.doc, static_cast<int>(TOggettiHel::immagine)); }
 
   PagesDocument pages;
   testing_support::MessageScript messages;
@@ -159,7 +159,7 @@ TEST_F(PictureDialogsTest, ABitmapIsConvertedBeforeOkAndTheCopyGoesAtClose) {
   chooser.FormShow();
   const QString gif = chooser.TempFile();
   ASSERT_FALSE(gif.isEmpty());
-  EXPECT_TRUE(gif.startsWith(pages.doc.TempFolder()));
+  EXPECT_TRUE(gif.startsWith(aeh::TempFolder(pages.doc)));
   EXPECT_TRUE(gif.endsWith(QLatin1String(".gif")));
   EXPECT_TRUE(chooser.PanelImportImg->isVisibleTo(&chooser));
   EXPECT_TRUE(chooser.BOk->isEnabled());
@@ -269,7 +269,7 @@ TEST_F(PictureDialogsTest, TheFileSearchFindsAPictureOrAHypertextForTheirTabs) {
   QDir(folder.path()).mkdir(QStringLiteral("sotto"));
   const QString found = picture(QStringLiteral("sotto/trovata.jpg"));
   const QString hypertext = path(QStringLiteral("sotto/altro.aeh"));
-  ASSERT_TRUE(pages.doc.SaveToFile(hypertext, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, hypertext, 2, 0));
   TFimmagini chooser(&pages.doc);
   chooser.FormShow();
   EXPECT_EQ(chooser.BtrovaImg->toolTip(), "Trova file...");
@@ -461,7 +461,7 @@ TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {
   const QString editor = script(QStringLiteral("editor.sh"), QStringLiteral("exit 0"));
   WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("comp"), QStringLiteral("3"));
   WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("appPath"), editor);
-  auto instance = pages.doc.AddImmagineNew(image);
+  auto instance = aeh::AddImmagineNew(pages.doc, image);
   ASSERT_TRUE(instance);
 
   TFeditImg window(&pages.doc);
@@ -480,7 +480,7 @@ TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {
   // "questa immagine": the instance shows a new picture, the old one stays.
   const std::int32_t shown = instance->Record().i32(rec::instance::Picture);
   EXPECT_NE(shown, image->Index());
-  TAEHoggetto* now = pages.doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), shown);
+  TAEHoggetto* now = aeh::ObjectAt(pages.doc, static_cast<int>(TOggettiHel::immagine), shown);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->Record().i16(rec::picture::Width), 64);
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 40);

@@ -6,7 +6,7 @@
 // saved in the document, "Cancella e lista tutte le pagine" answered No and
 // Yes, the order buttons) and the options mode.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
@@ -40,7 +40,7 @@ class PrintDialogTest : public ::testing::Test {
   void SetUp() override {
     previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
-    doc.New();
+    aeh::New(doc);
     for (const char* name : {"Uno", "Due", "Tre", "Quattro"}) {
       TAEHoggetto* page = addPage(doc, std::string("<Z S0 >") + name);
       page->SetName(name);
@@ -71,7 +71,7 @@ class PrintDialogTest : public ::testing::Test {
 
   QStringList listed(const TFprint& d) const {
     QStringList names;
-    for (ObjectRef ref : d.PagScelte->Pages()) names << QString::fromStdString(doc.ObjectByRef(ref)->GetName());
+    for (ObjectRef ref : d.PagScelte->Pages()) names << QString::fromStdString(aeh::ObjectByRef(doc, ref)->GetName());
     return names;
   }
 
@@ -91,7 +91,8 @@ class PrintDialogTest : public ::testing::Test {
   }
 
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<ObjectRef> refs;
   std::unique_ptr<TInsiemeCornici> editor;
   std::vector<PrintCall> calls;
@@ -163,7 +164,7 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
     EXPECT_EQ(calls[0].options.ImageScale, 5000);
     EXPECT_FALSE(calls[0].allInOne);
     EXPECT_FALSE(editor->Modified) << "printing alone leaves nothing to save";
-    EXPECT_TRUE(doc.PageTreeObject()->HasContent());
+    EXPECT_TRUE(aeh::PageTreeObject(doc)->HasContent());
   }
   EXPECT_EQ(ReadOption(QStringLiteral("printsf")), QStringLiteral("0")) << "print mode keeps the stored background";
 

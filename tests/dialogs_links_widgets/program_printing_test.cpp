@@ -3,7 +3,7 @@
 // into a PDF file (one job, every page's words in order), and what the
 // author is told when there is nothing to print with.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"
@@ -50,7 +50,8 @@ class ProgramPrintingTest : public ::testing::Test {
 
   const ScopedOverride<bool> printerFound_{NoPrinter, false};
   QTemporaryDir folder;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
 
  private:
   QTemporaryDir config_;
@@ -126,7 +127,7 @@ TEST_F(ProgramPrintingTest, PagesPrintedIntoAFileAreOneJobWithEveryPageInOrder) 
 
   // One page object as a job of its own.
   Printer()->setOutputFileName(pdf("una.pdf"));
-  const PrinterRun one = PrintPageOnPrinter(setup, *doc.ObjectByRef(refs[1]), PrintPageOptions{});
+  const PrinterRun one = PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[1]), PrintPageOptions{});
   EXPECT_EQ(one.Printed, 1);
   EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("una.pdf")), QStringList({"beta", "secondo"}));
 }
@@ -142,7 +143,8 @@ TEST_F(ProgramPrintingTest, WithNothingToPrintWithTheAuthorIsToldWhatToDoHere) {
   EXPECT_EQ(none.PrinterError, NoPrinterText());
   EXPECT_TRUE(NoPrinterText().contains(QStringLiteral("Stampa su file (PDF)")));
   EXPECT_FALSE(NoPrinterText().contains(QStringLiteral("Pannello di Controllo")));
-  EXPECT_EQ(PrintPageOnPrinter(setup, *doc.ObjectByRef(refs[0]), PrintPageOptions{}).PrinterError, NoPrinterText());
+  EXPECT_EQ(PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[0]), PrintPageOptions{}).PrinterError,
+            NoPrinterText());
 
   // A file that cannot be written is named.
   const QString unwritable = folder.filePath(QStringLiteral("manca/stampa.pdf"));

@@ -8,7 +8,7 @@
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_search.h"
 #include "document/widgets/object_list_view.h"
 #include "frame_set_fixtures.h"
@@ -252,7 +252,7 @@ class SearchWindowTest : public SearchDocumentTest {
     const int shown = editor->MainPageNumber();
     editor->SetMainPageNumber(-1);
     std::string text;
-    pages.doc.ObjectAt(PageKind, index)->PlainText(2, text);
+    aeh::ObjectAt(pages.doc, PageKind, index)->PlainText(2, text);
     editor->SetMainPageNumber(shown);
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
     return text;
@@ -373,8 +373,8 @@ TEST_F(SearchWindowTest, AReadOnlyEditorOffersNoReplacing) {
 TEST_F(SearchWindowTest, KeywordTabListsThePagesOfTheKeywordTyped) {
   TAEHoggetto* beta = keyword("Beta");
   TAEHoggetto* alfa = keyword("alfa");
-  giveKeyword(pages.doc.ObjectAt(PageKind, 3), 19, alfa);
-  giveKeyword(pages.doc.ObjectAt(PageKind, 2), 0, beta);
+  giveKeyword(aeh::ObjectAt(pages.doc, PageKind, 3), 19, alfa);
+  giveKeyword(aeh::ObjectAt(pages.doc, PageKind, 2), 0, beta);
   auto w = window();
   w->Edit1->setText(QStringLiteral("AL"));
   w->Edit1KeyPress();

@@ -5,7 +5,8 @@
 
 #include "dialogs/links/widgets/separate_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "page_fixtures.h"
 
 #include <QSize>

@@ -5,7 +5,8 @@
 #include "dialogs/links/widgets/separate_window.h"
 
 #include "converters/window_features.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -33,18 +34,20 @@ void settle() {
 
 using Host = linkfakes::RecordingSeparateWindowHost;
 using linkfakes::titledPage;
+using pagefixtures::addPage;
 
 class SeparateWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallEditorViewFactories(doc);
-    doc.SetAEHFileNameField("/docs/libro.aeh");
+    aeh::SetAEHFileNameField(doc, "/docs/libro.aeh");
     a = titledPage(doc, "Alfa");
     b = titledPage(doc, "Beta");
     c = titledPage(doc, "Gamma");
     host.document = &doc;
   }
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto *a = nullptr, *b = nullptr, *c = nullptr;
   Host host;
   testing_support::MessageScript script;
@@ -157,9 +160,10 @@ TEST_F(SeparateWindowTest, LinksInsideShowPagesOfItsOwnDocumentOnlyAndKeepAHisto
   EXPECT_EQ(window.Preview->MainPageNumber(), b->Index());
 
   // A page of another document is refused: the window shows its own.
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   InstallEditorViewFactories(other);
-  other.SetAEHFileNameField("/docs/altro.aeh");
+  aeh::SetAEHFileNameField(other, "/docs/altro.aeh");
   addPage(other, "Zero");
   TAEHoggetto* foreign = addPage(other, "Uno");
   window.PreviewDoLink(window.Preview, window.Preview->MainPageBox(), foreign);
@@ -186,7 +190,7 @@ TEST_F(SeparateWindowTest, LinksInsideShowPagesOfItsOwnDocumentOnlyAndKeepAHisto
 TEST_F(SeparateWindowTest, AnAddressGoesToTheMainWindowAndTheWindowMadeForItCloses) {
   auto* window = new TFseparato(host, "popup00000002");
   QPointer<TFseparato> guard = window;
-  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.x.it"));
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.x.it"));
   window->ShowLinkTarget(nullptr, web, -1, TFseparato::Normal, 2);
   EXPECT_EQ(host.addresses, QStringList{"http://www.x.it"});
   EXPECT_EQ(host.closed, 1);

@@ -4,7 +4,7 @@
 // checked byte for byte, and the printed order.
 
 #include "dialogs/links/widgets/shopping_cart.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "loopback_peers.h"
@@ -46,7 +46,7 @@ class ShoppingCartTest : public ::testing::Test {
       ++emailSettingsAsked;
       return false;
     };
-    doc.SetAEHFileNameField(QStringLiteral("negozio.aeh"));
+    aeh::SetAEHFileNameField(doc, QStringLiteral("negozio.aeh"));
   }
   void TearDown() override {
     delete CartWindow();
@@ -68,9 +68,10 @@ class ShoppingCartTest : public ::testing::Test {
     links.push_back(std::move(link));
     return links.back().get();
   }
-  void setting(const char* name, const char* value) { doc.SettingsObject()->SetSetting(name, value); }
+  void setting(const char* name, const char* value) { aeh::SettingsObject(doc)->SetSetting(name, value); }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<std::unique_ptr<TAEHoggetto>> links;
   int destroyRequests = 0;
   int emailSettingsAsked = 0;

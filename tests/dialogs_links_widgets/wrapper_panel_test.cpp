@@ -5,7 +5,8 @@
 
 #include "dialogs/links/widgets/float_list_box.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/undo_list.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -50,7 +51,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 class WrapperPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host.New();
+    aeh::New(host);
     panel.TemplateFolders = {userDir.path(), programDir.path()};
     panel.SetMainAEHset(&host);
   }
@@ -64,7 +65,8 @@ class WrapperPanelTest : public ::testing::Test {
   }
 
   QTemporaryDir userDir, programDir;
-  TAEHset host;
+  aeh::DocumentHandle hostHandle = aeh::MakeDocument();
+  TAEHset& host = *hostHandle;
   TWrapperPanel panel;
   testing_support::MessageScript messages;
 };
@@ -111,7 +113,7 @@ TEST_F(WrapperPanelTest, AHeaderIsSkippedAndABadLengthLeavesTheEditorEmpty) {
     panel.LoadFromStream(row.stream);
     EXPECT_EQ(panel.GetHtmlBytes(), row.text);
     EXPECT_FALSE(panel.Modified());
-    EXPECT_FALSE(panel.GetEditor()->LinkedAEHset()->UndoList().CanUndo());
+    EXPECT_FALSE(aeh::UndoList(*panel.GetEditor()->LinkedAEHset()).CanUndo());
   }
 }
 

@@ -4,7 +4,8 @@
 
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
 #include "converters/catalogue_samples.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -47,13 +48,14 @@ class CsvCatalogueDialogTest : public ::testing::Test {
     frameSet = shownFrameSet(pages.doc, clock);
     pages.page("Prima pagina");
     // The template: a hypertext of one page with placeholders.
-    TAEHset model;
-    model.New();
+    aeh::DocumentHandle modelHandle = aeh::MakeDocument();
+    TAEHset& model = *modelHandle;
+    aeh::New(model);
     arialStyleZero(model);
     addPage(model, "<Z S0 >$$title$$ costa $$price$$$$currency$$");
     templateFile = dir.filePath("templates/prodotto.aeh");
     QDir(dir.path()).mkdir("templates");
-    ASSERT_TRUE(model.SaveToFile(templateFile));
+    ASSERT_TRUE(aeh::SaveToFile(model, templateFile));
   }
 
   void TearDown() override { Qo100Timer->SetEnabled(false); }
@@ -148,7 +150,7 @@ TEST_F(CsvCatalogueDialogTest, ParseTestReportsEachFieldAndAnEmptyFileIsAnError)
 
 TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {
   auto d = dialog();
-  const int pagesBefore = pages.doc.KindCount(0);
+  const int pagesBefore = aeh::KindCount(pages.doc, 0);
   d->CsvFileName = dir.filePath("nessuno.csv");
   d->BOkClick();
   ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -158,7 +160,7 @@ TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {
   d->BOkClick();  // no template chosen
   EXPECT_EQ(boxes.boxes().size(), 2u);
   EXPECT_EQ(d->PageControl1->currentIndex(), 3);
-  EXPECT_EQ(pages.doc.KindCount(0), pagesBefore);
+  EXPECT_EQ(aeh::KindCount(pages.doc, 0), pagesBefore);
 }
 
 TEST_F(CsvCatalogueDialogTest, CreateCopiesTheTemplateThroughTheEditor) {
@@ -176,8 +178,8 @@ TEST_F(CsvCatalogueDialogTest, CreateCopiesTheTemplateThroughTheEditor) {
   ASSERT_GE(d->LastMainPage, 0);
   EXPECT_EQ(frameSet->MainPageNumber(), d->LastMainPage);
   bool found = false;
-  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
-    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+  for (int i = 0; i < aeh::KindCount(pages.doc, 0); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(pages.doc, 0, i);
     if (!page || page->GetName() != "{P}Mela verde") continue;
     found = true;
     const std::string text = page->ContentBytes().toStdString();
@@ -208,8 +210,8 @@ TEST_F(CsvCatalogueDialogTest, ASecondCreateWhileRunningIsRefused) {
   EXPECT_EQ(d->result(), 1);
   EXPECT_TRUE(d->BOk->isEnabled());
   int products = 0;
-  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
-    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+  for (int i = 0; i < aeh::KindCount(pages.doc, 0); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(pages.doc, 0, i);
     if (page && page->GetName().rfind("{P}", 0) == 0) ++products;
   }
   EXPECT_EQ(products, 3);
@@ -257,8 +259,8 @@ TEST_F(CsvCatalogueDialogTest, TheShippedExampleRunsThroughTheDialog) {
   d->BOkClick();
   EXPECT_EQ(d->result(), 1);
   int products = 0;
-  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
-    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+  for (int i = 0; i < aeh::KindCount(pages.doc, 0); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(pages.doc, 0, i);
     if (!page || page->GetName().rfind("{P}", 0) != 0) continue;
     ++products;
     const std::string text = page->ContentBytes().toStdString();

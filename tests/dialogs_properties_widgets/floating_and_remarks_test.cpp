@@ -6,7 +6,7 @@
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"
@@ -74,7 +74,7 @@ TEST_F(FloatingFrameDialogTest, NewFrameWritesEveryFieldAndStartsOnAnotherPage) 
   d->EditMW->SetValue(7);
   d->CBscroll->setChecked(true);
   d->SetMarginColor(0x00112233);
-  chosen = pages.doc.ObjectAt(0, 2);
+  chosen = aeh::ObjectAt(pages.doc, 0, 2);
   d->BscegliPagClick();
   EXPECT_EQ(modes, std::vector<int>{5});
   d->BOkClick();
@@ -166,7 +166,7 @@ class RemarksDialogTest : public ::testing::Test {
   void SetUp() override {
     pages.page("Zero");
     target = pages.page("Bersaglio");
-    instance = pages.doc.ObjectAt(0, 0)->NewTesto(0, nullptr, nullptr);
+    instance = aeh::ObjectAt(pages.doc, 0, 0)->NewTesto(0, nullptr, nullptr);
   }
   std::unique_ptr<TFcommenti> dialog(TAEHoggetto* object, int sheet) {
     auto d = std::make_unique<TFcommenti>(hostOf(pages.doc, instance.get(), &target, &modes));

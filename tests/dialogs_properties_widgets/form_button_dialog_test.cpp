@@ -6,7 +6,7 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/properties/widgets/form_button_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"
@@ -84,7 +84,7 @@ class FormButtonDialogTest : public ::testing::Test {
     b->Record().setI32(rec::field::ButtonTarget, -1);
     return TAEHoggetto::RegisterInSet(std::move(b));
   }
-  int images() const { return pages.doc.LiveCount(static_cast<int>(TOggettiHel::immagine)); }
+  int images() const { return aeh::LiveCount(pages.doc, static_cast<int>(TOggettiHel::immagine)); }
 
   PagesDocument pages;
   TAEHoggetto* chosenPage = nullptr;
@@ -244,7 +244,7 @@ TEST_F(FormButtonDialogTest, APictureDroppedOrCancelledLeavesTheDocumentAlone) {
 TEST_F(FormButtonDialogTest, CancelLeavesAnExistingButtonAsItWas) {
   TAEHoggetto* b = button(3);
   const ObjectRecord before = std::as_const(*b).Record();
-  chosenPage = pages.doc.ObjectAt(0, 2);
+  chosenPage = aeh::ObjectAt(pages.doc, 0, 2);
   auto d = dialog(b);
   d->Ecaption->setText(QStringLiteral("Altro"));
   d->RGesteso->SetItemIndex(1);
@@ -267,7 +267,7 @@ TEST_F(FormButtonDialogTest, ChangingPageNeedsAChosenPage) {
   EXPECT_EQ(std::as_const(*d->Made).Record().i32(rec::field::ButtonTarget), -1);
 
   // With a page the identifier names it, and stays so.
-  chosenPage = pages.doc.ObjectAt(0, 2);
+  chosenPage = aeh::ObjectAt(pages.doc, 0, 2);
   auto e = dialog(nullptr);
   e->RGesteso->SetItemIndex(1);
   e->RGestesoClick();

@@ -3,7 +3,7 @@
 // frame map.
 
 #include "dialogs/properties/widgets/frame_set_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/frame_map.h"
 #include "document/widgets/object_list_view.h"
 #include "frame_set_fixtures.h"
@@ -48,7 +48,7 @@ FrameNode twoFrames(std::int32_t left, std::int32_t right) {
 
 // The page's frame map as a tree; nullopt without one.
 std::optional<FrameNode> mapOf(TAEHset& doc, int page) {
-  TAEHoggetto* map = doc.FrameMapOfPage(page);
+  TAEHoggetto* map = aeh::FrameMapOfPage(doc, page);
   if (!map) return std::nullopt;
   return ReadFrameRecords(map->ContentBytes(), map->Record().i32(rec::framemap::FrameRecordSize)).root;
 }
@@ -145,8 +145,8 @@ TEST_F(FrameSetDialogTest, CopyingFromAPageWithoutFramesRemovesTheMap) {
   EXPECT_FALSE(d->InsiemeCorniciFrame->SingleFrame->HasSubFrames());
   d->BOkClick();
   EXPECT_EQ(pageA->Record().i32(rec::page::FrameMap), -1);
-  EXPECT_TRUE(pages.doc.ObjectAt(MapKind, index)->IsDeleted());
-  EXPECT_EQ(pages.doc.FrameMapOfPage(pageA->Index()), nullptr);
+  EXPECT_TRUE(aeh::ObjectAt(pages.doc, MapKind, index)->IsDeleted());
+  EXPECT_EQ(aeh::FrameMapOfPage(pages.doc, pageA->Index()), nullptr);
 }
 
 TEST_F(FrameSetDialogTest, CopyingWithTheOtherFramesMovesTheCopiedPageOntoThisOne) {
@@ -172,7 +172,7 @@ TEST_F(FrameSetDialogTest, CopyingWithTheOtherFramesMovesTheCopiedPageOntoThisOn
   EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
   EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageC->Index());
   // Page B keeps its own map.
-  EXPECT_NE(pages.doc.FrameMapOfPage(pageB->Index()), pages.doc.FrameMapOfPage(pageA->Index()));
+  EXPECT_NE(aeh::FrameMapOfPage(pages.doc, pageB->Index()), aeh::FrameMapOfPage(pages.doc, pageA->Index()));
 }
 
 TEST_F(FrameSetDialogTest, ALayoutSavedToAFileLoadsBackAndAMalformedFileIsRefused) {
@@ -216,12 +216,12 @@ TEST_F(FrameSetDialogTest, ALayoutSavedToAFileLoadsBackAndAMalformedFileIsRefuse
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
   editor->SetMainPageNumber(pageA->Index());
   auto d = dialog();
-  const int maps = pages.doc.KindCount(MapKind);
-  pages.doc.SetModified(false);
+  const int maps = aeh::KindCount(pages.doc, MapKind);
+  aeh::SetModified(pages.doc, false);
   d->BOkClick();
-  EXPECT_EQ(pages.doc.KindCount(MapKind), maps);
-  EXPECT_EQ(pages.doc.FrameMapOfPage(pageA->Index()), nullptr);
-  EXPECT_FALSE(pages.doc.Modified());
+  EXPECT_EQ(aeh::KindCount(pages.doc, MapKind), maps);
+  EXPECT_EQ(aeh::FrameMapOfPage(pages.doc, pageA->Index()), nullptr);
+  EXPECT_FALSE(aeh::Modified(pages.doc));
 }
 
 } // namespace

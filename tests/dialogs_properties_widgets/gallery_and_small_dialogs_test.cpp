@@ -7,7 +7,8 @@
 #include "dialogs/properties/widgets/new_hypertext_dialog.h"
 #include "dialogs/properties/widgets/tips_window.h"
 #include "converters/picture_gallery.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
@@ -42,8 +43,9 @@ class SharedClockOn {
 // --- the symbol grid and the anchor -------------------------------------------------------------
 
 TEST(SymbolDialogTest, TheGridHoldsTheCodesFrom32To255AndOkHandsBackTheSelectedOne) {
-  TAEHset doc;
-  doc.New();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   PropertyDialogHost host;
   host.Document = &doc;
   TFInsSym dialog(host);
@@ -135,10 +137,11 @@ class NewHypertextDialogTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
   QString hypertext(const QString& name) {
-    TAEHset doc;
-    doc.New();
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
     const QString path = folder.filePath(name);
-    EXPECT_TRUE(doc.SaveToFile(path));
+    EXPECT_TRUE(aeh::SaveToFile(doc, path));
     return path;
   }
   std::unique_ptr<TFNewHyp> dialog(const QString& templates, const QString& preset = {}) {
@@ -174,7 +177,7 @@ TEST_F(NewHypertextDialogTest, TheFirstTemplateIsChosenAndPreviewed) {
   auto d = dialog(folder.filePath(QStringLiteral("modelli")));
   EXPECT_TRUE(d->BOk->isEnabled());
   EXPECT_EQ(QFileInfo(d->EditMod->text()).fileName(), QStringLiteral("album.aeh"));
-  EXPECT_EQ(QFileInfo(d->AEHsetMod()->AEHFileName()).fileName(), QStringLiteral("album.aeh"));
+  EXPECT_EQ(QFileInfo(aeh::AEHFileName(*d->AEHsetMod())).fileName(), QStringLiteral("album.aeh"));
   // A search by part of the name, whatever its case.
   d->EditMod->setText(QStringLiteral("BIGL"));
   d->SearchTemplate();
@@ -193,12 +196,12 @@ TEST_F(NewHypertextDialogTest, APresetHypertextOpensOnDaEsistenteAndAnotherFileD
   auto d = dialog(folder.path(), model);
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSdaEsis);
   EXPECT_TRUE(d->BOk->isEnabled());
-  EXPECT_EQ(d->AEHsetMod()->AEHFileName(), model);
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod()), model);
   // A folder item: no preview, no OK.
   d->FileListAI->GoUp();
   d->PreviewExisting();
   EXPECT_FALSE(d->BOk->isEnabled());
-  EXPECT_TRUE(d->AEHsetMod()->AEHFileName().isEmpty());
+  EXPECT_TRUE(aeh::AEHFileName(*d->AEHsetMod()).isEmpty());
 }
 
 TEST_F(NewHypertextDialogTest, EnterInTheSearchBoxSearchesAndTheCheckBoxIsKept) {
@@ -228,7 +231,7 @@ class GalleryDialogTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     DeleteSubOptions(QStringLiteral("gallery"));
-    doc.New();
+    aeh::New(doc);
   }
   std::unique_ptr<TFgallery> dialog() {
     GalleryDialogHost host;
@@ -247,7 +250,8 @@ class GalleryDialogTest : public ::testing::Test {
 
   SharedClockOn clock;
   QTemporaryDir folder;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   int shown = 0;
   std::vector<int> shownPages;
   testing_support::MessageScript messages;
@@ -321,10 +325,10 @@ TEST_F(GalleryDialogTest, CreaMakesTheAlbumInThePageShownAndShowsItAgain) {
   auto d = dialog();
   for (int i = 0; i < 3; ++i) d->AddChosen(picture(QStringLiteral("p%1.jpg").arg(i)));
   d->Etitle->setText(QStringLiteral("Foto <1>"));
-  const int pagesBefore = doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int pagesBefore = aeh::LiveCount(doc, KindOrdinal(TOggettiHel::testoHtml));
   d->BOkClick();
   EXPECT_EQ(d->result(), 1);
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml)), pagesBefore + 3);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::testoHtml)), pagesBefore + 3);
   EXPECT_EQ(shownPages, (std::vector<int>{-1, 0}));
   // The title as the pages carry it is shown back.
   EXPECT_EQ(d->Etitle->text(), QStringLiteral("Foto  1 "));

@@ -8,7 +8,9 @@
 #include "dialogs/properties/widgets/hypertext_options_dialog.h"
 #include "dialogs/properties/widgets/hypertext_options_rules.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/undo_list.h"
 #include "document/page_object.h"
 #include "document/reader_window_setting.h"
 #include "foundation/letter_digest.h"
@@ -207,9 +209,11 @@ class HypertextOptionsTest : public ::testing::Test {
     header().setI32(hdr::BackgroundPicture, -1);
   }
 
-  AEHHeader& header() { return pages.doc.Header(); }
-  std::string setting(const char* name) { return pages.doc.SettingsObject()->GetSetting(name); }
-  void setSetting(const char* name, const std::string& value) { pages.doc.SettingsObject()->SetSetting(name, value); }
+  AEHHeader& header() { return aeh::Header(pages.doc); }
+  std::string setting(const char* name) { return aeh::SettingsObject(pages.doc)->GetSetting(name); }
+  void setSetting(const char* name, const std::string& value) {
+    aeh::SettingsObject(pages.doc)->SetSetting(name, value);
+  }
 
   std::unique_ptr<TFopzHyp> dialog(bool passwords = false, TQoSpellChecker* checker = nullptr) {
     HypertextOptionsHost host;
@@ -307,29 +311,30 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   const int headerPage = p2->Index();
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("guida.aeh"));
-  ASSERT_TRUE(pages.doc.SaveToFile(file));
-  TAEHset again;
-  ASSERT_TRUE(again.LoadFromFile(file));
-  const AEHHeader& h = again.Header();
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, file));
+  aeh::DocumentHandle againHandle = aeh::MakeDocument();
+  TAEHset& again = *againHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(again, file));
+  const AEHHeader& h = aeh::Header(again);
   EXPECT_EQ(h.str(hdr::Title, 79), "Guida \xC3\xE8\xE4");
   EXPECT_EQ(h.str(hdr::Authors, 79), "Anna");
   EXPECT_EQ(h.str(hdr::Company, 79), "Ditta");
   EXPECT_EQ(h.str(hdr::Copyright, 79), "2026");
   EXPECT_STREQ(reinterpret_cast<const char*>(h.data() + hdr::Description), "Una descrizione");
-  EXPECT_EQ(again.GetExpPrefix(), "sito_ieri");
-  EXPECT_EQ(again.EditPasswordDigest(), Md5Letters("segreta", 16).substr(2, 14));
+  EXPECT_EQ(aeh::GetExpPrefix(again), "sito_ieri");
+  EXPECT_EQ(aeh::EditPasswordDigest(again), Md5Letters("segreta", 16).substr(2, 14));
   EXPECT_EQ(h.u8(hdr::ReadOnly), 1);
-  EXPECT_EQ(again.GlobalMargin(), 12);
+  EXPECT_EQ(aeh::GlobalMargin(again), 12);
   EXPECT_EQ(h.i32(hdr::DefaultHeader), headerPage);
   EXPECT_EQ(h.i32(hdr::BackgroundColor), 0x123456);
   EXPECT_GE(h.i32(hdr::BackgroundPicture), 0);
-  EXPECT_EQ(again.LiveCount(ImageKind), 1);
+  EXPECT_EQ(aeh::LiveCount(again, ImageKind), 1);
   EXPECT_EQ(h.u8(hdr::WindowSize), 3);
   EXPECT_EQ(h.u8(hdr::FullScreen), 1);
   EXPECT_EQ(h.u8(hdr::IndexPage), 1);
-  EXPECT_EQ(again.GetFontCharSet(), 204);
-  EXPECT_EQ(again.GetCharSet(), "windows-1251");
-  TAEHoggetto* settings = again.SettingsObject();
+  EXPECT_EQ(aeh::GetFontCharSet(again), 204);
+  EXPECT_EQ(aeh::GetCharSet(again), "windows-1251");
+  TAEHoggetto* settings = aeh::SettingsObject(again);
   EXPECT_EQ(settings->GetSetting("rdwindow"), "1,0,1,0,800,400,0,30,0,");
   EXPECT_EQ(settings->GetSetting("upgradelink"), "https://example.com/upd/");
   EXPECT_EQ(settings->GetSetting("index"), "home.html");
@@ -356,8 +361,8 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
 // settings and what the document read of them are as before.
 TEST_F(HypertextOptionsTest, OkIsOneStepThatUndoPutsBack) {
   const AEHHeader before = header();
-  const std::string windowBefore = pages.doc.SettingsObject()->GetSetting("rdwindow");
-  const int undoSteps = pages.doc.UndoList().UndoCount();
+  const std::string windowBefore = aeh::SettingsObject(pages.doc)->GetSetting("rdwindow");
+  const int undoSteps = aeh::UndoList(pages.doc).UndoCount();
   auto d = dialog();
   d->Etitolo->setText(QStringLiteral("Guida Гид"));
   d->Eprefix->setText(QStringLiteral("nuovo"));
@@ -366,17 +371,17 @@ TEST_F(HypertextOptionsTest, OkIsOneStepThatUndoPutsBack) {
   d->CBsize->setChecked(true);
   d->EsizeX->setText(QStringLiteral("640"));
   d->BOkClick();
-  ASSERT_EQ(pages.doc.UndoList().UndoCount(), undoSteps + 1);
-  EXPECT_EQ(pages.doc.GetFontCharSet(), 204);
-  EXPECT_EQ(pages.doc.GetExpPrefix(), "nuovo");
-  EXPECT_NE(pages.doc.SettingsObject()->GetSetting("rdwindow"), windowBefore);
+  ASSERT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoSteps + 1);
+  EXPECT_EQ(aeh::GetFontCharSet(pages.doc), 204);
+  EXPECT_EQ(aeh::GetExpPrefix(pages.doc), "nuovo");
+  EXPECT_NE(aeh::SettingsObject(pages.doc)->GetSetting("rdwindow"), windowBefore);
 
-  pages.doc.UndoList().Undo();
-  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoSteps);
+  aeh::UndoList(pages.doc).Undo();
+  EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoSteps);
   EXPECT_TRUE(std::equal(before.data(), before.data() + hdr::Size, header().data()));
-  EXPECT_EQ(pages.doc.SettingsObject()->GetSetting("rdwindow"), windowBefore);
-  EXPECT_NE(pages.doc.GetFontCharSet(), 204);
-  EXPECT_NE(pages.doc.GetExpPrefix(), "nuovo");
+  EXPECT_EQ(aeh::SettingsObject(pages.doc)->GetSetting("rdwindow"), windowBefore);
+  EXPECT_NE(aeh::GetFontCharSet(pages.doc), 204);
+  EXPECT_NE(aeh::GetExpPrefix(pages.doc), "nuovo");
 }
 
 TEST_F(HypertextOptionsTest, HeaderTextsAreCutAndTheByteAfterTheDescriptionStays) {
@@ -546,7 +551,7 @@ TEST_F(HypertextOptionsTest, UpgradeAddressLeftAtItsSchemeIsDeleted) {
 }
 
 TEST_F(HypertextOptionsTest, UpgradeTestOpensOnlyAWebAddressWithThePublicationName) {
-  pages.doc.SetAEHFileNameField(QStringLiteral("/dati/Guida.aeh"));
+  aeh::SetAEHFileNameField(pages.doc, QStringLiteral("/dati/Guida.aeh"));
   testing_support::LaunchRecorder launches;
   auto d = dialog();
   d->EditUp->setText(QStringLiteral("https://example.com/upd/"));
@@ -605,7 +610,7 @@ TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPage
     d->BAnnullaClick();
     EXPECT_FALSE(d->BackgroundOwned());
   }
-  EXPECT_EQ(pages.doc.LiveCount(ImageKind), 0);
+  EXPECT_EQ(aeh::LiveCount(pages.doc, ImageKind), 0);
   EXPECT_EQ(header().i32(hdr::BackgroundPicture), -1);
 
   auto d = dialog();
@@ -613,7 +618,7 @@ TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPage
   d->BcoloreSfondoClick();
   boxes.answer(6);
   d->BAllSfondoClick();
-  ASSERT_EQ(pages.doc.LiveCount(ImageKind), 1);
+  ASSERT_EQ(aeh::LiveCount(pages.doc, ImageKind), 1);
   const int image = d->BackgroundImage()->Index();
   for (TAEHoggetto* p : {p0, p1, p2}) {
     EXPECT_EQ(std::as_const(*p).Record().i32(rec::page::BackgroundPicture), image);
@@ -621,7 +626,7 @@ TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPage
   }
   d->BAnnullaClick();
   // Registered for the pages, it stays; the header is unchanged.
-  EXPECT_EQ(pages.doc.LiveCount(ImageKind), 1);
+  EXPECT_EQ(aeh::LiveCount(pages.doc, ImageKind), 1);
   EXPECT_EQ(header().i32(hdr::BackgroundPicture), -1);
 }
 

@@ -3,7 +3,8 @@
 // pictures placed in the line, and resampling to the displayed size.
 
 #include "dialogs/properties/widgets/image_properties_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/widgets/spin_edit.h"
 #include "page_fixtures.h"
 #include "test_support.h"
@@ -55,11 +56,12 @@ class ImagePropertiesTest : public ::testing::Test {
     host.Document = &doc;
     return std::make_unique<TFPropImm>(host);
   }
-  int images() const { return doc.KindCount(static_cast<int>(TOggettiHel::immagine)); }
+  int images() const { return aeh::KindCount(doc, static_cast<int>(TOggettiHel::immagine)); }
 
   testing_support::MessageScript boxes;
   QTemporaryDir folder;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
 };
 
 // Every caption shows whole at the default font, on every sheet; the prompt
@@ -99,7 +101,7 @@ TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {
   EXPECT_FALSE(d->NewInstance->Registered());
   EXPECT_EQ(images(), before + 1);
   const ObjectRecord& r = std::as_const(*d->NewInstance).Record();
-  TAEHoggetto* image = doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), r.i32(rec::instance::Picture));
+  TAEHoggetto* image = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::immagine), r.i32(rec::instance::Picture));
   ASSERT_NE(image, nullptr);
   EXPECT_TRUE(image->Registered());
   EXPECT_EQ(r.u8(rec::instance::Placement), 4);  // "Centro"
@@ -113,7 +115,7 @@ TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {
 
 TEST_F(ImagePropertiesTest, AFloatingPictureComesOutPlacedInTheLine) {
   TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
-  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(image);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
   instance->Record().setU8(rec::instance::Placement, 255);
   auto d = dialog();
   d->Instance = instance.get();
@@ -128,7 +130,7 @@ TEST_F(ImagePropertiesTest, APictureWithoutASizeKeepsItsPixels) {
   TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
   image->Record().setI16(rec::picture::Width, 0);
   image->Record().setI16(rec::picture::Height, 0);
-  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(image);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
   instance->Record().setI16(rec::instance::Width15, 0);
   instance->Record().setI16(rec::instance::Height17, 0);
   instance->Record().setI16(rec::instance::Width19, 120);
@@ -146,7 +148,7 @@ TEST_F(ImagePropertiesTest, APictureWithoutASizeKeepsItsPixels) {
 
 TEST_F(ImagePropertiesTest, ResamplingMakesThePictureOfTheDisplayedSize) {
   TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
-  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(image);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
   auto d = dialog();
   d->Instance = instance.get();
   ASSERT_TRUE(d->FormShow());

@@ -8,7 +8,8 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "document/custom_properties.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/prototype_files.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
@@ -67,7 +68,7 @@ TAEHoggetto* addFile(TAEHset& doc, const QString& folder, const QString& name, c
   file.open(QIODevice::WriteOnly);
   file.write(bytes);
   file.close();
-  return doc.AddFileObject(file.fileName());
+  return aeh::AddFileObject(doc, file.fileName());
 }
 
 PropertyDialogHost hostOf(TAEHset& doc, std::function<TAEHoggetto*()> choose) {
@@ -116,7 +117,8 @@ class MultimediaDialogTest : public ::testing::Test {
     return d;
   }
   PagesDocument pages;
-  TAEHset library;
+  aeh::DocumentHandle libraryHandle = aeh::MakeDocument();
+  TAEHset& library = *libraryHandle;
   QTemporaryDir folder;
   TAEHoggetto* media = nullptr;
   TAEHoggetto* chosen = nullptr;
@@ -209,7 +211,7 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
     const ObjectRecord& r = std::as_const(*d->NewObject).Record();
     EXPECT_EQ(d->NewObject->Subtype(), TFmultimedia::Custom);
     EXPECT_EQ(r.i16(rec::media::Width), 40);
-    const TAEHoggetto* copy = pages.doc.ObjectByRef(r.i32(rec::media::Object));
+    const TAEHoggetto* copy = aeh::ObjectByRef(pages.doc, r.i32(rec::media::Object));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->GetName(), "Orologio");
     if (placed == NoRef) placed = copy->GetRef();
@@ -220,7 +222,7 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
     EXPECT_NE(std::find(values.begin(), values.end(), std::pair<std::string, std::string>{"titolo", title}),
               values.end());
   }
-  EXPECT_EQ(pages.doc.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+  EXPECT_EQ(aeh::LiveCount(pages.doc, static_cast<int>(TOggettiHel::custom)), 1);
 
   // OK without a prototype does nothing.
   auto none = dialog(nullptr, TFmultimedia::CustomSheet);
@@ -231,9 +233,9 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
 
 TEST_F(MultimediaDialogTest, TheCustomSheetPreviewsWhatAParameterRefersTo) {
   TAEHoggetto* page = pages.page("Seconda");
-  const int pageCount = pages.doc.KindCount(static_cast<int>(TOggettiHel::testoHtml));
-  const int undoCount = pages.doc.UndoList().UndoCount();
-  const bool modified = pages.doc.Modified();
+  const int pageCount = aeh::KindCount(pages.doc, static_cast<int>(TOggettiHel::testoHtml));
+  const int undoCount = aeh::UndoList(pages.doc).UndoCount();
+  const bool modified = aeh::Modified(pages.doc);
   const auto ref = [](const TAEHoggetto* object) { return std::to_string(object->GetRef()); };
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
@@ -275,9 +277,9 @@ TEST_F(MultimediaDialogTest, TheCustomSheetPreviewsWhatAParameterRefersTo) {
     }
     // The preview lets go of the document on every close and left nothing in it.
     EXPECT_EQ(d->AEHframeSet1->LinkedAEHset(), nullptr);
-    EXPECT_EQ(pages.doc.KindCount(static_cast<int>(TOggettiHel::testoHtml)), pageCount);
-    EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoCount);
-    EXPECT_EQ(pages.doc.Modified(), modified);
+    EXPECT_EQ(aeh::KindCount(pages.doc, static_cast<int>(TOggettiHel::testoHtml)), pageCount);
+    EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoCount);
+    EXPECT_EQ(aeh::Modified(pages.doc), modified);
   }
 }
 
@@ -297,7 +299,8 @@ class PrototypeLibraryTest : public ::testing::Test {
     return d;
   }
   PagesDocument pages;
-  TAEHset library;
+  aeh::DocumentHandle libraryHandle = aeh::MakeDocument();
+  TAEHset& library = *libraryHandle;
   QTemporaryDir folder;
   testing_support::MessageScript messages;
 };
@@ -313,9 +316,10 @@ TEST_F(PrototypeLibraryTest, OkSavesTheLibraryUnderItsOwnPathNotTheLowerCasedOne
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_FALSE(QFile::exists(path.toLower()));
-  TAEHset reread;
-  ASSERT_TRUE(reread.LoadFromFile(path));
-  EXPECT_EQ(reread.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+  aeh::DocumentHandle rereadHandle = aeh::MakeDocument();
+  TAEHset& reread = *rereadHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(reread, path));
+  EXPECT_EQ(aeh::LiveCount(reread, static_cast<int>(TOggettiHel::custom)), 1);
 }
 
 TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
@@ -455,12 +459,13 @@ TEST_F(PrototypeLibraryTest, AGroupWithChildrenStays) {
 }
 
 TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) {
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   addPrototype(other, "Orologio", 2, {TProp{1, "titolo", ""}});
   const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
-  ASSERT_TRUE(other.SaveToFile(otherPath, 2, 1));
+  ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 1));
   const QString openPath = folder.path() + QStringLiteral("/aperto.aeh");
-  ASSERT_TRUE(pages.doc.SaveToFile(openPath, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, openPath, 2, 0));
 
   auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
   d->EditFileAI->setText(openPath);
@@ -475,7 +480,7 @@ TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) 
     d->AEHListViewAI->topLevelItem(0)->setSelected(true);
     d->BImportaClick();
   }
-  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+  EXPECT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::custom)), 1);
   ASSERT_FALSE(messages.boxes().empty());
   EXPECT_EQ(messages.boxes().back().text, QStringLiteral("Questo prototipo è già incluso."));
 }
@@ -484,10 +489,11 @@ TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) 
 // a drag from elsewhere imports nothing. The tree's menu follows the
 // selection like "Nuovo prototipo".
 TEST_F(PrototypeLibraryTest, PrototypesDroppedOnAGroupAreImportedThere) {
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   addPrototype(other, "Orologio", 2, {});
   const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
-  ASSERT_TRUE(other.SaveToFile(otherPath, 2, 1));
+  ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 1));
   auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
   d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
   d->Aggiungigruppo1Click();
@@ -501,9 +507,9 @@ TEST_F(PrototypeLibraryTest, PrototypesDroppedOnAGroupAreImportedThere) {
   d->AEHListViewAI->topLevelItem(0)->setSelected(true);
 
   d->AEHorderedTree1->OnDragDrop(d->AEHorderedTree1, d->AEHListViewZip, group);
-  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 0);
+  EXPECT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::custom)), 0);
   d->AEHorderedTree1->OnDragDrop(d->AEHorderedTree1, d->AEHListViewAI, group);
-  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+  EXPECT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::custom)), 1);
   ASSERT_EQ(group->childCount(), 1);
   ASSERT_TRUE(d->CurrentPrototype());
   EXPECT_EQ(d->CurrentPrototype()->GetName(), "Orologio");
@@ -559,7 +565,7 @@ TEST_F(PrototypeDiskFilesTest, ADiskFileFromTheListGoesIntoLibraryAndPrototype) 
   EXPECT_TRUE(d->SelectedDiskFile().isEmpty());
   EXPECT_FALSE(d->BMettiInLibCorrenteEInProtCorrente->isEnabled());
   d->BMettiInLibCorrenteEInProtCorrenteClick();  // a folder adds nothing
-  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::genLink)), 0);
+  EXPECT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::genLink)), 0);
 
   // The search goes to the typed folder (spelled as on disk) and selects
   // the next entry holding the name, in any case.
@@ -568,7 +574,7 @@ TEST_F(PrototypeDiskFilesTest, ADiskFileFromTheListGoesIntoLibraryAndPrototype) 
   EXPECT_EQ(d->SelectedDiskFile(), root + QStringLiteral("/Orologio.JS"));
   EXPECT_TRUE(d->BMettiInLibCorrenteEInProtCorrente->isEnabled());
   d->BMettiInLibCorrenteEInProtCorrenteClick();
-  ASSERT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::genLink)), 1);
+  ASSERT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::genLink)), 1);
   TAEHoggetto* added = d->AEHListViewZip->SelectedObject();
   ASSERT_TRUE(added);
   EXPECT_EQ(added->GetFileName(), "Orologio.JS");
@@ -624,7 +630,7 @@ TEST_F(PrototypeDiskFilesTest, TheFilterChoosesTheFilesListed) {
       {"Files audio", {}},
   };
   // The library file exists on disk for the first case.
-  library.SaveToFile(root + QStringLiteral("/lib.cus"), 2, 0);
+  aeh::SaveToFile(library, root + QStringLiteral("/lib.cus"), 2, 0);
   ASSERT_EQ(d->FilterComboBoxZip->count(), 6);
   for (const auto& c : cases) {
     const int index = d->FilterComboBoxZip->findText(QString::fromUtf8(c.caption));
@@ -651,13 +657,14 @@ TEST_F(PrototypeDiskFilesTest, TheFilterChoosesTheFilesListed) {
 // path, as spelled on disk, into EditFileAI and lists its prototypes; a
 // folder or the hypertext being edited lists none.
 TEST_F(PrototypeDiskFilesTest, SelectingALibraryInTheImportListListsItsPrototypes) {
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   addPrototype(other, "Orologio", 2, {});
   addPrototype(other, "Calendario", 1, {});
   const QString otherPath = root + QStringLiteral("/Altra Libreria.CUS");
-  ASSERT_TRUE(other.SaveToFile(otherPath, 2, 1));
+  ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 1));
   const QString openPath = root + QStringLiteral("/Aperto.aeh");
-  ASSERT_TRUE(pages.doc.SaveToFile(openPath, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, openPath, 2, 0));
 
   auto d = dialog(root + QStringLiteral("/lib.cus"));
   EXPECT_EQ(d->FileListAI->Directory(), root + QLatin1Char('/'));

@@ -6,7 +6,7 @@
 
 #include "dialogs/properties/widgets/page_properties_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/undo_list.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "document/page_object.h"
@@ -215,9 +215,9 @@ TEST_F(PagePropertiesTest, APageInASubFrameShowsTheFrameSheet) {
 // modified flag, frame sets still registered with it.
 struct DocumentTrace {
   explicit DocumentTrace(TAEHset& doc)
-      : pages(doc.KindCount(static_cast<int>(TOggettiHel::testoHtml))), undo(doc.UndoList().UndoCount()),
-        modified(doc.Modified()),
-        frameSets(std::count_if(doc.FrameSets().begin(), doc.FrameSets().end(),
+      : pages(aeh::KindCount(doc, static_cast<int>(TOggettiHel::testoHtml))), undo(aeh::UndoList(doc).UndoCount()),
+        modified(aeh::Modified(doc)),
+        frameSets(std::count_if(aeh::FrameSets(doc).begin(), aeh::FrameSets(doc).end(),
                                 [](const DocumentFrameSet* set) { return set != nullptr; })) {}
   bool operator==(const DocumentTrace&) const = default;
   int pages;

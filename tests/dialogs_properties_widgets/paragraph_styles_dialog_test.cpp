@@ -4,7 +4,9 @@
 
 #include "dialogs/properties/widgets/paragraph_styles_dialog.h"
 #include "dialogs/properties/widgets/style_import_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"
@@ -38,8 +40,8 @@ TAEHoggetto* addStyle(TAEHset& doc, const std::string& name, int size = 10) {
 
 std::vector<std::string> liveStyleNames(TAEHset& doc) {
   std::vector<std::string> names;
-  for (int i = 0; i < doc.KindCount(StyleKind); ++i) {
-    TAEHoggetto* s = doc.ObjectAt(StyleKind, i);
+  for (int i = 0; i < aeh::KindCount(doc, StyleKind); ++i) {
+    TAEHoggetto* s = aeh::ObjectAt(doc, StyleKind, i);
     if (s && !s->IsDeleted()) names.push_back(s->GetName());
   }
   return names;
@@ -49,7 +51,7 @@ class StylesDialogTest : public ::testing::Test {
  protected:
   StylesDialogTest() {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
     titolo = addStyle(doc, "Titolo", 20);  // index 2
     corpo = addStyle(doc, "Corpo", 12);    // index 3
   }
@@ -61,11 +63,12 @@ class StylesDialogTest : public ::testing::Test {
     d->DialogMode = mode;
     return d;
   }
-  QStringList undoCaptions() { return doc.UndoList().UndoCaptions(); }
+  QStringList undoCaptions() { return aeh::UndoList(doc).UndoCaptions(); }
 
   testing_support::MessageScript boxes;
   FakeClock clock;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* titolo;
   TAEHoggetto* corpo;
   std::unique_ptr<TInsiemeCornici> editor;
@@ -92,9 +95,9 @@ TEST_F(StylesDialogTest, DeletingAStyleRewritesTheHeadsOfItsIndexOnlyAndShowsThe
   EXPECT_TRUE(text.startsWith("<Z S3 >due<Z S21 >ventuno<Z S12 >dodici<Z S3 AL1 >ancora")) << text.constData();
   EXPECT_TRUE(titolo->IsDeleted());
   EXPECT_EQ(editor->MainPageNumber(), page->Index());
-  EXPECT_EQ(d->StileDaMod, doc.ObjectAt(StyleKind, 0));
+  EXPECT_EQ(d->StileDaMod, aeh::ObjectAt(doc, StyleKind, 0));
   EXPECT_TRUE(undoCaptions().isEmpty());
-  EXPECT_TRUE(doc.Modified());
+  EXPECT_TRUE(aeh::Modified(doc));
 }
 
 TEST_F(StylesDialogTest, DeletingRefusesAnUnknownReplacementAndKeepsStylesZeroAndOne) {
@@ -121,8 +124,8 @@ TEST_F(StylesDialogTest, DeletingRefusesAnUnknownReplacementAndKeepsStylesZeroAn
   d->AEHstili->SelectRef(MakeRef(StyleKind, 1));
   boxes.answer(6);
   d->BCancClick();
-  EXPECT_FALSE(doc.ObjectAt(StyleKind, 0)->IsDeleted());
-  EXPECT_FALSE(doc.ObjectAt(StyleKind, 1)->IsDeleted());
+  EXPECT_FALSE(aeh::ObjectAt(doc, StyleKind, 0)->IsDeleted());
+  EXPECT_FALSE(aeh::ObjectAt(doc, StyleKind, 1)->IsDeleted());
 }
 
 TEST_F(StylesDialogTest, PendingEditsAreStoredBeforeADeletionAndTheResetPreviewNeverIs) {
@@ -152,11 +155,11 @@ TEST_F(StylesDialogTest, ANewStyleTakesTheFirstFreeNumberAndStaysWhateverTheButt
   d->show();
   d->BnuovoStileClick();
   d->AEHstili->EndLabelEdit(true);
-  TAEHoggetto* fresh = doc.FindParaStyle("Nuovo stile 2");
+  TAEHoggetto* fresh = aeh::FindParaStyle(doc, "Nuovo stile 2");
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(d->StileDaMod, fresh);
   d->BAnnullaClick();
-  EXPECT_NE(doc.FindParaStyle("Nuovo stile 2"), nullptr);
+  EXPECT_NE(aeh::FindParaStyle(doc, "Nuovo stile 2"), nullptr);
 }
 
 TEST_F(StylesDialogTest, LengthsAreStoredInPixelsWhateverTheUnitShown) {
@@ -260,11 +263,12 @@ class StyleImportTest : public StylesDialogTest {
  protected:
   // A hypertext file holding the styles.
   QString sourceFile(const std::function<void(TAEHset&)>& fill) {
-    TAEHset source;
+    aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
+    TAEHset& source = *sourceHandle;
     arialStyleZero(source);
     fill(source);
     const QString path = folder.filePath(QStringLiteral("fonte.aeh"));
-    EXPECT_TRUE(source.SaveToFile(path));
+    EXPECT_TRUE(aeh::SaveToFile(source, path));
     return path;
   }
   std::unique_ptr<TFimpStili> importDialog() {
@@ -302,11 +306,11 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   d->BOkClick();
   EXPECT_EQ(d->result(), 1);
 
-  TAEHoggetto* big = doc.FindParaStyle("Titolo 1");
+  TAEHoggetto* big = aeh::FindParaStyle(doc, "Titolo 1");
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(big->Record().i16(rec::style::FontSize), 30);
-  EXPECT_NE(doc.FindParaStyle("Corpo diverso"), nullptr);
-  EXPECT_EQ(doc.FindParaStyle("Corpo uguale"), nullptr);
+  EXPECT_NE(aeh::FindParaStyle(doc, "Corpo diverso"), nullptr);
+  EXPECT_EQ(aeh::FindParaStyle(doc, "Corpo uguale"), nullptr);
   // Styles 0 and 1 of the source are the document's own looks: nothing new.
   EXPECT_EQ(liveStyleNames(doc).size(), 6u);
   EXPECT_TRUE(undoCaptions().isEmpty());

@@ -5,7 +5,8 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "page_fixtures.h"
 #include "test_support.h"
@@ -50,7 +51,8 @@ TEST(PropertyKitFields, ColoursAreStoredBlueGreenRedAndMaskedTo24Bits) {
 }
 
 TEST(PropertyKitFields, TextIsCutInBytesOfTheDocumentsCodePage) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   testing_support::MessageScript boxes;
   ObjectRecord record;
   const TextField title{rec::page::Title, 5};
@@ -80,7 +82,8 @@ TEST(PropertyKitAttrBlock, TheHtmlTextReplacesTheTextAndKeepsTheLead) {
 }
 
 TEST(PropertyKitAttrBlock, ThePanelWritesOnlyWhatTheAuthorChanged) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* page = addPage(doc, "<Z S0 >testo");
   page->SetAttrBlock(QByteArray("\x00\x00\x00\x00<meta>", 10));
   TWrapperPanel panel;
@@ -95,8 +98,9 @@ TEST(PropertyKitAttrBlock, ThePanelWritesOnlyWhatTheAuthorChanged) {
 }
 
 TEST(PropertyKitPending, AnOwnedObjectIsFreedUnlessOkRegistersIt) {
-  TAEHset doc;
-  const int before = doc.KindCount(static_cast<int>(TOggettiHel::immagine));
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  const int before = aeh::KindCount(doc, static_cast<int>(TOggettiHel::immagine));
   auto make = [&doc] {
     auto picture = std::make_unique<TAEHoggetto>();
     picture->SetKind(TOggettiHel::immagine);
@@ -110,7 +114,7 @@ TEST(PropertyKitPending, AnOwnedObjectIsFreedUnlessOkRegistersIt) {
     EXPECT_TRUE(pending.IsOwned());
     EXPECT_FALSE(pending.IsRegistered());
   }
-  EXPECT_EQ(doc.KindCount(static_cast<int>(TOggettiHel::immagine)), before);
+  EXPECT_EQ(aeh::KindCount(doc, static_cast<int>(TOggettiHel::immagine)), before);
 
   PendingObject pending;
   pending.SetOwned(make());
@@ -122,7 +126,7 @@ TEST(PropertyKitPending, AnOwnedObjectIsFreedUnlessOkRegistersIt) {
   // A second OK does not register it again; Reset leaves the document's object alone.
   EXPECT_EQ(pending.Register(), registered);
   pending.Reset();
-  EXPECT_EQ(doc.ObjectByRef(registered->GetRef()), registered);
+  EXPECT_EQ(aeh::ObjectByRef(doc, registered->GetRef()), registered);
 }
 
 TEST(PropertyKitPlacement, APositionIsKeptUnderFormsAndReadIgnoringCase) {

@@ -5,12 +5,15 @@
 
 #include "object_view_fixtures.h"
 #include "tables_document.h"
+#include "window_layout.h"
 
 #include "dialogs/properties/widgets/add_rows_dialog.h"
 #include "dialogs/properties/widgets/new_table_dialog.h"
 #include "dialogs/properties/widgets/table_dialog_rules.h"
 #include "dialogs/properties/widgets/table_properties_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/undo_list.h"
 #include "editor/widgets/object_views/table_view.h"
 #include "foundation/widgets/spin_edit.h"
 
@@ -50,7 +53,8 @@ TEST(NewTableRulesTest, LayoutsGiveTheirCellsTheFirstSecondOrNoBackground) {
       {11, 3, 1, {Second, Second, Second}},
   };
   for (const Case& c : cases) {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     NewTableChoice choice;
     choice.rows = c.rows;
     choice.columns = c.columns;
@@ -63,7 +67,8 @@ TEST(NewTableRulesTest, LayoutsGiveTheirCellsTheFirstSecondOrNoBackground) {
 }
 
 TEST(NewTableRulesTest, ColumnsShareTheWidthInEqualPercentsAndPlainTablesHaveNoBlock) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   NewTableChoice choice;
   choice.rows = 4;
   choice.columns = 3;
@@ -130,7 +135,7 @@ class TableDialogsTest : public ViewPageTest {
     }
     return nullptr;
   }
-  int images() const { return doc.LiveCount(static_cast<int>(TOggettiHel::immagine)); }
+  int images() const { return aeh::LiveCount(doc, static_cast<int>(TOggettiHel::immagine)); }
 
   // A page with a 3 x 3 table of transparent cells, shown; its view.
   TMyyTable* shownTable(int rows = 3) {
@@ -166,10 +171,10 @@ TEST_F(TableDialogsTest, NewTablePreviewShowsTheSampleInItsOwnDocument) {
   TFnewTab dialog(host);
   dialog.FormShow();
   dialog.ListBox1->setCurrentRow(11);
-  ASSERT_NE(dialog.AEHset1->ObjectAt(static_cast<int>(TOggettiHel::tabellaHtml), 0), nullptr);
-  EXPECT_EQ(codesOf(*dialog.AEHset1->ObjectAt(static_cast<int>(TOggettiHel::tabellaHtml), 0))[2], Second);
+  ASSERT_NE(aeh::ObjectAt(*dialog.AEHset1, static_cast<int>(TOggettiHel::tabellaHtml), 0), nullptr);
+  EXPECT_EQ(codesOf(*aeh::ObjectAt(*dialog.AEHset1, static_cast<int>(TOggettiHel::tabellaHtml), 0))[2], Second);
   EXPECT_EQ(dialog.Preview->MainPageNumber(), 0);
-  EXPECT_EQ(doc.LiveCount(static_cast<int>(TOggettiHel::tabellaHtml)), 0);
+  EXPECT_EQ(aeh::LiveCount(doc, static_cast<int>(TOggettiHel::tabellaHtml)), 0);
   dialog.FormClose();
 }
 
@@ -241,7 +246,7 @@ TEST_F(TableDialogsTest, AnImageIsRegisteredOnlyForALayoutThatUsesIt) {
   ASSERT_EQ(images(), before + 1);
   const std::int32_t code = codesOf(*striped)[0];
   EXPECT_EQ(BackgroundKindOf(code), CellBackgroundKind::Picture);
-  EXPECT_NE(doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF), nullptr);
+  EXPECT_NE(aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF), nullptr);
 
   // Cancelled: the image chosen goes with the dialog.
   auto none = ChooseNewTable(host, nullptr, [](TFnewTab& d) {
@@ -289,9 +294,9 @@ TEST_F(TableDialogsTest, PropertiesAreWrittenClampedToTheirBytesWithOneUndoStep)
   EXPECT_EQ(r.i32(tablerec::Background), 0x123456);
   EXPECT_EQ(view->BackColor & 0xFFFFFF, 0x123456);
   EXPECT_EQ(view->LastLayoutWidth, 300);
-  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Modifica tabella")});
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Modifica tabella")});
   // The step takes the table back.
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   view = tableIn(box);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(std::as_const(*view->TableObject()).Record().i16(tablerec::PixelWidth), 400);
@@ -308,7 +313,7 @@ TEST_F(TableDialogsTest, CancelChangesNothing) {
     d.done(2);
   });
   EXPECT_TRUE(std::as_const(*table).Record() == before);
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 }
 
 TEST_F(TableDialogsTest, ACellBackgroundIsAppliedOnlyFromTheCellSheet) {

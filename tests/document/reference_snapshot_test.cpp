@@ -62,7 +62,7 @@ TEST_F(Exploration, TheCopyAnswersAsTheDocumentAndStaysAsItWasTaken) {
   TAEHoggetto* gone = page(marker(target->GetRef()));
   gone->Clear();
 
-  std::unique_ptr<TAEHset> copy = TakeReferenceSnapshot(doc);
+  aeh::DocumentHandle copy = TakeReferenceSnapshot(doc);
   for (int kind = 0; kind < KindCountAll; ++kind) ASSERT_EQ(copy->KindCount(kind), doc.KindCount(kind)) << kind;
   for (int i = 0; i < doc.KindCount(0); ++i) {
     const TAEHoggetto* original = doc.ObjectAt(0, i);
@@ -136,7 +136,7 @@ TEST_F(Exploration, WhereAPageLeadsByItsTextItsObjectsAndItsSettingsEachOnce) {
   p->Record().setI32(rec::page::HeaderPage, header->GetRef());
   p->Record().setI32(rec::page::NextSlide, b->GetRef());
 
-  std::unique_ptr<TAEHset> copy = TakeReferenceSnapshot(doc);
+  aeh::DocumentHandle copy = TakeReferenceSnapshot(doc);
   EXPECT_EQ(sorted(PageLinkTargets(*copy, p->GetRef())),
             sorted({a->GetRef(), web->GetRef(), b->GetRef(), file->GetRef(), header->GetRef()}));
   // A page without links leads nowhere; only live pages are asked.

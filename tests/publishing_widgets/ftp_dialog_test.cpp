@@ -7,7 +7,7 @@
 
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -63,8 +63,8 @@ class FtpDialogTest : public ::testing::Test {
     WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
     SaveFtpConfiguration(0, c);
 
-    doc.New();
-    doc.Header().setI32(hdr::SaveCounter, 5);
+    aeh::New(doc);
+    aeh::Header(doc).setI32(hdr::SaveCounter, 5);
     for (const char* name : {"Prima", "Seconda"}) pagefixtures::addPage(doc, "<Z S0 >testo")->SetName(name);
     html.LinkedAEHset = &doc;
     html.SetExportPath(exported.path() + QLatin1Char('/'));
@@ -117,7 +117,8 @@ class FtpDialogTest : public ::testing::Test {
   MessageScript messages;
   FtpServerPeer peer;
   QTemporaryDir exported, local;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   QString documentFile;
   int shownPage = 0;

@@ -1,6 +1,6 @@
 #include "dialogs/links/widgets/album_usage_search.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/reference_snapshot.h"
@@ -30,13 +30,14 @@ QString UsageSnapshot::HypertextUserName() { return QStringLiteral("Proprietà i
 
 std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std::vector<ObjectRef>& refs) {
   std::unique_ptr<UsageSnapshot> snapshot(new UsageSnapshot);
-  const int codePage = document.TextCodePage();
+  const int codePage = aeh::TextCodePage(document);
   auto nameOf = [codePage](const TAEHoggetto& object) { return platform::toUnicode(object.GetName(), codePage); };
 
   for (ObjectRef ref : refs) {
     Target target;
     target.ref = ref;
-    if (const TAEHoggetto* object = ref >= 0 ? document.ObjectByRef(ref) : nullptr; object && !object->IsDeleted()) {
+    if (const TAEHoggetto* object = ref >= 0 ? aeh::ObjectByRef(document, ref) : nullptr;
+        object && !object->IsDeleted()) {
       target.exists = true;
       target.name = nameOf(*object);
       target.dataSize = object->DataSize();
@@ -47,13 +48,13 @@ std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std:
   snapshot->copy_ = TakeReferenceSnapshot(document);
   const TAEHset& copy = *snapshot->copy_;
   for (int kind : {PageKind, CustomKind}) {
-    for (int i = 0; i < copy.KindCount(kind); ++i) {
-      const TAEHoggetto* user = copy.ObjectAt(kind, i);
-      if (user && !user->IsDeleted()) snapshot->Users.push_back({user, nameOf(*document.ObjectAt(kind, i))});
+    for (int i = 0; i < aeh::KindCount(copy, kind); ++i) {
+      const TAEHoggetto* user = aeh::ObjectAt(copy, kind, i);
+      if (user && !user->IsDeleted()) snapshot->Users.push_back({user, nameOf(*aeh::ObjectAt(document, kind, i))});
     }
   }
-  const ObjectRef settings = document.Header().i32(hdr::Settings);
-  if (const TAEHoggetto* object = settings > 0 ? copy.ObjectByRef(settings) : nullptr) {
+  const ObjectRef settings = aeh::Header(document).i32(hdr::Settings);
+  if (const TAEHoggetto* object = settings > 0 ? aeh::ObjectByRef(copy, settings) : nullptr) {
     if (!object->IsDeleted() && object->Kind() == TOggettiHel::dbloc) snapshot->settings_ = object;
   }
   return snapshot;
@@ -61,7 +62,7 @@ std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std:
 
 int UsageSnapshot::HypertextUse(ObjectRef ref) const {
   if (ref < 0 || !copy_) return 0;
-  const AEHHeader& header = copy_->Header();
+  const AEHHeader& header = aeh::Header(*copy_);
   for (int offset : {hdr::DefaultHeader, hdr::DefaultFooter}) {
     if (header.i32(offset) == ref) return 4;
   }

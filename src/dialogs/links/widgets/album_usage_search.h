@@ -12,6 +12,7 @@
 // thread's interruption flag, tested before each object checked and each user
 // asked.
 
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 
 #include <QString>
@@ -22,7 +23,6 @@
 #include <memory>
 #include <vector>
 
-class TAEHset;
 class TAEHoggetto;
 
 // How an object is used, by the code UsesRef answers (0: not used), from
@@ -61,7 +61,7 @@ class UsageSnapshot {
 
  private:
   UsageSnapshot();
-  std::unique_ptr<TAEHset> copy_;
+  aeh::DocumentHandle copy_;
   const TAEHoggetto* settings_ = nullptr;
 };
 

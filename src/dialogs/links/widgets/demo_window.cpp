@@ -3,7 +3,7 @@
 #include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/link_plan.h"
@@ -48,9 +48,9 @@ TFdemo::TFdemo(SeparateWindowHost& Host, QWidget* parent, FrameSetClock* clock) 
   resize(800, 600);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-  AEHset1 = std::make_unique<TAEHset>();
-  AEHset1->MaxCacheImg = 20;
-  AEHset1->SetUndoDeep(0);
+  AEHset1 = aeh::MakeDocument();
+  aeh::SetMaxCachedPictures(*AEHset1, 20);
+  aeh::SetUndoDeep(*AEHset1, 0);
   InstallEditorViewFactories(*AEHset1);
 
   auto* layout = new QVBoxLayout(this);
@@ -176,7 +176,7 @@ void TFdemo::FormClose() {
   try {
     StoreFormPlacement(this, QString::fromLatin1(DemoWindowPlacement), true);
     Preview->SetMainPageNumber(-1);
-    AEHset1->New();
+    aeh::New(*AEHset1);
   } catch (...) {
     absorbFailure("a presentation that closes lets go of its pages as far as it can");
   }
@@ -224,10 +224,10 @@ void TFdemo::TrackBar1Change() {
 // --- documents and targets -----------------------------------------------------------------
 
 bool TFdemo::LoadDocument(const QString& Path) {
-  if (AEHset1->AEHFileName() == Path && !Path.isEmpty()) return true;
+  if (aeh::AEHFileName(*AEHset1) == Path && !Path.isEmpty()) return true;
   Preview->ClosePage();
-  AEHset1->New();
-  return AEHset1->LoadFromFile(Path);
+  aeh::New(*AEHset1);
+  return aeh::LoadFromFile(*AEHset1, Path);
 }
 
 void TFdemo::OpenAddress(const QString& Address) {
@@ -237,7 +237,7 @@ void TFdemo::OpenAddress(const QString& Address) {
   const LinkPlan plan = PlanAddress(Address, viewer);
   if (plan.Action != LinkAction::OpenHypertext) return;
   // An address without a file part names the document shown.
-  if (!plan.File.isEmpty() && plan.File.compare(AEHset1->AEHFileName(), Qt::CaseInsensitive) != 0 &&
+  if (!plan.File.isEmpty() && plan.File.compare(aeh::AEHFileName(*AEHset1), Qt::CaseInsensitive) != 0 &&
       !LoadDocument(plan.File)) {
     MsgInfo(QStringLiteral("u3demo"));
     return;
@@ -256,7 +256,7 @@ bool TFdemo::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor, int
   if (frame && frame->FrameSet != Preview) frame = nullptr;
   if (!Target) return true;
   if (frame) {
-    if (Target->Document() && !LoadDocument(Target->Document()->AEHFileName())) MsgInfo(QStringLiteral("u3demo"));
+    if (Target->Document() && !LoadDocument(aeh::AEHFileName(*Target->Document()))) MsgInfo(QStringLiteral("u3demo"));
     Preview->OpenInFrame(frame, Target, Anchor, Mode);
     return true;
   }
@@ -264,7 +264,7 @@ bool TFdemo::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor, int
   else if (Mode == 1) Preview->SetShowNested(true);
   if (Target->Kind() == TOggettiHel::testoHtml) {
     if (Target->Document() && Target->Document() != AEHset1.get() &&
-        !LoadDocument(Target->Document()->AEHFileName()))
+        !LoadDocument(aeh::AEHFileName(*Target->Document())))
       MsgInfo(QStringLiteral("u3demo"));
     // The page of the window's own copy of that document.
     Preview->SetMainPageNumber(Target->Index());
@@ -273,7 +273,7 @@ bool TFdemo::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor, int
     bringToFront();
   } else if (Target->Kind() == TOggettiHel::internetLink) {
     const QString address = platform::toUnicode(
-        Target->GetName(), Target->Document() ? Target->Document()->TextCodePage() : platform::DefaultCodePage);
+        Target->GetName(), Target->Document() ? aeh::TextCodePage(*Target->Document()) : platform::DefaultCodePage);
     if (Target->IsHypertextLink()) {
       OpenAddress(address);
       if (!isVisible()) show();

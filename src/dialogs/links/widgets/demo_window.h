@@ -10,6 +10,8 @@
 //
 // The window is modal and freed by whoever made it.
 
+#include "document/document_access.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -23,7 +25,6 @@ class SeparateWindowHost;
 class TAEHbox;
 class TAEHframeSet;
 class TAEHoggetto;
-class TAEHset;
 class TQoSingleTimer;
 struct LinkPlan;
 
@@ -35,7 +36,7 @@ class TFdemo : public QDialog {
   ~TFdemo() override;
 
   // --- published components ------------------------------------------------------------
-  std::unique_ptr<TAEHset> AEHset1;
+  aeh::DocumentHandle AEHset1;
   TAEHframeSet* Preview = nullptr;
   QWidget* TopDock = nullptr;
   QToolBar* ToolbarFile = nullptr;

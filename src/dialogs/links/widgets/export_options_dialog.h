@@ -18,6 +18,7 @@ class QRadioButton;
 class QTabWidget;
 class TAEHset;
 class TAEHtoHtml;
+class TRadioGroup;
 
 struct ExportOptionsHost {
   // The converter whose fields the dialog shows and sets; the open document.

@@ -1,7 +1,7 @@
 #include "dialogs/links/widgets/find_file_dialog.h"
 
 #include "dialogs/links/widgets/link_target_helpers.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "foundation/absorbed_failure.h"
@@ -158,9 +158,9 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   // A long path is cut at the pane's edge rather than widening the window.
   LabelFN->setMinimumWidth(1);
   rv->addWidget(LabelFN);
-  AEHset1 = std::make_unique<TAEHset>();
-  AEHset1->MaxCacheImg = 60;
-  AEHset1->SetUndoDeep(10);
+  AEHset1 = aeh::MakeDocument();
+  aeh::SetMaxCachedPictures(*AEHset1, 60);
+  aeh::SetUndoDeep(*AEHset1, 10);
   InstallEditorViewFactories(*AEHset1);
   InsiemeCornici1 = link_chooser::makePreview(right, "InsiemeCornici1");
   InsiemeCornici1->SetLinkedAEHset(AEHset1.get());
@@ -401,7 +401,7 @@ void TFTrovaFile::ListBox1Click() {
 
 void TFTrovaFile::preview(const QString& path) {
   InsiemeCornici1->ClosePage();
-  AEHset1->New();
+  aeh::New(*AEHset1);
   LabelFN->setText(path);
   const QString ext = QFileInfo(path).suffix().toUpper();
   // The picture shows in its scroll area; both go together.
@@ -415,10 +415,10 @@ void TFTrovaFile::preview(const QString& path) {
     InsiemeCornici1->show();
     const QuietMessages quiet;
     try {
-      if (AEHset1->LoadFromFile(path)) InsiemeCornici1->ShowCoverPage();
+      if (aeh::LoadFromFile(*AEHset1, path)) InsiemeCornici1->ShowCoverPage();
     } catch (...) {
       absorbFailure("a hypertext that cannot be read shows no preview");
-      AEHset1->New();
+      aeh::New(*AEHset1);
     }
     return;
   }

@@ -15,6 +15,8 @@
 // Openers call FindFileDialog: it runs the dialog modally and answers the
 // chosen path, empty when cancelled.
 
+#include "document/document_access.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -34,7 +36,6 @@ class QSplitter;
 class QThread;
 class QTimer;
 class TAImage;
-class TAEHset;
 class TFindFile;
 class TInsiemeCornici;
 class TQoFileComboBox;
@@ -118,7 +119,7 @@ class TFTrovaFile : public QDialog {
   void preview(const QString& path);
   void setRunning(bool running);
 
-  std::unique_ptr<TAEHset> AEHset1;
+  aeh::DocumentHandle AEHset1;
   std::unique_ptr<QThread> worker_;
   // The running search's own settings; Stop() ends it.
   std::shared_ptr<TFindFile> running_;

@@ -1,6 +1,6 @@
 #include "dialogs/links/widgets/hypertext_search_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/reference_snapshot.h"
 #include "document/widgets/object_list_view.h"
@@ -470,8 +470,8 @@ void TFricerca::reloadFound() {
   AEHListViewTrov->clear();
   TAEHset* document = host_.Document;
   QPointer<TFricerca> alive(this);
-  for (int slot = 0; document && slot < document->KindCount(PageKind); ++slot) {
-    TAEHoggetto* page = document->ObjectAt(PageKind, slot);
+  for (int slot = 0; document && slot < aeh::KindCount(*document, PageKind); ++slot) {
+    TAEHoggetto* page = aeh::ObjectAt(*document, PageKind, slot);
     if (!page || page->IsDeleted()) continue;
     bool accept = false;
     AEHListViewTrovFilter(page, accept);
@@ -544,8 +544,9 @@ void TFricerca::StopThreads() {
 void TFricerca::showCurrentTitle() {
   TAEHset* document = host_.Document;
   const int shown = host_.ShownPage ? host_.ShownPage() : -1;
-  const TAEHoggetto* page = document && shown >= 0 ? document->ObjectByRef(MakeRef(PageKind, shown)) : nullptr;
-  if (page && !page->IsDeleted()) Lcorrente->setText(platform::toUnicode(page->GetName(), document->TextCodePage()));
+  const TAEHoggetto* page = document && shown >= 0 ? aeh::ObjectByRef(*document, MakeRef(PageKind, shown)) : nullptr;
+  if (page && !page->IsDeleted())
+    Lcorrente->setText(platform::toUnicode(page->GetName(), aeh::TextCodePage(*document)));
 }
 
 void TFricerca::StartExploration() {
@@ -554,7 +555,7 @@ void TFricerca::StartExploration() {
   explorationOutdated_ = false;
   TAEHset* document = host_.Document;
   const int shown = host_.ShownPage ? host_.ShownPage() : -1;
-  const TAEHoggetto* page = document && shown >= 0 ? document->ObjectByRef(MakeRef(PageKind, shown)) : nullptr;
+  const TAEHoggetto* page = document && shown >= 0 ? aeh::ObjectByRef(*document, MakeRef(PageKind, shown)) : nullptr;
   if (!page || page->IsDeleted()) return;
   showCurrentTitle();
   AEHListViewDa->clear();
@@ -581,7 +582,7 @@ void TFricerca::DeliverResults(bool from, int generation, const QList<qint32>& r
   TAEHListView* list = from ? AEHListViewDa : AEHListViewPer;
   try {
     for (const qint32 ref : refs) {
-      TAEHoggetto* object = document->ObjectByRef(ref);
+      TAEHoggetto* object = aeh::ObjectByRef(*document, ref);
       if (from && (!object || object->Kind() != TOggettiHel::testoHtml)) continue;
       list->AddObject(object);
     }
@@ -605,7 +606,7 @@ void TFricerca::follow(TAEHListView* list) {
     }
     case TOggettiHel::internetLink: {
       // The object goes with the document when the address opens another.
-      const QString address = platform::toUnicode(object->GetName(), host_.Document->TextCodePage());
+      const QString address = platform::toUnicode(object->GetName(), aeh::TextCodePage(*host_.Document));
       if (!address.startsWith(QLatin1String("oxel:"))) {
         if (host_.OpenAddress) host_.OpenAddress(address);
         break;

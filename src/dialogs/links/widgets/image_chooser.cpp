@@ -1,7 +1,7 @@
 #include "dialogs/links/widgets/image_chooser.h"
 
 #include "dialogs/links/widgets/find_file_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -326,7 +326,7 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   BTrovaFile = button(QStringLiteral("..."), "BTrovaFile", TSaltri);
   BTrovaFile->setToolTip(QStringLiteral("Trova file..."));
   PanelImmaginiAI = named(new QWidget(TSaltri), "PanelImmaginiAI");
-  AEHsetAI = std::make_unique<TAEHset>();
+  AEHsetAI = aeh::MakeDocument();
   AEHListViewAI = named(new TAEHListView(PanelImmaginiAI), "AEHListViewAI");
   AEHListViewAI->SetObjects(TOggettiHel::immagine);
   AEHListViewAI->SetReadOnly(true);
@@ -482,7 +482,7 @@ void TFimmagini::FormShow() {
   AEHListViewAI->setSelectionMode(selection);
   BPluginImg->setEnabled(!ImagePlugins.empty() || OnFindPlugins);
   BPluginImg2->setEnabled(!ImagePlugins.empty() || OnFindPlugins);
-  const bool hasImages = document_ && document_->LiveCount(static_cast<int>(TOggettiHel::immagine)) > 0;
+  const bool hasImages = document_ && aeh::LiveCount(*document_, static_cast<int>(TOggettiHel::immagine)) > 0;
   switch (Mode) {
     case 1:
       PageControl1->setTabVisible(1, false);
@@ -598,8 +598,8 @@ void TFimmagini::PreviewDiskFile() {
     WaitCursor wait;
     deleteTempFile();
     const bool asGif = RBgif->isChecked();
-    const QString target = document_->UniqueTempFileName(QFileInfo(file).completeBaseName() +
-                                                         (asGif ? QStringLiteral(".gif") : QStringLiteral(".jpg")));
+    const QString target = aeh::UniqueTempFileName(
+        *document_, QFileInfo(file).completeBaseName() + (asGif ? QStringLiteral(".gif") : QStringLiteral(".jpg")));
     QString error;
     if (target.isEmpty() ||
         !ConvertPicture(*AImageF->picture().graphic(), asGif, Equalita->Value(), CBtrans->isChecked(), target, &error)) {
@@ -629,16 +629,16 @@ void TFimmagini::PreviewOtherDocument() {
   if (!file.isEmpty()) EditFileAI->setText(file);
   const bool hypertext = !file.isEmpty() && QFileInfo(file).isFile() &&
                          QFileInfo(file).suffix().compare(QLatin1String("aeh"), Qt::CaseInsensitive) == 0;
-  if (hypertext && file != AEHsetAI->AEHFileName()) {
+  if (hypertext && file != aeh::AEHFileName(*AEHsetAI)) {
     try {
-      AEHsetAI->SetAEHFileName(file);
+      aeh::SetAEHFileName(*AEHsetAI, file);
     } catch (...) {
       absorbFailure("a hypertext that cannot be read shows no images");
-      AEHsetAI->Clear();
+      aeh::Clear(*AEHsetAI);
     }
     AEHListViewAI->Reload();
   } else if (!hypertext) {
-    AEHsetAI->Clear();
+    aeh::Clear(*AEHsetAI);
     AEHListViewAI->clear();
   }
   PanelImmaginiAI->setVisible(hypertext);
@@ -695,14 +695,14 @@ bool TFimmagini::TakeFromDisk() {
     for (int index : selected) {
       const QString file = FileListF->ItemFilePath(index);
       if (file.isEmpty()) continue;
-      if (TAEHoggetto* image = document_->ImportImage(file)) hold(image, nullptr, true);
+      if (TAEHoggetto* image = aeh::ImportImage(*document_, file)) hold(image, nullptr, true);
     }
     return ChosenImage != nullptr;
   }
   const QString file = PanelImportImg->isVisible() && !tempFile_.isEmpty() ? tempFile_ : shownFile_;
   if (file.isEmpty() || AImageF->picture().empty()) return false;
-  TAEHset::FactoryResult made = document_->MakeImageObject(file, CBtrans->isChecked() && CBtrans->isEnabled(),
-                                                           AImageF->picture().height(), AImageF->picture().width());
+  aeh::FactoryResult made = aeh::MakeImageObject(*document_, file, CBtrans->isChecked() && CBtrans->isEnabled(),
+                                                 AImageF->picture().height(), AImageF->picture().width());
   if (!made || (made.fresh && !made.fresh->HasContent())) return false;
   TAEHoggetto* existing = made.existing;
   hold(existing, std::move(made.fresh), true);
@@ -715,7 +715,7 @@ void TFimmagini::TakeFromOtherDocument() {
     AEHListViewAI->GetSelectedObjects(selected);
   if (selected.empty() && AEHListViewAI->SelectedObject()) selected.push_back(AEHListViewAI->SelectedObject());
   for (TAEHoggetto* image : selected) {
-    TAEHset::FactoryResult copy = document_->CopyImageObject(*image);
+    aeh::FactoryResult copy = aeh::CopyImageObject(*document_, *image);
     TAEHoggetto* existing = copy.existing;
     hold(existing, std::move(copy.fresh), true);
   }
@@ -763,12 +763,12 @@ void TFimmagini::BbrowseImageClick() {
   if (BrowseHook) {
     file = BrowseHook();
   } else {
-    const QString folder = document_ ? QFileInfo(document_->AEHFileName()).absolutePath() : QString();
+    const QString folder = document_ ? QFileInfo(aeh::AEHFileName(*document_)).absolutePath() : QString();
     file = QFileDialog::getOpenFileName(this, QStringLiteral("Apri immagine"), folder,
                                         QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.bmp *.png *.wmf);;Tutti i file (*)"));
   }
   if (file.isEmpty() || !document_) return;
-  TAEHoggetto* image = document_->ImportImage(file);
+  TAEHoggetto* image = aeh::ImportImage(*document_, file);
   if (!image) return;
   ChosenImages.clear();
   hold(image, nullptr, true);
@@ -912,7 +912,7 @@ void TFimmagini::FormClose() {
   AEHListViewAI->clear();
   deleteTempFile();
   PresetRef = -1;
-  AEHsetAI->Clear();
+  aeh::Clear(*AEHsetAI);
 }
 
 void TFimmagini::done(int result) {
@@ -1065,7 +1065,8 @@ void TFimgFromClip::Convert() {
   const bool asGif = RBgif->isChecked();
   Equalita->setEnabled(!asGif);
   CBtrans->setEnabled(asGif);
-  const QString target = document_->UniqueTempFileName(asGif ? QStringLiteral("tmpclip.gif") : QStringLiteral("tmpclip.jpg"));
+  const QString target =
+      aeh::UniqueTempFileName(*document_, asGif ? QStringLiteral("tmpclip.gif") : QStringLiteral("tmpclip.jpg"));
   QString error;
   if (target.isEmpty() ||
       !ConvertPicture(*source.graphic(), asGif, Equalita->Value(), asGif && CBtrans->isChecked(), target, &error)) {
@@ -1086,8 +1087,9 @@ void TFimgFromClip::BOkClick() {
   if (tempFile_.isEmpty()) return;
   if (PluginFile.isEmpty()) {
     if (!ResultImage) {
-      TAEHset::FactoryResult made = document_->MakeImageObject(
-          tempFile_, CBtrans->isChecked() && RBgif->isChecked(), AImageF->picture().height(), AImageF->picture().width());
+      aeh::FactoryResult made = aeh::MakeImageObject(
+          *document_, tempFile_, CBtrans->isChecked() && RBgif->isChecked(), AImageF->picture().height(),
+          AImageF->picture().width());
       if (!made || (made.fresh && !made.fresh->HasContent())) return;
       ResultImage = made.get();
       FreshResultImage = std::move(made.fresh);

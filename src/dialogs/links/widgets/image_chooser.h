@@ -12,6 +12,7 @@
 // object). A converted copy lives in the document's private temporary folder
 // and is deleted when it is replaced and when the dialog closes.
 
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "dialogs/links/widgets/external_editor.h"
 
@@ -33,7 +34,6 @@ class QWidget;
 class TAEHListView;
 class TAEHoggetto;
 class TAEHpictureDisplay;
-class TAEHset;
 class TGraphic;
 class TImage;
 class TQoFileComboBox;
@@ -137,7 +137,7 @@ class TFimmagini : public QDialog {
   QLineEdit* EditAI = nullptr;
   QPushButton* BCercaAI = nullptr;
   TAEHpictureDisplay* DisplayAI = nullptr;
-  std::unique_ptr<TAEHset> AEHsetAI;
+  aeh::DocumentHandle AEHsetAI;
 
   QPushButton *BOk = nullptr, *BAnnulla = nullptr;
   QCheckBox* CBstretch = nullptr;

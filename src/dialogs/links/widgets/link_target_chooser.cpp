@@ -1,7 +1,8 @@
 #include "dialogs/links/widgets/link_target_chooser.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
@@ -404,8 +405,8 @@ QWidget* TFCollega::offeredOf(QWidget* first, QWidget* second) const {
 }
 
 QString TFCollega::documentFolder() const {
-  if (!host_.Document || host_.Document->AEHFileName().isEmpty()) return QDir::homePath();
-  return QFileInfo(host_.Document->AEHFileName()).absolutePath();
+  if (!host_.Document || aeh::AEHFileName(*host_.Document).isEmpty()) return QDir::homePath();
+  return QFileInfo(aeh::AEHFileName(*host_.Document)).absolutePath();
 }
 
 void TFCollega::showEvent(QShowEvent* event) {
@@ -512,10 +513,10 @@ void TFCollega::SelectInitialObject() {
       ShowPagePreview(object->Index());
       break;
     case TOggettiHel::internetLink: {
-      const QString address = platform::toUnicode(object->GetName(), host_.Document->TextCodePage());
+      const QString address = platform::toUnicode(object->GetName(), aeh::TextCodePage(*host_.Document));
       if (address.startsWith(QLatin1String("oxel:"), Qt::CaseInsensitive) &&
           PageControl1->isTabVisible(PageControl1->indexOf(TSaltroIpertesto))) {
-        const TAEHset::HypertextLink parsed = host_.Document->ParseHypertextLink(address, 0);
+        const aeh::HypertextLink parsed = aeh::ParseHypertextLink(*host_.Document, address, 0);
         QString file = parsed.file;
         if (!file.contains(QLatin1Char('\\')) && !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char(':')))
           file = QDir(documentFolder()).filePath(file);
@@ -558,7 +559,7 @@ void TFCollega::PageControl1Change() {
   } else if (onTab(TSmodelli)) {
     if (ModelliList->Directory().isEmpty()) ReloadTemplates();
   } else if (onTab(TSaltroIpertesto)) {
-    if (host_.Document && host_.Document->AEHFileName().isEmpty() && host_.SaveAs) {
+    if (host_.Document && aeh::AEHFileName(*host_.Document).isEmpty() && host_.SaveAs) {
       // References to another file are relative to this one's folder.
       const int answer = MsgYesNo(
           QStringLiteral("Sarebbe necessario salvare l'ipertesto in corso di editing, per poter stabilire "
@@ -629,12 +630,12 @@ void TFCollega::ShowPagePreview(int page) {
     try {
       QBuffer fragment, background;
       copyBox(*edited, false, fragment, background);
-      scratch_ = std::make_unique<TAEHset>();
-      scratch_->New();
-      scratch_->ViewFactories = host_.Document->ViewFactories;
+      scratch_ = aeh::MakeDocument();
+      aeh::New(*scratch_);
+      aeh::ViewFactories(*scratch_) = aeh::ViewFactories(*host_.Document);
       // The paragraph styles the text refers to, by their places.
-      for (int i = 0; i < host_.Document->KindCount(static_cast<int>(TOggettiHel::stileParagrafo)); ++i) {
-        const TAEHoggetto* style = host_.Document->ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), i);
+      for (int i = 0; i < aeh::KindCount(*host_.Document, static_cast<int>(TOggettiHel::stileParagrafo)); ++i) {
+        const TAEHoggetto* style = aeh::ObjectAt(*host_.Document, static_cast<int>(TOggettiHel::stileParagrafo), i);
         if (!style) continue;
         std::unique_ptr<TAEHoggetto> copy(new TAEHoggetto);
         copy->Assign(*style);
@@ -692,8 +693,9 @@ void TFCollega::PickAnchor(int number) {
 bool TFCollega::validHypertext(const QString& file, bool allowOpenDocument) const {
   const QFileInfo info(file);
   if (!info.isFile() || info.suffix().compare(QLatin1String("aeh"), Qt::CaseInsensitive) != 0) return false;
-  if (allowOpenDocument || !host_.Document || host_.Document->AEHFileName().isEmpty()) return true;
-  return info.absoluteFilePath().toLower() != QFileInfo(host_.Document->AEHFileName()).absoluteFilePath().toLower();
+  if (allowOpenDocument || !host_.Document || aeh::AEHFileName(*host_.Document).isEmpty()) return true;
+  return info.absoluteFilePath().toLower() !=
+         QFileInfo(aeh::AEHFileName(*host_.Document)).absoluteFilePath().toLower();
 }
 
 void TFCollega::UpdateOtherHypertext(int page) {
@@ -715,9 +717,9 @@ void TFCollega::UpdateOtherHypertext(int page) {
   if (loadedAI_ != QFileInfo(file).absoluteFilePath()) {
     PreviewAI->SetLinkedAEHset(nullptr);
     AEHListViewAI->SetLinkedAEHset(nullptr);
-    aehSetAI_ = std::make_unique<TAEHset>();
-    aehSetAI_->ViewFactories = host_.Document ? host_.Document->ViewFactories : ObjectViewFactories{};
-    if (!aehSetAI_->LoadFromFile(file)) {
+    aehSetAI_ = aeh::MakeDocument();
+    aeh::ViewFactories(*aehSetAI_) = host_.Document ? aeh::ViewFactories(*host_.Document) : ObjectViewFactories{};
+    if (!aeh::LoadFromFile(*aehSetAI_, file)) {
       refusedAI_ = QFileInfo(file).absoluteFilePath();
       aehSetAI_.reset();
       loadedAI_.clear();
@@ -742,9 +744,9 @@ void TFCollega::UpdateOtherHypertext(int page) {
 }
 
 void TFCollega::GoToHypertextPage(const QString& file, int page) {
-  const bool thisDocument = host_.Document && !host_.Document->AEHFileName().isEmpty() &&
+  const bool thisDocument = host_.Document && !aeh::AEHFileName(*host_.Document).isEmpty() &&
                             QFileInfo(file).absoluteFilePath().toLower() ==
-                                QFileInfo(host_.Document->AEHFileName()).absoluteFilePath().toLower();
+                                QFileInfo(aeh::AEHFileName(*host_.Document)).absoluteFilePath().toLower();
   // A copy stays a copy: from the copy-from-other tab the page of the open
   // document is copied, not linked.
   const bool copying = onTab(TSaltroIpertestoC);
@@ -774,7 +776,7 @@ QString TFCollega::AutomaticAddress() const {
 void TFCollega::BaggiungiInternetLinkClick() {
   if (!host_.Document) return;
   const int type = std::clamp(RGtipoIndIntern->currentIndex(), 0, 5);
-  std::unique_ptr<TAEHoggetto> link = host_.Document->NewLinkObject(AddressPrefixes[type]);
+  std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(*host_.Document, AddressPrefixes[type]);
   TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(link), -1);
   if (!registered) return;
   AEHListViewInt->Reload();
@@ -786,7 +788,7 @@ void TFCollega::BaggiungiInternetLinkClick() {
 void TFCollega::AEHListViewIntEditStop(TAEHoggetto* link, const QString& text) {
   if (!link) return;
   std::string address = text.isNull() ? link->GetName()
-                                      : platform::fromUnicode(text, host_.Document->TextCodePage());
+                                      : platform::fromUnicode(text, aeh::TextCodePage(*host_.Document));
   if (RGtipoIndIntern->currentIndex() == 1 && address.rfind("mailto:", 0) != 0) address = "mailto:" + address;
   if (address != link->GetName()) link->SetName(address);
   AEHListViewInt->Reload();
@@ -828,9 +830,9 @@ void TFCollega::ModelliListClick() {
     aehSetMod_.reset();
     loadedMod_.clear();
     if (validHypertext(file, true)) {
-      aehSetMod_ = std::make_unique<TAEHset>();
-      aehSetMod_->ViewFactories = host_.Document ? host_.Document->ViewFactories : ObjectViewFactories{};
-      if (aehSetMod_->LoadFromFile(file)) {
+      aehSetMod_ = aeh::MakeDocument();
+      aeh::ViewFactories(*aehSetMod_) = host_.Document ? aeh::ViewFactories(*host_.Document) : ObjectViewFactories{};
+      if (aeh::LoadFromFile(*aehSetMod_, file)) {
         loadedMod_ = file;
         PreviewMod->SetLinkedAEHset(aehSetMod_.get());
         PreviewMod->ShowCoverPage();
@@ -918,13 +920,14 @@ void TFCollega::Commit(int changePage) {
     QString address = ElinkAI->text().trimmed();
     if (address.isEmpty()) address = AutomaticAddress();
     if (address.isEmpty() || !host_.Document) return;
-    NewLink = host_.Document->NewLinkObject(platform::fromUnicode(address, host_.Document->TextCodePage()));
+    NewLink =
+        aeh::NewLinkObject(*host_.Document, platform::fromUnicode(address, aeh::TextCodePage(*host_.Document)));
     Chosen = NewLink.get();
     fireOnLink(Chosen);
   } else if (onTab(TSinternet)) {
     const TAEHoggetto* selected = AEHListViewInt->SelectedObject();
     if (!selected || !host_.Document) return;
-    NewLink = host_.Document->NewLinkObject(selected->GetName());
+    NewLink = aeh::NewLinkObject(*host_.Document, selected->GetName());
     Chosen = NewLink.get();
     fireOnLink(Chosen);
   } else if (onTab(TSzip)) {

@@ -21,6 +21,7 @@
 // HTML tab, the file lists and the new-page commit in link_target_sources.cpp.
 
 #include "dialogs/links/widgets/link_dialogs.h"
+#include "document/document_access.h"
 
 #include <QDialog>
 #include <QPalette>
@@ -287,7 +288,7 @@ class TFCollega : public QDialog {
   LinkDialogHost host_;
   // The private documents: another hypertext, a template, and the scratch
   // copy of the page being edited.
-  std::unique_ptr<TAEHset> aehSetAI_, aehSetMod_, aehSetHtml_, scratch_;
+  aeh::DocumentHandle aehSetAI_, aehSetMod_, aehSetHtml_, scratch_;
   int previewedPage_ = -1;
   QString loadedAI_, loadedMod_;
   bool linkEdited_ = false;

@@ -9,8 +9,9 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/text_attributes.h"
@@ -386,7 +387,7 @@ void TFCollega::enterSourceTab() {
       // A link is made relative to the open document: its folder is where
       // the author looks first. A copy starts where the last one was taken.
       const QString remembered = ReadOption(QStringLiteral("LinkFromAI"));
-      const bool saved = host_.Document && !host_.Document->AEHFileName().isEmpty();
+      const bool saved = host_.Document && !aeh::AEHFileName(*host_.Document).isEmpty();
       FileListAI->SetDirectory(onTab(TSaltroIpertesto) && saved ? documentFolder()
                                : QFileInfo(remembered).isDir()   ? remembered
                                                                  : documentFolder());
@@ -497,7 +498,7 @@ TAEHoggetto* TFCollega::AddDiskFile() { return AddDiskFile(SelectedDiskFile()); 
 
 TAEHoggetto* TFCollega::AddDiskFile(const QString& path) {
   if (!host_.Document || path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
-  TAEHoggetto* file = host_.Document->AddFileObject(path);
+  TAEHoggetto* file = aeh::AddFileObject(*host_.Document, path);
   if (!file) return nullptr;
   file->Record().setU8(rec::file::RunAtOnce, CBnoask->isChecked() ? 1 : 0);
   AEHListViewZip->Reload();
@@ -594,9 +595,9 @@ void TFCollega::CBpreviewClick() {
 bool TFCollega::importHtml(const QString& file, bool fast) {
   PreviewHtml->SetLinkedAEHset(nullptr);
   AEHtoHtml->LinkedAEHset = nullptr;
-  aehSetHtml_ = std::make_unique<TAEHset>();
-  aehSetHtml_->New();
-  aehSetHtml_->ViewFactories = host_.Document ? host_.Document->ViewFactories : ObjectViewFactories{};
+  aehSetHtml_ = aeh::MakeDocument();
+  aeh::New(*aehSetHtml_);
+  aeh::ViewFactories(*aehSetHtml_) = host_.Document ? aeh::ViewFactories(*host_.Document) : ObjectViewFactories{};
   AEHtoHtml->LinkedAEHset = aehSetHtml_.get();
   AEHtoHtml->ImpPreview = fast;
   AEHtoHtml->OnExpProgress = nullptr;

@@ -4,7 +4,7 @@
 
 #include "converters/window_features.h"
 #include "dialogs/links/widgets/link_runner.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -205,23 +205,23 @@ void TFseparato::ApplyWindowFeatures(const QByteArray* Stream, const QString& Na
 bool TFseparato::ShowDocument(const QString& FileName) {
   TAEHset* main = host_.MainDocument();
   if (!Preview->LinkedAEHset()) linkPreviewTo(main);
-  const QString shown = Preview->LinkedAEHset() ? Preview->LinkedAEHset()->AEHFileName() : QString();
+  const QString shown = Preview->LinkedAEHset() ? aeh::AEHFileName(*Preview->LinkedAEHset()) : QString();
   if (shown.compare(FileName, Qt::CaseInsensitive) == 0 && Preview->LinkedAEHset()) return true;
-  if (main && main->AEHFileName().compare(FileName, Qt::CaseInsensitive) == 0) {
+  if (main && aeh::AEHFileName(*main).compare(FileName, Qt::CaseInsensitive) == 0) {
     linkPreviewTo(main);
-    if (own_) own_->New();
+    if (own_) aeh::New(*own_);
     return true;
   }
   Preview->ClosePage();
   Preview->SetLinkedAEHset(nullptr);
   if (!own_) {
-    own_ = std::make_unique<TAEHset>();
-    own_->MaxCacheImg = 20;
-    own_->SetUndoDeep(0);
+    own_ = aeh::MakeDocument();
+    aeh::SetMaxCachedPictures(*own_, 20);
+    aeh::SetUndoDeep(*own_, 0);
     InstallEditorViewFactories(*own_);
   }
-  own_->New();
-  if (!own_->LoadFromFile(FileName)) {
+  aeh::New(*own_);
+  if (!aeh::LoadFromFile(*own_, FileName)) {
     linkPreviewTo(main);
     return false;
   }
@@ -246,12 +246,12 @@ bool TFseparato::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor,
   if (frame && frame->FrameSet != Preview && frame->window() != this) frame = nullptr;
   if (!Target) return true;
   if (frame) {
-    if (Target->Document()) ShowDocument(Target->Document()->AEHFileName());
+    if (Target->Document()) ShowDocument(aeh::AEHFileName(*Target->Document()));
     Preview->OpenInFrame(frame, Target, Anchor, Frames);
   } else if (Target->Kind() == TOggettiHel::testoHtml) {
     if (Frames == 0) Preview->SetShowNested(false);
     else if (Frames == 1) Preview->SetShowNested(true);
-    if (Target->Document() && !ShowDocument(Target->Document()->AEHFileName()))
+    if (Target->Document() && !ShowDocument(aeh::AEHFileName(*Target->Document())))
       MsgInfo(QStringLiteral("Chiudere le altre finestre attive e riprovare!"));
     const QPoint place = pos();
     Preview->SetMainPageNumber(Target->Index());
@@ -262,7 +262,7 @@ bool TFseparato::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor,
     Preview->GotoAnchor(Anchor);
   } else if (Target->Kind() == TOggettiHel::internetLink) {
     const QString address = platform::toUnicode(Target->GetName(), Target->Document()
-                                                                       ? Target->Document()->TextCodePage()
+                                                                       ? aeh::TextCodePage(*Target->Document())
                                                                        : platform::DefaultCodePage);
     if (Target->IsHypertextLink()) {
       OpenHypertextAddress(address);
@@ -290,7 +290,7 @@ void TFseparato::OpenHypertextAddress(const QString& Address) {
   const LinkPlan plan = PlanAddress(Address, viewer);
   if (plan.Action != LinkAction::OpenHypertext) return;
   TAEHset* shown = ShownDocument();
-  if (!plan.File.isEmpty() && (!shown || plan.File.compare(shown->AEHFileName(), Qt::CaseInsensitive) != 0)) {
+  if (!plan.File.isEmpty() && (!shown || plan.File.compare(aeh::AEHFileName(*shown), Qt::CaseInsensitive) != 0)) {
     if (!ShowDocument(plan.File)) {
       MsgInfo(QStringLiteral("Chiudere le altre finestre attive e riprovare!"));
       return;
@@ -302,14 +302,14 @@ void TFseparato::OpenHypertextAddress(const QString& Address) {
 
 void TFseparato::RememberMainDocument() {
   TAEHset* main = host_.MainDocument();
-  rememberedFile_ = main ? main->AEHFileName() : QString();
+  rememberedFile_ = main ? aeh::AEHFileName(*main) : QString();
   rememberedPage_ = Preview->MainPageNumber();
 }
 
 void TFseparato::ReloadOwnCopy() {
   TAEHset* main = host_.MainDocument();
   if (Preview->LinkedAEHset() != main || !main) return;
-  if (main->AEHFileName().compare(rememberedFile_, Qt::CaseInsensitive) == 0) return;
+  if (aeh::AEHFileName(*main).compare(rememberedFile_, Qt::CaseInsensitive) == 0) return;
   Preview->ClosePage();
   if (rememberedFile_.isEmpty()) return;
   const QString file = rememberedFile_;
@@ -441,13 +441,13 @@ void TFseparato::PreviewPageChanged() {
   if (closing_) return;
   TAEHset* document = ShownDocument();
   const int page = Preview->MainPageNumber();
-  TAEHoggetto* shown = document && page >= 0 ? document->ObjectAt(PageKind, page) : nullptr;
+  TAEHoggetto* shown = document && page >= 0 ? aeh::ObjectAt(*document, PageKind, page) : nullptr;
   const QString title =
-      shown ? platform::toUnicode(shown->GetName(), document->TextCodePage()) : QString();
+      shown ? platform::toUnicode(shown->GetName(), aeh::TextCodePage(*document)) : QString();
   // The reader's windows carry the page's name alone.
   setWindowTitle(IsReaderRole() ? title : title + QStringLiteral("; Finestra: \"") + name_ + QLatin1Char('"'));
   if (historyGuard_ || !recording_ || !shown || Preview->IsShowingTmpFrameSet) return;
-  if (history_.Visit(VisitedPages::AddressOf(document->AEHFileName(), page))) refreshHistoryCombo();
+  if (history_.Visit(VisitedPages::AddressOf(aeh::AEHFileName(*document), page))) refreshHistoryCombo();
 }
 
 void TFseparato::refreshHistoryCombo() {
@@ -502,7 +502,7 @@ void TFseparato::closeEvent(QCloseEvent* event) {
     Preview->ClosePage();
     Preview->SetLinkedAEHset(nullptr);
     Preview->setEnabled(false);
-    if (own_) own_->New();
+    if (own_) aeh::New(*own_);
   } catch (...) {
     absorbFailure("a window that closes unlinks its preview as far as it can");
   }

@@ -13,6 +13,7 @@
 // it queues its deletion (deleteLater), so a window is never freed inside
 // one of its own handlers.
 
+#include "document/document_access.h"
 #include "editor/visited_pages.h"
 
 #include <QByteArray>
@@ -32,7 +33,6 @@ class TAEHCustomFrameSet;
 class TAEHframeSet;
 class TAEHFrame;
 class TAEHoggetto;
-class TAEHset;
 class TFseparato;
 struct LinkPlan;
 
@@ -164,7 +164,7 @@ class TFseparato : public QMainWindow {
   bool historyGuard_ = false;
   bool closing_ = false;
   QSize storedSize_;
-  std::unique_ptr<TAEHset> own_;
+  aeh::DocumentHandle own_;
   VisitedPages history_;
   QString rememberedFile_;
   int rememberedPage_ = -1;

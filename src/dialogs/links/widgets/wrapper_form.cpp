@@ -6,7 +6,7 @@
 #include "dialogs/links/widgets/float_list_box.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
@@ -74,9 +74,8 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(2);
 
-  AEHset1 = new TAEHset(nullptr);
-  AEHset1->setObjectName(QStringLiteral("AEHset1"));
-  AEHset1->MaxCacheImg = 60;
+  AEHset1 = aeh::MakeDocument();
+  aeh::SetMaxCachedPictures(*AEHset1, 60);
   InstallEditorViewFactories(*AEHset1);
 
   PanelTop = new TXPPanel(this);
@@ -149,7 +148,7 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   EditHtml->AutoSpellCheck = false;
   EditHtml->SetShowBoundaries(true);
   EditHtml->Converters = FrameSetConverters();
-  EditHtml->SetLinkedAEHset(AEHset1);
+  EditHtml->SetLinkedAEHset(AEHset1.get());
   EditHtml->setMinimumSize(160, 80);
   middle->addWidget(EditHtml, 1);
 
@@ -311,7 +310,7 @@ TFwrapper::~TFwrapper() {
   EditHtml->SetLinkedAEHset(nullptr);
   delete EditHtml;
   EditHtml = nullptr;
-  delete AEHset1;
+  AEHset1.reset();
 }
 
 bool TFwrapper::eventFilter(QObject* watched, QEvent* event) {
@@ -480,7 +479,7 @@ void TFwrapper::EditPlaceholder(QObject* view) {
     object->Record().setI32(rec::shortobj::Number, tagg);
   } else if (subtype == placeholder::Parameter || subtype == placeholder::File) {
     const QStringList& list = subtype == placeholder::Parameter ? panel_->ParameterList() : panel_->FileList();
-    const int codePage = AEHset1->CodePage();
+    const int codePage = aeh::CodePage(*AEHset1);
     int preselected = -1;
     if (subtype == placeholder::Parameter) {
       preselected = static_cast<int>(list.indexOf(platform::toUnicode(ContentText(*object), codePage)));
@@ -515,7 +514,7 @@ void TFwrapper::SetClipboardButtons(bool enabled) {
   settingButtons_ = true;
   for (QToolButton* b : {CutButton, CopyButton}) b->setEnabled(enabled);
   for (QAction* a : {Taglia1, Copia1, Taglia2, Copia2}) a->setEnabled(enabled);
-  UndoButton->setEnabled(AEHset1->UndoList().CanUndo());
+  UndoButton->setEnabled(aeh::UndoList(*AEHset1).CanUndo());
   settingButtons_ = false;
 }
 
@@ -557,7 +556,7 @@ void TFwrapper::Selezionatutto1Click() {
 }
 
 void TFwrapper::UndoButtonClick() {
-  TAEHundoList& undo = AEHset1->UndoList();
+  TAEHundoList& undo = aeh::UndoList(*AEHset1);
   if (panel_->shown() && undo.CanUndo()) {
     QPointer<QWidget> before = EditHtml->ActiveControl;
     if (auto* box = qobject_cast<TAEHbox*>(before.data())) box->ClearSelection();

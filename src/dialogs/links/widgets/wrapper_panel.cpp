@@ -3,7 +3,7 @@
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/float_list_box.h"
 #include "document/attr_block.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
@@ -144,8 +144,8 @@ void TWrapperPanel::SetOnSearchButton(TWrapperNotifyEvent handler) {
 
 void TWrapperPanel::SetMainAEHset(TAEHset* document) {
   mainAEHset_ = document;
-  form_->AEHset1->WrapperSet = document;
-  if (document) form_->AEHset1->SetFontCharSet(document->GetFontCharSet());
+  aeh::SetWrapperSet(*form_->AEHset1, document);
+  if (document) aeh::SetFontCharSet(*form_->AEHset1, aeh::GetFontCharSet(*document));
 }
 
 void TWrapperPanel::SetPromptText(const QString& Text) {
@@ -195,8 +195,8 @@ void TWrapperPanel::FocusEditor() {
 }
 
 void TWrapperPanel::NewDocument() {
-  form_->AEHset1->New();
-  if (mainAEHset_) form_->AEHset1->SetFontCharSet(mainAEHset_->GetFontCharSet());
+  aeh::New(*form_->AEHset1);
+  if (mainAEHset_) aeh::SetFontCharSet(*form_->AEHset1, aeh::GetFontCharSet(*mainAEHset_));
 }
 
 void TWrapperPanel::pasteBytes(const QByteArray& bytes) {
@@ -227,7 +227,7 @@ void TWrapperPanel::afterOwnPaste() {
     target->ClearSelection();
     target->CaretToStart();
   }
-  form_->AEHset1->UndoList().Clear();
+  aeh::UndoList(*form_->AEHset1).Clear();
   form_->SetClipboardButtons(false);
 }
 
@@ -242,7 +242,7 @@ void TWrapperPanel::Clear() {
     target->ClearSelection();
   }
   form_->EditHtml->Modified = false;
-  form_->AEHset1->UndoList().Clear();
+  aeh::UndoList(*form_->AEHset1).Clear();
   form_->SetClipboardButtons(false);
 }
 
@@ -261,7 +261,7 @@ QByteArray TWrapperPanel::GetHtmlBytes() {
 }
 
 QString TWrapperPanel::GetHtmlText() {
-  return platform::toUnicode(GetHtmlBytes().toStdString(), form_->AEHset1->CodePage());
+  return platform::toUnicode(GetHtmlBytes().toStdString(), aeh::CodePage(*form_->AEHset1));
 }
 
 void TWrapperPanel::SetHtmlBytes(const QByteArray& Text) {
@@ -273,7 +273,7 @@ void TWrapperPanel::SetHtmlBytes(const QByteArray& Text) {
 void TWrapperPanel::SetHtmlText(const QString& Text) {
   if (!shown()) showPageZero();
   bool lossy = false;
-  const std::string bytes = platform::fromUnicode(Text, form_->AEHset1->CodePage(), &lossy);
+  const std::string bytes = platform::fromUnicode(Text, aeh::CodePage(*form_->AEHset1), &lossy);
   if (lossy) TellCharactersReplaced(mainAEHset_);
   SetHtmlBytes(QByteArray::fromStdString(bytes));
 }
@@ -342,13 +342,13 @@ void TWrapperPanel::InsertTextPlaceholder(const QString& text, std::int32_t valu
   if (!shown()) return;
   auto marker = std::make_unique<TAEHoggetto>();
   marker->SetKind(TOggettiHel::shortObj);
-  marker->SetDocument(form_->AEHset1);
+  marker->SetDocument(form_->AEHset1.get());
   marker->Clear();
   marker->InitDefaults();
   marker->SetSubtype(subtype);
   marker->Record().setI32(rec::shortobj::Number, value);
   if (!text.isNull())
-    marker->SetContent(QByteArray::fromStdString(platform::fromUnicode(text, form_->AEHset1->CodePage())));
+    marker->SetContent(QByteArray::fromStdString(platform::fromUnicode(text, aeh::CodePage(*form_->AEHset1))));
   TAEHframeSet* editor = form_->EditHtml;
   if (!qobject_cast<TAEHbox*>(editor->ActiveControl.data())) {
     if (TAEHbox* current = box()) editor->SetActiveControl(current);
@@ -372,7 +372,7 @@ QString TWrapperPanel::PlaceholderHint(const TAEHoggetto& marker) const {
     const int at = marker.Record().i32(rec::shortobj::Number);
     if (at >= 0 && at < files_.size()) return QStringLiteral("File: ") + files_[at];
   }
-  return platform::toUnicode(marker.Describe(), form_->AEHset1->CodePage());
+  return platform::toUnicode(marker.Describe(), aeh::CodePage(*form_->AEHset1));
 }
 
 void TWrapperPanel::ChooseFromList(int subtype, QWidget* button) {

@@ -16,6 +16,7 @@
 // are listed from the program's read-only folder and the user's own folder;
 // they are saved into the user's.
 
+#include "document/document_access.h"
 #include "foundation/widgets/xp_controls.h"
 
 #include <QByteArray>
@@ -37,7 +38,6 @@ class QToolButton;
 class TAEHbox;
 class TAEHframeSet;
 class TAEHoggetto;
-class TAEHset;
 class TFloatListBox;
 class TQoSpinEdit;
 class TWrapperPanel;
@@ -70,7 +70,7 @@ class TFwrapper : public QWidget {
   QLabel* Label1;
   // The private document (not a child of the form: the editor lets go of it
   // first).
-  TAEHset* AEHset1;
+  aeh::DocumentHandle AEHset1;
   QWidget* PanelNormal2;
   QLabel* Label2;
   QComboBox* CBmodelli;

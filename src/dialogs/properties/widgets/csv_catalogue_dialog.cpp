@@ -4,7 +4,9 @@
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/properties/widgets/dialog_parts.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/page_object.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -76,9 +78,9 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFcsv"), QSize(720, 680), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Importa da database (CSV)"));
   setAcceptDrops(true);
-  AEHsetMod = std::make_unique<TAEHset>();
-  AEHsetMod->SetUndoDeep(0);
-  if (document()) AEHsetMod->ViewFactories = document()->ViewFactories;
+  AEHsetMod = aeh::MakeDocument();
+  aeh::SetUndoDeep(*AEHsetMod, 0);
+  if (document()) aeh::ViewFactories(*AEHsetMod) = aeh::ViewFactories(*document());
 
   auto* layout = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
@@ -355,7 +357,8 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   ModelliList->OnChange = [this](QObject*) { PreviewTemplate(); };
   const auto chooseStyle = [this](QComboBox* box, TAEHoggetto*& style) {
     if (Updating || !document()) return;
-    if (TAEHoggetto* found = document()->FindParaStyle(DocumentBytes(document(), box->currentText()))) style = found;
+    if (TAEHoggetto* found = aeh::FindParaStyle(*document(), DocumentBytes(document(), box->currentText())))
+      style = found;
   };
   connect(ParStyle, &QComboBox::activated, this, [this, chooseStyle] { chooseStyle(ParStyle, TitleStyle); });
   connect(ParStyle2, &QComboBox::activated, this, [this, chooseStyle] { chooseStyle(ParStyle2, TextStyle); });
@@ -364,8 +367,8 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   {
     UpdatingScope updating(*this);
     if (TAEHset* doc = document()) {
-      TitleStyle = TextStyle = doc->ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
-      for (const std::string& name : doc->ParaStyleNames()) {
+      TitleStyle = TextStyle = aeh::ObjectAt(*doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
+      for (const std::string& name : aeh::ParaStyleNames(*doc)) {
         ParStyle->addItem(DocumentText(doc, name));
         ParStyle2->addItem(DocumentText(doc, name));
       }
@@ -522,7 +525,7 @@ void TFcsv::applySettings(const CsvCatalogueSettings& s) {
   if (doc) {
     const auto pick = [doc](QComboBox* box, const QString& name, TAEHoggetto*& style) {
       if (name.isEmpty()) return;
-      TAEHoggetto* found = doc->FindParaStyle(DocumentBytes(doc, name));
+      TAEHoggetto* found = aeh::FindParaStyle(*doc, DocumentBytes(doc, name));
       if (!found) return;  // no live style of that name: the current one stays
       style = found;
       box->setCurrentIndex(box->findText(name));
@@ -712,15 +715,15 @@ void TFcsv::PreviewTemplate() {
   if (!path.isEmpty()) EditMod->setText(path);
   const QFileInfo info(path);
   if (info.isFile() && info.suffix().toUpper() == QLatin1String("AEH")) {
-    if (path != AEHsetMod->AEHFileName()) {
+    if (path != aeh::AEHFileName(*AEHsetMod)) {
       PreviewMod->ClosePage();
-      AEHsetMod->SetAEHFileName(path);
+      aeh::SetAEHFileName(*AEHsetMod, path);
       PreviewMod->ShowCoverPage();
     }
     return;
   }
   PreviewMod->ClosePage();
-  AEHsetMod->New();
+  aeh::New(*AEHsetMod);
   PreviewMod->update();
 }
 
@@ -917,7 +920,7 @@ void TFcsv::closeEvent(QCloseEvent* event) {
     return;
   }
   PreviewMod->ClosePage();
-  AEHsetMod->New();
+  aeh::New(*AEHsetMod);
   PropertyForm::closeEvent(event);
 }
 

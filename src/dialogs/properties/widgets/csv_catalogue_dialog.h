@@ -10,6 +10,7 @@
 
 #include "converters/csv_catalogue.h"
 #include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
 
 #include <QString>
 #include <array>
@@ -27,7 +28,6 @@ class QTabWidget;
 class TQoFileListView;
 class TQoSpinEdit;
 class TInsiemeCornici;
-class TAEHset;
 class TAEHtesto;
 
 struct CsvCatalogueHost {
@@ -97,7 +97,7 @@ class TFcsv : public PropertyForm {
   TAEHoggetto *BuyPicture = nullptr, *PopupBackground = nullptr, *SubBuyPicture = nullptr;
   bool Loading = false;
   // The private document of the template preview.
-  std::unique_ptr<TAEHset> AEHsetMod;
+  aeh::DocumentHandle AEHsetMod;
 
   // --- handlers ---------------------------------------------------------------------------
   void FormShow();

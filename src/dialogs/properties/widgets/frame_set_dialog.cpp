@@ -1,7 +1,9 @@
 #include "dialogs/properties/widgets/frame_set_dialog.h"
 
 #include "dialogs/properties/widgets/dialog_button_row.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/messages_and_shell.h"
@@ -64,7 +66,7 @@ TInsiemeCornici* pagePreview(QWidget* parent, FrameSetClock* clock, const char* 
 // Shows no page, also in a view whose layout was loaded without a page.
 void showNothing(TInsiemeCornici* view) {
   if (view->MainPageNumber() == -1 && view->SingleFrame && view->LinkedAEHset() &&
-      view->LinkedAEHset()->ObjectAt(PageKindOrdinal, 0))
+      aeh::ObjectAt(*view->LinkedAEHset(), PageKindOrdinal, 0))
     view->SetMainPageNumber(0);
   view->SetMainPageNumber(-1);
 }
@@ -101,11 +103,11 @@ QWidget* labelled(const QString& text, QWidget* field, QWidget* parent) {
 
 TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
     : PropertyForm(QStringLiteral("TFpropCorn"), QSize(760, 560), parent),
-      AEHsetMod(std::make_unique<TAEHset>()),
+      AEHsetMod(aeh::MakeDocument()),
       host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Proprietà insieme cornici"));
   KeepSize = true;
-  if (host_.Document) AEHsetMod->ViewFactories = host_.Document->ViewFactories;
+  if (host_.Document) aeh::ViewFactories(*AEHsetMod) = aeh::ViewFactories(*host_.Document);
   ModelFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                     .filePath(QStringLiteral("ModelliCornici"));
   AskSaveFile = [this] {
@@ -673,11 +675,11 @@ void TFpropCorn::BOkClick() {
   if (fresh) fresh->SetDocument(doc);
   // The editor stores the page it shows first (its own frames included), so
   // the page's map is looked up after that.
-  if (!fresh && !doc->FrameMapOfPage(page) && !(editor && editor->HasFrameMap())) return done(1);
+  if (!fresh && !aeh::FrameMapOfPage(*doc, page) && !(editor && editor->HasFrameMap())) return done(1);
   if (editor) editor->SetMainPageNumber(-1);
-  TAEHoggetto* pageObject = doc->ObjectAt(PageKindOrdinal, page);
+  TAEHoggetto* pageObject = aeh::ObjectAt(*doc, PageKindOrdinal, page);
   if (!pageObject) return done(1);
-  TAEHoggetto* old = doc->FrameMapOfPage(page);
+  TAEHoggetto* old = aeh::FrameMapOfPage(*doc, page);
   std::int32_t index = -1;
   if (old) {
     index = old->Index();
@@ -688,8 +690,8 @@ void TFpropCorn::BOkClick() {
     if (TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(fresh), -1)) index = registered->Index();
   }
   pageObject->Record().setI32(rec::page::FrameMap, index);
-  pageObject->SetStamp(doc->SaveCounter());
-  doc->SetModified(true);
+  pageObject->SetStamp(aeh::SaveCounter(*doc));
+  aeh::SetModified(*doc, true);
   if (editor) {
     editor->SetMainPageNumber(page);
     editor->Modified = true;

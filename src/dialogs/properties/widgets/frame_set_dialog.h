@@ -7,6 +7,7 @@
 // set in the property panel. OK stores the layout as the page's frame map.
 
 #include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
 
 #include <functional>
 #include <memory>
@@ -39,7 +40,7 @@ class TFpropCorn : public PropertyForm {
   // default the save dialog; tests answer it.
   std::function<QString()> AskSaveFile;
 
-  std::unique_ptr<TAEHset> AEHsetMod;
+  aeh::DocumentHandle AEHsetMod;
   TAEHFrame* SelectedFrame() const;
   bool Changed = false;
 

@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/new_hypertext_dialog.h"
 
 #include "dialogs/links/widgets/find_file_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/option_store.h"
@@ -88,11 +88,11 @@ TFNewHyp::TFNewHyp(NewHypertextHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFNewHyp"), QSize(640, 480), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Nuovo ipertesto:"));
   KeepSize = true;
-  preview_ = std::make_unique<TAEHset>();
-  preview_->MaxCacheImg = 60;
-  preview_->SetUndoDeep(10);
-  preview_->ViewFactories = host_.ViewFactories;
-  preview_->New();
+  preview_ = aeh::MakeDocument();
+  aeh::SetMaxCachedPictures(*preview_, 60);
+  aeh::SetUndoDeep(*preview_, 10);
+  aeh::ViewFactories(*preview_) = host_.ViewFactories;
+  aeh::New(*preview_);
 
   auto* layout = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
@@ -273,7 +273,7 @@ void TFNewHyp::preview(TQoFileListView* list, QLineEdit* edit, TInsiemeCornici* 
       view->ClosePage();
       QCoreApplication::processEvents();
       previewFile_.clear();
-      if (preview_->LoadFromFile(path)) {
+      if (aeh::LoadFromFile(*preview_, path)) {
         previewFile_ = path;
         view->ShowCoverPage();
       }
@@ -281,7 +281,7 @@ void TFNewHyp::preview(TQoFileListView* list, QLineEdit* edit, TInsiemeCornici* 
       view->ShowCoverPage();
     } else {
       view->ClosePage();
-      preview_->New();
+      aeh::New(*preview_);
       previewFile_.clear();
       view->update();
     }
@@ -375,7 +375,7 @@ void TFNewHyp::done(int result) {
     WriteOption(QStringLiteral("NuovoDa"), ShowAtStart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     PreviewMod->ClosePage();
     PreviewAI->ClosePage();
-    preview_->New();
+    aeh::New(*preview_);
     previewFile_.clear();
   }
   PropertyForm::done(result == 0 ? 2 : result);

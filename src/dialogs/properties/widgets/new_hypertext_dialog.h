@@ -6,6 +6,7 @@
 // Modal result 1 for a choice, 2 for "Ultimo file" or Escape.
 
 #include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 
 #include <QString>
@@ -15,7 +16,6 @@
 class QCheckBox;
 class QLineEdit;
 class QTabWidget;
-class TAEHset;
 class TInsiemeCornici;
 class TQoFileComboBox;
 class TQoFileListView;
@@ -88,7 +88,7 @@ class TFNewHyp : public PropertyForm {
   QString selectedFile(TQoFileListView* list) const;
 
   NewHypertextHost host_;
-  std::unique_ptr<TAEHset> preview_;
+  aeh::DocumentHandle preview_;
   QString previewFile_;
   bool shown_ = false;
   bool closed_ = false;

@@ -1,7 +1,9 @@
 #include "dialogs/properties/widgets/new_table_dialog.h"
 
 #include "dialogs/properties/widgets/dialog_parts.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -37,13 +39,13 @@ QByteArray samplePage() {
 
 TFnewTab::TFnewTab(PropertyDialogHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFnewTab"), QSize(620, 420), parent),
-      AEHset1(std::make_unique<TAEHset>()),
+      AEHset1(aeh::MakeDocument()),
       host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Nuova tabella"));
-  AEHset1->SetUndoDeep(0);
+  aeh::SetUndoDeep(*AEHset1, 0);
   // The sample is shown by the views the main document's pages use: without
   // them the preview's table would have no cells to draw.
-  if (host_.Document) AEHset1->ViewFactories = host_.Document->ViewFactories;
+  if (host_.Document) aeh::ViewFactories(*AEHset1) = aeh::ViewFactories(*host_.Document);
 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
@@ -173,10 +175,10 @@ void TFnewTab::RefreshPreview() {
   if (PreviewDone || !Preview->LinkedAEHset()) return;
   PreviewDone = true;
   Preview->SetMainPageNumber(-1);
-  AEHset1->New();
+  aeh::New(*AEHset1);
   int imageIndex = -1;
   if (ChosenImage) {
-    TAEHset::FactoryResult copy = AEHset1->CopyImageObject(*ChosenImage.get());
+    aeh::FactoryResult copy = aeh::CopyImageObject(*AEHset1, *ChosenImage.get());
     TAEHoggetto* image = copy.fresh ? TAEHoggetto::RegisterInSet(std::move(copy.fresh)) : copy.existing;
     if (image) imageIndex = image->Index();
   }

@@ -7,6 +7,7 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 #include "dialogs/properties/widgets/table_dialog_rules.h"
+#include "document/document_access.h"
 
 #include <memory>
 
@@ -15,7 +16,6 @@ class QLabel;
 class QListWidget;
 class QRadioButton;
 class TAEHframeSet;
-class TAEHset;
 class TQoSpinEdit;
 
 class TFnewTab : public PropertyForm {
@@ -37,7 +37,7 @@ class TFnewTab : public PropertyForm {
 
   // --- fields ------------------------------------------------------------------------------
   // The preview's own document (no undo).
-  std::unique_ptr<TAEHset> AEHset1;
+  aeh::DocumentHandle AEHset1;
   // The image picked for the first background (none at start); a new one is
   // the dialog's until OK registers it.
   PendingObject ChosenImage;

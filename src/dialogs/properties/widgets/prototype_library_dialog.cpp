@@ -6,7 +6,8 @@
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
@@ -423,9 +424,9 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
     file = chosen;
     return true;
   };
-  aehSetImp_ = std::make_unique<TAEHset>();
-  aehSetImp_->MaxCacheImg = 60;
-  aehSetImp_->SetUndoDeep(0);
+  aehSetImp_ = aeh::MakeDocument();
+  aeh::SetMaxCachedPictures(*aehSetImp_, 60);
+  aeh::SetUndoDeep(*aehSetImp_, 0);
 }
 
 TFcustomC::~TFcustomC() {
@@ -465,7 +466,7 @@ void TFcustomC::FormShow() {
   // The import side and the disk start beside the library; the disk at the
   // open hypertext when it has a file.
   FileListAI->SetDirectory(folderOf(LibraryPath));
-  const QString hypertext = host_.Document ? host_.Document->AEHFileName() : QString();
+  const QString hypertext = host_.Document ? aeh::AEHFileName(*host_.Document) : QString();
   QoFileListViewZip->SetDirectory(folderOf(hypertext.isEmpty() ? LibraryPath : hypertext));
   EditFileAIChange();
   updateFileButtons();
@@ -479,7 +480,7 @@ void TFcustomC::updateSelectionState() {
   Aggiungiprototipo1->setEnabled(!onPrototype);
   Aggiungigruppo1->setEnabled(!onPrototype);
   current_ = onPrototype ? selected : nullptr;
-  const int codePage = library_ ? library_->TextCodePage() : 1252;
+  const int codePage = library_ ? aeh::TextCodePage(*library_) : 1252;
   LCorrente->setText(QStringLiteral("Prototipo corrente: ") +
                      (current_ ? DocumentText(library_, current_->GetName())
                                : QStringLiteral("Nessun prototipo selezionato")));
@@ -539,14 +540,14 @@ void TFcustomC::loadPrototype() {
   LVfilProt->clear();
   QoPropList1->Clear();
   if (!loaded_) return;
-  QoPropList1->SetCodePage(library_->TextCodePage());
+  QoPropList1->SetCodePage(aeh::TextCodePage(*library_));
   CBtipoProt->setCurrentIndex(std::max(0, std::as_const(*loaded_).Record().u8(TypeByte) - 1));
   QByteArray content = loaded_->ContentBytes();
   if (content.size() > 4) {
     const PrototypeFileList list = ReadPrototypeFileList(content);
     for (ObjectRef ref : list.refs) {
       if (ref == 0) continue;
-      TAEHoggetto* file = library_->ObjectByRef(ref);
+      TAEHoggetto* file = aeh::ObjectByRef(*library_, ref);
       auto* item = new QListWidgetItem(LVfilProt);
       if (file && !file->IsDeleted()) {
         item->setText(DocumentText(library_, file->GetName()));
@@ -589,7 +590,7 @@ void TFcustomC::StoreLoadedPrototype() {
 void TFcustomC::BNewProtClick() {
   if (!library_) return;
   std::unique_ptr<TAEHoggetto> prototype = NewDialogObject(library_, TOggettiHel::custom);
-  prototype->SetName(library_->UniqueName("Nuovo prototipo", static_cast<int>(TOggettiHel::custom)));
+  prototype->SetName(aeh::UniqueName(*library_, "Nuovo prototipo", static_cast<int>(TOggettiHel::custom)));
   TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(prototype));
   if (!registered) return;
   AEHorderedTree1->AddPage(registered->GetRef(), false);
@@ -626,19 +627,19 @@ void TFcustomC::AEHorderedTree1Del(QTreeWidgetItem* node, bool& allow) {
   }
   const auto* page = std::get_if<TAEHpageOgg>(&data);
   if (!page) return;
-  TAEHoggetto* prototype = library_ ? library_->ObjectByRef(page->Ref) : nullptr;
+  TAEHoggetto* prototype = library_ ? aeh::ObjectByRef(*library_, page->Ref) : nullptr;
   allow = true;
   if (!livePrototype(prototype)) return;
   std::vector<ObjectRef> own = fileRefsOf(*prototype);
   // Files another live prototype also uses stay.
   const int kind = static_cast<int>(TOggettiHel::custom);
-  for (int i = 0; i < library_->KindCount(kind); ++i) {
-    const TAEHoggetto* other = library_->ObjectAt(kind, i);
+  for (int i = 0; i < aeh::KindCount(*library_, kind); ++i) {
+    const TAEHoggetto* other = aeh::ObjectAt(*library_, kind, i);
     if (other == prototype || !livePrototype(other)) continue;
     for (ObjectRef used : fileRefsOf(*other)) own.erase(std::remove(own.begin(), own.end(), used), own.end());
   }
   for (ObjectRef ref : own)
-    if (TAEHoggetto* file = library_->ObjectByRef(ref); file && !file->IsDeleted()) file->Clear();
+    if (TAEHoggetto* file = aeh::ObjectByRef(*library_, ref); file && !file->IsDeleted()) file->Clear();
   if (loaded_ == prototype) loaded_ = nullptr;
   if (current_ == prototype) current_ = nullptr;
   prototype->Clear();
@@ -655,8 +656,8 @@ bool TFcustomC::saveLibrary(const QString& path) {
   AEHorderedTree1->StoreOrder();
   // A save reloads the library: every object is new afterwards.
   current_ = loaded_ = nullptr;
-  const bool saved = library_->SaveToFile(path, 2, 0);
-  if (!saved) MsgError(library_->ErrorList.join(QLatin1Char('\n')));
+  const bool saved = aeh::SaveToFile(*library_, path, 2, 0);
+  if (!saved) MsgError(aeh::ErrorList(*library_).join(QLatin1Char('\n')));
   return saved;
 }
 
@@ -674,10 +675,10 @@ void TFcustomC::BcaricaClick() {
     return;
   }
   if (QFileInfo::exists(file)) {
-    library_->SetAEHFileName(file);
+    aeh::SetAEHFileName(*library_, file);
   } else {
-    library_->New();
-    library_->SaveToFile(file, 2, 0);
+    aeh::New(*library_);
+    aeh::SaveToFile(*library_, file, 2, 0);
   }
   WriteOption(QStringLiteral("DefaultLib"), file);
   SetLibraryPath(file);
@@ -715,7 +716,7 @@ void TFcustomC::BDaLibAProtClick() { addListedFile(AEHListViewZip->SelectedObjec
 void TFcustomC::BMettiInLibCorrenteEInProtCorrenteClick() {
   const QString file = SelectedDiskFile();
   if (!library_ || file.isEmpty()) return;
-  TAEHoggetto* object = library_->AddFileObject(file);
+  TAEHoggetto* object = aeh::AddFileObject(*library_, file);
   AEHListViewZip->Reload();
   // A file that cannot be read was reported by the library.
   if (object) {
@@ -808,7 +809,7 @@ void TFcustomC::AEHListViewZipDropFiles(const QStringList& files) {
   TAEHoggetto* last = nullptr;
   for (const QString& file : files)
     if (QFileInfo(file).isFile())
-      if (TAEHoggetto* object = library_->AddFileObject(file)) last = object;
+      if (TAEHoggetto* object = aeh::AddFileObject(*library_, file)) last = object;
   AEHListViewZip->Reload();
   if (last) AEHListViewZip->SelectRef(last->GetRef());
   updateFileButtons();
@@ -905,7 +906,7 @@ void TFcustomC::AEHListViewZipDel(QTreeWidgetItem* item, bool& allow) {
   TAEHoggetto* file = AEHListViewZip->ObjectOfItem(item);
   if (!file || !library_) return;
   std::vector<TAEHoggetto*> users;
-  library_->FindCustomUsers(*file, users);
+  aeh::FindCustomUsers(*library_, *file, users);
   users.erase(std::remove(users.begin(), users.end(), loaded_), users.end());
   if (!users.empty()) {
     QStringList report{QStringLiteral("Non posso cancellare, questo file è usato da:")};
@@ -938,20 +939,21 @@ void TFcustomC::EditFileAIChange() {
   const QString path = EditFileAI->text().trimmed();
   const QFileInfo info(path);
   const QString ext = info.suffix().toUpper();
-  const bool openDocument = host_.Document && !host_.Document->AEHFileName().isEmpty() && info.exists() &&
-                            info.canonicalFilePath() == QFileInfo(host_.Document->AEHFileName()).canonicalFilePath();
+  const bool openDocument =
+      host_.Document && !aeh::AEHFileName(*host_.Document).isEmpty() && info.exists() &&
+      info.canonicalFilePath() == QFileInfo(aeh::AEHFileName(*host_.Document)).canonicalFilePath();
   LabelImp->setText(openDocument ? QStringLiteral("(impossibile importare da file in edit)") : QString());
   const bool usable = info.isFile() && (ext == QLatin1String("AEH") || ext == QLatin1String("CUS")) && !openDocument;
   if (!usable) {
     AEHListViewAI->SetLinkedAEHset(nullptr);
     AEHListViewAI->clear();
-    aehSetImp_->New();
+    aeh::New(*aehSetImp_);
     importLoaded_.clear();
     BImporta->setEnabled(false);
     return;
   }
   if (importLoaded_ != info.absoluteFilePath()) {
-    aehSetImp_->SetAEHFileName(info.absoluteFilePath());
+    aeh::SetAEHFileName(*aehSetImp_, info.absoluteFilePath());
     importLoaded_ = info.absoluteFilePath();
     AEHListViewAI->SetLinkedAEHset(aehSetImp_.get());
     AEHListViewAI->Reload();
@@ -967,7 +969,7 @@ void TFcustomC::BImportaClick() {
   for (TAEHoggetto* source : chosen) {
     if (!livePrototype(source)) continue;
     TAEHoggetto* taken = nullptr;
-    switch (library_->ImportCustomObject(*source, false, taken)) {
+    switch (aeh::ImportCustomObject(*library_, *source, false, taken)) {
       case 0: MsgError(QStringLiteral("Errore importando un prototipo")); break;
       case 1: MsgInfo(QStringLiteral("Questo prototipo è già incluso.")); break;
       case 3:

@@ -16,6 +16,7 @@
 // libraries and hypertexts a second file list shows.
 
 #include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
 
 #include <QPoint>
 #include <QString>
@@ -178,7 +179,7 @@ class TFcustomC : public PropertyForm {
   TAEHset* library_ = nullptr;
   TAEHoggetto* current_ = nullptr;
   TAEHoggetto* loaded_ = nullptr;
-  std::unique_ptr<TAEHset> aehSetImp_;
+  aeh::DocumentHandle aehSetImp_;
   QString importLoaded_;
   // Where a drag of disk files may start.
   QPoint diskPress_;

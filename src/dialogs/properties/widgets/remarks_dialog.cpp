@@ -38,7 +38,6 @@ constexpr int TargetSameName = 1;
 constexpr int TargetSeparate = 2;
 constexpr int CloseMainWindow = 9;      // int32: 1 closes the main window
 constexpr int Appearance = 17;          // 0 "singola", 1 "come insieme cornici"
-constexpr int InHtml = 17;              // remark: 1 = written into the exported HTML
 constexpr int WindowNameCut = 19;
 constexpr int AuthorCapacity = 47;
 
@@ -237,7 +236,7 @@ void TFcommenti::FormShow() {
         } else {
           MemoAnn->setPlainText(memoText(text, codePage));
         }
-        CBinhtml->setChecked(std::as_const(*Oggetto).Record().u8(InHtml) != 0);
+        CBinhtml->setChecked(std::as_const(*Oggetto).Record().u8(rec::shortobj::InHtml) != 0);
         break;
       }
       case Html:
@@ -433,7 +432,7 @@ bool TFcommenti::commit() {
     buffer.open(QIODevice::ReadWrite);
     HtmlEscapeStream(&buffer);
     object->SetContent(buffer.data());
-    object->Record().setU8(InHtml, CBinhtml->isChecked() ? 1 : 0);
+    object->Record().setU8(rec::shortobj::InHtml, CBinhtml->isChecked() ? 1 : 0);
   } else if (sheet == TSfin) {
     object->SetSubtype(LanciaFinestra);
     object->DropContent();

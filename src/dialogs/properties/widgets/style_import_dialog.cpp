@@ -2,7 +2,9 @@
 
 #include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/properties/widgets/dialog_button_row.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"
 #include "foundation/widgets/file_combo_box.h"
@@ -36,13 +38,13 @@ QToolButton* viewButton(const QString& hint, const char* name, QWidget* parent) 
 
 TFimpStili::TFimpStili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
     : PropertyForm(QStringLiteral("TFimpStili"), QSize(640, 520), parent),
-      AEHsetAI(std::make_unique<TAEHset>()),
+      AEHsetAI(aeh::MakeDocument()),
       host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Importa stili:"));
   KeepSize = true;
-  AEHsetAI->MaxCacheImg = 60;
-  AEHsetAI->SetUndoDeep(10);
-  if (host_.Document) AEHsetAI->ViewFactories = host_.Document->ViewFactories;
+  aeh::SetMaxCachedPictures(*AEHsetAI, 60);
+  aeh::SetUndoDeep(*AEHsetAI, 10);
+  if (host_.Document) aeh::ViewFactories(*AEHsetAI) = aeh::ViewFactories(*host_.Document);
 
   auto* main = new QVBoxLayout(this);
   auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -127,7 +129,7 @@ TFimpStili::TFimpStili(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   AEHstyleView1->setObjectName(QStringLiteral("AEHstyleView1"));
   AEHstyleView1->NoFocus = true;
   AEHstyleView1->setMinimumHeight(130);
-  if (host_.Document) AEHstyleView1->PreviewDocument->ViewFactories = host_.Document->ViewFactories;
+  if (host_.Document) aeh::ViewFactories(*AEHstyleView1->PreviewDocument) = aeh::ViewFactories(*host_.Document);
   main->addWidget(AEHstyleView1);
 
   main->addLayout(OkCancelRow(this, BOk, BAnnulla));
@@ -169,8 +171,8 @@ void TFimpStili::showEvent(QShowEvent* event) {
 void TFimpStili::FormShow() {
   AEHstyleView1->NewStyle();
   PanelStiliAI->hide();
-  if (FileListAI->Directory().isEmpty() && host_.Document && !host_.Document->AEHFileName().isEmpty())
-    FileListAI->SetDirectory(QFileInfo(host_.Document->AEHFileName()).absolutePath());
+  if (FileListAI->Directory().isEmpty() && host_.Document && !aeh::AEHFileName(*host_.Document).isEmpty())
+    FileListAI->SetDirectory(QFileInfo(aeh::AEHFileName(*host_.Document)).absolutePath());
 }
 
 bool TFimpStili::anyChecked() const {
@@ -196,9 +198,9 @@ void TFimpStili::RefreshSource() {
   const QFileInfo info(EditFileAI->text());
   const bool valid = info.isFile() && info.suffix().toUpper() == QLatin1String("AEH");
   if (valid && info.absoluteFilePath() != loaded_) {
-    AEHsetAI->SetAEHFileName(info.absoluteFilePath());
-    if (AEHsetAI->AEHFileName().isEmpty()) {
-      AEHsetAI->New();
+    aeh::SetAEHFileName(*AEHsetAI, info.absoluteFilePath());
+    if (aeh::AEHFileName(*AEHsetAI).isEmpty()) {
+      aeh::New(*AEHsetAI);
       loaded_.clear();
     } else {
       loaded_ = info.absoluteFilePath();
@@ -212,7 +214,7 @@ void TFimpStili::RefreshSource() {
     }
     Btutti->setChecked(false);
   } else if (!valid && !loaded_.isEmpty()) {
-    AEHsetAI->New();
+    aeh::New(*AEHsetAI);
     loaded_.clear();
     AEHListViewAI->clear();
   }
@@ -272,8 +274,8 @@ void TFimpStili::ImportStyle(const TAEHoggetto& style) {
   if (!copy->LoadFromStream(in)) return;
   // A style of the same look is not imported twice. The font is part of the
   // look: a style that differs only in its font is imported.
-  if (doc->FindParaStyleByAttributes(*copy, true)) return;
-  copy->SetName(doc->UniqueParaStyleName(copy->GetName()));
+  if (aeh::FindParaStyleByAttributes(*doc, *copy, true)) return;
+  copy->SetName(aeh::UniqueParaStyleName(*doc, copy->GetName()));
   TAEHoggetto::RegisterInSet(std::move(copy), -1);
 }
 

@@ -6,6 +6,7 @@
 // style of the same look, and takes a free name.
 
 #include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@ class TFimpStili : public PropertyForm {
   ~TFimpStili() override;
 
   // The hypertext the styles come from; it lives as long as the form.
-  std::unique_ptr<TAEHset> AEHsetAI;
+  aeh::DocumentHandle AEHsetAI;
 
   TQoFileComboBox* FolderComboAI;
   TQoFileListView* FileListAI;

@@ -3,7 +3,8 @@
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/table_dialog_rules.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/widgets/picture_display.h"
 #include "editor/table_layout.h"
 #include "editor/widgets/object_views/table_view.h"
@@ -67,7 +68,7 @@ constexpr int Transparent = 0, Picture = 1, Colour = 2;
 // for another code or a slot without a live image.
 TAEHoggetto* pictureOf(TAEHset* document, std::int32_t code) {
   if (!document || BackgroundKindOf(code) != CellBackgroundKind::Picture) return nullptr;
-  TAEHoggetto* image = document->ObjectAt(static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF);
+  TAEHoggetto* image = aeh::ObjectAt(*document, static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF);
   return image && !image->IsDeleted() ? image : nullptr;
 }
 
