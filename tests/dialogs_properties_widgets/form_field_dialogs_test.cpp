@@ -10,6 +10,7 @@
 #include "dialogs/properties/widgets/form_start_dialog.h"
 #include "dialogs/properties/widgets/server_field_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
