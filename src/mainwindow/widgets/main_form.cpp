@@ -184,7 +184,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     if (state == Qt::ApplicationActive) AppActivate();
     else AppDeActivate();
   });
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteCommands(); });
+  // Paste stays available whatever the clipboard holds (the text box decides
+  // what it takes of it): a change of the clipboard only runs the status pass.
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateCommandStatus(); });
   qApp->installEventFilter(this);
 }
 
@@ -503,7 +505,6 @@ void TMainForm::FormShow() {
     if (!FHelpMode) helpFile(QStringLiteral("index.aeh"), &FExamplesIndexFound);
     updateCommandStatus();
     if (!FHelpMode) {
-      UpdatePasteCommands();
       if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) ShowQuickPresentation();
     }
   } catch (...) {

@@ -1,8 +1,9 @@
 #pragma once
 // The authoring program's main window: it holds the open document
-// (mainAEHset) and its editor (a frame set), carries the file, clipboard,
-// undo and formatting commands, and keeps its toolbars, menus and status bar
-// in step with what the editor has active.
+// (mainAEHset) and its editor (a frame set), carries the file commands,
+// lends the services of the editing and link commands (Editing, Links) what
+// they need of it, and keeps its toolbars, menus and status bar in step with
+// what the editor has active.
 //
 // Its commands are entries of the command table (main_commands.h): each runs
 // under the rules of its entry (most under the command guard: nothing while
@@ -613,7 +614,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void RefreshFloatingControls();
   void RefreshObjectControls();
   void EnableClipboardCommands(bool value);
-  void UpdatePasteCommands();
   void SetModified(bool value);
   bool IsModified() const;
   void ShowModifiedState();

@@ -7,16 +7,14 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "converters/html_export.h"
-#include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/external_editor.h"
-
+#include "dialogs/links/widgets/file_links.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
 #include "document/widgets/ordered_tree.h"
-#include "editor/device_font.h"
 #include "editor/page_frame.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
@@ -29,7 +27,6 @@
 #include "editor/widgets/object_views/table_view.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"
-#include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
@@ -41,12 +38,11 @@
 #include "platform/code_page.h"
 
 #include <QApplication>
-#include <algorithm>
+#include <optional>
 #include <utility>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -325,10 +321,6 @@ void TMainForm::EnableClipboardCommands(bool value) {
   updateCommandStatus();
 }
 
-// The clipboard changed: paste stays available (the text box itself decides
-// what the clipboard offers it), so only the pass runs.
-void TMainForm::UpdatePasteCommands() { updateCommandStatus(); }
-
 void TMainForm::SetModified(bool value) {
   if (FHelpMode) return;
   FModified = value ? 1 : 0;
@@ -369,7 +361,7 @@ TAEHtesto* TMainForm::GetCurrentPage() {
   return view ? view->Instance : nullptr;
 }
 
-// --- keys ---------------------------------------------------------------------
+// --- keys ---------------------------------------------------------------------------------------
 
 void TMainForm::WMMouseWheel() {
   if (Editor->ReadOnly && !Editor->isAncestorOf(QApplication::focusWidget())) Editor->setFocus();
