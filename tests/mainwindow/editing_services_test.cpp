@@ -7,8 +7,6 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
-#include "document/page_object.h"
-#include "editor/device_font.h"
 #include "editing_fixtures.h"
 
 #include <QFontInfo>
@@ -107,7 +105,7 @@ TEST_F(EditingServicesTest, TheFontDialogChangesOnlyWhatTheAuthorChanged) {
     EXPECT_EQ(shownText, c.change ? 1 : 0) << c.name;
     EXPECT_EQ(refocused, 1) << c.name;
     // Each command leaves the text as it found it for the next.
-    while (doc.UndoList().CanUndo()) undo();
+    while (aeh::UndoList(doc).CanUndo()) undo();
     frameSet->SetActiveControl(box);
     select(0, 0, 0, 3);
   }
@@ -142,7 +140,7 @@ TEST_F(EditingServicesTest, AReadOnlyEditorKeepsItsText) {
   EXPECT_EQ(refocused, 3);
   frameSet->ReadOnly = false;
   EXPECT_EQ(stored(), before);
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 }
 
 // The link command on a selection: the chooser's new address goes into the
