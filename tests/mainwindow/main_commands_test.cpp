@@ -55,7 +55,8 @@ TEST(CommandTableTest, EveryCommandHasOneWholeEntry) {
     ++entries[entry.Id];
     const std::string name = nameOf(entry);
     EXPECT_TRUE(entry.Caption && *entry.Caption) << name;
-    EXPECT_NE(entry.Run, nullptr) << name;
+    // One handler: a member of the window, or the work of a service.
+    EXPECT_NE(entry.Run == nullptr, entry.Work == nullptr) << name;
     EXPECT_NE(entry.Status, nullptr) << name;
     // Code reaches a command by its component name: names are not shared.
     if (entry.Name) {
@@ -650,7 +651,7 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
 
   // Undo takes the last step back, and nothing is left to undo: the command
   // leaves its items disabled, and its key does nothing more.
-  for (int i = 0; i < 100 && aeh::UndoList(*form->mainAEHset).CanUndo(); ++i) form->UndoButtonClick();
+  for (int i = 0; i < 100 && aeh::UndoList(*form->mainAEHset).CanUndo(); ++i) form->Editing->Undo();
   settle();
   ASSERT_FALSE(aeh::UndoList(*form->mainAEHset).CanUndo());
   EXPECT_FALSE(form->EditUndoItem->isEnabled());

@@ -303,7 +303,11 @@ struct MainCommandEntry {
   CommandRules Rules;
   Toggle Toggles = Toggle::No;
   CommandStatus (*Status)(const CommandContext&) = alwaysAvailable;
+  // The handler: a member of the window that applies the rules itself
+  // (TMainForm::command), or the work of a service (EditingCommands,
+  // LinkEditing), which the window runs under the rules.
   void (*Run)(TMainForm&) = nullptr;
+  void (*Work)(TMainForm&) = nullptr;
 };
 
 std::span<const MainCommandEntry> mainCommands();

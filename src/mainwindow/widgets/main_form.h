@@ -1,8 +1,9 @@
 #pragma once
 // The authoring program's main window: it holds the open document
-// (mainAEHset) and its editor (a frame set), carries the file, clipboard,
-// undo and formatting commands, and keeps its toolbars, menus and status bar
-// in step with what the editor has active.
+// (mainAEHset) and its editor (a frame set), carries the file commands,
+// lends the services of the editing and link commands (Editing, Links) what
+// they need of it, and keeps its toolbars, menus and status bar in step with
+// what the editor has active.
 //
 // Its commands are entries of the command table (main_commands.h): each runs
 // under the rules of its entry (most under the command guard: nothing while
@@ -27,6 +28,8 @@
 #include "mainwindow/main_settings.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QAction>
@@ -131,6 +134,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // --- published components --------------------------------------------------------------
   TAEHset* mainAEHset = nullptr;
   TInsiemeCornici* Editor = nullptr;
+  // What the editing and link commands do to the editor's active control
+  // and the document; made with the editor, lent what they need of the
+  // window.
+  std::unique_ptr<EditingCommands> Editing;
+  std::unique_ptr<LinkEditing> Links;
   // The converters of the open document (their questions as message boxes).
   std::unique_ptr<TAEHtoHtml> mainAEHtoHtml;
   std::unique_ptr<TAEHtortf> mainAEHtortf;
@@ -381,10 +389,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   bool FFollowingLink = false;
 
   // --- link editing (main_form_link_editing.cpp) ---------------------------------------------
-  // The commands that give selected text, a picture or a zone its link, edit
-  // or remove it, follow it from the editor and make quick links. The target
-  // is chosen by the link-target chooser (TFCollega) or the special-links
-  // dialog (TFLinkSpec); the link goes on the selection as one undo step.
+  // The items of the commands that give selected text, a picture or a zone
+  // its link, edit or remove it, follow it from the editor and make quick
+  // links (their work: Links). The target is chosen by the link-target
+  // chooser (TFCollega) or the special-links dialog (TFLinkSpec), which the
+  // window runs for them; the link goes on the selection as one undo step.
   QMenu* Inserisci1 = nullptr;
   QMenu *PopupMenuImmagine = nullptr, *PopupMenuZona = nullptr;
   QAction *LinkButton = nullptr, *Collegamento1 = nullptr, *Emaillink1 = nullptr, *Linktoexternalfile1 = nullptr,
@@ -406,47 +415,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<int(TFeditLink&)> EditLinkScopeHook;
   std::function<int(TFFiles&)> FileLinkWindowHook;
   std::function<int(TFlinkPlugin&)> PluginWindowHook;
-  void LinkButtonClick();
-  void Emaillink1Click();
-  void Linktoexternalfile1Click();
-  void Linktoembeddedfile1Click();
-  // F5 and the cart link.
-  void Collegamentospeciale1Click(bool cart);
-  void Collegamentoautoreferente1Click();
-  void Linktofollowingpage1Click();
-  void Copertina2Click();
-  void Proprietcollegamento1Click();
-  void Proprietcollegamento2Click();
-  void Editafile1Click();
-  void Seguicollegamento1Click();
-  void SeguiGenLinkClick();
-  void Seguicollegamentodoppioclic1Click();
-  void Removelink4Click();
-  void Removelink3Click();
-  void removespeclink4Click();
-  void LinkImmagineClick();
-  void LinkZoneClick();
-  void DefCollSpecImageClick(bool propertiesOnly);
-  void DefCollSpecZoneClick(bool propertiesOnly);
-  void Definiscicollancora1Click();
-  void Segui1Click();
-  void SeguiCollZoneClick();
-  void Removelink1Click();
-  void RemovelinkZoneClick();
-  // True when a link dialog was confirmed (or a linked selection unlinked).
-  bool DefineTextLink(int Kind);
-  bool DefineSpecialLink(bool cart);
-  // The chooser's choice goes on the active control: the selection of a
-  // text box, a picture or a zone; nullptr removes the link.
-  void ApplyChosenLink(TAEHoggetto* Object);
-  void EditSpecialLink(TAEHoggetto* Link);
-  // A plug-in link is edited by its plug-in program when one is set; the
-  // link to keep (Edited: the program edited it).
-  TAEHoggetto* EditPluginLink(TAEHoggetto* Link, const QString& Name, bool& Edited);
-  void EditFileLink(TAEHoggetto* Link, TAEHbox* Box);
-  // A quick special link on the selection to the page of that index.
-  void LinkToSpecialPage(int page);
-  void RemoveTextLink(QObject* Box);
 
   // --- page history and recent pages (main_form_history.cpp) --------------------------------
   // The history: one "oxel://" address per page shown, replayed through
@@ -646,7 +614,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void RefreshFloatingControls();
   void RefreshObjectControls();
   void EnableClipboardCommands(bool value);
-  void UpdatePasteCommands();
   void SetModified(bool value);
   bool IsModified() const;
   void ShowModifiedState();
@@ -673,14 +640,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Set by the tests: how the property dialogs run (modally by default).
   std::function<int(QDialog&)> RunPropertyDialog;
 
-  // --- clipboard, undo, keys -----------------------------------------------------------
-  void UndoButtonClick();
-  void UndoDropClick();
-  void AfterUndo(QObject* result, QObject* noted);
-  void EditCut();
-  void EditCopy();
-  void EditPaste();
-  void Selezionabrano1Click();
+  // --- keys ------------------------------------------------------------------------------
   // The keys the window takes before its controls; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
   // The mouse wheel over the window: a read-only editor takes the focus, so
@@ -1126,21 +1086,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // clipboard; nothing when the page has none.
   void CopiaSfondoincartellaappuntiClick();
 
-  // --- formatting -------------------------------------------------------------------------
-  void SelectFont();
-  void FontNameClick();
-  void FontColorClick();
+  // --- the formatting boxes and the ruler (main_form_editing.cpp) --------------------------
+  // The size box applied to the selection (its number, within its limits).
   void ApplyFontSize();
-  void BoldButtonClick();
-  void ItalicButtonClick();
-  void SetScript(int position);
-  void AlignButtonClick(int tag);
-  void BulletsButtonClick();
-  void RiduciRientroButtonClick();
-  void AumentaRientroButtonClick();
-  void ApplyStyleToSelection();
-  void ApplyChosenStyle();
-  void ParStyleClick();
+  // The style box's entries from the document's styles.
   void FillStyleCombo();
   // The styles dialog and the frame-set dialog (main_form_styles.cpp).
   void StyleParButtonClick();
@@ -1159,10 +1108,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::string FLastStyleName;
   void EditorRulerPosChanged(QObject* sender, QObject* obj);
   void RulerTimerTick();
-  void RulerIndentChangedAfterMove();
-  void RulerLeftChangedAfterMove();
-  void RulerIAndLChangedAfterMove();
-  void RulerRightChangedAfterMove();
   // A ruler drag hides the caret of the active text box while it lasts
   // (FCaretWasShown: it was shown before).
   void RulerMoveStart();
@@ -1282,17 +1227,12 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();
+  // The editing and link services, lent what they need of the window.
+  void buildEditingServices();
   LinkDialogHost linkDialogHost();
   HypertextSearchHost searchWindowHost();
   LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
   SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
-  // The chooser for the active control: each target chosen goes on it, a
-  // new address once the chooser has given it up (into page).
-  LinkTargetChoice chooseAndApply(LinkTargetRequest request, TAEHtesto* page);
-  // The active control, or the control the context menu was opened on.
-  QObject* menuControl(QMenu* menu) const;
-  // The picture a picture command acts on (a zone stands for its picture).
-  TMyyImage* activePicture() const;
   // The profile "PrinterSettings1" loaded, and a printer or file to print with
   // (a file: the one chosen for the open document, else its own PDF).
   // The printing this window shares with the other program.
@@ -1348,18 +1288,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void afterImport(int styleSlotsBefore, int firstNewPage);
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
-  // The attributes of the active text box that a command may change; none
-  // outside edit mode.
-  TAEHTextAttributes* textAttributes() const;
-  TAEHParaAttributes* paraAttributes() const;
-  // A formatting command: the change made to the selection's characters or
-  // paragraphs (when a text box is active), the focus back to the text and
-  // the toolbars refreshed.
-  void formatText(const std::function<void(TAEHTextAttributes&)>& change);
-  void formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText = true);
-  // A ruler drag's values go to the paragraphs in the ruler's unit, cut to
-  // whole numbers.
-  void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
   void showHypertextPage(const QString& file, int page);
   bool runOpenDialog(QString& fileName);

@@ -55,7 +55,10 @@ QAction* TMainForm::makeCommandItem(const MainCommandEntry& entry, QObject* pare
   auto* action = new QAction(QString::fromUtf8(entry.Caption), parent);
   action->setObjectName(QString::fromLatin1(name));
   action->setCheckable(entry.Toggles != Toggle::No);
-  connect(action, &QAction::triggered, this, [this, run = entry.Run] { run(*this); });
+  connect(action, &QAction::triggered, this, [this, &entry] {
+    if (entry.Work) command(entry.Rules, [this, &entry] { entry.Work(*this); });
+    else entry.Run(*this);
+  });
   return action;
 }
 

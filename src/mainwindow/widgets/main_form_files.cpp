@@ -335,7 +335,7 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
       if (QuerySaveChanges()) LoadDocument(file, false);
     } else if (!FHelpMode && action == OpenAction::Special) {
       OpenSpecialFile(file, lowerExtension(file));
-    } else if (!FHelpMode && action == OpenAction::Picture && textAttributes()) {
+    } else if (!FHelpMode && action == OpenAction::Picture && Editing->Text()) {
       insertDroppedPicture(file);
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
       ImportDroppedFiles(files);

@@ -72,7 +72,7 @@ class IdleCleared {
 
 void TMainForm::TableButtonClick() {
   command(MainCommand::InsertTable, [this] {
-    if (!textAttributes()) return;
+    if (!Editing->Text()) return;
     std::unique_ptr<TAEHoggetto> table =
         ChooseNewTable(propertyDialogHost(), this, dialogRunner<TFnewTab>(RunPropertyDialog));
     if (table && insertAtCaret(std::move(table))) RefreshTextControls();
@@ -94,13 +94,13 @@ std::unique_ptr<TAEHoggetto> TMainForm::ChooseFormStart() {
 void TMainForm::Marcatorediiniziomodulo1Click() {
   if (!FReady) return;
   command(MainCommand::InsertFormStart, [this] {
-    if (!textAttributes()) return;
+    if (!Editing->Text()) return;
     if (std::unique_ptr<TAEHoggetto> marker = ChooseFormStart()) insertAtCaret(std::move(marker));
   });
 }
 
 void TMainForm::InsertWithFormRule(const std::function<std::unique_ptr<TAEHoggetto>()>& makeObject) {
-  TAEHTextAttributes* text = textAttributes();
+  TAEHTextAttributes* text = Editing->Text();
   auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
   if (!text || !box) return;
   const QPointer<TAEHbox> alive(box);
@@ -115,7 +115,7 @@ void TMainForm::InsertWithFormRule(const std::function<std::unique_ptr<TAEHogget
   }
   std::unique_ptr<TAEHoggetto> object = makeObject();
   // The box may have gone with a page change while the dialog was open.
-  if (!object || !alive || textAttributes() != text) return;
+  if (!object || !alive || Editing->Text() != text) return;
   const TextPosition at{std::max(box->CaretPos.paragraph, 0), std::max(box->CaretPos.character, 0)};
   if (!text->InsertObject(std::move(object), true)) return;
   TAEHoggetto* placed = objectAt(*box, at);
@@ -156,7 +156,7 @@ void TMainForm::InsertCustomObject(ObjectRef Prototype) { InsertMultimedia(TFmul
 
 void TMainForm::Flash1Click() {
   command(MainCommand::InsertFlash, [this] {
-    if (!textAttributes()) return;
+    if (!Editing->Text()) return;
     LinkTargetRequest request;
     request.Mode = 12;
     const LinkTargetChoice choice = runLinkTargetChooser(request);
@@ -204,7 +204,7 @@ void TMainForm::FloatingButtonClick() { InsertFloatingFrame(); }
 
 void TMainForm::Ancora1Click() {
   command(MainCommand::InsertAnchor, [this] {
-    TAEHTextAttributes* text = textAttributes();
+    TAEHTextAttributes* text = Editing->Text();
     auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
     if (!text || !box) return;
     const auto* view = dynamic_cast<const TAEHpage*>(box->PageView());

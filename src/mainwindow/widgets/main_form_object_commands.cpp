@@ -80,7 +80,7 @@ TMyyFloating* floatingAround(QObject* control) {
 
 TMyyImage* TMainForm::PictureOfContext() {
   if (TMyyImage* picture = pictureOf(FPopupControl.data())) return picture;
-  if (TMyyImage* picture = activePicture()) return picture;
+  if (TMyyImage* picture = ActivePicture(*Editor)) return picture;
   if (Editor->ActiveControl || !PopupMenuImmagine) return nullptr;
   TMyyImage* picture = pictureOf(PopupComponent(PopupMenuImmagine));
   SetPopupComponent(PopupMenuImmagine, nullptr);
@@ -89,19 +89,19 @@ TMyyImage* TMainForm::PictureOfContext() {
 
 void TMainForm::Img50percClick() {
   command(MainCommand::ImageHalfSize, [this] {
-    if (TMyyImage* picture = activePicture()) picture->ScaleToPercent(50);
+    if (TMyyImage* picture = ActivePicture(*Editor)) picture->ScaleToPercent(50);
   });
 }
 
 void TMainForm::Img100percClick() {
   command(MainCommand::ImageFullSize, [this] {
-    if (TMyyImage* picture = activePicture()) picture->ScaleToPercent(100);
+    if (TMyyImage* picture = ActivePicture(*Editor)) picture->ScaleToPercent(100);
   });
 }
 
 void TMainForm::AddClickZoneClick() {
   command(MainCommand::AddZone, [this] {
-    if (TMyyImage* picture = activePicture()) picture->AddZone();
+    if (TMyyImage* picture = ActivePicture(*Editor)) picture->AddZone();
     // Leaving edit mode shows the page again, with its new zone.
     if (Editor->ActiveControl) FRefreshOnPreview = 1;
   });
