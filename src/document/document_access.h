@@ -232,3 +232,7 @@ std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref);
 // real folders (not links), of a process that no longer runs. Everything else
 // is left alone. Gives the folders deleted.
 QStringList SweepStaleTempFolders(const QString& folder);
+
+// Records place their blocks by int32 positions and sizes counted from the
+// start of the data area, so a saved data area holds at most this many bytes.
+constexpr std::int64_t MaxDataAreaBytes = 0x7FFFFFFF;
