@@ -146,6 +146,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
+  buildExporting();
+  buildImporting();
+  buildFtp();
+  buildServer();
+  buildCd();
   buildModes();
   buildTools();
   buildSkins();
@@ -523,9 +528,9 @@ void TMainForm::RunPendingAction() {
   FIdle = 0;
   try {
     switch (FPendingAction) {
-      case paPrint: FilePrint(); break;
-      case paPublishServer: Pubblicaipertestoinrete1Click(); break;
-      case paPublishFtp: Pubblicaipertestoinrete2Click(); break;
+      case paPrint: Printing->Print(); break;
+      case paPublishServer: Server->Publish(); break;
+      case paPublishFtp: Ftp->PublishHypertext(); break;
       case paRepaintPages: Editor->RepaintPages(); break;
       case paTreeClick: showTreePage(); break;
       default: break;

@@ -1,53 +1,32 @@
-// The CD image wizard from the main window: "&Cd-Rom..." and the ".wzz"
-// settings files it saves, both once the document exists as a saved file.
+// The main window's side of the CD image wizard: what the CD command
+// (cd_commands.h) reads of the window, its report window, and the wizard run
+// modally or by the tests' hook.
 
 #include "mainwindow/widgets/main_form.h"
 
 #include "dialogs/links/widgets/report_windows.h"
-#include "foundation/low_resources.h"
 #include "publishing/widgets/cd_image_dialog.h"
 
 #include <QAction>
 #include <QLabel>
 
-namespace {
-
-// The toolbar button stays disabled while the wizard is open.
-struct ButtonHeld {
-  QAction* button;
-  bool wasEnabled;
-  explicit ButtonHeld(QAction* b) : button(b), wasEnabled(b && b->isEnabled()) {
-    if (button) button->setEnabled(false);
-  }
-  ~ButtonHeld() {
-    if (button) button->setEnabled(wasEnabled);
-  }
-};
-
-} // namespace
-
-void TMainForm::OpenCdSettingsFile(const QString& fileName) {
-  if (FHelpMode || !FReady) return;
-  command(MainCommand::CdRom, [this, &fileName] {
-    if (LowResources(true)) return;
-    if (!EnsureSavedLocally()) return;
-    // After the save, whose refresh would enable it again.
-    ButtonHeld held(findChild<QAction*>(QStringLiteral("BCDROM")));
-    CdDialogHost host;
-    host.CurrentFileName = [this] { return FFileName; };
-    host.ShowReport = [this](const QString& title, const QString& text) {
-      TFErr report(this);
-      report.setWindowTitle(title);
-      report.Label1->setText(QString());
-      report.SetLines(text.split(QStringLiteral("\r\n")));
-      runToolDialog(report);
-    };
-    TFcd dialog(std::move(host), this);
-    if (!fileName.isEmpty()) dialog.OpenSettingsFile(fileName);
-    CdDialogHook ? CdDialogHook(dialog) : dialog.exec();
-    RefreshTextControls();
-  });
-  refocus();
+void TMainForm::buildCd() {
+  CdCommandsWindow window;
+  window.Parent = this;
+  window.FileName = [this] { return FFileName; };
+  window.Ready = [this] { return !FHelpMode && FReady; };
+  window.EnsureSaved = [this] { return EnsureSavedLocally(); };
+  window.Button = [this] { return findChild<QAction*>(QStringLiteral("BCDROM")); };
+  window.ShowReport = [this](const QString& title, const QString& text) {
+    TFErr report(this);
+    report.setWindowTitle(title);
+    report.Label1->setText(QString());
+    report.SetLines(text.split(QStringLiteral("\r\n")));
+    runToolDialog(report);
+  };
+  window.ShowDialog = [this](TFcd& dialog) { CdDialogHook ? CdDialogHook(dialog) : dialog.exec(); };
+  window.RefreshTextControls = [this] { RefreshTextControls(); };
+  window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+  window.Refocus = [this] { refocus(); };
+  Cd = std::make_unique<CdCommands>(std::move(window));
 }
-
-void TMainForm::CdRom1Click() { OpenCdSettingsFile(QString()); }
