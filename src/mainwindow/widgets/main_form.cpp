@@ -146,11 +146,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
-  buildExporting();
-  buildImporting();
-  buildFtp();
-  buildServer();
-  buildCd();
+  buildPublishing();
   buildModes();
   buildTools();
   buildSkins();

@@ -518,7 +518,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The print commands and the editor's own printing, on those dialogs.
   std::unique_ptr<PrintCommands> Printing;
 
-  // --- import (main_form_import.cpp) ------------------------------------------------------
+  // --- import (import_commands.h) ---------------------------------------------------------
   // The import command, and HTML, RTF and text files opened or dropped.
   std::unique_ptr<ImportCommands> Importing;
 
@@ -928,7 +928,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Frees the start-up splash 1500 ms after the window was made.
   QTimer* FSplashTimer = nullptr;
   void CloseSplash();
-  // --- publishing through the server extension (main_form_server.cpp) --------------------------
+  // --- publishing through the server extension (server_commands.h) -----------------------------
   // The menu Internet2 ("&Internet - Oxel", hidden at creation) and its
   // items; each opens TFrete modally on one of its pages (their work:
   // Server).
@@ -991,7 +991,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<bool(QString& fileName)> FrameLayoutSaveHook;
   std::function<int(TFpropCorn& dialog)> FrameSetDialogHook;
   std::function<int(TFopzExp& dialog)> ExportOptionsHook;
-  // --- publishing by FTP (main_form_ftp.cpp) ---
+  // --- publishing by FTP (ftp_commands.h) ---
   // The menu "&Internet" and its items; the toolbar button "BInternet" runs
   // the first. FtpDialogHook runs the FTP dialog in place of showing it
   // (tests); the publishing commands then delete the export as usual.
@@ -1180,7 +1180,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // its command line for "debug"; refocuses the editor.
   void runSelectionPlugin(int Mode, const QString& Program, const QString& Own, const QString& Text);
 
-  // --- the CD image (main_form_cd.cpp) ----------------------------------------------------------
+  // --- the CD image (cd_commands.h) ----------------------------------------------------------
   QAction *CdRom1 = nullptr, *CreateCDintemporaryfolder1 = nullptr;
   // "&Cd-Rom..." and ".wzz" settings files opened: the CD image wizard.
   std::unique_ptr<CdCommands> Cd;
@@ -1224,16 +1224,14 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The chooser for a page command: LinkTargetHook or LinkChooserHook in tests.
   LinkTargetChoice runPageChooser(const LinkTargetRequest& request);
   void buildPrinting();
-  void buildExporting();
-  void buildImporting();
+  // What the publishing commands read of the window (main_form_publishing.cpp).
+  void buildPublishing();
   // The splash timer (main_form_tools.cpp).
   void buildTools();
   int runToolDialog(QDialog& dialog);
   // The border strip, the remarks panel and its bar (main_form_skins.cpp).
   void buildSkins();
   int runExportOptions();
-  // The FTP commands' view of the window (main_form_ftp.cpp).
-  void buildFtp();
   // The debugger switch and the picture editor's download (main_form_help.cpp).
   void buildHelp();
   QStringList helpFolders() const;
@@ -1264,10 +1262,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void command(MainCommand id, const std::function<void()>& work);
   void command(const CommandRules& rules, const std::function<void()>& work);
   void rebuildRecentMenu();
-  // The server commands' view of the window (main_form_server.cpp).
-  void buildServer();
-  // The CD command's view of the window (main_form_cd.cpp).
-  void buildCd();
   void applyEditMode(bool edit);
   // The modes' items, the page tree and the keys of the hidden commands.
   void buildModes();

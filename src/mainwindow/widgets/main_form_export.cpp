@@ -1,8 +1,7 @@
 // The main window's side of exporting: the HTML converter's options, the
 // page committed and the document saved before a run, the converters'
-// progress in the status bar, the items of the configured browsers in the
-// preview menu, and what the export commands (export_commands.h) read of the
-// window.
+// progress in the status bar, and the items of the configured browsers in the
+// preview menu.
 
 #include "mainwindow/widgets/main_form.h"
 
@@ -14,7 +13,6 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
-#include "mainwindow/widgets/export_dialog.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -25,34 +23,6 @@ namespace {
 const QString SaveFirstQuestion = QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?");
 
 } // namespace
-
-void TMainForm::buildExporting() {
-  ExportCommandsWindow window;
-  window.Parent = this;
-  window.Document = mainAEHset;
-  window.Editor = Editor;
-  window.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
-  window.FileName = [this] { return FFileName; };
-  window.HelpMode = [this] { return FHelpMode; };
-  window.Modified = [this] { return IsModified(); };
-  window.CommitPage = [this] { RefreshPage(); };
-  window.Save = [this] { SaveDocument(); };
-  window.EnsureSaved = [this] { return EnsureSavedLocally(); };
-  window.MarkModified = [this] { SetModified(true); };
-  window.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
-  window.PluginMenu = [this] { return FHtmlPostPluginMenu; };
-  window.ShowDialog = [this](TFexp& dialog) {
-    if (ExportDialogHook) ExportDialogHook(dialog);
-    else dialog.exec();
-  };
-  window.Progress = [this](TAEHconv* sender, int pag, int tot, int phase) {
-    mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
-  };
-  window.ProgressDone = [this] { statusBar()->clearMessage(); };
-  window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
-  window.Refocus = [this] { refocus(); };
-  Exporting = std::make_unique<ExportCommands>(std::move(window));
-}
 
 void TMainForm::LoadExportOptions() {
   mainAEHtoHtml->LinkedAEHset = mainAEHset;
