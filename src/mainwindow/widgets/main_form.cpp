@@ -149,6 +149,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
+  buildPublishing();
   buildModes();
   buildTools();
   buildSkins();
@@ -533,9 +534,9 @@ void TMainForm::RunPendingAction() {
   FIdle = 0;
   try {
     switch (FPendingAction) {
-      case paPrint: FilePrint(); break;
-      case paPublishServer: Pubblicaipertestoinrete1Click(); break;
-      case paPublishFtp: Pubblicaipertestoinrete2Click(); break;
+      case paPrint: Printing->Print(); break;
+      case paPublishServer: Server->Publish(); break;
+      case paPublishFtp: Ftp->PublishHypertext(); break;
       case paRepaintPages: Editor->RepaintPages(); break;
       case paTreeClick: showTreePage(); break;
       default: break;
