@@ -12,7 +12,7 @@
 // Target: each under 50 ms.
 
 #include "bench_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -85,15 +85,16 @@ TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
 // copy (a link in every paragraph, a picture in every fifth).
 struct Shown {
   ManualClock clock;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TInsiemeCornici> frameSet;
   TAEHbox* box = nullptr;
 
   explicit Shown(bool content) {
-    doc.Header().setI32(hdr::DefaultHeader, -1);
-    doc.Header().setI32(hdr::DefaultFooter, -1);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
-    doc.ViewFactories.Visual = [](TAEHoggetto&, VisualClass, QObject* pageView) {
+    aeh::Header(doc).setI32(hdr::DefaultHeader, -1);
+    aeh::Header(doc).setI32(hdr::DefaultFooter, -1);
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).Visual = [](TAEHoggetto&, VisualClass, QObject* pageView) {
       auto* page = qobject_cast<TAEHpage*>(pageView);
       return page ? std::unique_ptr<DocumentObjectView>(new PictureView(*page)) : nullptr;
     };

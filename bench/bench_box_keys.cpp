@@ -9,7 +9,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/box_text.h"
 #include "platform/message_box.h"
 
@@ -36,7 +36,8 @@ class BenchPage : public BoxHost {
 };
 
 struct LoadedPage {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   BenchPage page;
   std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
   std::unique_ptr<BoxText> box;

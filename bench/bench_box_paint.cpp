@@ -23,7 +23,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "platform/message_box.h"
 
@@ -98,7 +98,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_PaintScreenOfBox(benchmark::State& state) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TAEHbox> box = loadedBox(doc);
   const int first = static_cast<int>(state.range(0));
   const int top = box->Paragraphs[static_cast<std::size_t>(first)]->Top();

@@ -17,7 +17,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/box_text.h"
 #include "platform/message_box.h"
 
@@ -64,7 +64,8 @@ std::size_t heapInUse() {
 }
 
 void BM_LoadPageIntoBox(benchmark::State& state) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QByteArray markup = markupOf(page());
   {
     // Once before timing, so that the fonts the page uses are known to Qt.
@@ -106,7 +107,8 @@ void BM_LoadPageIntoQTextEdit(benchmark::State& state) {
 // One character in and out of paragraph 500 of a page of state.range(0)
 // paragraphs; each change moves the paragraphs below by one line.
 void BM_EditParagraph500(benchmark::State& state) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<Paragraph> paragraphs;
   while (static_cast<int>(paragraphs.size()) < state.range(0)) {
     const std::vector<Paragraph>& p = page();
@@ -155,7 +157,8 @@ void BM_EditParagraph500(benchmark::State& state) {
 }
 
 void BM_MemoryPerCharacter(benchmark::State& state) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QByteArray markup = markupOf(page());
   const QString html = htmlOf(page());
   {

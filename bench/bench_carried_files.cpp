@@ -24,7 +24,7 @@
 // Everything is written under a temporary folder of the run, removed at its
 // end: the 1 GiB case needs about 4 GiB of free disk while it runs.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "platform/message_box.h"
 
@@ -95,13 +95,14 @@ struct Carrying {
   QTemporaryDir dir;
   QString source;
   QString path;
-  std::unique_ptr<TAEHset> doc;
+  aeh::DocumentHandle doc;
 
   explicit Carrying(std::int64_t bytes) {
     source = dir.filePath(QStringLiteral("filmato.bin"));
     path = dir.filePath(QStringLiteral("album.aeh"));
     if (!writeRandomFile(source, bytes)) return;
-    TAEHset first;
+    aeh::DocumentHandle firstHandle = aeh::MakeDocument();
+    TAEHset& first = *firstHandle;
     for (int p = 0; p < 10; ++p) {
       auto page = std::make_unique<TAEHtesto>();
       page->SetKind(TOggettiHel::testoHtml);
@@ -111,16 +112,16 @@ struct Carrying {
       page->SetContent(QByteArray("<Z S0 >Pagina con un filmato") + QByteArray(1, '\0'));
       TAEHoggetto::RegisterInSet(std::move(page));
     }
-    TAEHoggetto* file = first.AddFileObject(source);
+    TAEHoggetto* file = aeh::AddFileObject(first, source);
     if (!file) return;
     // The save makes new objects: the copy in the temporary folder is named first.
     const QString copyInTemporaryFolder = file->ExternalPath();
-    if (!first.SaveToFile(path)) return;
+    if (!aeh::SaveToFile(first, path)) return;
     QFile::remove(copyInTemporaryFolder);
-    doc = std::make_unique<TAEHset>();
-    if (!doc->LoadFromFile(path)) doc.reset();
+    doc = aeh::MakeDocument();
+    if (!aeh::LoadFromFile(*doc, path)) doc.reset();
   }
-  TAEHoggetto* carried() const { return doc ? doc->ObjectAt(static_cast<int>(TOggettiHel::genLink), 0) : nullptr; }
+  TAEHoggetto* carried() const { return doc ? aeh::ObjectAt(*doc, static_cast<int>(TOggettiHel::genLink), 0) : nullptr; }
 };
 
 // Runs `cat` + fsync of the carried bytes and the operation in turn; the
@@ -138,7 +139,7 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
   if (afterEach) afterEach(c);
   // The child's save put a new file in place: the document reads that one
   // again, as it would after a save of its own.
-  if (!c.doc->LoadFromFile(c.path)) {
+  if (!aeh::LoadFromFile(*c.doc, c.path)) {
     state.SkipWithError("the document could not be opened again");
     return;
   }
@@ -187,7 +188,7 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
 }
 
 void BM_SaveBesideCat(benchmark::State& state) {
-  besideCat(state, [](Carrying& c) { return c.doc->SaveToFile(c.path); });
+  besideCat(state, [](Carrying& c) { return aeh::SaveToFile(*c.doc, c.path); });
 }
 
 void BM_CopyOutBesideCat(benchmark::State& state) {
@@ -198,16 +199,16 @@ void BM_CopyOutBesideCat(benchmark::State& state) {
 
 void BM_CopyInBesideCat(benchmark::State& state) {
   // The file added is the document file itself: as large as the carried file.
-  auto scratch = std::make_shared<TAEHset>();
+  std::shared_ptr<TAEHset> scratch = aeh::MakeDocument();
   besideCat(
       state,
       [scratch](Carrying& c) {
-        TAEHoggetto* file = scratch->AddFileObject(c.path);
+        TAEHoggetto* file = aeh::AddFileObject(*scratch, c.path);
         return file != nullptr;
       },
       [scratch](Carrying&) {
-        for (int i = 0; i < scratch->KindCount(static_cast<int>(TOggettiHel::genLink)); ++i) {
-          if (TAEHoggetto* file = scratch->ObjectAt(static_cast<int>(TOggettiHel::genLink), i))
+        for (int i = 0; i < aeh::KindCount(*scratch, static_cast<int>(TOggettiHel::genLink)); ++i) {
+          if (TAEHoggetto* file = aeh::ObjectAt(*scratch, static_cast<int>(TOggettiHel::genLink), i))
             QFile::remove(file->ExternalPath());
         }
       });

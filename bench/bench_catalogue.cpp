@@ -25,7 +25,7 @@
 // Everything is written under a temporary folder of the run.
 
 #include "converters/csv_catalogue.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "foundation/jpeg_codec.h"
@@ -108,12 +108,12 @@ bool writePictures() {
 
 // A document with a template page, and the input of a run over the list.
 struct Run {
-  std::unique_ptr<TAEHset> doc = std::make_unique<TAEHset>();
+  aeh::DocumentHandle doc = aeh::MakeDocument();
   TAEHoggetto* templatePage = nullptr;
   CsvCatalogueInput input;
 
   Run(const QString& list, bool pictures) {
-    doc->New();
+    aeh::New(*doc);
     auto page = std::make_unique<TAEHtesto>();
     page->SetKind(TOggettiHel::testoHtml);
     page->SetDocument(doc.get());
@@ -140,7 +140,7 @@ struct Run {
     const QByteArray templateText = templatePage->ContentBytes();
     TAEHset* d = doc.get();
     input.CopyTemplate = [d, templateText](int index) {
-      d->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templateText);
+      aeh::ObjectAt(*d, static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templateText);
     };
   }
 };
@@ -211,7 +211,7 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
   });
   Run run(list, false);
   const CsvCatalogueResult result = GenerateCsvCatalogue(run.input);
-  if (result.Failed || !run.doc->SaveToFile(path)) {
+  if (result.Failed || !aeh::SaveToFile(*run.doc, path)) {
     state.SkipWithError("the catalogue could not be made and saved");
     return;
   }
@@ -219,8 +219,8 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
   // What reading the saved file and freeing the objects of a document take
   // on their own (a save that must read its file again pays both).
   {
-    auto fresh = std::make_unique<TAEHset>();
-    state.counters["load_ms"] = 1000 * secondsOf([&] { fresh->LoadFromFile(path); });
+    auto fresh = aeh::MakeDocument();
+    state.counters["load_ms"] = 1000 * secondsOf([&] { aeh::LoadFromFile(*fresh, path); });
     state.counters["free_ms"] = 1000 * secondsOf([&] { fresh.reset(); });
   }
   const QString catTarget = QDir(workFolder()).filePath(QStringLiteral("cat.aeh"));
@@ -238,7 +238,7 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
     const auto runSave = [&] {
       ::sync();
       save = secondsOf([&] {
-        if (!run.doc->SaveToFile(path)) state.SkipWithError("the save failed");
+        if (!aeh::SaveToFile(*run.doc, path)) state.SkipWithError("the save failed");
       });
       QThreadPool::globalInstance()->waitForDone();
     };

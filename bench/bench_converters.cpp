@@ -13,7 +13,7 @@
 #include "bench_support.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/table_layout.h"
 
 #include "process_status.h"
@@ -36,7 +36,8 @@ constexpr int PageCount = 1000;
 // The hypertext: 1,000 pages of 20 formatted paragraphs with links, a table
 // on every tenth page.
 struct Hypertext {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<int> pages;
   qint64 textBytes = 0;
 

@@ -27,7 +27,7 @@
 //     objects of 28 bytes whose two blocks are the same byte of the data area.
 //     The target is a load (or a refusal) under 1 s.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "platform/message_box.h"
 
@@ -60,14 +60,14 @@ namespace {
 // 20 pages. 1,000 pages make a file of about 63 MB.
 struct Corpus {
   QTemporaryDir dir;
-  std::unique_ptr<TAEHset> doc;
+  aeh::DocumentHandle doc;
   QString saved;
   int pages = 0;
 
   explicit Corpus(int pageCount) : pages(pageCount) {
     platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-    doc = std::make_unique<TAEHset>();
-    doc->MaxCacheImg = 0;
+    doc = aeh::MakeDocument();
+    aeh::SetMaxCachedPictures(*doc, 0);
     benchsupport::arialStyleZero(*doc);
     auto* random = QRandomGenerator::global();
     for (int p = 0; p < pageCount; ++p) {
@@ -88,7 +88,7 @@ struct Corpus {
         bytes.replace(0, 6, "GIF89a");
         picture->SetContent(bytes);
         picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
-        TAEHoggetto* image = TAEHoggetto::RegisterInSet(doc->AddImmagineNew(picture));
+        TAEHoggetto* image = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(*doc, picture));
         text += "<Z S0 >" + QByteArray::fromStdString(benchsupport::marker(image->GetRef())) + " la figura";
       }
       benchsupport::addPage(*doc, text)->SetName("Pagina " + std::to_string(p));
@@ -101,10 +101,10 @@ struct Corpus {
       out.open(QIODevice::WriteOnly);
       out.write(bytes);
       out.close();
-      doc->AddFileObject(name);
+      aeh::AddFileObject(*doc, name);
     }
     saved = dir.filePath("grande.aeh");
-    doc->SaveToFile(saved);
+    aeh::SaveToFile(*doc, saved);
   }
 };
 
@@ -140,7 +140,7 @@ void BM_Save(benchmark::State& state) {
   double copying = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    if (!c.doc->SaveToFile(target, 2, 1)) state.SkipWithError("save failed");
+    if (!aeh::SaveToFile(*c.doc, target, 2, 1)) state.SkipWithError("save failed");
     const double save = secondsSince(start);
     const Clock::time_point cpStart = Clock::now();
     if (QProcess::execute(QStringLiteral("cp"), {c.saved, anchor}) != 0) state.SkipWithError("cp failed");
@@ -177,14 +177,15 @@ void BM_SaveAndReadBack(benchmark::State& state) {
   Corpus& c = corpus(1000);
   const QString target = c.dir.filePath("salvato.aeh");
   const QString anchor = c.dir.filePath("cat.aeh");
-  TAEHset doc;
-  doc.Backups = false;
-  if (!doc.LoadFromFile(c.saved) || !doc.SaveToFile(target)) state.SkipWithError("first save failed");
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::SetBackups(doc, false);
+  if (!aeh::LoadFromFile(doc, c.saved) || !aeh::SaveToFile(doc, target)) state.SkipWithError("first save failed");
   double saving = 0;
   double anchoring = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    if (!doc.SaveToFile(target)) state.SkipWithError("save failed");
+    if (!aeh::SaveToFile(doc, target)) state.SkipWithError("save failed");
     const double save = secondsSince(start);
     // The file the save replaced is let go of on a thread of the pool: that
     // ends before the anchor starts.
@@ -210,10 +211,10 @@ void BM_Load(benchmark::State& state) {
   double loading = 0;
   double catting = 0;
   for (auto _ : state) {
-    auto doc = std::make_unique<TAEHset>();
+    auto doc = aeh::MakeDocument();
     const Clock::time_point start = Clock::now();
-    if (!doc->LoadFromFile(c.saved)) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(doc->KindCount(0));
+    if (!aeh::LoadFromFile(*doc, c.saved)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(aeh::KindCount(*doc, 0));
     const double load = secondsSince(start);
     doc.reset();
     const double cat = catSeconds(c.saved);
@@ -229,8 +230,9 @@ void BM_Load(benchmark::State& state) {
   state.counters["us_per_page"] = loading * 1e6 / static_cast<double>(state.iterations()) / c.pages;
   state.counters["file_MB"] = fileBytes / (1024.0 * 1024.0);
   state.counters["peak_MB"] = benchsupport::growthInChild([&] {
-                                TAEHset doc;
-                                doc.LoadFromFile(c.saved);
+                                aeh::DocumentHandle docHandle = aeh::MakeDocument();
+                                TAEHset& doc = *docHandle;
+                                aeh::LoadFromFile(doc, c.saved);
                               }).PeakMb;
 }
 
@@ -294,8 +296,9 @@ using benchsupport::statusKb;
 // What one load adds to the memory of a process at its peak, in MB.
 double loadPeakMb(const QString& path) {
   return benchsupport::growthInChild([&] {
-           TAEHset doc;
-           doc.LoadFromFile(path);
+           aeh::DocumentHandle docHandle = aeh::MakeDocument();
+           TAEHset& doc = *docHandle;
+           aeh::LoadFromFile(doc, path);
          })
       .PeakMb;
 }
@@ -307,9 +310,10 @@ void loadFile(benchmark::State& state, const QByteArray& bytes) {
   const double peak = loadPeakMb(path);
   bool loaded = false;
   for (auto _ : state) {
-    TAEHset doc;
-    loaded = doc.LoadFromFile(path);
-    benchmark::DoNotOptimize(doc.KindCount(0));
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    loaded = aeh::LoadFromFile(doc, path);
+    benchmark::DoNotOptimize(aeh::KindCount(doc, 0));
   }
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
   state.counters["loaded"] = loaded ? 1 : 0;

@@ -12,7 +12,7 @@
 //   - BM_CommitPageDistinctLinks: a page that names N different links once each.
 // Only the commit is timed, not the making of the instance.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
@@ -66,7 +66,7 @@ void quiet() {
 
 // The document's pages are shown in PageBox boxes.
 void showable(TAEHset& doc) {
-  doc.ViewFactories.PageBox = [](TAEHtesto&, QObject* owner, const PageBoxSettings&) {
+  aeh::ViewFactories(doc).PageBox = [](TAEHtesto&, QObject* owner, const PageBoxSettings&) {
     return std::unique_ptr<DocumentPageBox>(owner ? new PageBox(owner) : nullptr);
   };
 }
@@ -75,9 +75,10 @@ void BM_RegisterPages(benchmark::State& state) {
   quiet();
   const int pages = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     for (int p = 0; p < pages; ++p) TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
-    benchmark::DoNotOptimize(doc.KindCount(0));
+    benchmark::DoNotOptimize(aeh::KindCount(doc, 0));
   }
   state.SetItemsProcessed(state.iterations() * pages);
 }
@@ -88,7 +89,7 @@ void commitRounds(benchmark::State& state, TAEHset& doc) {
   QObject pageView;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<TAEHtesto> instance = doc.ObjectAt(0, 0)->NewTesto(0, nullptr, nullptr);
+    std::unique_ptr<TAEHtesto> instance = aeh::ObjectAt(doc, 0, 0)->NewTesto(0, nullptr, nullptr);
     instance->CreateVisual(&pageView);
     state.ResumeTiming();
     if (!TAEHoggetto::CommitPage(instance, 0, true)) state.SkipWithError("commit failed");
@@ -98,10 +99,11 @@ void commitRounds(benchmark::State& state, TAEHset& doc) {
 void BM_CommitPageMarkers(benchmark::State& state) {
   quiet();
   const int markers = static_cast<int>(state.range(0));
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   showable(doc);
   TAEHoggetto* page = TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
-  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.esempio.invalid/"));
   std::string text = "<Z S0 >";
   for (int m = 0; m < markers; ++m) text += marker(link->GetRef()) + "sito<%> ";
   page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
@@ -112,12 +114,13 @@ void BM_CommitPageMarkers(benchmark::State& state) {
 void BM_CommitPageDistinctLinks(benchmark::State& state) {
   quiet();
   const int links = static_cast<int>(state.range(0));
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   showable(doc);
   TAEHoggetto* page = TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
   std::string text = "<Z S0 >";
   for (int l = 0; l < links; ++l) {
-    TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(l)));
+    TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.esempio.invalid/" + std::to_string(l)));
     text += marker(link->GetRef()) + "sito<%> ";
   }
   page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
@@ -135,16 +138,16 @@ void BM_RegisterWhileALowPageChanges(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<TAEHset>();
+    auto doc = aeh::MakeDocument();
     for (int p = 0; p < pages; ++p) TAEHoggetto::RegisterInSet(made(*doc, TOggettiHel::testoHtml));
-    doc->ObjectAt(0, 10)->ResetRecord();
+    aeh::ObjectAt(*doc, 0, 10)->ResetRecord();
     state.ResumeTiming();
     for (int p = 0; p < 1000; ++p) {
-      doc->ObjectAt(0, 10)->Record().setI32(rec::page::Stamp, p);
+      aeh::ObjectAt(*doc, 0, 10)->Record().setI32(rec::page::Stamp, p);
       TAEHoggetto::RegisterInSet(made(*doc, TOggettiHel::testoHtml));
     }
     state.PauseTiming();
-    if (doc->KindCount(0) != pages + 999) state.SkipWithError("the deleted slot was not reused");
+    if (aeh::KindCount(*doc, 0) != pages + 999) state.SkipWithError("the deleted slot was not reused");
     doc.reset();
     state.ResumeTiming();
   }

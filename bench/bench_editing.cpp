@@ -25,7 +25,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
@@ -61,8 +61,8 @@ constexpr int FollowingWidth = 480;  // a line every 70 or so characters typed
 struct EditedPage {
   explicit EditedPage(const std::vector<benchpage::Paragraph>& text = benchpage::page(), int width = 1280) {
     benchsupport::arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
-    doc.SetUndoDeep(UndoSteps + 10);
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
+    aeh::SetUndoDeep(doc, UndoSteps + 10);
     const int index = benchsupport::addPage(doc, benchpage::markupOf(text))->Index();
     frameSet = std::make_unique<TInsiemeCornici>();
     frameSet->resize(width, 1024);
@@ -74,7 +74,8 @@ struct EditedPage {
   }
   ~EditedPage() { frameSet->SetLinkedAEHset(nullptr); }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TInsiemeCornici> frameSet;
   TAEHbox* box = nullptr;
 };
@@ -121,7 +122,7 @@ void BM_TypeIntoTheMiddle(benchmark::State& state) {
       times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     state.PauseTiming();
-    state.counters["steps"] = page.doc.UndoList().UndoCount();
+    state.counters["steps"] = aeh::UndoList(page.doc).UndoCount();
     state.ResumeTiming();
   }
   state.counters["median_ms"] = median(times);
@@ -196,9 +197,9 @@ void BM_UndoOneByOne(benchmark::State& state) {
     times.clear();
     state.ResumeTiming();
     QElapsedTimer timer;
-    while (page.doc.UndoList().CanUndo()) {
+    while (aeh::UndoList(page.doc).CanUndo()) {
       timer.start();
-      page.doc.UndoList().Undo();
+      aeh::UndoList(page.doc).Undo();
       times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
   }
@@ -242,7 +243,7 @@ void BM_BoldFiftyThousandCharacters(benchmark::State& state) {
     page.box->SetSelection({BoldFirst, 0}, {BoldLast, lastLength});
     page.box->SelAttributes().SetFontStyle(1);
     state.PauseTiming();
-    page.doc.UndoList().Undo();
+    aeh::UndoList(page.doc).Undo();
     state.ResumeTiming();
   }
   state.counters["characters"] = characters;

@@ -20,7 +20,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -61,9 +61,10 @@ void paint(QWidget& window) {
 
 // The argument multiplies the page's 1,000 paragraphs.
 void BM_ShowLargePageInFrameSet(benchmark::State& state) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   benchsupport::arialStyleZero(doc);
-  doc.ViewFactories.PageBox = MakePageBoxFactory();
+  aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
   const int paragraphs = benchpage::Paragraphs * static_cast<int>(state.range(0));
   const int page =
       benchsupport::addPage(doc, benchpage::markupOf(benchpage::makePage(paragraphs, benchpage::ParagraphLength, 1)))
@@ -86,9 +87,10 @@ BENCHMARK(BM_ShowLargePageInFrameSet)->Arg(1)->Arg(4)->Unit(benchmark::kMillisec
 // 1,000 pages of ten paragraphs each; the first paragraph of page i links to
 // page i + 1.
 void BM_FollowLinkIn1000PageDocument(benchmark::State& state) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   benchsupport::arialStyleZero(doc);
-  doc.ViewFactories.PageBox = MakePageBoxFactory();
+  aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
   constexpr int Pages = 1000;
   const std::vector<benchpage::Paragraph> text = benchpage::makePage(10, 100, 7);
   QByteArray body = benchpage::markupOf(text);
@@ -119,9 +121,10 @@ BENCHMARK(BM_FollowLinkIn1000PageDocument)->Unit(benchmark::kMillisecond);
 // argument.
 void BM_ResizeWindowWithFourFrames(benchmark::State& state) {
   const int times = static_cast<int>(state.range(0));
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   benchsupport::arialStyleZero(doc);
-  doc.ViewFactories.PageBox = MakePageBoxFactory();
+  aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
   auto textOf = [](int paragraphs, quint32 seed) {
     QByteArray body = benchpage::markupOf(benchpage::makePage(paragraphs, 100, seed));
     body.chop(1);

@@ -19,7 +19,7 @@
 
 #include "converters/html_export.h"
 #include "converters/html_reader.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
@@ -86,8 +86,9 @@ struct Exported {
 
   Exported() {
     platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-    TAEHset doc;
-    doc.SetExpPrefix("sito");
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::SetExpPrefix(doc, "sito");
     const QByteArray paragraph =
         "<Z S0 >Testo di prova con <Y y1 >parole in neretto<Y y0 > e altre <Y y2 >parole<Y y0 > ancora ";
     std::vector<int> indices;
@@ -112,7 +113,7 @@ struct Exported {
     std::vector<std::string> names;
     for (const int index : indices) {
       const std::string name =
-          converter.GetObjectFileName(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index), HtmlNameMode::Site);
+          converter.GetObjectFileName(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), index), HtmlNameMode::Site);
       names.push_back(name);
       files.push_back(dir.path() + "/" + QString::fromStdString(name));
     }
@@ -143,9 +144,9 @@ int importAll(TAEHset& doc) {
   converter.LinkedAEHset = &doc;
   QStringList files;
   for (const QString& file : exported().files) files.append(file);
-  const int before = doc.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int before = aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml));
   if (converter.ImportFiles(files, true) < 0) return 0;
-  return doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)) - before;
+  return aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)) - before;
 }
 
 double largestPageKb() {
@@ -160,8 +161,8 @@ benchsupport::Growth memoryGrowth(const std::function<void(TAEHset&)>& work) {
   return benchsupport::growthInChild([&] {
     // Left alive: what the pages hold is what is measured. The child ends
     // right after.
-    auto* doc = new TAEHset;
-    doc->New();
+    TAEHset* doc = aeh::MakeDocument().release();
+    aeh::New(*doc);
     work(*doc);
   });
 }
@@ -170,7 +171,8 @@ void BM_ReadExportedPages(benchmark::State& state) {
   Exported& e = exported();
   if (e.files.size() != PageCount) state.SkipWithError("export failed");
   for (auto _ : state) {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     if (readAll(doc) != PageCount) state.SkipWithError("a page was not read");
   }
   state.counters["pages_per_s"] =
@@ -183,8 +185,8 @@ void BM_ImportExportedPages(benchmark::State& state) {
   if (e.files.size() != PageCount) state.SkipWithError("export failed");
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<TAEHset>();
-    doc->New();
+    auto doc = aeh::MakeDocument();
+    aeh::New(*doc);
     state.ResumeTiming();
     if (importAll(*doc) != PageCount) state.SkipWithError("a page was not made");
     state.PauseTiming();

@@ -11,7 +11,7 @@
 
 #include "bench_page_text.h"
 #include "bench_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "mainwindow/widgets/main_form.h"
@@ -57,9 +57,10 @@ struct LargeHypertext {
   QTemporaryDir dir;
   QString file;
   LargeHypertext() {
-    TAEHset doc;
-    doc.New();
-    doc.MaxCacheImg = 0;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
+    aeh::SetMaxCachedPictures(doc, 0);
     const QByteArray paragraph = "<Z S0 >Testo di prova con parole, e ancora parole, di una pagina ";
     for (int p = 0; p < 1000; ++p) {
       QByteArray text;
@@ -75,10 +76,10 @@ struct LargeHypertext {
       out.open(QIODevice::WriteOnly);
       out.write(bytes);
       out.close();
-      doc.AddFileObject(name);
+      aeh::AddFileObject(doc, name);
     }
     file = dir.filePath(QStringLiteral("grande.aeh"));
-    doc.SaveToFile(file);
+    aeh::SaveToFile(doc, file);
   }
 };
 
@@ -93,7 +94,7 @@ void BM_OpenLargeHypertext(benchmark::State& state) {
     settle();
     benchmark::DoNotOptimize(form.Editor->MainPageBox());
   }
-  state.counters["pages"] = form.mainAEHset->KindCount(0);
+  state.counters["pages"] = aeh::KindCount(*form.mainAEHset, 0);
 }
 
 void BM_TypeInMainWindow(benchmark::State& state) {
@@ -101,10 +102,11 @@ void BM_TypeInMainWindow(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("pagina.aeh"));
   {
-    TAEHset doc;
-    doc.New();
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
     benchsupport::addPage(doc, benchpage::markupOf(benchpage::page()));
-    doc.SaveToFile(file);
+    aeh::SaveToFile(doc, file);
   }
   TMainForm form;
   form.resize(1000, 760);

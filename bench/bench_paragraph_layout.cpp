@@ -8,7 +8,7 @@
 // (face, size, bold) and link runs. The edit: one character typed into the
 // middle of a 2,000-character paragraph, which is then laid out again.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/device_font.h"
 #include "editor/paragraph.h"
 #include "platform/code_page.h"
@@ -115,12 +115,12 @@ QtParagraph qtParagraphOf(const Paragraph& p) {
 class BenchBox : public ParagraphBox {
  public:
   BenchBox() : measurer_(MakeQtTextMeasurer()) {}
-  TAEHset* Document() const override { return &doc_; }
+  TAEHset* Document() const override { return doc_.get(); }
   TextMeasurer& Measurer() override { return *measurer_; }
   int LayoutWidth() const override { return PageWidth; }
 
  private:
-  mutable TAEHset doc_;
+  aeh::DocumentHandle doc_ = aeh::MakeDocument();
   std::unique_ptr<TextMeasurer> measurer_;
 };
 

@@ -9,7 +9,7 @@
 //   cmake --build build/bench && build/bench/bench/bench_picture_animation
 
 #include "bench_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
@@ -85,14 +85,15 @@ TAEHoggetto* gifInstance(TAEHset& doc) {
   picture->Record().setI16(rec::picture::Width, Width);
   picture->Record().setI16(rec::picture::Height, Height);
   TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(picture));
-  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(registered));
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, registered));
   for (int slot = 0; slot < rec::instance::ZoneCount; ++slot)
     instance->Record().setI32(rec::instance::Zones + slot * rec::instance::ZoneStride, -1);
   return instance;
 }
 
 void BM_GifFrameStep(benchmark::State& state) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   benchsupport::arialStyleZero(doc);
   InstallEditorViewFactories(doc);
   TAEHoggetto* instance = gifInstance(doc);

@@ -11,7 +11,7 @@
 //     is printed, so the two stay close (bounded by one page).
 
 #include "converters/print_job.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
@@ -36,12 +36,13 @@ constexpr int PageCount = 1000;
 
 struct Corpus {
   QTemporaryDir dir;
-  std::unique_ptr<TAEHset> doc;
+  aeh::DocumentHandle doc;
   std::vector<ObjectRef> pages;
 
   Corpus() {
     platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-    TAEHset made;
+    aeh::DocumentHandle madeHandle = aeh::MakeDocument();
+    TAEHset& made = *madeHandle;
     const QByteArray paragraph = "<Z S0 >Testo di prova con <Y y1 >parole in neretto<Y y0 > e altre parole ";
     for (int p = 0; p < PageCount; ++p) {
       auto page = std::make_unique<TAEHtesto>();
@@ -56,11 +57,11 @@ struct Corpus {
       TAEHoggetto::RegisterInSet(std::move(page));
     }
     const QString file = dir.filePath(QStringLiteral("stampa.aeh"));
-    made.SaveToFile(file, 2, 1);
-    doc = std::make_unique<TAEHset>();
-    doc->LoadFromFile(file);
-    for (int i = 0; i < doc->KindCount(KindOrdinal(TOggettiHel::testoHtml)); ++i)
-      pages.push_back(doc->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i)->GetRef());
+    aeh::SaveToFile(made, file, 2, 1);
+    doc = aeh::MakeDocument();
+    aeh::LoadFromFile(*doc, file);
+    for (int i = 0; i < aeh::KindCount(*doc, KindOrdinal(TOggettiHel::testoHtml)); ++i)
+      pages.push_back(aeh::ObjectAt(*doc, KindOrdinal(TOggettiHel::testoHtml), i)->GetRef());
   }
 };
 

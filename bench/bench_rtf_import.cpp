@@ -10,7 +10,7 @@
 #include "bench_page_text.h"
 #include "bench_support.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/table_layout.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,8 @@ struct ExportedFile {
 
   ExportedFile() {
     platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     benchsupport::arialStyleZero(doc);
     TAEHoggetto* table = benchsupport::addObject(doc, TOggettiHel::tabellaHtml);
     table->Record().setU8(rec::table::Rows, 2);
@@ -62,7 +63,7 @@ void BM_ImportRtfPages(benchmark::State& state) {
   int made = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<TAEHset>();
+    auto doc = aeh::MakeDocument();
     benchsupport::arialStyleZero(*doc);
     TAEHtortf reader;
     reader.LinkedAEHset = doc.get();
@@ -71,7 +72,7 @@ void BM_ImportRtfPages(benchmark::State& state) {
     state.ResumeTiming();
     reader.ImportFiles({source.file}, true);
     state.PauseTiming();
-    made = doc->KindCount(KindOrdinal(TOggettiHel::testoHtml));
+    made = aeh::KindCount(*doc, KindOrdinal(TOggettiHel::testoHtml));
     doc.reset();
     state.ResumeTiming();
   }

@@ -6,7 +6,7 @@
 #include "bench_support.h"
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 
@@ -52,7 +52,8 @@ struct SearchDocument {
     window = std::make_unique<TFcerca>(std::move(host));
     window->FormShow();
   }
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TInsiemeCornici> editor;
   std::unique_ptr<TFcerca> window;
 };

@@ -13,7 +13,7 @@
 //     never by the site.
 
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
@@ -38,13 +38,14 @@ constexpr int PictureCount = 50;
 
 struct Corpus {
   QTemporaryDir dir;
-  std::unique_ptr<TAEHset> doc;
+  aeh::DocumentHandle doc;
   std::vector<int> pages;
 
   Corpus() {
     platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-    TAEHset made;
-    made.SetExpPrefix("sito");
+    aeh::DocumentHandle madeHandle = aeh::MakeDocument();
+    TAEHset& made = *madeHandle;
+    aeh::SetExpPrefix(made, "sito");
     // 50 pictures of 1 MB, each the background of 20 pages.
     std::vector<int> pictures;
     auto* random = QRandomGenerator::global();
@@ -78,10 +79,10 @@ struct Corpus {
       TAEHoggetto::RegisterInSet(std::move(page));
     }
     const QString file = dir.filePath(QStringLiteral("sito.aeh"));
-    made.SaveToFile(file, 2, 1);
-    doc = std::make_unique<TAEHset>();
-    doc->LoadFromFile(file);
-    for (int i = 0; i < doc->KindCount(KindOrdinal(TOggettiHel::testoHtml)); ++i) pages.push_back(i);
+    aeh::SaveToFile(made, file, 2, 1);
+    doc = aeh::MakeDocument();
+    aeh::LoadFromFile(*doc, file);
+    for (int i = 0; i < aeh::KindCount(*doc, KindOrdinal(TOggettiHel::testoHtml)); ++i) pages.push_back(i);
   }
 };
 

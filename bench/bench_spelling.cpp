@@ -12,7 +12,7 @@
 //   cmake --build build/bench && build/bench/bench/bench_spelling
 
 #include "bench_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/spell_engine.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"
@@ -116,7 +116,8 @@ void BM_BackgroundSpellingSteps(benchmark::State& state) {
     state.SkipWithError("no Italian dictionary");
     return;
   }
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   benchsupport::arialStyleZero(doc);
   InstallEditorViewFactories(doc);
   QByteArray markup;

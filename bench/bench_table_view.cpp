@@ -7,7 +7,7 @@
 //   cmake --build build/bench && build/bench/bench/bench_table_view
 
 #include "bench_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/frame_set_clock.h"
 #include "editor/table_layout.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
@@ -63,7 +63,8 @@ struct ShownTable {
       }
     }
   }
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TInsiemeCornici> frames;
   TAEHbox* box = nullptr;
   TMyyTable* table = nullptr;

@@ -14,7 +14,7 @@
 // not with markers times targets.
 
 #include "bench_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -73,16 +73,17 @@ class View : public DocumentObjectView {
 // paragraph and a link in every paragraph, each picture and link its own).
 struct Side {
   Page page;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
   std::unique_ptr<TAEHtesto> instance;
   BoxText box{*measurer};
 
   explicit Side(bool content) {
     page.doc = &doc;
-    doc.Header().setI32(hdr::DefaultHeader, -1);
-    doc.Header().setI32(hdr::DefaultFooter, -1);
-    doc.ViewFactories.Visual = [this](TAEHoggetto& object, VisualClass, QObject*) {
+    aeh::Header(doc).setI32(hdr::DefaultHeader, -1);
+    aeh::Header(doc).setI32(hdr::DefaultFooter, -1);
+    aeh::ViewFactories(doc).Visual = [this](TAEHoggetto& object, VisualClass, QObject*) {
       return std::unique_ptr<DocumentObjectView>(new View(page, object));
     };
     static_assert(Links == Paragraphs);
@@ -166,7 +167,7 @@ void BM_PasteIntoSecondDocument(benchmark::State& state) {
     target->paste(fragment, {0, 0});
     state.PauseTiming();
     state.counters["paragraphs"] = static_cast<double>(target->box.Paragraphs.size());
-    state.counters["pictures"] = target->doc.LiveCount(KindOrdinal(TOggettiHel::immagine));
+    state.counters["pictures"] = aeh::LiveCount(target->doc, KindOrdinal(TOggettiHel::immagine));
     state.counters["links"] = static_cast<double>(target->instance->LocalObjects.size());
     target.reset();
     state.ResumeTiming();
@@ -180,7 +181,7 @@ QByteArray manyTargetsFragment(TAEHset& doc, int targets) {
   std::vector<std::unique_ptr<TAEHoggetto>> links;
   TextFragment fragment;
   for (int i = 0; i < targets; ++i) {
-    links.push_back(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(i)));
+    links.push_back(aeh::NewLinkObject(doc, "http://www.esempio.invalid/" + std::to_string(i)));
     fragment.Targets.emplace_back(KindOrdinal(TOggettiHel::internetLink), MakeRef(LocalKindByte, i), links.back().get());
   }
   std::string markup;
@@ -200,7 +201,8 @@ QByteArray manyTargetsFragment(TAEHset& doc, int targets) {
 
 void BM_PasteManyLinkTargets(benchmark::State& state) {
   const int targets = static_cast<int>(state.range(0));
-  TAEHset scratch;
+  aeh::DocumentHandle scratchHandle = aeh::MakeDocument();
+  TAEHset& scratch = *scratchHandle;
   const QByteArray fragment = manyTargetsFragment(scratch, targets);
   for (auto _ : state) {
     state.PauseTiming();

@@ -14,6 +14,7 @@
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -64,6 +65,23 @@ struct HypertextLink {
   int page = 0;
 };
 
+// A pointer to a document that turns null once the document is deleted, as
+// QPointer<TAEHset> does, held without the container's declaration.
+class DocumentPointer {
+ public:
+  DocumentPointer() = default;
+  DocumentPointer(TAEHset* document) { *this = document; }
+  DocumentPointer& operator=(TAEHset* document);
+  TAEHset* data() const { return guard_ ? document_ : nullptr; }
+  operator TAEHset*() const { return data(); }
+  TAEHset* operator->() const { return data(); }
+  TAEHset& operator*() const { return *data(); }
+
+ private:
+  QPointer<QObject> guard_;
+  TAEHset* document_ = nullptr;
+};
+
 // --- making, loading and saving ---------------------------------------------
 // Owns a document made by MakeDocument; deletes it without the container's
 // declaration.
@@ -104,6 +122,8 @@ void SetMaxCachedPictures(TAEHset& document, int count);
 void SetWrapperSet(TAEHset& document, TAEHset* mainDocument);
 // Whether a save keeps the previous file as a backup copy.
 bool Backups(const TAEHset& document);
+// The document as the QObject it is (its dynamic properties).
+QObject& AsQObject(TAEHset& document);
 
 // --- objects and header facts ------------------------------------------------
 int KindCount(const TAEHset& document, int kind);
@@ -144,6 +164,10 @@ void UnregisterFrameSet(TAEHset& document, DocumentFrameSet* frameSet);
 DocumentFrameSet* FrameSetAt(const TAEHset& document, int index);
 QObject* FindFrameInOtherSets(const TAEHset& document, const QString& name, DocumentFrameSet* asking);
 void ResolveAutoImportLinks(TAEHset& document);
+// A frame set of the document begins (Enter) and ends (Leave) showing a
+// temporary page.
+bool EnterTmpFrameSet(TAEHset& document);
+bool LeaveTmpFrameSet(TAEHset& document);
 
 // --- the file's identity -----------------------------------------------------
 const QString& AEHFileName(const TAEHset& document);
@@ -208,3 +232,7 @@ std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref);
 // real folders (not links), of a process that no longer runs. Everything else
 // is left alone. Gives the folders deleted.
 QStringList SweepStaleTempFolders(const QString& folder);
+
+// Records place their blocks by int32 positions and sizes counted from the
+// start of the data area, so a saved data area holds at most this many bytes.
+constexpr std::int64_t MaxDataAreaBytes = 0x7FFFFFFF;

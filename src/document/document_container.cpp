@@ -946,4 +946,12 @@ HypertextLink ParseHypertextLink(TAEHset& document, const QString& link, int pag
   return document.ParseHypertextLink(link, pageIn);
 }
 QString ResolveCdDrive(TAEHset& document, const QString& path, bool ask) { return document.ResolveCdDrive(path, ask); }
+QObject& AsQObject(TAEHset& document) { return document; }
+bool EnterTmpFrameSet(TAEHset& document) { return document.EnterTmpFrameSet(); }
+bool LeaveTmpFrameSet(TAEHset& document) { return document.LeaveTmpFrameSet(); }
+DocumentPointer& DocumentPointer::operator=(TAEHset* document) {
+  guard_ = document;
+  document_ = document;
+  return *this;
+}
 }  // namespace aeh

@@ -32,10 +32,6 @@
 
 class QFile;
 
-// Records place their blocks by int32 positions and sizes counted from the
-// start of the data area, so a saved data area holds at most this many bytes.
-constexpr std::int64_t MaxDataAreaBytes = 0x7FFFFFFF;
-
 class TAEHset : public QObject {
   Q_OBJECT
  public:

@@ -1,6 +1,6 @@
 #include "editor/plain_text_exchange.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/text_fragment.h"
@@ -8,7 +8,9 @@
 #include "platform/code_page.h"
 
 #include <QBuffer>
+#include <QObject>
 #include <QRegularExpression>
+#include <QVariant>
 #include <algorithm>
 #include <string>
 
@@ -16,7 +18,7 @@ namespace {
 
 int codePageOf(BoxText& box) {
   TAEHset* document = box.GetDocument();
-  return document ? document->CodePage() : platform::DefaultCodePage;
+  return document ? aeh::CodePage(*document) : platform::DefaultCodePage;
 }
 
 // A byte of text as the markup writes it.
@@ -101,9 +103,9 @@ void TellCharactersReplaced(TAEHset* document) {
   // Once for each document: the user knows from then on.
   static const char* const Told = "quilloryCharactersReplacedTold";
   static bool toldWithoutDocument = false;
-  if (document ? document->property(Told).toBool() : toldWithoutDocument) return;
+  if (document ? aeh::AsQObject(*document).property(Told).toBool() : toldWithoutDocument) return;
   if (document) {
-    document->setProperty(Told, true);
+    aeh::AsQObject(*document).setProperty(Told, true);
   } else {
     toldWithoutDocument = true;
   }

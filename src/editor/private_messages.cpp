@@ -1,6 +1,6 @@
 #include "editor/private_messages.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
@@ -45,7 +45,7 @@ MessageParam objectParam(TAEHoggetto* object, QObject* keeper) {
 TAEHoggetto* MessageParam::object() const {
   if (kind_ != Kind::Object) return nullptr;
   if (document_) {
-    TAEHoggetto* found = document_->ObjectByRef(ref_);
+    TAEHoggetto* found = aeh::ObjectByRef(*document_, ref_);
     return found && !found->IsDeleted() ? found : nullptr;
   }
   return keeper_ ? local_ : nullptr;

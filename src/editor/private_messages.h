@@ -17,6 +17,7 @@
 // object that is destroyed); one whose control or object parameter is gone is
 // dropped when it arrives.
 
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 
 #include <QEvent>
@@ -89,7 +90,7 @@ class MessageParam {
   QPointer<QObject> control_;
   // A registered object: its document and its reference there. Resolving the
   // reference again finds the object a save made in its place.
-  QPointer<TAEHset> document_;
+  aeh::DocumentPointer document_;
   ObjectRef ref_ = NoRef;
   // An object that is not registered (a page instance's own): the object and
   // the QObject whose life bounds it.

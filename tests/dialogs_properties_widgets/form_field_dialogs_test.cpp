@@ -10,6 +10,8 @@
 #include "dialogs/properties/widgets/form_start_dialog.h"
 #include "dialogs/properties/widgets/server_field_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_access.h"
+#include "document/undo_list.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -131,7 +133,7 @@ TEST_F(FormFieldDialogsTest, AnEditedFieldKeepsItsKindAndRecordsAnUndoStep) {
   EXPECT_EQ(made, nullptr);
   EXPECT_EQ(shown->Subtype(), 3);
   EXPECT_EQ(shown->Record().u8(formrec::Size), 30);
-  EXPECT_TRUE(doc.UndoList().CanUndo());
+  EXPECT_TRUE(aeh::UndoList(doc).CanUndo());
 }
 
 TEST_F(FormFieldDialogsTest, AFormStartSentToAPageLosesItsActionAndEncType) {

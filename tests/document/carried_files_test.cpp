@@ -4,7 +4,7 @@
 // copy format. A copy stopped at a piece boundary, or a save killed there,
 // leaves the previous file whole, and the failure is reported.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "foundation/file_copy.h"
 #include "foundation/scoped_override.h"
@@ -74,12 +74,13 @@ struct Pieces {
 // A document saved at `path` carrying one file of these bytes, and opened
 // again: the file's content then stands in the document file.
 void savedWithCarriedFile(const QTemporaryDir& dir, const QString& path, const QByteArray& bytes) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   add(doc, TOggettiHel::testoHtml, "Copertina");
   const QString file = dir.filePath("filmato.bin");
   ASSERT_TRUE(fixtures::writeBytes(file, bytes));
-  ASSERT_NE(doc.AddFileObject(file), nullptr);
-  ASSERT_TRUE(doc.SaveToFile(path)) << doc.ErrorList.join("\n").toStdString();
+  ASSERT_NE(aeh::AddFileObject(doc, file), nullptr);
+  ASSERT_TRUE(aeh::SaveToFile(doc, path)) << aeh::ErrorList(doc).join("\n").toStdString();
 }
 
 struct SizeCase {
@@ -107,25 +108,27 @@ TEST(CarriedFiles, EverySizeAroundAPieceIsCarriedInPiecesAndWhole) {
       EXPECT_LE(pieces.largestStep(), Piece) << c.name;
       EXPECT_GE(pieces.seen.size(), piecesOf(c.size)) << c.name;
     }
-    TAEHset doc;
-    ASSERT_TRUE(doc.LoadFromFile(first)) << c.name;
-    TAEHoggetto* file = doc.ObjectAt(FileKind, 0);
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, first)) << c.name;
+    TAEHoggetto* file = aeh::ObjectAt(doc, FileKind, 0);
     ASSERT_TRUE(file && file->ContentInFile()) << c.name;
     EXPECT_TRUE(file->ContentBytes() == bytes) << c.name;
 
     // From the open document file, into a copy and over itself.
     for (const QString& target : {dir.filePath("copia.aeh"), first}) {
       Pieces pieces;
-      ASSERT_TRUE(doc.SaveToFile(target, 2, target == first ? 0 : 1)) << c.name;
+      ASSERT_TRUE(aeh::SaveToFile(doc, target, 2, target == first ? 0 : 1)) << c.name;
       EXPECT_LE(pieces.largestStep(), Piece) << c.name;
       EXPECT_GE(pieces.seen.size(), piecesOf(c.size)) << c.name;
-      TAEHset again;
-      ASSERT_TRUE(again.LoadFromFile(target)) << c.name;
-      EXPECT_TRUE(again.ObjectAt(FileKind, 0)->ContentBytes() == bytes) << c.name;
+      aeh::DocumentHandle againHandle = aeh::MakeDocument();
+      TAEHset& again = *againHandle;
+      ASSERT_TRUE(aeh::LoadFromFile(again, target)) << c.name;
+      EXPECT_TRUE(aeh::ObjectAt(again, FileKind, 0)->ContentBytes() == bytes) << c.name;
     }
 
     // Into the copy format, and back.
-    file = doc.ObjectAt(FileKind, 0);
+    file = aeh::ObjectAt(doc, FileKind, 0);
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     {
@@ -151,26 +154,28 @@ TEST(CarriedFiles, ASaveStoppedAtAPieceBoundaryLeavesThePreviousFile) {
   const QByteArray bytes = pattern(3 * Piece + 5);
   const QString path = dir.filePath("salvo.aeh");
   savedWithCarriedFile(dir, path, bytes);
-  TAEHset doc;
-  doc.Backups = false;
-  ASSERT_TRUE(doc.LoadFromFile(path));
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::SetBackups(doc, false);
+  ASSERT_TRUE(aeh::LoadFromFile(doc, path));
   const QByteArray before = carriedBytes(path);
   add(doc, TOggettiHel::testoHtml, "Nuova");
 
   for (std::int64_t stopAt : {1, 2, 4}) {
     Pieces pieces;
     pieces.stopAt = stopAt;
-    EXPECT_FALSE(doc.SaveToFile(path)) << stopAt;
-    EXPECT_TRUE(doc.ErrorList.contains("Errore nella scrittura file ")) << stopAt;
+    EXPECT_FALSE(aeh::SaveToFile(doc, path)) << stopAt;
+    EXPECT_TRUE(aeh::ErrorList(doc).contains("Errore nella scrittura file ")) << stopAt;
     EXPECT_TRUE(carriedBytes(path) == before) << stopAt;
     EXPECT_EQ(QDir(dir.path()).entryList({"*.aeh*"}, QDir::Files | QDir::Hidden).size(), 1) << stopAt;
-    EXPECT_TRUE(doc.ObjectAt(FileKind, 0)->ContentBytes() == bytes) << stopAt;
+    EXPECT_TRUE(aeh::ObjectAt(doc, FileKind, 0)->ContentBytes() == bytes) << stopAt;
   }
-  ASSERT_TRUE(doc.SaveToFile(path));
-  TAEHset again;
-  ASSERT_TRUE(again.LoadFromFile(path));
-  EXPECT_EQ(again.LiveCount(0), 2);
-  EXPECT_TRUE(again.ObjectAt(FileKind, 0)->ContentBytes() == bytes);
+  ASSERT_TRUE(aeh::SaveToFile(doc, path));
+  aeh::DocumentHandle againHandle = aeh::MakeDocument();
+  TAEHset& again = *againHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(again, path));
+  EXPECT_EQ(aeh::LiveCount(again, 0), 2);
+  EXPECT_TRUE(aeh::ObjectAt(again, FileKind, 0)->ContentBytes() == bytes);
 }
 
 // A save killed at a piece boundary leaves the previous file whole; a save
@@ -187,24 +192,26 @@ TEST(CarriedFiles, ASaveKilledAtAPieceBoundaryLeavesThePreviousFileWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      TAEHset doc;
-      doc.Backups = false;
-      bool saved = doc.LoadFromFile(path);
+      aeh::DocumentHandle docHandle = aeh::MakeDocument();
+      TAEHset& doc = *docHandle;
+      aeh::SetBackups(doc, false);
+      bool saved = aeh::LoadFromFile(doc, path);
       add(doc, TOggettiHel::testoHtml, "Nuova");
       Pieces pieces;
       pieces.stopAt = killAt;
       pieces.atStop = Pieces::AtStop::Kill;
-      saved = saved && doc.SaveToFile(path);
+      saved = saved && aeh::SaveToFile(doc, path);
       ::_exit(saved ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    TAEHset doc;
-    ASSERT_TRUE(doc.LoadFromFile(path)) << killAt;
-    EXPECT_TRUE(doc.ObjectAt(FileKind, 0)->ContentBytes() == bytes) << killAt;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, path)) << killAt;
+    EXPECT_TRUE(aeh::ObjectAt(doc, FileKind, 0)->ContentBytes() == bytes) << killAt;
     if (killAt < 0) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      EXPECT_EQ(doc.LiveCount(0), 2);
+      EXPECT_EQ(aeh::LiveCount(doc, 0), 2);
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << killAt;
       EXPECT_TRUE(carriedBytes(path) == before) << killAt;
@@ -224,10 +231,11 @@ TEST(CarriedFiles, ACarriedFileGoesOutToTheTemporaryFolderInPieces) {
   const QByteArray bytes = pattern(2 * Piece + 9);
   const QString path = dir.filePath("fuori.aeh");
   savedWithCarriedFile(dir, path, bytes);
-  TAEHset doc;
-  ASSERT_TRUE(doc.LoadFromFile(path));
-  TAEHoggetto* file = doc.ObjectAt(FileKind, 0);
-  const QString folder = doc.TempFolder();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(doc, path));
+  TAEHoggetto* file = aeh::ObjectAt(doc, FileKind, 0);
+  const QString folder = aeh::TempFolder(doc);
   const auto filesIn = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
   const QStringList filesBefore = filesIn();
 
@@ -259,23 +267,24 @@ TEST(CarriedFiles, AnAddedFileIsCopiedInInPieces) {
   const QByteArray bytes = pattern(2 * Piece + 9);
   const QString source = dir.filePath("video.bin");
   ASSERT_TRUE(fixtures::writeBytes(source, bytes));
-  TAEHset doc;
-  const QString folder = doc.TempFolder();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  const QString folder = aeh::TempFolder(doc);
   const auto filesIn = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
   const QStringList filesBefore = filesIn();
 
   {
     Pieces pieces;
     pieces.stopAt = 2;
-    EXPECT_EQ(doc.AddFileObject(source), nullptr);
+    EXPECT_EQ(aeh::AddFileObject(doc, source), nullptr);
   }
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith("Lo spazio su HD potrebbe essere insufficiente!"));
   EXPECT_EQ(filesIn(), filesBefore);
-  EXPECT_EQ(doc.LiveCount(FileKind), 0);
+  EXPECT_EQ(aeh::LiveCount(doc, FileKind), 0);
 
   Pieces pieces;
-  TAEHoggetto* file = doc.AddFileObject(source);
+  TAEHoggetto* file = aeh::AddFileObject(doc, source);
   ASSERT_NE(file, nullptr);
   EXPECT_GE(pieces.seen.size(), 3u);
   EXPECT_LE(pieces.largestStep(), Piece);
@@ -289,9 +298,10 @@ TEST(CarriedFiles, ACopyFormatBlockThatFailsHalfWayCountsAsNone) {
   testing_support::MessageScript script;
   const QString path = dir.filePath("copia.aeh");
   savedWithCarriedFile(dir, path, pattern(2 * Piece + 9));
-  TAEHset doc;
-  ASSERT_TRUE(doc.LoadFromFile(path));
-  TAEHoggetto* file = doc.ObjectAt(FileKind, 0);
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(doc, path));
+  TAEHoggetto* file = aeh::ObjectAt(doc, FileKind, 0);
   file->SetAttribute("autore", "io");
 
   QBuffer stream;

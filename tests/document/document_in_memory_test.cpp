@@ -2,7 +2,7 @@
 // pictures, a settings object and a prototype; references resolve, are
 // dropped without leaving a trace, and are remapped.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "picture_fixtures.h"
@@ -22,8 +22,8 @@ using fixtures::setMarkup;
 int usesAnywhere(TAEHset& doc, ObjectRef ref) {
   int uses = 0;
   for (int kind = 0; kind < 25; ++kind) {
-    for (int i = 0; i < doc.KindCount(kind); ++i) {
-      TAEHoggetto* o = doc.ObjectAt(kind, i);
+    for (int i = 0; i < aeh::KindCount(doc, kind); ++i) {
+      TAEHoggetto* o = aeh::ObjectAt(doc, kind, i);
       if (o && !o->IsDeleted() && o->UsesRef(ref) != 0) ++uses;
     }
   }
@@ -32,15 +32,16 @@ int usesAnywhere(TAEHset& doc, ObjectRef ref) {
 
 void dropEverywhere(TAEHset& doc, ObjectRef ref) {
   for (int kind = 0; kind < 25; ++kind) {
-    for (int i = 0; i < doc.KindCount(kind); ++i) {
-      if (TAEHoggetto* o = doc.ObjectAt(kind, i)) o->DropRef(ref);
+    for (int i = 0; i < aeh::KindCount(doc, kind); ++i) {
+      if (TAEHoggetto* o = aeh::ObjectAt(doc, kind, i)) o->DropRef(ref);
     }
   }
 }
 
 struct Hypertext {
   QTemporaryDir dir;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* home = nullptr;
   TAEHoggetto* second = nullptr;
   TAEHoggetto* header = nullptr;
@@ -64,14 +65,14 @@ struct Hypertext {
     style = add(doc, TOggettiHel::stileParagrafo, "Titolo");
     keyword = add(doc, TOggettiHel::keyword, "mare");
 
-    web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
-    mail = TAEHoggetto::RegisterInSet(doc.NewLinkObject("mailto:autore@esempio.invalid"));
-    other = TAEHoggetto::RegisterInSet(doc.NewLinkObject("oxel://altro.aeh|2"));
-    plain = TAEHoggetto::RegisterInSet(doc.NewLinkObject("ftp://archivio.invalid/"));
+    web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.esempio.invalid/"));
+    mail = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "mailto:autore@esempio.invalid"));
+    other = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "oxel://altro.aeh|2"));
+    plain = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "ftp://archivio.invalid/"));
 
     const QString source = dir.filePath("dati.zip");
     fixtures::writeBytes(source, "PK\x03\x04 contenuto");
-    file = doc.AddFileObject(source);
+    file = aeh::AddFileObject(doc, source);
 
     pageLink = add(doc, TOggettiHel::speclink);
     pageLink->Record().setI32(rec::speclink::Target, second->GetRef());
@@ -82,9 +83,9 @@ struct Hypertext {
     const QString jpegFile = dir.filePath("faro.jpg");
     fixtures::writeBytes(gifFile, fixtures::gifBytes(12, 8, Qt::blue, true));
     fixtures::writeBytes(jpegFile, fixtures::jpegBytes(16, 16, Qt::yellow));
-    gif = doc.ImportImage(gifFile);
-    jpeg = doc.ImportImage(jpegFile);
-    instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(gif));
+    gif = aeh::ImportImage(doc, gifFile);
+    jpeg = aeh::ImportImage(doc, jpegFile);
+    instance = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, gif));
     instance->Record().setI32(rec::instance::Zones, pageLink->GetRef());
 
     prototype = add(doc, TOggettiHel::custom, "Scheda");
@@ -110,25 +111,25 @@ TEST(DocumentInMemory, EverythingResolvesAndIsCountedOnce) {
   Hypertext h;
   ASSERT_TRUE(h.file && h.gif && h.jpeg && h.instance);
   TAEHset& doc = h.doc;
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml)), 3);
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::internetLink)), 4);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::testoHtml)), 3);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::internetLink)), 4);
   EXPECT_EQ(h.web->Subtype(), 7);
   EXPECT_EQ(h.mail->Subtype(), 8);
   EXPECT_EQ(h.other->Subtype(), 6);
   EXPECT_EQ(h.plain->Subtype(), 4);
   EXPECT_EQ(h.gif->Subtype(), 0);
   EXPECT_EQ(h.jpeg->Subtype(), 1);
-  EXPECT_EQ(doc.ObjectByRef(h.pageLink->GetRef()), h.pageLink);
-  EXPECT_EQ(doc.ObjectByRef(h.pageLink->Record().i32(rec::speclink::Target)), h.second);
+  EXPECT_EQ(aeh::ObjectByRef(doc, h.pageLink->GetRef()), h.pageLink);
+  EXPECT_EQ(aeh::ObjectByRef(doc, h.pageLink->Record().i32(rec::speclink::Target)), h.second);
   EXPECT_EQ(h.instance->AuxObject(), h.gif);
   EXPECT_EQ(h.home->AuxObject(), h.jpeg);
-  EXPECT_NE(doc.SettingsObject(), nullptr);
-  EXPECT_EQ(doc.SettingsObject(), doc.SettingsObject());
+  EXPECT_NE(aeh::SettingsObject(doc), nullptr);
+  EXPECT_EQ(aeh::SettingsObject(doc), aeh::SettingsObject(doc));
 
   // Equal files and pictures are carried once.
-  const int pictures = doc.KindCount(KindOrdinal(TOggettiHel::immagine));
-  EXPECT_EQ(doc.ImportImage(h.gif->GetDataFile()), h.gif);
-  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), pictures);
+  const int pictures = aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine));
+  EXPECT_EQ(aeh::ImportImage(doc, h.gif->GetDataFile()), h.gif);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), pictures);
 
   std::vector<ObjectRef> reached;
   h.home->CollectLinkedRefs(reached);
@@ -156,22 +157,22 @@ TEST(DocumentInMemory, DroppingAnObjectLeavesNoReferenceAnywhere) {
 
 TEST(DocumentInMemory, OldReferencesAreRemappedToTheirReplacements) {
   Hypertext h;
-  h.doc.AddRemap(MakeRef(KindOrdinal(TOggettiHel::mappaClic), 3), h.gif->GetRef());
-  h.doc.AddRemap(MakeRef(KindOrdinal(TOggettiHel::zipLink), 0), h.file->GetRef());
-  EXPECT_EQ(h.doc.ObjectByRef(0x06000003), h.gif);
-  EXPECT_EQ(h.doc.ObjectByRef(0x02000000), h.file);
-  EXPECT_EQ(h.doc.ObjectByRef(0x02000001), nullptr);
+  aeh::AddRemap(h.doc, MakeRef(KindOrdinal(TOggettiHel::mappaClic), 3), h.gif->GetRef());
+  aeh::AddRemap(h.doc, MakeRef(KindOrdinal(TOggettiHel::zipLink), 0), h.file->GetRef());
+  EXPECT_EQ(aeh::ObjectByRef(h.doc, 0x06000003), h.gif);
+  EXPECT_EQ(aeh::ObjectByRef(h.doc, 0x02000000), h.file);
+  EXPECT_EQ(aeh::ObjectByRef(h.doc, 0x02000001), nullptr);
 }
 
 TEST(DocumentInMemory, PictureCacheKeepsAtMostItsLimit) {
   Hypertext h;
   TAEHset& doc = h.doc;
-  doc.MaxCacheImg = 1;
+  aeh::SetMaxCachedPictures(doc, 1);
   ASSERT_NE(h.gif->GetPicture(), nullptr);
-  EXPECT_EQ(doc.CachedPictureCount(), 1);
-  EXPECT_TRUE(doc.IsCachedGif(doc.CachedPicture(h.gif)));
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 1);
+  EXPECT_TRUE(aeh::IsCachedGif(doc, aeh::CachedPicture(doc, h.gif)));
   ASSERT_NE(h.jpeg->GetPicture(), nullptr);
-  EXPECT_EQ(doc.CachedPictureCount(), 1);
-  EXPECT_EQ(doc.CachedPicture(h.gif), nullptr);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 1);
+  EXPECT_EQ(aeh::CachedPicture(doc, h.gif), nullptr);
   EXPECT_EQ(h.instance->GetPicture()->width(), 12);  // through its picture
 }

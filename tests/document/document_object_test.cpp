@@ -1,6 +1,6 @@
 // Kinds, references, slots and the objects' own data.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/plain_font.h"
 #include "object_fixtures.h"
@@ -127,19 +127,21 @@ TEST(ObjectKinds, ViewAndPrintableClasses) {
 }
 
 TEST(ObjectModel, LookupRefusesWhatCannotBeThere) {
-  TAEHset doc;
-  EXPECT_EQ(doc.ObjectByRef(-1), nullptr);
-  EXPECT_EQ(doc.ObjectByRef(MakeRef(25, 0)), nullptr);
-  EXPECT_EQ(doc.ObjectByRef(MakeRef(26, 0)), nullptr);
-  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0x1000000), nullptr);
-  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), -3), nullptr);
-  EXPECT_NE(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0), nullptr);
-  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 7), nullptr);
-  EXPECT_EQ(doc.KindCount(26), 0);
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  EXPECT_EQ(aeh::ObjectByRef(doc, -1), nullptr);
+  EXPECT_EQ(aeh::ObjectByRef(doc, MakeRef(25, 0)), nullptr);
+  EXPECT_EQ(aeh::ObjectByRef(doc, MakeRef(26, 0)), nullptr);
+  EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0x1000000), nullptr);
+  EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), -3), nullptr);
+  EXPECT_NE(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0), nullptr);
+  EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 7), nullptr);
+  EXPECT_EQ(aeh::KindCount(doc, 26), 0);
 }
 
 TEST(ObjectModel, SlotsReuseTheLowestDeletedSlotAndReplaceOccupants) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* a = registered(doc, TOggettiHel::internetLink);
   TAEHoggetto* b = registered(doc, TOggettiHel::internetLink);
   TAEHoggetto* c = registered(doc, TOggettiHel::internetLink);
@@ -150,15 +152,15 @@ TEST(ObjectModel, SlotsReuseTheLowestDeletedSlotAndReplaceOccupants) {
   a->Clear();  // deleted in place: subtype 5
   c->Clear();
   EXPECT_TRUE(a->IsDeleted());
-  EXPECT_EQ(doc.KindCount(1), 3);
-  EXPECT_EQ(doc.LiveCount(1), 1);
-  EXPECT_EQ(doc.ObjectAt(1, 0), a);  // a deleted object still resolves
+  EXPECT_EQ(aeh::KindCount(doc, 1), 3);
+  EXPECT_EQ(aeh::LiveCount(doc, 1), 1);
+  EXPECT_EQ(aeh::ObjectAt(doc, 1, 0), a);  // a deleted object still resolves
 
-  doc.SetModified(false);
+  aeh::SetModified(doc, false);
   TAEHoggetto* d = registered(doc, TOggettiHel::internetLink);
   EXPECT_EQ(d->Index(), 0);          // lowest deleted slot; the old occupant is gone
-  EXPECT_EQ(doc.ObjectAt(1, 0), d);
-  EXPECT_TRUE(doc.Modified());
+  EXPECT_EQ(aeh::ObjectAt(doc, 1, 0), d);
+  EXPECT_TRUE(aeh::Modified(doc));
 
   // An unregistered object that names a slot holding a deleted object takes it.
   auto e = made(doc, TOggettiHel::internetLink);
@@ -166,18 +168,18 @@ TEST(ObjectModel, SlotsReuseTheLowestDeletedSlotAndReplaceOccupants) {
   TAEHoggetto* eRaw = TAEHoggetto::RegisterInSet(std::move(e));
   ASSERT_NE(eRaw, nullptr);
   EXPECT_EQ(eRaw->Index(), 2);
-  EXPECT_EQ(doc.ObjectAt(1, 2), eRaw);
+  EXPECT_EQ(aeh::ObjectAt(doc, 1, 2), eRaw);
 
   // No deleted slot left: appended, and the modified flag is left alone.
-  doc.SetModified(false);
+  aeh::SetModified(doc, false);
   TAEHoggetto* f = registered(doc, TOggettiHel::internetLink);
   EXPECT_EQ(f->Index(), 3);
-  EXPECT_FALSE(doc.Modified());
+  EXPECT_FALSE(aeh::Modified(doc));
 
   // A wished index replaces the occupant.
   TAEHoggetto* g = registered(doc, TOggettiHel::internetLink, 1);
-  EXPECT_EQ(doc.ObjectAt(1, 1), g);
-  EXPECT_EQ(doc.KindCount(1), 4);
+  EXPECT_EQ(aeh::ObjectAt(doc, 1, 1), g);
+  EXPECT_EQ(aeh::KindCount(doc, 1), 4);
   (void)b;
 }
 
@@ -223,11 +225,12 @@ TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
     return TAEHoggetto::RegisterInSet(std::move(o));
   };
   for (const Way& way : ways) {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     std::vector<TAEHoggetto*> objects;
     for (int i = 0; i < 4; ++i) objects.push_back(live(doc, way.kind));
     way.free(doc, objects[1]);
-    const TAEHoggetto* freed = doc.ObjectAt(KindOrdinal(way.kind), 1);
+    const TAEHoggetto* freed = aeh::ObjectAt(doc, KindOrdinal(way.kind), 1);
     ASSERT_TRUE(!freed || freed->IsDeleted()) << way.name;
     EXPECT_EQ(live(doc, way.kind)->Index(), 1) << way.name;
     EXPECT_EQ(live(doc, way.kind)->Index(), 4) << way.name;
@@ -239,7 +242,8 @@ TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
 // just read leave their slots free.
 TEST(ObjectModel, RegistrationFollowsSlotsThatLiveAgainAndFilesThatWereRead) {
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<TAEHoggetto*> links;
   for (int i = 0; i < 4; ++i) links.push_back(registered(doc, TOggettiHel::internetLink));
   links[1]->Clear();
@@ -252,63 +256,69 @@ TEST(ObjectModel, RegistrationFollowsSlotsThatLiveAgainAndFilesThatWereRead) {
   links[0]->Clear();
 
   QTemporaryDir dir;
-  ASSERT_TRUE(doc.SaveToFile(dir.filePath("collegamenti.aeh")));
-  TAEHset read;
-  ASSERT_TRUE(read.LoadFromFile(dir.filePath("collegamenti.aeh")));
+  ASSERT_TRUE(aeh::SaveToFile(doc, dir.filePath("collegamenti.aeh")));
+  aeh::DocumentHandle readHandle = aeh::MakeDocument();
+  TAEHset& read = *readHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(read, dir.filePath("collegamenti.aeh")));
   EXPECT_EQ(registered(read, TOggettiHel::internetLink)->Index(), 0);
   EXPECT_EQ(registered(read, TOggettiHel::internetLink)->Index(), 3);
   EXPECT_EQ(registered(read, TOggettiHel::internetLink)->Index(), 5);
 }
 
 TEST(ObjectModel, SetKindGivesUpTheSlotAndAnEmptySlotIsReused) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* link = registered(doc, TOggettiHel::internetLink);
   std::unique_ptr<TAEHoggetto> owned = link->SetKind(TOggettiHel::speclink);  // leaves its slot
   EXPECT_EQ(owned.get(), link);
   EXPECT_FALSE(link->Registered());
-  EXPECT_EQ(doc.ObjectAt(1, 0), nullptr);
-  EXPECT_EQ(doc.KindCount(1), 1);
-  EXPECT_EQ(doc.LiveCount(1), 0);
+  EXPECT_EQ(aeh::ObjectAt(doc, 1, 0), nullptr);
+  EXPECT_EQ(aeh::KindCount(doc, 1), 1);
+  EXPECT_EQ(aeh::LiveCount(doc, 1), 0);
   TAEHoggetto* next = registered(doc, TOggettiHel::internetLink);
   EXPECT_EQ(next->Index(), 0);
 }
 
 TEST(ObjectModel, RegistrationTakesTheObjectOverOrFreesIt) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   // What cannot be filed is freed, not leaked (the leak checker would see it).
   auto loose = std::make_unique<TAEHoggetto>();
   loose->SetKind(TOggettiHel::internetLink);
   EXPECT_EQ(TAEHoggetto::RegisterInSet(std::move(loose)), nullptr);  // no document
-  EXPECT_EQ(doc.AllocSlot(KindCountAll, -1, made(doc, TOggettiHel::internetLink)), -1);
-  EXPECT_EQ(doc.AllocSlot(KindOrdinal(TOggettiHel::internetLink), -1, nullptr), -1);
-  EXPECT_EQ(doc.KindCount(1), 0);
+  EXPECT_EQ(aeh::AllocSlot(doc, KindCountAll, -1, made(doc, TOggettiHel::internetLink)), -1);
+  EXPECT_EQ(aeh::AllocSlot(doc, KindOrdinal(TOggettiHel::internetLink), -1, nullptr), -1);
+  EXPECT_EQ(aeh::KindCount(doc, 1), 0);
 
   // A slot given up hands its object back, which can be filed again.
   TAEHoggetto* link = registered(doc, TOggettiHel::internetLink);
-  std::unique_ptr<TAEHoggetto> back = doc.FreeSlot(*link);
+  std::unique_ptr<TAEHoggetto> back = aeh::FreeSlot(doc, *link);
   EXPECT_EQ(back.get(), link);
   EXPECT_FALSE(link->Registered());
-  EXPECT_EQ(doc.ObjectAt(1, 0), nullptr);
-  EXPECT_EQ(doc.FreeSlot(*link), nullptr);  // it holds no slot now
-  TAEHset other;
+  EXPECT_EQ(aeh::ObjectAt(doc, 1, 0), nullptr);
+  EXPECT_EQ(aeh::FreeSlot(doc, *link), nullptr);  // it holds no slot now
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   TAEHoggetto* elsewhere = registered(other, TOggettiHel::internetLink);
-  EXPECT_EQ(doc.FreeSlot(*elsewhere), nullptr);  // nor one of this document
+  EXPECT_EQ(aeh::FreeSlot(doc, *elsewhere), nullptr);  // nor one of this document
   EXPECT_EQ(TAEHoggetto::RegisterInSet(std::move(back)), link);
-  EXPECT_EQ(doc.ObjectAt(1, 0), link);
+  EXPECT_EQ(aeh::ObjectAt(doc, 1, 0), link);
 }
 
 TEST(ObjectModel, VersionOneReferencesAreRemapped) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* picture = registered(doc, TOggettiHel::immagine);
-  doc.AddRemap(0x06000004, picture->GetRef());
-  EXPECT_EQ(doc.ObjectByRef(0x06000004), picture);
-  EXPECT_EQ(doc.ObjectByRef(0x06000005), nullptr);
-  doc.New();
-  EXPECT_EQ(doc.ObjectByRef(0x06000004), nullptr);
+  aeh::AddRemap(doc, 0x06000004, picture->GetRef());
+  EXPECT_EQ(aeh::ObjectByRef(doc, 0x06000004), picture);
+  EXPECT_EQ(aeh::ObjectByRef(doc, 0x06000005), nullptr);
+  aeh::New(doc);
+  EXPECT_EQ(aeh::ObjectByRef(doc, 0x06000004), nullptr);
 }
 
 TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* page = registered(doc, TOggettiHel::testoHtml);
   TAEHtesto instance;
   instance.SetDocument(&doc);
@@ -351,9 +361,12 @@ TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
 // untitled pages: pages made in another document, or reset on deletion, do
 // not make the numbers jump.
 TEST(ObjectModel, UntitledPagesOfADocumentAreNumberedOneAfterTheOther) {
-  TAEHset doc, scratch;
-  doc.New();
-  scratch.New();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::DocumentHandle scratchHandle = aeh::MakeDocument();
+  TAEHset& scratch = *scratchHandle;
+  aeh::New(doc);
+  aeh::New(scratch);
   auto newPage = [](TAEHset& in) {
     auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
     page->SetKind(TOggettiHel::testoHtml);
@@ -370,13 +383,13 @@ TEST(ObjectModel, UntitledPagesOfADocumentAreNumberedOneAfterTheOther) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Senza titolo 1", "Senza titolo 2", "Senza titolo 3"}));
   // A page renamed, or deleted, gives its number back only when it was the last.
-  doc.ObjectAt(PageKind, 2)->Clear();
+  aeh::ObjectAt(doc, PageKind, 2)->Clear();
   EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 3");
-  doc.ObjectAt(PageKind, 0)->SetName("Indice");
+  aeh::ObjectAt(doc, PageKind, 0)->SetName("Indice");
   EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 4");
   // A title written into the record counts from the next page on; a page
   // reset leaves its own number out.
-  doc.ObjectAt(PageKind, 1)->Record().setStr(rec::page::Title, 71, "Senza titolo 40");
+  aeh::ObjectAt(doc, PageKind, 1)->Record().setStr(rec::page::Title, 71, "Senza titolo 40");
   TAEHoggetto* after = newPage(doc);
   EXPECT_EQ(after->GetName(), "Senza titolo 41");
   after->Clear();
@@ -385,7 +398,8 @@ TEST(ObjectModel, UntitledPagesOfADocumentAreNumberedOneAfterTheOther) {
 }
 
 TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
   page->SetKind(TOggettiHel::testoHtml);
   page->SetDocument(&doc);
@@ -398,7 +412,7 @@ TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
   EXPECT_FALSE(page->IsDeleted());
   EXPECT_EQ(page->Subtype(), 0);
   EXPECT_EQ(page->ContentBytes(), QByteArray("<Z S0 >\0", 8));
-  EXPECT_EQ(page->GetStamp(), doc.SaveCounter());
+  EXPECT_EQ(page->GetStamp(), aeh::SaveCounter(doc));
   EXPECT_EQ(page->Record().i32(rec::page::BackgroundColor), 0xF0F0F0);
   EXPECT_EQ(page->Record().i32(rec::page::LinkColor), 0xFF0000);
 
@@ -425,7 +439,8 @@ TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
 // A cleared object is a deleted object, so that its slot is taken again: for
 // every kind that tells deletion by its subtype, whatever subtype it held.
 TEST(ObjectModel, EveryClearedObjectIsDeletedAndFreesItsSlot) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   for (int k = 0; k < KindCountAll; ++k) {
     const KindInfo& info = KindInfoOf(k);
     if (info.deleted != DeletedTest::SubtypeIs) continue;
@@ -434,18 +449,19 @@ TEST(ObjectModel, EveryClearedObjectIsDeletedAndFreesItsSlot) {
     o->SetSubtype(info.deletedSubtype == 1 ? 2 : 1);
     ASSERT_FALSE(o->IsDeleted()) << k;
     TAEHoggetto* live = TAEHoggetto::RegisterInSet(std::move(o));
-    const int slotCount = doc.KindCount(k);
+    const int slotCount = aeh::KindCount(doc, k);
     const int index = live->Index();
     live->Clear();
     EXPECT_TRUE(live->IsDeleted()) << k;
     EXPECT_EQ(live->Subtype(), info.deletedSubtype) << k;
     EXPECT_EQ(TAEHoggetto::RegisterInSet(made(doc, kind))->Index(), index) << k;
-    EXPECT_EQ(doc.KindCount(k), slotCount) << k;
+    EXPECT_EQ(aeh::KindCount(doc, k), slotCount) << k;
   }
 }
 
 TEST(ObjectModel, NamesAreCutToTheirFieldAndSpecialLinksNameThemselves) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   auto link = made(doc, TOggettiHel::internetLink);
   link->SetName(std::string(200, 'x'));
   EXPECT_EQ(link->GetName().size(), 127u);
@@ -482,7 +498,8 @@ TEST(ObjectModel, NamesAreCutToTheirFieldAndSpecialLinksNameThemselves) {
 }
 
 TEST(ObjectModel, AttributesAreWrittenAndScannedAsStored) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   auto o = made(doc, TOggettiHel::inputStat);
   EXPECT_TRUE(o->SetAttribute("Name", "campo"));
   ASSERT_TRUE(o->AttrBlock());
@@ -516,8 +533,9 @@ TEST(ObjectModel, AttributesAreWrittenAndScannedAsStored) {
 }
 
 TEST(ObjectModel, SettingsKeepLineBreaksAsBytesTwoAndThree) {
-  TAEHset doc;
-  TAEHoggetto* settings = doc.SettingsObject();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  TAEHoggetto* settings = aeh::SettingsObject(doc);
   ASSERT_TRUE(settings->SetSetting("Note", "riga 1\r\nriga 2"));
   EXPECT_EQ(settings->GetSetting("note"), "riga 1\r\nriga 2");
   EXPECT_TRUE(settings->ContentBytes().contains("note\r\nriga 1\x02\x03riga 2\r\n"));
@@ -530,7 +548,8 @@ TEST(ObjectModel, SettingsKeepLineBreaksAsBytesTwoAndThree) {
 }
 
 TEST(ObjectModel, FloatingPlacementTravelsAtTheHeadOfTheAttributeBlock) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   auto inst = made(doc, TOggettiHel::immagineNew);
   inst->SetFloating(true);
   EXPECT_TRUE(inst->IsFloatingImage());
@@ -585,7 +604,8 @@ TEST(ObjectModel, FontDescriptionsAssign) {
 }
 
 TEST(ObjectModel, ReferenceMarkersNamingEachOtherDoNotLoop) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* a = registered(doc, TOggettiHel::shortObj);
   TAEHoggetto* b = registered(doc, TOggettiHel::shortObj);
   a->SetSubtype(13);
@@ -604,7 +624,8 @@ TEST(ObjectRecordBytes, FieldsPastTheKindsBytesReadAsAWholeRecord) {
   EXPECT_EQ(never.i32(600), 0);
   EXPECT_EQ(never.str(5, 20), "");
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TAEHoggetto> link = fixtures::made(doc, TOggettiHel::speclink);
   const ObjectRecord& r = std::as_const(*link).Record();
   EXPECT_EQ(r.storedSize(), RecordSizeOfKind(KindOrdinal(TOggettiHel::speclink)));

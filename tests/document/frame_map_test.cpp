@@ -1,7 +1,7 @@
 // Frame maps: the 58-byte record, the preorder stream with its head, *.frm
 // files, hostile maps, and the FRAMESET text of TNonVisCornice.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/frame_map.h"
 #include "document/frameset_writer.h"
 #include "document/record_layout.h"
@@ -292,7 +292,8 @@ TEST(Frameset, AConverterNamesTheSources) {
 
   // With a document, the leaves' pages are collected in frame order.
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   fixtures::add(doc, TOggettiHel::testoHtml, "Zero");
   TAEHoggetto* five = nullptr;
   for (int i = 1; i <= 7; ++i) {
@@ -343,7 +344,8 @@ TEST(FrameMapObject, TheDocumentFileKeepsItsFramesetTextBeforeItsRecords) {
   const QByteArray records = FrameRecordsBytes(leftSplitRoot());
   const std::string expected = frameset(leftSplitRoot());
   {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     fixtures::add(doc, TOggettiHel::testoHtml, "Pagina");
     TAEHoggetto* map = fixtures::add(doc, TOggettiHel::mappaFrame);
     map->Record().setI32(rec::framemap::FrameRecordSize, 58);
@@ -351,7 +353,7 @@ TEST(FrameMapObject, TheDocumentFileKeepsItsFramesetTextBeforeItsRecords) {
     // Records that make no map: their object still saves, without text.
     TAEHoggetto* broken = fixtures::add(doc, TOggettiHel::mappaFrame);
     broken->SetContent(QByteArray(24, 'f'));
-    ASSERT_TRUE(doc.SaveToFile(path)) << doc.ErrorList.join("\n").toStdString();
+    ASSERT_TRUE(aeh::SaveToFile(doc, path)) << aeh::ErrorList(doc).join("\n").toStdString();
   }
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -377,9 +379,10 @@ TEST(FrameMapObject, TheDocumentFileKeepsItsFramesetTextBeforeItsRecords) {
   }
   file.close();
 
-  TAEHset doc;
-  ASSERT_TRUE(doc.LoadFromFile(path));
-  const TAEHoggetto* map = doc.ObjectAt(static_cast<int>(TOggettiHel::mappaFrame), 0);
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(doc, path));
+  const TAEHoggetto* map = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::mappaFrame), 0);
   ASSERT_TRUE(map && map->MemoryContent());
   EXPECT_EQ(*map->MemoryContent(), records);
   EXPECT_EQ(map->Record().i32(rec::framemap::FramesetSize), static_cast<std::int32_t>(expected.size()));

@@ -1,6 +1,6 @@
 // The descriptions that lists and hints show for objects.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "test_support.h"
 
@@ -64,7 +64,8 @@ class Describe : public ::testing::Test {
     for (const Case& c : cases) EXPECT_EQ(c.build()->Describe(), c.expected) << c.name;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* index = nullptr;
 };
 
@@ -153,7 +154,7 @@ TEST_F(Describe, PageLinkResolvesItsTargetInItsPageInstance) {
 TEST_F(Describe, LinksFilesAndMarkers) {
   TAEHoggetto* picture = add(TOggettiHel::immagine, -1, "logo");
   QTemporaryDir dir;
-  doc.SetAEHFileNameField(dir.filePath("guida.aeh"));
+  aeh::SetAEHFileNameField(doc, dir.filePath("guida.aeh"));
   const std::vector<Case> cases = {
       {"page", [&] { return index; }, "Indice|Collegamento a: Indice (1)"},
       {"e-mail", [&] { return add(TOggettiHel::internetLink, 8, "mailto:info@esempio.it"); },

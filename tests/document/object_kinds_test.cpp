@@ -3,7 +3,7 @@
 // encoding, the fields AuxObject resolves, and what the program shows of each
 // kind (status text, element name, list icon, marker menu and icon).
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "object_fixtures.h"
@@ -164,7 +164,8 @@ TEST(ObjectKinds, PictureFieldsAreReadAndRewrittenOneWay) {
 // AuxObject follows the field the table names for the kind, read as that
 // field holds it.
 TEST(ObjectKinds, TheAssociatedObjectIsWhatTheKindsFieldNames) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   testing_support::MessageScript script;
   TAEHoggetto* pictures[3];
   for (TAEHoggetto*& picture : pictures) picture = add(doc, TOggettiHel::immagine, "p");
@@ -281,7 +282,8 @@ TEST(ObjectKinds, WhatTheProgramShowsOfEachKind) {
 // or for an empty one the kind's fallback with the view's undo index (-1
 // without a view).
 TEST(ObjectKinds, ElementNamesFollowTheKindsRule) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   struct Case {
     TOggettiHel kind;
     const char* name;       // the object's name, or its attribute "name"

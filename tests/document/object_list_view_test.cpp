@@ -1,7 +1,7 @@
 // The object list: which objects it lists and how, sorting, selection,
 // searching, renaming in place and deleting, offscreen.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_list_rows.h"
 #include "document/widgets/object_list_view.h"
 #include "foundation/messages_and_shell.h"
@@ -71,7 +71,7 @@ class ObjectList : public ::testing::Test {
   }
 
   testing_support::MessageScript script;
-  std::unique_ptr<TAEHset> doc = std::make_unique<TAEHset>();
+  aeh::DocumentHandle doc = aeh::MakeDocument();
   TAEHListView list;
 };
 
@@ -122,8 +122,8 @@ TEST_F(ObjectList, AReloadListsTheLivePagesWithTheirColumnsSortedBySize) {
   EXPECT_EQ(column(list, 1), (std::vector<std::string>{"9", "10", "20", "100"}));
 
   // A deleted page goes; the filter has the last word.
-  doc->ObjectAt(PageKind, 2)->ResetRecord();
-  ASSERT_TRUE(doc->ObjectAt(PageKind, 2)->IsDeleted());
+  aeh::ObjectAt(*doc, PageKind, 2)->ResetRecord();
+  ASSERT_TRUE(aeh::ObjectAt(*doc, PageKind, 2)->IsDeleted());
   list.OnFilter = [](QObject*, TAEHoggetto* object, bool& show) { show = show && object->GetName() != "Prezzi"; };
   list.Reload();
   EXPECT_EQ(column(list, 0), (std::vector<std::string>{"Inizio", "Contatti"}));
@@ -220,7 +220,7 @@ TEST_F(ObjectList, EditingACaptionRenamesTheObjectAndKeywordsStayUnique) {
   list.SetObjects(TOggettiHel::testoHtml);
   list.Reload();
   rename(row("Prezzi"), "Inizio");
-  EXPECT_EQ(doc->ObjectAt(PageKind, 1)->GetName(), "Inizio");
+  EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 1)->GetName(), "Inizio");
   EXPECT_TRUE(script.boxes().empty());
 }
 
@@ -234,7 +234,7 @@ TEST_F(ObjectList, EndingAnEditFromOutsideRenamesNothing) {
     qobject_cast<QLineEdit*>(list.indexWidget(list.currentIndex()))->setText("Altro nome");
     list.EndLabelEdit(cancel);
     EXPECT_FALSE(list.IsEditing());
-    EXPECT_EQ(doc->ObjectAt(PageKind, 1)->GetName(), "Prezzi");
+    EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 1)->GetName(), "Prezzi");
     EXPECT_EQ(item->text(0).toStdString(), "Prezzi");
   }
 
@@ -274,7 +274,7 @@ TEST_F(ObjectList, DeleteAsksTheOwnerAndLeavesTheObjectToIt) {
   EXPECT_EQ(list.topLevelItemCount(), 3);
   EXPECT_FALSE(row("Catalogo"));
   EXPECT_EQ(afterDel, 1);
-  EXPECT_FALSE(doc->ObjectAt(PageKind, 2)->IsDeleted());  // the object is the owner's business
+  EXPECT_FALSE(aeh::ObjectAt(*doc, PageKind, 2)->IsDeleted());  // the object is the owner's business
 }
 
 TEST_F(ObjectList, ARightClickSelectsTheRowUnderTheMouse) {
@@ -311,7 +311,7 @@ TEST_F(ObjectList, TheReaderRenamesTheRowOnly) {
   bool editEvents = false;
   list.OnEditStart = [&](QObject*) { editEvents = true; };
   rename(row("Prezzi"), "Listino");
-  EXPECT_EQ(doc->ObjectAt(PageKind, 1)->GetName(), "Prezzi");
+  EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 1)->GetName(), "Prezzi");
   EXPECT_TRUE(row("Listino"));
   EXPECT_FALSE(editEvents);
 }

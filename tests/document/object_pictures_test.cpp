@@ -1,7 +1,7 @@
 // Pictures and data files of document objects: extraction into the temporary
 // folder, the picture cache, instance pictures and the bitmap export.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/picture.h"
 #include "foundation/program_state.h"
 #include "picture_fixtures.h"
@@ -42,7 +42,8 @@ class FakeImageView : public DocumentImageView {
 } // namespace
 
 TEST(ObjectPictures, APictureIsExtractedOnceAndThenComesFromTheCache) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   const QByteArray gif = fixtures::gifBytes(7, 5, Qt::red);
   TAEHoggetto* picture = fixtures::pictureObject(doc, "rosso.gif", gif);
   picture->Record().setI16(rec::picture::Width, 0);
@@ -55,19 +56,20 @@ TEST(ObjectPictures, APictureIsExtractedOnceAndThenComesFromTheCache) {
   EXPECT_EQ(picture->Record().i16(rec::picture::Height), 5);
   // The data now lives in a file of the temporary folder, no longer in memory.
   EXPECT_FALSE(picture->HasContent());
-  EXPECT_TRUE(platform::isInsideFolder(picture->ExternalPath(), doc.TempFolder()));
+  EXPECT_TRUE(platform::isInsideFolder(picture->ExternalPath(), aeh::TempFolder(doc)));
   EXPECT_EQ(QFileInfo(picture->ExternalPath()).fileName(), "rosso.gif");
   EXPECT_EQ(pictureFileBytes(picture->ExternalPath()), gif);
 
   EXPECT_EQ(picture->GetPicture(), decoded);
   EXPECT_EQ(picture->GetDataFile(), picture->ExternalPath());
-  EXPECT_EQ(doc.CachedPictureCount(), 1);
-  EXPECT_TRUE(doc.IsCachedGif(decoded));
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 1);
+  EXPECT_TRUE(aeh::IsCachedGif(doc, decoded));
 }
 
 TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
-  TAEHset doc;
-  doc.MaxCacheImg = 20;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::SetMaxCachedPictures(doc, 20);
   const QByteArray gif = fixtures::gifBytes(2, 2, Qt::blue);
   std::vector<TAEHoggetto*> pictures;
   for (int i = 0; i < 21; ++i) {
@@ -77,16 +79,16 @@ TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
 
   FakeImageView firstView(pictures[0]->GetPicture());
   FakeImageView otherView(pictures[1]->GetPicture());
-  doc.RegisterImageView(&firstView);
-  doc.RegisterImageView(&otherView);
+  aeh::RegisterImageView(doc, &firstView);
+  aeh::RegisterImageView(doc, &otherView);
   for (int i = 2; i < 20; ++i) ASSERT_NE(pictures[static_cast<std::size_t>(i)]->GetPicture(), nullptr);
-  EXPECT_EQ(doc.CachedPictureCount(), 20);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 20);
   EXPECT_EQ(firstView.forgets, 0);
 
   ASSERT_NE(pictures[20]->GetPicture(), nullptr);
-  EXPECT_EQ(doc.CachedPictureCount(), 20);
-  EXPECT_EQ(doc.CachedPicture(pictures[0]), nullptr);
-  EXPECT_NE(doc.CachedPicture(pictures[1]), nullptr);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 20);
+  EXPECT_EQ(aeh::CachedPicture(doc, pictures[0]), nullptr);
+  EXPECT_NE(aeh::CachedPicture(doc, pictures[1]), nullptr);
   EXPECT_EQ(firstView.stops, 1);
   EXPECT_EQ(firstView.forgets, 1);
   EXPECT_EQ(otherView.forgets, 0);
@@ -102,22 +104,23 @@ TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
 // than a picture may take is never decoded, and stays a placeholder that says
 // so (here a 35-byte GIF of 65,535 x 1,100 pixels, 288 MB drawn).
 TEST(ObjectPictures, TheCacheKeepsWithinItsBytesAndATooLargePictureIsAPlaceholder) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   const QByteArray gif = fixtures::gifBytes(100, 100, Qt::blue);
   std::vector<TAEHoggetto*> pictures;
   for (int i = 0; i < 3; ++i)
     pictures.push_back(fixtures::pictureObject(doc, std::string("b").append(std::to_string(i)).append(".gif"), gif));
   const std::int64_t each = pictures[0]->GetPicture()->DecodedBytes();
   ASSERT_GE(each, 100 * 100 * 4);
-  doc.MaxCacheBytes = 2 * each + each / 2;
+  aeh::SetPictureLimits(doc, 20, 2 * each + each / 2, std::int64_t{256} << 20);
   ASSERT_FALSE(pictures[1]->GetPicture()->empty());
-  EXPECT_EQ(doc.CachedPictureBytes(), 2 * each);
+  EXPECT_EQ(aeh::CachedPictureBytes(doc), 2 * each);
   ASSERT_FALSE(pictures[2]->GetPicture()->empty());
-  EXPECT_EQ(doc.CachedPictureCount(), 2);
-  EXPECT_EQ(doc.CachedPictureBytes(), 2 * each);
-  EXPECT_EQ(doc.CachedPicture(pictures[0]), nullptr);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 2);
+  EXPECT_EQ(aeh::CachedPictureBytes(doc), 2 * each);
+  EXPECT_EQ(aeh::CachedPicture(doc, pictures[0]), nullptr);
 
-  doc.MaxCacheBytes = std::int64_t{512} << 20;
+  aeh::SetPictureLimits(doc, 20, std::int64_t{512} << 20, std::int64_t{256} << 20);
   TAEHoggetto* huge = fixtures::pictureObject(doc, "enorme.gif", fixtures::wideScreenGifBytes(65535, 1100));
   huge->Record().setI16(rec::picture::Width, 120);
   TAEHpicture* shown = huge->GetPicture();
@@ -127,22 +130,22 @@ TEST(ObjectPictures, TheCacheKeepsWithinItsBytesAndATooLargePictureIsAPlaceholde
   EXPECT_EQ(shown->TooLargeMessage(), "Immagine troppo grande per essere mostrata (65535 x 1100 pixel)");
   EXPECT_EQ(huge->Record().i16(rec::picture::Width), 120);  // the record keeps its size
   EXPECT_EQ(huge->GetPicture(), shown);                      // decided once
-  EXPECT_EQ(doc.CachedPictureBytes(), 2 * each);
+  EXPECT_EQ(aeh::CachedPictureBytes(doc), 2 * each);
 }
 
 TEST(ObjectPictures, AnImageViewAndItsDocumentLetEachOtherGo) {
   const QByteArray gif = fixtures::gifBytes(2, 2, Qt::green);
   for (const bool windowClosing : {false, true}) {
     SCOPED_TRACE(windowClosing ? "while the main window closes" : "while it is open");
-    auto doc = std::make_unique<TAEHset>();
+    auto doc = aeh::MakeDocument();
     TAEHoggetto* picture = fixtures::pictureObject(*doc, "verde.gif", gif);
     {
       FakeImageView gone(picture->GetPicture());
-      doc->RegisterImageView(&gone);
+      aeh::RegisterImageView(*doc, &gone);
     }
     picture->UncachePicture();  // the eviction does not reach the view that went
     FakeImageView staying(picture->GetPicture());
-    doc->RegisterImageView(&staying);
+    aeh::RegisterImageView(*doc, &staying);
     {
       struct Closing {
         explicit Closing(bool on) { MainWindowClosing = on; }
@@ -155,11 +158,12 @@ TEST(ObjectPictures, AnImageViewAndItsDocumentLetEachOtherGo) {
 }
 
 TEST(ObjectPictures, InstancesShowTheirPictureAndRollover) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* opaque = fixtures::pictureObject(doc, "pieno.jpg", fixtures::jpegBytes(4, 4, Qt::green));
   TAEHoggetto* seeThrough = fixtures::pictureObject(doc, "vuoto.gif", fixtures::gifBytes(4, 4, Qt::green, true));
 
-  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(opaque);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, opaque);
   ASSERT_NE(instance, nullptr);
   EXPECT_EQ(instance->GetPicture(), opaque->GetPicture());
   EXPECT_TRUE(instance->PictureIsOpaque());
@@ -174,13 +178,14 @@ TEST(ObjectPictures, InstancesShowTheirPictureAndRollover) {
   EXPECT_TRUE(instance->PictureIsOpaque());  // no picture counts as opaque
 
   // Other kinds have no picture.
-  std::unique_ptr<TAEHoggetto> link = doc.NewLinkObject("http://x");
+  std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(doc, "http://x");
   EXPECT_EQ(link->GetPicture(), nullptr);
   EXPECT_EQ(link->RolloverPicture(), nullptr);
 }
 
 TEST(ObjectPictures, DataFilesAreWrittenWhereAskedAndNeverHalfWay) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QTemporaryDir out;
   const QByteArray data("dati del file", 13);
   TAEHoggetto* picture = fixtures::pictureObject(doc, "a.gif", data);
@@ -211,8 +216,9 @@ TEST(ObjectPictures, DataFilesAreWrittenWhereAskedAndNeverHalfWay) {
 
 TEST(ObjectPictures, ExtractionKeepsRecordNamesInsideTheTemporaryFolder) {
   testing_support::MessageScript script;
-  TAEHset doc;
-  const QString temp = doc.TempFolder();
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  const QString temp = aeh::TempFolder(doc);
   for (const std::string& hostile : {std::string("../../x"), std::string("..\\..\\x"), std::string("/etc/x"),
                                      std::string("c:\\windows\\x")}) {
     SCOPED_TRACE(hostile);
@@ -234,7 +240,8 @@ TEST(ObjectPictures, ExtractionKeepsRecordNamesInsideTheTemporaryFolder) {
 
 TEST(ObjectPictures, DataFileWithoutNameOrWithUnreadableData) {
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   // Without content the external path is the data file.
   TAEHoggetto external;
   external.SetExternalPath("/some/where.dat");
@@ -263,7 +270,8 @@ TEST(ObjectPictures, DataFileWithoutNameOrWithUnreadableData) {
 }
 
 TEST(ObjectPictures, ExportAsBitmapDrawsOnWhiteAndLeavesTheCache) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QTemporaryDir out;
   TAEHoggetto* picture = fixtures::pictureObject(doc, "trasp.gif", fixtures::gifBytes(5, 3, Qt::red, true));
   ASSERT_TRUE(picture->ExportAsBitmap(out.filePath("immagine.png")));
@@ -273,15 +281,15 @@ TEST(ObjectPictures, ExportAsBitmapDrawsOnWhiteAndLeavesTheCache) {
   EXPECT_EQ(bitmap.size(), QSize(5, 3));
   EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(Qt::white));  // the transparent corner
   EXPECT_EQ(bitmap.pixelColor(4, 2), QColor(Qt::red));
-  EXPECT_EQ(doc.CachedPictureCount(), 0);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 0);
 
   // An instance exports its picture too; a name without extension gets ".bmp".
-  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(picture);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, picture);
   ASSERT_TRUE(instance->ExportAsBitmap(out.filePath("istanza")));
   EXPECT_EQ(QImage(out.filePath("istanza.bmp")).size(), QSize(5, 3));
-  EXPECT_EQ(doc.CachedPictureCount(), 0);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 0);
 
-  std::unique_ptr<TAEHoggetto> link = doc.NewLinkObject("http://x");
+  std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(doc, "http://x");
   EXPECT_FALSE(link->ExportAsBitmap(out.filePath("link.bmp")));
   EXPECT_FALSE(QFileInfo::exists(out.filePath("link.bmp")));
 }

@@ -1,7 +1,7 @@
 // References between objects: who uses an object, dropping the references to a
 // deleted one, link targets and the equality tests.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "foundation/text_utils.h"
 #include "object_fixtures.h"
@@ -74,8 +74,8 @@ class References : public ::testing::Test {
   template <typename Visit>
   void forEachObject(Visit visit) {
     for (int kind = 0; kind < 25; ++kind) {
-      for (int i = 0; i < doc.KindCount(kind); ++i) {
-        if (TAEHoggetto* o = doc.ObjectAt(kind, i)) visit(*o);
+      for (int i = 0; i < aeh::KindCount(doc, kind); ++i) {
+        if (TAEHoggetto* o = aeh::ObjectAt(doc, kind, i)) visit(*o);
       }
     }
   }
@@ -95,7 +95,8 @@ class References : public ::testing::Test {
     forEachObject([&](TAEHoggetto& o) { o.DropRef(ref); });
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* cover = nullptr;
   std::vector<TAEHoggetto*> pictures;
 };
@@ -367,7 +368,7 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
   TAEHoggetto* p = page(text);
   p->Record().setI32(rec::page::BackgroundPicture, 4);
   p->SetAttrBlock(QByteArray(4, '\0') + "x=\"!RefI:05000004 !RefI:05000003 !RefI:05000004 \"");
-  doc.Header().setI32(hdr::BackgroundPicture, 4);
+  aeh::Header(doc).setI32(hdr::BackgroundPicture, 4);
 
   TAEHoggetto* table = add(TOggettiHel::tabellaHtml);
   table->Record().setI32(rec::table::Picture, MakeRef(KindOrdinal(TOggettiHel::genLink), 4));
@@ -389,7 +390,7 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
 
   ASSERT_EQ(usersOf(ref).size(), 9u);
   const std::int32_t stampBefore = p->GetStamp();
-  doc.Header().setI32(hdr::SaveCounter, stampBefore + 5);
+  aeh::Header(doc).setI32(hdr::SaveCounter, stampBefore + 5);
   dropEverywhere(ref);
 
   EXPECT_EQ(usersOf(ref), std::vector<std::string>{});
@@ -398,7 +399,7 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
   EXPECT_EQ(p->GetStamp(), stampBefore + 5);  // the page changed
   EXPECT_EQ(p->Record().i32(rec::page::BackgroundPicture), -1);
   EXPECT_EQ(p->AttrBlock()->mid(4), QByteArray("x=\"!RefI:ffffffff !RefI:05000003 !RefI:ffffffff \""));
-  EXPECT_EQ(doc.Header().i32(hdr::BackgroundPicture), -1);
+  EXPECT_EQ(aeh::Header(doc).i32(hdr::BackgroundPicture), -1);
   EXPECT_TRUE(instance4->IsDeleted());  // lost its picture: taken out of the page
   EXPECT_FALSE(instance3->IsDeleted());
   EXPECT_EQ(instance3->Record().i32(rec::instance::Picture), 3);
@@ -419,10 +420,10 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
 TEST_F(References, DroppingAPageEmptiesEveryPlaceThatLeadsThere) {
   TAEHoggetto* target = page("<Z S0 >Destinazione");
   const ObjectRef t = target->GetRef();
-  doc.Header().setI32(hdr::DefaultHeader, t);
-  doc.Header().setI32(hdr::DefaultFooter, t);
-  doc.Header().setI32(hdr::MainPage, t);
-  doc.Header().setI32(hdr::StartPage, t);
+  aeh::Header(doc).setI32(hdr::DefaultHeader, t);
+  aeh::Header(doc).setI32(hdr::DefaultFooter, t);
+  aeh::Header(doc).setI32(hdr::MainPage, t);
+  aeh::Header(doc).setI32(hdr::StartPage, t);
   TAEHoggetto* p = page("<Z S0 >vai " + fixtures::marker(t) + "qui<%> e " + fixtures::marker(cover->GetRef()) + "l\xE0<%>");
   p->Record().setI32(rec::page::NextSlide, t);
   p->Record().setI32(rec::page::HeaderPage, t);
@@ -453,10 +454,10 @@ TEST_F(References, DroppingAPageEmptiesEveryPlaceThatLeadsThere) {
   dropEverywhere(t);
   EXPECT_EQ(usersOf(t), std::vector<std::string>{});
 
-  EXPECT_EQ(doc.Header().i32(hdr::DefaultHeader), -1);
-  EXPECT_EQ(doc.Header().i32(hdr::DefaultFooter), -1);
-  EXPECT_EQ(doc.Header().i32(hdr::MainPage), 0);
-  EXPECT_EQ(doc.Header().i32(hdr::StartPage), 0);
+  EXPECT_EQ(aeh::Header(doc).i32(hdr::DefaultHeader), -1);
+  EXPECT_EQ(aeh::Header(doc).i32(hdr::DefaultFooter), -1);
+  EXPECT_EQ(aeh::Header(doc).i32(hdr::MainPage), 0);
+  EXPECT_EQ(aeh::Header(doc).i32(hdr::StartPage), 0);
   const std::string masked = "<Z S0 >vai <$ffffffff>qui<%> e " + fixtures::marker(cover->GetRef()) + "l\xE0<%>";
   EXPECT_EQ(p->ContentBytes(), QByteArray::fromStdString(masked) + QByteArray(1, '\0'));
   for (int offset : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage})
@@ -613,7 +614,7 @@ TEST_F(References, EqualityOfLinksPicturesAndStyles) {
   s2->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Verdana");
   EXPECT_FALSE(s1->SameAs(*s2));
   EXPECT_TRUE(s1->SameStyleAttributes(*s2));
-  TAEHoggetto* defaultStyle = doc.DefaultStyle(0);
+  TAEHoggetto* defaultStyle = aeh::DefaultStyle(doc, 0);
   ASSERT_NE(defaultStyle, nullptr);
   std::copy_n(defaultStyle->Record().data() + rec::style::Attributes, rec::style::AttributeBytes,
               s2->Record().data() + rec::style::Attributes);

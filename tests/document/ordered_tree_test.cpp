@@ -1,7 +1,7 @@
 // The ordered page tree: reading and storing its order in the document's tree
 // object, the questions callers ask of it, and editing it, offscreen.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_tree_order.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
@@ -46,14 +46,14 @@ std::string stored(TAEHoggetto* treeObject) { return treeObject->ContentBytes().
 class OrderedTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc->SetAEHFileNameField(QDir::current().filePath("Guida.aeh"));
+    aeh::SetAEHFileNameField(*doc, QDir::current().filePath("Guida.aeh"));
     for (int i = 0; i < 8; ++i) fixtures::add(*doc, TOggettiHel::testoHtml, "Pagina " + std::to_string(i));
     tree.SetLinkedAEHset(doc.get());
     tree.resize(240, 260);
     tree.show();
   }
 
-  void storeOrder(const char* lines) { doc->PageTreeObject()->SetContent(QByteArray(lines)); }
+  void storeOrder(const char* lines) { aeh::PageTreeObject(*doc)->SetContent(QByteArray(lines)); }
 
   QLineEdit* editor() { return qobject_cast<QLineEdit*>(tree.indexWidget(tree.currentIndex())); }
 
@@ -72,7 +72,7 @@ class OrderedTree : public ::testing::Test {
   }
 
   testing_support::MessageScript script;
-  std::unique_ptr<TAEHset> doc = std::make_unique<TAEHset>();
+  aeh::DocumentHandle doc = aeh::MakeDocument();
   TAEHorderedTree tree;
 };
 
@@ -80,7 +80,7 @@ class OrderedTree : public ::testing::Test {
 
 TEST_F(OrderedTree, AStoredOrderGivesChaptersAndPagesUnderTheirCurrentNames) {
   storeOrder("a0,-2,Vecchio.aeh\r\na1,-3,Primo capitolo\r\na2,5,x\r\na1,7,x\r\n");
-  doc->ObjectAt(PageKind, 5)->SetName("Prezzi");
+  aeh::ObjectAt(*doc, PageKind, 5)->SetName("Prezzi");
   tree.Reload();
   EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Vecchio.aeh", "1:Primo capitolo", "2:Prezzi", "1:Pagina 7"}));
   EXPECT_TRUE(std::holds_alternative<TAEHset*>(TAEHorderedTree::NodeData(node(tree, "Vecchio.aeh"))));
@@ -104,7 +104,7 @@ TEST_F(OrderedTree, AStoredOrderGivesChaptersAndPagesUnderTheirCurrentNames) {
 
   // Stored back, the tree writes its lines as it read them.
   tree.StoreOrder();
-  EXPECT_EQ(stored(doc->PageTreeObject()), "a0,-2,Vecchio.aeh\r\na1,-3,Primo capitolo\r\na2,5,x\r\na1,7,x\r\n");
+  EXPECT_EQ(stored(aeh::PageTreeObject(*doc)), "a0,-2,Vecchio.aeh\r\na1,-3,Primo capitolo\r\na2,5,x\r\na1,7,x\r\n");
 }
 
 TEST_F(OrderedTree, LinesThatCannotBeReadOrPlacedAreReportedAndSkipped) {
@@ -120,16 +120,16 @@ TEST_F(OrderedTree, LinesThatCannotBeReadOrPlacedAreReportedAndSkipped) {
 
   // A node of another kind is stored as a plain node.
   tree.StoreOrder();
-  EXPECT_EQ(stored(doc->PageTreeObject()), "a0,-2,Guida.aeh\r\na1,-3,C\r\na1,-1,*\r\na1,2,x\r\n");
+  EXPECT_EQ(stored(aeh::PageTreeObject(*doc)), "a0,-2,Guida.aeh\r\na1,-3,C\r\na1,-1,*\r\na1,2,x\r\n");
 }
 
 TEST_F(OrderedTree, ADocumentWithoutAnOrderShowsEveryLivePageAndStoresItAtOnce) {
-  doc->ObjectAt(PageKind, 3)->ResetRecord();  // a deleted page
+  aeh::ObjectAt(*doc, PageKind, 3)->ResetRecord();  // a deleted page
   tree.Reload();
   EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Pagina 0", "1:Pagina 1", "1:Pagina 2",
                                                    "1:Pagina 4", "1:Pagina 5", "1:Pagina 6", "1:Pagina 7"}));
   EXPECT_EQ(node(tree, "Guida.aeh")->data(0, TAEHorderedTree::IconRole).toInt(), ShellIconIndex("i.aeh"));
-  EXPECT_EQ(stored(doc->PageTreeObject()),
+  EXPECT_EQ(stored(aeh::PageTreeObject(*doc)),
             "a0,-2,Guida.aeh\r\na1,0,x\r\na1,1,x\r\na1,2,x\r\na1,4,x\r\na1,5,x\r\na1,6,x\r\na1,7,x\r\n");
 
   // Dropping the stored order rebuilds the tree from the document.
@@ -137,7 +137,7 @@ TEST_F(OrderedTree, ADocumentWithoutAnOrderShowsEveryLivePageAndStoresItAtOnce) 
   tree.Reload();
   EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Pagina 7"}));
   tree.DropStoredOrder();
-  EXPECT_FALSE(doc->PageTreeObject()->HasContent());
+  EXPECT_FALSE(aeh::PageTreeObject(*doc)->HasContent());
   tree.Reload();
   EXPECT_EQ(tree.topLevelItem(0)->childCount(), 7);
 }
@@ -185,7 +185,7 @@ TEST_F(OrderedTree, EditingAddsAndMovesNodesOnlyWhenEditable) {
                                                    "1:Pagina 7"}));
 
   tree.StoreOrder();
-  EXPECT_EQ(stored(doc->PageTreeObject()),
+  EXPECT_EQ(stored(aeh::PageTreeObject(*doc)),
             "a0,-2,Guida.aeh\r\na1,0,x\r\na1,-3,Capitolo A\r\na2,5,x\r\na2,6,x\r\na2,-3,Capitolo B\r\n"
             "a1,1,x\r\na1,2,x\r\na1,3,x\r\na1,4,x\r\na1,5,x\r\na1,6,x\r\na1,7,x\r\n");
   EXPECT_TRUE(script.boxes().empty());
@@ -216,7 +216,7 @@ TEST_F(OrderedTree, DeletingNeverTakesTheRootAndAsksOnlyOutsideThePageTree) {
   EXPECT_FALSE(node(tree, "Pagina 3"));
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(after, 1);
-  EXPECT_FALSE(doc->ObjectAt(PageKind, 3)->IsDeleted());  // the page itself stays
+  EXPECT_FALSE(aeh::ObjectAt(*doc, PageKind, 3)->IsDeleted());  // the page itself stays
 
   // The prototype tree asks first.
   fixtures::add(*doc, TOggettiHel::custom, "Prototipo");
@@ -239,8 +239,8 @@ TEST_F(OrderedTree, DeletingNeverTakesTheRootAndAsksOnlyOutsideThePageTree) {
   custom.DeleteNode(node(custom, "Prototipo"));
   EXPECT_FALSE(node(custom, "Prototipo"));
   custom.StoreOrder();
-  EXPECT_EQ(stored(doc->CustomTreeObject()), "a0,-2,Guida.aeh\r\n");
-  EXPECT_EQ(stored(doc->PageTreeObject()).find("a0,-2"), 0u);  // the page tree's order is another
+  EXPECT_EQ(stored(aeh::CustomTreeObject(*doc)), "a0,-2,Guida.aeh\r\n");
+  EXPECT_EQ(stored(aeh::PageTreeObject(*doc)).find("a0,-2"), 0u);  // the page tree's order is another
 }
 
 TEST_F(OrderedTree, DragsMoveANodeOntoAChapterOrBeforeAPage) {
@@ -318,8 +318,8 @@ TEST_F(OrderedTree, CaptionsAreEditedWhereTheKindOfNodeAllowsIt) {
 TEST_F(OrderedTree, SelectionQuestionsAndAPageNodeThatNeverOpens) {
   storeOrder("a0,-2,Guida.aeh\r\na1,-3,Capitolo\r\na2,4,x\r\na3,-3,sotto la pagina\r\n");
   tree.Reload();
-  EXPECT_EQ(tree.SelectRef(4), doc->ObjectAt(PageKind, 4));
-  EXPECT_EQ(tree.SelectedObject(), doc->ObjectAt(PageKind, 4));
+  EXPECT_EQ(tree.SelectRef(4), aeh::ObjectAt(*doc, PageKind, 4));
+  EXPECT_EQ(tree.SelectedObject(), aeh::ObjectAt(*doc, PageKind, 4));
   EXPECT_TRUE(tree.SelectedChapter().isEmpty());
   EXPECT_EQ(tree.SelectRef(6), nullptr);
   tree.setCurrentItem(node(tree, "Capitolo"));
@@ -334,7 +334,7 @@ TEST_F(OrderedTree, SelectionQuestionsAndAPageNodeThatNeverOpens) {
   EXPECT_FALSE(page->isExpanded());
 
   // A page deleted meanwhile keeps its node, but hands out no object.
-  doc->ObjectAt(PageKind, 4)->ResetRecord();
+  aeh::ObjectAt(*doc, PageKind, 4)->ResetRecord();
   EXPECT_EQ(tree.SelectRef(4), nullptr);
   std::vector<TAEHoggetto*> pages;
   tree.GetPageObjects(pages);
@@ -344,7 +344,8 @@ TEST_F(OrderedTree, SelectionQuestionsAndAPageNodeThatNeverOpens) {
 TEST_F(OrderedTree, TheTreeLetsGoOfAGoingDocument) {
   tree.Reload();
   EXPECT_GT(tree.topLevelItemCount(), 0);
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   tree.SetLinkedAEHset(&other);
   EXPECT_EQ(tree.topLevelItemCount(), 0);
   tree.SetLinkedAEHset(doc.get());

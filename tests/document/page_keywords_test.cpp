@@ -2,7 +2,7 @@
 // never past the twentieth), freeing chosen slots, and taking a keyword away
 // from every slot of every page, the shown page instances included.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_keywords.h"
 #include "document/record_layout.h"
 #include "object_fixtures.h"
@@ -41,7 +41,8 @@ Slots fullPage() {
 
 class PageKeywordsTest : public ::testing::Test {
  protected:
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   testing_support::MessageScript script;
 };
 
@@ -89,7 +90,7 @@ TEST_F(PageKeywordsTest, PageListsOnlySlotsWhoseKeywordLives) {
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0], std::make_pair(2, sun));
   EXPECT_EQ(listed[1], std::make_pair(7, sea));
-  EXPECT_EQ(doc.ObjectAt(KeywordKind, goneIndex)->IsDeleted(), true);
+  EXPECT_EQ(aeh::ObjectAt(doc, KeywordKind, goneIndex)->IsDeleted(), true);
 }
 
 // The keyword leaves every slot that holds it, not only the first of each

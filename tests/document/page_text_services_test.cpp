@@ -1,7 +1,7 @@
 // Services on stored page texts: the format-1 upgrade, plain text and search,
 // word counts, titles, navigation links, keywords and browse sequences.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
@@ -48,7 +48,8 @@ class PageText : public ::testing::Test {
     return text.substr(0, text.size() - 1);
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   testing_support::MessageScript script;
 };
 
@@ -123,7 +124,7 @@ TEST_F(PageText, UpgradeLeavesCurrentTextsAndEmptyPagesAlone) {
 TEST_F(PageText, UpgradeRewritesObjectMarkers) {
   // Version-1 references of kind 2 stand for generic links now.
   TAEHoggetto* fileLink = add(TOggettiHel::genLink, 0);
-  doc.AddRemap(MakeRef(2, 5), fileLink->GetRef());
+  aeh::AddRemap(doc, MakeRef(2, 5), fileLink->GetRef());
   TAEHoggetto* picture = add(TOggettiHel::immagine, 0);
   picture->SetName("foto");
   TAEHoggetto* field = add(TOggettiHel::inputStat, 12);
@@ -132,16 +133,16 @@ TEST_F(PageText, UpgradeRewritesObjectMarkers) {
   const std::string text = upgraded("<$02000005>vai<%> <$02000009>x<%>" + fixtures::marker(picture->GetRef()) +
                                     "<$05000063>" + fixtures::marker(fieldRef));
 
-  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagineNew)), 1);
-  TAEHoggetto* instance = doc.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), 0);
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagineNew)), 1);
+  TAEHoggetto* instance = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagineNew), 0);
   EXPECT_EQ(instance->Record().i32(rec::instance::Picture), picture->Index());
   TAEHoggetto* shortObject = nullptr;
-  for (int i = 0; i < doc.KindCount(KindOrdinal(TOggettiHel::shortObj)); ++i) {
-    TAEHoggetto* o = doc.ObjectAt(KindOrdinal(TOggettiHel::shortObj), i);
+  for (int i = 0; i < aeh::KindCount(doc, KindOrdinal(TOggettiHel::shortObj)); ++i) {
+    TAEHoggetto* o = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::shortObj), i);
     if (o && o->Subtype() == 12) shortObject = o;
   }
   ASSERT_NE(shortObject, nullptr);
-  EXPECT_TRUE(doc.ObjectByRef(fieldRef)->IsDeleted());
+  EXPECT_TRUE(aeh::ObjectByRef(doc, fieldRef)->IsDeleted());
 
   // Links get no font tag before them; a picture and a field do. The missing
   // picture (index 0x63) leaves no marker behind.
@@ -379,7 +380,7 @@ TEST_F(PageText, NavigationLinksFollowTheText) {
                                     "<$0000001a>(Indice)<%><Z S0 >") +
                             '\0');
 
-  TAEHtesto* first = doc.ObjectAt(0, 0) ? static_cast<TAEHtesto*>(doc.ObjectAt(0, 0)) : nullptr;
+  TAEHtesto* first = aeh::ObjectAt(doc, 0, 0) ? static_cast<TAEHtesto*>(aeh::ObjectAt(doc, 0, 0)) : nullptr;
   ASSERT_NE(first, nullptr);
   first->AppendNavigationLinks(1);
   EXPECT_EQ(textOf(*first), std::string("<Z S0 >copertina\0", 17));
@@ -394,11 +395,11 @@ TEST_F(PageText, AddKeywordsFillsTwentySlotsAndRegistersEveryKeyword) {
   std::vector<std::pair<std::string, int>> added;
   p->AddKeywords(names, &added, false);
 
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::keyword)), 22);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::keyword)), 22);
   ASSERT_EQ(added.size(), 22u);
   EXPECT_EQ(added[21], std::make_pair(std::string("parola21"), 1));
   for (int slot = 0; slot < 20; ++slot) {
-    const TAEHoggetto* k = doc.ObjectAt(KindOrdinal(TOggettiHel::keyword), p->Record().i32(rec::page::Keywords + 4 * slot));
+    const TAEHoggetto* k = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::keyword), p->Record().i32(rec::page::Keywords + 4 * slot));
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->GetName(), names[static_cast<std::size_t>(slot)]);
   }
@@ -420,9 +421,9 @@ TEST_F(PageText, AddKeywordsReusesEqualKeywordsAndCompactsSlots) {
   EXPECT_EQ(slot(0), 7);
   EXPECT_EQ(slot(1), 9);
   EXPECT_EQ(slot(2), sea->Index());
-  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::keyword), slot(3))->GetName(), "sole");
+  EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::keyword), slot(3))->GetName(), "sole");
   EXPECT_EQ(slot(4), -1);
-  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::keyword)), 2);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::keyword)), 2);
 
   p->AddKeywords({}, nullptr, true);
   EXPECT_EQ(slot(0), 7);

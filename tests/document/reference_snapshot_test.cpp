@@ -1,7 +1,7 @@
 // The private copy of a document for the reference scans in threads, and the
 // link exploration's two scans over it: who refers to a page, where it leads.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/reference_snapshot.h"
@@ -46,7 +46,8 @@ class Exploration : public ::testing::Test {
     return refs;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* cover = nullptr;
 };
 
@@ -63,17 +64,18 @@ TEST_F(Exploration, TheCopyAnswersAsTheDocumentAndStaysAsItWasTaken) {
   gone->Clear();
 
   aeh::DocumentHandle copy = TakeReferenceSnapshot(doc);
-  for (int kind = 0; kind < KindCountAll; ++kind) ASSERT_EQ(copy->KindCount(kind), doc.KindCount(kind)) << kind;
-  for (int i = 0; i < doc.KindCount(0); ++i) {
-    const TAEHoggetto* original = doc.ObjectAt(0, i);
-    const TAEHoggetto* copied = copy->ObjectAt(0, i);
+  for (int kind = 0; kind < KindCountAll; ++kind)
+    ASSERT_EQ(aeh::KindCount(*copy, kind), aeh::KindCount(doc, kind)) << kind;
+  for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+    const TAEHoggetto* original = aeh::ObjectAt(doc, 0, i);
+    const TAEHoggetto* copied = aeh::ObjectAt(*copy, 0, i);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->IsDeleted(), original->IsDeleted()) << i;
     EXPECT_EQ(copied->UsesRef(target->GetRef()), original->UsesRef(target->GetRef())) << i;
   }
   std::vector<ObjectRef> live, copied;
   byText->CollectLinkedRefs(live);
-  copy->ObjectByRef(byText->GetRef())->CollectLinkedRefs(copied);
+  aeh::ObjectByRef(*copy, byText->GetRef())->CollectLinkedRefs(copied);
   EXPECT_EQ(copied, live);
 
   // The author goes on working; the copy does not follow.

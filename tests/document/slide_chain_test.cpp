@@ -2,7 +2,7 @@
 // end of the chain, cycles) and writing it back (the tail and the start page
 // keep their own values; an empty list changes nothing).
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "document/slide_chain.h"
 #include "object_fixtures.h"
@@ -42,7 +42,8 @@ class SlideChainTest : public ::testing::Test {
     writeSlideChain(doc, *pages[static_cast<std::size_t>(start)], slides);
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<TAEHoggetto*> pages;
   testing_support::MessageScript script;
 };

@@ -2,7 +2,7 @@
 // drop-down list's choice, the index chains that find a step's control, and
 // the step of a picture replaced as a whole.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/picture.h"
 #include "document/undo_list.h"
 #include "document_fakes.h"
@@ -47,12 +47,13 @@ class UndoListTest : public ::testing::Test {
   void push(const std::string& name, QObject* result = nullptr) {
     TAEHbackup::Push(std::make_unique<NoteStep>(doc, name, restored, freed, result));
   }
-  QStringList captions() { return doc.UndoList().UndoCaptions(); }
+  QStringList captions() { return aeh::UndoList(doc).UndoCaptions(); }
 
   testing_support::MessageScript script;
   // Before the document, whose list frees the steps that note into them.
   std::vector<std::string> restored, freed;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
 };
 
 QStringList names(int from, int to) {
@@ -62,9 +63,9 @@ QStringList names(int from, int to) {
 }
 
 TEST_F(UndoListTest, HoldsDepthPlusOneBetweenPushesAndSetDepthTrims) {
-  TAEHundoList& list = doc.UndoList();
-  ASSERT_EQ(doc.UndoDeep(), 20);
-  doc.SetUndoDeep(10);
+  TAEHundoList& list = aeh::UndoList(doc);
+  ASSERT_EQ(aeh::UndoDeep(doc), 20);
+  aeh::SetUndoDeep(doc, 10);
   for (int i = 1; i <= 11; ++i) push(std::to_string(i));
   EXPECT_EQ(captions(), names(1, 11));  // the eleventh push keeps 11
   push("12");
@@ -80,7 +81,7 @@ TEST_F(UndoListTest, HoldsDepthPlusOneBetweenPushesAndSetDepthTrims) {
 }
 
 TEST_F(UndoListTest, UndoesNewestFirstAndAPushEmptiesTheRedoList) {
-  TAEHundoList& list = doc.UndoList();
+  TAEHundoList& list = aeh::UndoList(doc);
   EXPECT_FALSE(list.CanUndo());
   EXPECT_EQ(list.UndoLast(), nullptr);
   QObject focus;
@@ -102,13 +103,13 @@ TEST_F(UndoListTest, UndoesNewestFirstAndAPushEmptiesTheRedoList) {
 
   // A clear of the document empties both lists.
   list.PushRedo("s", std::make_unique<NoteStep>(doc, "s", restored, freed));
-  doc.Clear();
+  aeh::Clear(doc);
   EXPECT_FALSE(list.CanUndo());
   EXPECT_FALSE(list.CanRedo());
 }
 
 TEST_F(UndoListTest, ThePickListUndoesTheStepsChosenNewestFirst) {
-  TAEHundoList& list = doc.UndoList();
+  TAEHundoList& list = aeh::UndoList(doc);
   QObject control;
   for (const char* name : {"1", "2", "3", "4"}) push(name);
   QStringList shown;
@@ -166,12 +167,12 @@ TEST_F(UndoListTest, AStepFindsItsControlThroughTheIndexChain) {
 
   // A frame set that left does not move the others: indexes are never reused.
   other.reset();
-  EXPECT_EQ(doc.UndoList().Undo(), control);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), control);
 
   // A control with no frame set above it gives no step.
   QObject alone;
   EXPECT_EQ(TAEHbackup::Push(std::make_unique<ControlStep>(&alone)), nullptr);
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 }
 
 TEST_F(UndoListTest, ABrokenChainSaysWhichLinkIsMissingAndFindsNothing) {
@@ -190,7 +191,7 @@ TEST_F(UndoListTest, ABrokenChainSaysWhichLinkIsMissingAndFindsNothing) {
   // The frame set itself is freed.
   frameSet.reset();
   script.clear();
-  EXPECT_EQ(doc.UndoList().Undo(), nullptr);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), nullptr);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Errore nella catena undo list!"));
   EXPECT_EQ(script.boxes()[0].icon, platform::MessageIcon::Error);
@@ -213,13 +214,13 @@ TEST_F(UndoListTest, UndoingAPictureChangeRestoresTheLiveObjectInPlace) {
   source->SetFileName("nuova.gif");
   source->SetContent(fixtures::gifBytes(3, 3, Qt::green));
   ASSERT_TRUE(picture->ReplaceContent(std::move(source)));
-  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{"Modifica immagine vecchia"});
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{"Modifica immagine vecchia"});
   EXPECT_EQ(picture->GetPicture()->width(), 3);
 
   // Views and the cache may point at the object: it is the same object
   // afterwards, holding what it held before.
-  EXPECT_EQ(doc.UndoList().Undo(), NoFocusControl());
-  EXPECT_EQ(doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), picture->Index()), picture);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), NoFocusControl());
+  EXPECT_EQ(aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::immagine), picture->Index()), picture);
   EXPECT_EQ(picture->GetName(), "vecchia");
   ASSERT_NE(picture->GetPicture(), nullptr);
   EXPECT_EQ(picture->GetPicture()->width(), 2);

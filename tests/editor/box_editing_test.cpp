@@ -2,7 +2,7 @@
 // commands work, and no step is recorded (a step could never find the box).
 
 #include "box_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "test_support.h"
@@ -16,7 +16,8 @@ using namespace boxfx;
 TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
   testing_support::MessageScript script;
   FakePage page;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
   page.doc = &doc;
   plainStyleZero(doc);
@@ -39,7 +40,7 @@ TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
   box.ParaAttributes().SetAlignment(2);
   box.StoreText(*instance);
   EXPECT_EQ(instance->ContentBytes(), bytes("<Z S0 A2 ><Y y1 >ab<Y >cxef") + QByteArray(1, '\0'));
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
   // The box's page was told of the changes all the same.
   EXPECT_TRUE(page.pageModified);
   EXPECT_EQ(box.UpdateCount, 0);
@@ -50,7 +51,8 @@ TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
 TEST(BoxEditing, ParagraphsShareAStyleUntilOneChangesIt) {
   testing_support::MessageScript script;
   FakePage page;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
   page.doc = &doc;
   plainStyleZero(doc);

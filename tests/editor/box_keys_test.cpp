@@ -4,7 +4,7 @@
 // then the moves into, between and out of table cells.
 
 #include "box_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/table_navigation.h"
 #include "foundation/program_role.h"
 #include "test_support.h"
@@ -57,9 +57,9 @@ class BoxKeysTest : public ::testing::Test {
   BoxKeysTest() {
     page.doc = &doc;
     page.clientWidth = 400;
-    doc.SetGlobalMargin(8);
-    doc.Header().setI32(hdr::DefaultHeader, -1);
-    doc.Header().setI32(hdr::DefaultFooter, -1);
+    aeh::SetGlobalMargin(doc, 8);
+    aeh::Header(doc).setI32(hdr::DefaultHeader, -1);
+    aeh::Header(doc).setI32(hdr::DefaultFooter, -1);
     plainStyleZero(doc);
     objectViewsOn(doc, page);
   }
@@ -81,7 +81,8 @@ class BoxKeysTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   FakePage page;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
   std::unique_ptr<TAEHtesto> instance;
   std::unique_ptr<BoxText> shownBox;  // goes before the instance it shows

@@ -6,7 +6,7 @@
 
 #include "box_fixtures.h"
 #include "test_support.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,13 +23,13 @@ class BoxStoreTest : public ::testing::Test {
   // commits it unchanged; returns each page's text before and after.
   std::map<int, std::pair<QByteArray, QByteArray>> roundTrip(TAEHset& doc) {
     std::map<int, std::pair<QByteArray, QByteArray>> texts;
-    for (int i = 0; i < doc.KindCount(0); ++i) {
-      TAEHoggetto* stored = doc.ObjectAt(0, i);
+    for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+      TAEHoggetto* stored = aeh::ObjectAt(doc, 0, i);
       if (!stored || stored->IsDeleted()) continue;
       FakePage& page = *pages.emplace_back(std::make_unique<FakePage>());
       page.doc = &doc;
       objectViewsOn(doc, page);
-      doc.ViewFactories.PageBox = [&](TAEHtesto&, QObject*, const PageBoxSettings&) {
+      aeh::ViewFactories(doc).PageBox = [&](TAEHtesto&, QObject*, const PageBoxSettings&) {
         return std::unique_ptr<DocumentPageBox>(new TestPageBox(page, measurer));
       };
       const QByteArray before = stored->ContentBytes();
@@ -38,7 +38,7 @@ class BoxStoreTest : public ::testing::Test {
       EXPECT_NE(box, nullptr);
       EXPECT_TRUE(box && box->TextLoaded) << i;
       EXPECT_TRUE(TAEHoggetto::CommitPage(instance, i, false)) << i;
-      TAEHoggetto* committed = doc.ObjectAt(0, i);
+      TAEHoggetto* committed = aeh::ObjectAt(doc, 0, i);
       texts[i] = {before, committed->ContentBytes()};
       // The page view goes, and its box with it, before the objects it shows.
       committed->FreeView();
@@ -58,7 +58,8 @@ TEST_F(BoxStoreTest, EveryPageOfAStoredDocumentComesBackByteForByte) {
   QTemporaryDir dir;
   const QString path = dir.filePath("libro.aeh");
   {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     plainStyleZero(doc);
     // Another style: another font, with space around its paragraphs.
     auto style = std::make_unique<TAEHoggetto>();
@@ -77,11 +78,11 @@ TEST_F(BoxStoreTest, EveryPageOfAStoredDocumentComesBackByteForByte) {
     image->Clear();
     image->InitDefaults();
     TAEHoggetto* picture = TAEHoggetto::RegisterInSet(std::move(image));
-    TAEHoggetto* inline1 = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
-    TAEHoggetto* inline2 = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
-    TAEHoggetto* floating = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+    TAEHoggetto* inline1 = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
+    TAEHoggetto* inline2 = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
+    TAEHoggetto* floating = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
     floating->SetFloating(true);
-    TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
+    TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.esempio.invalid/"));
 
     TAEHoggetto* header = addPage(doc, "<Z S0 >Intestazione <Y s14 >grande" + marker(inline2->GetRef()));
     TAEHoggetto* footer = addPage(doc, times + ">Piede della pagina");
@@ -94,10 +95,11 @@ TEST_F(BoxStoreTest, EveryPageOfAStoredDocumentComesBackByteForByte) {
                  "<Y y2 >corsivo<Y c00FF00 >verde qui<Z S0 N6 I-20 >uno<Z S0 N6 I-20 >due<Z S0 >");
     home->Record().setI32(rec::page::HeaderPage, header->Index());
     home->Record().setI32(rec::page::FooterPage, footer->Index());
-    ASSERT_TRUE(doc.SaveToFile(path));
+    ASSERT_TRUE(aeh::SaveToFile(doc, path));
   }
-  TAEHset doc;
-  ASSERT_TRUE(doc.LoadFromFile(path));
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(doc, path));
   const auto texts = roundTrip(doc);
   ASSERT_EQ(texts.size(), 4u);
   for (const auto& [index, pair] : texts) EXPECT_EQ(pair.second, pair.first) << "page " << index;
@@ -118,8 +120,9 @@ TEST_F(BoxStoreTest, PagesOfTheStoredFixtureDocuments) {
   };
   int shown = 0;
   for (const char* name : {"empty.aeh", "lowest_save_counter.aeh", "old_file_objects.aeh", "small.aeh"}) {
-    TAEHset doc;
-    ASSERT_TRUE(doc.LoadFromFile(folder + "/" + name)) << name;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, folder + "/" + name)) << name;
     for (const auto& [index, pair] : roundTrip(doc)) {
       ++shown;
       const auto it = changed.find({QString::fromLatin1(name), index});

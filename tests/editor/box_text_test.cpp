@@ -4,7 +4,7 @@
 // rest shifted), the page's scroll ranges and the sizing of a page box.
 
 #include "box_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/text_attributes.h"
 #include "test_support.h"
 
@@ -22,9 +22,9 @@ class BoxTextTest : public ::testing::Test {
  protected:
   BoxTextTest() {
     page.doc = &doc;
-    doc.SetGlobalMargin(8);
-    doc.Header().setI32(hdr::DefaultHeader, -1);
-    doc.Header().setI32(hdr::DefaultFooter, -1);
+    aeh::SetGlobalMargin(doc, 8);
+    aeh::Header(doc).setI32(hdr::DefaultHeader, -1);
+    aeh::Header(doc).setI32(hdr::DefaultFooter, -1);
     plainStyleZero(doc);
     objectViewsOn(doc, page);
     box.SetPage(&page);
@@ -83,7 +83,8 @@ class BoxTextTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   FakePage page;  // outlives the views it lists
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
   std::vector<std::unique_ptr<TAEHoggetto>> objects;
   std::unique_ptr<TAEHtesto> instance;

@@ -2,7 +2,7 @@
 // to, the name of the whole frame set, and the page shown for an object that
 // is no page.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/frame_set_rules.h"
@@ -40,7 +40,8 @@ TAEHoggetto* addSpecialLink(TAEHset& doc, int subtype, ObjectRef target = NoRef)
 }
 
 TEST(FrameSetRules, ThePageASpecialLinkLeadsTo) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QObject context;
   TAEHoggetto* first = addPage(doc, 0);
   TAEHoggetto* second = addPage(doc, 1);
@@ -81,7 +82,8 @@ TEST(FrameSetRules, RootIsTheFrameSetInAnyCase) {
 }
 
 TEST(FrameSetRules, ThePlaceholderPageLinksToTheObjectUnderItsEscapedName) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   auto picture = std::make_unique<TAEHoggetto>();
   picture->SetKind(TOggettiHel::internetLink);
   picture->SetDocument(&doc);

@@ -3,7 +3,7 @@
 // editor (editable and read-only) and in a separate viewer window, file
 // links by their extension's setting, and what the user must agree to first.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/link_plan.h"
@@ -65,10 +65,10 @@ class LinkPlanTest : public ::testing::Test {
     folder = dir.path() + "/docs";
     QDir().mkpath(folder + "/Sub");
     QFile(folder + "/Sub/Altro.AEH").open(QIODevice::WriteOnly);
-    doc.SetAEHFileNameField(folder + "/libro.aeh");
+    aeh::SetAEHFileNameField(doc, folder + "/libro.aeh");
     cover = addPage(doc);
     page = addPage(doc);
-    doc.Header().setI32(hdr::StartPage, cover->Index());
+    aeh::Header(doc).setI32(hdr::StartPage, cover->Index());
   }
   LinkViewer mainViewer(bool readOnly) const {
     LinkViewer viewer;
@@ -79,7 +79,8 @@ class LinkPlanTest : public ::testing::Test {
   }
   QTemporaryDir dir;
   QString folder;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* cover = nullptr;
   TAEHoggetto* page = nullptr;
 };
@@ -169,8 +170,9 @@ TEST_F(LinkPlanTest, PlainLinksByKind) {
   TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
   TAEHoggetto* zip = addObject(doc, TOggettiHel::zipLink);
   TAEHoggetto* picture = addObject(doc, TOggettiHel::immagine);
-  TAEHset other;
-  other.SetAEHFileNameField(folder + "/Sub/Altro.AEH");
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
+  aeh::SetAEHFileNameField(other, folder + "/Sub/Altro.AEH");
   TAEHoggetto* foreign = addPage(other);
 
   LinkViewer editor = mainViewer(false);

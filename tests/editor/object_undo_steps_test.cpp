@@ -2,7 +2,7 @@
 // page view and the views: what a step keeps, and what it asks of the view
 // when it is undone.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "editor/object_undo_steps.h"
 #include "document_fakes.h"
@@ -114,7 +114,7 @@ class ObjectUndoStepsTest : public ::testing::Test {
   // The view of an object, bound to it as a factory binds it.
   FakeObjectView* viewOf(TAEHoggetto& shown, bool picture) {
     FakeObjectView* made = nullptr;
-    doc.ViewFactories.Visual = [&](TAEHoggetto&, VisualClass, QObject*) {
+    aeh::ViewFactories(doc).Visual = [&](TAEHoggetto&, VisualClass, QObject*) {
       auto view = std::make_unique<FakeObjectView>(page, picture);
       made = view.get();
       return std::unique_ptr<DocumentObjectView>(std::move(view));
@@ -124,7 +124,8 @@ class ObjectUndoStepsTest : public ::testing::Test {
   }
 
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FakeFrameSet frameSet;
   FakePageView& page;
   std::vector<std::unique_ptr<TAEHoggetto>> objects;
@@ -143,7 +144,7 @@ TEST_F(ObjectUndoStepsTest, AnObjectViewGetsItsObjectBackAndShowsItAgain) {
   button->Record().setU8(200, 9);
   button->SetContent("dopo");
   button->SetAttrBlock("altri");
-  EXPECT_EQ(doc.UndoList().Undo(), view);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), view);
   EXPECT_EQ(button->Record().u8(200), 7);
   EXPECT_EQ(*button->MemoryContent(), "prima");
   EXPECT_EQ(*button->AttrBlock(), "attributi");
@@ -156,14 +157,14 @@ TEST_F(ObjectUndoStepsTest, APictureViewGetsItsRecordBackAndTheZoneThatWasSelect
   FakeObjectView* view = viewOf(*picture, true);
   TAEHbackup::Push(std::make_unique<TimBackup>(view, 0, QStringLiteral("Modifica zone")));
   picture->Record().setI16(rec::instance::Width15, 80);
-  EXPECT_EQ(doc.UndoList().Undo(), &view->zone);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), &view->zone);
   EXPECT_EQ(picture->Record().i16(rec::instance::Width15), 40);
   EXPECT_EQ(view->calls, (std::vector<std::string>{"store", "apply", "reanchor"}));
 
   // A view that is gone: nothing happens.
   TAEHbackup::Push(std::make_unique<TimBackup>(view, 0, QStringLiteral("Modifica zone")));
   picture->FreeView();
-  EXPECT_EQ(doc.UndoList().Undo(), nullptr);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), nullptr);
 }
 
 TEST_F(ObjectUndoStepsTest, DeletedRowsComeBackWithTheirCellIndexesAndContents) {
@@ -177,7 +178,7 @@ TEST_F(ObjectUndoStepsTest, DeletedRowsComeBackWithTheirCellIndexesAndContents) 
   view->cells.erase(view->cells.begin() + 1);
   table->Record().setU8(rec::table::Rows, 2);
 
-  EXPECT_EQ(doc.UndoList().Undo(), NoFocusControl());
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), NoFocusControl());
   EXPECT_EQ(view->recreated, (std::vector<int>{110, 111}));
   EXPECT_EQ(view->cells, (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 3);
@@ -191,7 +192,7 @@ TEST_F(ObjectUndoStepsTest, InsertedColumnsGoAndATableNowInPercentMeasuresItsWid
   auto* step = TAEHbackup::Push(std::make_unique<TtaBackup>(view, 0, QStringLiteral("Inserimento colonne")));
   step->MarkInsertedColumns(1, 2);
   table->Record().setU8(rec::table::Byte55, 0);
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   EXPECT_EQ(table->Record().u8(rec::table::Byte55), 1);
   EXPECT_EQ(view->calls,
             (std::vector<std::string>{"remove columns 1+2", "backgrounds", "header", "layout", "width", "relayout"}));

@@ -2,7 +2,7 @@
 // objects) with the fixed-width measurer, and painting with the Qt measurer,
 // its expectations taken from the layout.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"
@@ -53,7 +53,7 @@ class ParagraphLayoutTest : public ::testing::Test {
   // (height 15, ascent 12).
   std::unique_ptr<TAEHparag> paragraph(const std::string& text) {
     auto p = std::make_unique<TAEHparag>(&box);
-    p->Style.Edit().SetBaseStyle(doc.ObjectAt(StyleKind, 0));
+    p->Style.Edit().SetBaseStyle(aeh::ObjectAt(doc, StyleKind, 0));
     p->Style.Edit().SetLeftMargin(0);
     p->Style.Edit().SetRightMargin(0);
     p->InsertChars(0, text, NoRef);
@@ -65,7 +65,7 @@ class ParagraphLayoutTest : public ::testing::Test {
   // test holds it, as a page instance holds its copies.
   TAEHoggetto* embed(TAEHparag& p, std::size_t at, int w, int h, int placement,
                      TOggettiHel kind = TOggettiHel::immagineNew) {
-    doc.ViewFactories.Visual = [w, h](TAEHoggetto&, VisualClass, QObject*) {
+    aeh::ViewFactories(doc).Visual = [w, h](TAEHoggetto&, VisualClass, QObject*) {
       return std::unique_ptr<DocumentObjectView>(new FakeView(w, h, 7));
     };
     TAEHoggetto* object = objects.emplace_back(std::make_unique<TAEHoggetto>()).get();
@@ -87,7 +87,8 @@ class ParagraphLayoutTest : public ::testing::Test {
     return out;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FakeBox box;
   std::vector<std::unique_ptr<TAEHoggetto>> objects;
 };
@@ -373,7 +374,7 @@ TEST_F(ParagraphLayoutTest, HostileSpacingNeverWrapsTheTops) {
 TEST_F(ParagraphLayoutTest, WhereTheFirstParagraphStarts) {
   auto p = paragraph("a");
   EXPECT_EQ(TAEHparag::TopStart(*p), 8);  // a document without a margin
-  doc.SetGlobalMargin(12);
+  aeh::SetGlobalMargin(doc, 12);
   EXPECT_EQ(TAEHparag::TopStart(*p), 12);
   p->Style.Edit().SetTopMargin(5);
   EXPECT_EQ(TAEHparag::TopStart(*p), 0);
@@ -552,7 +553,7 @@ TEST_F(ParagraphLayoutTest, ObjectsTablesAndLinkTargetsAreCollected) {
   table->SetContent(int32s({MakeRef(3, cellPicture->Index()), -1, 0x00FF00, MakeRef(3, tablePicture->Index())}));
   TAEHoggetto* field = embed(*p, 4, 10, 10, 0, TOggettiHel::inputStat);
   for (int i : {1, 2, 5, 6}) p->SetLink(i, MakeRef(LocalKindByte, 0));
-  ASSERT_EQ(doc.ObjectAt(immagine, tablePicture->Index()), tablePicture);
+  ASSERT_EQ(aeh::ObjectAt(doc, immagine, tablePicture->Index()), tablePicture);
 
   std::vector<TAEHoggetto*> objects, pictures, targets;
   p->CollectFragmentObjects(objects, pictures, targets, -1, 0);
@@ -586,7 +587,7 @@ class ParagraphPaintTest : public ::testing::Test {
   std::unique_ptr<TAEHparag> paragraph(const std::string& text, ObjectRef link = NoRef, int linkFrom = 0,
                                        int linkTo = 0) {
     auto p = std::make_unique<TAEHparag>(&box);
-    p->Style.Edit().SetBaseStyle(doc.ObjectAt(StyleKind, 0));
+    p->Style.Edit().SetBaseStyle(aeh::ObjectAt(doc, StyleKind, 0));
     p->Style.Edit().SetSize(14);
     p->Style.Edit().SetLeftMargin(40);
     p->Style.Edit().SetRightMargin(0);
@@ -622,7 +623,8 @@ class ParagraphPaintTest : public ::testing::Test {
     return x;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FakeBox box;
   QImage image;
 };
@@ -726,7 +728,7 @@ TEST_F(ParagraphPaintTest, HeaderParagraphIsHatchedOnlyWhileEditing) {
 }
 
 TEST_F(ParagraphPaintTest, ObjectViewsArePlacedOnTheBaseline) {
-  doc.ViewFactories.Visual = [](TAEHoggetto&, VisualClass, QObject*) {
+  aeh::ViewFactories(doc).Visual = [](TAEHoggetto&, VisualClass, QObject*) {
     return std::unique_ptr<DocumentObjectView>(new FakeView(30, 40, 7));
   };
   TAEHoggetto object;

@@ -3,7 +3,7 @@
 // read, the edge cases of font changes, ranges, links and joins, and malformed
 // texts that must read without crash or hang and with the right messages.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"
@@ -58,7 +58,7 @@ struct Read {
 class ParagraphMarkup : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.ViewFactories.Visual = [this](TAEHoggetto& o, VisualClass, QObject*) {
+    aeh::ViewFactories(doc).Visual = [this](TAEHoggetto& o, VisualClass, QObject*) {
       const auto& e = extents[&o];
       return std::unique_ptr<DocumentObjectView>(new FakeView(e.first, e.second, e.index));
     };
@@ -124,7 +124,8 @@ class ParagraphMarkup : public ::testing::Test {
   struct Extent {
     int first, second, index;
   };
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QObject pageView;
   KerningBox box{doc};
   std::map<TAEHoggetto*, Extent> extents;
@@ -208,7 +209,7 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
 
   // Style 0 without overrides is exactly the style object.
   Read plain = read("<Z S0 >x"s + '\0');
-  EXPECT_EQ(plain.p->Style->BaseStyle, doc.ObjectAt(StyleKind, 0));
+  EXPECT_EQ(plain.p->Style->BaseStyle, aeh::ObjectAt(doc, StyleKind, 0));
   EXPECT_EQ(plain.p->Style->GetFontName(), "Arial");
   EXPECT_EQ(plain.p->Style->GetSize(), 10);
   EXPECT_FALSE(plain.p->Style->Font.HasColor || plain.p->Style->Font.HasSize || plain.p->Style->Font.HasFontName);
@@ -217,7 +218,7 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
 
   // A style number that names no style object reads as style 0.
   Read missing = read("<Z S99999999 >x"s + '\0');
-  EXPECT_EQ(missing.p->Style->BaseStyle, doc.ObjectAt(StyleKind, 0));
+  EXPECT_EQ(missing.p->Style->BaseStyle, aeh::ObjectAt(doc, StyleKind, 0));
   EXPECT_EQ(write(*missing.p, 0), "<Z S0 >x");
 }
 

@@ -3,7 +3,7 @@
 // edit must leave every record as an array of records would (checked against
 // one) and the runs of links and fonts where the written text shows them.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 #include "editor/paragraph.h"
 #include "editor_fakes.h"
@@ -48,7 +48,7 @@ std::string write(TAEHparag& p) {
 class ParagraphRecords : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.ViewFactories.Visual = [](TAEHoggetto&, VisualClass, QObject*) {
+    aeh::ViewFactories(doc).Visual = [](TAEHoggetto&, VisualClass, QObject*) {
       return std::unique_ptr<DocumentObjectView>(new fakes::ObjectView(40, 30, 7));
     };
     auto o = std::make_unique<TAEHoggetto>();
@@ -72,7 +72,8 @@ class ParagraphRecords : public ::testing::Test {
     return p;
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QObject pageView;
   // Fixed-width measuring and one picture, view index 7.
   fakes::ParagraphHost box{&doc};

@@ -1,6 +1,6 @@
 #include "editor/private_messages.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "test_support.h"
 
@@ -103,13 +103,13 @@ TEST(PrivateMessages, WhoseControlOrObjectIsGoneAreDropped) {
 
   // A link whose target's document went, and one whose source went.
   log.clear();
-  auto doc = std::make_unique<TAEHset>();
+  auto doc = aeh::MakeDocument();
   TAEHoggetto* target = registeredPage(*doc);
   auto source = std::make_unique<QObject>();
   postPrivateMessage(&picture, ACM_DOLINK, objectParam(target), controlParam(source.get()));
   doc.reset();
   deliver();
-  auto doc2 = std::make_unique<TAEHset>();
+  auto doc2 = aeh::MakeDocument();
   TAEHoggetto* target2 = registeredPage(*doc2);
   postPrivateMessage(&picture, ACM_DOLINK, objectParam(target2), controlParam(source.get()));
   source.reset();
@@ -120,7 +120,8 @@ TEST(PrivateMessages, WhoseControlOrObjectIsGoneAreDropped) {
 TEST(PrivateMessages, ObjectParametersResolveWhenTheMessageArrives) {
   std::vector<std::string> log;
   Recorder frameSet(&log);
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* target = registeredPage(doc);
   postPrivateMessage(&frameSet, ACM_DOLINK, objectParam(target), controlParam(&frameSet));
   deliver();

@@ -3,7 +3,7 @@
 // none keeps the built-in plain text.
 
 #include "box_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
 #include "editor/text_converter.h"
@@ -73,7 +73,8 @@ class TextConvertersTest : public ::testing::Test {
   }
 
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
   FakePage page;
   BoxText box{measurer};

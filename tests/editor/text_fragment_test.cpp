@@ -2,7 +2,7 @@
 // and the fragments it refuses whole (truncated, hostile counts, objects of
 // another kind than stated, markup without its closing 0 byte).
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/text_fragment.h"
@@ -127,7 +127,8 @@ TEST(TextFragmentLayout, HandMadePictureCopyOfVersionThree) {
   EXPECT_EQ(read.Markup, "<Z S0 ><$FF000001>");
 
   // What the document's own picture copy writes reads the same way.
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   auto image = makeObject(TOggettiHel::immagine, 0);
   image->SetDocument(&doc);
   image->SetContent(gif);

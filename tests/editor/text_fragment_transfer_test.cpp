@@ -6,7 +6,7 @@
 // made elsewhere.
 
 #include "box_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/handed_out_files.h"
 #include "document/picture.h"
 #include "editor/text_attributes.h"
@@ -30,7 +30,8 @@ using namespace boxfx;
 // character is 10 pixels wide.
 struct Side {
   FakePage page;  // outlives the views it lists
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
   std::unique_ptr<TAEHtesto> instance;
   BoxText* box = nullptr;
@@ -39,12 +40,12 @@ struct Side {
   Side() {
     page.doc = &doc;
     page.clientWidth = 400;
-    doc.SetGlobalMargin(8);
-    doc.Header().setI32(hdr::DefaultHeader, -1);
-    doc.Header().setI32(hdr::DefaultFooter, -1);
+    aeh::SetGlobalMargin(doc, 8);
+    aeh::Header(doc).setI32(hdr::DefaultHeader, -1);
+    aeh::Header(doc).setI32(hdr::DefaultFooter, -1);
     plainStyleZero(doc);
     objectViewsOn(doc, page);
-    doc.ViewFactories.PageBox = [this](TAEHtesto&, QObject*, const PageBoxSettings&) {
+    aeh::ViewFactories(doc).PageBox = [this](TAEHtesto&, QObject*, const PageBoxSettings&) {
       return std::unique_ptr<DocumentPageBox>(new TestPageBox(page, measurer));
     };
   }
@@ -87,9 +88,9 @@ struct Side {
     return TAEHoggetto::RegisterInSet(std::move(made));
   }
 
-  TAEHoggetto* imageOf(TAEHoggetto* picture) { return TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture)); }
+  TAEHoggetto* imageOf(TAEHoggetto* picture) { return TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture)); }
 
-  int live(int kind) const { return doc.LiveCount(kind); }
+  int live(int kind) const { return aeh::LiveCount(doc, kind); }
 
   // A fragment of the box's text.
   QByteArray copy(TextPosition start, TextPosition end, bool sameDocument = false) {
@@ -149,7 +150,7 @@ TEST_F(TextFragmentTransfer, MidParagraphPasteJoinsBothEnds) {
 }
 
 TEST_F(TextFragmentTransfer, PastedParagraphsKeepTheirFontsAndLinksAtTheSeams) {
-  TAEHoggetto* link = TAEHoggetto::RegisterInSet(source.doc.NewLinkObject("http://www.esempio.invalid/"));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(source.doc, "http://www.esempio.invalid/"));
   source.show("<Z S0 >a" + marker(link->GetRef()) + "<Y y1 >bc<%>d<Z S0 >ef<Y s14 >g");
   const QByteArray fragment = source.copyAll();
   target.show("<Z S0 >12<Y c0000FF >34");
@@ -173,7 +174,7 @@ TEST_F(TextFragmentTransfer, CopyThenPasteIntoAnEmptyDocumentGivesTheSameMarkup)
   const auto page = [](Side& side, bool titled) {
     const TAEHoggetto* times = side.style("Times", 12);
     const TAEHoggetto* image = side.imageOf(side.picture("GIF89a-one"));
-    const TAEHoggetto* link = TAEHoggetto::RegisterInSet(side.doc.NewLinkObject("http://www.esempio.invalid/"));
+    const TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(side.doc, "http://www.esempio.invalid/"));
     const std::string s = "<Z S" + std::to_string(times->Index()) + " ";
     return std::string(titled ? s + "A2 >titolo" : "") + "<Z S0 >uno <Y y1 >due<Y c00FF00 >tre" +
            marker(link->GetRef()) + "sito<%> e " + marker(image->GetRef()) + " fine" + s +
@@ -195,11 +196,11 @@ TEST_F(TextFragmentTransfer, CopyThenPasteIntoAnEmptyDocumentGivesTheSameMarkup)
     // Committed, the page names objects of its own document.
     const int shown = to.shownPage;
     ASSERT_TRUE(TAEHoggetto::CommitPage(to.instance, shown, false)) << name;
-    TAEHoggetto* committed = to.doc.ObjectAt(0, shown);
+    TAEHoggetto* committed = aeh::ObjectAt(to.doc, 0, shown);
     const QByteArray stored = committed->ContentBytes();
     EXPECT_TRUE(stored.contains("<$01000000>")) << name;  // the link, filed in the document
     EXPECT_TRUE(stored.contains("<$10000000>")) << name;  // the image
-    EXPECT_EQ(to.doc.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), 0)->Record().i32(rec::instance::Picture), 0)
+    EXPECT_EQ(aeh::ObjectAt(to.doc, KindOrdinal(TOggettiHel::immagineNew), 0)->Record().i32(rec::instance::Picture), 0)
         << name;
     // The page's box goes before the objects it shows.
     committed->FreeView();
@@ -301,7 +302,7 @@ TEST_F(TextFragmentTransfer, PictureAlreadyInTheDocumentIsReused) {
   TAEHoggetto* second = target.objectAt(0, 1);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->Record().i32(rec::instance::Picture), present->Index());
-  const TAEHoggetto* added = target.doc.ObjectAt(PictureKind, second->Record().i32(rec::instance::Picture));
+  const TAEHoggetto* added = aeh::ObjectAt(target.doc, PictureKind, second->Record().i32(rec::instance::Picture));
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->ContentBytes(), QByteArray("GIF89a-other"));
   EXPECT_EQ(target.text(), "<Z S0 >" + embedded(first) + embedded(second));
@@ -368,7 +369,7 @@ TEST_F(TextFragmentTransfer, ReferencesOfEmbeddedObjectsAreTranslated) {
   const ObjectRef localLink = MakeRef(LocalKindByte, 0);
   ASSERT_NE(target.instance->ObjectByRef(localLink), nullptr);
   const ObjectRef filedPicture = MakeRef(KindOrdinal(TOggettiHel::genLink), 1);  // picture 7 filed at slot 1
-  EXPECT_EQ(target.doc.ObjectAt(PictureKind, 1)->ContentBytes(), QByteArray("GIF89a-seven"));
+  EXPECT_EQ(aeh::ObjectAt(target.doc, PictureKind, 1)->ContentBytes(), QByteArray("GIF89a-seven"));
 
   const TAEHoggetto* t = target.objectAt(0, 0);
   ASSERT_TRUE(t && t->Kind() == TOggettiHel::tabellaHtml);
@@ -480,7 +481,7 @@ TEST_F(TextFragmentTransfer, PictureCopyOfVersionThreePastesAtTheCaret) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Kind(), TOggettiHel::immagineNew);
   EXPECT_EQ(target.text(), "<Z S0 >ab" + embedded(image) + "cd");
-  const TAEHoggetto* shown = target.doc.ObjectAt(PictureKind, image->Record().i32(rec::instance::Picture));
+  const TAEHoggetto* shown = aeh::ObjectAt(target.doc, PictureKind, image->Record().i32(rec::instance::Picture));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->ContentBytes(), QByteArray("GIF89a-clip"));
   EXPECT_EQ(result.Range.end, (TextPosition{0, 3}));

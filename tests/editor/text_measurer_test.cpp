@@ -3,7 +3,7 @@
 // by one function; and the Qt measurer's tables give exactly what measuring
 // each text through QFontMetricsF gives.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/device_font.h"
 #include "editor/paragraph.h"
 #include "editor_fakes.h"
@@ -76,9 +76,10 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TAEHset doc;
-    doc.SetFontCharSet(c.charset);
-    const int codePage = doc.CodePage();
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::SetFontCharSet(doc, c.charset);
+    const int codePage = aeh::CodePage(doc);
     ZoomBox box(doc, MakeQtTextMeasurer());
     box.zoom = c.zoom;
     const std::string text = "AV\xC6";  // a kerning pair and a letter of each code page
@@ -241,7 +242,8 @@ std::vector<std::vector<int>> readAndLayOut(ParagraphBox& box, const std::string
 // page and of the zoom, and through far more fonts than it keeps: every page
 // it reads and lays out comes out exactly as measuring every text anew.
 TEST(TableMeasurer, LaysOutExactlyAsMeasuringEachText) {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   ZoomBox tables(doc, MakeQtTextMeasurer());
   ZoomBox plain(doc, std::make_unique<PlainQtMeasurer>());
   tables.width = plain.width = 500;
@@ -251,7 +253,7 @@ TEST(TableMeasurer, LaysOutExactlyAsMeasuringEachText) {
   unsigned seed = 1;
   for (const auto& step : steps) {
     SCOPED_TRACE("character set " + std::to_string(step.charset) + ", zoom " + std::to_string(step.zoom));
-    doc.SetFontCharSet(step.charset);
+    aeh::SetFontCharSet(doc, step.charset);
     tables.zoom = plain.zoom = step.zoom;
     const std::string page = variedPage(seed++);
     const auto expected = readAndLayOut(plain, page);

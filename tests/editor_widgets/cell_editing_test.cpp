@@ -8,7 +8,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/undo_list.h"
 #include "editor/text_attributes.h"
@@ -49,7 +49,7 @@ class CellEditingTest : public ViewPageTest {
   // A registered picture instance of a 4 x 4 tile.
   TAEHoggetto* picture() {
     static const QImage tile = tileImage(4, 4);
-    return TAEHoggetto::RegisterInSet(doc.AddImmagineNew(tilePicture(doc, tile)));
+    return TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, tilePicture(doc, tile)));
   }
   // The text every place starts with: "ab", a picture, "cd vai sito", where
   // "vai" links to the destination page and "sito" to the web address.
@@ -215,7 +215,7 @@ TEST_F(CellEditingTest, APictureDeletedInAPlaceComesBackWithUndo) {
     in->SetSelection({0, PictureAt}, {0, PictureAt + 1});
     in->SelAttributes().DeleteSelection();
     ASSERT_EQ(in->Paragraphs[0]->ObjectAt(PictureAt), nullptr);
-    doc.UndoList().Undo();
+    aeh::UndoList(doc).Undo();
     in = place(i);
     TAEHoggetto* back = in->Paragraphs[0]->ObjectAt(PictureAt);
     ASSERT_NE(back, nullptr);
@@ -293,14 +293,14 @@ TEST_F(CellEditingTest, PastedLinksAndObjectsGoInEveryPlace) {
 
     // An object goes in at the caret.
     in->SetSelection({0, 0}, {0, 0});
-    EXPECT_TRUE(in->SelAttributes().InsertObject(doc.AddImmagineNew(tilePicture(doc, tileImage(2, 2))), false));
+    EXPECT_TRUE(in->SelAttributes().InsertObject(aeh::AddImmagineNew(doc, tilePicture(doc, tileImage(2, 2))), false));
     TAEHoggetto* inserted = in->Paragraphs[0]->ObjectAt(0);
     ASSERT_NE(inserted, nullptr);
     EXPECT_NE(inserted->View(), nullptr);
 
     // A picture pasted from another program, made an image by the owner.
     frameSet->OnImageFromClip = [this](QObject*, QObject*, TAEHoggetto*& object) {
-      object = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(tilePicture(doc, tileImage(3, 3))));
+      object = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, tilePicture(doc, tileImage(3, 3))));
     };
     QImage image(3, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -325,7 +325,7 @@ TEST_F(CellEditingTest, ATableReplacedByTextComesBackWithItsCells) {
     holder->SetSelection({1, 0}, {1, 1});
     holder->SelAttributes().ReplaceSelection("z");
     ASSERT_EQ(tableHolder(i)->Paragraphs[1]->Text, "z");
-    doc.UndoList().Undo();
+    aeh::UndoList(doc).Undo();
     painted(*box);
     EXPECT_EQ(stored(), before);
     TMyyTable* back = tableIn(tableHolder(i));
@@ -392,8 +392,8 @@ TEST_F(CellEditingTest, AnObjectThePastedTextDoesNotShowGoesWithThePaste) {
   }
   // Stored, saved and read back.
   QTemporaryDir folder;
-  ASSERT_TRUE(doc.SaveToFile(folder.filePath(QStringLiteral("incollato.aeh")), 2, 0));
-  ASSERT_TRUE(doc.SaveToFile(folder.filePath(QStringLiteral("incollato.aeh")), 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(doc, folder.filePath(QStringLiteral("incollato.aeh")), 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(doc, folder.filePath(QStringLiteral("incollato.aeh")), 2, 0));
   box = frameSet->MainPageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->Paragraphs[0]->Text, "ab cd vai sitoniente");
@@ -447,10 +447,10 @@ TEST_F(CellEditingTest, ADeletedColumnComesBackAsItWasForTheStepsBeforeIt) {
   ASSERT_TRUE(table->DeleteColumns(0, 0));
   deliverPosted();
   ASSERT_EQ(table->ColCount(), 1);
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   deliverPosted();
   EXPECT_EQ(stored(), typed);
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   deliverPosted();
   painted(*box);
   EXPECT_EQ(stored(), before);

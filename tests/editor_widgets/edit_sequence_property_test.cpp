@@ -17,7 +17,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/undo_list.h"
 #include "editor/para_attributes.h"
@@ -77,7 +77,7 @@ class EditSequenceTest : public ViewPageTest {
   // --- the page -------------------------------------------------------------------------
 
   TAEHoggetto* picture(int size) {
-    return TAEHoggetto::RegisterInSet(doc.AddImmagineNew(tilePicture(doc, tileImage(size, size))));
+    return TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, tilePicture(doc, tileImage(size, size))));
   }
 
   void showBuiltPage() {
@@ -398,8 +398,8 @@ class EditSequenceTest : public ViewPageTest {
       const TextPosition at = position(in, random);
       return {where + "picture at " + describe(at), inBox([this, at](TAEHbox& b) {
                 b.SetSelection(at, at);
-                b.SelAttributes().InsertObject(doc.AddImmagineNew(doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), 0)),
-                                               false);
+                TAEHoggetto* picture = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), 0);
+                b.SelAttributes().InsertObject(aeh::AddImmagineNew(doc, picture), false);
               })};
     }
     if (kind == 13) {
@@ -413,7 +413,7 @@ class EditSequenceTest : public ViewPageTest {
                   case 0: b.ParaAttributes().SetAlignment(3); break;
                   case 1: b.ParaAttributes().SetNumbering(10); break;
                   case 2: b.ParaAttributes().SetLeftMargin(1.5f); break;
-                  case 3: b.ParaAttributes().SetStyle(doc.ObjectAt(17, 0)->GetName()); break;
+                  case 3: b.ParaAttributes().SetStyle(aeh::ObjectAt(doc, 17, 0)->GetName()); break;
                   default: b.ParaAttributes().SetLinkSize(16); break;
                 }
               })};
@@ -499,7 +499,7 @@ class EditSequenceTest : public ViewPageTest {
   void step(int n, const Edit& edit) {
     SCOPED_TRACE("edit " + std::to_string(n) + ": " + edit.name);
     const std::string before = stored();
-    doc.UndoList().Clear();
+    aeh::UndoList(doc).Clear();
     edit.apply();
     settle();
     paint();
@@ -517,9 +517,9 @@ class EditSequenceTest : public ViewPageTest {
     checkLayout(box, "page");
     if (HasFatalFailure()) return;
 
-    const int recorded = doc.UndoList().UndoCount();
+    const int recorded = aeh::UndoList(doc).UndoCount();
     for (int i = 0; i < recorded; ++i) {
-      doc.UndoList().Undo();
+      aeh::UndoList(doc).Undo();
       settle();
     }
     ASSERT_EQ(stored(), before);
@@ -541,17 +541,17 @@ class EditSequenceTest : public ViewPageTest {
     const QString path = folder.filePath(QStringLiteral("sequenza%1.aeh").arg(++saves));
     const std::string shown = comparable();
     const int index = shownPage->Index();
-    ASSERT_TRUE(doc.SaveToFile(path, 2, 0)) << doc.ErrorList.join('\n').toStdString();
+    ASSERT_TRUE(aeh::SaveToFile(doc, path, 2, 0)) << aeh::ErrorList(doc).join('\n').toStdString();
     box = frameSet->MainPageBox();
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(frameSet->MainPageNumber(), index);
     paint();
     EXPECT_EQ(comparable(), shown);
-    const std::string first = withoutRepeatedFonts(doc.ObjectAt(0, index)->ContentBytes().toStdString(), "<$08");
-    ASSERT_TRUE(doc.SaveToFile(path, 2, 0)) << doc.ErrorList.join('\n').toStdString();
+    const std::string first = withoutRepeatedFonts(aeh::ObjectAt(doc, 0, index)->ContentBytes().toStdString(), "<$08");
+    ASSERT_TRUE(aeh::SaveToFile(doc, path, 2, 0)) << aeh::ErrorList(doc).join('\n').toStdString();
     box = frameSet->MainPageBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(withoutRepeatedFonts(doc.ObjectAt(0, index)->ContentBytes().toStdString(), "<$08"), first);
+    EXPECT_EQ(withoutRepeatedFonts(aeh::ObjectAt(doc, 0, index)->ContentBytes().toStdString(), "<$08"), first);
     EXPECT_EQ(comparable(), shown);
   }
 

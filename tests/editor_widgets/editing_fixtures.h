@@ -24,7 +24,7 @@ class EditingTest : public ::testing::Test {
  protected:
   EditingTest() {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory(&measurer);
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory(&measurer);
     objectViewsOnPages(doc);
     frameSet = shownFrameSet(doc, clock);
   }
@@ -57,13 +57,14 @@ class EditingTest : public ::testing::Test {
   }
   TAEHTextAttributes& text() { return box->SelAttributes(); }
   TAEHParaAttributes& para() { return box->ParaAttributes(); }
-  QStringList steps() { return doc.UndoList().UndoCaptions(); }
-  QObject* undo() { return doc.UndoList().Undo(); }
+  QStringList steps() { return aeh::UndoList(doc).UndoCaptions(); }
+  QObject* undo() { return aeh::UndoList(doc).Undo(); }
 
   testing_support::MessageScript script;
   FixedWidthMeasurer measurer;  // outlives the boxes
   FakeClock clock;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TInsiemeCornici> frameSet;
   TAEHbox* box = nullptr;
 };
@@ -80,7 +81,7 @@ inline std::string embedded(int viewIndex) {
 inline TAEHoggetto* pictureInstance(TAEHset& doc) {
   static const QImage tile = tileImage(4, 4);
   TAEHoggetto* picture = tilePicture(doc, tile);
-  return TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  return TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
 }
 
 // A registered object of a kind, fresh from its defaults.

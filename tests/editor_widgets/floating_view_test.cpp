@@ -107,11 +107,11 @@ TEST_F(FloatingTest, AResizeInPixelsIsStoredWithAnUndoStep) {
   TAEHoggetto* copy = floating->DocObject;
   EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 180);
   EXPECT_EQ(copy->Record().i16(rec::field::FloatHeight), 70);
-  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Dimensiona cornice indipendente")});
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Dimensiona cornice indipendente")});
   EXPECT_EQ(frameSet->ActiveControl.data(), floating);
 
   // Undone: the old size, and the inner page is still shown.
-  EXPECT_EQ(doc.UndoList().Undo(), floating);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), floating);
   EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 120);
   EXPECT_EQ(floating->size(), QSize(120, 60));
   EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), inside->Index());
@@ -191,12 +191,12 @@ TEST_F(FloatingTest, AMissingPageIsNotMadeByShowingIt) {
   TAEHoggetto* frame = floatingFrame(doc, gone, 100, 50);
   TAEHoggetto* outer = page(marker(frame->GetRef()));
   gone->Clear();
-  const int pages = doc.KindCount(0);
+  const int pages = aeh::KindCount(doc, 0);
   show(outer);
   TMyyFloating* floating = floatingIn(box);
   ASSERT_NE(floating, nullptr);
   EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), -1);
-  EXPECT_EQ(doc.KindCount(0), pages);
+  EXPECT_EQ(aeh::KindCount(doc, 0), pages);
 }
 
 TEST_F(FloatingTest, ActivePreviewOnlyInsideAReadOnlyPreview) {
@@ -243,7 +243,7 @@ TEST_F(FloatingTest, ARefreshKeepsTheDocumentsUndoSteps) {
   TMyyFloating* floating = floatingIn(box);
   ASSERT_NE(floating->BackupState(), nullptr);
   floating->Refresh();
-  EXPECT_EQ(doc.UndoList().UndoCount(), 1);
+  EXPECT_EQ(aeh::UndoList(doc).UndoCount(), 1);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // the reset buttons do, the e-mail settings dialog, and the markers.
 
 #include "../editor_senders/loopback_peers.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/marker_views.h"
@@ -202,7 +202,7 @@ TEST_F(FormButtonTest, PostReachesTheServerExactly) {
 TEST_F(FormButtonTest, MailReachesTheServerWithSubjectSenderAndBody) {
   peers::SmtpServer server;
   if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
-  doc.SetAEHFileNameField(QStringLiteral("/tmp/cartella/iscrizione.aeh"));
+  aeh::SetAEHFileNameField(doc, QStringLiteral("/tmp/cartella/iscrizione.aeh"));
   WriteOption(QStringLiteral("smtp1"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
   sending.settingsSender = QStringLiteral("mittente@example.com");
   TAEHoggetto* form = formStart(4, "mailto:ufficio@example.org");
@@ -261,7 +261,7 @@ TEST_F(FormButtonTest, MailToAnUnreachableServerSaysSo) {
 
 TEST_F(FormButtonTest, TextFileFormIsSavedInThreeParts) {
   QTemporaryDir dir;
-  doc.SetAEHFileNameField(QStringLiteral("/tmp/x/dati.aeh"));
+  aeh::SetAEHFileNameField(doc, QStringLiteral("/tmp/x/dati.aeh"));
   sending.textFile = dir.filePath(QStringLiteral("modulo.txt"));
   TAEHoggetto* form = formStart(5, "Salva il modulo");
   TAEHoggetto* a = textField("a", "x y");

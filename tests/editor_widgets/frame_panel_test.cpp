@@ -168,11 +168,11 @@ TEST_F(FramePanelTest, DeletingFrames) {
 TEST_F(FramePanelTest, ADeletedNewPageWithChangesIsKeptWhenTheUserSaysSo) {
   root()->SplitFrame(0, 120);
   root()->SplitFrame(0, 60);
-  const int pagesBefore = pages.doc.KindCount(PageKind);
+  const int pagesBefore = aeh::KindCount(pages.doc, PageKind);
   // A new page without changes goes without a question.
   root()->DeleteSubFrame(root()->SubFrames[0]);
   EXPECT_TRUE(boxTexts().isEmpty());
-  EXPECT_EQ(pages.doc.KindCount(PageKind), pagesBefore);
+  EXPECT_EQ(aeh::KindCount(pages.doc, PageKind), pagesBefore);
 
   TAEHFrame* edited = root()->SubFrames[0];
   edited->ShowPage(looseTextPage(pages.doc, "scritta nella cornice"));
@@ -180,13 +180,13 @@ TEST_F(FramePanelTest, ADeletedNewPageWithChangesIsKeptWhenTheUserSaysSo) {
   EXPECT_TRUE(edited->Page->NewPage);
   edited->Page->Modified = true;
   // (The empty page the frame showed before was stored in its turn.)
-  const int pagesNow = pages.doc.KindCount(PageKind);
+  const int pagesNow = aeh::KindCount(pages.doc, PageKind);
   script.answer(6);
   root()->DeleteSubFrame(edited);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Salvo in lista pagine la cornice cancellata?")));
-  ASSERT_EQ(pages.doc.KindCount(PageKind), pagesNow + 1);
-  EXPECT_TRUE(pages.doc.ObjectAt(PageKind, pagesNow)->ContentBytes().contains("scritta nella cornice"));
+  ASSERT_EQ(aeh::KindCount(pages.doc, PageKind), pagesNow + 1);
+  EXPECT_TRUE(aeh::ObjectAt(pages.doc, PageKind, pagesNow)->ContentBytes().contains("scritta nella cornice"));
 }
 
 TEST_F(FramePanelTest, TheBarsBetweenFramesResizeAndACollapsedFrameGoes) {

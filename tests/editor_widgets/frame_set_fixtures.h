@@ -3,7 +3,7 @@
 // document of plain pages whose boxes are real text boxes, and a frame set
 // shown at a size and linked to it.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/frame_set_clock.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "page_view_fixtures.h"
@@ -58,10 +58,11 @@ inline void deliverPosted() {
 struct PagesDocument {
   PagesDocument() {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
   }
   TAEHoggetto* page(const std::string& text) { return addPage(doc, "<Z S0 >" + text); }
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
 };
 
 // A frame set shown at a size, its window active so that it can take the

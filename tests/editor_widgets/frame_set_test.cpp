@@ -2,7 +2,7 @@
 // the error latch, focus, search, opening objects in frames, and frames kept
 // with their page across a save.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
@@ -86,9 +86,9 @@ TEST_F(FrameSetTest, ShowingThePageShownOnlyRefocuses) {
 TEST_F(FrameSetTest, APagePastTheLastSlotIsMadeAndShown) {
   pages.page("pagina A");
   show(shownFrameSet(pages.doc, clock));
-  const int slotCount = pages.doc.KindCount(PageKind);
+  const int slotCount = aeh::KindCount(pages.doc, PageKind);
   frameSet->SetMainPageNumber(slotCount + 10);
-  EXPECT_EQ(pages.doc.KindCount(PageKind), slotCount + 1);
+  EXPECT_EQ(aeh::KindCount(pages.doc, PageKind), slotCount + 1);
   EXPECT_EQ(frameSet->MainPageNumber(), slotCount);
   ASSERT_NE(box(), nullptr);
   EXPECT_EQ(frameSet->SingleFrame->Page->StoredRef, MakeRef(PageKind, slotCount));
@@ -245,7 +245,7 @@ TEST_F(FrameSetTest, SlidesWaitTheirDelayAndHoldWhilePaused) {
   EXPECT_FALSE(timer.Active());
 
   // A delay in seconds.
-  first = pages.doc.ObjectAt(PageKind, first->Index());
+  first = aeh::ObjectAt(pages.doc, PageKind, first->Index());
   first->Record().setI16(rec::page::SlideDelay, 3);
   frameSet->SetMainPageNumber(first->Index());
   EXPECT_EQ(timer.Interval(), 3000);
@@ -380,9 +380,9 @@ TEST_F(FrameSetTest, OpeningObjectsInFrames) {
   link->InitDefaults();
   TAEHoggetto* address = TAEHoggetto::RegisterInSet(std::move(link));
   address->SetName("Sito <nuovo>");
-  const int live = pages.doc.LiveCount(PageKind);
+  const int live = aeh::LiveCount(pages.doc, PageKind);
   ASSERT_TRUE(frameSet->OpenInNamedFrame(name, address, -1, 0));
-  EXPECT_EQ(pages.doc.LiveCount(PageKind), live);
+  EXPECT_EQ(aeh::LiveCount(pages.doc, PageKind), live);
   ASSERT_NE(box(), nullptr);
   EXPECT_EQ(firstText(box()), "QUI APPARE UN OGGETTO. PER VEDERLO CLICCA SOTTO.");
   ASSERT_GE(box()->Paragraphs.size(), 2u);
@@ -459,7 +459,7 @@ TEST_F(FrameSetTest, APageSplitIntoFramesIsShownSoAgainAfterASave) {
 
   // The save stores the pages and keeps the frames with the page; the
   // document read back shows them again.
-  ASSERT_TRUE(pages.doc.SaveToFile(path, 2, 0)) << pages.doc.ErrorList.join('\n').toStdString();
+  ASSERT_TRUE(aeh::SaveToFile(pages.doc, path, 2, 0)) << aeh::ErrorList(pages.doc).join('\n').toStdString();
   EXPECT_EQ(frameSet->MainPageNumber(), mainIndex);
   ASSERT_TRUE(frameSet->HasFrameMap());
   root = frameSet->SingleFrame.data();
@@ -475,10 +475,11 @@ TEST_F(FrameSetTest, APageSplitIntoFramesIsShownSoAgainAfterASave) {
   EXPECT_EQ(restored->GetSelStart(), (TextPosition{0, 2}));
   EXPECT_EQ(restored->GetSelEnd(), (TextPosition{0, 5}));
 
-  TAEHset reread;
-  reread.ViewFactories.PageBox = MakePageBoxFactory();
-  ASSERT_TRUE(reread.LoadFromFile(path));
-  ASSERT_NE(reread.FrameMapOfPage(mainIndex), nullptr);
+  aeh::DocumentHandle rereadHandle = aeh::MakeDocument();
+  TAEHset& reread = *rereadHandle;
+  aeh::ViewFactories(reread).PageBox = MakePageBoxFactory();
+  ASSERT_TRUE(aeh::LoadFromFile(reread, path));
+  ASSERT_NE(aeh::FrameMapOfPage(reread, mainIndex), nullptr);
   FakeClock otherClock;
   auto viewer = shownFrameSet(reread, otherClock);
   viewer->SetMainPageNumber(mainIndex);
@@ -506,14 +507,14 @@ TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
   PagesDocument kept;
   auto viewer = shownFrameSet(kept.doc, clock);
   viewer->SetMainPageNumber(kept.page("B")->Index());
-  ASSERT_EQ(kept.doc.FrameSetAt(0), static_cast<DocumentFrameSet*>(viewer.get()));
+  ASSERT_EQ(aeh::FrameSetAt(kept.doc, 0), static_cast<DocumentFrameSet*>(viewer.get()));
   viewer.reset();
   // Its entry stays, empty: undo steps name frame sets by their index.
-  EXPECT_EQ(kept.doc.FrameSets().size(), 1u);
-  EXPECT_EQ(kept.doc.FrameSetAt(0), nullptr);
+  EXPECT_EQ(aeh::FrameSets(kept.doc).size(), 1u);
+  EXPECT_EQ(aeh::FrameSetAt(kept.doc, 0), nullptr);
   // The document asks the frame sets it lists: none is gone.
-  kept.doc.Clear();
-  EXPECT_EQ(kept.doc.FindFrameInOtherSets(QStringLiteral("menu"), nullptr), nullptr);
+  aeh::Clear(kept.doc);
+  EXPECT_EQ(aeh::FindFrameInOtherSets(kept.doc, QStringLiteral("menu"), nullptr), nullptr);
 }
 
 TEST_F(FrameSetTest, PostedMessagesAndTimers) {

@@ -24,7 +24,7 @@ namespace fx = metafile_fixtures;
 constexpr QRgb PageColour = qRgb(255, 250, 205);
 
 void build(TAEHset& doc) {
-  auto& style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
+  auto& style = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
   style.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
   style.setI16(rec::style::FontSize, 10);
   QTemporaryDir dir;
@@ -33,7 +33,7 @@ void build(TAEHset& doc) {
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     file.close();
-    TAEHoggetto* instance = picturefx::pictureInstance(doc, doc.ImportImage(file.fileName()));
+    TAEHoggetto* instance = picturefx::pictureInstance(doc, aeh::ImportImage(doc, file.fileName()));
     instance->Record().setI16(rec::instance::Width19, static_cast<std::int16_t>(width));
     instance->Record().setI16(rec::instance::Height21, static_cast<std::int16_t>(height));
     return instance;

@@ -100,7 +100,8 @@ class ViewPageTest : public ::testing::Test {
   testing_support::MessageScript script;
   FixedWidthMeasurer measurer;  // outlives the boxes
   FakeClock clock;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::unique_ptr<TInsiemeCornici> frameSet;
   TAEHbox* box = nullptr;
 };
@@ -118,13 +119,14 @@ class StoredDocumentTest : public ::testing::Test {
 
   void SetUp() override {
     if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      TAEHset fresh;
+      aeh::DocumentHandle freshHandle = aeh::MakeDocument();
+      TAEHset& fresh = *freshHandle;
       const QString error = build_(fresh);
       ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-      ASSERT_TRUE(fresh.SaveToFile(path_));
+      ASSERT_TRUE(aeh::SaveToFile(fresh, path_));
     }
     ASSERT_TRUE(QFile::exists(path_));
-    ASSERT_TRUE(doc.LoadFromFile(path_));
+    ASSERT_TRUE(aeh::LoadFromFile(doc, path_));
     InstallEditorViewFactories(doc);
   }
 
@@ -142,7 +144,8 @@ class StoredDocumentTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   FakeClock clock;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
 
  private:
   QString path_;

@@ -33,7 +33,7 @@ class ProbeView : public TMyyVisual {
 class ObjectViewTest : public ViewPageTest {
  protected:
   ObjectViewTest() {
-    doc.ViewFactories.Visual = [](TAEHoggetto& object, VisualClass, QObject* pageView) {
+    aeh::ViewFactories(doc).Visual = [](TAEHoggetto& object, VisualClass, QObject* pageView) {
       auto view = std::make_unique<ProbeView>();
       SetUpObjectView(*view, object, pageView);
       return std::unique_ptr<DocumentObjectView>(std::move(view));
@@ -122,7 +122,7 @@ TEST_F(ObjectViewTest, APressOnAViewSelectedInItsTextDragsTheSelectionOnceThePoi
   EXPECT_FALSE(box->Dragging());
   view->MouseUp(Qt::LeftButton, 5, 5);
   EXPECT_FALSE(box->Dragging());
-  EXPECT_FALSE(doc.Modified());
+  EXPECT_FALSE(aeh::Modified(doc));
 
   ASSERT_TRUE(box->SelectObjectView(view));
   painted(*box);
@@ -351,11 +351,11 @@ TEST_F(ObjectViewTest, TheUndoStepOfAViewPutsItsObjectBack) {
   object->SetContent(QByteArray("uno"));
   view->UndoCaption = QStringLiteral("Modifica casella edit");
   ASSERT_NE(view->BackupState(), nullptr);
-  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Modifica casella edit")});
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Modifica casella edit")});
 
   object->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "dopo");
   object->SetContent(QByteArray("due"));
-  EXPECT_EQ(doc.UndoList().Undo(), view);
+  EXPECT_EQ(aeh::UndoList(doc).Undo(), view);
   EXPECT_EQ(object->Record().str(rec::field::StatValue, rec::field::StatValueCapacity), "prima");
   EXPECT_EQ(object->ContentBytes(), QByteArray("uno"));
   // Re-anchored, and placed again by the next paint.

@@ -4,7 +4,7 @@
 // page view for a person to look at.
 
 #include "page_view_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/page_background.h"
 #include "test_support.h"
 
@@ -42,12 +42,13 @@ class PageViewFramesTest : public ::testing::Test {
  protected:
   PageViewFramesTest() : frameSet(&doc) {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
     objectViewsOnPages(doc);
   }
 
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   fakes::FrameSet frameSet;
 };
 

@@ -1,7 +1,7 @@
 // The page view: loading a page into a text box, committing it once, dropping
 // and clearing it.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/program_role.h"
 #include "page_view_fixtures.h"
@@ -21,11 +21,12 @@ class PageViewTest : public ::testing::Test {
  protected:
   PageViewTest() : frameSet(&doc) {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
   }
 
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   fakes::FrameSet frameSet;
 };
 
@@ -48,10 +49,10 @@ TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnc
   view->Box->ClearSelection();
   view->Box->Paragraphs[0]->Text = "dopo";
   view->Modified = true;
-  const int pages = doc.KindCount(PageKind);
+  const int pages = aeh::KindCount(doc, PageKind);
   view->StorePage();
-  EXPECT_EQ(doc.KindCount(PageKind), pages);
-  TAEHoggetto* now = doc.ObjectAt(PageKind, index);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), pages);
+  TAEHoggetto* now = aeh::ObjectAt(doc, PageKind, index);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now, view->Instance);
   EXPECT_TRUE(now->ContentBytes().contains("dopo"));
@@ -61,7 +62,7 @@ TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnc
   // A second store commits nothing more.
   view->Box->Paragraphs[0]->Text = "ancora";
   view->StorePage();
-  EXPECT_FALSE(doc.ObjectAt(PageKind, index)->ContentBytes().contains("ancora"));
+  EXPECT_FALSE(aeh::ObjectAt(doc, PageKind, index)->ContentBytes().contains("ancora"));
   view->ClearPage();
   EXPECT_EQ(view->Box, nullptr);
   EXPECT_EQ(view->Instance, nullptr);
@@ -72,7 +73,7 @@ TEST_F(PageViewTest, APageLeftAsItWasShownIsNotStoredAgain) {
   TAEHoggetto* page = addPage(doc, "<Z S0 >prima <Y >" + marker(anchor->GetRef()) + "<Z S0 >seconda");
   const int index = page->Index();
   const QByteArray text = page->ContentBytes();
-  doc.SetModified(false);
+  aeh::SetModified(doc, false);
   {
     auto view = makePageView(frameSet);
     view->LoadPage(static_cast<TAEHtesto*>(page));
@@ -80,9 +81,9 @@ TEST_F(PageViewTest, APageLeftAsItWasShownIsNotStoredAgain) {
     view->StorePage();
     view->ClearPage();
   }
-  EXPECT_EQ(doc.ObjectAt(PageKind, index), page) << "the document keeps its page object";
+  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, index), page) << "the document keeps its page object";
   EXPECT_EQ(page->ContentBytes(), text);
-  EXPECT_FALSE(doc.Modified());
+  EXPECT_FALSE(aeh::Modified(doc));
   EXPECT_FALSE(frameSet.modified);
 
   // Its text changed, though nobody said so: stored as before.
@@ -93,9 +94,9 @@ TEST_F(PageViewTest, APageLeftAsItWasShownIsNotStoredAgain) {
     view->Box->Paragraphs[0]->Text = "dopo";
     ASSERT_FALSE(view->Modified);
     view->StorePage();
-    EXPECT_NE(doc.ObjectAt(PageKind, index), page);
-    EXPECT_TRUE(doc.ObjectAt(PageKind, index)->ContentBytes().contains("dopo"));
-    EXPECT_TRUE(doc.Modified());
+    EXPECT_NE(aeh::ObjectAt(doc, PageKind, index), page);
+    EXPECT_TRUE(aeh::ObjectAt(doc, PageKind, index)->ContentBytes().contains("dopo"));
+    EXPECT_TRUE(aeh::Modified(doc));
   }
 }
 
@@ -119,7 +120,7 @@ TEST_F(PageViewTest, TheReaderRaisesTheStampForThePageViewsOwnChangesOnly) {
     TAEHoggetto* page = addPage(doc, "<Z S0 >prima");
     const int index = page->Index();
     const int stamp = page->GetStamp();
-    doc.Header().setI32(hdr::SaveCounter, stamp + 5);
+    aeh::Header(doc).setI32(hdr::SaveCounter, stamp + 5);
     auto view = makePageView(frameSet);
     view->LoadPage(static_cast<TAEHtesto*>(page));
     ASSERT_NE(view->Box, nullptr);
@@ -127,7 +128,7 @@ TEST_F(PageViewTest, TheReaderRaisesTheStampForThePageViewsOwnChangesOnly) {
     view->Box->Paragraphs[0]->Text = "dopo";  // stored whatever the flags say
     view->Modified = c.viewModified;
     view->StorePage();
-    const TAEHoggetto* stored = doc.ObjectAt(PageKind, index);
+    const TAEHoggetto* stored = aeh::ObjectAt(doc, PageKind, index);
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(stored->ContentBytes().contains("dopo"));
     EXPECT_EQ(stored->GetStamp(), c.stampRaised ? stamp + 5 : stamp);
@@ -162,7 +163,7 @@ TEST_F(PageViewTest, AViewWhoseCommittedPageTheDocumentLetGoClearsWithoutTouchin
   view->Modified = true;
   view->StorePage();
   // A new document, say: every object of the old one is gone.
-  doc.Clear();
+  aeh::Clear(doc);
   EXPECT_EQ(view->Box, nullptr);
   view->ClearPage();
   EXPECT_TRUE(view->FreeObjects.empty());
@@ -171,7 +172,7 @@ TEST_F(PageViewTest, AViewWhoseCommittedPageTheDocumentLetGoClearsWithoutTouchin
 
 TEST_F(PageViewTest, APageNotInTheDocumentIsCommittedAsANewPage) {
   addPage(doc, "<Z S0 >uno");
-  const int pages = doc.KindCount(PageKind);
+  const int pages = aeh::KindCount(doc, PageKind);
   auto made = std::make_unique<TAEHtesto>();
   made->SetKind(TOggettiHel::testoHtml);
   made->SetDocument(&doc);
@@ -185,9 +186,9 @@ TEST_F(PageViewTest, APageNotInTheDocumentIsCommittedAsANewPage) {
   EXPECT_TRUE(view->NewPage);
   EXPECT_EQ(view->StoredRef, -1);
   view->StorePage();
-  EXPECT_EQ(doc.KindCount(PageKind), pages + 1);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), pages + 1);
   EXPECT_TRUE(raw->Registered());
-  EXPECT_TRUE(doc.ObjectAt(PageKind, raw->Index())->ContentBytes().contains("al volo"));
+  EXPECT_TRUE(aeh::ObjectAt(doc, PageKind, raw->Index())->ContentBytes().contains("al volo"));
 
   // Given without handing it over, such a page is shown as a copy; the
   // caller's page stays the caller's.
@@ -200,12 +201,12 @@ TEST_F(PageViewTest, APageNotInTheDocumentIsCommittedAsANewPage) {
   EXPECT_NE(second->Instance, &kept);
   EXPECT_TRUE(second->NewPage);
   second->StorePage();
-  EXPECT_EQ(doc.KindCount(PageKind), pages + 2);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), pages + 2);
   EXPECT_FALSE(kept.Registered());
 }
 
 TEST_F(PageViewTest, NoPageGivenMakesANewPageThatADroppedViewNeverCommits) {
-  const int pages = doc.KindCount(PageKind);
+  const int pages = aeh::KindCount(doc, PageKind);
   auto view = makePageView(frameSet);
   TAEHtesto* made = view->LoadPage(static_cast<TAEHtesto*>(nullptr));
   ASSERT_NE(made, nullptr);
@@ -215,7 +216,7 @@ TEST_F(PageViewTest, NoPageGivenMakesANewPageThatADroppedViewNeverCommits) {
   ASSERT_NE(view->Box, nullptr);
   view->DropPage();
   view->ClearPage();
-  EXPECT_EQ(doc.KindCount(PageKind), pages);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), pages);
 }
 
 TEST_F(PageViewTest, AStorePageForAPageReplacedMeanwhileKeepsTheReplacement) {
@@ -229,7 +230,7 @@ TEST_F(PageViewTest, AStorePageForAPageReplacedMeanwhileKeepsTheReplacement) {
   other->SetContent(QByteArray("<Z S0 >sostituita") + QByteArray(1, '\0'));
   ASSERT_TRUE(TAEHoggetto::CommitPage(other, index, false));
   view->StorePage();
-  EXPECT_TRUE(doc.ObjectAt(PageKind, index)->ContentBytes().contains("sostituita"));
+  EXPECT_TRUE(aeh::ObjectAt(doc, PageKind, index)->ContentBytes().contains("sostituita"));
 }
 
 } // namespace
@@ -246,7 +247,7 @@ std::string lines(int count) {
 TAEHoggetto* addPictureInstance(TAEHset& doc) {
   static const QImage tile = tileImage(4, 4);
   TAEHoggetto* picture = tilePicture(doc, tile);
-  return TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  return TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
 }
 
 class PageViewObjectsTest : public PageViewTest {
@@ -284,7 +285,7 @@ TEST_F(PageViewObjectsTest, FreePlacedObjectsKeepTheirZOrderThroughBringToFrontA
 
   // The page text keeps them in that order, backmost first.
   view->StorePage();
-  const QByteArray text = doc.ObjectAt(PageKind, index)->ContentBytes();
+  const QByteArray text = aeh::ObjectAt(doc, PageKind, index)->ContentBytes();
   EXPECT_TRUE(text.startsWith(bytes("<Z S0 f0 >" + marker(second->GetRef()) + "<Z S0 f0 >" +
                                     marker(first->GetRef()) + "<Z S0 >testo")))
       << text.constData();

@@ -14,7 +14,7 @@ using namespace editfx;
 class ParagraphEditingTest : public EditingTest {
  protected:
   // Style 0 shows its lengths in mm, so that a paragraph in cm or pt says so.
-  ParagraphEditingTest() { doc.ObjectAt(StyleKind, 0)->Record().setU8(rec::style::Unit, 1); }
+  ParagraphEditingTest() { aeh::ObjectAt(doc, StyleKind, 0)->Record().setU8(rec::style::Unit, 1); }
 };
 
 TEST_F(ParagraphEditingTest, BulletsOnAndOffInCentimetres) {
@@ -51,7 +51,7 @@ TEST_F(ParagraphEditingTest, ApplyingAStyle) {
   made->SetName("Titolo");
   TAEHoggetto* title = TAEHoggetto::RegisterInSet(std::move(made));
   const std::string head = "<Z S" + std::to_string(title->Index()) + " >";
-  const std::string noStyle = doc.ObjectAt(StyleKind, 0)->GetName();
+  const std::string noStyle = aeh::ObjectAt(doc, StyleKind, 0)->GetName();
 
   show("<Z S0 A2 >a<Y y1 >b<Z S0 >c");
   select(0, 0, 1, 1);
@@ -93,7 +93,7 @@ TEST_F(ParagraphEditingTest, SetUnitChangesOnlyTheUnitAndRecordsNoStep) {
   caret(0, 1);
   para().SetUnit(3);
   EXPECT_EQ(stored(), "<Z S0 M3 l76 >uno");
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
   EXPECT_EQ(para().GetUnit(), 3);
   EXPECT_FLOAT_EQ(para().GetLeftMargin(), 57.0f);
 }

@@ -2,7 +2,7 @@
 // set: the zone table read and written, zones added, moved in depth, scaled
 // with the picture and copied; the link, the free place and the animation.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/picture.h"
 #include "editor/picture_zones.h"
 #include "editor/widgets/object_views/picture_view.h"
@@ -130,7 +130,7 @@ TEST_F(PictureViewTest, TheReaderNeverCommitsADraggedSize) {
   view->AfterResize();
   EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Width19), 200);
   EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Height21), 100);
-  EXPECT_TRUE(doc.UndoList().UndoCaptions().isEmpty());
+  EXPECT_TRUE(aeh::UndoList(doc).UndoCaptions().isEmpty());
 }
 
 // The reader shows what a page names, deleted objects too, and a marker of
@@ -178,8 +178,8 @@ TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {
   EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Height21), 100);
 
   // Undone, the picture and its zone are as they were.
-  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Dimensiona immagine")});
-  doc.UndoList().Undo();
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Dimensiona immagine")});
+  aeh::UndoList(doc).Undo();
   auto* again = firstView<TMyyImage>(box);
   ASSERT_NE(again, nullptr);
   ASSERT_EQ(again->Zones.size(), 1u);
@@ -201,9 +201,9 @@ TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelec
   deliverPosted();
   ASSERT_EQ(view->Zones.size(), 1u);
   EXPECT_EQ(view->Zones.front()->geometry().x(), 10);
-  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Cancella zona cliccabile")});
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Cancella zona cliccabile")});
 
-  QObject* restored = doc.UndoList().Undo();
+  QObject* restored = aeh::UndoList(doc).Undo();
   auto* again = firstView<TMyyImage>(box);
   ASSERT_EQ(again->Zones.size(), 2u);
   EXPECT_EQ(again->Zones.back()->geometry().x(), 100);
@@ -288,10 +288,10 @@ TEST_F(PictureViewTest, DeleteOnAFreePlacedPictureIsOneChangeThatUndoPutsBack) {
   EXPECT_TRUE(pageView->FreeObjects.empty());
   EXPECT_EQ(box->Paragraphs.back()->Text, "testo");
   EXPECT_EQ(pageText().rfind("<Z S0 f0 >", 0), std::string::npos);
-  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Cancella oggetto")});
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Cancella oggetto")});
   EXPECT_TRUE(script.boxes().empty());
 
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   ASSERT_EQ(pageView->FreeObjects.size(), 1u);
   auto* again = dynamic_cast<TMyyImage*>(pageView->FreeObjects.front()->View());
   ASSERT_NE(again, nullptr);
@@ -301,7 +301,7 @@ TEST_F(PictureViewTest, DeleteOnAFreePlacedPictureIsOneChangeThatUndoPutsBack) {
   EXPECT_EQ(again->pos(), QPoint(60, 12));
   EXPECT_EQ(box->Paragraphs.back()->Text, "testo");
   EXPECT_EQ(pageText(), before);
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 }
 
 TEST_F(PictureViewTest, InlinePictureTakesTheLinkOfItsRunForHintAndClick) {
@@ -390,7 +390,9 @@ TAEHoggetto* wideScreenGif(TAEHset& doc, int n, int width, int height) {
 // decodes two and shows the others as placeholders that say why; painting
 // the page again decodes nothing more.
 TEST_F(PictureViewTest, APageDecodesWhatItsPicturesMayTakeAndShowsTheRestAsPlaceholders) {
-  doc.MaxPageImageBytes = 20 << 20;
+  // The cache as a new document has it (20 pictures, 512 MB); the page 20 MB.
+  constexpr std::int64_t pageBytes = std::int64_t{20} << 20;
+  aeh::SetPictureLimits(doc, 20, std::int64_t{512} << 20, pageBytes);
   std::string text;
   for (int n = 0; n < 4; ++n) text += marker(pictureInstance(doc, wideScreenGif(doc, n, 2000, 1000))->GetRef()) + " ";
   show(page(text));
@@ -405,8 +407,8 @@ TEST_F(PictureViewTest, APageDecodesWhatItsPicturesMayTakeAndShowsTheRestAsPlace
     shown.push_back(image->ShownPicture());
     ASSERT_NE(shown.back(), nullptr);
   }
-  EXPECT_EQ(doc.CachedPictureCount(), 2);
-  EXPECT_LE(doc.CachedPictureBytes(), doc.MaxPageImageBytes);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 2);
+  EXPECT_LE(aeh::CachedPictureBytes(doc), pageBytes);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(shown[i]->empty(), i >= 2);
@@ -422,7 +424,7 @@ TEST_F(PictureViewTest, APageDecodesWhatItsPicturesMayTakeAndShowsTheRestAsPlace
   painted(*frameSet->MainPageBox());
   for (std::size_t i = 0; i < views.size(); ++i)
     EXPECT_EQ(qobject_cast<TMyyImage*>(views[i])->ShownPicture(), shown[i]);
-  EXPECT_EQ(doc.CachedPictureCount(), 2);
+  EXPECT_EQ(aeh::CachedPictureCount(doc), 2);
 }
 
 TEST_F(PictureViewTest, OnlyAGifOfSeveralFramesAnimatesAndOnlyInReadMode) {

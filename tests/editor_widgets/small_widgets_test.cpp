@@ -1,4 +1,4 @@
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/text_box/hint_window.h"
 #include "editor/widgets/text_box/outlined_label.h"
 #include "editor/widgets/dialogs/wait_form.h"
@@ -29,8 +29,11 @@ QRect inkBounds(const QImage& image, const QRect& area, const QColor& background
 } // namespace
 
 TEST(HintWindow, ReadsDocumentTextInTheDocumentsCharacterSet) {
-  TAEHset cyrillic, western;
-  cyrillic.SetFontCharSet(204);
+  aeh::DocumentHandle cyrillicHandle = aeh::MakeDocument();
+  aeh::DocumentHandle westernHandle = aeh::MakeDocument();
+  TAEHset& cyrillic = *cyrillicHandle;
+  TAEHset& western = *westernHandle;
+  aeh::SetFontCharSet(cyrillic, 204);
   EXPECT_EQ(TQoBoxHintWindow::DocumentText("\xC0\xE1", &cyrillic), QString::fromUtf8("Аб"));
   // Each document its own: another document at the same time reads in its set.
   EXPECT_EQ(TQoBoxHintWindow::DocumentText("\xE0", &western), QString::fromUtf8("à"));

@@ -1,7 +1,7 @@
 // The style preview: its private document with the previewed style and the
 // sample page, loading and storing a style, and a new style's name.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/style_view.h"
 #include "object_view_fixtures.h"
 
@@ -34,7 +34,8 @@ class StyleViewTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   FakeClock clock;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHstyleView preview{nullptr, &clock};
   int changes = 0;
 };
@@ -43,8 +44,8 @@ TEST_F(StyleViewTest, APrivateDocumentWithTheStyleAndItsSamplePage) {
   TAEHset* own = preview.PreviewDocument.get();
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(preview.LinkedAEHset(), own);
-  EXPECT_EQ(preview.PreviewStyle, own->ObjectAt(StyleKind, 2));
-  TAEHoggetto* sample = own->ObjectAt(0, 0);
+  EXPECT_EQ(preview.PreviewStyle, aeh::ObjectAt(*own, StyleKind, 2));
+  TAEHoggetto* sample = aeh::ObjectAt(*own, 0, 0);
   ASSERT_NE(sample, nullptr);
   const QByteArray text = sample->ContentBytes();
   EXPECT_TRUE(text.startsWith("<Z S2 >The quick brown fox"));
@@ -93,7 +94,7 @@ TEST_F(StyleViewTest, StoringGivesTheStyleBackAndANewStyleIsNamedWithANumber) {
   preview.RandomNumber = [] { return 42; };
   preview.NewStyle();
   EXPECT_EQ(preview.PreviewStyle->GetName(), "Nuovo stile 42");
-  EXPECT_EQ(preview.PreviewStyle, preview.PreviewDocument->ObjectAt(StyleKind, 2));
+  EXPECT_EQ(preview.PreviewStyle, aeh::ObjectAt(*preview.PreviewDocument, StyleKind, 2));
   EXPECT_EQ(preview.MainPageNumber(), -1);
   EXPECT_TRUE(script.boxes().empty());
 }

@@ -6,7 +6,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/table_view.h"
@@ -206,7 +206,7 @@ TEST_F(TableViewTest, ColumnsAndRowsAreDeletedLaterAndComeBackWithUndo) {
   EXPECT_FALSE(view->DeleteColumns(0, 1));
   EXPECT_FALSE(view->DeleteColumns(-1, 0));
   EXPECT_FALSE(view->DeleteColumns(1, 2));
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 
   ASSERT_TRUE(view->DeleteColumns(1, 1));
   EXPECT_EQ(view->Rows[0].size(), 2u);  // removed after the command returned
@@ -220,7 +220,7 @@ TEST_F(TableViewTest, ColumnsAndRowsAreDeletedLaterAndComeBackWithUndo) {
   deliverPosted();
   EXPECT_EQ(view->ColCount(), 1);
 
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   ASSERT_EQ(view->Rows[0].size(), 2u);
   EXPECT_EQ(view->ColCount(), 2);
   EXPECT_EQ(cellText(*view, 0, 1), "b");
@@ -233,7 +233,7 @@ TEST_F(TableViewTest, ColumnsAndRowsAreDeletedLaterAndComeBackWithUndo) {
   deliverPosted();
   EXPECT_EQ(view->RowCount(), 1);
   EXPECT_EQ(cellText(*view, 0, 0), "c");
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   EXPECT_EQ(view->RowCount(), 2);
   EXPECT_EQ(cellText(*view, 0, 0), "a");
 }
@@ -253,8 +253,8 @@ TEST_F(TableViewTest, InsertedColumnsAndRowsAreEmptyCellsAndUndoRemovesThem) {
   view->InsertRowAtCell(view->CellAt(0, 2));
   EXPECT_EQ(view->RowCount(), 2);
   EXPECT_EQ(cellText(*view, 1, 2), "a");
-  doc.UndoList().Undo();
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
+  aeh::UndoList(doc).Undo();
   EXPECT_EQ(view->RowCount(), 1);
   EXPECT_EQ(view->ColCount(), 1);
   EXPECT_EQ(cellText(*view, 0, 0), "a");
@@ -419,7 +419,7 @@ TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
   const ObjectRecord& record = view->TableObject()->Record();
   EXPECT_EQ(record.u8(tablerec::Percent), 50);
   EXPECT_EQ(view->width(), offered * 50 / 100);
-  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona tabella");
+  EXPECT_EQ(aeh::UndoList(doc).NewestUndo()->Caption, "Dimensiona tabella");
 
   // The pixel column's header section dragged 20 pixels wider: the column
   // and the table grow by as much, the percentage with them.
@@ -433,12 +433,12 @@ TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
   EXPECT_EQ(view->CellAt(0, 0)->width(), 120);
   EXPECT_EQ(view->width(), before + 20);
   EXPECT_EQ(record.u8(tablerec::Percent), (before + 20) * 50 / before);  // T' x percent / T
-  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona celle");
+  EXPECT_EQ(aeh::UndoList(doc).NewestUndo()->Caption, "Dimensiona celle");
   // A drag that ends where it began records nothing.
   view->HeaderDragBegin();
   view->HeaderDragEnd(0, 120, 120);
-  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona celle");
-  doc.UndoList().Undo();
+  EXPECT_EQ(aeh::UndoList(doc).NewestUndo()->Caption, "Dimensiona celle");
+  aeh::UndoList(doc).Undo();
   EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 2)[0].value, 100);
 }
 
@@ -513,8 +513,8 @@ TEST_F(TableViewTest, TablesNestedTooDeepLeaveNothingBehindTheirPage) {
   show(deep);
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("annidate.aeh"));
-  ASSERT_TRUE(doc.SaveToFile(path, 2, 0));
-  ASSERT_TRUE(doc.SaveToFile(path, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(doc, path, 2, 0));
+  ASSERT_TRUE(aeh::SaveToFile(doc, path, 2, 0));
   box = frameSet->MainPageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_NE(tableIn(box), nullptr);
@@ -529,11 +529,11 @@ TEST_F(TableViewTest, EmptyCellsOfADeletedColumnComeBackInTheirPlaces) {
   ASSERT_NE(view, nullptr);
   view->CellAt(0, 1)->SetSelection({0, 0}, {0, 0});
   view->CellAt(0, 1)->ParaAttributes().SetAlignment(2);
-  doc.UndoList().Clear();
+  aeh::UndoList(doc).Clear();
   const std::string before = stored();
   ASSERT_TRUE(view->DeleteColumns(1, 1));
   deliverPosted();
-  doc.UndoList().Undo();
+  aeh::UndoList(doc).Undo();
   deliverPosted();
   EXPECT_EQ(cellText(*view, 0, 1), "");
   EXPECT_EQ(cellText(*view, 1, 1), "d");

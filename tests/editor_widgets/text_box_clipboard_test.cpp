@@ -3,7 +3,7 @@
 // checked on the markup the box writes back and on the undo steps recorded.
 
 #include "editing_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_fragment.h"
 #include "editor/widgets/dialogs/wait_form.h"
@@ -76,7 +76,7 @@ TEST_F(BoxClipboardTest, KeysThatEdit) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    doc.UndoList().Clear();
+    aeh::UndoList(doc).Clear();
     show(row.markup);
     caret(row.caret.paragraph, row.caret.character);
     press(row.key);
@@ -177,7 +177,7 @@ TEST_F(BoxClipboardTest, PasteTakesTheRichestFormat) {
     WriteLE32(out, 2);
     WriteLE32(out, 0);
   }
-  doc.UndoList().Clear();
+  aeh::UndoList(doc).Clear();
   struct Row {
     const char* name;
     std::vector<std::pair<QString, QByteArray>> formats;
@@ -244,9 +244,10 @@ TEST_F(BoxClipboardTest, CopyAndPasteIntoAnEmptyDocumentGiveTheSameMarkup) {
   box->SelectAll();
   box->CopyToClipboard();
 
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   arialStyleZero(other);
-  other.ViewFactories.PageBox = MakePageBoxFactory(&measurer);
+  aeh::ViewFactories(other).PageBox = MakePageBoxFactory(&measurer);
   FakeClock otherClock;
   std::unique_ptr<TInsiemeCornici> otherFrameSet = shownFrameSet(other, otherClock);
   otherFrameSet->SetMainPageNumber(addPage(other, "<Z S0 >")->Index());
@@ -296,7 +297,7 @@ TEST_F(BoxClipboardTest, ADroppedSelectionMovesOrIsCopied) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    doc.UndoList().Clear();
+    aeh::UndoList(doc).Clear();
     show("<Z S0 >uno due tre");
     select(0, 4, 0, 7);
     box->DragButton = Qt::LeftButton;

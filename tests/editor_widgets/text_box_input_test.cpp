@@ -5,7 +5,7 @@
 // dropped. Points are taken from the box's own layout, never hard-coded.
 
 #include "page_view_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/text_box/popup_component.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/program_role.h"
@@ -89,7 +89,7 @@ class TextBoxInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
     frameSet.drag.addAction(QStringLiteral("&Sposta"));
     frameSet.drag.addAction(QStringLiteral("&Copia"));
     frameSet.drag.addSeparator();
@@ -133,7 +133,8 @@ class TextBoxInputTest : public ::testing::Test {
   TQo100Timer clock;
   CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   InputFrameSet frameSet{&doc};
   std::unique_ptr<TAEHpage> view;
 };
@@ -191,7 +192,7 @@ TEST_F(TextBoxInputTest, F2OpensOnlyWebAndMailAddressesOnTheDesktop) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.address);
-    TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject(row.address));
+    TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, row.address));
     TAEHbox* box = show("<Z S0 >vai " + marker(link->GetRef()) + "qui<%>");
     ASSERT_NE(box, nullptr);
     opened.clear();
@@ -209,7 +210,7 @@ TEST_F(TextBoxInputTest, F2OpensOnlyWebAndMailAddressesOnTheDesktop) {
     }
   }
   // A read-only box opens nothing itself either.
-  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/altro"));
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/altro"));
   TAEHbox* box = show("<Z S0 >vai " + marker(web->GetRef()) + "qui<%>");
   box->SetReadOnly(true);
   frameSet.links.clear();
@@ -382,7 +383,7 @@ TEST_F(TextBoxInputTest, ClicksOnLinks) {
 }
 
 TEST_F(TextBoxInputTest, HoveringALinkShowsItsHintAndTheLinkPointer) {
-  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/guida"));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/guida"));
   TAEHbox* box = show("<Z S0 >vai " + marker(link->GetRef()) + "qui<%> ora");
   ASSERT_NE(box, nullptr);
   auto sameCursor = [](const QCursor& a, const QCursor& b) {

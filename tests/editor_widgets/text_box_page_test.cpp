@@ -4,7 +4,7 @@
 // QUILLORY_LOOK_DIR to keep the pictures for a person to look at.
 
 #include "box_widget_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/picture.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"
@@ -43,9 +43,10 @@ TEST_F(TextBoxPageTest, APageOfMixedFontsWithALinkAndABackgroundPicture) {
   QTemporaryDir dir;
   const QString path = dir.filePath("pagina.aeh");
   {
-    TAEHset doc;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     arialStyleZero(doc);
-    auto& zero = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
+    auto& zero = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
     zero.setI32(rec::style::LinkColor, 0xCC3300);
     zero.setU8(rec::style::LinkStyle, 4);  // underlined
     // A soft paper-like tile.
@@ -64,12 +65,13 @@ TEST_F(TextBoxPageTest, APageOfMixedFontsWithALinkAndABackgroundPicture) {
                  "pagina e' stretta.");
     page->Record().setI32(rec::page::HeaderPage, header->Index());
     page->Record().setI32(rec::page::BackgroundPicture, paper->Index());
-    ASSERT_TRUE(doc.SaveToFile(path));
+    ASSERT_TRUE(aeh::SaveToFile(doc, path));
   }
-  TAEHset doc;
-  ASSERT_TRUE(doc.LoadFromFile(path));
-  doc.ViewFactories.PageBox = MakePageBoxFactory();
-  TAEHoggetto* page = doc.ObjectAt(0, 2);
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(doc, path));
+  aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
+  TAEHoggetto* page = aeh::ObjectAt(doc, 0, 2);
   ASSERT_NE(page, nullptr);
   const QByteArray stored = page->ContentBytes();
 
@@ -120,11 +122,12 @@ TEST_F(TextBoxPageTest, EveryPageOfTheStoredFixtureDocumentsShowsAndPaints) {
   const QString folder = QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fuzz/corpus/fuzz_document_file");
   int shown = 0;
   for (const char* name : {"empty.aeh", "lowest_save_counter.aeh", "old_file_objects.aeh", "small.aeh"}) {
-    TAEHset doc;
-    ASSERT_TRUE(doc.LoadFromFile(folder + "/" + name)) << name;
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
-    for (int i = 0; i < doc.KindCount(0); ++i) {
-      TAEHoggetto* stored = doc.ObjectAt(0, i);
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, folder + "/" + name)) << name;
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
+    for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+      TAEHoggetto* stored = aeh::ObjectAt(doc, 0, i);
       if (!stored || stored->IsDeleted()) continue;
       TestPageView view(&doc, &frameSet);
       std::unique_ptr<TAEHtesto> instance = stored->NewTesto(0, nullptr, &context);

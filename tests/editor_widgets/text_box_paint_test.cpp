@@ -7,7 +7,7 @@
 
 #include "../document/picture_fixtures.h"
 #include "box_widget_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"
 
@@ -46,7 +46,7 @@ class TextBoxPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
   }
 
   TAEHbox* show(TAEHoggetto* page, TestPageView& view) {
@@ -66,7 +66,8 @@ class TextBoxPaintTest : public ::testing::Test {
   TQo100Timer clock;
   CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   fakes::FrameSet frameSet;
   QObject context;
   std::unique_ptr<TAEHtesto> instance;
@@ -392,13 +393,13 @@ TEST_F(TextBoxPaintTest, CellsTileAcrossTheTableOrFromTheirOwnCorner) {
 
   // Older documents: one grid over the whole table, in which the cell's
   // corner is (21, 13).
-  doc.Header().setU8(hdr::FixedBackground, 0);
+  aeh::Header(doc).setU8(hdr::FixedBackground, 0);
   const QImage tableGrid = grab(*cell);
   EXPECT_EQ(tableGrid.pixelColor(1, 1), tile.pixelColor((21 + 1) % 16, (13 + 1) % 8));
   EXPECT_EQ(tableGrid.pixelColor(30, 20), tile.pixelColor((21 + 30) % 16, (13 + 20) % 8));
 
   // New documents start the picture at each cell's corner.
-  doc.Header().setU8(hdr::FixedBackground, 1);
+  aeh::Header(doc).setU8(hdr::FixedBackground, 1);
   const QImage ownCorner = grab(*cell);
   EXPECT_EQ(ownCorner.pixelColor(1, 1), tile.pixelColor(1, 1));
   EXPECT_EQ(ownCorner.pixelColor(30, 20), tile.pixelColor(30 % 16, 20 % 8));
@@ -588,7 +589,8 @@ TEST_F(TextBoxPaintTest, TheBackgroundGoesThroughAStream) {
   EXPECT_EQ(instance->Record().i32(rec::page::BackgroundColor), 0x123456);
 
   // Into another document: an equal picture there, or else one of the box's own.
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   TAEHbox elsewhere;
   elsewhere.SetDocument(&other);
   elsewhere.resize(40, 20);

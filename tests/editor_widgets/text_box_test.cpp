@@ -4,7 +4,7 @@
 // frame set, and passes its read-only state on.
 
 #include "page_view_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"
 
@@ -25,7 +25,7 @@ class TextBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     arialStyleZero(doc);
-    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory();
     frameSet.setObjectName(QStringLiteral("frameSet"));
   }
 
@@ -45,7 +45,8 @@ class TextBoxTest : public ::testing::Test {
   TQo100Timer clock;
   CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   fakes::FrameSet frameSet{&doc};
 };
 

@@ -118,7 +118,7 @@ TEST_F(EditingTest, DeletingWithoutASelectionSaysSo) {
   text().DeleteSelection();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("SelectionMustExists"));
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 }
 
 TEST_F(EditingTest, APendingColourGoesToTheNextCharacterOnly) {
@@ -126,7 +126,7 @@ TEST_F(EditingTest, APendingColourGoesToTheNextCharacterOnly) {
   caret(0, 1);
   text().SetColor(0x0000FF);
   EXPECT_EQ(stored(), "<Z S0 >ab");
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
   EXPECT_EQ(text().GetColor(), 0x0000FF);
   type("X");
   EXPECT_EQ(stored(), "<Z S0 >a<Y cFF0000 >X<Y >b");
@@ -398,7 +398,7 @@ TEST_F(EditingTest, TheReaderPendsNoFontAndInsertsAFragmentAsItStands) {
     text().CopyFragment(out, false);
   }
   show("<Z S0 >abcd");
-  const int styles = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const int styles = aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
   select(0, 1, 0, 2);
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
@@ -407,7 +407,7 @@ TEST_F(EditingTest, TheReaderPendsNoFontAndInsertsAFragmentAsItStands) {
   // two halves of the caret paragraph, and its style is a new one (the
   // author reuses S0 and joins the seams: "<Z S0 >ano<Y y1 >due<Z S0 A2 >trcd").
   EXPECT_EQ(stored(), "<Z S0 >a<Z S2 ><Y >no<Y y1 >due<Z S2 A2 >tr<Z S0 >bcd");
-  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)), styles + 1);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), styles + 1);
 }
 
 // A character typed in a sub- or superscript run, and a paragraph inserted

@@ -20,7 +20,7 @@ TEST_F(EditingTest, AStepOfABoxNamesTheBoxThePageViewAndTheFrameSet) {
   show("<Z S0 >abc");
   caret(0, 1);
   type("x");
-  auto* step = dynamic_cast<const TAEHbackup*>(doc.UndoList().NewestUndo());
+  auto* step = dynamic_cast<const TAEHbackup*>(aeh::UndoList(doc).NewestUndo());
   ASSERT_NE(step, nullptr);
   TAEHpage* page = frameSet->SingleFrame->Page;
   EXPECT_EQ(step->Chain, (std::vector<std::int32_t>{box->GetUndoIndex(), page->RegistryIndex,
@@ -45,7 +45,7 @@ TEST_F(EditingTest, ThePickListUndoesTheThreeNewestStepsNewestFirst) {
 
   QPushButton button(QStringLiteral("Annulla"));
   button.show();
-  doc.UndoList().PickList = ShowUndoPickList;
+  aeh::UndoList(doc).PickList = ShowUndoPickList;
   QStringList shown;
   QTimer::singleShot(0, [&shown] {
     auto* list = qobject_cast<TUndoBox*>(QApplication::activePopupWidget());
@@ -56,7 +56,7 @@ TEST_F(EditingTest, ThePickListUndoesTheThreeNewestStepsNewestFirst) {
       QApplication::sendEvent(list, &press);
     }
   });
-  EXPECT_EQ(doc.UndoList().ShowPickList(0, &button), box);
+  EXPECT_EQ(aeh::UndoList(doc).ShowPickList(0, &button), box);
   EXPECT_EQ(shown, (QStringList{"Inserimento paragrafo", "Cancella selezione", "Applica stile font: Grassetto ",
                                 "Inserimento caratteri"}));
   EXPECT_EQ(stored(), afterTyping);
@@ -138,9 +138,9 @@ TEST_F(EditingTest, AnotherPageShownEmptiesTheUndoList) {
   show("<Z S0 >abc");
   caret(0, 1);
   type("x");
-  ASSERT_TRUE(doc.UndoList().CanUndo());
+  ASSERT_TRUE(aeh::UndoList(doc).CanUndo());
   showPage(other);
-  EXPECT_FALSE(doc.UndoList().CanUndo());
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 }
 
 } // namespace

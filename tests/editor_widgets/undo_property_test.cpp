@@ -5,7 +5,7 @@
 // and applied again, so that the next edit starts from a page it changed.
 
 #include "editing_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -135,7 +135,7 @@ class UndoPropertyTest : public EditingTest {
                   case 1: para().SetNumbering(10); break;
                   case 2: para().SetNumbering(0); break;
                   case 3: para().SetLeftMargin(1.5f); break;
-                  case 4: para().SetStyle(doc.ObjectAt(17, 0)->GetName()); break;
+                  case 4: para().SetStyle(aeh::ObjectAt(doc, 17, 0)->GetName()); break;
                   default: para().SetLinkSize(16); break;
                 }
               }};
@@ -183,9 +183,9 @@ class UndoPropertyTest : public EditingTest {
     for (int n = 0; n < count; ++n) {
       const Edit edit = choose(random);
       const std::string before = stored();
-      doc.UndoList().Clear();
+      aeh::UndoList(doc).Clear();
       edit.apply();
-      const int recorded = doc.UndoList().UndoCount();
+      const int recorded = aeh::UndoList(doc).UndoCount();
       for (int i = 0; i < recorded; ++i) undo();
       ASSERT_EQ(stored(), before) << "edit " << n << ": " << edit.name;
       edit.apply();
@@ -220,14 +220,14 @@ TEST_F(UndoPropertyTest, EveryEditOnTheStoredTestDocumentsIsUndoneByteForByte) {
   for (const char* name : {"empty.aeh", "lowest_save_counter.aeh", "old_file_objects.aeh", "small.aeh"}) {
     SCOPED_TRACE(name);
     frameSet->SetLinkedAEHset(nullptr);
-    ASSERT_TRUE(doc.LoadFromFile(folder + "/" + name));
-    doc.ViewFactories.PageBox = MakePageBoxFactory(&measurer);
+    ASSERT_TRUE(aeh::LoadFromFile(doc, folder + "/" + name));
+    aeh::ViewFactories(doc).PageBox = MakePageBoxFactory(&measurer);
     objectViewsOnPages(doc);
     frameSet->SetLinkedAEHset(&doc);
     linkTarget = addPage(doc, "<Z S0 >destinazione");
     std::vector<TAEHoggetto*> shown;
-    for (int i = 0; i < doc.KindCount(0); ++i) {
-      TAEHoggetto* page = doc.ObjectAt(0, i);
+    for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+      TAEHoggetto* page = aeh::ObjectAt(doc, 0, i);
       if (page && !page->IsDeleted() && page != linkTarget) shown.push_back(page);
     }
     for (TAEHoggetto* page : shown) {

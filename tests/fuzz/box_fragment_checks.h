@@ -5,7 +5,7 @@
 // every object shown once, the selection inside the text, a text that reads
 // back to itself). A failed check aborts, naming its line.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -38,7 +38,8 @@ inline void checkAt(bool condition, int line) {
 // next one.
 struct World {
   fakes::BoxPage page;  // outlives the views it lists
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
   std::unique_ptr<TAEHtesto> instance;
   BoxText box{measurer};
@@ -48,8 +49,8 @@ struct World {
     page.clientWidth = 200;
     page.clientHeight = 120;
     page.scrollBarWidth = 0;
-    doc.Header().setI32(hdr::DefaultHeader, -1);
-    doc.Header().setI32(hdr::DefaultFooter, -1);
+    aeh::Header(doc).setI32(hdr::DefaultHeader, -1);
+    aeh::Header(doc).setI32(hdr::DefaultFooter, -1);
     fakes::objectViewsOn(doc, page, 24, 16);
     auto picture = std::make_unique<TAEHoggetto>();
     picture->SetKind(TOggettiHel::immagine);
@@ -57,7 +58,7 @@ struct World {
     picture->Clear();
     picture->InitDefaults();
     picture->SetContent("GIF89a");
-    TAEHoggetto* image = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(TAEHoggetto::RegisterInSet(std::move(picture))));
+    TAEHoggetto* image = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, TAEHoggetto::RegisterInSet(std::move(picture))));
 
     // The page shows an image of the picture: its view has index 1.
     auto stored = std::make_unique<TAEHtesto>();

@@ -6,7 +6,7 @@
 // gives a place that resolves; and the text the box stores reads back to a
 // box that stores the same bytes again.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/box_text.h"
@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QObject>
 
 #include <cstddef>
 #include <cstdint>
@@ -39,13 +40,15 @@ void checkAt(bool condition, int line) {
 using Page = fakes::BoxPage;
 
 struct World {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  QObject owner;  // any owner of the views: the factory ignores it
   FixedWidthMeasurer measurer;
   std::vector<std::unique_ptr<TAEHoggetto>> objects;
 
   World() {
     platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
-    doc.ViewFactories.Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
+    aeh::ViewFactories(doc).Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
       const int index = o.Kind() == TOggettiHel::immagineNew ? 1 : 2;
       return std::unique_ptr<DocumentObjectView>(new fakes::ObjectView(25, 18, index));
     };
@@ -54,7 +57,7 @@ struct World {
       o->SetKind(kind);
       o->SetDocument(&doc);
       if (kind == TOggettiHel::inputStat) o->SetSubtype(1);  // a text field
-      o->CreateVisual(&doc);  // any owner: the factory ignores it
+      o->CreateVisual(&owner);
       objects.push_back(std::move(o));
     }
   }
@@ -62,7 +65,7 @@ struct World {
   // gets them anew.
   void renewViews() {
     for (auto& o : objects) {
-      if (!o->View()) o->CreateVisual(&doc);
+      if (!o->View()) o->CreateVisual(&owner);
     }
   }
 };

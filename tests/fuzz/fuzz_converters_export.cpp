@@ -8,7 +8,8 @@
 
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
 
@@ -37,7 +38,8 @@ QGuiApplication& application() {
 }
 
 struct World {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHoggetto* table = nullptr;
 
   World() {
@@ -46,7 +48,7 @@ struct World {
     table = add(TOggettiHel::tabellaHtml);
     table->Record().setU8(rec::table::Rows, 2);
     table->Record().setU8(rec::table::Columns, 3);
-    TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://a\"b{c}\\d"));
+    TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://a\"b{c}\\d"));
     add(TOggettiHel::shortObj)->SetSubtype(10);
     add(TOggettiHel::shortObj)->SetSubtype(27);
     add(TOggettiHel::speclink)->SetSubtype(1);

@@ -3,7 +3,7 @@
 // crash, read outside its input or hang.
 
 #include "converters/html_read_context.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 
 #include <QGuiApplication>
 
@@ -27,7 +27,8 @@ QGuiApplication& application() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   application();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   HtmlReadContext context(doc, {}, QString());
   context.ReadStyleSheetText(text);
   context.ReadStyleSheetText(text);  // a second reading takes the styles made

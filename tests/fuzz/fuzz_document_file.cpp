@@ -3,7 +3,8 @@
 // limit that the first object passes), each leaving the open document to go
 // on; and the document is read once more after them.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "platform/message_box.h"
 
 #include <QByteArray>
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto readBack = [](TAEHset& doc) {
     for (int kind = 0; kind < KindCountAll; ++kind) {
-      for (int i = 0; i < doc.KindCount(kind); ++i) {
-        TAEHoggetto* o = doc.ObjectAt(kind, i);
+      for (int i = 0; i < aeh::KindCount(doc, kind); ++i) {
+        TAEHoggetto* o = aeh::ObjectAt(doc, kind, i);
         if (!o) continue;
         (void)o->GetName();
         (void)o->ContentBytes();
@@ -36,15 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   };
-  TAEHset doc;
-  doc.Backups = false;
-  if (doc.LoadFromFile(path)) {
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::SetBackups(doc, false);
+  if (aeh::LoadFromFile(doc, path)) {
     readBack(doc);
-    doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1);
+    aeh::SaveToFile(doc, dir.filePath("copia.aeh"), 2, 1);
     readBack(doc);
-    doc.DataAreaLimit = -1;
-    doc.SaveToFile(dir.filePath("fallito.aeh"), 2, 1);
-    doc.DataAreaLimit = MaxDataAreaBytes;
+    aeh::SetDataAreaLimit(doc, -1);
+    aeh::SaveToFile(doc, dir.filePath("fallito.aeh"), 2, 1);
+    aeh::SetDataAreaLimit(doc, MaxDataAreaBytes);
   }
   readBack(doc);
   (void)ReadObjectNameFromFile(path, 0);

@@ -11,7 +11,7 @@
 
 #include "../converters/html_balance.h"
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
   std::size_t pos = 0;
   auto byte = [&]() -> std::uint8_t { return pos < size ? data[pos++] : 0; };
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   const int objects = byte() % 13;
   for (int n = 0; n < objects; ++n) {
     const TOggettiHel kind = Kinds[byte() % std::size(Kinds)];

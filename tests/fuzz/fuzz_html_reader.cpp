@@ -5,7 +5,7 @@
 // preview); the rest is the page.
 
 #include "converters/html_reader.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 
 #include <QGuiApplication>
 
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.SkipTables = (data[0] & 1) != 0;
   options.ImpPreview = (data[0] & 2) != 0;
   const std::string_view page(reinterpret_cast<const char*>(data + 1), size - 1);
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   const HtmlReadResult result = ReadHtmlText(doc, page, options);
   // Each byte of a page writes a bounded amount of markup (a paragraph head
   // and its font tag, or a row's filler cells within the page's cell budget).

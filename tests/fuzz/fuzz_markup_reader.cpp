@@ -5,7 +5,7 @@
 // so that whatever numbers the markup carries also go through the layout and
 // paint arithmetic.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"
@@ -60,7 +60,8 @@ QGuiApplication& application() {
 }
 
 struct World {
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   QObject pageView;
   FuzzBox box;
   std::vector<TAEHoggetto*> objects;
@@ -68,7 +69,7 @@ struct World {
   World() {
     application();
     platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
-    doc.ViewFactories.Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
+    aeh::ViewFactories(doc).Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
       return std::unique_ptr<DocumentObjectView>(new fakes::ObjectView(10 + o.KindByte(), 20, o.KindByte()));
     };
     box.doc = &doc;

@@ -3,7 +3,7 @@
 // crash, read outside the text or hang, and the upgrade must leave one text of
 // the current format ended by its single 0 byte.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Objects the markers of the input can reach: index 0 of a picture, a table
   // with cells, a form field that the upgrade turns into a short object.
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   add(doc, TOggettiHel::immagine, 0);
   TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
   table->Record().setU8(rec::table::Rows, 2);

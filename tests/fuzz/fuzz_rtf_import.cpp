@@ -5,7 +5,7 @@
 // with a 0 byte, and the fragment it writes reads back whole.
 
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/text_fragment.h"
 #include "platform/message_box.h"
 
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(bytes);
   }
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
   {
     TAEHtortf conv;
@@ -67,13 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     conv.FConvertToGif = (pick & 64) != 0;
     conv.ImportFiles({file}, (pick & 128) != 0);
   }
-  for (int i = 0; i < doc.KindCount(pageKind); ++i) {
-    const TAEHoggetto* page = doc.ObjectAt(pageKind, i);
+  for (int i = 0; i < aeh::KindCount(doc, pageKind); ++i) {
+    const TAEHoggetto* page = aeh::ObjectAt(doc, pageKind, i);
     if (!page || page->IsDeleted() || !page->MemoryContent() || page->MemoryContent()->isEmpty()) continue;
     check(page->MemoryContent()->contains('\0'));
   }
 
-  TAEHset other;
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
   TAEHtortf paste;
   paste.LinkedAEHset = &other;
   QByteArray source = bytes;

@@ -6,7 +6,7 @@
 // width, its text written back and read again, and a column and a row of its
 // first table deleted and the deletions undone.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/private_messages.h"
@@ -82,7 +82,8 @@ void addTable(TAEHset& doc, int i) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 4096) return 0;
   application();
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   for (int i = 0; i < 8; ++i) addTable(doc, i);
   std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
   page->SetKind(TOggettiHel::testoHtml);
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (table->ColCount() > 1) table->DeleteColumns(0, 0);
       if (table->RowCount() > 1) table->DeleteRows(0, 0);
       deliverPosted();
-      while (doc.UndoList().CanUndo()) doc.UndoList().Undo();
+      while (aeh::UndoList(doc).CanUndo()) aeh::UndoList(doc).Undo();
       deliverPosted();
       break;
     }

@@ -651,7 +651,7 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
 
   // Undo takes the last step back, and nothing is left to undo: the command
   // leaves its items disabled, and its key does nothing more.
-  for (int i = 0; i < 100 && aeh::UndoList(*form->mainAEHset).CanUndo(); ++i) form->UndoButtonClick();
+  for (int i = 0; i < 100 && aeh::UndoList(*form->mainAEHset).CanUndo(); ++i) form->Editing->Undo();
   settle();
   ASSERT_FALSE(aeh::UndoList(*form->mainAEHset).CanUndo());
   EXPECT_FALSE(form->EditUndoItem->isEnabled());

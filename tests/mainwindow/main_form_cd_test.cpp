@@ -54,7 +54,7 @@ TEST_F(MainFormCdTest, AnUnsavedDocumentLeavesTheWizardClosed) {
     shown = true;
     return 2;
   };
-  form->CdRom1Click();  // the save dialog is cancelled (no saveAs)
+  form->Cd->Open();  // the save dialog is cancelled (no saveAs)
   settle();
   EXPECT_FALSE(shown);
 }

@@ -38,20 +38,20 @@ class ExportCommandsTest : public MainFormFixture {
 TEST_F(ExportCommandsTest, EachCommandPresetsTheDialogWithItsExtension) {
   auto form = start();
   watchDialogs(*form);
-  form->EsportaHtmlHelp1Click();
+  form->Exporting->ExportHtmlHelp();
   EXPECT_EQ(mainNames.value(0), QStringLiteral("Senza titolo.hhp"));
   type(*form, QStringLiteral("testo"));
   saveAs = folder.filePath(QStringLiteral("b.aeh"));
   // A modified document is saved first when the author agrees.
   script.answer(6);
-  form->EsportaHtmlHelp1Click();
+  form->Exporting->ExportHtmlHelp();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?"));
   EXPECT_TRUE(QFileInfo::exists(saveAs));
   EXPECT_EQ(mainNames.value(1), QStringLiteral("b.hhp"));
-  for (auto command : {&TMainForm::BFileExportClick, &TMainForm::EsportaHtml1Click, &TMainForm::EsportaWinHelp1Click,
-                       &TMainForm::EsportaJavaHelp1Click})
-    (form.get()->*command)();
+  for (auto command : {&ExportCommands::ExportPages, &ExportCommands::ExportHtml, &ExportCommands::ExportWinHelp,
+                       &ExportCommands::ExportJavaHelp})
+    (form->Exporting.get()->*command)();
   EXPECT_EQ(formats, (std::vector<int>{1, 1, 0, 0, 4, 11}));
   EXPECT_EQ(mainNames.mid(2), (QStringList{"b.htm", "b.htm", "b.rtf", "b.hs"}));
 
@@ -86,8 +86,8 @@ TEST_F(ExportCommandsTest, PreviewsOfAStoredHypertextLeaveItAsItWas) {
   auto form = start({document});
   ASSERT_EQ(form->FFileName, document);
   const int page = form->Editor->MainPageNumber();
-  form->Correntepagina1Click(-1);
-  form->Tuttolipertesto1Click(-1);
+  form->Exporting->PreviewPage(-1);
+  form->Exporting->PreviewAll(-1);
   EXPECT_EQ(launched.opened.size(), 2);
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
   EXPECT_FALSE(form->IsModified());
@@ -131,7 +131,7 @@ TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
   const int page = form->Editor->MainPageNumber();
   ASSERT_GE(page, 0);
   const bool modified = form->IsModified();
-  form->Correntepagina1Click(-1);
+  form->Exporting->PreviewPage(-1);
   ASSERT_EQ(launched.opened.size(), 1);
   const QString file = launched.opened[0];
   EXPECT_TRUE(file.startsWith(aeh::TempFolder(*form->mainAEHset) + QStringLiteral("TmpQY/"))) << file.toStdString();
@@ -142,11 +142,11 @@ TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
   EXPECT_EQ(form->statusBar()->currentMessage(), QString());
 
   // An unnamed document is saved first: without a name nothing is shown.
-  form->Tuttolipertesto1Click(-1);
+  form->Exporting->PreviewAll(-1);
   EXPECT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(launched.opened.size(), 1);
   saveAs = folder.filePath(QStringLiteral("tutto.aeh"));
-  form->Tuttolipertesto1Click(-1);
+  form->Exporting->PreviewAll(-1);
   ASSERT_EQ(launched.opened.size(), 2);
   EXPECT_TRUE(QFileInfo::exists(launched.opened[1]));
 }
@@ -168,7 +168,7 @@ TEST_F(ExportCommandsTest, AConfiguredBrowserGetsTheAddressAsItsOwnArgument) {
   EXPECT_TRUE(form->N28->isVisible());
 
   type(*form, QStringLiteral("anteprima"));
-  form->Correntepagina1Click(0);
+  form->Exporting->PreviewPage(0);
   ASSERT_EQ(launched.started.size(), 1u);
   EXPECT_EQ(launched.started[0].program, QStringLiteral("/opt/browser a/run"));
   ASSERT_EQ(launched.started[0].arguments.size(), 1);
@@ -177,7 +177,7 @@ TEST_F(ExportCommandsTest, AConfiguredBrowserGetsTheAddressAsItsOwnArgument) {
   EXPECT_TRUE(QFileInfo::exists(address.toLocalFile()));
 
   // B has no program: the file is neither run nor opened.
-  form->Correntepagina1Click(1);
+  form->Exporting->PreviewPage(1);
   EXPECT_EQ(launched.started.size(), 1u);
   EXPECT_TRUE(launched.opened.isEmpty());
   ASSERT_FALSE(script.boxes().empty());

@@ -423,14 +423,14 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
       {"bold button", [&] { f.BoldButton->trigger(); }},
       {"superscript", [&] { f.Apice1->trigger(); }},
       {"font size", [&] { f.FontSize->setText(QStringLiteral("20")); f.ApplyFontSize(); }},
-      {"font name", [&] { f.FontName->SetFontName(QStringLiteral("Courier New")); f.FontNameClick(); }},
-      {"colour", [&] { f.FontColor->SetColorValue(0x0000FF); f.FontColorClick(); }},
-      {"font dialog", [&] { f.SelectFont(); }},
+      {"font name", [&] { f.FontName->SetFontName(QStringLiteral("Courier New")); f.FontName->OnClick(f.FontName); }},
+      {"colour", [&] { f.FontColor->SetColorValue(0x0000FF); f.FontColor->OnClick(f.FontColor); }},
+      {"font dialog", [&] { f.Editing->ChooseFont(); }},
       {"centre", [&] { f.CenterAlign->trigger(); }},
       {"bullets", [&] { f.BulletsButton->trigger(); }},
-      {"indent", [&] { f.AumentaRientroButtonClick(); }},
-      {"ruler", [&] { f.Ruler->SetIndent(9.0f); f.RulerIndentChangedAfterMove(); }},
-      {"style", [&] { f.ParStyle->setEditText(QStringLiteral("Normale")); f.ApplyStyleToSelection(); }},
+      {"indent", [&] { f.Editing->IncreaseIndent(); }},
+      {"ruler", [&] { f.Ruler->SetIndent(9.0f); f.Ruler->OnIndentChangedAfterMove(f.Ruler); }},
+      {"style", [&] { f.ParStyle->setEditText(QStringLiteral("Normale")); f.Editing->ApplyStyle(f.ParStyle->currentText()); }},
   };
   for (const Command& c : commands) {
     b->SetSelection({p, 0}, {p, 5});
@@ -509,7 +509,7 @@ TEST_F(MainFeedbackTest, TheFontDialogShowsTheFontTheDesktopDrawsAndOkWithoutACh
       c.change(*dialog);
       dialog->accept();
     });
-    form->SelectFont();
+    form->Editing->ChooseFont();
     settle();
     select();
     EXPECT_TRUE(ownDialog) << c.name;

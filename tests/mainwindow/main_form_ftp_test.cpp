@@ -58,7 +58,7 @@ TEST_F(FtpCommandsTest, PublishingSavesExportsShowsTheDialogAndCleansUp) {
   const int page = form->Editor->MainPageNumber();
   // An unnamed document is saved first; the author is told so.
   saveAs = folder.filePath(QStringLiteral("sito.aeh"));
-  form->Pubblicaipertestoinrete2Click();
+  form->Ftp->PublishHypertext();
   ASSERT_EQ(seen.size(), 1u);
   ASSERT_FALSE(script.boxes().empty());
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Per proseguire")));
@@ -76,19 +76,19 @@ TEST_F(FtpCommandsTest, PublishingSavesExportsShowsTheDialogAndCleansUp) {
 
   // Saved: no question; not saved when asked: no dialog.
   script.clear();
-  form->Pubblicaipertestoinrete2Click();
+  form->Ftp->PublishHypertext();
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_TRUE(script.boxes().empty());
   type(*form, QStringLiteral("altro"));
   script.answer(7);
-  form->Pubblicaipertestoinrete2Click();
+  form->Ftp->PublishHypertext();
   EXPECT_EQ(seen.size(), 3u) << "the file exists: publishing goes on with the saved version";
 }
 
 TEST_F(FtpCommandsTest, TheCurrentPageAloneIsExported) {
   auto form = start();
   watch(*form);
-  form->Pubblicapaginacorrenteinrete1Click();
+  form->Ftp->PublishPage();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].mode, 1);
   EXPECT_EQ(seen[0].pages, 1u);
@@ -99,9 +99,9 @@ TEST_F(FtpCommandsTest, TheCurrentPageAloneIsExported) {
 TEST_F(FtpCommandsTest, TransferGenericAndConfigurationModes) {
   auto form = start();
   watch(*form);
-  form->PubblicaAEHtramiteFTP1Click();
-  form->FTPgenerico1Click();
-  form->Configurazioni1Click();
+  form->Ftp->TransferDocument();
+  form->Ftp->TransferDocument(true);
+  form->Ftp->Configurations();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].mode, 2);
   EXPECT_EQ(seen[0].title, QStringLiteral("Pubblicazione in Internet/Intranet (con FTP)"));

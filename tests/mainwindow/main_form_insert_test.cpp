@@ -152,7 +152,7 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
   }
   // Undo takes them out again, newest first, down to the typed text.
   while (undoSteps(*form) > 1) {
-    form->UndoButtonClick();
+    form->Editing->Undo();
     settle();
   }
   EXPECT_TRUE(objects(*form).empty());
@@ -218,7 +218,7 @@ TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossAS
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   settle();
   ASSERT_EQ(table->RowCount(), 4);
-  form->UndoButtonClick();
+  form->Editing->Undo();
   settle();
   ASSERT_EQ(table->RowCount(), 3);
   keys(QStringLiteral("!"));

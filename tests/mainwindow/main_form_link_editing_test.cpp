@@ -137,7 +137,7 @@ TEST_F(MainFormLinkEditingTest, TheLinkCommandsLinkTheSelectionAndTakeTheLinkOff
   EXPECT_EQ(chooserRequests.size(), 1u);
   EXPECT_EQ(linkAt(5), nullptr);
   EXPECT_EQ(undoCaptions().size(), before + 1);
-  form->UndoButtonClick();
+  form->Editing->Undo();
   EXPECT_EQ(linkAt(5), second);
 
   // "Rimuovi link" at the caret selects the link's run and unlinks it.
@@ -169,8 +169,8 @@ TEST_F(MainFormLinkEditingTest, TheLinkCommandsLinkTheSelectionAndTakeTheLinkOff
 TEST_F(MainFormLinkEditingTest, F5MakesASpecialLinkAndOpensTheOneAtTheCaret) {
   // Without a selection and without a link the author is told to select.
   caretAt(2);
-  form->LinkButtonClick();
-  form->Collegamentospeciale1Click(false);
+  form->Links->DefineTextLink(0);
+  form->Links->DefineSpecialLink(false);
   EXPECT_EQ(boxTexts(), QStringList(2, "Seleziona prima un'immagine o un blocco di testo!"));
   EXPECT_TRUE(specialRequests.empty());
 
@@ -241,7 +241,7 @@ TEST_F(MainFormLinkEditingTest, QuickSelfAndFollowingPageLinks) {
   form->Editor->SetMainPageNumber(second->Index());
   settle();
   caretAt(0);
-  form->Linktofollowingpage1Click();
+  form->Links->LinkFollowingPage();
   EXPECT_EQ(boxTexts(), QStringList{"Il programma non riesce a trovare una pagina \"seguente\". Puoi usare CTRL + per "
                                     "aggiungere una pagina."});
   EXPECT_TRUE(stored(*form).find("continua...") != std::string::npos) << stored(*form);
@@ -336,7 +336,7 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
       return scope.result();
     };
     caretAt(9);
-    form->Collegamentospeciale1Click(false);
+    form->Links->DefineSpecialLink(false);
     EXPECT_EQ(albumTab, TFalbum::TabFiles);
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->GetFileName(), "manuale.pdf");
@@ -354,7 +354,7 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   };
   chooserAnswer = second;
   caretAt(9);
-  form->Collegamentospeciale1Click(false);
+  form->Links->DefineSpecialLink(false);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(itemIndex, 1);  // every occurrence, unless the author changes it
   // "This link": the chooser on the link's run, which takes the new target.

@@ -170,7 +170,7 @@ TEST_F(ModifiedStateTest, TypingIsAChangeThatPageChangesKeep) {
 
     // Undone, the text is as saved, and the document is still called changed
     // (as the program has always done).
-    form->UndoButtonClick();
+    form->Editing->Undo();
     settle();
     EXPECT_EQ(stored(*form), saved);
     EXPECT_TRUE(form->IsModified());

@@ -225,7 +225,7 @@ TEST_F(MainFormPicturesTest, APlugInLinkIsEditedByItsPlugInProgram) {
     return 1;
   };
   bool edited = false;
-  EXPECT_EQ(form->EditPluginLink(link, QString(), edited), link);
+  EXPECT_EQ(form->Links->EditPluginLink(link, QString(), edited), link);
   EXPECT_TRUE(edited);
   EXPECT_EQ(mode, 6);
   EXPECT_EQ(program, QStringLiteral("/opt/mappa"));

@@ -143,7 +143,7 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialo
     dialog.BOkClick();
   };
   modal::whenShown([](QDialog* dialog) { dialog->reject(); });
-  form->FilePrint();
+  form->Printing->Print();
   EXPECT_EQ(printDialogs, 0) << "a cancelled set-up";
 
   QString title, proposed;
@@ -152,7 +152,7 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialo
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = name->text();
     confirmPrinterDialog(dialog, pdf("stampa.pdf"));
   });
-  form->FilePrint();
+  form->Printing->Print();
   EXPECT_EQ(title, QStringLiteral("Imposta stampante"));
   EXPECT_EQ(proposed, pdf("pagine.pdf"));
   EXPECT_EQ(printDialogs, 1) << "the print dialog follows the set-up";
@@ -167,7 +167,7 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialo
   // The next print opens the print dialog at once, on the same file.
   QFile::remove(pdf("stampa.pdf"));
   Printer()->setOutputFileName(QString());  // the profile gives it back
-  form->FilePrint();
+  form->Printing->Print();
   EXPECT_EQ(printDialogs, 2);
   EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   EXPECT_TRUE(script.boxes().empty());
@@ -190,7 +190,7 @@ TEST_F(PrintCommandsTest, AFileChosenForAnotherDocumentGivesWayToThisDocumentsPd
   RememberPrintFileFor(*Printer(), folder.filePath(QStringLiteral("altro.aeh")));
   Printer()->setOutputFileName(QString());
 
-  form->Stampatutte1Click();
+  form->Printing->PrintAll();
   QFile kept(other);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("the print of another hypertext"));
@@ -223,7 +223,7 @@ TEST_F(PrintCommandsTest, TheDefaultOrderIsSavedInTheDocumentAndPrintAllFollowsI
     dialog.BupNClick();
     dialog.BokeyClick();
   };
-  form->Ordinepredefinitopagine1Click();
+  form->Printing->EditDefaultOrder();
   EXPECT_EQ(modes, 1);
   const QStringList wanted{"1.gamma", "1.alfa", "1.beta"};
   EXPECT_EQ(order(tocTree), wanted);
@@ -235,7 +235,7 @@ TEST_F(PrintCommandsTest, TheDefaultOrderIsSavedInTheDocumentAndPrintAllFollowsI
 
   printInto(*form, pdf("tutte.pdf"));
   form->PrintDialogHook = [](TFprint&) { ADD_FAILURE() << "\"Stampa tutte\" asks nothing"; };
-  form->Stampatutte1Click();
+  form->Printing->PrintAll();
   EXPECT_EQ(wordsOfPdf(pdf("tutte.pdf")), QStringList({"gamma", "terzo", "alfa", "primo", "beta", "secondo"}));
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -249,7 +249,7 @@ TEST_F(PrintCommandsTest, TheMarginsAndThePrinterAreKeptInTheProfile) {
     dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"))->setValue(25);
     dialog->accept();
   });
-  form->Impostamargini1Click();
+  form->Printing->SetMargins();
   const PrinterProfileStore store{QString(), QString::fromLatin1(PrinterProfilesKey)};
   auto profile = LoadPrinterProfile(store, QStringLiteral("PrinterSettings1"));
   ASSERT_TRUE(profile);
@@ -257,7 +257,7 @@ TEST_F(PrintCommandsTest, TheMarginsAndThePrinterAreKeptInTheProfile) {
 
   // The printer set-up keeps the margins and adds the file.
   modal::whenShown([this](QDialog* dialog) { confirmPrinterDialog(dialog, pdf("margini.pdf")); });
-  form->Impostastampante1Click();
+  form->Printing->SetUpPrinter();
   profile = LoadPrinterProfile(store, QStringLiteral("PrinterSettings1"));
   ASSERT_TRUE(profile);
   EXPECT_EQ(profile->left, 2500);
@@ -275,7 +275,7 @@ TEST_F(PrintCommandsTest, APrinterErrorIsToldOnce) {
   auto form = start({pages});
   const QString unwritable = folder.filePath(QStringLiteral("manca/tutte.pdf"));
   printInto(*form, unwritable);
-  form->Stampatutte1Click();
+  form->Printing->PrintAll();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.contains(unwritable)) << script.boxes()[0].text.toStdString();
   EXPECT_FALSE(QFileInfo::exists(unwritable));
@@ -320,9 +320,9 @@ TEST_F(PrintCommandsTest, PagingAndPrintingLeaveNothingToSaveBeforeAnExport) {
     dialog.show();
     dialog.BOkClick();
   };
-  form->FilePrint();
+  form->Printing->Print();
   ASSERT_EQ(wordsOfPdf(pdf("corrente.pdf")), QStringList({"alfa", "primo"}));
-  form->Stampatutte1Click();
+  form->Printing->PrintAll();
   EXPECT_FALSE(form->IsModified());
 
   int exports = 0;
@@ -345,6 +345,6 @@ TEST_F(PrintCommandsTest, PagingAndPrintingLeaveNothingToSaveBeforeAnExport) {
     dialog.BupNClick();
     dialog.BOkClick();
   };
-  form->FilePrint();
+  form->Printing->Print();
   EXPECT_TRUE(form->IsModified());
 }

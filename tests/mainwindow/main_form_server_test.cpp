@@ -48,7 +48,7 @@ TEST_F(ServerCommandsTest, EachCommandOpensTheDialogOnItsPage) {
     return 2;
   };
   form->Pubblicaipertestoinrete1->trigger();
-  form->Prendiipertestodallarete1Click();
+  form->Server->TakeFromServer();
   form->Configurazione1->trigger();
   form->Cambiapassword1->trigger();
   EXPECT_EQ(opened, (QStringList{"TSpubblica0 Ipertesto corrente:pubblicare.aeh", "TSpubblica1 Ipertesto corrente:pubblicare.aeh",
@@ -59,8 +59,8 @@ TEST_F(ServerCommandsTest, NothingOpensInHelpViewerMode) {
   auto form = start({QStringLiteral("/HELP")});
   int opened = 0;
   form->ServerDialogHook = [&opened](TFrete&) { return ++opened, 2; };
-  form->Pubblicaipertestoinrete1Click();
-  form->Configurazione1Click();
+  form->Server->Publish();
+  form->Server->Configure();
   EXPECT_EQ(opened, 0);
 }
 

@@ -91,7 +91,7 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
     EXPECT_GE(form->ParStyle->findText(QStringLiteral("Titolo grande")), 0);
     b->SetSelection({first - 1, 0}, {first - 1, 0});
     form->ParStyle->setEditText(QStringLiteral("Titolo grande"));
-    form->ApplyStyleToSelection();
+    form->Editing->ApplyStyle(form->ParStyle->currentText());
     EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Titolo grande");
 
     written = stored(*form);
@@ -459,19 +459,19 @@ TEST_F(MainFormTest, FontSizeAndIndentCommands) {
 
   b->ParaAttributes().SetUnit(1);
   b->ParaAttributes().SetLeftMargin(5);
-  form->RiduciRientroButtonClick();
+  form->Editing->DecreaseIndent();
   EXPECT_EQ(b->ParaAttributes().GetLeftMargin(), 0);
-  form->AumentaRientroButtonClick();
-  form->AumentaRientroButtonClick();
+  form->Editing->IncreaseIndent();
+  form->Editing->IncreaseIndent();
   EXPECT_NEAR(b->ParaAttributes().GetLeftMargin(), 20, 0.5);
 
   // A ruler drag to 12.7 millimetres writes 12.
   form->Ruler->SetIndent(12.7f);
-  form->RulerIndentChangedAfterMove();
+  form->Ruler->OnIndentChangedAfterMove(form->Ruler);
   EXPECT_EQ(b->ParaAttributes().GetUnit(), 1);
   EXPECT_NEAR(b->ParaAttributes().GetFirstIndent(), 12, 0.2);  // stored in whole pixels
   form->Ruler->SetMargRight(7.9f);
-  form->RulerRightChangedAfterMove();
+  form->Ruler->OnRightChangedAfterMove(form->Ruler);
   EXPECT_NEAR(b->ParaAttributes().GetRightMargin(), 7, 0.2);
 
   form->CenterAlign->trigger();
@@ -491,12 +491,12 @@ TEST_F(MainFormTest, CutEmptiesTheSelectionAndDisablesCutAndCopyUntilTheNextRefr
   b->SetSelection({p, 0}, {p, 7});
   form->RefreshTextControls();
   EXPECT_TRUE(form->EditCutItem->isEnabled());
-  form->EditCut();
+  form->Editing->Cut();
   EXPECT_FALSE(form->EditCutItem->isEnabled());
   EXPECT_FALSE(form->EditCopyItem->isEnabled());
   EXPECT_EQ(QApplication::clipboard()->text(), "taglia ");
   EXPECT_EQ(stored(*form).find("taglia"), std::string::npos);
-  form->EditPaste();
+  form->Editing->Paste();
   EXPECT_NE(stored(*form).find("taglia qui"), std::string::npos);
 }
 

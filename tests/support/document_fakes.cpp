@@ -1,5 +1,5 @@
 #include "document_fakes.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 
 namespace fakes {
 
@@ -22,7 +22,7 @@ int ChainLink::add(QObject* entry) {
 }
 
 DocFrameSet::DocFrameSet(TAEHset* document) {
-  if (document) index = document->RegisterFrameSet(this);
+  if (document) index = aeh::RegisterFrameSet(*document, this);
 }
 
 void DocFrameSet::ClosePage() { calls.push_back("close"); }

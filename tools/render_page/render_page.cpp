@@ -11,7 +11,7 @@
 // choice that changes nothing. The exit status is 0 when every picture was
 // written.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "platform/message_box.h"
@@ -90,23 +90,24 @@ int main(int argc, char** argv) {
     return platform::cautiousAnswer(request.buttons);
   });
 
-  TAEHset doc;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   InstallEditorViewFactories(doc);
-  if (!doc.LoadFromFile(file)) {
+  if (!aeh::LoadFromFile(doc, file)) {
     err() << "cannot read " << file << "\n";
     return 1;
   }
 
   std::vector<int> pages;
   if (which.isEmpty()) {
-    pages.push_back(doc.StartPageIndex());
+    pages.push_back(aeh::StartPageIndex(doc));
   } else if (which.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
-    for (int i = 0; i < doc.KindCount(0); ++i)
-      if (doc.ObjectAt(0, i)) pages.push_back(i);
+    for (int i = 0; i < aeh::KindCount(doc, 0); ++i)
+      if (aeh::ObjectAt(doc, 0, i)) pages.push_back(i);
   } else {
     bool ok = false;
     const int page = which.toInt(&ok);
-    if (!ok || page < 0 || page >= doc.KindCount(0) || !doc.ObjectAt(0, page)) {
+    if (!ok || page < 0 || page >= aeh::KindCount(doc, 0) || !aeh::ObjectAt(doc, 0, page)) {
       err() << "no page " << which << " in " << file << "\n";
       return 1;
     }

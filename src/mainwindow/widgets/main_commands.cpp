@@ -15,7 +15,9 @@
 //     none there says it. Say nothing of help-viewer mode in it: the rules
 //     disable a command that does not run there.
 //  3. Its handler: the work of a service as Work (the editing commands in
-//     EditingCommands, the link commands in LinkEditing), which the window
+//     EditingCommands, the link commands in LinkEditing, the insertions in
+//     InsertCommands, the commands on existing objects in ObjectCommands,
+//     the help menu in HelpCommands), which the window
 //     runs under the entry's rules, keeping an error from leaving the
 //     command and running the status pass afterwards; or, for a command
 //     still carried by the window, a member of TMainForm as Run that runs
@@ -32,10 +34,13 @@
 
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/floating_view.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "mainwindow/web_pages.h"
 #include "mainwindow/widgets/main_form.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <stdexcept>
 
@@ -110,6 +115,21 @@ CommandStatus findLinkPluginsStatus(const CommandContext& context) { return {tru
 // The remarks item is checked while the remarks panel is shown.
 CommandStatus remarksStatus(const CommandContext& context) { return {true, context.RemarksShown, true}; }
 
+// The toolbar button showing the action, under which a list drops down;
+// the window when no button shows it.
+QObject* dropButtonOf(TMainForm& f, const QAction* action) {
+  QObject* under = &f;
+  for (QObject* o : action->associatedObjects())
+    if (o->inherits("QToolButton") && static_cast<QWidget*>(o)->isVisible()) under = o;
+  return under;
+}
+
+// Both list buttons: bullets when that one is down, else numbers when the
+// other is, else no list.
+int listNumbering(const TMainForm& f) {
+  return f.BulletsButton->isChecked() ? 10 : f.NumberButton->isChecked() ? 6 : 0;
+}
+
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
     {.Id = Id::FileNew, .Name = "FileNewItem", .Member = &TMainForm::FileNewItem, .Caption = "&Nuovo ipertesto",
@@ -144,73 +164,74 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
      .Caption = "Salva altri formati / esp&orta pagine...", .Hint = "Esporta pagine", .Icon = "document-export", .OwnIcon = "export",
      .Keys = {Qt::CTRL | Qt::Key_E}, .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.BFileExportClick(); }},
+     .Run = [](TMainForm& f) { f.Exporting->ExportPages(); }},
     {.Id = Id::ExportHtml, .Name = "EsportaHtml1", .Member = &TMainForm::EsportaHtml1, .Caption = "Esporta &Html...",
-     .Rules = Guarded, .Status = notShown, .Run = [](TMainForm& f) { f.EsportaHtml1Click(); }},
+     .Rules = Guarded, .Status = notShown, .Run = [](TMainForm& f) { f.Exporting->ExportHtml(); }},
     {.Id = Id::ExportWinHelp, .Name = "EsportaWinHelp1", .Member = &TMainForm::EsportaWinHelp1,
      .Caption = "Esporta &WinHelp...", .Rules = Guarded, .Status = notShown,
-     .Run = [](TMainForm& f) { f.EsportaWinHelp1Click(); }},
+     .Run = [](TMainForm& f) { f.Exporting->ExportWinHelp(); }},
     {.Id = Id::ExportHtmlHelp, .Name = "EsportaHtmlHelp1", .Member = &TMainForm::EsportaHtmlHelp1,
      .Caption = "Esporta H&tml Help...", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.EsportaHtmlHelp1Click(); }},
+     .Run = [](TMainForm& f) { f.Exporting->ExportHtmlHelp(); }},
     {.Id = Id::ExportJavaHelp, .Name = "EsportaJavaHelp1", .Member = &TMainForm::EsportaJavaHelp1,
      .Caption = "Esporta &JavaHelp...", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.EsportaJavaHelp1Click(); }},
+     .Run = [](TMainForm& f) { f.Exporting->ExportJavaHelp(); }},
     // The preview exports into the document's temporary folder; the
     // configured browsers' items (BuildBrowserMenu) run the same handlers.
     {.Id = Id::PreviewPage, .Name = "Correntepagina1", .Member = &TMainForm::Correntepagina1,
      .Caption = "&Corrente pagina in browser di default", .Icon = "internet-web-browser",
      .Keys = {Qt::CTRL | Qt::Key_A}, .Rules = WhileBusy, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Correntepagina1Click(-1); }},
+     .Run = [](TMainForm& f) { f.Exporting->PreviewPage(-1); }},
     {.Id = Id::PreviewAll, .Name = "Tuttolipertesto1", .Member = &TMainForm::Tuttolipertesto1,
      .Caption = "&Tutto l'ipertesto in browser di default", .Rules = WhileBusy, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Tuttolipertesto1Click(-1); }},
+     .Run = [](TMainForm& f) { f.Exporting->PreviewAll(-1); }},
     // --- the CD image ----------------------------------------------------------------------------
     // The wizard that turns the hypertext into a self-installing CD image.
     {.Id = Id::CdRom, .Name = "CdRom1", .Member = &TMainForm::CdRom1, .Caption = "&Cd-Rom...",
      .Hint = "Crea CD-Rom", .Icon = "media-optical", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.CdRom1Click(); }},
+     .Run = [](TMainForm& f) { f.Cd->Open(); }},
     {.Id = Id::CdRomTemporaryFolder, .Name = "CreateCDintemporaryfolder1", .Member = &TMainForm::CreateCDintemporaryfolder1,
      .Caption = "Crea CD in cartella temporanea...", .Rules = Guarded, .Status = notShown,
-     .Run = [](TMainForm& f) { f.CdRom1Click(); }},
+     .Run = [](TMainForm& f) { f.Cd->Open(); }},
     // --- publishing through the server extension --------------------------------------------------
     // The menu Internet2 is hidden at creation; "/POXEL" runs the first.
     {.Id = Id::PublishServer, .Name = "Pubblicaipertestoinrete1", .Member = &TMainForm::Pubblicaipertestoinrete1,
      .Caption = "&Pubblica ipertesto in rete...", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Pubblicaipertestoinrete1Click(); }},
+     .Run = [](TMainForm& f) { f.Server->Publish(); }},
     {.Id = Id::TakeFromServer, .Name = "Prendiipertestodallarete1", .Member = &TMainForm::Prendiipertestodallarete1,
      .Caption = "P&rendi ipertesto dalla rete...", .Rules = Guarded, .Status = notShown,
-     .Run = [](TMainForm& f) { f.Prendiipertestodallarete1Click(); }},
+     .Run = [](TMainForm& f) { f.Server->TakeFromServer(); }},
     {.Id = Id::ServerConfiguration, .Name = "Configurazione1", .Member = &TMainForm::Configurazione1,
      .Caption = "C&onfigurazione...", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Configurazione1Click(); }},
+     .Run = [](TMainForm& f) { f.Server->Configure(); }},
     {.Id = Id::ServerPassword, .Name = "Cambiapassword1", .Member = &TMainForm::Cambiapassword1,
      .Caption = "Cambia pass&word..", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Cambiapassword1Click(); }},
+     .Run = [](TMainForm& f) { f.Server->ChangePassword(); }},
     // --- printing --------------------------------------------------------------------------------
     // The help viewer prints too; only the default order is the author's.
     {.Id = Id::Print, .Name = "FilePrintItem", .Member = &TMainForm::FilePrintItem, .Caption = "Stam&pa...",
-     .Hint = "Stampa", .Icon = "document-print", .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.FilePrint(); }},
+     .Hint = "Stampa", .Icon = "document-print", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Printing->Print(); }},
     {.Id = Id::PrintAll, .Name = "Stampatutte1", .Member = &TMainForm::Stampatutte1, .Caption = "Stampa tutte",
-     .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Stampatutte1Click(); }},
+     .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Printing->PrintAll(); }},
     {.Id = Id::DefaultPageOrder, .Name = "Ordinepredefinitopagine1", .Member = &TMainForm::Ordinepredefinitopagine1,
      .Caption = "&Ordine predefinito pagine - TOC...", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Ordinepredefinitopagine1Click(); }},
+     .Run = [](TMainForm& f) { f.Printing->EditDefaultOrder(); }},
     {.Id = Id::PrinterSetup, .Name = "Impostastampante1", .Member = &TMainForm::Impostastampante1,
      .Caption = "I&mposta stampante...", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.Impostastampante1Click(); }},
+     .Run = [](TMainForm& f) { f.Printing->SetUpPrinter(); }},
     {.Id = Id::PageMargins, .Name = "Impostamargini1", .Member = &TMainForm::Impostamargini1,
      .Caption = "Imposta mar&gini...", .Icon = "document-page-setup", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.Impostamargini1Click(); }},
+     .Run = [](TMainForm& f) { f.Printing->SetMargins(); }},
     // --- import ----------------------------------------------------------------------------------
     // Both items open the import dialog; the toolbar button is the first's.
     {.Id = Id::ImportPages, .Name = "Importa1", .Member = &TMainForm::Importa1, .Caption = "&Importa/apri pagine...",
      .Hint = "Importa pagine", .Icon = "document-import", .OwnIcon = "import",
      .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Importa1Click(); }},
+     .Run = [](TMainForm& f) { f.Importing->ImportPages(); }},
     {.Id = Id::ImportTextFiles, .Name = "Filesditesto1", .Member = &TMainForm::Filesditesto1,
      .Caption = "&Files di testo...", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Importa1Click(); }},
+     .Run = [](TMainForm& f) { f.Importing->ImportPages(); }},
     {.Id = Id::ImportCsvCatalogue, .Name = "ImportfromdatabaseCSV1", .Member = &TMainForm::ImportfromdatabaseCSV1,
      .Caption = "Importa da database / CSV...", .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.ImportfromdatabaseCSV1Click(); }},
@@ -218,25 +239,25 @@ const MainCommandEntry Commands[] = {
     // --- undo, clipboard, selection ----------------------------------------------------------
     {.Id = Id::Undo, .Name = "EditUndoItem", .Member = &TMainForm::EditUndoItem, .Caption = "&Undo",
      .Icon = "edit-undo", .Keys = {Qt::ALT | Qt::Key_Backspace}, .WindowKey = Qt::Key_Z, .Rules = Guarded,
-     .Status = undoStatus, .Run = [](TMainForm& f) { f.UndoButtonClick(); }},
+     .Status = undoStatus, .Work = [](TMainForm& f) { f.Editing->Undo(); }},
     {.Id = Id::UndoSeveral, .Name = "UndoDrop", .Member = &TMainForm::UndoDrop, .Caption = "Undo...",
      .Hint = "Undo", .Icon = "document-revert", .OwnIcon = "undo_list", .Rules = Guarded, .Status = undoStatus,
-     .Run = [](TMainForm& f) { f.UndoDropClick(); }},
+     .Work = [](TMainForm& f) { f.Editing->UndoSeveral(dropButtonOf(f, f.UndoDrop)); }},
     {.Id = Id::Cut, .Name = "EditCutItem", .Member = &TMainForm::EditCutItem, .Caption = "&Taglia",
      .Icon = "edit-cut", .Keys = {Qt::SHIFT | Qt::Key_Delete}, .WindowKey = Qt::Key_X, .Rules = Guarded,
-     .Status = cutOrCopyStatus, .Run = [](TMainForm& f) { f.EditCut(); }},
+     .Status = cutOrCopyStatus, .Work = [](TMainForm& f) { f.Editing->Cut(); }},
     {.Id = Id::Copy, .Name = "EditCopyItem", .Member = &TMainForm::EditCopyItem, .Caption = "&Copia",
      .Icon = "edit-copy", .Keys = {Qt::CTRL | Qt::Key_Insert}, .WindowKey = Qt::Key_C, .Rules = GuardedAlsoInHelp,
-     .Status = cutOrCopyStatus, .Run = [](TMainForm& f) { f.EditCopy(); }},
+     .Status = cutOrCopyStatus, .Work = [](TMainForm& f) { f.Editing->Copy(); }},
     // The text box itself decides what the clipboard offers it (text, its
     // own fragments, pictures): paste stays available.
     {.Id = Id::Paste, .Name = "EditPasteItem", .Member = &TMainForm::EditPasteItem, .Caption = "&Incolla",
      .Icon = "edit-paste", .Keys = {Qt::SHIFT | Qt::Key_Insert}, .WindowKey = Qt::Key_V, .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.EditPaste(); }},
+     .Work = [](TMainForm& f) { f.Editing->Paste(); }},
     // The box to act on is there whenever a page is shown.
     {.Id = Id::SelectBoxText, .Name = "Selezionabrano1", .Member = &TMainForm::Selezionabrano1,
      .Caption = "&Seleziona tutto", .Icon = "edit-select-all", .Keys = {Qt::CTRL | Qt::Key_F2}, .Rules = Anytime,
-     .Run = [](TMainForm& f) { f.Selezionabrano1Click(); }},
+     .Work = [](TMainForm& f) { f.Editing->SelectBoxText(); }},
     // Items of the context menus only, each named there.
     {.Id = Id::SelectActiveText, .Caption = "&Seleziona tutto", .Rules = Anytime,
      .Run = [](TMainForm& f) { f.Selezionatutto3Click(); }},
@@ -246,141 +267,141 @@ const MainCommandEntry Commands[] = {
     // --- characters ----------------------------------------------------------------------------
     {.Id = Id::Font, .Name = "Carattere1", .Member = &TMainForm::Carattere1, .Caption = "&Carattere...",
      .Hint = "Font", .Icon = "preferences-desktop-font", .OwnIcon = "font", .Rules = Guarded,
-     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.SelectFont(); }},
+     .Status = textFormatStatus, .Work = [](TMainForm& f) { f.Editing->ChooseFont(); }},
     {.Id = Id::Bold, .Name = "BoldButton", .Member = &TMainForm::BoldButton, .Caption = "Grassetto",
      .Icon = "format-text-bold", .Keys = {Qt::CTRL | Qt::Key_B}, .WindowKey = Qt::Key_B, .Rules = WhileBusyAlsoInHelp,
      .Toggles = Toggle::Own, .Status = [](const CommandContext& c) { return fontStyleStatus(c, 1); },
-     .Run = [](TMainForm& f) { f.BoldButtonClick(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetFontStyle(1, f.BoldButton->isChecked()); }},
     {.Id = Id::Italic, .Name = "ItalicButton", .Member = &TMainForm::ItalicButton, .Caption = "Corsivo",
      .Icon = "format-text-italic", .Keys = {Qt::CTRL | Qt::Key_I}, .WindowKey = Qt::Key_I,
      .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own,
      .Status = [](const CommandContext& c) { return fontStyleStatus(c, 2); },
-     .Run = [](TMainForm& f) { f.ItalicButtonClick(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetFontStyle(2, f.ItalicButton->isChecked()); }},
     {.Id = Id::ScriptNormal, .Name = "Normale1", .Member = &TMainForm::Normale1, .Caption = "N&ormale",
-     .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.SetScript(0); }},
+     .Rules = WhileBusy, .Status = textFormatStatus, .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetScript(0); }},
     {.Id = Id::Superscript, .Name = "Apice1", .Member = &TMainForm::Apice1, .Caption = "&Apice",
      .Icon = "format-text-superscript", .OwnIcon = "superscript", .Rules = WhileBusy, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.SetScript(2); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetScript(2); }},
     {.Id = Id::Subscript, .Name = "Pedice1", .Member = &TMainForm::Pedice1, .Caption = "&Pedice",
      .Icon = "format-text-subscript", .OwnIcon = "subscript", .Rules = WhileBusy, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.SetScript(1); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetScript(1); }},
 
     // --- paragraphs ----------------------------------------------------------------------------
     {.Id = Id::AlignLeft, .Name = "LeftAlign", .Member = &TMainForm::LeftAlign, .Caption = "Allinea a sinistra",
      .Icon = "format-justify-left", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
      .Status = [](const CommandContext& c) { return alignmentStatus(c, 0); },
-     .Run = [](TMainForm& f) { f.AlignButtonClick(0); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetAlignment(0); }},
     {.Id = Id::AlignCenter, .Name = "CenterAlign", .Member = &TMainForm::CenterAlign, .Caption = "Centra",
      .Icon = "format-justify-center", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
      .Status = [](const CommandContext& c) { return alignmentStatus(c, 2); },
-     .Run = [](TMainForm& f) { f.AlignButtonClick(2); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetAlignment(2); }},
     {.Id = Id::AlignRight, .Name = "RightAlign", .Member = &TMainForm::RightAlign, .Caption = "Allinea a destra",
      .Icon = "format-justify-right", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
      .Status = [](const CommandContext& c) { return alignmentStatus(c, 1); },
-     .Run = [](TMainForm& f) { f.AlignButtonClick(1); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetAlignment(1); }},
     {.Id = Id::Justify, .Name = "Justify", .Member = &TMainForm::Justify, .Caption = "Giustifica",
      .Icon = "format-justify-fill", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
      .Status = [](const CommandContext& c) { return alignmentStatus(c, 3); },
-     .Run = [](TMainForm& f) { f.AlignButtonClick(3); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetAlignment(3); }},
     {.Id = Id::Bullets, .Name = "BulletsButton", .Member = &TMainForm::BulletsButton, .Caption = "Elenco",
      .Icon = "format-list-unordered", .OwnIcon = "bullets", .Rules = WhileBusy, .Toggles = Toggle::List,
      .Status = [](const CommandContext& c) { return numberingStatus(c, 10); },
-     .Run = [](TMainForm& f) { f.BulletsButtonClick(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetNumbering(listNumbering(f)); }},
     {.Id = Id::Numbers, .Name = "NumberButton", .Member = &TMainForm::NumberButton, .Caption = "Elenco numerato",
      .Icon = "format-list-ordered", .OwnIcon = "numbers", .Rules = WhileBusy, .Toggles = Toggle::List,
      .Status = [](const CommandContext& c) { return numberingStatus(c, 6); },
-     .Run = [](TMainForm& f) { f.BulletsButtonClick(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Editing->SetNumbering(listNumbering(f)); }},
     {.Id = Id::DecreaseIndent, .Name = "RiduciRientroButton", .Member = &TMainForm::RiduciRientroButton,
      .Caption = "Riduci rientro", .Icon = "format-indent-less", .Rules = WhileBusy, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.RiduciRientroButtonClick(); }},
+     .Work = [](TMainForm& f) { f.Editing->DecreaseIndent(); }},
     {.Id = Id::IncreaseIndent, .Name = "AumentaRientroButton", .Member = &TMainForm::AumentaRientroButton,
      .Caption = "Aumenta rientro", .Icon = "format-indent-more", .Rules = WhileBusy, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.AumentaRientroButtonClick(); }},
+     .Work = [](TMainForm& f) { f.Editing->IncreaseIndent(); }},
     // Applies the style the style box shows.
     {.Id = Id::Reformat, .Name = "Riformatta1", .Member = &TMainForm::Riformatta1, .Caption = "&Riformatta",
      .Keys = {Qt::CTRL | Qt::Key_F6}, .Rules = WhileBusy, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.ApplyStyleToSelection(); }},
+     .Work = [](TMainForm& f) { f.Editing->ApplyStyle(f.ParStyle->currentText()); }},
 
     // --- links of the text -----------------------------------------------------------------------
     // The toolbar button is down while the caret is linked; a click on a
     // linked selection unlinks it.
     {.Id = Id::LinkButton, .Name = "LinkButton", .Member = &TMainForm::LinkButton, .Caption = "Collegamento",
      .Icon = "insert-link", .OwnIcon = "link", .Rules = Guarded, .Toggles = Toggle::Own, .Status = linkButtonStatus,
-     .Run = [](TMainForm& f) { f.LinkButtonClick(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->DefineTextLink(0); }},
     {.Id = Id::LinkSelection, .Name = "Collegamento1", .Member = &TMainForm::Collegamento1,
      .Caption = "Co&llegamento...", .Keys = {Qt::CTRL | Qt::Key_F5}, .Rules = Guarded, .Status = textLinkStatus,
-     .Run = [](TMainForm& f) { f.LinkButtonClick(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->DefineTextLink(0); }},
     {.Id = Id::EmailLink, .Name = "Emaillink1", .Member = &TMainForm::Emaillink1, .Caption = "Collegamento email...",
-     .Rules = Guarded, .Status = textLinkStatus, .Run = [](TMainForm& f) { f.Emaillink1Click(); }},
+     .Rules = Guarded, .Status = textLinkStatus, .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->DefineTextLink(3); }},
     {.Id = Id::LinkExternalFile, .Name = "Linktoexternalfile1", .Member = &TMainForm::Linktoexternalfile1,
      .Caption = "Collegamento a file esterno...", .Rules = Guarded, .Status = hiddenTextStatus,
-     .Run = [](TMainForm& f) { f.Linktoexternalfile1Click(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->DefineTextLink(1); }},
     {.Id = Id::LinkEmbeddedFile, .Name = "Linktoembeddedfile1", .Member = &TMainForm::Linktoembeddedfile1,
      .Caption = "Collegamento a file incorporato...", .Rules = Guarded, .Status = hiddenTextStatus,
-     .Run = [](TMainForm& f) { f.Linktoembeddedfile1Click(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->DefineTextLink(2); }},
     {.Id = Id::SpecialLink, .Name = "Collegamentospeciale1", .Member = &TMainForm::Collegamentospeciale1,
      .Caption = "&Collegamento speciale...", .Keys = {QKeyCombination(Qt::Key_F5)}, .Rules = Guarded,
-     .Status = specialLinkStatus, .Run = [](TMainForm& f) { f.Collegamentospeciale1Click(false); }},
+     .Status = specialLinkStatus, .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->DefineSpecialLink(false); }},
     {.Id = Id::CartLink, .Name = "Linktoshoppingcart1", .Member = &TMainForm::Linktoshoppingcart1,
      .Caption = "Colle&gamento a carrello della spesa...", .Rules = Guarded, .Status = specialLinkStatus,
-     .Run = [](TMainForm& f) { f.Collegamentospeciale1Click(true); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->DefineSpecialLink(true); }},
     {.Id = Id::SelfLink, .Name = "Collegamentoautoreferente1", .Member = &TMainForm::Collegamentoautoreferente1,
      .Caption = "Collegamento autore&ferente", .Keys = {Qt::SHIFT | Qt::Key_F6}, .Rules = Guarded,
-     .Status = selectionLinkStatus, .Run = [](TMainForm& f) { f.Collegamentoautoreferente1Click(); }},
+     .Status = selectionLinkStatus, .Work = [](TMainForm& f) { f.Links->SelfLink(); }},
     {.Id = Id::LinkFollowingPage, .Name = "Linktofollowingpage1", .Member = &TMainForm::Linktofollowingpage1,
      .Caption = "Collegamento a pagina seguente", .Rules = Guarded, .Status = hiddenTextStatus,
-     .Run = [](TMainForm& f) { f.Linktofollowingpage1Click(); }},
+     .Work = [](TMainForm& f) { f.Links->LinkFollowingPage(); }},
     // The first item of the two quick special-link menus; the recent pages
     // follow their separators.
     {.Id = Id::QuickLinkCover, .Name = "Copertina2", .Member = &TMainForm::Copertina2, .Caption = "Copertina",
-     .Rules = Guarded, .Status = quickLinkStatus, .Run = [](TMainForm& f) { f.Copertina2Click(); }},
+     .Rules = Guarded, .Status = quickLinkStatus, .Work = [](TMainForm& f) { f.Links->LinkToSpecialPage(aeh::StartPageIndex(*f.mainAEHset)); }},
     {.Id = Id::LinkProperties, .Name = "Proprietcollegamento2", .Member = &TMainForm::Proprietcollegamento2,
      .Caption = "Proprietà c&ollegamento...", .Rules = Guarded, .Status = linkAtCaretStatus,
-     .Run = [](TMainForm& f) { f.Proprietcollegamento2Click(); }},
+     .Work = [](TMainForm& f) { f.Links->LinkProperties(); }},
     // Items of the special-link and file-link menus, each named there.
     {.Id = Id::SpecialLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Proprietcollegamento1Click(); }},
+     .Work = [](TMainForm& f) { f.Links->EditSpecialLink(f.Editor->CurrentLinkObject()); }},
     {.Id = Id::FileLinkProperties, .Caption = "Proprietà del co&llegamento...", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Editafile1Click(); }},
+     .Work = [](TMainForm& f) { f.Links->FileLinkProperties(f.PopupGenLink); }},
     {.Id = Id::FollowLinkAtCaret, .Name = "Seguicollegamentodoppioclic1",
      .Member = &TMainForm::Seguicollegamentodoppioclic1, .Caption = "Segui colle&gamento (doppio clic)...",
      .Keys = {QKeyCombination(Qt::Key_F9)}, .Rules = Guarded, .Status = linkAtCaretStatus,
-     .Run = [](TMainForm& f) { f.Seguicollegamentodoppioclic1Click(); }},
+     .Work = [](TMainForm& f) { f.Links->FollowLinkAtCaret(); }},
     {.Id = Id::FollowSpecialLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Seguicollegamento1Click(); }},
+     .Work = [](TMainForm& f) { f.Links->FollowMenuLink(f.PopupSpecLink); }},
     {.Id = Id::FollowFileLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.SeguiGenLinkClick(); }},
+     .Work = [](TMainForm& f) { f.Links->FollowMenuLink(f.PopupGenLink); }},
     {.Id = Id::RemoveLink, .Name = "Removelink4", .Member = &TMainForm::Removelink4, .Caption = "&Rimuovi link",
-     .Rules = Guarded, .Status = linkAtCaretStatus, .Run = [](TMainForm& f) { f.Removelink4Click(); }},
+     .Rules = Guarded, .Status = linkAtCaretStatus, .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->RemoveTextLink(); }},
     {.Id = Id::RemoveSpecialLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.removespeclink4Click(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->RemoveTextLink(f.PopupSpecLink); }},
     {.Id = Id::RemoveFileLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Removelink3Click(); }},
+     .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->RemoveTextLink(f.PopupGenLink); }},
 
     // --- links of pictures and zones (items of their context menus) ------------------------------
     // The two link items are checked by the link the picture or zone has.
     {.Id = Id::PictureLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Toggles = Toggle::Own,
-     .Status = pictureLinkStatus, .Run = [](TMainForm& f) { f.LinkImmagineClick(); }},
+     .Status = pictureLinkStatus, .Work = [](TMainForm& f) { if (!f.FUpdatingControls) f.Links->PictureLink(); }},
     {.Id = Id::PictureSpecialLink, .Caption = "De&finisci collegamento speciale...", .Rules = Guarded,
-     .Toggles = Toggle::Own, .Status = pictureSpecialLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(false); }},
+     .Toggles = Toggle::Own, .Status = pictureSpecialLinkStatus, .Work = [](TMainForm& f) { f.Links->PictureSpecialLink(false); }},
     {.Id = Id::PictureLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
-     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(true); }},
+     .Status = pictureLinkedStatus, .Work = [](TMainForm& f) { f.Links->PictureSpecialLink(true); }},
     {.Id = Id::FollowPictureLink, .Caption = "Se&gui collegamento...", .Rules = Guarded,
-     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Segui1Click(); }},
+     .Status = pictureLinkedStatus, .Work = [](TMainForm& f) { f.Links->FollowPictureLink(f.PopupMenuImmagine); }},
     {.Id = Id::RemovePictureLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
-     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Removelink1Click(); }},
+     .Status = pictureLinkedStatus, .Work = [](TMainForm& f) { f.Links->RemovePictureLink(); }},
     {.Id = Id::ZoneLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Toggles = Toggle::Own,
-     .Status = zoneLinkStatus, .Run = [](TMainForm& f) { f.LinkZoneClick(); }},
+     .Status = zoneLinkStatus, .Work = [](TMainForm& f) { f.Links->ZoneLink(); }},
     {.Id = Id::ZoneSpecialLink, .Caption = "D&efinisci collegamento speciale...", .Rules = Guarded,
-     .Toggles = Toggle::Own, .Status = zoneSpecialLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(false); }},
+     .Toggles = Toggle::Own, .Status = zoneSpecialLinkStatus, .Work = [](TMainForm& f) { f.Links->ZoneSpecialLink(false); }},
     {.Id = Id::ZoneLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
-     .Status = zoneLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(true); }},
+     .Status = zoneLinkedStatus, .Work = [](TMainForm& f) { f.Links->ZoneSpecialLink(true); }},
     {.Id = Id::ZoneAnchorLink, .Caption = "Definisci collegamento ad ultima ancora inserita", .Rules = Guarded,
-     .Status = zoneAnchorLinkStatus, .Run = [](TMainForm& f) { f.Definiscicollancora1Click(); }},
+     .Status = zoneAnchorLinkStatus, .Work = [](TMainForm& f) { f.Links->ZoneAnchorLink(); }},
     {.Id = Id::FollowZoneLink, .Caption = "Se&gui collegamento", .Rules = Guarded, .Status = zoneLinkedStatus,
-     .Run = [](TMainForm& f) { f.SeguiCollZoneClick(); }},
+     .Work = [](TMainForm& f) { f.Links->FollowZoneLink(f.PopupMenuZona); }},
     {.Id = Id::RemoveZoneLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded, .Status = zoneLinkedStatus,
-     .Run = [](TMainForm& f) { f.RemovelinkZoneClick(); }},
+     .Work = [](TMainForm& f) { f.Links->RemoveZoneLink(); }},
     // --- page and picture properties (the sheet shown first is the item's Tag) ---------------
     {.Id = Id::PageProperties, .Name = "Proprietpaginasfondo1", .Member = &TMainForm::Proprietpaginasfondo1,
      .Caption = "&Proprietà pagina, sfondo...", .Hint = "Proprietà pagina", .Icon = "document-properties",
@@ -745,17 +766,17 @@ const MainCommandEntry Commands[] = {
     // The toolbar button "BInternet" is the first item's.
     {.Id = Id::PublishFtp, .Name = "Pubblicaipertestoinrete2", .Member = &TMainForm::Pubblicaipertestoinrete2,
      .Caption = "&Pubblica ipertesto in rete...", .Icon = "network-server", .Keys = {Qt::CTRL | Qt::Key_P},
-     .Rules = WhileBusy, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Pubblicaipertestoinrete2Click(); }},
+     .Rules = WhileBusy, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Ftp->PublishHypertext(); }},
     {.Id = Id::PublishFtpPage, .Name = "Pubblicapaginacorrenteinrete1",
      .Member = &TMainForm::Pubblicapaginacorrenteinrete1, .Caption = "Pubblica pa&gina corrente in rete...",
-     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Pubblicapaginacorrenteinrete1Click(); }},
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Ftp->PublishPage(); }},
     {.Id = Id::FtpGeneric, .Name = "FTPgenerico1", .Member = &TMainForm::FTPgenerico1, .Caption = "&FTP generico...",
-     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.FTPgenerico1Click(); }},
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Ftp->TransferDocument(true); }},
     {.Id = Id::FtpTransferDocument, .Name = "PubblicaAEHtramiteFTP1", .Member = &TMainForm::PubblicaAEHtramiteFTP1,
      .Caption = "Trasferisci AEH tramite FTP...", .Rules = WhileBusy,
-     .Run = [](TMainForm& f) { f.PubblicaAEHtramiteFTP1Click(); }},
+     .Run = [](TMainForm& f) { f.Ftp->TransferDocument(); }},
     {.Id = Id::FtpConfigurations, .Name = "Configurazioni1", .Member = &TMainForm::Configurazioni1,
-     .Caption = "&Configurazioni...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Configurazioni1Click(); }},
+     .Caption = "&Configurazioni...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Ftp->Configurations(); }},
     // --- tools and help: help, examples, presentation, web pages ----------------------------
     // A hidden switch; its check mark is the stored option.
     {.Id = Id::Debugger, .Name = "Debugger1", .Member = &TMainForm::Debugger1, .Caption = "&Debugger...",

@@ -102,10 +102,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   Ruler->setObjectName(QStringLiteral("Ruler"));
   Ruler->SetUnitOfMeasure(umMillimeters);
   Ruler->setFixedHeight(Ruler->sizeHint().height() > 0 ? Ruler->sizeHint().height() : 24);
-  Ruler->OnIndentChangedAfterMove = [this](QObject*) { RulerIndentChangedAfterMove(); };
-  Ruler->OnLeftChangedAfterMove = [this](QObject*) { RulerLeftChangedAfterMove(); };
-  Ruler->OnIAndLChangedAfterMove = [this](QObject*) { RulerIAndLChangedAfterMove(); };
-  Ruler->OnRightChangedAfterMove = [this](QObject*) { RulerRightChangedAfterMove(); };
+  Ruler->OnIndentChangedAfterMove = [this](QObject*) { Editing->ApplyRuler({.First = Ruler->Indent()}); };
+  Ruler->OnLeftChangedAfterMove = [this](QObject*) { Editing->ApplyRuler({.Left = Ruler->MargLeft()}); };
+  Ruler->OnIAndLChangedAfterMove = [this](QObject*) {
+    Editing->ApplyRuler({.First = Ruler->Indent(), .Left = Ruler->MargLeft()});
+  };
+  Ruler->OnRightChangedAfterMove = [this](QObject*) { Editing->ApplyRuler({.Right = Ruler->MargRight()}); };
   Ruler->OnMoveStart = [this](QObject*) { RulerMoveStart(); };
   Ruler->OnMoveStop = [this](QObject*) { RulerMoveStop(); };
   Ruler->OnGetTarget = [this](QObject*, QWidget*& target) {
@@ -132,6 +134,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     converter->Questions = &converterQuestions;
   layout->addWidget(Editor);
   setCentralWidget(PanelSottoInsiemeCornici);
+  buildEditingServices();
 
   buildCommands();
   buildMenus();
@@ -146,6 +149,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
+  buildPublishing();
   buildModes();
   buildTools();
   buildSkins();
@@ -181,7 +185,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     if (state == Qt::ApplicationActive) AppActivate();
     else AppDeActivate();
   });
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteCommands(); });
+  // Paste stays available whatever the clipboard holds (the text box decides
+  // what it takes of it): a change of the clipboard only runs the status pass.
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateCommandStatus(); });
   qApp->installEventFilter(this);
 }
 
@@ -220,7 +226,9 @@ void TMainForm::buildToolbarBoxes() {
   FontName->setObjectName(QStringLiteral("FontName"));
   FontName->setToolTip(QStringLiteral("Cambia font"));
   FontName->setMinimumWidth(150);
-  FontName->OnClick = [this](QObject*) { FontNameClick(); };
+  FontName->OnClick = [this](QObject*) {
+    if (!FUpdatingControls) Editing->SetFontName(FontName->FontName());
+  };
   // Documents name the Windows fonts, which the desktop draws with their
   // metric stand-ins: they are offered under their own names too.
   FontName->SetFontSource([] {
@@ -241,7 +249,9 @@ void TMainForm::buildToolbarBoxes() {
   FontColor->setObjectName(QStringLiteral("FontColor"));
   FontColor->SetDisplayNames(false);
   FontColor->setFixedWidth(52);
-  FontColor->OnClick = [this](QObject*) { FontColorClick(); };
+  FontColor->OnClick = [this](QObject*) {
+    if (!FUpdatingControls) Editing->SetColor(FontColor->ColorValue());
+  };
   // The custom item: the colour dialog, preset with the box's colour (red in
   // the low byte); the choice becomes the box's colour, applied when clicked.
   FontColor->OnCustomColor = [this](QObject*) {
@@ -255,7 +265,9 @@ void TMainForm::buildToolbarBoxes() {
   ParStyle->setInsertPolicy(QComboBox::NoInsert);
   ParStyle->setMinimumWidth(140);
   ParStyle->setEditText(QStringLiteral("[nessuno stile...]"));
-  connect(ParStyle, &QComboBox::activated, this, [this](int) { ParStyleClick(); });
+  connect(ParStyle, &QComboBox::activated, this, [this](int) {
+    if (!FHelpMode && !FUpdatingControls) Editing->ChooseStyle(ParStyle->currentText());
+  });
   ParStyle->lineEdit()->installEventFilter(this);
 }
 
@@ -494,7 +506,6 @@ void TMainForm::FormShow() {
     if (!FHelpMode) Help->File(QStringLiteral("index.aeh"), &FExamplesIndexFound);
     updateCommandStatus();
     if (!FHelpMode) {
-      UpdatePasteCommands();
       if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) Help->ShowQuickPresentation();
     }
   } catch (...) {
@@ -523,9 +534,9 @@ void TMainForm::RunPendingAction() {
   FIdle = 0;
   try {
     switch (FPendingAction) {
-      case paPrint: FilePrint(); break;
-      case paPublishServer: Pubblicaipertestoinrete1Click(); break;
-      case paPublishFtp: Pubblicaipertestoinrete2Click(); break;
+      case paPrint: Printing->Print(); break;
+      case paPublishServer: Server->Publish(); break;
+      case paPublishFtp: Ftp->PublishHypertext(); break;
       case paRepaintPages: Editor->RepaintPages(); break;
       case paTreeClick: showTreePage(); break;
       default: break;

@@ -1,8 +1,9 @@
 #pragma once
 // The authoring program's main window: it holds the open document
-// (mainAEHset) and its editor (a frame set), carries the file, clipboard,
-// undo and formatting commands, and keeps its toolbars, menus and status bar
-// in step with what the editor has active.
+// (mainAEHset) and its editor (a frame set), carries the file commands,
+// lends the services of the editing and link commands (Editing, Links) what
+// they need of it, and keeps its toolbars, menus and status bar in step with
+// what the editor has active.
 //
 // Its commands are entries of the command table (main_commands.h): each runs
 // under the rules of its entry (most under the command guard: nothing while
@@ -27,10 +28,18 @@
 #include "mainwindow/main_settings.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
+#include "mainwindow/widgets/cd_commands.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/export_commands.h"
+#include "mainwindow/widgets/ftp_commands.h"
 #include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/import_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
+#include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/object_commands.h"
 #include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/print_commands.h"
+#include "mainwindow/widgets/server_commands.h"
 
 #include <QAction>
 #include <QImage>
@@ -65,7 +74,6 @@ class TFprint;
 class TAEHorderedTree;
 class TAEHoggetto;
 class TPageSetupDialog;
-class PrintService;
 class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
@@ -134,6 +142,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // --- published components --------------------------------------------------------------
   TAEHset* mainAEHset = nullptr;
   TInsiemeCornici* Editor = nullptr;
+  // What the editing and link commands do to the editor's active control
+  // and the document; made with the editor, lent what they need of the
+  // window.
+  std::unique_ptr<EditingCommands> Editing;
+  std::unique_ptr<LinkEditing> Links;
   // The converters of the open document (their questions as message boxes).
   std::unique_ptr<TAEHtoHtml> mainAEHtoHtml;
   std::unique_ptr<TAEHtortf> mainAEHtortf;
@@ -264,10 +277,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // is shown (and again when something arms it); FPendingAction becomes
   // paIdle.
   void RunPendingAction();
-  // Print and publish (the pending actions of /PRINT, /POXEL, /PFTP).
-  void FilePrint();
-  void Pubblicaipertestoinrete1Click();
-  void Pubblicaipertestoinrete2Click();
   void AppActivate();
   void AppDeActivate();
 
@@ -308,28 +317,17 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // --- export and preview (main_form_export.cpp) -------------------------------------------
   // The HTML converter's options, from the settings or from the document's.
   void LoadExportOptions();
-  // The export dialog preset for a file name; runs inside a command.
-  void ExportWithDialog(const QString& fileName);
   // Commits the page shown when the editor has changes.
   void RefreshPage();
   // The document exists as a saved hypertext (saved now when the author
   // agrees).
   bool EnsureSavedLocally();
-  void BFileExportClick();
-  void EsportaHtml1Click();
-  void EsportaWinHelp1Click();
-  void EsportaHtmlHelp1Click();
-  void EsportaJavaHelp1Click();
+  // The export commands and the preview in a browser.
+  std::unique_ptr<ExportCommands> Exporting;
   // The progress of a converter run, in the status bar's simple text.
   void mainAEHtoHtmlExpProgress(TAEHconv* Sender, int pag, int tot, int phase);
-  // Preview in a browser: the default one for a tag below 0, else the
-  // program configured under "Browser\" + tag.
-  void Correntepagina1Click(int tag);
-  void Tuttolipertesto1Click(int tag);
   // The items of the configured browsers after N28.
   void BuildBrowserMenu();
-  // Shows the exported file in the browser of the tag.
-  void ShowInBrowser(const QString& file, int tag);
   // --- links (main_form_links.cpp) ----------------------------------------------------------
   // The editor's OnDoLink: Sender the frame set that posted the link, Obj the
   // control clicked, AOgg the target. Each link is planned (editor/link_plan.h)
@@ -353,7 +351,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void SetLinkPageChange(bool changing) override { FPageChanging = changing; }
   void OpenHypertextLink(const LinkPlan& plan) override;
   void CloseMainByLink() override;
-  void ShowPrintDialogByLink() override { FilePrint(); }
+  void ShowPrintDialogByLink() override { Printing->Print(); }
   void OpenPluginLink(TAEHoggetto* link) override;
   void CartLink(TAEHoggetto* article) override;
   void AutoImportByLink(TAEHoggetto* link) override;
@@ -384,10 +382,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   bool FFollowingLink = false;
 
   // --- link editing (main_form_link_editing.cpp) ---------------------------------------------
-  // The commands that give selected text, a picture or a zone its link, edit
-  // or remove it, follow it from the editor and make quick links. The target
-  // is chosen by the link-target chooser (TFCollega) or the special-links
-  // dialog (TFLinkSpec); the link goes on the selection as one undo step.
+  // The items of the commands that give selected text, a picture or a zone
+  // its link, edit or remove it, follow it from the editor and make quick
+  // links (their work: Links). The target is chosen by the link-target
+  // chooser (TFCollega) or the special-links dialog (TFLinkSpec), which the
+  // window runs for them; the link goes on the selection as one undo step.
   QMenu* Inserisci1 = nullptr;
   QMenu *PopupMenuImmagine = nullptr, *PopupMenuZona = nullptr;
   QAction *LinkButton = nullptr, *Collegamento1 = nullptr, *Emaillink1 = nullptr, *Linktoexternalfile1 = nullptr,
@@ -409,47 +408,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<int(TFeditLink&)> EditLinkScopeHook;
   std::function<int(TFFiles&)> FileLinkWindowHook;
   std::function<int(TFlinkPlugin&)> PluginWindowHook;
-  void LinkButtonClick();
-  void Emaillink1Click();
-  void Linktoexternalfile1Click();
-  void Linktoembeddedfile1Click();
-  // F5 and the cart link.
-  void Collegamentospeciale1Click(bool cart);
-  void Collegamentoautoreferente1Click();
-  void Linktofollowingpage1Click();
-  void Copertina2Click();
-  void Proprietcollegamento1Click();
-  void Proprietcollegamento2Click();
-  void Editafile1Click();
-  void Seguicollegamento1Click();
-  void SeguiGenLinkClick();
-  void Seguicollegamentodoppioclic1Click();
-  void Removelink4Click();
-  void Removelink3Click();
-  void removespeclink4Click();
-  void LinkImmagineClick();
-  void LinkZoneClick();
-  void DefCollSpecImageClick(bool propertiesOnly);
-  void DefCollSpecZoneClick(bool propertiesOnly);
-  void Definiscicollancora1Click();
-  void Segui1Click();
-  void SeguiCollZoneClick();
-  void Removelink1Click();
-  void RemovelinkZoneClick();
-  // True when a link dialog was confirmed (or a linked selection unlinked).
-  bool DefineTextLink(int Kind);
-  bool DefineSpecialLink(bool cart);
-  // The chooser's choice goes on the active control: the selection of a
-  // text box, a picture or a zone; nullptr removes the link.
-  void ApplyChosenLink(TAEHoggetto* Object);
-  void EditSpecialLink(TAEHoggetto* Link);
-  // A plug-in link is edited by its plug-in program when one is set; the
-  // link to keep (Edited: the program edited it).
-  TAEHoggetto* EditPluginLink(TAEHoggetto* Link, const QString& Name, bool& Edited);
-  void EditFileLink(TAEHoggetto* Link, TAEHbox* Box);
-  // A quick special link on the selection to the page of that index.
-  void LinkToSpecialPage(int page);
-  void RemoveTextLink(QObject* Box);
 
   // --- page history and recent pages (main_form_history.cpp) --------------------------------
   // The history: one "oxel://" address per page shown, replayed through
@@ -529,31 +487,12 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   TPrinterSetupDialog* FPrinterSetupDialog = nullptr;
   // The page tree panel, while the window shows one.
   QPointer<TAEHorderedTree> FTocTree;
-  // "Stampa tutte": every page in the default order, without a question.
-  void Stampatutte1Click();
-  // The default-order editor; the page tree shows the new order afterwards.
-  void Ordinepredefinitopagine1Click();
-  void Impostastampante1Click();
-  void Impostamargini1Click();
-  // The editor's printing of the page it shows (a read-only editor, a link
-  // whose onclick prints): the printer dialog, then the page.
-  void PrintEditorPage(TAEHoggetto* page);
+  // The print commands and the editor's own printing, on those dialogs.
+  std::unique_ptr<PrintCommands> Printing;
 
-  // --- import (main_form_import.cpp) ------------------------------------------------------
-  // The import dialog, modal, with nothing preset.
-  void Importa1Click();
-  // An HTML file opened: the chooser "Apri" says whether it is imported into
-  // the open hypertext or a new one (alone or with the pages its links
-  // reach), or whether the hypertext it was exported from is opened.
-  void OpenHtmlFile(const QString& fileName, bool askSave);
-  // A text or RTF file opened: a new document named after the file, the file
-  // imported into it at once (an RTF file in pages, with the index of its
-  // headings on the page shown). A Word document is refused with a message.
-  void ImportAsNewDocument(const QString& fileName, bool askSave);
-  // Text, RTF and HTML files dropped: the import dialog with the first file
-  // and every further file of its format (a Word document first is refused
-  // with a message).
-  void ImportDroppedFiles(const QStringList& files);
+  // --- import (import_commands.h) ---------------------------------------------------------
+  // The import command, and HTML, RTF and text files opened or dropped.
+  std::unique_ptr<ImportCommands> Importing;
 
   // --- the CSV catalogue (main_form_catalogue.cpp) -----------------------------------------
   // The catalogue dialog (TFcsv), modal: after a generation the controls are
@@ -649,7 +588,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void RefreshFloatingControls();
   void RefreshObjectControls();
   void EnableClipboardCommands(bool value);
-  void UpdatePasteCommands();
   void SetModified(bool value);
   bool IsModified() const;
   void ShowModifiedState();
@@ -676,14 +614,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Set by the tests: how the property dialogs run (modally by default).
   std::function<int(QDialog&)> RunPropertyDialog;
 
-  // --- clipboard, undo, keys -----------------------------------------------------------
-  void UndoButtonClick();
-  void UndoDropClick();
-  void AfterUndo(QObject* result, QObject* noted);
-  void EditCut();
-  void EditCopy();
-  void EditPaste();
-  void Selezionabrano1Click();
+  // --- keys ------------------------------------------------------------------------------
   // The keys the window takes before its controls; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
   // The mouse wheel over the window: a read-only editor takes the focus, so
@@ -905,17 +836,14 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Frees the start-up splash 1500 ms after the window was made.
   QTimer* FSplashTimer = nullptr;
   void CloseSplash();
-  // --- publishing through the server extension (main_form_server.cpp) --------------------------
+  // --- publishing through the server extension (server_commands.h) -----------------------------
   // The menu Internet2 ("&Internet - Oxel", hidden at creation) and its
-  // items; each opens TFrete modally on one of its pages. Publishing
-  // (Pubblicaipertestoinrete1Click, above) is also the pending action of
-  // "/POXEL".
+  // items; each opens TFrete modally on one of its pages (their work:
+  // Server).
   QMenu* Internet2 = nullptr;
   QAction *Pubblicaipertestoinrete1 = nullptr, *Prendiipertestodallarete1 = nullptr, *Configurazione1 = nullptr,
           *Cambiapassword1 = nullptr;
-  void Prendiipertestodallarete1Click();
-  void Configurazione1Click();
-  void Cambiapassword1Click();
+  std::unique_ptr<ServerCommands> Server;
   // Runs the server-extension dialog in place of showing it modally (tests);
   // answers its result.
   std::function<int(TFrete& dialog)> ServerDialogHook;
@@ -971,18 +899,15 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<bool(QString& fileName)> FrameLayoutSaveHook;
   std::function<int(TFpropCorn& dialog)> FrameSetDialogHook;
   std::function<int(TFopzExp& dialog)> ExportOptionsHook;
-  // --- publishing by FTP (main_form_ftp.cpp) ---
+  // --- publishing by FTP (ftp_commands.h) ---
   // The menu "&Internet" and its items; the toolbar button "BInternet" runs
   // the first. FtpDialogHook runs the FTP dialog in place of showing it
   // (tests); the publishing commands then delete the export as usual.
   QMenu* Internet1 = nullptr;
   QAction *Pubblicaipertestoinrete2 = nullptr, *Pubblicapaginacorrenteinrete1 = nullptr,
           *PubblicaAEHtramiteFTP1 = nullptr, *FTPgenerico1 = nullptr, *Configurazioni1 = nullptr;
-  void Pubblicapaginacorrenteinrete1Click();
-  // generic: called from "&FTP generico...", the dialog reads "FTP".
-  void PubblicaAEHtramiteFTP1Click(bool generic = false);
-  void FTPgenerico1Click();
-  void Configurazioni1Click();
+  // The FTP commands.
+  std::unique_ptr<FtpCommands> Ftp;
   std::function<void(TFftp& dialog)> FtpDialogHook;
   void Skin1Click();
   void ApplySkin();
@@ -1052,21 +977,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // clipboard; nothing when the page has none.
   void CopiaSfondoincartellaappuntiClick();
 
-  // --- formatting -------------------------------------------------------------------------
-  void SelectFont();
-  void FontNameClick();
-  void FontColorClick();
+  // --- the formatting boxes and the ruler (main_form_editing.cpp) --------------------------
+  // The size box applied to the selection (its number, within its limits).
   void ApplyFontSize();
-  void BoldButtonClick();
-  void ItalicButtonClick();
-  void SetScript(int position);
-  void AlignButtonClick(int tag);
-  void BulletsButtonClick();
-  void RiduciRientroButtonClick();
-  void AumentaRientroButtonClick();
-  void ApplyStyleToSelection();
-  void ApplyChosenStyle();
-  void ParStyleClick();
+  // The style box's entries from the document's styles.
   void FillStyleCombo();
   // The styles dialog and the frame-set dialog (main_form_styles.cpp).
   void StyleParButtonClick();
@@ -1085,10 +999,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::string FLastStyleName;
   void EditorRulerPosChanged(QObject* sender, QObject* obj);
   void RulerTimerTick();
-  void RulerIndentChangedAfterMove();
-  void RulerLeftChangedAfterMove();
-  void RulerIAndLChangedAfterMove();
-  void RulerRightChangedAfterMove();
   // A ruler drag hides the caret of the active text box while it lasts
   // (FCaretWasShown: it was shown before).
   void RulerMoveStart();
@@ -1142,12 +1052,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // its command line for "debug"; refocuses the editor.
   void runSelectionPlugin(int Mode, const QString& Program, const QString& Own, const QString& Text);
 
-  // --- the CD image (main_form_cd.cpp) ----------------------------------------------------------
+  // --- the CD image (cd_commands.h) ----------------------------------------------------------
   QAction *CdRom1 = nullptr, *CreateCDintemporaryfolder1 = nullptr;
-  // "&Cd-Rom...": the CD image wizard, once the document is saved as a file.
-  void CdRom1Click();
-  // A ".wzz" settings file opened: the wizard with those settings loaded.
-  void OpenCdSettingsFile(const QString& fileName);
+  // "&Cd-Rom..." and ".wzz" settings files opened: the CD image wizard.
+  std::unique_ptr<CdCommands> Cd;
   // Runs the wizard in place of showing it modally (tests); answers its result.
   std::function<int(TFcd& dialog)> CdDialogHook;
 
@@ -1189,48 +1097,26 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The chooser for a page command: LinkTargetHook or LinkChooserHook in tests.
   LinkTargetChoice runPageChooser(const LinkTargetRequest& request);
   void buildPrinting();
+  // What the publishing commands read of the window (main_form_publishing.cpp).
+  void buildPublishing();
   // The splash timer (main_form_tools.cpp).
   void buildTools();
   int runToolDialog(QDialog& dialog);
   // The border strip, the remarks panel and its bar (main_form_skins.cpp).
   void buildSkins();
   int runExportOptions();
-  // The FTP dialog's view of the window, its run, and the two publishing
-  // commands (main_form_ftp.cpp).
-  FtpDialogHost ftpDialogHost();
-  void runFtpDialog(TFftp& dialog);
-  void publishByFtp(MainCommand id, bool currentPageOnly);
   // The help menu's service, the debugger switch and the picture editor's
   // download (main_form_help.cpp).
   void buildHelp();
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();
+  // The editing and link services, lent what they need of the window.
+  void buildEditingServices();
   LinkDialogHost linkDialogHost();
   HypertextSearchHost searchWindowHost();
   LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
   SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
-  // The chooser for the active control: each target chosen goes on it, a
-  // new address once the chooser has given it up (into page).
-  LinkTargetChoice chooseAndApply(LinkTargetRequest request, TAEHtesto* page);
-  // The active control, or the control the context menu was opened on.
-  QObject* menuControl(QMenu* menu) const;
-  // The picture a picture command acts on (a zone stands for its picture).
-  TMyyImage* activePicture() const;
-  // The profile "PrinterSettings1" loaded, and a printer or file to print with
-  // (a file: the one chosen for the open document, else its own PDF).
-  // The printing this window shares with the other program.
-  PrintService printing();
-  bool loadPrinterProfile();
-  // The printer set-up of "I&mposta stampante...": the profile loaded, the
-  // document's PDF proposed, the set-up run and the profile saved. True when
-  // the author confirmed it.
-  bool setUpPrinter();
-  // Impostastampante1Click as a command: true when the set-up was confirmed
-  // and there is now something to print with.
-  bool printerSetUpConfirmed();
-  // The print dialog in a mode, run by how (modally, or at once).
-  void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
@@ -1241,14 +1127,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void command(MainCommand id, const std::function<void()>& work);
   void command(const CommandRules& rules, const std::function<void()>& work);
   void rebuildRecentMenu();
-  // Export: the save question (false: the author said No), the command of a
-  // format's extension, and the dialog itself.
-  bool saveBeforeExport();
-  void exportCommand(MainCommand id, const char* extension);
-  void showExportDialog(const QString& fileName);
-  // The server-extension dialog on a page (its objectName), in a mode (-1
-  // leaves the dialog's own).
-  void runServerDialog(const char* page, int mode);
   void applyEditMode(bool edit);
   // The modes' items, the page tree and the keys of the hidden commands.
   void buildModes();
@@ -1261,29 +1139,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The page the pending action shows (the page tree's selection).
   void showTreePage();
   void refocus();
-  // The import dialog's host over the open document: the editor closes its
-  // page while HTML is imported and shows the first new page afterwards.
-  ImportDialogHost importHost();
-  // The import dialog made, opened non-modally and its import run at once;
-  // the first page it made (-1: none).
-  int importAtOnce(const QString& fileName, bool openedDirectly);
-  // After an import: a document with new pages is modified, new paragraph
-  // styles reach the style box, the text controls are refreshed.
-  void afterImport(int styleSlotsBefore, int firstNewPage);
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
-  // The attributes of the active text box that a command may change; none
-  // outside edit mode.
-  TAEHTextAttributes* textAttributes() const;
-  TAEHParaAttributes* paraAttributes() const;
-  // A formatting command: the change made to the selection's characters or
-  // paragraphs (when a text box is active), the focus back to the text and
-  // the toolbars refreshed.
-  void formatText(const std::function<void(TAEHTextAttributes&)>& change);
-  void formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText = true);
-  // A ruler drag's values go to the paragraphs in the ruler's unit, cut to
-  // whole numbers.
-  void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
   void showHypertextPage(const QString& file, int page);
   bool runOpenDialog(QString& fileName);
@@ -1305,8 +1162,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   bool clipboardHeld_ = false;
   QList<QAction*> recentItems_;
   QMenu* recentSeparatorMenu_ = nullptr;
-  // The page the editor showed before an import closed it.
-  int importShownPage_ = -1;
   bool shown_ = false;
   bool destroyed_ = false;
   bool closing_ = false;

@@ -43,7 +43,7 @@ void TMainForm::ButtonButtonClick() {
     WriteOption(QStringLiteral("firsttimebutton"), QStringLiteral("no"));
   }
   command(MainCommand::InsertFormButton, [this] {
-    TAEHTextAttributes* text = textAttributes();
+    TAEHTextAttributes* text = Editing->Text();
     if (!text) return;
     const QString caption = documentText(text->GetSelText());
     const QString tail = ButtonPluginTail(*text);

@@ -1,17 +1,20 @@
 // What the main window does while the author edits: the feedback of its
-// toolbars, menus and status bar on the editor's active control, the
-// clipboard, undo and key commands, and the character and paragraph
-// formatting commands handed to the active text box.
+// toolbars, menus and status bar on the editor's active control, its keys,
+// its formatting boxes and its ruler. What the editing and link commands do
+// to the document lives in EditingCommands and LinkEditing, which the window
+// makes here and lends what they need of it.
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "converters/html_export.h"
+#include "dialogs/links/widgets/external_editor.h"
+#include "dialogs/links/widgets/file_links.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
 #include "document/widgets/ordered_tree.h"
-#include "editor/device_font.h"
 #include "editor/page_frame.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
@@ -24,7 +27,6 @@
 #include "editor/widgets/object_views/table_view.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"
-#include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
@@ -36,12 +38,11 @@
 #include "platform/code_page.h"
 
 #include <QApplication>
-#include <algorithm>
+#include <optional>
 #include <utility>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -77,22 +78,10 @@ SelectionClass classOf(QObject* obj) {
   return SelectionClass::None;
 }
 
-// Step of the indent buttons: 10 mm.
-constexpr float IndentStepMm = 10.0f;
-
 // The page view a text box sits on; nullptr when none.
 TAEHpage* pageViewOf(const TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr; }
 
 } // namespace
-
-// Outside edit mode no command changes the text: the commands find no
-// attributes to change.
-TAEHTextAttributes* TMainForm::textAttributes() const {
-  return Editor->ReadOnly ? nullptr : Editor->ActiveSelAttributes();
-}
-TAEHParaAttributes* TMainForm::paraAttributes() const {
-  return Editor->ReadOnly ? nullptr : Editor->ActiveParaAttributes();
-}
 
 void TMainForm::HideEditingToolbars() {
   for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag, ToolbarInserimenti, ToolBarImage, ToolbarTable, ToolbarFloating}) {
@@ -332,10 +321,6 @@ void TMainForm::EnableClipboardCommands(bool value) {
   updateCommandStatus();
 }
 
-// The clipboard changed: paste stays available (the text box itself decides
-// what the clipboard offers it), so only the pass runs.
-void TMainForm::UpdatePasteCommands() { updateCommandStatus(); }
-
 void TMainForm::SetModified(bool value) {
   if (FHelpMode) return;
   FModified = value ? 1 : 0;
@@ -376,91 +361,7 @@ TAEHtesto* TMainForm::GetCurrentPage() {
   return view ? view->Instance : nullptr;
 }
 
-// --- undo, clipboard, keys ---------------------------------------------------------------------
-
-void TMainForm::UndoButtonClick() {
-  command(MainCommand::Undo, [this] {
-    QPointer<QObject> noted = Editor->ActiveControl.data();
-    if (noted) {
-      Editor->ClearSelection();
-      setFocus();
-    }
-    Editor->SetActiveControl(nullptr);
-    AfterUndo(aeh::UndoList(*mainAEHset).Undo(), noted);
-  });
-}
-
-void TMainForm::UndoDropClick() {
-  command(MainCommand::UndoSeveral, [this] {
-    if (aeh::UndoList(*mainAEHset).Busy) return;
-    QPointer<QObject> noted = Editor->ActiveControl.data();
-    if (noted) {
-      Editor->ClearSelection();
-      setFocus();
-    }
-    Editor->SetActiveControl(nullptr);
-    QObject* under = nullptr;
-    for (QObject* o : UndoDrop->associatedObjects())
-      if (o->inherits("QToolButton") && static_cast<QWidget*>(o)->isVisible()) under = o;
-    AfterUndo(aeh::UndoList(*mainAEHset).ShowPickList(0, under ? under : static_cast<QObject*>(this)), noted);
-  });
-}
-
-void TMainForm::AfterUndo(QObject* result, QObject* noted) {
-  if (FHelpMode) return;
-  updateCommandStatus();
-  if (result == NoFocusControl()) return;
-  auto focus = [](QObject* o) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
-      w->setFocus();
-      return true;
-    }
-    return false;
-  };
-  try {
-    if (result) {
-      if (!focus(result)) focus(noted);
-    } else {
-      focus(noted);
-    }
-  } catch (...) {
-    absorbFailure("the focus stays where it is");
-  }
-  SetModified(Editor->Modified || aeh::Modified(*mainAEHset));
-}
-
-void TMainForm::EditCut() {
-  command(MainCommand::Cut, [this] {
-    Editor->CutToClipboard();
-    EnableClipboardCommands(false);
-  });
-}
-
-void TMainForm::EditCopy() {
-  command(MainCommand::Copy, [this] {
-    Editor->CopyToClipboard();
-    Editor->RefocusActiveControl();
-  });
-}
-
-void TMainForm::EditPaste() {
-  command(MainCommand::Paste, [this] {
-    Editor->PasteFromClipboard();
-    Editor->RefocusActiveControl();
-  });
-}
-
-void TMainForm::Selezionabrano1Click() {
-  command(MainCommand::SelectBoxText, [this] {
-    TAEHbox* box = Editor->CurrentBox();
-    if (!box) return;
-    if (box->isVisible()) box->setFocus();
-    box->SelectAll();
-    box->ShowSelection();
-    if (!FHelpMode) RefreshTextControls();
-  });
-}
+// --- keys ---------------------------------------------------------------------------------------
 
 void TMainForm::WMMouseWheel() {
   if (Editor->ReadOnly && !Editor->isAncestorOf(QApplication::focusWidget())) Editor->setFocus();
@@ -477,11 +378,7 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     return false;
   // Underline has no button: the key turns it over on the selection.
   if (key == Qt::Key_U) {
-    if (TAEHTextAttributes* text = textAttributes()) {
-      if (text->GetFontStyle() & 4) text->ChangeFontStyle(0, 4);
-      else text->ChangeFontStyle(4, 0);
-      RefreshTextControls();
-    }
+    Editing->ToggleUnderline();
     return true;
   }
   // The commands' own keys (Ctrl+B turns the bold button over as a click
@@ -496,205 +393,27 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 
 // --- character formatting -----------------------------------------------------------------------
 
-void TMainForm::SelectFont() {
-  command(MainCommand::Font, [this] {
-    if (TAEHTextAttributes* text = textAttributes()) {
-      // The dialog lists the desktop's families: it is preset with the one
-      // the desktop draws the document's font with (a Windows font name
-      // stands for its metric stand-in), at the document's size in points.
-      QFont font;
-      text->AssignTo(font, nullptr);
-      QFont shown(QFontInfo(font).family());
-      const int size = text->GetSize();
-      shown.setPointSize(size > 0 ? size : 10);
-      shown.setBold(font.bold());
-      shown.setItalic(font.italic());
-      shown.setUnderline(font.underline());
-      shown.setStrikeOut(font.strikeOut());
-      if (!FontDialog1) {
-        FontDialog1 = new QFontDialog(this);
-        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
-        FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
-        FontDialog1->setWindowTitle(QStringLiteral("Carattere"));
-      }
-      FontDialog1->setCurrentFont(shown);
-      const QFont preselected = FontDialog1->currentFont();
-      if (FontDialog1->exec() == QDialog::Accepted) {
-        // Only what the author changed in the dialog changes in the text:
-        // the name the document gives its font stays unless another family
-        // was chosen.
-        const QFont chosen = FontDialog1->selectedFont();
-        if (TAEHTextAttributes* again = textAttributes()) {
-          if (chosen.family() != preselected.family()) again->SetFontName(chosen.family());
-          if (StyleToBits(chosen) != StyleToBits(preselected))
-            again->SetFontStyle(static_cast<std::uint8_t>(StyleToBits(chosen)));
-          const int points = pointsOfDeviceFont(chosen);
-          if (points > 0 && points != pointsOfDeviceFont(preselected)) again->SetSize(points);
-        }
-        RefreshTextControls();
-      }
-    }
-    refocus();
-  });
-}
-
-void TMainForm::FontNameClick() {
-  if (FUpdatingControls) return;
-  if (TAEHTextAttributes* text = textAttributes()) {
-    text->SetFontName(FontName->FontName());
-    RefreshTextControls();
-  }
-  refocus();
-}
-
-void TMainForm::FontColorClick() {
-  if (FUpdatingControls) return;
-  if (TAEHTextAttributes* text = textAttributes()) {
-    text->SetColor(static_cast<std::int32_t>(FontColor->ColorValue()));
-    RefreshTextControls();
-  }
-  refocus();
-}
-
+// The size box shows the size applied (within its limits) before the text
+// controls are refreshed.
 void TMainForm::ApplyFontSize() {
   if (FUpdatingControls) return;
-  if (TAEHTextAttributes* text = textAttributes()) {
-    const int size = fontSizeToApply(FontSize->text(), FontSize->MinValue(), FontSize->MaxValue());
-    text->SetSize(size);
+  const int size = fontSizeToApply(FontSize->text(), FontSize->MinValue(), FontSize->MaxValue());
+  if (Editing->Text()) {
     Updating updating(FUpdatingControls);
     FontSize->SetValue(size);
   }
-  refocus();
-  RefreshTextControls();
-}
-
-void TMainForm::formatText(const std::function<void(TAEHTextAttributes&)>& change) {
-  if (TAEHTextAttributes* text = textAttributes()) change(*text);
-  refocus();
-  RefreshTextControls();
-}
-
-void TMainForm::formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText) {
-  if (TAEHParaAttributes* para = paraAttributes()) change(*para);
-  if (refocusText) refocus();
-  RefreshTextControls();
-}
-
-void TMainForm::BoldButtonClick() {
-  command(MainCommand::Bold, [this] {
-    if (FUpdatingControls) return;
-    const bool on = BoldButton->isChecked();
-    formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(1, 0) : text.ChangeFontStyle(0, 1); });
-  });
-}
-
-void TMainForm::ItalicButtonClick() {
-  command(MainCommand::Italic, [this] {
-    if (FUpdatingControls) return;
-    const bool on = ItalicButton->isChecked();
-    formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(2, 0) : text.ChangeFontStyle(0, 2); });
-  });
-}
-
-void TMainForm::SetScript(int position) {
-  const MainCommand id = position == 2   ? MainCommand::Superscript
-                         : position == 1 ? MainCommand::Subscript
-                                         : MainCommand::ScriptNormal;
-  command(id, [this, position] {
-    if (FUpdatingControls) return;
-    formatText([position](TAEHTextAttributes& text) { text.SetScriptPosition(static_cast<std::uint8_t>(position)); });
-  });
-}
-
-// --- paragraph formatting -----------------------------------------------------------------------
-
-// The tag of each alignment button is the alignment it sets.
-void TMainForm::AlignButtonClick(int tag) {
-  const MainCommand id = tag == 1   ? MainCommand::AlignRight
-                         : tag == 2 ? MainCommand::AlignCenter
-                         : tag == 3 ? MainCommand::Justify
-                                    : MainCommand::AlignLeft;
-  command(id, [this, tag] {
-    if (FUpdatingControls) return;
-    formatParagraphs([tag](TAEHParaAttributes& para) { para.SetAlignment(tag); });
-  });
-}
-
-// Both list buttons: bullets when that one is down, else numbers when the
-// other is, else no list.
-void TMainForm::BulletsButtonClick() {
-  command(MainCommand::Bullets, [this] {
-    if (FUpdatingControls) return;
-    const int numbering = BulletsButton->isChecked() ? 10 : NumberButton->isChecked() ? 6 : 0;
-    formatParagraphs([numbering](TAEHParaAttributes& para) { para.SetNumbering(numbering); });
-  });
-}
-
-void TMainForm::RiduciRientroButtonClick() {
-  command(MainCommand::DecreaseIndent, [this] {
-    formatParagraphs([this](TAEHParaAttributes& para) {
-      para.SetUnit(Ruler->UnitOfMeasure());
-      const float step = ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm);
-      const Indents r = decreasedIndent(para.GetLeftMargin(), para.GetFirstIndent(), step);
-      para.SetLeftMargin(r.left);
-      if (r.first != para.GetFirstIndent()) para.SetFirstIndent(r.first);
-    });
-  });
-}
-
-void TMainForm::AumentaRientroButtonClick() {
-  command(MainCommand::IncreaseIndent, [this] {
-    formatParagraphs([this](TAEHParaAttributes& para) {
-      para.SetUnit(Ruler->UnitOfMeasure());
-      para.SetLeftMargin(para.GetLeftMargin() +
-                         ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm));
-    });
-  });
+  Editing->SetSize(size);
 }
 
 // --- paragraph styles ---------------------------------------------------------------------------
 
-void TMainForm::ApplyStyleToSelection() {
-  command(MainCommand::Reformat, [this] {
-    const QString name = ParStyle->currentText();
-    if (!name.isEmpty()) {
-      if (TAEHParaAttributes* para = paraAttributes()) para->SetStyle(name.toLatin1().toStdString());
-      RefreshTextControls();
-    }
-    refocus();
-  });
-}
-
-namespace {
-// The style box's last entry: a new style made from the caret paragraph.
-const char CustomStyleEntry[] = "\xA7 Personalizzato / +";
-} // namespace
-
-void TMainForm::ApplyChosenStyle() {
-  if (FHelpMode) return;
-  TAEHParaAttributes* para = paraAttributes();
-  if (!para) return;
-  const std::string name = ParStyle->currentText().toLatin1().toStdString();
-  if (name == CustomStyleEntry) CreateStyle(aeh::UniqueParaStyleName(*mainAEHset, "Senza nome"), true);
-  else if (name != para->GetStyleName()) ApplyStyleToSelection();
-  else AskStyleFromSelection(name);
-}
-
 void TMainForm::ParStyleKeyPress() {
-  if (FHelpMode || !textAttributes()) return;
+  if (FHelpMode || !Editing->Text()) return;
   {
     Updating updating(FUpdatingControls);
-    const std::string name = ParStyle->currentText().toLatin1().toStdString();
-    if (name == CustomStyleEntry) CreateStyle(aeh::UniqueParaStyleName(*mainAEHset, "Senza nome"), true);
-    else if (aeh::FindParaStyle(*mainAEHset, name)) ApplyChosenStyle();
-    else if (!name.empty()) CreateStyle(name, true);
+    Editing->EnterStyle(ParStyle->currentText());
   }
   RefreshTextControls();
-}
-
-void TMainForm::ParStyleClick() {
-  if (FHelpMode || FUpdatingControls) return;
-  ApplyChosenStyle();
 }
 
 void TMainForm::FillStyleCombo() {
@@ -702,11 +421,7 @@ void TMainForm::FillStyleCombo() {
   Updating updating(FUpdatingControls);
   const QString text = ParStyle->currentText();
   ParStyle->clear();
-  aeh::MakeParaStyleNamesUnique(*mainAEHset);
-  std::vector<std::string> names = aeh::ParaStyleNames(*mainAEHset);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) ParStyle->addItem(QString::fromLatin1(name.c_str()));
-  ParStyle->addItem(QString::fromLatin1(CustomStyleEntry));
+  ParStyle->addItems(Editing->StyleEntries());
   ParStyle->setEditText(text);
 }
 
@@ -747,42 +462,54 @@ void TMainForm::RulerTimerTick() {
   EditorRulerPosChanged(Editor, FRulerBox.data());
 }
 
-namespace {
+// --- the editing services -----------------------------------------------------------------------
 
-float wholeNumber(float value) { return static_cast<float>(static_cast<int>(value)); }
+void TMainForm::buildEditingServices() {
+  EditingWindow editing;
+  editing.ChooseFont = [this](const QFont& shown) -> std::optional<EditingWindow::FontChoice> {
+    if (!FontDialog1) {
+      FontDialog1 = new QFontDialog(this);
+      FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+      FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+      FontDialog1->setWindowTitle(QStringLiteral("Carattere"));
+    }
+    FontDialog1->setCurrentFont(shown);
+    const QFont preselected = FontDialog1->currentFont();
+    if (FontDialog1->exec() != QDialog::Accepted) return std::nullopt;
+    return EditingWindow::FontChoice{preselected, FontDialog1->selectedFont()};
+  };
+  editing.Refocus = [this] { refocus(); };
+  editing.ShowText = [this] { RefreshTextControls(); };
+  editing.HoldClipboard = [this] { EnableClipboardCommands(false); };
+  editing.TakeFocus = [this] { setFocus(); };
+  editing.ShowStatus = [this] { updateCommandStatus(); };
+  editing.ShowModified = [this] { SetModified(Editor->Modified || aeh::Modified(*mainAEHset)); };
+  editing.RulerUnit = [this] { return static_cast<int>(Ruler->UnitOfMeasure()); };
+  editing.CreateStyle = [this](const std::string& name, bool apply) { CreateStyle(name, apply); };
+  editing.AskStyle = [this](const std::string& name) { AskStyleFromSelection(name); };
+  Editing = std::make_unique<EditingCommands>(*Editor, *mainAEHset, std::move(editing));
 
-} // namespace
-
-void TMainForm::rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change) {
-  formatParagraphs(
-      [this, &change](TAEHParaAttributes& para) {
-        para.SetUnit(Ruler->UnitOfMeasure());
-        change(para, *Ruler);
-      },
-      false);
-}
-
-void TMainForm::RulerIndentChangedAfterMove() {
-  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
-    para.SetFirstIndent(wholeNumber(ruler.Indent()));
-  });
-}
-
-void TMainForm::RulerLeftChangedAfterMove() {
-  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
-    para.SetLeftMargin(wholeNumber(ruler.MargLeft()));
-  });
-}
-
-void TMainForm::RulerIAndLChangedAfterMove() {
-  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
-    para.SetFirstIndent(wholeNumber(ruler.Indent()));
-    para.SetLeftMargin(wholeNumber(ruler.MargLeft()));
-  });
-}
-
-void TMainForm::RulerRightChangedAfterMove() {
-  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
-    para.SetRightMargin(wholeNumber(ruler.MargRight()));
-  });
+  LinkEditingWindow links;
+  links.DialogParent = this;
+  links.Refocus = [this] { refocus(); };
+  links.ShowText = [this] { RefreshTextControls(); };
+  links.ShowPicture = [this] { RefreshImageControls(); };
+  links.CurrentPage = [this] { return GetCurrentPage(); };
+  links.AddRecentPage = [this](int page) { AddRecentPage(page); };
+  links.ChooseTarget = [this](const LinkTargetRequest& request) { return runLinkTargetChooser(request); };
+  links.EditSpecialLink = [this](SpecialLinkRequest& request) { return runSpecialLinkDialog(request); };
+  links.AskScope = [this](TFeditLink& scope) { return EditLinkScopeHook ? EditLinkScopeHook(scope) : scope.exec(); };
+  links.RunPluginProgram = [this](TFeditImg& window) { return EditImageHook ? EditImageHook(window) : window.exec(); };
+  links.PluginValue = [this](const QString& plugin, const QString& value) { return ReadPluginValue(plugin, value); };
+  links.ExportedFile = [this](const TAEHoggetto& page) {
+    if (!mainAEHtoHtml) return QString();
+    return platform::toUnicode(mainAEHtoHtml->GetObjectFileName(&page, HtmlNameMode::Site), aeh::TextCodePage(*mainAEHset))
+        .replace(QLatin1Char('/'), QLatin1Char('\\'));
+  };
+  links.CommitPage = [this] { RefreshPage(); };
+  links.ShowAlbum = [this](int tab, TAEHoggetto* object) { ShowAlbum(tab, object); };
+  links.MarkModified = [this] { SetModified(true); };
+  links.FollowLink = [this](TAEHbox* box, TAEHoggetto* link) { EditorDoLink(Editor, box, link); };
+  links.LastAnchor = [this] { return FLastAnchor; };
+  Links = std::make_unique<LinkEditing>(*Editor, *mainAEHset, std::move(links));
 }

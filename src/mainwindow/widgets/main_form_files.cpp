@@ -224,10 +224,10 @@ void TMainForm::OpenFile(const QString& name, bool askSave) {
       refocus();
       break;
     case OpenAction::Import:
-      ImportAsNewDocument(fileName, askSave);
+      Importing->ImportAsNewDocument(fileName, askSave);
       break;
     case OpenAction::Html:
-      OpenHtmlFile(fileName, askSave);
+      Importing->OpenHtmlFile(fileName, askSave);
       break;
     case OpenAction::Shell:
       // Handed to the desktop's opener; never run as a program here.
@@ -243,7 +243,7 @@ void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extensio
     return;
   }
   if (extension == QLatin1String(".wzz")) {
-    OpenCdSettingsFile(fileName);
+    Cd->Open(fileName);
     return;
   }
   if (extension != QLatin1String(".ftpc")) {
@@ -335,10 +335,10 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
       if (QuerySaveChanges()) LoadDocument(file, false);
     } else if (!FHelpMode && action == OpenAction::Special) {
       OpenSpecialFile(file, lowerExtension(file));
-    } else if (!FHelpMode && action == OpenAction::Picture && textAttributes()) {
+    } else if (!FHelpMode && action == OpenAction::Picture && Editing->Text()) {
       insertDroppedPicture(file);
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
-      ImportDroppedFiles(files);
+      Importing->ImportDroppedFiles(files);
     }
   });
 }
@@ -567,7 +567,7 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
     // extension) go through the export dialog; the hypertext itself is not
     // written. No save question here: this is a save already.
     FSaveDone = 0;
-    showExportDialog(fileName);
+    Exporting->ShowDialog(fileName);
   }
   refocus();
   FIdle = 1;

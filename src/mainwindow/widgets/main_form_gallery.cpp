@@ -96,7 +96,7 @@ void TMainForm::Nuovoda1Click() {
 void TMainForm::Simbolo1Click() {
   command(MainCommand::InsertSymbol, [this] {
     if (FHelpMode || LowResources(true)) return;
-    if (!qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) || !textAttributes()) return;
+    if (!qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) || !Editing->Text()) return;
     TFInsSym dialog(propertyDialogHost(), this);
     dialog.FontName = FontName->FontName();
     int result = 0;
@@ -109,7 +109,7 @@ void TMainForm::Simbolo1Click() {
     if (result != 1) return;
     // The dialog may have moved the focus: the box and its attributes again.
     auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
-    TAEHTextAttributes* text = textAttributes();
+    TAEHTextAttributes* text = Editing->Text();
     if (!box || !text) return;
     // The symbol is a step of its own, not part of the typing before it.
     text->TypingOpen = false;

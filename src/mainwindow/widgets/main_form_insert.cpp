@@ -22,7 +22,7 @@
 void TMainForm::buildInsertMenus() {
   InsertWindow window;
   window.DialogParent = this;
-  window.Text = [this] { return textAttributes(); };
+  window.Text = [this] { return Editing->Text(); };
   window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> object) { return insertAtCaret(std::move(object)); };
   window.DialogHost = [this] { return propertyDialogHost(); };
   window.DialogRunner = [this] { return RunPropertyDialog; };

@@ -74,11 +74,11 @@ void TMainForm::Slides1Click() {
 void TMainForm::Indice1Click() {
   if (!FReady) return;
   command(MainCommand::InsertIndex, [this] {
-    if (LowResources(true) || !textAttributes()) return;
+    if (LowResources(true) || !Editing->Text()) return;
     TFindice dialog(PageChoiceHost{mainAEHset, Editor}, this);
     const int result = IndexDialogHook ? IndexDialogHook(dialog) : ExecCentered(dialog);
     if (result != TFindice::ResultOk) return;
-    TAEHTextAttributes* text = textAttributes();
+    TAEHTextAttributes* text = Editing->Text();
     if (!text) return;
     text->InsertIndex(dialog.IndexLines, dialog.LinkMode, DocumentBytes(mainAEHset, dialog.Eframe->text()));
     Editor->Modified = true;

@@ -147,13 +147,8 @@ void TMainForm::AutoImportLink(TAEHoggetto* Link) {
       file = dialog.FileName();
     }
   }
-  const int styles = aeh::KindCount(*mainAEHset, KindOrdinal(TOggettiHel::stileParagrafo));
-  TFimp dialog(importHost(), this);
-  dialog.AddFile(file);
   activateWindow();
-  if (ImportDialogHook) ImportDialogHook(dialog);
-  else dialog.exec();
-  afterImport(styles, dialog.FirstNewPage());
+  Importing->ImportFile(file);
 }
 
 bool TMainForm::EnsureDocumentShown(const QString& FileName) {

@@ -73,7 +73,7 @@ int TMainForm::runObjectDialog(QDialog& dialog) {
 }
 
 bool TMainForm::insertAtCaret(std::unique_ptr<TAEHoggetto> object) {
-  TAEHTextAttributes* attributes = textAttributes();
+  TAEHTextAttributes* attributes = Editing->Text();
   if (!object || !attributes) return false;
   return attributes->InsertObject(std::move(object), true);
 }

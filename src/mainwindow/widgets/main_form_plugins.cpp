@@ -160,7 +160,7 @@ void TMainForm::PluginButtonClick(const char* Button) {
 
 PluginTextLook TMainForm::CaretLook() const {
   PluginTextLook look;
-  TAEHTextAttributes* text = textAttributes();
+  TAEHTextAttributes* text = Editing->Text();
   if (!text) return look;
   look.FontName = text->GetFontName();
   look.FontSize = text->GetSize();
@@ -191,7 +191,7 @@ void TMainForm::LendImagePlugins(TFimmagini& Chooser) {
 // --- running a plug-in ------------------------------------------------------------------------------
 
 bool TMainForm::replaceSelection(std::unique_ptr<TAEHoggetto> Instance) {
-  if (TAEHTextAttributes* text = textAttributes()) text->DeleteSelection();
+  if (TAEHTextAttributes* text = Editing->Text()) text->DeleteSelection();
   return insertAtCaret(std::move(Instance));
 }
 
@@ -214,7 +214,7 @@ std::optional<QString> TMainForm::pluginSelection() {
   }
   QString text;
   if (TAEHTextAttributes* attributes =
-          qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) ? textAttributes() : nullptr) {
+          qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) ? Editing->Text() : nullptr) {
     try {
       text = documentText(attributes->GetSelText());
     } catch (...) {
@@ -317,7 +317,7 @@ void TMainForm::LinkPluginClick(QAction* Sender) {
       refocus();
       return;
     }
-    TAEHTextAttributes* attributes = box ? textAttributes() : nullptr;
+    TAEHTextAttributes* attributes = box ? Editing->Text() : nullptr;
     QString text;
     if (attributes) {
       try {
@@ -338,10 +338,10 @@ void TMainForm::LinkPluginClick(QAction* Sender) {
     }
     bool edited = false;
     if (editing) {
-      if (current) EditSpecialLink(current);
+      if (current) Links->EditSpecialLink(current);
     } else if (!plugin.isEmpty()) {
-      TAEHoggetto* link = EditPluginLink(nullptr, plugin, edited);
-      if (edited && link) ApplyChosenLink(link);
+      TAEHoggetto* link = Links->EditPluginLink(nullptr, plugin, edited);
+      if (edited && link) Links->ApplyChosenLink(link);
     }
     if (edited && LinkButton) LinkButton->setChecked(!LinkButton->isChecked());
     refocus();
@@ -364,22 +364,22 @@ void TMainForm::LinkPluginImageClick(QAction* Sender) {
     try {
       if (auto* zone = qobject_cast<TMyyZona*>(active)) {
         if (TAEHoggetto* current = zone->LinkTarget()) {
-          EditSpecialLink(current);
+          Links->EditSpecialLink(current);
         } else if (!plugin.isEmpty()) {
           bool edited = false;
-          TAEHoggetto* link = EditPluginLink(nullptr, plugin, edited);
+          TAEHoggetto* link = Links->EditPluginLink(nullptr, plugin, edited);
           if (edited && link) zone->SetLink(link);
         }
         if (TMyyImage* picture = zone->Picture()) picture->Refresh();
       } else if (QPointer<TMyyImage> picture = qobject_cast<TMyyImage*>(active)) {
         if (TAEHoggetto* current = picture->GetImageLink()) {
-          EditSpecialLink(current);
+          Links->EditSpecialLink(current);
         } else if (!plugin.isEmpty()) {
           // A picture in a text takes its link as a character of the text.
           if (TAEHbox* box = picture->ParentBox(); box && !box->SelectObjectView(picture)) return;
           bool edited = false;
-          TAEHoggetto* link = EditPluginLink(nullptr, plugin, edited);
-          if (edited && link) ApplyChosenLink(link);
+          TAEHoggetto* link = Links->EditPluginLink(nullptr, plugin, edited);
+          if (edited && link) Links->ApplyChosenLink(link);
         }
         if (picture) picture->Refresh();
       }

@@ -33,7 +33,7 @@ void TMainForm::StyleParButtonClick() {
     if (LowResources(true)) return;
     TFstili styles(dialogHostOf(*this), this);
     styles.DialogMode = 0;
-    if (TAEHParaAttributes* para = paraAttributes()) styles.StileDaMod = aeh::FindParaStyle(*mainAEHset, para->GetStyleName());
+    if (TAEHParaAttributes* para = Editing->Paragraphs()) styles.StileDaMod = aeh::FindParaStyle(*mainAEHset, para->GetStyleName());
     const int result = styles.exec();
     if (styles.StileDaMod) FLastStyleName = styles.StileDaMod->GetName();
     // Styles changed in the list stay changed whatever the button: the pages
@@ -48,7 +48,7 @@ void TMainForm::StyleParButtonClick() {
 void TMainForm::Stileparagrafo1Click() {
   command(MainCommand::ParagraphStyle, [this] {
     if (LowResources(true)) return;
-    TAEHParaAttributes* para = paraAttributes();
+    TAEHParaAttributes* para = Editing->Paragraphs();
     if (!para) return refocus();
     TFstili styles(dialogHostOf(*this), this);
     styles.DialogMode = 1;
@@ -77,9 +77,9 @@ void TMainForm::CreateStyle(const std::string& name, bool apply) {
   command(MainCommand::NewStyle, [this, &name, apply] {
     if (LowResources(true)) return;
     std::unique_ptr<TAEHoggetto> sample;
-    if (TAEHParaAttributes* para = paraAttributes()) {
+    if (TAEHParaAttributes* para = Editing->Paragraphs()) {
       sample = para->CreateStyleObject();
-      if (TAEHTextAttributes* text = textAttributes(); text && sample) text->StoreFontInStyle(*sample);
+      if (TAEHTextAttributes* text = Editing->Text(); text && sample) text->StoreFontInStyle(*sample);
     }
     if (!sample) {
       sample = std::make_unique<TAEHoggetto>();
@@ -96,7 +96,7 @@ void TMainForm::CreateStyle(const std::string& name, bool apply) {
     if (styles.StileDaMod) FLastStyleName = styles.StileDaMod->GetName();
     SelectStyleInCombo();
     if (apply) {
-      if (TAEHParaAttributes* para = paraAttributes()) para->SetStyle(FLastStyleName);
+      if (TAEHParaAttributes* para = Editing->Paragraphs()) para->SetStyle(FLastStyleName);
       RefreshTextControls();
     }
     refocus();
@@ -113,13 +113,13 @@ void TMainForm::SelectStyleInCombo() {
 }
 
 void TMainForm::AskStyleFromSelection(const std::string& name) {
-  TAEHTextAttributes* text = textAttributes();
-  TAEHParaAttributes* para = paraAttributes();
+  TAEHTextAttributes* text = Editing->Text();
+  TAEHParaAttributes* para = Editing->Paragraphs();
   if (!text || !para || !text->DiffersFromStyle(name)) return refocus();
   TFstileRif ask(this);
   ask.Label1->setText(QStringLiteral("Stile \"") + documentText(name) + QStringLiteral("\""));
   const int answer = ask.exec();
-  if (answer == 3) return ApplyStyleToSelection();
+  if (answer == 3) return Editing->ApplyStyle(ParStyle->currentText());
   if (answer == 1) {
     std::unique_ptr<TAEHoggetto> sample = para->CreateStyleObject();
     if (sample) text->StoreFontInStyle(*sample);

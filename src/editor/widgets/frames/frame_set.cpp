@@ -5,7 +5,7 @@
 
 #include "editor/widgets/frames/frame_set.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/private_messages.h"
@@ -46,7 +46,7 @@ TAEHCustomFrameSet::~TAEHCustomFrameSet() {
     absorbFailure("a frame set that goes lets go of its pages; a destructor may not throw");
   }
   delete SingleFrame.data();
-  if (TAEHset* document = RegisteredWith()) document->UnregisterFrameSet(this);
+  if (TAEHset* document = RegisteredWith()) aeh::UnregisterFrameSet(*document, this);
 }
 
 // --- properties ---------------------------------------------------------------------------
@@ -66,12 +66,12 @@ void TAEHCustomFrameSet::SetLinkedAEHset(TAEHset* Value) {
   }
   // The pages shown go back to the document they came from.
   SetMainPageNumber(-1);
-  if (TAEHset* document = RegisteredWith()) document->UnregisterFrameSet(this);
+  if (TAEHset* document = RegisteredWith()) aeh::UnregisterFrameSet(*document, this);
   linked_ = Value;
   ActiveControl = nullptr;
   mainPageNumber_ = -1;
   registryIndex_ = -1;
-  if (Value && !NestedInFloating) registryIndex_ = Value->RegisterFrameSet(this);
+  if (Value && !NestedInFloating) registryIndex_ = aeh::RegisterFrameSet(*Value, this);
 }
 
 int TAEHCustomFrameSet::DocumentRegistryIndex() const {
@@ -176,14 +176,14 @@ void TAEHCustomFrameSet::SetMainPageNumber(int Page) {
 }
 
 int TAEHCustomFrameSet::ShowCoverPage() {
-  const int page = linked_ ? linked_->StartPageIndex() : -1;
+  const int page = linked_ ? aeh::StartPageIndex(*linked_) : -1;
   SetMainPageNumber(page);
   RefocusActiveControl();
   return page;
 }
 
 int TAEHCustomFrameSet::ShowSummaryPage() {
-  const int page = linked_ ? linked_->MainPageIndex() : -1;
+  const int page = linked_ ? aeh::MainPageIndex(*linked_) : -1;
   SetMainPageNumber(page);
   RefocusActiveControl();
   return page;
@@ -209,7 +209,7 @@ void TAEHCustomFrameSet::ClosePage() {
 
 TAEHoggetto* TAEHCustomFrameSet::FrameMapObject() const {
   if (!linked_ || frameMapRef_ == NoRef) return nullptr;
-  TAEHoggetto* map = linked_->ObjectByRef(frameMapRef_);
+  TAEHoggetto* map = aeh::ObjectByRef(*linked_, frameMapRef_);
   return map && !map->IsDeleted() ? map : nullptr;
 }
 
@@ -322,7 +322,7 @@ bool TAEHCustomFrameSet::BuildFrames(int Page) {
     const bool keepMap = BuiltWithFrameMap && saveOnExit_;
     if (keepMap) kept = KeepFrameMapWithPage();
     ClearPages();
-    TAEHoggetto* old = linked_->ObjectAt(PageKind, mainPageNumber_);
+    TAEHoggetto* old = aeh::ObjectAt(*linked_, PageKind, mainPageNumber_);
     if (!old) MsgError(QStringLiteral("Nessuna cornice \u00E8 stata registrata come master per la mappa cornici!"));
     else if (keepMap) old->Record().setI32(rec::page::FrameMap, kept);
   }
@@ -341,7 +341,7 @@ bool TAEHCustomFrameSet::BuildFrames(int Page) {
     ReplaceRootFrame(nullptr);
     BuiltWithFrameMap = false;
   } else {
-    TAEHoggetto* page = linked_->ObjectAt(PageKind, Page);
+    TAEHoggetto* page = aeh::ObjectAt(*linked_, PageKind, Page);
     if (!page) {
       // A page past the last one shown is made.
       std::unique_ptr<TAEHoggetto> fresh(new TAEHtesto);
@@ -354,7 +354,7 @@ bool TAEHCustomFrameSet::BuildFrames(int Page) {
     }
     TAEHFrame* old = SingleFrame.data();
     SingleFrame = nullptr;
-    TAEHoggetto* map = linked_->FrameMapOfPage(mainPageNumber_);
+    TAEHoggetto* map = aeh::FrameMapOfPage(*linked_, mainPageNumber_);
     frameMapRef_ = map ? map->GetRef() : NoRef;
     BuiltWithFrameMap = showNested_;
     if (!(showNested_ && map && BuildFromFrameMap(map))) BuildSingleFrame(page);
@@ -363,7 +363,7 @@ bool TAEHCustomFrameSet::BuildFrames(int Page) {
     ReplaceRootFrame(built);
   }
   Modified = false;
-  StartSlideTimer(mainPageNumber_ >= 0 ? linked_->ObjectAt(PageKind, mainPageNumber_) : nullptr);
+  StartSlideTimer(mainPageNumber_ >= 0 ? aeh::ObjectAt(*linked_, PageKind, mainPageNumber_) : nullptr);
   return Page != -1;
 }
 
@@ -428,9 +428,9 @@ void TAEHCustomFrameSet::SetIsShowingTmpFrameSet(bool Value) {
   }
   saveOnExit_ = false;
   ClosePage();
-  if (linked_) linked_->LeaveTmpFrameSet();
+  if (linked_) aeh::LeaveTmpFrameSet(*linked_);
   IsShowingTmpFrameSet = false;
-  if (linked_ && linked_->KindCount(PageKind) > 0) {
+  if (linked_ && aeh::KindCount(*linked_, PageKind) > 0) {
     SetReadOnly(SavedReadOnly);
     SetMainPageNumber(SavedMainPage);
     SetSaveOnExit(SavedSaveOnExit);
@@ -448,7 +448,7 @@ void TAEHCustomFrameSet::SetTmpFrameSetMode(bool Value) {
     MsgInfo(QStringLiteral("Error: this property must be set true with IsShowingTmpFrameSet false"));
     return;
   }
-  if (linked_) linked_->EnterTmpFrameSet();
+  if (linked_) aeh::EnterTmpFrameSet(*linked_);
   SetIsShowingTmpFrameSet(true);
 }
 

@@ -19,6 +19,7 @@
 // again (SetLinkedAEHset), which starts afresh. Errors of link handling,
 // focusing and scrolling go no further than the frame set.
 
+#include "document/document_access.h"
 #include "document/document_frame_set.h"
 #include "document/object_kinds.h"
 #include "document/undo_list.h"
@@ -386,7 +387,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void ScrollPageView(TAEHpage* view, int dx, int dy);
   void ReplaceRootFrame(TAEHFrame* root);
 
-  QPointer<TAEHset> linked_;
+  aeh::DocumentPointer linked_;
   bool showNested_ = true;
   bool saveOnExit_ = false;
   bool showBoundaries_ = true;

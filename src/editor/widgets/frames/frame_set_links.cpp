@@ -1,6 +1,6 @@
 // Following links, the back history, slides, and finding and filling frames.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -73,7 +73,7 @@ void TAEHCustomFrameSet::PostLink(QObject* Source, TAEHoggetto* Target) {
 void TAEHCustomFrameSet::PostLinkToRef(ObjectRef Reference) {
   if (!linked_) return;
   QObject* source = CurrentBox();
-  PostLink(source ? source : this, linked_->ObjectByRef(Reference));
+  PostLink(source ? source : this, aeh::ObjectByRef(*linked_, Reference));
 }
 
 TAEHbox* TAEHCustomFrameSet::SourceBoxOf(QObject* Source) const {
@@ -103,7 +103,7 @@ void TAEHCustomFrameSet::FollowLink(TAEHoggetto* Target, QObject* Source) {
           if (LinkShowsPage(page)) {
             if (!GoingBack) History.Append(mainPageNumber_);
             SetMainPageNumber(page);
-            if (TAEHoggetto* shown = linked_ ? linked_->ObjectAt(PageKind, page) : nullptr) Target = shown;
+            if (TAEHoggetto* shown = linked_ ? aeh::ObjectAt(*linked_, PageKind, page) : nullptr) Target = shown;
           }
         }
       } else if (!fromFrameSet) {
@@ -148,7 +148,7 @@ int TAEHCustomFrameSet::GoBack() {
   const std::optional<int> page = History.TakeNewest();
   if (!page) return mainPageNumber_;
   try {
-    if (linked_ && linked_->ObjectByRef(MakeRef(PageKind, *page))) SetMainPageNumber(*page);
+    if (linked_ && aeh::ObjectByRef(*linked_, MakeRef(PageKind, *page))) SetMainPageNumber(*page);
   } catch (...) {
     absorbFailure("a page that cannot be shown again leaves the page shown; a failing page change reports itself");
   }
@@ -165,7 +165,7 @@ void TAEHCustomFrameSet::SlideTick() {
   if ((autoJump_ || RecordHistory) && !GoingBack) History.Append(mainPageNumber_);
   if (ActivePreview) {
     SlideLink = true;
-    PostLink(this, linked_ ? linked_->ObjectByRef(NextSlide) : nullptr);
+    PostLink(this, linked_ ? aeh::ObjectByRef(*linked_, NextSlide) : nullptr);
   }
 }
 
@@ -214,7 +214,7 @@ TAEHFrame* TAEHCustomFrameSet::FindFrame(const QString& Name) {
   if (NestedInFloating && FloatingObject) {
     const TAEHset* document = FloatingObject->Document();
     SingleFrame->SetNameText(platform::toUnicode(FloatingObject->GetName(),
-                                                 document ? document->TextCodePage() : platform::DefaultCodePage));
+                                                 document ? aeh::TextCodePage(*document) : platform::DefaultCodePage));
   }
   if (!OwnFrameName.isEmpty() && OwnFrameName.compare(Name, Qt::CaseInsensitive) == 0) return SingleFrame.data();
   return findIn(SingleFrame.data(), Name);
@@ -272,7 +272,7 @@ bool TAEHCustomFrameSet::ShowInFrame(TAEHFrame* Frame, TAEHoggetto* Object, int 
       if (Frame->Page) Frame->Page->GotoAnchor(Anchor);
       break;
     case 1: {
-      TAEHoggetto* mapObject = linked_->FrameMapOfPage(Object->Index());
+      TAEHoggetto* mapObject = aeh::FrameMapOfPage(*linked_, Object->Index());
       const QByteArray records = mapObject && mapObject->HasContent() ? mapObject->ContentBytes() : QByteArray();
       const FrameMapResult map =
           records.isEmpty() ? FrameMapResult{}

@@ -4,7 +4,7 @@
 
 #include "editor/widgets/frames/frame_set.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -78,7 +78,7 @@ void TAEHCustomFrameSet::SpellCheckAllPages() {
   const bool autoSpell = AutoSpellCheck;
   SetShowNested(false);
   AutoSpellCheck = false;
-  for (int i = 0; linked_ && checker && i < linked_->KindCount(0); ++i) {
+  for (int i = 0; linked_ && checker && i < aeh::KindCount(*linked_, 0); ++i) {
     SetMainPageNumber(i);
     TAEHpage* view = pageViewOfBox(CurrentBox());
     if (!view) continue;

@@ -4,7 +4,7 @@
 
 #include "editor/widgets/frames/page_view.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/free_objects.h"
@@ -183,7 +183,7 @@ void TAEHpage::StorePage() {
     // the document no longer has become a new page.
     const TAEHtesto* live = liveInstance();
     TAEHset* document = live ? live->Document() : Document();
-    TAEHoggetto* current = document ? document->ObjectAt(PageKind, RefIndex(StoredRef)) : nullptr;
+    TAEHoggetto* current = document ? aeh::ObjectAt(*document, PageKind, RefIndex(StoredRef)) : nullptr;
     if (current && current != StoredPage) {
       StoredPage = nullptr;
       return;
@@ -265,7 +265,7 @@ void TAEHpage::ClearPage() {
   // set, which closes its page whenever the frame is refreshed, nor those of
   // a dialog's preview of the document being edited.
   if (FrameSetServices* frameSet = GetFrameSet(); frameSet && !frameSet->FrameSetNamesNoUndoSteps()) {
-    if (TAEHset* document = frameSet->FrameSetDocument()) document->UndoList().Clear();
+    if (TAEHset* document = frameSet->FrameSetDocument()) aeh::UndoList(*document).Clear();
   }
   StoredPage = nullptr;
   updateErasing();
@@ -275,7 +275,7 @@ TAEHtesto* TAEHpage::liveInstance() const {
   if (ownedInstance_) return ownedInstance_.get();
   if (!Instance || !committedTo_) return nullptr;
   // Compared, never followed, until the document is known to hold it.
-  return committedTo_->ObjectAt(PageKind, committedIndex_) == Instance ? Instance : nullptr;
+  return aeh::ObjectAt(*committedTo_, PageKind, committedIndex_) == Instance ? Instance : nullptr;
 }
 
 void TAEHpage::releasePage() {
@@ -434,8 +434,8 @@ void TAEHpage::CollectObjects(int Kind, ObjectListing* List) const {
   std::string prefix;
   if (PageFrame* frame = GetFrame(); frame && !frame->IsRootFrame()) {
     const TAEHset* document = Document();
-    prefix = platform::fromUnicode(frame->FrameName(), document ? document->TextCodePage() : platform::DefaultCodePage) +
-             ".";
+    const int codePage = document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
+    prefix = platform::fromUnicode(frame->FrameName(), codePage) + ".";
   }
   for (const auto& [name, object] : names) {
     if (object && object->KindByte() == Kind) List->emplace_back(prefix + name, object);
@@ -591,7 +591,7 @@ void TAEHpage::startSpelling(bool recheck) {
 
 int TAEHpage::spellCodePage() const {
   const TAEHset* document = Document();
-  return document ? document->TextCodePage() : platform::DefaultCodePage;
+  return document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
 }
 
 void TAEHpage::spellNextText(TQoSpellThread* thread, QString& text, TParInfoForThread& info) {

@@ -19,6 +19,7 @@
 // register here and unregister before they go. The frame set and the frame
 // are reached through FrameSetServices and PageFrame only.
 
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/undo_list.h"
 #include "editor/control_registry.h"
@@ -322,7 +323,7 @@ class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink
   std::unique_ptr<TAEHtesto> ownedInstance_;
   // Once committed, where the instance went: it is the document's page, and
   // the view looks at it only while the document still holds it there.
-  QPointer<TAEHset> committedTo_;
+  aeh::DocumentPointer committedTo_;
   std::int32_t committedIndex_ = -1;
   // What the instance of a stored page held once shown (known: a stored page
   // was loaded into the box): a page that still holds it is not stored again.

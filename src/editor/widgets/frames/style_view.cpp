@@ -1,6 +1,6 @@
 #include "editor/widgets/frames/style_view.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 
@@ -33,7 +33,7 @@ void copyObject(const TAEHoggetto& from, TAEHoggetto& to) {
 } // namespace
 
 TAEHstyleView::TAEHstyleView(QWidget* parent, FrameSetClock* clock)
-    : TAEHCustomFrameSet(parent, clock), PreviewDocument(std::make_unique<TAEHset>()) {
+    : TAEHCustomFrameSet(parent, clock), PreviewDocument(aeh::MakeDocument()) {
   RandomNumber = [] { return static_cast<int>(QRandomGenerator::global()->bounded(10000)); };
   SetShowNested(false);
   SetReadOnly(true);

@@ -19,7 +19,7 @@ class TAEHstyleView : public TAEHCustomFrameSet {
   TNotifyEvent OnStyleChange;
   // The private style, owned by the private document.
   TAEHoggetto* PreviewStyle = nullptr;
-  std::unique_ptr<TAEHset> PreviewDocument;
+  aeh::DocumentHandle PreviewDocument;
   // The number that ends a new style's name, from 0 to 9999.
   std::function<int()> RandomNumber;
 

@@ -1,0 +1,279 @@
+#include "mainwindow/widgets/editing_commands.h"
+
+#include "document/document_access.h"
+#include "document/undo_list.h"
+#include "editor/device_font.h"
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/measure_units.h"
+#include "foundation/text_utils.h"
+#include "mainwindow/selection_rules.h"
+
+#include <QFontInfo>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Step of the indent buttons: 10 mm.
+constexpr float IndentStepMm = 10.0f;
+
+float wholeNumber(float value) { return static_cast<float>(static_cast<int>(value)); }
+
+std::string latin1(const QString& text) { return text.toLatin1().toStdString(); }
+
+} // namespace
+
+EditingCommands::EditingCommands(TInsiemeCornici& editor, TAEHset& document, EditingWindow window)
+    : editor_(editor), document_(document), window_(std::move(window)) {}
+
+// Outside edit mode no command changes the text: the commands find no
+// attributes to change.
+TAEHTextAttributes* EditingCommands::Text() const {
+  return editor_.ReadOnly ? nullptr : editor_.ActiveSelAttributes();
+}
+
+TAEHParaAttributes* EditingCommands::Paragraphs() const {
+  return editor_.ReadOnly ? nullptr : editor_.ActiveParaAttributes();
+}
+
+// --- undo and the clipboard -----------------------------------------------------------------
+
+// The control active before the undo, its selection cleared; the window
+// holds the focus while the step is undone.
+QPointer<QObject> EditingCommands::prepareUndo() {
+  QPointer<QObject> noted = editor_.ActiveControl.data();
+  if (noted) {
+    editor_.ClearSelection();
+    window_.TakeFocus();
+  }
+  editor_.SetActiveControl(nullptr);
+  return noted;
+}
+
+void EditingCommands::Undo() {
+  const QPointer<QObject> noted = prepareUndo();
+  afterUndo(aeh::UndoList(document_).Undo(), noted);
+}
+
+void EditingCommands::UndoSeveral(QObject* under) {
+  if (aeh::UndoList(document_).Busy) return;
+  const QPointer<QObject> noted = prepareUndo();
+  afterUndo(aeh::UndoList(document_).ShowPickList(0, under), noted);
+}
+
+void EditingCommands::afterUndo(QObject* result, QObject* noted) {
+  window_.ShowStatus();
+  if (result == NoFocusControl()) return;
+  auto focus = [](QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+      w->setFocus();
+      return true;
+    }
+    return false;
+  };
+  try {
+    if (result) {
+      if (!focus(result)) focus(noted);
+    } else {
+      focus(noted);
+    }
+  } catch (...) {
+    absorbFailure("the focus stays where it is");
+  }
+  window_.ShowModified();
+}
+
+void EditingCommands::Cut() {
+  editor_.CutToClipboard();
+  window_.HoldClipboard();
+}
+
+void EditingCommands::Copy() {
+  editor_.CopyToClipboard();
+  editor_.RefocusActiveControl();
+}
+
+void EditingCommands::Paste() {
+  editor_.PasteFromClipboard();
+  editor_.RefocusActiveControl();
+}
+
+void EditingCommands::SelectBoxText() {
+  TAEHbox* box = editor_.CurrentBox();
+  if (!box) return;
+  if (box->isVisible()) box->setFocus();
+  box->SelectAll();
+  box->ShowSelection();
+  window_.ShowText();
+}
+
+// --- characters -----------------------------------------------------------------------------
+
+void EditingCommands::ChooseFont() {
+  if (TAEHTextAttributes* text = Text()) {
+    // The dialog lists the desktop's families: it is preset with the one the
+    // desktop draws the document's font with (a Windows font name stands
+    // for its metric stand-in), at the document's size in points.
+    QFont font;
+    text->AssignTo(font, nullptr);
+    QFont shown(QFontInfo(font).family());
+    const int size = text->GetSize();
+    shown.setPointSize(size > 0 ? size : 10);
+    shown.setBold(font.bold());
+    shown.setItalic(font.italic());
+    shown.setUnderline(font.underline());
+    shown.setStrikeOut(font.strikeOut());
+    if (const std::optional<EditingWindow::FontChoice> choice = window_.ChooseFont(shown)) {
+      // Only what the author changed in the dialog changes in the text: the
+      // name the document gives its font stays unless another family was
+      // chosen.
+      const QFont& chosen = choice->Chosen;
+      const QFont& preselected = choice->Preselected;
+      if (TAEHTextAttributes* again = Text()) {
+        if (chosen.family() != preselected.family()) again->SetFontName(chosen.family());
+        if (StyleToBits(chosen) != StyleToBits(preselected))
+          again->SetFontStyle(static_cast<std::uint8_t>(StyleToBits(chosen)));
+        const int points = pointsOfDeviceFont(chosen);
+        if (points > 0 && points != pointsOfDeviceFont(preselected)) again->SetSize(points);
+      }
+      window_.ShowText();
+    }
+  }
+  window_.Refocus();
+}
+
+void EditingCommands::SetFontName(const QString& name) {
+  if (TAEHTextAttributes* text = Text()) {
+    text->SetFontName(name);
+    window_.ShowText();
+  }
+  window_.Refocus();
+}
+
+void EditingCommands::SetColor(std::uint32_t color) {
+  if (TAEHTextAttributes* text = Text()) {
+    text->SetColor(static_cast<std::int32_t>(color));
+    window_.ShowText();
+  }
+  window_.Refocus();
+}
+
+void EditingCommands::SetSize(int size) {
+  if (TAEHTextAttributes* text = Text()) text->SetSize(size);
+  window_.Refocus();
+  window_.ShowText();
+}
+
+void EditingCommands::formatText(const std::function<void(TAEHTextAttributes&)>& change) {
+  if (TAEHTextAttributes* text = Text()) change(*text);
+  window_.Refocus();
+  window_.ShowText();
+}
+
+void EditingCommands::formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText) {
+  if (TAEHParaAttributes* para = Paragraphs()) change(*para);
+  if (refocusText) window_.Refocus();
+  window_.ShowText();
+}
+
+void EditingCommands::SetFontStyle(int bit, bool on) {
+  const auto bits = static_cast<std::uint8_t>(bit);
+  formatText([bits, on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(bits, 0) : text.ChangeFontStyle(0, bits); });
+}
+
+void EditingCommands::ToggleUnderline() {
+  if (TAEHTextAttributes* text = Text()) {
+    if (text->GetFontStyle() & 4) text->ChangeFontStyle(0, 4);
+    else text->ChangeFontStyle(4, 0);
+    window_.ShowText();
+  }
+}
+
+void EditingCommands::SetScript(int position) {
+  formatText([position](TAEHTextAttributes& text) { text.SetScriptPosition(static_cast<std::uint8_t>(position)); });
+}
+
+// --- paragraphs -----------------------------------------------------------------------------
+
+void EditingCommands::SetAlignment(int alignment) {
+  formatParagraphs([alignment](TAEHParaAttributes& para) { para.SetAlignment(alignment); });
+}
+
+void EditingCommands::SetNumbering(int numbering) {
+  formatParagraphs([numbering](TAEHParaAttributes& para) { para.SetNumbering(numbering); });
+}
+
+void EditingCommands::DecreaseIndent() {
+  const int unit = window_.RulerUnit();
+  formatParagraphs([unit](TAEHParaAttributes& para) {
+    para.SetUnit(unit);
+    const float step = ConvertMeasure(umMillimeters, unit, IndentStepMm);
+    const Indents r = decreasedIndent(para.GetLeftMargin(), para.GetFirstIndent(), step);
+    para.SetLeftMargin(r.left);
+    if (r.first != para.GetFirstIndent()) para.SetFirstIndent(r.first);
+  });
+}
+
+void EditingCommands::IncreaseIndent() {
+  const int unit = window_.RulerUnit();
+  formatParagraphs([unit](TAEHParaAttributes& para) {
+    para.SetUnit(unit);
+    para.SetLeftMargin(para.GetLeftMargin() + ConvertMeasure(umMillimeters, unit, IndentStepMm));
+  });
+}
+
+void EditingCommands::ApplyRuler(const RulerValues& values) {
+  const int unit = window_.RulerUnit();
+  formatParagraphs(
+      [unit, &values](TAEHParaAttributes& para) {
+        para.SetUnit(unit);
+        if (values.First) para.SetFirstIndent(wholeNumber(*values.First));
+        if (values.Left) para.SetLeftMargin(wholeNumber(*values.Left));
+        if (values.Right) para.SetRightMargin(wholeNumber(*values.Right));
+      },
+      false);
+}
+
+// --- paragraph styles -----------------------------------------------------------------------
+
+void EditingCommands::ApplyStyle(const QString& name) {
+  if (!name.isEmpty()) {
+    if (TAEHParaAttributes* para = Paragraphs()) para->SetStyle(latin1(name));
+    window_.ShowText();
+  }
+  window_.Refocus();
+}
+
+void EditingCommands::ChooseStyle(const QString& name) {
+  TAEHParaAttributes* para = Paragraphs();
+  if (!para) return;
+  const std::string chosen = latin1(name);
+  if (chosen == CustomStyleEntry) window_.CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
+  else if (chosen != para->GetStyleName()) ApplyStyle(name);
+  else window_.AskStyle(chosen);
+}
+
+void EditingCommands::EnterStyle(const QString& name) {
+  const std::string entered = latin1(name);
+  if (entered == CustomStyleEntry) window_.CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
+  else if (aeh::FindParaStyle(document_, entered)) ChooseStyle(name);
+  else if (!entered.empty()) window_.CreateStyle(entered, true);
+}
+
+QStringList EditingCommands::StyleEntries() {
+  aeh::MakeParaStyleNamesUnique(document_);
+  std::vector<std::string> names = aeh::ParaStyleNames(document_);
+  std::sort(names.begin(), names.end());
+  QStringList entries;
+  for (const std::string& name : names) entries << QString::fromLatin1(name.c_str());
+  entries << QString::fromLatin1(CustomStyleEntry);
+  return entries;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The authoring window's imports: the import command (the import dialog,
+// import_dialog.h, over the open document), HTML, RTF and text files opened
+// or dropped on the window, and the chooser "Apri" (open_html_chooser.h) that
+// says what becomes of an opened HTML file. The editor closes its page while
+// HTML is imported and shows the first new page afterwards; after an RTF
+// import with headings the editor keeps its page and takes the index at its
+// caret. A page exported from a hypertext that can be found is copied out of
+// that hypertext (the link-target chooser's paste mode) rather than imported
+// from its HTML. The window lends the document, its editor and converters,
+// and what the imports ask of it (ImportCommandsWindow).
+
+#include "converters/export_driver.h"
+#include "mainwindow/command_status.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class TAEHset;
+class TFimp;
+class TFScegliApriHtml;
+class TInsiemeCornici;
+struct ImportDialogHost;
+
+// What the imports need of the window.
+struct ImportCommandsWindow {
+  // The parent of the dialogs.
+  QWidget* Parent = nullptr;
+  TAEHset* Document = nullptr;
+  TInsiemeCornici* Editor = nullptr;
+  ExportConverters Converters;
+  std::function<QString()> FileName;
+  // True in help-viewer mode: nothing is imported there.
+  std::function<bool()> HelpMode;
+  // Shows the import dialog, and the chooser "Apri" (its result), modally
+  // unless a test drives them.
+  std::function<void(TFimp&)> ShowDialog;
+  std::function<int(TFScegliApriHtml&)> ShowOpenHtmlChooser;
+  // The link-target chooser in paste mode on a page of a hypertext file: the
+  // author sees the page and copies it (or another) into the page the editor
+  // shows. True when something was pasted.
+  std::function<bool(const QString& hypertext, int page)> PastePage;
+  // The open document's changes saved when the author wants (false: the
+  // author cancelled), a blank document, and a hypertext loaded.
+  std::function<bool()> QuerySave;
+  std::function<void()> NewDocument;
+  std::function<void(const QString&)> LoadDocument;
+  // The new-hypertext chooser on a hypertext; true when it loaded one.
+  std::function<bool(const QString& hypertext, bool askSave)> CopyHypertext;
+  // The document's name in the caption and in the recent files.
+  std::function<void(const QString&)> SetCaption;
+  std::function<void(const QString&)> AddRecentFile;
+  std::function<void(bool)> SetModified;
+  std::function<void()> EnterEditMode;
+  // The style box after new paragraph styles, and the text controls.
+  std::function<void()> StylesChanged;
+  std::function<void()> RefreshTextControls;
+  // Runs a command's work under its rules (the window's command guard), and
+  // gives the focus back to the page's control afterwards.
+  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
+  std::function<void()> Refocus;
+};
+
+class ImportCommands {
+ public:
+  explicit ImportCommands(ImportCommandsWindow window) : window_(std::move(window)) {}
+
+  // "&Importa/apri pagine...": the import dialog, modal, with nothing preset.
+  void ImportPages();
+  // The import dialog with a file chosen (an HTML file a link names).
+  void ImportFile(const QString& fileName);
+  // An HTML file opened: the chooser "Apri" says whether it is imported into
+  // the open hypertext or a new one (alone or with the pages its links
+  // reach), or whether the hypertext it was exported from is opened.
+  void OpenHtmlFile(const QString& fileName, bool askSave);
+  // A text or RTF file opened: a new document named after the file, the file
+  // imported into it at once (an RTF file in pages, with the index of its
+  // headings on the page shown). A Word document is refused with a message.
+  void ImportAsNewDocument(const QString& fileName, bool askSave);
+  // Text, RTF and HTML files dropped: the import dialog with the first file
+  // and every further file of its format (a Word document first is refused
+  // with a message).
+  void ImportDroppedFiles(const QStringList& files);
+
+ private:
+  // The import dialog's host over the open document: the editor closes its
+  // page while HTML is imported and shows the first new page afterwards.
+  ImportDialogHost host();
+  // The import dialog made, opened non-modally and its import run at once;
+  // the first page it made (-1: none).
+  int importAtOnce(const QString& fileName, bool openedDirectly);
+  // After an import: a document with new pages is modified, new paragraph
+  // styles reach the style box, the text controls are refreshed.
+  void afterImport(int styleSlotsBefore, int firstNewPage);
+  int styleSlots() const;
+
+  ImportCommandsWindow window_;
+  // The page the editor showed before an import closed it.
+  int shownPage_ = -1;
+};

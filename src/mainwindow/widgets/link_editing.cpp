@@ -1,0 +1,478 @@
+#include "mainwindow/widgets/link_editing.h"
+
+#include "dialogs/links/widgets/album_dialog.h"
+#include "dialogs/links/widgets/external_editor.h"
+#include "dialogs/links/widgets/file_links.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/picture_view.h"
+#include "editor/widgets/text_box/popup_component.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const QString SelectFirst = QStringLiteral("Seleziona prima un'immagine o un blocco di testo!");
+
+// A new special link of the document with the values of a quick link.
+std::unique_ptr<TAEHoggetto> newSpecialLink(TAEHset& document, int anchor, ObjectRef target, int mode) {
+  auto link = std::make_unique<TAEHoggetto>();
+  link->SetKind(TOggettiHel::speclink);
+  link->SetDocument(&document);
+  link->Clear();
+  link->InitDefaults();
+  link->SetSubtype(1);
+  ObjectRecord& r = link->Record();
+  r.setI32(rec::speclink::Anchor, anchor);
+  r.setI32(rec::speclink::Target, target);
+  r.setU8(rec::speclink::WindowTarget, 0);
+  r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+  return link;
+}
+
+// The chooser hands over a new address link that no page holds yet; it is
+// placed once the chooser has given it up.
+bool awaitsPlacing(const TAEHoggetto* object) {
+  return object && !object->Registered() && KindHas(object->KindByte(), KindFlag::PageLocal) &&
+         object->Kind() != TOggettiHel::speclink;
+}
+
+bool isPlugInLink(const TAEHoggetto* link) {
+  return link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::Plugin;
+}
+
+} // namespace
+
+TMyyImage* ActivePicture(const TInsiemeCornici& editor) {
+  QObject* active = editor.ActiveControl.data();
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) return zone->Picture();
+  return qobject_cast<TMyyImage*>(active);
+}
+
+LinkEditing::LinkEditing(TInsiemeCornici& editor, TAEHset& document, LinkEditingWindow window)
+    : editor_(editor), document_(document), window_(std::move(window)) {}
+
+LinkTargetChoice LinkEditing::chooseAndApply(LinkTargetRequest request, TAEHtesto* page) {
+  request.OnLink = [this](TAEHoggetto* object) {
+    if (!awaitsPlacing(object)) ApplyChosenLink(object);
+  };
+  LinkTargetChoice choice = window_.ChooseTarget(request);
+  if (choice.Ok && choice.NewLink) {
+    if (!page) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
+    TAEHoggetto* placed = choice.NewLink.get();
+    page->AddLocalObject(std::move(choice.NewLink));
+    ApplyChosenLink(placed);
+  }
+  return choice;
+}
+
+QObject* LinkEditing::menuControl(QMenu* menu) const {
+  if (QObject* control = menu ? PopupComponent(menu) : nullptr) return control;
+  return editor_.ActiveControl.data();
+}
+
+// --- placing a link ---------------------------------------------------------------------------
+
+void LinkEditing::ApplyChosenLink(TAEHoggetto* object) {
+  QObject* active = editor_.ActiveControl.data();
+  if (auto* box = qobject_cast<TAEHbox*>(active)) {
+    TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+    if (text && box->HasSelection) text->SetLink(object);
+  } else if (auto* zone = qobject_cast<TMyyZona*>(active)) {
+    if (object) zone->SetLink(object);
+    else zone->ClearLink();
+  } else if (auto* picture = qobject_cast<TMyyImage*>(active)) {
+    picture->SetImageLink(object);
+    window_.ShowPicture();
+  }
+  if (object && object->Kind() == TOggettiHel::testoHtml && object->Registered()) window_.AddRecentPage(object->Index());
+  window_.Refocus();
+}
+
+bool LinkEditing::DefineTextLink(int kind) {
+  auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  if (!box || !text) return false;
+  bool result = false;
+  if (box->HasSelection) {
+    if (text->GetLinkTarget()) {
+      // A linked selection loses its link without a question.
+      ApplyChosenLink(nullptr);
+      result = true;
+    } else {
+      LinkTargetRequest request;
+      request.Mode = 0;
+      request.InitialTab = kind;
+      result = chooseAndApply(std::move(request), box->PageInstance()).Ok;
+    }
+  } else {
+    TAEHoggetto* link = text->GetLinkTarget();
+    if (link && link->Kind() == TOggettiHel::speclink) EditSpecialLink(link);
+    else MsgInfo(SelectFirst);
+  }
+  window_.Refocus();
+  window_.ShowText();
+  return result;
+}
+
+bool LinkEditing::DefineSpecialLink(bool cart) {
+  auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  if (!box || !text) return false;
+  bool result = false;
+  if (box->HasSelection) {
+    box->setToolTip(QString());
+    if (text->GetLinkTarget()) {
+      ApplyChosenLink(nullptr);
+      result = true;
+    } else {
+      SpecialLinkRequest request;
+      request.Mode = cart ? 5 : 0;
+      request.ApplyLink = [this, box](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
+        if (owned) {
+          TAEHtesto* instance = box->PageInstance();
+          if (!instance) return false;
+          instance->AddLocalObject(std::move(owned));
+        }
+        ApplyChosenLink(&link);
+        return true;
+      };
+      result = window_.EditSpecialLink(request).Ok;
+    }
+  } else {
+    TAEHoggetto* link = text->GetLinkTarget();
+    if (!link) MsgInfo(SelectFirst);
+    else if (link->Kind() == TOggettiHel::speclink) EditSpecialLink(link);
+    else EditFileLink(link, box);
+  }
+  window_.Refocus();
+  window_.ShowText();
+  return result;
+}
+
+void LinkEditing::SelfLink() {
+  auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  TAEHtesto* instance = box ? box->PageInstance() : nullptr;
+  if (text && instance && box->HasSelection) {
+    const std::string address = text->GetSelText();
+    if (!address.empty()) {
+      std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(document_, address);
+      TAEHoggetto* placed = link.get();
+      instance->AddLocalObject(std::move(link));
+      text->SetLink(placed);
+    }
+  }
+  window_.Refocus();
+  window_.ShowText();
+}
+
+void LinkEditing::LinkFollowingPage() {
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+  TAEHtesto* instance = box ? box->PageInstance() : nullptr;
+  if (!text || !instance) return;
+  int shown = editor_.MainPageNumber();
+  if (shown < 0) shown = aeh::StartPageIndex(document_);
+  int next = -1;
+  const int count = aeh::KindCount(document_, PageKind);
+  for (int page = shown + 1; page < count && next < 0; ++page) {
+    const TAEHoggetto* candidate = aeh::ObjectAt(document_, PageKind, page);
+    if (candidate && !candidate->IsDeleted()) next = page;
+  }
+  if (next < 0) {
+    MsgInfo(QStringLiteral("Il programma non riesce a trovare una pagina \"seguente\". Puoi usare CTRL + per "
+                           "aggiungere una pagina."));
+    next = 0;
+  }
+  TAEHoggetto* target = aeh::ObjectAt(document_, PageKind, next);
+  if (!target) return;
+  text->InsertTextParagraph("continua...", target->IsContainedIn(instance));
+  window_.ShowText();
+  window_.Refocus();
+}
+
+void LinkEditing::LinkToSpecialPage(int page) {
+  if (editor_.InPageChanged) return;
+  QObject* active = editor_.ActiveControl.data();
+  if (!active) {
+    MsgInfo(QStringLiteral("? ") + SelectFirst);
+    return;
+  }
+  if (auto* box = qobject_cast<TAEHbox*>(active); box && !box->HasSelection) {
+    MsgInfo(SelectFirst);
+    return;
+  }
+  if (auto* view = dynamic_cast<TMyyVisual*>(active); view && !view->FreePlaced) {
+    TAEHbox* box = view->ParentBox();
+    if (!box || !box->SelectObjectView(view)) return;
+  }
+  TAEHoggetto* target = aeh::ObjectAt(document_, PageKind, page);
+  TAEHtesto* shown = window_.CurrentPage();
+  if (!target || target->IsDeleted() || !shown) return;
+  std::unique_ptr<TAEHoggetto> link = newSpecialLink(document_, -1, target->IsContainedIn(shown), 0);
+  TAEHoggetto* placed = link.get();
+  shown->AddLocalObject(std::move(link));
+  ApplyChosenLink(placed);
+}
+
+// --- editing a link ---------------------------------------------------------------------------
+
+void LinkEditing::EditSpecialLink(TAEHoggetto* link) {
+  if (!link || link->Kind() != TOggettiHel::speclink) return;
+  bool edited = false;
+  if (isPlugInLink(link)) EditPluginLink(link, QString(), edited);
+  if (!edited) {
+    SpecialLinkRequest request;
+    request.Mode = 2;
+    request.Link = link;
+    window_.EditSpecialLink(request);
+  }
+  window_.Refocus();
+}
+
+TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name, bool& edited) {
+  edited = false;
+  QString plugInName = name;
+  if (link && link->HasContent())
+    plugInName = QString::fromUtf8(link->ContentBytes()).section(QStringLiteral("\r\n"), 0, 0);
+  // A document names the plug-in: a name that would reach below another
+  // key names none.
+  if (plugInName.isEmpty() || plugInName.contains(QLatin1Char('\\'))) return link;
+  const QString plugin = QStringLiteral("PluginLink\\") + plugInName;
+  const QString program = window_.PluginValue(plugin, QStringLiteral("effectPath"));
+  if (program.isEmpty()) return link;
+  // The exported file of the page shown, as the plug-in reads paths.
+  const TAEHoggetto* shown = aeh::ObjectAt(document_, PageKind, editor_.MainPageNumber());
+  const QString page = shown ? window_.ExportedFile(*shown) : QString();
+  const QString parameters =
+      QStringLiteral("/html=") + page + QLatin1Char(' ') + window_.PluginValue(plugin, QStringLiteral("effectPars"));
+  if (program.compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0) {
+    MsgInfo(program + QStringLiteral(" | ") + parameters);
+    return link;
+  }
+  TFeditImg window(&document_, window_.DialogParent);
+  window.Mode = 6;
+  window.Program = program;
+  window.Parameters = parameters;
+  window.PluginName = plugInName;
+  window.LinkObject = link;
+  if (window_.RunPluginProgram(window) != 1) return link;
+  if (window.FreshLink) {
+    // A new link goes into the page instance it will be used in.
+    auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+    TAEHtesto* instance = box ? box->PageInstance() : window_.CurrentPage();
+    if (!instance) return link;
+    instance->AddLocalObject(std::move(window.FreshLink));
+  }
+  edited = true;
+  aeh::SetModified(document_, true);
+  window_.MarkModified();
+  return window.LinkObject;
+}
+
+void LinkEditing::EditFileLink(TAEHoggetto* link, TAEHbox* box) {
+  if (!link) return;
+  bool chooseTarget = link->Kind() == TOggettiHel::testoHtml;
+  if (!chooseTarget) {
+    TFeditLink scope(window_.DialogParent);
+    if (window_.AskScope(scope) != 1) return;
+    if (scope.RGtipoM->ItemIndex() == 1) {
+      // Every place the link is repeated: the album edits the document's
+      // object itself, on the tab of its kind.
+      window_.CommitPage();
+      const int tab = link->Kind() == TOggettiHel::internetLink ? TFalbum::TabLinks
+                      : link->Kind() == TOggettiHel::genLink    ? TFalbum::TabFiles
+                                                                : -1;
+      window_.ShowAlbum(tab, link);
+      window_.Refocus();
+      return;
+    }
+    chooseTarget = true;
+  }
+  if (chooseTarget && box) {
+    const ObjectRef ref = box->SelectLinkAtCaret();
+    TAEHtesto* page = window_.CurrentPage();
+    TAEHoggetto* current = ref != NoRef && page ? page->ObjectByRef(ref) : nullptr;
+    if (current) {
+      LinkTargetRequest request;
+      request.Mode = 2;
+      request.HideAnchor = true;
+      request.InitialObject = current;
+      chooseAndApply(std::move(request), box->PageInstance());
+    }
+  }
+  window_.Refocus();
+}
+
+void LinkEditing::LinkProperties() {
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  TAEHoggetto* link = text ? text->GetLinkTarget() : nullptr;
+  if (!link) return;
+  if (link->Kind() == TOggettiHel::speclink) EditSpecialLink(link);
+  else EditFileLink(link, qobject_cast<TAEHbox*>(editor_.ActiveControl.data()));
+}
+
+void LinkEditing::FileLinkProperties(QMenu* menu) {
+  auto* box = qobject_cast<TAEHbox*>(menuControl(menu));
+  if (!box) return;
+  editor_.SetActiveControl(box);
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  if (TAEHoggetto* link = text ? text->GetLinkTarget() : nullptr) EditFileLink(link, box);
+}
+
+void LinkEditing::FollowMenuLink(QMenu* menu) {
+  auto* box = qobject_cast<TAEHbox*>(menuControl(menu));
+  TAEHoggetto* link = editor_.CurrentLinkObject();
+  TAEHtesto* instance = box ? box->PageInstance() : nullptr;
+  if (box && link && instance) box->FollowLink(link->IsContainedIn(instance));
+}
+
+void LinkEditing::FollowLinkAtCaret() {
+  auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  TAEHoggetto* link = box && text ? text->GetLinkTarget() : nullptr;
+  if (link) {
+    try {
+      window_.FollowLink(box, link);
+    } catch (...) {
+      absorbFailure("a link followed with F9 that fails is let go");
+    }
+  }
+  window_.Refocus();
+}
+
+void LinkEditing::RemoveTextLink(QMenu* menu) {
+  auto* box = qobject_cast<TAEHbox*>(menuControl(menu));
+  if (!box || box->SelectLinkAtCaret() == NoRef) return;
+  editor_.SetActiveControl(box);
+  DefineTextLink(0);
+}
+
+// --- pictures and zones -----------------------------------------------------------------------
+
+void LinkEditing::PictureLink() {
+  TMyyImage* picture = ActivePicture(editor_);
+  if (!picture) return;
+  // A picture placed freely takes its link as a zone does.
+  if (picture->FreePlaced) return ZoneLink();
+  TAEHbox* box = picture->ParentBox();
+  if (!box || !box->SelectObjectView(picture)) return;
+  const int shown = editor_.MainPageNumber();
+  DefineTextLink(0);
+  if (editor_.MainPageNumber() == shown && picture->isVisible()) picture->setFocus();
+  window_.Refocus();
+}
+
+void LinkEditing::ZoneLink() {
+  QObject* active = editor_.ActiveControl.data();
+  TAEHoggetto* current = nullptr;
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) current = zone->LinkTarget();
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) current = picture->GetImageLink();
+  else return;
+  LinkTargetRequest request;
+  request.Mode = 0;
+  if (current && current->Kind() != TOggettiHel::speclink) request.InitialObject = current;
+  chooseAndApply(std::move(request), window_.CurrentPage());
+  window_.Refocus();
+}
+
+void LinkEditing::ZoneSpecialLink(bool propertiesOnly) {
+  QObject* active = editor_.ActiveControl.data();
+  auto* zone = qobject_cast<TMyyZona*>(active);
+  auto* picture = qobject_cast<TMyyImage*>(active);
+  if (!zone && !picture) {
+    MsgInfo(QStringLiteral("Problem detected #2. (DefCollSpecZoneClick)"));
+    return;
+  }
+  TAEHoggetto* current = zone ? zone->LinkTarget() : picture->GetImageLink();
+  if (current && current->Kind() == TOggettiHel::speclink) {
+    EditSpecialLink(current);
+  } else if (!propertiesOnly) {
+    SpecialLinkRequest request;
+    request.Mode = 0;
+    request.ApplyLink = [this](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
+      if (owned) {
+        TAEHtesto* shown = window_.CurrentPage();
+        if (!shown) return false;
+        shown->AddLocalObject(std::move(owned));
+      }
+      ApplyChosenLink(&link);
+      return true;
+    };
+    window_.EditSpecialLink(request);
+  }
+  window_.Refocus();
+}
+
+void LinkEditing::PictureSpecialLink(bool propertiesOnly) {
+  TMyyImage* picture = ActivePicture(editor_);
+  if (!picture) return;
+  if (picture->FreePlaced) {
+    editor_.SetActiveControl(picture);
+    return ZoneSpecialLink(propertiesOnly);
+  }
+  TAEHbox* box = picture->ParentBox();
+  if (!box || !box->SelectObjectView(picture)) return;
+  TAEHTextAttributes* text = editor_.ActiveSelAttributes();
+  TAEHoggetto* current = text ? text->GetLinkTarget() : nullptr;
+  if (current && current->Kind() == TOggettiHel::speclink) EditSpecialLink(current);
+  else if (!propertiesOnly) DefineSpecialLink(false);
+  try {
+    picture->Refresh();
+  } catch (...) {
+    absorbFailure("a picture that cannot refresh after its link changed shows as it was");
+  }
+  window_.Refocus();
+}
+
+void LinkEditing::ZoneAnchorLink() {
+  auto* zone = qobject_cast<TMyyZona*>(editor_.ActiveControl.data());
+  TAEHtesto* shown = window_.CurrentPage();
+  if (!zone || !shown) {
+    MsgInfo(QStringLiteral("Problem detected #3. (Definiscicollancora1)"));
+    return;
+  }
+  std::unique_ptr<TAEHoggetto> link = newSpecialLink(document_, window_.LastAnchor(), -1, 6);
+  TAEHoggetto* placed = link.get();
+  shown->AddLocalObject(std::move(link));
+  zone->SetLink(placed);
+  window_.Refocus();
+}
+
+void LinkEditing::FollowPictureLink(QMenu* menu) {
+  auto* picture = qobject_cast<TMyyImage*>(menuControl(menu));
+  if (!picture) picture = ActivePicture(editor_);
+  if (picture) picture->FollowImageLink();
+}
+
+void LinkEditing::FollowZoneLink(QMenu* menu) {
+  if (auto* zone = qobject_cast<TMyyZona*>(menuControl(menu))) zone->FollowLink();
+}
+
+void LinkEditing::RemovePictureLink() {
+  TMyyImage* picture = ActivePicture(editor_);
+  if (!picture || !picture->GetImageLink()) return;
+  if (picture->FreePlaced) {
+    picture->SetImageLink(nullptr);
+    window_.ShowPicture();
+  } else if (TAEHbox* box = picture->ParentBox(); box && box->SelectObjectView(picture)) {
+    // The linked picture is selected: the link command takes the link off.
+    DefineTextLink(0);
+  }
+  window_.Refocus();
+}
+
+void LinkEditing::RemoveZoneLink() {
+  if (auto* zone = qobject_cast<TMyyZona*>(editor_.ActiveControl.data())) zone->ClearLink();
+  window_.Refocus();
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The link editing of the authoring program: selected text, a picture or a
+// clickable zone given a link through the link-target chooser or the
+// special-links dialog, links edited, removed and followed from the editor,
+// the quick special links and the link to the following page. The main
+// window's command table calls it; the window lends it its dialogs and what
+// it shows through LinkEditingWindow.
+//
+// The dialogs never place a link themselves: what the author chose comes back
+// here (ApplyChosenLink), and the text attributes record it as one undo step.
+
+#include "dialogs/links/widgets/link_dialogs.h"
+
+#include <QString>
+#include <functional>
+
+class QMenu;
+class QObject;
+class QWidget;
+class TAEHbox;
+class TAEHoggetto;
+class TAEHset;
+class TAEHtesto;
+class TFeditImg;
+class TFeditLink;
+class TInsiemeCornici;
+class TMyyImage;
+
+// What the link commands need of the window that shows the editor.
+struct LinkEditingWindow {
+  // The parent of the dialogs the commands make.
+  QWidget* DialogParent = nullptr;
+  // The focus back to the text after a command.
+  std::function<void()> Refocus;
+  // The toolbars and the status bar show the text at the caret, or the
+  // active picture.
+  std::function<void()> ShowText;
+  std::function<void()> ShowPicture;
+  // The page the author works on.
+  std::function<TAEHtesto*()> CurrentPage;
+  // A page linked to joins the recent pages (by its index).
+  std::function<void(int page)> AddRecentPage;
+  // The link-target chooser and the special-links dialog, run.
+  std::function<LinkTargetChoice(const LinkTargetRequest&)> ChooseTarget;
+  std::function<SpecialLinkResult(SpecialLinkRequest&)> EditSpecialLink;
+  // The question whether a file link changes here or wherever it is
+  // repeated, and the plug-in program that edits a plug-in link, run:
+  // their results.
+  std::function<int(TFeditLink&)> AskScope;
+  std::function<int(TFeditImg&)> RunPluginProgram;
+  // A value of a plug-in key ("<kind>\<name>").
+  std::function<QString(const QString& plugin, const QString& value)> PluginValue;
+  // The file a page is exported to, as the plug-ins read paths.
+  std::function<QString(const TAEHoggetto& page)> ExportedFile;
+  // The page shown committed, and the album opened on a tab with an object.
+  std::function<void()> CommitPage;
+  std::function<void(int tab, TAEHoggetto* object)> ShowAlbum;
+  // The document changed outside the editor.
+  std::function<void()> MarkModified;
+  // A link followed as the editor's click follows it.
+  std::function<void(TAEHbox* box, TAEHoggetto* link)> FollowLink;
+  // The number of the last anchor inserted; -1 none yet.
+  std::function<int()> LastAnchor;
+};
+
+// The picture a picture command acts on: the active picture, or the picture
+// of the active zone.
+TMyyImage* ActivePicture(const TInsiemeCornici& editor);
+
+class LinkEditing {
+ public:
+  LinkEditing(TInsiemeCornici& editor, TAEHset& document, LinkEditingWindow window);
+
+  // --- links of the text ---
+  // The chooser on the selection, its tab that of Kind (0 pages, 1 external
+  // files, 2 embedded files, 3 e-mail); a linked selection loses its link
+  // without a question; without a selection, the special link at the caret
+  // is edited. True when the dialog was confirmed (or the link taken off).
+  bool DefineTextLink(int kind);
+  // The special-links dialog (cart: on the shopping-cart tab) in the same
+  // way; without a selection, the link at the caret is edited.
+  bool DefineSpecialLink(bool cart);
+  // The selected text as an address linked to itself.
+  void SelfLink();
+  // "continua..." linked to the next live page (the start page when none).
+  void LinkFollowingPage();
+  // A quick special link on the selection to the page of that index.
+  void LinkToSpecialPage(int page);
+  // The chooser's choice goes on the active control: the selection of a
+  // text box, a picture or a zone; nullptr removes the link.
+  void ApplyChosenLink(TAEHoggetto* object);
+  void EditSpecialLink(TAEHoggetto* link);
+  // A plug-in link is edited by its plug-in program when one is set; the
+  // link to keep (edited: the program edited it).
+  TAEHoggetto* EditPluginLink(TAEHoggetto* link, const QString& name, bool& edited);
+  // A link to a file or address: here through the chooser, or everywhere it
+  // is repeated through the album.
+  void EditFileLink(TAEHoggetto* link, TAEHbox* box);
+  // The link at the caret edited by its kind; the link of the box a menu was
+  // opened on (the active control without a menu).
+  void LinkProperties();
+  void FileLinkProperties(QMenu* menu);
+  // The link at the caret followed: by the menu's box, or as a double click.
+  void FollowMenuLink(QMenu* menu);
+  void FollowLinkAtCaret();
+  // The link at the caret of the menu's box (the active control without a
+  // menu) taken off.
+  void RemoveTextLink(QMenu* menu = nullptr);
+
+  // --- links of pictures and zones ---
+  void PictureLink();
+  void PictureSpecialLink(bool propertiesOnly);
+  void ZoneLink();
+  void ZoneSpecialLink(bool propertiesOnly);
+  // The zone linked to the last anchor inserted.
+  void ZoneAnchorLink();
+  void FollowPictureLink(QMenu* menu);
+  void FollowZoneLink(QMenu* menu);
+  void RemovePictureLink();
+  void RemoveZoneLink();
+
+ private:
+  // The chooser for the active control: each target chosen goes on it, a
+  // new address once the chooser has given it up (into page).
+  LinkTargetChoice chooseAndApply(LinkTargetRequest request, TAEHtesto* page);
+  // The active control, or the control the context menu was opened on.
+  QObject* menuControl(QMenu* menu) const;
+
+  TInsiemeCornici& editor_;
+  TAEHset& document_;
+  LinkEditingWindow window_;
+};

@@ -1,0 +1,167 @@
+// What the authoring window's publishing commands read of it: the export
+// commands and the preview (export_commands.h), the imports
+// (import_commands.h), publishing by FTP (ftp_commands.h) and through the
+// server extension (server_commands.h), and the CD image wizard
+// (cd_commands.h). Their dialogs run modally, or by the tests' hooks.
+
+#include "mainwindow/widgets/main_form.h"
+
+#include "converters/html_export.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "dialogs/links/widgets/link_dialogs.h"
+#include "dialogs/links/widgets/report_windows.h"
+#include "mainwindow/widgets/export_dialog.h"
+#include "mainwindow/widgets/import_dialog.h"
+#include "mainwindow/widgets/open_html_chooser.h"
+#include "publishing/widgets/cd_image_dialog.h"
+#include "publishing/widgets/ftp_dialog.h"
+#include "publishing/widgets/server_dialog.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+
+void TMainForm::buildPublishing() {
+  // The export commands and the preview in a browser.
+  {
+    ExportCommandsWindow window;
+    window.Parent = this;
+    window.Document = mainAEHset;
+    window.Editor = Editor;
+    window.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
+    window.FileName = [this] { return FFileName; };
+    window.HelpMode = [this] { return FHelpMode; };
+    window.Modified = [this] { return IsModified(); };
+    window.CommitPage = [this] { RefreshPage(); };
+    window.Save = [this] { SaveDocument(); };
+    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
+    window.MarkModified = [this] { SetModified(true); };
+    window.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
+    window.PluginMenu = [this] { return FHtmlPostPluginMenu; };
+    window.ShowDialog = [this](TFexp& dialog) {
+      if (ExportDialogHook) ExportDialogHook(dialog);
+      else dialog.exec();
+    };
+    window.Progress = [this](TAEHconv* sender, int pag, int tot, int phase) {
+      mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
+    };
+    window.ProgressDone = [this] { statusBar()->clearMessage(); };
+    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+    window.Refocus = [this] { refocus(); };
+    Exporting = std::make_unique<ExportCommands>(std::move(window));
+  }
+  // The imports.
+  {
+    ImportCommandsWindow window;
+    window.Parent = this;
+    window.Document = mainAEHset;
+    window.Editor = Editor;
+    window.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
+    window.FileName = [this] { return FFileName; };
+    window.HelpMode = [this] { return FHelpMode; };
+    window.ShowDialog = [this](TFimp& dialog) {
+      if (ImportDialogHook) ImportDialogHook(dialog);
+      else dialog.exec();
+    };
+    window.ShowOpenHtmlChooser = [this](TFScegliApriHtml& chooser) {
+      return OpenHtmlChooserHook ? OpenHtmlChooserHook(chooser) : chooser.exec();
+    };
+    window.PastePage = [this](const QString& hypertext, int page) {
+      LinkDialogHost host;
+      host.Document = mainAEHset;
+      host.MainEditor = Editor;
+      host.CurrentPageInstance = [this] { return GetCurrentPage(); };
+      host.ShowPage = [this](int shown) { Editor->SetMainPageNumber(shown); };
+      host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
+      LinkTargetRequest request;
+      request.Mode = 10;
+      request.SourceFile = hypertext;
+      request.SourcePage = page;
+      return ChooseLinkTarget(host, request, this, LinkChooserHook).Ok;
+    };
+    window.QuerySave = [this] { return QuerySaveChanges(); };
+    window.NewDocument = [this] { NewBlankDocument(); };
+    window.LoadDocument = [this](const QString& file) { LoadDocument(file, false); };
+    window.CopyHypertext = [this](const QString& hypertext, bool askSave) {
+      return RunNewHypertextChooser(hypertext, askSave);
+    };
+    window.SetCaption = [this](const QString& name) { SetCaption(name); };
+    window.AddRecentFile = [this](const QString& name) { AddRecentFile(name); };
+    window.SetModified = [this](bool modified) { SetModified(modified); };
+    window.EnterEditMode = [this] { applyEditMode(true); };
+    window.StylesChanged = [this] { FillStyleCombo(); };
+    window.RefreshTextControls = [this] { RefreshTextControls(); };
+    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+    window.Refocus = [this] { refocus(); };
+    Importing = std::make_unique<ImportCommands>(std::move(window));
+  }
+  // Publishing by FTP.
+  {
+    FtpCommandsWindow window;
+    window.Parent = this;
+    window.Document = mainAEHset;
+    window.Editor = Editor;
+    window.Html = mainAEHtoHtml.get();
+    window.FileName = [this] { return FFileName; };
+    window.Modified = [this] { return IsModified(); };
+    window.Save = [this] { SaveDocument(); };
+    window.CommitPage = [this] { RefreshPage(); };
+    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
+    window.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
+    window.PluginMenu = [this] { return FHtmlPostPluginMenu; };
+    window.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
+    window.ShowDialog = [this](TFftp& dialog) {
+      if (FtpDialogHook) FtpDialogHook(dialog);
+      else dialog.exec();
+    };
+    window.PublishButton = [this] { return findChild<QAction*>(QStringLiteral("BInternet")); };
+    window.Progress = [this](TAEHconv* sender, int pag, int tot, int phase) {
+      mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
+    };
+    window.ProgressDone = [this] { statusBar()->clearMessage(); };
+    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+    window.Refocus = [this] { refocus(); };
+    Ftp = std::make_unique<FtpCommands>(std::move(window));
+  }
+  // Publishing through the server extension.
+  {
+    ServerCommandsWindow window;
+    window.Parent = this;
+    window.Document = mainAEHset;
+    window.FileName = [this] { return FFileName; };
+    window.HelpMode = [this] { return FHelpMode; };
+    window.Modified = [this] { return FModified != 0; };
+    window.Save = [this] { FileSave(); };
+    window.QuerySave = [this] { return QuerySaveChanges(); };
+    window.LoadDocument = [this](const QString& path) { LoadDocument(path, false); };
+    window.ShowDialog = [this](TFrete& dialog) {
+      if (ServerDialogHook) ServerDialogHook(dialog);
+      else dialog.exec();
+    };
+    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+    window.Refocus = [this] { refocus(); };
+    Server = std::make_unique<ServerCommands>(std::move(window));
+  }
+  // The CD image wizard.
+  {
+    CdCommandsWindow window;
+    window.Parent = this;
+    window.FileName = [this] { return FFileName; };
+    window.Ready = [this] { return !FHelpMode && FReady; };
+    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
+    window.Button = [this] { return findChild<QAction*>(QStringLiteral("BCDROM")); };
+    window.ShowReport = [this](const QString& title, const QString& text) {
+      TFErr report(this);
+      report.setWindowTitle(title);
+      report.Label1->setText(QString());
+      report.SetLines(text.split(QStringLiteral("\r\n")));
+      runToolDialog(report);
+    };
+    window.ShowDialog = [this](TFcd& dialog) { CdDialogHook ? CdDialogHook(dialog) : dialog.exec(); };
+    window.RefreshTextControls = [this] { RefreshTextControls(); };
+    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+    window.Refocus = [this] { refocus(); };
+    Cd = std::make_unique<CdCommands>(std::move(window));
+  }
+}

@@ -1,0 +1,190 @@
+// The editing and link services without the main window: a real frame set
+// and text box, the window's part played by fakes that record what they were
+// asked.
+
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/link_editing.h"
+
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "editing_fixtures.h"
+
+#include <QFontInfo>
+
+namespace {
+
+using namespace editfx;
+
+class EditingServicesTest : public EditingTest {
+ protected:
+  void SetUp() override {
+    show("<Z S0 >uno due tre");
+    frameSet->SetActiveControl(box);
+    select(0, 0, 0, 3);
+  }
+
+  EditingWindow editingWindow() {
+    EditingWindow window;
+    window.ChooseFont = [this](const QFont& shown) -> std::optional<EditingWindow::FontChoice> {
+      offered = shown;
+      if (!answer) return std::nullopt;
+      QFont chosen = shown;
+      answer(chosen);
+      return EditingWindow::FontChoice{shown, chosen};
+    };
+    window.Refocus = [this] { ++refocused; };
+    window.ShowText = [this] { ++shownText; };
+    window.HoldClipboard = [] {};
+    window.TakeFocus = [] {};
+    window.ShowStatus = [] {};
+    window.ShowModified = [] {};
+    window.RulerUnit = [] { return 1; };
+    window.CreateStyle = [](const std::string&, bool) {};
+    window.AskStyle = [](const std::string&) {};
+    return window;
+  }
+
+  LinkEditingWindow linkWindow() {
+    LinkEditingWindow window;
+    window.Refocus = [this] { ++refocused; };
+    window.ShowText = [this] { ++shownText; };
+    window.ShowPicture = [] {};
+    window.CurrentPage = [this] { return box->PageInstance(); };
+    window.AddRecentPage = [](int) {};
+    window.ChooseTarget = [this](const LinkTargetRequest& request) {
+      ++chooserRuns;
+      LinkTargetChoice choice;
+      choice.Ok = true;
+      choice.NewLink = aeh::NewLinkObject(doc, "http://www.esempio.it");
+      choice.Chosen = choice.NewLink.get();
+      if (request.OnLink) request.OnLink(choice.Chosen);
+      return choice;
+    };
+    return window;
+  }
+
+  std::function<void(QFont&)> answer;
+  QFont offered;
+  int refocused = 0;
+  int shownText = 0;
+  int chooserRuns = 0;
+};
+
+// The font dialog lists the desktop's families and sizes: only what the
+// author changed in it reaches the text, so that the document's own font
+// name stays when the dialog only matched it.
+TEST_F(EditingServicesTest, TheFontDialogChangesOnlyWhatTheAuthorChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(QFont&)> change;  // nullptr: cancelled
+    std::uint8_t style;
+    bool sizeChanges;
+    bool nameChanges;
+  };
+  const Case cases[] = {
+      {"no change", [](QFont&) {}, 0, false, false},
+      {"bold", [](QFont& f) { f.setBold(true); }, 1, false, false},
+      {"larger", [](QFont& f) { f.setPointSize(f.pointSize() + 8); }, 0, true, false},
+      {"another family", [](QFont& f) { f.setFamily(QStringLiteral("Quillory Mono Test")); }, 0, false, true},
+      {"cancelled", nullptr, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    EditingCommands editing(*frameSet, doc, editingWindow());
+    ASSERT_NE(editing.Text(), nullptr) << c.name;
+    const int sizeBefore = editing.Text()->GetSize();
+    answer = c.change;
+    shownText = 0;
+    refocused = 0;
+    editing.ChooseFont();
+    select(0, 0, 0, 3);
+    TAEHTextAttributes& now = text();
+    EXPECT_EQ(offered.family(), QFontInfo(QFont(QStringLiteral("Arial"))).family()) << c.name;
+    EXPECT_EQ(now.GetFontStyle(), c.style) << c.name;
+    EXPECT_EQ(now.GetSize() != sizeBefore, c.sizeChanges) << c.name;
+    EXPECT_EQ(now.GetFontName() != QStringLiteral("Arial"), c.nameChanges) << c.name << " " << now.GetFontName().toStdString();
+    EXPECT_EQ(shownText, c.change ? 1 : 0) << c.name;
+    EXPECT_EQ(refocused, 1) << c.name;
+    // Each command leaves the text as it found it for the next.
+    while (aeh::UndoList(doc).CanUndo()) undo();
+    frameSet->SetActiveControl(box);
+    select(0, 0, 0, 3);
+  }
+}
+
+// A ruler drag writes whole numbers in the ruler's unit, only for the markers
+// moved, and leaves the focus where the drag left it.
+TEST_F(EditingServicesTest, ARulerDragWritesOnlyTheMovedMarkersInWholeNumbers) {
+  EditingCommands editing(*frameSet, doc, editingWindow());
+  para().SetUnit(1);
+  para().SetFirstIndent(3);
+  para().SetRightMargin(4);
+  editing.ApplyRuler({.Left = 12.9f});
+  EXPECT_NEAR(para().GetLeftMargin(), 12, 0.2);
+  EXPECT_NEAR(para().GetFirstIndent(), 3, 0.2);
+  EXPECT_NEAR(para().GetRightMargin(), 4, 0.2);
+  EXPECT_EQ(refocused, 0);
+  EXPECT_EQ(shownText, 1);
+}
+
+// Outside edit mode the commands find nothing to change, yet give the focus
+// back to the text.
+TEST_F(EditingServicesTest, AReadOnlyEditorKeepsItsText) {
+  EditingCommands editing(*frameSet, doc, editingWindow());
+  const std::string before = stored();
+  frameSet->ReadOnly = true;
+  EXPECT_EQ(editing.Text(), nullptr);
+  EXPECT_EQ(editing.Paragraphs(), nullptr);
+  editing.SetFontStyle(1, true);
+  editing.SetAlignment(2);
+  editing.IncreaseIndent();
+  EXPECT_EQ(refocused, 3);
+  frameSet->ReadOnly = false;
+  EXPECT_EQ(stored(), before);
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
+}
+
+// The link command on a selection: the chooser's new address goes into the
+// box's page and on the selection; on a linked selection the link comes off
+// without the chooser.
+TEST_F(EditingServicesTest, TheLinkCommandLinksAnUnlinkedSelectionAndUnlinksALinkedOne) {
+  LinkEditing links(*frameSet, doc, linkWindow());
+  EXPECT_TRUE(links.DefineTextLink(3));
+  EXPECT_EQ(chooserRuns, 1);
+  select(0, 1, 0, 1);
+  TAEHoggetto* linked = text().GetLinkTarget();
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(linked->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(linked->GetName(), "http://www.esempio.it");
+
+  select(0, 0, 0, 3);
+  frameSet->SetActiveControl(box);
+  EXPECT_TRUE(links.DefineTextLink(0));
+  EXPECT_EQ(chooserRuns, 1);
+  select(0, 1, 0, 1);
+  EXPECT_EQ(text().GetLinkTarget(), nullptr);
+}
+
+// "Collegamento a pagina seguente" steps over deleted pages to the next live
+// one.
+TEST_F(EditingServicesTest, TheFollowingPageLinkStepsOverDeletedPages) {
+  TAEHoggetto* deleted = addPage(doc, "<Z S0 >cancellata");
+  TAEHoggetto* next = addPage(doc, "<Z S0 >seguente");
+  deleted->SetSubtype(3);
+  ASSERT_TRUE(deleted->IsDeleted());
+  LinkEditing links(*frameSet, doc, linkWindow());
+  caret(0, 3);
+  links.LinkFollowingPage();
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_NE(stored().find("continua..."), std::string::npos) << stored();
+  bool found = false;
+  for (int p = 0; p < static_cast<int>(box->Paragraphs.size()) && !found; ++p) {
+    caret(p, 2);
+    if (const TAEHoggetto* target = text().GetLinkTarget()) {
+      EXPECT_EQ(target->Index(), next->Index());
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+} // namespace
