@@ -1,9 +1,9 @@
 #pragma once
 // The open document: one hypertext (*.aeh) or one prototype library (*.cus).
 // It holds the 27 kind lists, the header, the settings, a picture cache and a
-// private temporary folder; views register with it and never own it. Code
-// that neither makes, loads nor saves a document reaches it through
-// document_access.h, which does not change with this declaration.
+// private temporary folder; views register with it and never own it. Other
+// code makes, loads, saves and asks a document through document_access.h,
+// which does not change with this declaration.
 
 #include "document/document_access.h"
 #include "document/document_frame_set.h"
