@@ -5,6 +5,7 @@
 // (CdCommandsWindow).
 
 #include "mainwindow/command_status.h"
+#include "mainwindow/widgets/command_window.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +15,7 @@ class QWidget;
 class TFcd;
 
 // What the CD command needs of the window.
-struct CdCommandsWindow {
+struct CdCommandsWindow : CommandRunner {
   // The parent of the wizard.
   QWidget* Parent = nullptr;
   std::function<QString()> FileName;
@@ -30,10 +31,6 @@ struct CdCommandsWindow {
   // Shows the wizard (modally, unless a test drives it).
   std::function<void(TFcd&)> ShowDialog;
   std::function<void()> RefreshTextControls;
-  // Runs a command's work under its rules (the window's command guard), and
-  // gives the focus back to the page's control afterwards.
-  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
-  std::function<void()> Refocus;
 };
 
 class CdCommands {

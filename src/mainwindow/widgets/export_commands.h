@@ -9,6 +9,7 @@
 // (ExportCommandsWindow).
 
 #include "converters/export_driver.h"
+#include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QString>
@@ -16,13 +17,12 @@
 
 class QMenu;
 class QWidget;
-class TAEHconv;
 class TAEHset;
 class TFexp;
 class TInsiemeCornici;
 
 // What the export commands need of the window.
-struct ExportCommandsWindow {
+struct ExportCommandsWindow : CommandRunner, ConverterProgress {
   // The parent of the export dialog.
   QWidget* Parent = nullptr;
   TAEHset* Document = nullptr;
@@ -47,13 +47,6 @@ struct ExportCommandsWindow {
   std::function<QMenu*()> PluginMenu;
   // Shows the export dialog (modally, unless a test drives it).
   std::function<void(TFexp&)> ShowDialog;
-  // A converter's progress, and its end (the status bar's simple text).
-  std::function<void(TAEHconv*, int pag, int tot, int phase)> Progress;
-  std::function<void()> ProgressDone;
-  // Runs a command's work under its rules (the window's command guard), and
-  // gives the focus back to the page's control afterwards.
-  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
-  std::function<void()> Refocus;
 };
 
 class ExportCommands {

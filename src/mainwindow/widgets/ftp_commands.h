@@ -6,6 +6,7 @@
 // converter, and what the commands ask of it (FtpCommandsWindow).
 
 #include "converters/export_driver.h"
+#include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QString>
@@ -14,7 +15,6 @@
 class QAction;
 class QMenu;
 class QWidget;
-class TAEHconv;
 class TAEHset;
 class TAEHtoHtml;
 class TFftp;
@@ -22,7 +22,7 @@ class TInsiemeCornici;
 struct FtpDialogHost;
 
 // What the FTP commands need of the window.
-struct FtpCommandsWindow {
+struct FtpCommandsWindow : CommandRunner, ConverterProgress {
   // The parent of the dialogs.
   QWidget* Parent = nullptr;
   TAEHset* Document = nullptr;
@@ -46,13 +46,6 @@ struct FtpCommandsWindow {
   // The toolbar's publishing button, off while a publication runs (nullptr:
   // none).
   std::function<QAction*()> PublishButton;
-  // A converter's progress, and its end (the status bar's simple text).
-  std::function<void(TAEHconv*, int pag, int tot, int phase)> Progress;
-  std::function<void()> ProgressDone;
-  // Runs a command's work under its rules (the window's command guard), and
-  // gives the focus back to the page's control afterwards.
-  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
-  std::function<void()> Refocus;
 };
 
 class FtpCommands {

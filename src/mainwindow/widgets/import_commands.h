@@ -12,6 +12,7 @@
 
 #include "converters/export_driver.h"
 #include "mainwindow/command_status.h"
+#include "mainwindow/widgets/command_window.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,7 @@ class TInsiemeCornici;
 struct ImportDialogHost;
 
 // What the imports need of the window.
-struct ImportCommandsWindow {
+struct ImportCommandsWindow : CommandRunner {
   // The parent of the dialogs.
   QWidget* Parent = nullptr;
   TAEHset* Document = nullptr;
@@ -57,10 +58,6 @@ struct ImportCommandsWindow {
   // The style box after new paragraph styles, and the text controls.
   std::function<void()> StylesChanged;
   std::function<void()> RefreshTextControls;
-  // Runs a command's work under its rules (the window's command guard), and
-  // gives the focus back to the page's control afterwards.
-  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
-  std::function<void()> Refocus;
 };
 
 class ImportCommands {

@@ -1099,6 +1099,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void buildPrinting();
   // What the publishing commands read of the window (main_form_publishing.cpp).
   void buildPublishing();
+  // The command guard and the refocus every command service runs by, and the
+  // status bar's progress of a converter.
+  void lendRunner(CommandRunner& service);
+  void lendProgress(ConverterProgress& service);
   // The splash timer (main_form_tools.cpp).
   void buildTools();
   int runToolDialog(QDialog& dialog);

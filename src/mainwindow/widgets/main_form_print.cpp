@@ -36,8 +36,7 @@ void TMainForm::buildPrinting() {
     if (PrintDialogHook) PrintDialogHook(dialog);
     else dialog.exec();
   };
-  window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
-  window.Refocus = [this] { refocus(); };
+  lendRunner(window);
   Printing = std::make_unique<PrintCommands>(std::move(window));
   TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { Printing->PrintPage(page); };
 }

@@ -43,12 +43,8 @@ void TMainForm::buildPublishing() {
       if (ExportDialogHook) ExportDialogHook(dialog);
       else dialog.exec();
     };
-    window.Progress = [this](TAEHconv* sender, int pag, int tot, int phase) {
-      mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
-    };
-    window.ProgressDone = [this] { statusBar()->clearMessage(); };
-    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
-    window.Refocus = [this] { refocus(); };
+    lendProgress(window);
+    lendRunner(window);
     Exporting = std::make_unique<ExportCommands>(std::move(window));
   }
   // The imports.
@@ -92,8 +88,7 @@ void TMainForm::buildPublishing() {
     window.EnterEditMode = [this] { applyEditMode(true); };
     window.StylesChanged = [this] { FillStyleCombo(); };
     window.RefreshTextControls = [this] { RefreshTextControls(); };
-    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
-    window.Refocus = [this] { refocus(); };
+    lendRunner(window);
     Importing = std::make_unique<ImportCommands>(std::move(window));
   }
   // Publishing by FTP.
@@ -116,12 +111,8 @@ void TMainForm::buildPublishing() {
       else dialog.exec();
     };
     window.PublishButton = [this] { return findChild<QAction*>(QStringLiteral("BInternet")); };
-    window.Progress = [this](TAEHconv* sender, int pag, int tot, int phase) {
-      mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
-    };
-    window.ProgressDone = [this] { statusBar()->clearMessage(); };
-    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
-    window.Refocus = [this] { refocus(); };
+    lendProgress(window);
+    lendRunner(window);
     Ftp = std::make_unique<FtpCommands>(std::move(window));
   }
   // Publishing through the server extension.
@@ -139,8 +130,7 @@ void TMainForm::buildPublishing() {
       if (ServerDialogHook) ServerDialogHook(dialog);
       else dialog.exec();
     };
-    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
-    window.Refocus = [this] { refocus(); };
+    lendRunner(window);
     Server = std::make_unique<ServerCommands>(std::move(window));
   }
   // The CD image wizard.
@@ -160,8 +150,19 @@ void TMainForm::buildPublishing() {
     };
     window.ShowDialog = [this](TFcd& dialog) { CdDialogHook ? CdDialogHook(dialog) : dialog.exec(); };
     window.RefreshTextControls = [this] { RefreshTextControls(); };
-    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
-    window.Refocus = [this] { refocus(); };
+    lendRunner(window);
     Cd = std::make_unique<CdCommands>(std::move(window));
   }
+}
+
+void TMainForm::lendRunner(CommandRunner& service) {
+  service.Run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+  service.Refocus = [this] { refocus(); };
+}
+
+void TMainForm::lendProgress(ConverterProgress& service) {
+  service.Progress = [this](TAEHconv* sender, int pag, int tot, int phase) {
+    mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
+  };
+  service.ProgressDone = [this] { statusBar()->clearMessage(); };
 }

@@ -9,6 +9,7 @@
 // (PrintCommandsWindow).
 
 #include "mainwindow/command_status.h"
+#include "mainwindow/widgets/command_window.h"
 
 #include <QString>
 #include <functional>
@@ -24,7 +25,7 @@ class TPageSetupDialog;
 class TPrinterSetupDialog;
 
 // What the print commands need of the window.
-struct PrintCommandsWindow {
+struct PrintCommandsWindow : CommandRunner {
   // The window's printer dialogs (the page set-up keeps the profile).
   TPageSetupDialog* PageSetup = nullptr;
   TPrinterSetupDialog* PrinterSetup = nullptr;
@@ -39,10 +40,6 @@ struct PrintCommandsWindow {
   std::function<TAEHorderedTree*()> PageTree;
   // Shows the print dialog to the author (modally, unless a test drives it).
   std::function<void(TFprint&)> ShowDialog;
-  // Runs a command's work under its rules (the window's command guard), and
-  // gives the focus back to the page's control afterwards.
-  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
-  std::function<void()> Refocus;
 };
 
 class PrintCommands {

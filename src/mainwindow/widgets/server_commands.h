@@ -5,6 +5,7 @@
 // password. The window lends what the dialog reads of the open document and
 // how it is shown (ServerCommandsWindow).
 
+#include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ class TAEHset;
 class TFrete;
 
 // What the server commands need of the window.
-struct ServerCommandsWindow {
+struct ServerCommandsWindow : CommandRunner {
   // The parent of the dialog.
   QWidget* Parent = nullptr;
   TAEHset* Document = nullptr;
@@ -30,10 +31,6 @@ struct ServerCommandsWindow {
   std::function<void(const QString&)> LoadDocument;
   // Shows the dialog (modally, unless a test drives it).
   std::function<void(TFrete&)> ShowDialog;
-  // Runs a command's work under its rules (the window's command guard), and
-  // gives the focus back to the page's control afterwards.
-  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
-  std::function<void()> Refocus;
 };
 
 class ServerCommands {

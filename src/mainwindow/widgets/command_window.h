@@ -1,0 +1,22 @@
+#pragma once
+// What every command service asks of the window it works for, lent once when
+// the window makes the service.
+
+#include "mainwindow/command_status.h"
+
+#include <functional>
+
+class TAEHconv;
+
+// Runs a command's work under its rules (the window's command guard), and
+// gives the focus back to the page's control afterwards.
+struct CommandRunner {
+  std::function<void(const CommandRules&, const std::function<void()>&)> Run;
+  std::function<void()> Refocus;
+};
+
+// A converter's progress, and its end (the status bar's simple text).
+struct ConverterProgress {
+  std::function<void(TAEHconv*, int pag, int tot, int phase)> Progress;
+  std::function<void()> ProgressDone;
+};
