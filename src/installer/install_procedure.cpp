@@ -1,5 +1,6 @@
 #include "installer/install_procedure.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/file_type_registration.h"
 #include "foundation/install_list.h"
 #include "foundation/messages_and_shell.h"
@@ -760,7 +761,7 @@ bool InstallProcedure::registerFileTypes(const InstallList& list) {
       if (appPaths.openKey(AppPathsKey(programFile), true))
         appPaths.writeString(QStringLiteral("Path"), shell.PathToApp);
     } catch (const platform::RegistryError&) {
-      // The App Paths entry is missing; the file type itself still opens.
+      absorbFailure("the App Paths entry is missing; the file type itself still opens");
     }
     shell.KeyName = programFile;
     shell.ParamPos = TParamPos::ppBefore;
@@ -802,7 +803,7 @@ void InstallProcedure::RegisterPublication() {
         machine.writeString(QStringLiteral("UninstallString"), UninstallCommand);
       }
     } catch (const platform::RegistryError&) {
-      // The uninstall entry is missing; the group item still uninstalls.
+      absorbFailure("the uninstall entry is missing; the group item still uninstalls");
     }
     DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
     PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));

@@ -1,12 +1,13 @@
 #include "reader/uninstaller.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/deinst_list.h"
 #include "foundation/file_type_registration.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "platform/desktop_integration.h"
-#include "platform/process.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 
 #include <QCoreApplication>
@@ -125,7 +126,7 @@ void TDeinstaller::Run() {
     clearRegistry();
     platform::removeDesktopLeftovers(desktopMade);
   } catch (const std::exception&) {
-    // The uninstall goes as far as it can; what it left is in ProblemList.
+    absorbFailure("the uninstall goes as far as it can; what it left is in its problem list");
   }
 }
 

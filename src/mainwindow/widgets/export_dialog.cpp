@@ -3,8 +3,11 @@
 #include "converters/converter_base.h"
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/folder_paths.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -16,8 +19,6 @@
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
-#include "dialogs/links/widgets/page_chooser_dialog.h"
-#include "dialogs/links/widgets/report_windows.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -430,7 +431,7 @@ void TFexp::FormShow() {
     Edit1->setText(folder);
     BCercaClick();
   } catch (...) {
-    // The dialog opens with what it could set.
+    absorbFailure("the export dialog opens with what it could set");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "dialogs/links/widgets/search_window.h"
 #include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/absorbed_failure.h"
 #include "reader/reader_documents.h"
 
 #include <QAction>
@@ -80,7 +81,7 @@ void TMainForm::ShowPageRemark() {
     const QString file = readerRemarksFile(*mainAEHset);
     RemarksPane->setPlainText(page >= 0 ? readerPageRemark(file, page) : QString());
   } catch (...) {
-    // A remarks file that cannot be read leaves the pane empty.
+    absorbFailure("a remarks file that cannot be read leaves the pane empty");
     RemarksPane->clear();
   }
 }

@@ -287,7 +287,7 @@ void TWrapperPanel::LoadFromStream(const QByteArray& Stream) {
     afterOwnPaste();
     form_->EditHtml->Modified = false;
   } catch (...) {
-    // A snippet that cannot be read leaves what the editor holds.
+    absorbFailure("a snippet that cannot be read leaves what the editor holds");
   }
 }
 

@@ -1,19 +1,20 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 
-#include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/picture.h"
-#include "foundation/graphic.h"
 #include "document/prototype_files.h"
 #include "document/widgets/ordered_tree.h"
 #include "document/widgets/property_grid.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/media/media_player.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/graphic.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
@@ -384,7 +385,7 @@ void TFmultimedia::loadPreview() {
     MediaPlayer1->FileName = target;
     MediaPlayer1->OpenMedia();
   } catch (...) {
-    // No preview.
+    absorbFailure("a media file the player cannot open shows no preview");
   }
 }
 

@@ -3,6 +3,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/widgets/object_views/object_view.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -31,7 +32,7 @@ void BackupObjectView(TAEHoggetto* object) {
   try {
     view->BackupState();
   } catch (const std::exception&) {
-    // The edit goes on without its undo step.
+    absorbFailure("the edit goes on without its undo step");
   }
 }
 
