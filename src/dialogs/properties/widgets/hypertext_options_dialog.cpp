@@ -12,6 +12,7 @@
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/spelling/spell_checker.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/html_entities.h"
 #include "foundation/letter_digest.h"
 #include "foundation/locale_info.h"
@@ -1054,6 +1055,7 @@ void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
       checker->Open();
       WriteSubOption(QStringLiteral("orto"), QStringLiteral("lang"), QString::number(chosen));
     } catch (const std::exception&) {
+      absorbFailure("a dictionary that cannot be opened leaves the former language on");
       checker->Close();
       checker->SetLanguage(former);
       checker->Open();
