@@ -701,8 +701,8 @@ TEST_F(MainCommandsTest, InHelpViewerModeWhatDoesNotRunThereIsDisabledAndNewIsHi
   // A command that does not run there does nothing, also when its handler
   // is called.
   saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
-  form->FileSave();
-  form->FileSaveAs();
+  form->Session->FileSave();
+  form->Session->FileSaveAs();
   EXPECT_FALSE(QFile::exists(saveAs));
 }
 

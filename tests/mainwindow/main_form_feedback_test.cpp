@@ -378,7 +378,7 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
     auto writer = start();
     type(box(*writer), QStringLiteral("testo protetto"));
     saveAs = openFile;
-    writer->FileSaveAs();
+    writer->Session->FileSaveAs();
     ASSERT_TRUE(QFile::exists(openFile));
     EXPECT_TRUE(writer->close());
   }

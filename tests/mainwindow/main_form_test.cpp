@@ -98,8 +98,8 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
     EXPECT_NE(written.find("Secondo paragrafo"), std::string::npos);
 
     saveAs = file;
-    form->FileSaveAs();
-    EXPECT_EQ(form->FSaveDone, 1);
+    form->Session->FileSaveAs();
+    EXPECT_TRUE(form->Session->SaveDone());
     EXPECT_EQ(form->FFileName, file);
     EXPECT_EQ(form->windowTitle(), "libro.aeh - Quillory");
     EXPECT_FALSE(form->IsModified());
@@ -257,7 +257,7 @@ TEST_F(MainFormTest, AfterAnEditorFailureClosingOffersTheEmergencySaveFirst) {
   auto form = start();
   saveAs = folder.filePath(QStringLiteral("doc.aeh"));
   type(*form, QStringLiteral("uno"));
-  form->FileSaveAs();
+  form->Session->FileSaveAs();
   ASSERT_EQ(form->FFileName, saveAs);
   type(*form, QStringLiteral("due"));
   form->Editor->PageErrorLatch = true;
