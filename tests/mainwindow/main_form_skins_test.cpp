@@ -430,7 +430,7 @@ TEST_F(MainFormSkinsTest, TheExportOptionsKeptGloballyOrInTheDocumentReachTheCon
   };
   form->HTMLoptions1Click();
   EXPECT_TRUE(current);
-  form->FileNew();
+  form->Session->FileNew();
   settle();
   EXPECT_EQ(form->mainAEHtoHtml->ExpTipoExt, 4) << "a new document takes the global options";
   EXPECT_TRUE(form->mainAEHtoHtml->ExpSepImage);

@@ -11,16 +11,24 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "publishing/ftp_configurations.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QUrl>
 
 namespace {
 
+const char* const OpenFilter =
+    "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak|"
+    "Importa altri formati|*.htm;*.html;*.txt;*.asc;*.c;*.cpp;*.pas;*.ini";
 const char* const SaveFilter =
     "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
     "*.txt;*.asc;*.c;*.pas";
@@ -39,6 +47,12 @@ QString withoutExtension(const QString& fileName) {
   const QString stem = dot < 0 ? name : name.left(dot);
   return info.path() == QLatin1String(".") && !fileName.contains(QLatin1Char('/')) ? stem
                                                                                      : QDir(info.path()).filePath(stem);
+}
+
+// A file named relative to the working folder, by its whole path: the name
+// the caption, the recent files and "LastFile" keep.
+QString wholePath(const QString& fileName) {
+  return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
 }
 
 const QString EmergencyMessage =
@@ -93,6 +107,115 @@ void DocumentSession::SaveAsTemplate() {
     }
     afterSave();
   });
+}
+
+void DocumentSession::FileNew() {
+  window_.Run(commandEntry(MainCommand::FileNew).Rules, [this] {
+    if (QuerySaveChanges()) window_.NewDocument();
+  });
+}
+
+void DocumentSession::FileOpen() {
+  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this] {
+    // A save that was asked for and failed keeps the document: nothing opens.
+    if (!QuerySaveChanges()) return;
+    QString file;
+    if (runOpenDialog(file)) OpenFile(file, false);
+  });
+}
+
+// The recent files are items the file menu gains at run time; each opens
+// its file as FileOpen opens the one chosen.
+void DocumentSession::OpenRecent(const QString& fileName) {
+  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this, fileName] {
+    if (!QuerySaveChanges()) return;
+    OpenFile(fileName, false);
+  });
+}
+
+bool DocumentSession::runOpenDialog(QString& fileName) {
+  if (const auto hook = window_.OpenDialogHook()) return hook(fileName);
+  TQoOpenDialog dialog(window_.Parent);
+  dialog.SetOwnerWindow(window_.Parent);
+  dialog.SetFilter(QString::fromUtf8(OpenFilter));
+  dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
+  if (!untitled()) dialog.SetInitialDir(QFileInfo(window_.FileName()).absolutePath());
+  if (!dialog.Execute()) return false;
+  fileName = dialog.FileName();
+  return true;
+}
+
+// --- open -----------------------------------------------------------------------------------------
+
+void DocumentSession::OpenFile(const QString& name, bool askSave) {
+  const QString fileName = wholePath(name);
+  quint8& idle = *window_.Idle;
+  idle = 0;
+  const QString ext = lowerExtension(fileName);
+  switch (openActionFor(fileName)) {
+    case OpenAction::Hypertext:
+      if (askSave && !QuerySaveChanges()) break;
+      window_.LoadDocument(fileName, false);
+      break;
+    case OpenAction::Backup: {
+      QString copy = backupCopyName(fileName, QDateTime::currentDateTime());
+      if (!QFileInfo::exists(copy) && !QFile::copy(fileName, copy)) {
+        MsgError(QStringLiteral("Impossibile creare la copia del backup: ") + copy);
+        break;
+      }
+      if (askSave && !QuerySaveChanges()) break;
+      window_.LoadDocument(copy, false);
+      break;
+    }
+    case OpenAction::Special:
+      OpenSpecialFile(fileName, ext);
+      break;
+    case OpenAction::Picture:
+      window_.Refocus();
+      break;
+    case OpenAction::Import:
+      window_.ImportAsNewDocument(fileName, askSave);
+      break;
+    case OpenAction::Html:
+      window_.OpenHtml(fileName, askSave);
+      break;
+    case OpenAction::Shell:
+      // Handed to the desktop's opener; never run as a program here.
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+      break;
+  }
+  idle = 1;
+}
+
+void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& extension) {
+  if (extension == QLatin1String(".cus")) {
+    window_.OpenPrototypeLibrary(fileName);
+    return;
+  }
+  if (extension == QLatin1String(".wzz")) {
+    window_.OpenCdSettings(fileName);
+    return;
+  }
+  if (extension != QLatin1String(".ftpc")) {
+    MsgInfo(QString::fromUtf8(NotYetMessage));
+    return;
+  }
+  // An FTP configuration exported from another installation. It comes from
+  // outside: it is added only when the user agrees, its password is not
+  // kept, and the configuration in use stays selected.
+  FtpConfiguration configuration;
+  if (!ReadFtpcFile(fileName, configuration) || configuration.Server.isEmpty()) {
+    MsgError(QStringLiteral("Il file non contiene una configurazione FTP: ") + fileName);
+    return;
+  }
+  if (configuration.Name.isEmpty())
+    configuration.Name = QStringLiteral("Default") + QString::number(FtpConfigurationCount());
+  if (MsgYesNo(QStringLiteral("Aggiungere la configurazione FTP \"%1\" (server %2, utente %3)?")
+                   .arg(configuration.Name, configuration.Server, configuration.User)) != platform::ResultYes)
+    return;
+  ImportFtpConfiguration(configuration);
+  MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(configuration.Name));
+  QFile::remove(fileName);
 }
 
 // --- question and saves ---------------------------------------------------------------------------

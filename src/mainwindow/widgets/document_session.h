@@ -1,14 +1,15 @@
 #pragma once
-// The saves of the authoring window's document: "Salva tutto", "Salva con
-// nome...", "Salva ipertesto come modello...", the question before a changed
-// document is replaced, and the emergency save after the editor failed.
+// The authoring window's document as a file: new, open (by the file's kind),
+// the recent files, "Salva tutto", "Salva con nome...", "Salva ipertesto
+// come modello...", the question before a changed document is replaced, and
+// the emergency save after the editor failed.
 // Every write of the document goes through SaveByFormat: a hypertext is
 // written whole by the document's own save (which keeps the old file whole
 // when it fails), a page as RTF or text by its converter, any other format
 // through the export dialog. A save that was asked for and failed never lets
 // the document be replaced. The window lends the document, its editor and
 // converters, and what the saves ask of it (DocumentSessionWindow); it keeps
-// the caption and the recent-files menu.
+// the caption, the recent-files menu and what it shows of a document loaded.
 
 #include "converters/export_driver.h"
 #include "editor/frame_set_rules.h"
@@ -60,6 +61,20 @@ struct DocumentSessionWindow : CommandRunner {
   std::function<void(const QString&)> ExportDialog;
   // Runs a report dialog (the list of the save's errors).
   std::function<int(QDialog&)> RunDialog;
+  // The open dialog in place of Qt's when the tests set one: true with a
+  // file chosen.
+  std::function<std::function<bool(QString&)>()> OpenDialogHook;
+  // The window shows an empty new document, or the document of a file
+  // (asTemplate: as a new untitled one).
+  std::function<void()> NewDocument;
+  std::function<void(const QString&, bool asTemplate)> LoadDocument;
+  // What files of other kinds open: a prototype library ("*.cus"), the CD
+  // image wizard's settings ("*.wzz"), a file imported as a new document,
+  // an HTML page (askSave: the save question first).
+  std::function<void(const QString&)> OpenPrototypeLibrary;
+  std::function<void(const QString&)> OpenCdSettings;
+  std::function<void(const QString&, bool askSave)> ImportAsNewDocument;
+  std::function<void(const QString&, bool askSave)> OpenHtml;
 };
 
 class DocumentSession {
@@ -72,6 +87,19 @@ class DocumentSession {
   void FileSave();
   void FileSaveAs();
   void SaveAsTemplate();
+  // "Nuovo ipertesto", "Apri..." and a recent file of the file menu, after
+  // the save question.
+  void FileNew();
+  void FileOpen();
+  void OpenRecent(const QString& fileName);
+
+  // Opens a file by its kind (openActionFor): a hypertext or a copy of its
+  // backup replaces the document (askSave: after the save question), others
+  // are imported, opened by the program's own tools or handed to the
+  // desktop's opener.
+  void OpenFile(const QString& fileName, bool askSave);
+  // A prototype library, CD image settings or an FTP configuration file.
+  void OpenSpecialFile(const QString& fileName, const QString& extension);
 
   // The question before a changed document is replaced: true when it may
   // go (saved, or the author said No); false when a save was asked for and
@@ -104,6 +132,7 @@ class DocumentSession {
   void afterSave();
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
   void showSaveErrors();
+  bool runOpenDialog(QString& fileName);
 
   DocumentSessionWindow window_;
   quint8 saveDone_ = 0;

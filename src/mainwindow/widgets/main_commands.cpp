@@ -134,10 +134,10 @@ const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
     {.Id = Id::FileNew, .Name = "FileNewItem", .Member = &TMainForm::FileNewItem, .Caption = "&Nuovo ipertesto",
      .Icon = "document-new", .Keys = {Qt::CTRL | Qt::Key_N}, .Rules = GuardedAlsoInHelp, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.FileNew(); }},
+     .Run = [](TMainForm& f) { f.Session->FileNew(); }},
     {.Id = Id::FileOpen, .Name = "FileOpenItem", .Member = &TMainForm::FileOpenItem, .Caption = "&Apri...",
      .Icon = "document-open", .Keys = {Qt::CTRL | Qt::Key_F12, Qt::CTRL | Qt::Key_O}, .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.FileOpen(); }},
+     .Run = [](TMainForm& f) { f.Session->FileOpen(); }},
     {.Id = Id::FileSave, .Name = "FileSaveItem", .Member = &TMainForm::FileSaveItem, .Caption = "&Salva tutto",
      .Icon = "document-save", .Keys = {Qt::CTRL | Qt::Key_S}, .Rules = Guarded,
      .Run = [](TMainForm& f) { f.Session->FileSave(); }},

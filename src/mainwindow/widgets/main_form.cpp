@@ -497,7 +497,7 @@ void TMainForm::FormShow() {
     QString startFile = line.StartFile;
     if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
-    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) OpenFile(startFile, false);
+    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) Session->OpenFile(startFile, false);
     else OpenStartDocument();
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
@@ -558,7 +558,7 @@ void TMainForm::OpenStartDocument() {
     return;
   QString last = ReadOption(QStringLiteral("LastFile"));
   if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();
-  if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) OpenFile(last, false);
+  if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) Session->OpenFile(last, false);
   else NewBlankDocument();
 }
 

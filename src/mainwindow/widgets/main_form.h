@@ -275,19 +275,14 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void AppDeActivate();
 
   // --- file commands -------------------------------------------------------------------
-  // The saves and the question before a changed document is replaced
-  // (document_session.h); made with the editor.
+  // New, open, the saves and the question before a changed document is
+  // replaced (document_session.h); made with the editor.
   std::unique_ptr<DocumentSession> Session;
   void SetCaption(const QString& fileName);
   void LoadDocument(const QString& fileName, bool asTemplate);
   void NewBlankDocument();
-  void OpenFile(const QString& fileName, bool askSave);
-  void OpenSpecialFile(const QString& fileName, const QString& extension);
   void AddRecentFile(const QString& fileName);
   void RemoveRecentFile(const QString& fileName);
-  void FileNew();
-  void FileOpen();
-  void RecentFileClick(const QString& fileName);
   void FileExit();
   // "&Trova file...": a hypertext found on the disks, opened after the save
   // question.
@@ -1128,7 +1123,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
   void showHypertextPage(const QString& file, int page);
-  bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();
   // Breaks the rows of the top and bottom docks so that no toolbar passes

@@ -1,7 +1,8 @@
-// The document file commands: new, open, open recent, the caption and the
-// recent files, and what the saves (document_session.h) read of the window.
-// Every open ends in LoadDocument. A save that was asked for and failed never
-// lets the document be replaced.
+// What the window shows of its document as a file: the caption, the recent
+// files' menu, a new or loaded document, a file dropped on the editor, and
+// what the document session (document_session.h: new, open, the saves) reads
+// of the window. Every open ends in LoadDocument. A save that was asked for
+// and failed never lets the document be replaced.
 
 #include "mainwindow/widgets/main_form.h"
 
@@ -35,9 +36,6 @@
 
 namespace {
 
-const char* const OpenFilter =
-    "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak|"
-    "Importa altri formati|*.htm;*.html;*.txt;*.asc;*.c;*.cpp;*.pas;*.ini";
 // A file named relative to the working folder, by its whole path: the name
 // the caption, the recent files and "LastFile" keep.
 QString wholePath(const QString& fileName) {
@@ -151,114 +149,6 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   refocus();
 }
 
-// --- open ---------------------------------------------------------------------------------------
-
-void TMainForm::OpenFile(const QString& name, bool askSave) {
-  const QString fileName = wholePath(name);
-  FIdle = 0;
-  const QString ext = lowerExtension(fileName);
-  switch (openActionFor(fileName)) {
-    case OpenAction::Hypertext:
-      if (askSave && !Session->QuerySaveChanges()) break;
-      LoadDocument(fileName, false);
-      break;
-    case OpenAction::Backup: {
-      QString copy = backupCopyName(fileName, QDateTime::currentDateTime());
-      if (!QFileInfo::exists(copy) && !QFile::copy(fileName, copy)) {
-        MsgError(QStringLiteral("Impossibile creare la copia del backup: ") + copy);
-        break;
-      }
-      if (askSave && !Session->QuerySaveChanges()) break;
-      LoadDocument(copy, false);
-      break;
-    }
-    case OpenAction::Special:
-      OpenSpecialFile(fileName, ext);
-      break;
-    case OpenAction::Picture:
-      refocus();
-      break;
-    case OpenAction::Import:
-      Importing->ImportAsNewDocument(fileName, askSave);
-      break;
-    case OpenAction::Html:
-      Importing->OpenHtmlFile(fileName, askSave);
-      break;
-    case OpenAction::Shell:
-      // Handed to the desktop's opener; never run as a program here.
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
-      break;
-  }
-  FIdle = 1;
-}
-
-void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extension) {
-  if (extension == QLatin1String(".cus")) {
-    OpenPrototypeLibrary(fileName);
-    return;
-  }
-  if (extension == QLatin1String(".wzz")) {
-    Cd->Open(fileName);
-    return;
-  }
-  if (extension != QLatin1String(".ftpc")) {
-    MsgInfo(QString::fromUtf8(NotYetMessage));
-    return;
-  }
-  // An FTP configuration exported from another installation. It comes from
-  // outside: it is added only when the user agrees, its password is not
-  // kept, and the configuration in use stays selected.
-  FtpConfiguration configuration;
-  if (!ReadFtpcFile(fileName, configuration) || configuration.Server.isEmpty()) {
-    MsgError(QStringLiteral("Il file non contiene una configurazione FTP: ") + fileName);
-    return;
-  }
-  if (configuration.Name.isEmpty())
-    configuration.Name = QStringLiteral("Default") + QString::number(FtpConfigurationCount());
-  if (MsgYesNo(QStringLiteral("Aggiungere la configurazione FTP \"%1\" (server %2, utente %3)?")
-                   .arg(configuration.Name, configuration.Server, configuration.User)) != platform::ResultYes)
-    return;
-  ImportFtpConfiguration(configuration);
-  MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(configuration.Name));
-  QFile::remove(fileName);
-}
-
-void TMainForm::FileNew() {
-  command(MainCommand::FileNew, [this] {
-    if (Session->QuerySaveChanges()) NewBlankDocument();
-  });
-}
-
-bool TMainForm::runOpenDialog(QString& fileName) {
-  if (OpenDialogHook) return OpenDialogHook(fileName);
-  TQoOpenDialog dialog(this);
-  dialog.SetOwnerWindow(this);
-  dialog.SetFilter(QString::fromUtf8(OpenFilter));
-  dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
-  if (FFileName != QLatin1String(UntitledName)) dialog.SetInitialDir(QFileInfo(FFileName).absolutePath());
-  if (!dialog.Execute()) return false;
-  fileName = dialog.FileName();
-  return true;
-}
-
-void TMainForm::FileOpen() {
-  command(MainCommand::FileOpen, [this] {
-    // A save that was asked for and failed keeps the document: nothing opens.
-    if (!Session->QuerySaveChanges()) return;
-    QString file;
-    if (runOpenDialog(file)) OpenFile(file, false);
-  });
-}
-
-// The recent files are items the file menu gains at run time; each opens
-// its file as FileOpen opens the one chosen.
-void TMainForm::RecentFileClick(const QString& fileName) {
-  command(commandEntry(MainCommand::FileOpen).Rules, [this, fileName] {
-    if (!Session->QuerySaveChanges()) return;
-    OpenFile(fileName, false);
-  });
-}
-
 // A picture dropped on a text box: the image chooser on the file, then the
 // picture's properties; OK of both inserts the new picture at the caret.
 void TMainForm::insertDroppedPicture(const QString& file) {
@@ -289,7 +179,7 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
     if (action == OpenAction::Hypertext) {
       if (Session->QuerySaveChanges()) LoadDocument(file, false);
     } else if (!FHelpMode && action == OpenAction::Special) {
-      OpenSpecialFile(file, lowerExtension(file));
+      Session->OpenSpecialFile(file, lowerExtension(file));
     } else if (!FHelpMode && action == OpenAction::Picture && Editing->Text()) {
       insertDroppedPicture(file);
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
@@ -318,7 +208,7 @@ void TMainForm::rebuildRecentMenu() {
   recentItems_.clear();
   for (const QString& path : FRecentFiles.entries()) {
     auto* item = new QAction(path, FileMenu);
-    connect(item, &QAction::triggered, this, [this, path] { RecentFileClick(path); });
+    connect(item, &QAction::triggered, this, [this, path] { Session->OpenRecent(path); });
     FileMenu->addAction(item);
     recentItems_.append(item);
   }
@@ -352,6 +242,15 @@ void TMainForm::buildSession() {
   window.SaveDialogHook = [this] { return SaveDialogHook; };
   window.ExportDialog = [this](const QString& name) { Exporting->ShowDialog(name); };
   window.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
+  window.OpenDialogHook = [this] { return OpenDialogHook; };
+  window.NewDocument = [this] { NewBlankDocument(); };
+  window.LoadDocument = [this](const QString& name, bool asTemplate) { LoadDocument(name, asTemplate); };
+  window.OpenPrototypeLibrary = [this](const QString& name) { OpenPrototypeLibrary(name); };
+  window.OpenCdSettings = [this](const QString& name) { Cd->Open(name); };
+  window.ImportAsNewDocument = [this](const QString& name, bool askSave) {
+    Importing->ImportAsNewDocument(name, askSave);
+  };
+  window.OpenHtml = [this](const QString& name, bool askSave) { Importing->OpenHtmlFile(name, askSave); };
   lendRunner(window);
   Session = std::make_unique<DocumentSession>(std::move(window));
 }

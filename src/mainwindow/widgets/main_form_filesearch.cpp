@@ -10,6 +10,6 @@ void TMainForm::Trovafile1Click() {
     if (file.isEmpty()) return;
     // A save that was asked for and failed keeps the document: nothing opens.
     if (!Session->QuerySaveChanges()) return;
-    OpenFile(file, false);
+    Session->OpenFile(file, false);
   });
 }
