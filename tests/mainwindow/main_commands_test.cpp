@@ -671,7 +671,7 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
     aeh::Header(doc).setStr(hdr::EditPassword, 16, "segreto");
     ASSERT_TRUE(aeh::SaveToFile(doc, protectedFile));
   }
-  form->OpenFile(protectedFile, false);
+  form->Session->OpenFile(protectedFile, false);
   settle();
   ASSERT_TRUE(form->Editor->ReadOnly);
   for (QAction* action : {form->Carattere1, form->BoldButton, form->CenterAlign, form->Riformatta1})
@@ -679,7 +679,7 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
   // Paste is an item of edit mode; copy stays.
   EXPECT_FALSE(form->EditPasteItem->isVisible());
   EXPECT_TRUE(form->EditCopyItem->isVisible());
-  form->FileNew();
+  form->Session->FileNew();
   settle();
   ASSERT_FALSE(form->Editor->ReadOnly);
   EXPECT_TRUE(form->Carattere1->isEnabled());
@@ -701,8 +701,8 @@ TEST_F(MainCommandsTest, InHelpViewerModeWhatDoesNotRunThereIsDisabledAndNewIsHi
   // A command that does not run there does nothing, also when its handler
   // is called.
   saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
-  form->FileSave();
-  form->FileSaveAs();
+  form->Session->FileSave();
+  form->Session->FileSaveAs();
   EXPECT_FALSE(QFile::exists(saveAs));
 }
 

@@ -78,7 +78,7 @@ TEST_F(MainFormCdTest, AWzzFileOpensTheWizardWithItsSettings) {
     EXPECT_EQ(dialog.FilesScelti->topLevelItemCount(), 1);
     return 2;
   };
-  form->OpenSpecialFile(wzz, QStringLiteral(".wzz"));
+  form->Session->OpenSpecialFile(wzz, QStringLiteral(".wzz"));
   settle();
   EXPECT_TRUE(shown);
 }

@@ -98,10 +98,10 @@ TEST_F(ExportCommandsTest, PreviewsOfAStoredHypertextLeaveItAsItWas) {
 TEST_F(ExportCommandsTest, SavingInAnotherFormatOpensTheDialogForThatFile) {
   auto form = start();
   watchDialogs(*form);
-  form->SaveByFormat(folder.filePath(QStringLiteral("sito.htm")), 2, true, false);
+  form->Session->SaveByFormat(folder.filePath(QStringLiteral("sito.htm")), 2, true, false);
   EXPECT_EQ(formats, std::vector<int>{0});
   EXPECT_EQ(mainNames, QStringList{"sito.htm"});
-  EXPECT_EQ(form->FSaveDone, 0) << "the hypertext itself was not saved";
+  EXPECT_FALSE(form->Session->SaveDone()) << "the hypertext itself was not saved";
   EXPECT_TRUE(script.boxes().empty());
 }
 

@@ -378,7 +378,7 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
     auto writer = start();
     type(box(*writer), QStringLiteral("testo protetto"));
     saveAs = openFile;
-    writer->FileSaveAs();
+    writer->Session->FileSaveAs();
     ASSERT_TRUE(QFile::exists(openFile));
     EXPECT_TRUE(writer->close());
   }
@@ -441,7 +441,7 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
   }
 
   // A document that may be edited brings the toolbars back.
-  form->OpenFile(openFile, false);
+  form->Session->OpenFile(openFile, false);
   settle();
   ASSERT_FALSE(form->Editor->ReadOnly);
   EXPECT_TRUE(form->ToolbarFormato->isVisible());

@@ -101,7 +101,7 @@ TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
     auto maker = start();
     for (int i = 0; i < 2; ++i) maker->Editor->SetMainPageNumber(aeh::KindCount(*maker->mainAEHset, PageKind) + 1);
     saveAs = folder.filePath(QStringLiteral("modello.aeh"));
-    maker->FileSaveAs();
+    maker->Session->FileSaveAs();
     settle();
   }
   const QString model = folder.filePath(QStringLiteral("modello.aeh"));

@@ -226,8 +226,8 @@ TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossAS
   EXPECT_EQ(form->Editor->ActiveControl.data(), table->CellAt(2, 0));
 
   saveAs = folder.filePath(QStringLiteral("tabella.aeh"));
-  form->FileSaveAs();
-  ASSERT_EQ(form->FSaveDone, 1);
+  form->Session->FileSaveAs();
+  ASSERT_TRUE(form->Session->SaveDone());
   form->LoadDocument(saveAs, false);
   settle();
   table = tableOf();

@@ -128,7 +128,7 @@ TEST_F(MainFormModesTest, WithoutAPasswordF11SwitchesBothWaysWithoutAsking) {
 
 TEST_F(MainFormModesTest, AWrongOrCancelledPasswordStaysInPreview) {
   auto form = start();
-  form->OpenFile(protectedFile(), false);
+  form->Session->OpenFile(protectedFile(), false);
   settle();
   ASSERT_FALSE(inEditMode(*form));
 

@@ -92,7 +92,7 @@ TEST_F(MainFormObjectsTest, OpeningALibraryFileShowsItInTheLibraryDialog) {
     shownPath = dynamic_cast<TFcustomC&>(dialog).LibraryPath;
     return QDialog::Rejected;
   };
-  form->OpenSpecialFile(path, QStringLiteral(".cus"));
+  form->Session->OpenSpecialFile(path, QStringLiteral(".cus"));
   EXPECT_EQ(shownPath, path);
   EXPECT_EQ(form->AEHsetLibPath, path);
 }

@@ -272,7 +272,7 @@ TEST_F(MainFormPagesTest, NewPagesAreNumberedOneAfterTheOther) {
   for (int i = 0; i < 3; ++i) names << newPageName();
   EXPECT_EQ(names, QStringList({"Senza titolo 1", "Senza titolo 2", "Senza titolo 3"}));
 
-  form->FileNew();
+  form->Session->FileNew();
   settle();
   ASSERT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)->GetName(), "Senza titolo 1");
   EXPECT_EQ(newPageName(), QStringLiteral("Senza titolo 2"));

@@ -36,7 +36,7 @@ TEST_F(MainFormPropertiesTest, ThePageMenuOpensThePagePropertiesOnItsSheetAndThe
   EXPECT_TRUE(form->IsModified());
 
   saveAs = folder.filePath(QStringLiteral("titolo.aeh"));
-  form->FileSaveAs();
+  form->Session->FileSaveAs();
   settle();
   const aeh::DocumentHandle rereadHandle = aeh::MakeDocument();
   TAEHset& reread = *rereadHandle;

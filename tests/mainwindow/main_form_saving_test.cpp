@@ -109,8 +109,8 @@ TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
   ASSERT_EQ(form->FFileName, file);
   for (int save = 0; save < 3; ++save) {
     type(*form, QStringLiteral("x"));
-    form->FileSave();
-    ASSERT_EQ(form->FSaveDone, 1);
+    form->Session->FileSave();
+    ASSERT_TRUE(form->Session->SaveDone());
   }
   const auto after = countMedia();
   EXPECT_EQ(after.second, 4);
@@ -141,12 +141,12 @@ TEST_F(SavingTest, ASaveWritesTheFileNamedAndNoLookAlike) {
     auto form = start();
     type(*form, QStringLiteral("uno"));
     saveAs = named;
-    form->FileSaveAs();
-    EXPECT_EQ(form->FSaveDone, 1) << c.named;
+    form->Session->FileSaveAs();
+    EXPECT_TRUE(form->Session->SaveDone()) << c.named;
     EXPECT_EQ(form->FFileName, named) << c.named;
     EXPECT_NE(storedText(named).find("uno"), std::string::npos) << c.named;
     type(*form, QStringLiteral("due"));
-    form->FileSave();
+    form->Session->FileSave();
     EXPECT_NE(storedText(named).find("due"), std::string::npos) << c.named;
     EXPECT_EQ(bytesOf(other), "not ours") << c.named;
     EXPECT_TRUE(script.boxes().empty()) << c.named;
@@ -160,8 +160,8 @@ TEST_F(SavingTest, AnOpenedFileWithBlanksIsSavedUnderItsOwnName) {
   auto form = start({file});
   ASSERT_EQ(form->FFileName, file);
   type(*form, QStringLiteral("dopo"));
-  form->FileSave();
-  EXPECT_EQ(form->FSaveDone, 1);
+  form->Session->FileSave();
+  EXPECT_TRUE(form->Session->SaveDone());
   EXPECT_NE(storedText(file).find("dopo"), std::string::npos);
   EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("con_spazio.aeh"))));
 }
@@ -198,9 +198,9 @@ TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
 
   for (const bool asked : {false, true}) {
     if (asked) saveAs = folder.filePath(QStringLiteral("altro nome.aeh"));
-    if (asked) form->FileSaveAs();
-    else form->FileSave();
-    ASSERT_EQ(form->FSaveDone, 1) << asked;
+    if (asked) form->Session->FileSaveAs();
+    else form->Session->FileSave();
+    ASSERT_TRUE(form->Session->SaveDone()) << asked;
     EXPECT_EQ(form->Editor->MainPageNumber(), 1) << asked;
     b = box(*form);
     ASSERT_NE(b, nullptr);
@@ -212,7 +212,7 @@ TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
   // The next key replaces the selection where it was.
   QTest::keyClicks(b, QStringLiteral("quattro"));
   settle();
-  form->FileSave();
+  form->Session->FileSave();
   const aeh::DocumentHandle savedHandle = aeh::MakeDocument();
   TAEHset& saved = *savedHandle;
   ASSERT_TRUE(aeh::LoadFromFile(saved, saveAs));
@@ -248,11 +248,11 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
     const QByteArray theirs = bytesOf(file);
 
     script.answer(platform::ResultNo);
-    form->FileSave();
+    form->Session->FileSave();
     ASSERT_EQ(script.boxes().size(), 1u) << c.name;
     EXPECT_TRUE(script.boxes()[0].text.contains(file)) << c.name;
     EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("altro programma"))) << c.name;
-    EXPECT_EQ(form->FSaveDone, 0) << c.name;
+    EXPECT_FALSE(form->Session->SaveDone()) << c.name;
     EXPECT_EQ(bytesOf(file), theirs) << c.name;
     EXPECT_TRUE(form->IsModified()) << c.name;
     EXPECT_EQ(form->FFileName, file) << c.name;
@@ -264,15 +264,15 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
     EXPECT_EQ(bytesOf(file), theirs) << c.name;
 
     script.answer(platform::ResultYes);
-    form->FileSave();
-    EXPECT_EQ(form->FSaveDone, 1) << c.name;
+    form->Session->FileSave();
+    EXPECT_TRUE(form->Session->SaveDone()) << c.name;
     EXPECT_NE(storedText(file).find("mia"), std::string::npos) << c.name;
 
     // Once written here, the next save asks nothing.
     script.clear();
     type(*form, QStringLiteral("!"));
-    form->FileSave();
-    EXPECT_EQ(form->FSaveDone, 1) << c.name;
+    form->Session->FileSave();
+    EXPECT_TRUE(form->Session->SaveDone()) << c.name;
     EXPECT_TRUE(script.boxes().empty()) << c.name;
     script.clear();
   }
@@ -346,11 +346,11 @@ TEST_F(SavingTest, SaveAsAfterAnEditorFailureWritesAndTellsTheName) {
   auto form = start();
   type(*form, QStringLiteral("salvami"));
   form->Editor->PageErrorLatch = true;
-  form->FileSaveAs();
+  form->Session->FileSaveAs();
   EXPECT_TRUE(script.boxes().empty());
 
   saveAs = folder.filePath(QStringLiteral("emergenza.aeh"));
-  form->FileSaveAs();
+  form->Session->FileSaveAs();
   EXPECT_TRUE(QFile::exists(saveAs));
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Errore sconosciuto. File salvato come: ") + saveAs +
@@ -377,7 +377,7 @@ TEST_F(SavingTest, SaveAsTemplateProposesTheTemplatesFolderAndAsksNothing) {
 
   saveAs = QDir(templates).filePath(QStringLiteral("lettera.aeh"));
   form->Salvacomemodello1->trigger();
-  EXPECT_EQ(form->FSaveDone, 1);
+  EXPECT_TRUE(form->Session->SaveDone());
   EXPECT_NE(storedText(saveAs).find("modello"), std::string::npos);
   EXPECT_TRUE(script.boxes().empty());
 
@@ -398,7 +398,7 @@ TEST_F(SavingTest, OpenedAndSavedDocumentsJoinTheDesktopsRecentDocuments) {
   auto form = start({opened});
   EXPECT_TRUE(listed(opened));
   saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
-  form->FileSaveAs();
+  form->Session->FileSaveAs();
   EXPECT_TRUE(listed(saveAs));
 }
 
@@ -657,8 +657,8 @@ TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
     EXPECT_FALSE(list->BAnnulla->isVisibleTo(list));
     return int(QDialog::Accepted);
   };
-  form->FileSaveAs();
-  EXPECT_EQ(form->FSaveDone, 0);
+  form->Session->FileSaveAs();
+  EXPECT_FALSE(form->Session->SaveDone());
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_TRUE(form->IsModified());
   EXPECT_TRUE(script.boxes().empty());

@@ -38,7 +38,7 @@ TEST_F(ServerCommandsTest, EachCommandOpensTheDialogOnItsPage) {
   saveAs = file;
   auto form = start();
   aeh::Header(*form->mainAEHset).setStr(hdr::Title, 79, "Il mio titolo");
-  form->FileSave();
+  form->Session->FileSave();
   ASSERT_EQ(form->FFileName, file);
   QStringList opened;
   form->ServerDialogHook = [&opened](TFrete& dialog) {

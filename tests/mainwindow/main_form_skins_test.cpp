@@ -235,7 +235,7 @@ TEST_F(MainFormSkinsTest, ARemarkBeingTypedIsSavedWithTheDocument) {
   form->dispatch(MainCommand::ShowRemarks);
   form->FRemarksMemo->setPlainText(QStringLiteral("salvata"));
   saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
-  form->FileSaveAs();
+  form->Session->FileSaveAs();
   settle();
   ASSERT_TRUE(QFileInfo::exists(saveAs));
   EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("salvata"));
@@ -413,7 +413,7 @@ TEST_F(MainFormSkinsTest, TheExportOptionsKeptGloballyOrInTheDocumentReachTheCon
     };
     form->Html3Click();
     saveAs = file;
-    form->FileSaveAs();
+    form->Session->FileSaveAs();
     settle();
   }
   EXPECT_EQ(ReadSubOption(QStringLiteral("htmlexp"), QStringLiteral("expTipoExt")), QStringLiteral("4"));
@@ -430,7 +430,7 @@ TEST_F(MainFormSkinsTest, TheExportOptionsKeptGloballyOrInTheDocumentReachTheCon
   };
   form->HTMLoptions1Click();
   EXPECT_TRUE(current);
-  form->FileNew();
+  form->Session->FileNew();
   settle();
   EXPECT_EQ(form->mainAEHtoHtml->ExpTipoExt, 4) << "a new document takes the global options";
   EXPECT_TRUE(form->mainAEHtoHtml->ExpSepImage);

@@ -98,8 +98,8 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
     EXPECT_NE(written.find("Secondo paragrafo"), std::string::npos);
 
     saveAs = file;
-    form->FileSaveAs();
-    EXPECT_EQ(form->FSaveDone, 1);
+    form->Session->FileSaveAs();
+    EXPECT_TRUE(form->Session->SaveDone());
     EXPECT_EQ(form->FFileName, file);
     EXPECT_EQ(form->windowTitle(), "libro.aeh - Quillory");
     EXPECT_FALSE(form->IsModified());
@@ -257,7 +257,7 @@ TEST_F(MainFormTest, AfterAnEditorFailureClosingOffersTheEmergencySaveFirst) {
   auto form = start();
   saveAs = folder.filePath(QStringLiteral("doc.aeh"));
   type(*form, QStringLiteral("uno"));
-  form->FileSaveAs();
+  form->Session->FileSaveAs();
   ASSERT_EQ(form->FFileName, saveAs);
   type(*form, QStringLiteral("due"));
   form->Editor->PageErrorLatch = true;
@@ -302,12 +302,12 @@ TEST_F(MainFormTest, AFailedSaveBeforeOpeningKeepsTheDocument) {
   saveAs = blockedPath();
 
   script.answer(platform::ResultYes);
-  form->FileOpen();
+  form->Session->FileOpen();
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_NE(stored(*form).find("da non perdere"), std::string::npos);
 
   script.answer(platform::ResultYes);
-  form->RecentFileClick(existing);
+  form->Session->OpenRecent(existing);
   EXPECT_EQ(form->FFileName, "Senza titolo");
 
   script.answer(platform::ResultYes);
@@ -317,10 +317,10 @@ TEST_F(MainFormTest, AFailedSaveBeforeOpeningKeepsTheDocument) {
 
   // Cancel ends the command; No replaces the document.
   script.answer(platform::ResultCancel);
-  form->FileNew();
+  form->Session->FileNew();
   EXPECT_NE(stored(*form).find("da non perdere"), std::string::npos);
   script.answer(platform::ResultNo);
-  form->FileOpen();
+  form->Session->FileOpen();
   EXPECT_EQ(form->FFileName, existing);
   EXPECT_FALSE(form->IsModified());
 }
@@ -330,7 +330,7 @@ TEST_F(MainFormTest, AMissingRecentFileLeavesTheListAndTheWindowUntitled) {
   WriteSubOption("RecentFile", "0", gone);
   auto form = start();
   EXPECT_EQ(form->FRecentFiles.entries(), QStringList{gone});
-  form->RecentFileClick(gone);
+  form->Session->OpenRecent(gone);
   EXPECT_TRUE(form->FRecentFiles.entries().isEmpty());
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_FALSE(form->Nrecent->isVisible());
@@ -346,7 +346,7 @@ TEST_F(MainFormTest, WordDocumentsWithoutAReaderSayItAndChangeNothing) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\xD0\xCF\x11\xE0");
     f.close();
-    form->OpenFile(text, true);
+    form->Session->OpenFile(text, true);
     ASSERT_EQ(script.boxes().size(), 1u) << name << ": asked nothing about saving first";
     EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("formato RTF"))) << name;
     EXPECT_EQ(stored(*form), before) << name;
@@ -378,7 +378,7 @@ TEST_F(MainFormTest, ABackupOpensAsACopyBesideIt) {
     ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("tmp.aeh")), backup));
   }
   auto form = start();
-  form->OpenFile(backup, true);
+  form->Session->OpenFile(backup, true);
   EXPECT_TRUE(form->FFileName.startsWith(folder.filePath(QStringLiteral("vecchio-restored-backup"))));
   EXPECT_TRUE(form->FFileName.endsWith(QStringLiteral(".aeh")));
   EXPECT_TRUE(QFile::exists(backup));
@@ -396,7 +396,7 @@ TEST_F(MainFormTest, AnFtpConfigurationIsAddedOnlyWhenAcceptedAndWithoutItsPassw
   const QString selected = ReadSubOption("ftpnet", "NumSelectedConf");
 
   script.answer(platform::ResultNo);
-  form->OpenFile(file, false);
+  form->Session->OpenFile(file, false);
   EXPECT_EQ(ReadSubOption("ftpnet", "numConfTot"), before);
   EXPECT_TRUE(QFile::exists(file));
   ASSERT_EQ(script.boxes().size(), 1u);
@@ -404,7 +404,7 @@ TEST_F(MainFormTest, AnFtpConfigurationIsAddedOnlyWhenAcceptedAndWithoutItsPassw
   EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("mario")));
 
   script.answer(platform::ResultYes);
-  form->OpenFile(file, false);
+  form->Session->OpenFile(file, false);
   const QString key = QStringLiteral("ftpnet\\") + before;
   EXPECT_EQ(ReadSubOption(key, "server"), "ftp.esempio.it");
   EXPECT_EQ(ReadSubOption(key, "pass"), "");

@@ -206,7 +206,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
 
   // Annulla: nothing happens.
   choose(*form, -1);
-  form->OpenFile(page, false);
+  form->Session->OpenFile(page, false);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(seenSource, QString()) << "the page has no marker";
   EXPECT_EQ(pageCount(*form->mainAEHset), bookPages);
@@ -214,7 +214,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
 
   // 0: into the open hypertext, the new page shown.
   choose(*form, 0);
-  form->OpenFile(page, false);
+  form->Session->OpenFile(page, false);
   settle();
   ASSERT_EQ(pageCount(*form->mainAEHset), bookPages + 1);
   EXPECT_EQ(form->FFileName, book);
@@ -226,7 +226,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
   // changes first: No).
   choose(*form, 1);
   script.answer(7);
-  form->OpenFile(page, true);
+  form->Session->OpenFile(page, true);
   settle();
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
   const int shown = form->Editor->MainPageNumber();
@@ -253,7 +253,7 @@ TEST_F(OpenHtmlTest, AStartPageWithItsLinksBecomesANewHypertextThroughTheImportD
     EXPECT_EQ(dialog.Eroot->text(), index);
     dialog.BOkClick();
   };
-  form->OpenFile(index, false);
+  form->Session->OpenFile(index, false);
   settle();
   EXPECT_TRUE(onLinkPage);
   EXPECT_EQ(listed, 2);
@@ -269,7 +269,7 @@ TEST_F(OpenHtmlTest, AnExportedPageOpensItsHypertextAtThePageOrACopyOfIt) {
   auto form = start();
   // 3: the hypertext itself, found above the site's folder, at the page.
   choose(*form, 3);
-  form->OpenFile(exportedPage, false);
+  form->Session->OpenFile(exportedPage, false);
   settle();
   EXPECT_EQ(seenSource, book);
   EXPECT_EQ(form->FFileName, book);
@@ -285,7 +285,7 @@ TEST_F(OpenHtmlTest, AnExportedPageOpensItsHypertextAtThePageOrACopyOfIt) {
     return chooser.result();
   };
   choose(*form, 4);
-  form->OpenFile(exportedPage, false);
+  form->Session->OpenFile(exportedPage, false);
   settle();
   EXPECT_EQ(QFileInfo(preset).canonicalFilePath(), QFileInfo(book).canonicalFilePath());
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
@@ -321,7 +321,7 @@ TEST_F(OpenHtmlTest, AnExportedPageIsCopiedOutOfItsHypertext) {
   // 6: into a new page of the open hypertext.
   const int before = pageCount(*form->mainAEHset);
   choose(*form, 6);
-  form->OpenFile(exportedPage, false);
+  form->Session->OpenFile(exportedPage, false);
   settle();
   EXPECT_EQ(runs, 1);
   ASSERT_FALSE(text.empty());
@@ -334,7 +334,7 @@ TEST_F(OpenHtmlTest, AnExportedPageIsCopiedOutOfItsHypertext) {
   text.clear();
   choose(*form, 5);
   script.answer(7);
-  form->OpenFile(exportedPage, true);
+  form->Session->OpenFile(exportedPage, true);
   settle();
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
@@ -363,7 +363,7 @@ TEST_F(OpenHtmlTest, AnExportedPageWhoseHypertextIsGoneIsImported) {
   const int before = pageCount(*form->mainAEHset);
   // 6 (the page into the open hypertext) falls back to importing it.
   choose(*form, 6);
-  form->OpenFile(exportedPage, false);
+  form->Session->OpenFile(exportedPage, false);
   settle();
   EXPECT_EQ(seenSource, folder.filePath(QStringLiteral("sito/libro.aeh")));
   EXPECT_EQ(pageCount(*form->mainAEHset), before + 1);

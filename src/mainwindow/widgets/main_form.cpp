@@ -150,6 +150,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildInsertMenus();
   buildPrinting();
   buildPublishing();
+  buildSession();
   buildModes();
   buildTools();
   buildSkins();
@@ -496,7 +497,7 @@ void TMainForm::FormShow() {
     QString startFile = line.StartFile;
     if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
-    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) OpenFile(startFile, false);
+    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) Session->OpenFile(startFile, false);
     else OpenStartDocument();
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
@@ -557,7 +558,7 @@ void TMainForm::OpenStartDocument() {
     return;
   QString last = ReadOption(QStringLiteral("LastFile"));
   if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();
-  if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) OpenFile(last, false);
+  if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) Session->OpenFile(last, false);
   else NewBlankDocument();
 }
 
@@ -586,7 +587,7 @@ void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle || SearchesBusy()) return;
   TimerSave->stop();
   if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
-    command(commandEntry(MainCommand::FileSave).Rules, [this] { SaveDocument(); });
+    command(commandEntry(MainCommand::FileSave).Rules, [this] { Session->Save(); });
   TimerSave->start();
 }
 
@@ -604,13 +605,11 @@ bool TMainForm::FormCloseQuery() {
         const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
         if (answer == platform::ResultCancel) result = false;
         else if (answer == platform::ResultYes) {
-          FSaveDone = 0;
-          SaveDocument();
-          result = FSaveDone != 0;
+          result = Session->SaveNow();
         }
       }
     } else if (!FHelpMode) {
-      result = QuerySaveChanges();
+      result = Session->QuerySaveChanges();
       if (!result) {
         Editor->ShowCoverPage();
         Editor->setEnabled(true);
@@ -672,7 +671,7 @@ void TMainForm::EndOnSignal(int signal) {
   MainWindowCloseQuery = true;
   try {
     if (!FHelpMode && IsModified()) {
-      const QString name = EmergencyFileName();
+      const QString name = Session->EmergencyFileName();
       const bool saved = mainAEHset->SaveToFile(name, 2, Editor->PageErrorLatch ? 1 : 0);
       std::fprintf(stderr, "Quillory (segnale %d): %s %s\n", signal,
                    saved ? "documento salvato come" : "salvataggio di emergenza non riuscito:",

@@ -29,6 +29,7 @@
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/cd_commands.h"
+#include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/editing_commands.h"
 #include "mainwindow/widgets/export_commands.h"
 #include "mainwindow/widgets/ftp_commands.h"
@@ -129,10 +130,6 @@ class TFpropCorn;
 class TFopzExp;
 class TFdemo;
 
-// Thrown by a save question answered Cancel: the command that asked ends
-// without doing anything more.
-struct CommandAborted {};
-
 class TMainForm : public QMainWindow, public LinkRunnerWindow {
   Q_OBJECT
  public:
@@ -208,7 +205,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   quint8 FModified = 0;
   quint8 FEditUsed = 0;
   quint8 FUpdatingControls = 0;
-  quint8 FSaveDone = 0;
   QString FFileName = QString::fromLatin1(UntitledName);
   QString FLastFile;
   RecentFileList FRecentFiles;
@@ -218,8 +214,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // they ask (GetCurrentPage).
   TAEHtesto* FCurrentPage = nullptr;
   QPointer<TAEHpage> FCurrentPageView;
-  // The caret path saved before a save and put back after it.
-  TPosList FCaretPath;
 
   // The parameters the window reads when shown (the program's, without the
   // program itself).
@@ -281,33 +275,14 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void AppDeActivate();
 
   // --- file commands -------------------------------------------------------------------
-  bool QuerySaveChanges();
+  // New, open, the saves and the question before a changed document is
+  // replaced (document_session.h); made with the editor.
+  std::unique_ptr<DocumentSession> Session;
   void SetCaption(const QString& fileName);
   void LoadDocument(const QString& fileName, bool asTemplate);
   void NewBlankDocument();
-  void OpenFile(const QString& fileName, bool askSave);
-  void OpenSpecialFile(const QString& fileName, const QString& extension);
   void AddRecentFile(const QString& fileName);
   void RemoveRecentFile(const QString& fileName);
-  void SaveDocument();
-  void SaveDocumentAs();
-  void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
-  void ShowSaveErrors();
-  // Where an emergency save writes: beside the document, its name followed by
-  // "-(EmergencySaving)"; a new document in the documents folder.
-  QString EmergencyFileName() const;
-  // Keep the caret (and the page remark) across a save.
-  void BeforeSave();
-  void AfterSave();
-  bool IsInExamplesFolder(const QString& fileName) const;
-  bool IsInTemplatesFolder(const QString& fileName) const;
-  void FileNew();
-  void FileOpen();
-  void RecentFileClick(const QString& fileName);
-  void FileSave();
-  void FileSaveAs();
-  // "Salva ipertesto come modello": the document saved into the templates folder.
-  void Salvacomemodello1Click();
   void FileExit();
   // "&Trova file...": a hypertext found on the disks, opened after the save
   // question.
@@ -1099,6 +1074,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void buildPrinting();
   // What the publishing commands read of the window (main_form_publishing.cpp).
   void buildPublishing();
+  // What the saves read of the window (main_form_files.cpp).
+  void buildSession();
   // The command guard and the refocus every command service runs by, and the
   // status bar's progress of a converter.
   void lendRunner(CommandRunner& service);
@@ -1145,9 +1122,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void refocus();
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
-  bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
   void showHypertextPage(const QString& file, int page);
-  bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();
   // Breaks the rows of the top and bottom docks so that no toolbar passes

@@ -52,7 +52,7 @@ bool TMainForm::EnsureSavedLocally() {
   if (unnamed) MsgInfo(QStringLiteral("Per proseguire, è necessario prima salvare il file in locale, come .AEH.\n"));
   else yes = MsgYesNo(SaveFirstQuestion) == platform::ResultYes;
   if (yes) {
-    SaveDocument();
+    Session->Save();
   } else {
     const int page = Editor->MainPageNumber();
     Editor->SetMainPageNumber(-1);

@@ -9,7 +9,7 @@ void TMainForm::Trovafile1Click() {
     const QString file = FindFileDialog(this, 0, {}, {}, FindFileHook);
     if (file.isEmpty()) return;
     // A save that was asked for and failed keeps the document: nothing opens.
-    if (!QuerySaveChanges()) return;
-    OpenFile(file, false);
+    if (!Session->QuerySaveChanges()) return;
+    Session->OpenFile(file, false);
   });
 }

@@ -73,7 +73,7 @@ bool TMainForm::RunNewHypertextChooser(const QString& preset, bool askSave) {
   }
   if (result != 1) return false;
   const QString chosen = dialog.ChosenFile;
-  if (askSave && !QuerySaveChanges()) return false;
+  if (askSave && !Session->QuerySaveChanges()) return false;
   // A template or a model opens as a new untitled document: saving asks
   // for a name and leaves the file it came from as it was.
   if (!chosen.isEmpty() && QFileInfo(chosen).isFile())

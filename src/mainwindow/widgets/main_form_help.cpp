@@ -13,7 +13,7 @@ void TMainForm::buildHelp() {
   window.Folders = [this] { return HelpFolders; };
   window.ExamplesFolder = [this] { return ExamplesFolder(); };
   window.Refocus = [this] { refocus(); };
-  window.OpenInEditor = [this](const QString& path) { OpenFile(path, true); };
+  window.OpenInEditor = [this](const QString& path) { Session->OpenFile(path, true); };
   window.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
   window.PresentationHost = this;
   window.Presentation = &Fdemo;

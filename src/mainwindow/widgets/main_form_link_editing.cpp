@@ -47,7 +47,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { DeleteAlbumObjects(objects, false); };
   host.SaveAs = [this] {
     try {
-      SaveDocumentAs();
+      Session->SaveAs();
     } catch (const CommandAborted&) {
       return false;
     }

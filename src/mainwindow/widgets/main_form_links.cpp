@@ -153,7 +153,7 @@ void TMainForm::AutoImportLink(TAEHoggetto* Link) {
 
 bool TMainForm::EnsureDocumentShown(const QString& FileName) {
   if (aeh::AEHFileName(*mainAEHset) == FileName) return true;
-  QuerySaveChanges();
+  Session->QuerySaveChanges();
   LoadDocument(FileName, false);
   return false;
 }
@@ -208,7 +208,7 @@ void TMainForm::showHypertextPage(const QString& file, int page) {
       const int answer =
           MsgYesNoCancel(QStringLiteral("Sto per caricare un altro file: \rvuoi salvare il file attuale?"));
       if (answer == platform::ResultCancel) return;
-      if (answer == platform::ResultYes) SaveDocument();
+      if (answer == platform::ResultYes) Session->Save();
     }
     LoadDocument(file, false);
     if (aeh::AEHFileName(*mainAEHset).compare(file, Qt::CaseInsensitive) != 0) return;

@@ -34,7 +34,7 @@ void TMainForm::buildPublishing() {
     window.HelpMode = [this] { return FHelpMode; };
     window.Modified = [this] { return IsModified(); };
     window.CommitPage = [this] { RefreshPage(); };
-    window.Save = [this] { SaveDocument(); };
+    window.Save = [this] { Session->Save(); };
     window.EnsureSaved = [this] { return EnsureSavedLocally(); };
     window.MarkModified = [this] { SetModified(true); };
     window.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
@@ -76,7 +76,7 @@ void TMainForm::buildPublishing() {
       request.SourcePage = page;
       return ChooseLinkTarget(host, request, this, LinkChooserHook).Ok;
     };
-    window.QuerySave = [this] { return QuerySaveChanges(); };
+    window.QuerySave = [this] { return Session->QuerySaveChanges(); };
     window.NewDocument = [this] { NewBlankDocument(); };
     window.LoadDocument = [this](const QString& file) { LoadDocument(file, false); };
     window.CopyHypertext = [this](const QString& hypertext, bool askSave) {
@@ -100,7 +100,7 @@ void TMainForm::buildPublishing() {
     window.Html = mainAEHtoHtml.get();
     window.FileName = [this] { return FFileName; };
     window.Modified = [this] { return IsModified(); };
-    window.Save = [this] { SaveDocument(); };
+    window.Save = [this] { Session->Save(); };
     window.CommitPage = [this] { RefreshPage(); };
     window.EnsureSaved = [this] { return EnsureSavedLocally(); };
     window.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
@@ -123,8 +123,8 @@ void TMainForm::buildPublishing() {
     window.FileName = [this] { return FFileName; };
     window.HelpMode = [this] { return FHelpMode; };
     window.Modified = [this] { return FModified != 0; };
-    window.Save = [this] { FileSave(); };
-    window.QuerySave = [this] { return QuerySaveChanges(); };
+    window.Save = [this] { Session->FileSave(); };
+    window.QuerySave = [this] { return Session->QuerySaveChanges(); };
     window.LoadDocument = [this](const QString& path) { LoadDocument(path, false); };
     window.ShowDialog = [this](TFrete& dialog) {
       if (ServerDialogHook) ServerDialogHook(dialog);

@@ -1,0 +1,421 @@
+#include "mainwindow/widgets/document_session.h"
+
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "dialogs/links/widgets/report_windows.h"
+#include "document/document_access.h"
+#include "document/object_kinds.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/file_listing.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/text_utils.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "publishing/ftp_configurations.h"
+#include "mainwindow/file_command_rules.h"
+#include "mainwindow/widgets/main_commands.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QUrl>
+
+namespace {
+
+const char* const OpenFilter =
+    "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak|"
+    "Importa altri formati|*.htm;*.html;*.txt;*.asc;*.c;*.cpp;*.pas;*.ini";
+const char* const SaveFilter =
+    "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
+    "*.txt;*.asc;*.c;*.pas";
+// The save kind of each entry of the save filter, from index 1.
+constexpr int SaveFilterKinds[] = {1, 4, 5};
+
+// The extension a name given without one takes for a kind of save.
+QString SaveKindExtension(int kind) {
+  return kind == 4 ? QStringLiteral(".rtf") : kind == 5 ? QStringLiteral(".txt") : QStringLiteral(".aeh");
+}
+
+QString withoutExtension(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QString name = info.fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot < 0 ? name : name.left(dot);
+  return info.path() == QLatin1String(".") && !fileName.contains(QLatin1Char('/')) ? stem
+                                                                                     : QDir(info.path()).filePath(stem);
+}
+
+// A file named relative to the working folder, by its whole path: the name
+// the caption, the recent files and "LastFile" keep.
+QString wholePath(const QString& fileName) {
+  return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
+const QString EmergencyMessage =
+    QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!");
+
+} // namespace
+
+bool DocumentSession::untitled() const { return window_.FileName() == QLatin1String(UntitledName); }
+
+bool DocumentSession::inExamples(const QString& fileName) const {
+  return isInFolder(fileName, window_.ExamplesFolder());
+}
+
+bool DocumentSession::inTemplates(const QString& fileName) const {
+  return isInFolder(fileName, window_.TemplatesFolder()) || isInFolder(fileName, window_.PageTemplatesFolder());
+}
+
+QString DocumentSession::EmergencyFileName() const {
+  const QString fileName = window_.FileName();
+  if (untitled()) return QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
+  return withoutExtension(fileName) + QStringLiteral("-(EmergencySaving)") + lowerExtension(fileName);
+}
+
+// --- the commands ---------------------------------------------------------------------------------
+
+void DocumentSession::FileSave() {
+  window_.Run(commandEntry(MainCommand::FileSave).Rules, [this] {
+    // Off while the save runs; the status pass after the command sets it
+    // again.
+    window_.SaveStarted();
+    Save();
+  });
+}
+
+void DocumentSession::FileSaveAs() {
+  window_.Run(commandEntry(MainCommand::FileSaveAs).Rules, [this] { SaveAs(); });
+}
+
+void DocumentSession::SaveAsTemplate() {
+  window_.Run(commandEntry(MainCommand::SaveAsTemplate).Rules, [this] {
+    const QString folder = window_.TemplatesFolder();
+    QDir().mkpath(folder);
+    // A new document is proposed as "Senza titolo1.aeh"; its own name stays
+    // "Senza titolo" until a save gives it one.
+    const QString name = untitled() ? QStringLiteral("Senza titolo1.aeh") : QFileInfo(window_.FileName()).fileName();
+    beforeSave();
+    QString file;
+    int kind = 1;
+    if (runSaveDialog(folder, name, file, kind)) {
+      if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
+      SaveByFormat(file, kind, true, true);
+    }
+    afterSave();
+  });
+}
+
+void DocumentSession::FileNew() {
+  window_.Run(commandEntry(MainCommand::FileNew).Rules, [this] {
+    if (QuerySaveChanges()) window_.NewDocument();
+  });
+}
+
+void DocumentSession::FileOpen() {
+  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this] {
+    // A save that was asked for and failed keeps the document: nothing opens.
+    if (!QuerySaveChanges()) return;
+    QString file;
+    if (runOpenDialog(file)) OpenFile(file, false);
+  });
+}
+
+// The recent files are items the file menu gains at run time; each opens
+// its file as FileOpen opens the one chosen.
+void DocumentSession::OpenRecent(const QString& fileName) {
+  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this, fileName] {
+    if (!QuerySaveChanges()) return;
+    OpenFile(fileName, false);
+  });
+}
+
+bool DocumentSession::runOpenDialog(QString& fileName) {
+  if (const auto hook = window_.OpenDialogHook()) return hook(fileName);
+  TQoOpenDialog dialog(window_.Parent);
+  dialog.SetOwnerWindow(window_.Parent);
+  dialog.SetFilter(QString::fromUtf8(OpenFilter));
+  dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
+  if (!untitled()) dialog.SetInitialDir(QFileInfo(window_.FileName()).absolutePath());
+  if (!dialog.Execute()) return false;
+  fileName = dialog.FileName();
+  return true;
+}
+
+// --- open -----------------------------------------------------------------------------------------
+
+void DocumentSession::OpenFile(const QString& name, bool askSave) {
+  const QString fileName = wholePath(name);
+  quint8& idle = *window_.Idle;
+  idle = 0;
+  const QString ext = lowerExtension(fileName);
+  switch (openActionFor(fileName)) {
+    case OpenAction::Hypertext:
+      if (askSave && !QuerySaveChanges()) break;
+      window_.LoadDocument(fileName, false);
+      break;
+    case OpenAction::Backup: {
+      QString copy = backupCopyName(fileName, QDateTime::currentDateTime());
+      if (!QFileInfo::exists(copy) && !QFile::copy(fileName, copy)) {
+        MsgError(QStringLiteral("Impossibile creare la copia del backup: ") + copy);
+        break;
+      }
+      if (askSave && !QuerySaveChanges()) break;
+      window_.LoadDocument(copy, false);
+      break;
+    }
+    case OpenAction::Special:
+      OpenSpecialFile(fileName, ext);
+      break;
+    case OpenAction::Picture:
+      window_.Refocus();
+      break;
+    case OpenAction::Import:
+      window_.ImportAsNewDocument(fileName, askSave);
+      break;
+    case OpenAction::Html:
+      window_.OpenHtml(fileName, askSave);
+      break;
+    case OpenAction::Shell:
+      // Handed to the desktop's opener; never run as a program here.
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+      break;
+  }
+  idle = 1;
+}
+
+void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& extension) {
+  if (extension == QLatin1String(".cus")) {
+    window_.OpenPrototypeLibrary(fileName);
+    return;
+  }
+  if (extension == QLatin1String(".wzz")) {
+    window_.OpenCdSettings(fileName);
+    return;
+  }
+  if (extension != QLatin1String(".ftpc")) {
+    MsgInfo(QString::fromUtf8(NotYetMessage));
+    return;
+  }
+  // An FTP configuration exported from another installation. It comes from
+  // outside: it is added only when the user agrees, its password is not
+  // kept, and the configuration in use stays selected.
+  FtpConfiguration configuration;
+  if (!ReadFtpcFile(fileName, configuration) || configuration.Server.isEmpty()) {
+    MsgError(QStringLiteral("Il file non contiene una configurazione FTP: ") + fileName);
+    return;
+  }
+  if (configuration.Name.isEmpty())
+    configuration.Name = QStringLiteral("Default") + QString::number(FtpConfigurationCount());
+  if (MsgYesNo(QStringLiteral("Aggiungere la configurazione FTP \"%1\" (server %2, utente %3)?")
+                   .arg(configuration.Name, configuration.Server, configuration.User)) != platform::ResultYes)
+    return;
+  ImportFtpConfiguration(configuration);
+  MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(configuration.Name));
+  QFile::remove(fileName);
+}
+
+// --- question and saves ---------------------------------------------------------------------------
+
+bool DocumentSession::QuerySaveChanges() {
+  // A remark being typed counts as a change of the document.
+  window_.StoreRemark();
+  if (window_.HelpMode() || !window_.Modified()) return true;
+  const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(window_.FileName()));
+  if (answer == platform::ResultCancel) throw CommandAborted{};
+  if (answer != platform::ResultYes) return true;
+  return SaveNow();
+}
+
+bool DocumentSession::SaveNow() {
+  saveDone_ = 0;
+  Save();
+  return saveDone_ != 0;
+}
+
+void DocumentSession::Save() {
+  if (untitled()) {
+    SaveAs();
+  } else if (window_.Editor->PageErrorLatch) {
+    const QString name = EmergencyFileName();
+    SaveByFormat(name, -1, true, false);
+    MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name + EmergencyMessage);
+  } else {
+    beforeSave();
+    SaveByFormat(window_.FileName(), -1, true, false);
+    afterSave();
+  }
+}
+
+// A save writes the document and goes on from the written file, whose pages
+// are shown anew: the caret is put back where it was.
+void DocumentSession::beforeSave() {
+  window_.StoreRemark();
+  window_.Editor->SaveCaretPath(caretPath_);
+}
+
+void DocumentSession::afterSave() {
+  try {
+    window_.Editor->RestoreCaretPath(caretPath_);
+  } catch (...) {
+    absorbFailure("the caret goes back as near as it can; the save itself is done");
+  }
+  caretPath_.clear();
+  window_.LoadRemark();
+}
+
+bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, QString& fileName,
+                                    int& filterIndex) {
+  if (const auto hook = window_.SaveDialogHook()) {
+    fileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    return hook(fileName, filterIndex);
+  }
+  TQorvSaveDialog dialog(window_.Parent);
+  dialog.SetDefaultExt(QStringLiteral("aeh"));
+  dialog.SetFilter(QString::fromUtf8(SaveFilter));
+  dialog.SetFilterIndex(1);
+  dialog.SetOptions(ofOverwritePrompt);
+  if (!folder.isEmpty()) dialog.SetInitialDir(folder);
+  dialog.SetFileName(name);
+  if (!dialog.Execute()) return false;
+  const QStringList files = dialog.Files();
+  fileName = files.isEmpty() ? dialog.FileName() : files.front();
+  const int chosen = dialog.FilterIndex();
+  filterIndex = chosen >= 1 && chosen <= 3 ? SaveFilterKinds[chosen - 1] : 1;
+  return true;
+}
+
+void DocumentSession::SaveAs() {
+  quint8& idleFlag = *window_.Idle;
+  const quint8 idle = idleFlag;
+  idleFlag = 0;
+  TInsiemeCornici& editor = *window_.Editor;
+  TAEHset& document = *window_.Document;
+  const bool failed = editor.PageErrorLatch;
+  if (!failed) beforeSave();
+  const QString current = window_.FileName();
+  QString file;
+  int kind = 1;
+  bool saved = false;
+  if (runSaveDialog(untitled() ? QString() : QFileInfo(current).absolutePath(),
+                    QFileInfo(withoutExtension(current)).fileName(), file, kind)) {
+    if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
+    if (aeh::GetExpPrefix(document).empty()) {
+      QString prefix = QFileInfo(withoutExtension(file)).fileName();
+      prefix = QString::fromStdString(SafeFileChars(prefix.toStdString())).left(16).toLower();
+      aeh::SetExpPrefix(document, prefix.toStdString());
+    }
+    // The page stays shown through the dialog, so its edits are stored
+    // before a format that writes the page alone reads it (Refresh).
+    SaveByFormat(file, kind, true, false);
+    saved = saveDone_ != 0;
+  }
+  editor.setEnabled(true);
+  if (!failed) afterSave();
+  // After the editor failed, the save was the author's way out: tell where
+  // the work went (a cancelled dialog wrote nothing, and says nothing).
+  if (failed && saved) MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + file + EmergencyMessage);
+  idleFlag = idle;
+}
+
+void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate) {
+  if (window_.HelpMode()) return;
+  quint8& idle = *window_.Idle;
+  TInsiemeCornici& editor = *window_.Editor;
+  TAEHset& document = *window_.Document;
+  idle = 0;
+  saveDone_ = 1;
+  const int saveKind = saveKindFor(fileName, kind);
+  if (saveKind == 1) {
+    // The file the author named, as named: the overwrite question was asked
+    // about it. A name the system cannot take fails in the writer, with its
+    // message.
+    const QString& file = fileName;
+    if (inExamples(file) || (!asTemplate && inTemplates(file))) {
+      const QString question =
+          inExamples(file)
+              ? QStringLiteral("Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.")
+              : QStringLiteral("Sei sicuro di voler salvare questo file come modello? Scegli No per cambiare il path.");
+      const int answer = MsgYesNoCancel(question);
+      if (answer == platform::ResultCancel) {
+        saveDone_ = 0;
+        idle = 1;
+        return;
+      }
+      if (answer == platform::ResultNo) {
+        saveDone_ = 0;
+        SaveAs();
+        idle = 1;
+        return;
+      }
+    }
+    // Another program may have saved over the file since it was read or
+    // written here: its work is not replaced without asking.
+    if (aeh::FileChangedOnDisk(document, file) &&
+        MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
+                                "letto o salvato. Sovrascriverlo con il documento aperto?\n"
+                                "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
+                                "che puoi salvare con un altro nome.")
+                     .arg(file)) != platform::ResultYes) {
+      saveDone_ = 0;
+      window_.Refocus();
+      idle = 1;
+      return;
+    }
+    if (aeh::SaveToFile(document, file, 2, editor.PageErrorLatch ? 1 : 0)) {
+      window_.SetCaption(file);
+      window_.SetModified(false);
+      window_.AddRecentFile(file);
+      AddToRecentDocs(file);
+      window_.Saved();
+    } else {
+      saveDone_ = 0;
+      showSaveErrors();
+    }
+  } else if (saveKind == 4 || saveKind == 5) {
+    // The page shown, as RTF or as text: its edits are stored first.
+    const int page = editor.MainPageNumber();
+    if (refresh && page >= 0) {
+      editor.SetMainPageNumber(-1);
+      editor.SetMainPageNumber(page);
+    }
+    TAEHconv& converter = saveKind == 4 ? static_cast<TAEHconv&>(*window_.Converters.Rtf) : *window_.Converters.Text;
+    converter.LinkedAEHset = &document;
+    converter.SetExportPath(QFileInfo(fileName).absolutePath());
+    converter.ExportFileName = fileName;
+    converter.OnExpProgress = nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = page >= 0 && converter.ExportPage(nullptr, nullptr, page);
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+      saveDone_ = 0;
+    } else if (aeh::KindCount(document, KindOrdinal(TOggettiHel::testoHtml)) == 1) {
+      // A document of one page is that file from now on.
+      window_.SetCaption(fileName);
+      window_.SetModified(false);
+      window_.AddRecentFile(fileName);
+    }
+  } else {
+    // Other formats ("altri formati", or a document named with another
+    // extension) go through the export dialog; the hypertext itself is not
+    // written. No save question here: this is a save already.
+    saveDone_ = 0;
+    window_.ExportDialog(fileName);
+  }
+  window_.Refocus();
+  idle = 1;
+}
+
+void DocumentSession::showSaveErrors() {
+  if (window_.HelpMode()) return;
+  if (!aeh::ErrorList(*window_.Document).isEmpty()) {
+    TFlistErr errors;
+    errors.setWindowTitle(QStringLiteral("Salvataggio non riuscito!"));
+    errors.ListaErr->addItems(aeh::ErrorList(*window_.Document));
+    window_.RunDialog(errors);
+  }
+  window_.Refocus();
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The authoring window's document as a file: new, open (by the file's kind),
+// the recent files, "Salva tutto", "Salva con nome...", "Salva ipertesto
+// come modello...", the question before a changed document is replaced, and
+// the emergency save after the editor failed.
+// Every write of the document goes through SaveByFormat: a hypertext is
+// written whole by the document's own save (which keeps the old file whole
+// when it fails), a page as RTF or text by its converter, any other format
+// through the export dialog. A save that was asked for and failed never lets
+// the document be replaced. The window lends the document, its editor and
+// converters, and what the saves ask of it (DocumentSessionWindow); it keeps
+// the caption, the recent-files menu and what it shows of a document loaded.
+
+#include "converters/export_driver.h"
+#include "editor/frame_set_rules.h"
+#include "mainwindow/widgets/command_window.h"
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+class TAEHset;
+class TInsiemeCornici;
+
+// What the saves need of the window.
+struct DocumentSessionWindow : CommandRunner {
+  // The parent of the save dialog.
+  QWidget* Parent = nullptr;
+  TAEHset* Document = nullptr;
+  TInsiemeCornici* Editor = nullptr;
+  // The page as RTF and as text (the HTML converter is not used).
+  ExportConverters Converters;
+  // The window's idle flag: cleared while a save runs.
+  quint8* Idle = nullptr;
+  // The document's file name ("Senza titolo" for a new one).
+  std::function<QString()> FileName;
+  // True in help-viewer mode: nothing is saved there.
+  std::function<bool()> HelpMode;
+  std::function<bool()> Modified;
+  std::function<void(bool)> SetModified;
+  // The caption (and the document's file name) for a file.
+  std::function<void(const QString&)> SetCaption;
+  std::function<void(const QString&)> AddRecentFile;
+  // The remark of the page shown, stored into and loaded from the document.
+  std::function<void()> StoreRemark;
+  std::function<void()> LoadRemark;
+  // The folders of the program's examples, of the hypertext templates and
+  // of the page templates.
+  std::function<QString()> ExamplesFolder;
+  std::function<QString()> TemplatesFolder;
+  std::function<QString()> PageTemplatesFolder;
+  // A save that wrote the hypertext: the automatic save starts counting anew.
+  std::function<void()> Saved;
+  // "Salva tutto" runs: its item is off until the status pass.
+  std::function<void()> SaveStarted;
+  // The save dialog in place of Qt's when the tests set one: handed the
+  // proposed name, true with a file and its type (1-based) chosen.
+  std::function<std::function<bool(QString&, int&)>()> SaveDialogHook;
+  // The export dialog preset for a file (a save under another format).
+  std::function<void(const QString&)> ExportDialog;
+  // Runs a report dialog (the list of the save's errors).
+  std::function<int(QDialog&)> RunDialog;
+  // The open dialog in place of Qt's when the tests set one: true with a
+  // file chosen.
+  std::function<std::function<bool(QString&)>()> OpenDialogHook;
+  // The window shows an empty new document, or the document of a file
+  // (asTemplate: as a new untitled one).
+  std::function<void()> NewDocument;
+  std::function<void(const QString&, bool asTemplate)> LoadDocument;
+  // What files of other kinds open: a prototype library ("*.cus"), the CD
+  // image wizard's settings ("*.wzz"), a file imported as a new document,
+  // an HTML page (askSave: the save question first).
+  std::function<void(const QString&)> OpenPrototypeLibrary;
+  std::function<void(const QString&)> OpenCdSettings;
+  std::function<void(const QString&, bool askSave)> ImportAsNewDocument;
+  std::function<void(const QString&, bool askSave)> OpenHtml;
+};
+
+class DocumentSession {
+ public:
+  explicit DocumentSession(DocumentSessionWindow window) : window_(std::move(window)) {}
+
+  // The commands, each under its entry's rules: "Salva tutto" (the name
+  // asked when the document has none), "Salva con nome..." and "Salva
+  // ipertesto come modello..." (the templates folder proposed).
+  void FileSave();
+  void FileSaveAs();
+  void SaveAsTemplate();
+  // "Nuovo ipertesto", "Apri..." and a recent file of the file menu, after
+  // the save question.
+  void FileNew();
+  void FileOpen();
+  void OpenRecent(const QString& fileName);
+
+  // Opens a file by its kind (openActionFor): a hypertext or a copy of its
+  // backup replaces the document (askSave: after the save question), others
+  // are imported, opened by the program's own tools or handed to the
+  // desktop's opener.
+  void OpenFile(const QString& fileName, bool askSave);
+  // A prototype library, CD image settings or an FTP configuration file.
+  void OpenSpecialFile(const QString& fileName, const QString& extension);
+
+  // The question before a changed document is replaced: true when it may
+  // go (saved, or the author said No); false when a save was asked for and
+  // failed. Cancel throws CommandAborted.
+  bool QuerySaveChanges();
+  // Saves under the document's name (asked when it has none); after the
+  // editor failed, an emergency copy beside it.
+  void Save();
+  // Saves, and says whether the document was written.
+  bool SaveNow();
+  // The save dialog, then the save under the name and type chosen.
+  void SaveAs();
+  // Writes the document to fileName as a save of that kind (saveKindFor):
+  // kind 1 the hypertext, 4 and 5 the page shown as RTF or text (refresh:
+  // its edits stored first), others through the export dialog. asTemplate:
+  // no question about the templates folder.
+  void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
+  // Whether the last save wrote the document.
+  bool SaveDone() const { return saveDone_ != 0; }
+  // Where an emergency save writes: beside the document, its name followed by
+  // "-(EmergencySaving)"; a new document in the documents folder.
+  QString EmergencyFileName() const;
+
+ private:
+  bool untitled() const;
+  bool inExamples(const QString& fileName) const;
+  bool inTemplates(const QString& fileName) const;
+  // Keep the caret (and the page remark) across a save.
+  void beforeSave();
+  void afterSave();
+  bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
+  void showSaveErrors();
+  bool runOpenDialog(QString& fileName);
+
+  DocumentSessionWindow window_;
+  quint8 saveDone_ = 0;
+  // The caret path saved before a save and put back after it.
+  TPosList caretPath_;
+};
