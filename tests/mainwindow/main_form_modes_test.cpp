@@ -244,7 +244,7 @@ TEST_F(MainFormModesTest, NoHeaderMarksTheEditorModifiedAndReloadsAfterTheComman
   page = currentPage(*form);
   ASSERT_NE(page, nullptr);
   const std::int32_t footer = page->Record().i32(rec::page::FooterPage);
-  form->Nessunpidipagina1Click();
+  form->PageView->DropFooter();
   EXPECT_EQ(page->Record().i32(rec::page::FooterPage), footer);
 }
 

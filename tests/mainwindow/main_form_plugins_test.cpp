@@ -14,6 +14,7 @@
 #include "foundation/text_utils.h"
 #include "foundation/widgets/tool_bar.h"
 #include "main_form_fixture.h"
+#include "mainwindow/plugin_declarations.h"
 #include "mainwindow/web_pages.h"
 #include "platform/registry.h"
 
@@ -114,8 +115,8 @@ TEST_F(MainFormPluginsTest, DeclaredPlugInsFillTheirListsMenusAndButtons) {
   EXPECT_EQ(form->FLinkPlugins, QStringList{"Mappa"});
   for (const QMenu* menu : {form->Pluginlink1, form->Pluginlink2})
     EXPECT_EQ(pluginItems(menu), (std::vector<std::pair<QString, int>>{{"Mappa sensibile", 0}}));
-  EXPECT_EQ(form->ReadPluginValue("PluginLink\\Mappa", "effectPath"), "/opt/mappa");
-  EXPECT_EQ(form->ReadPluginValue("PluginLink\\Mappa", "effectPars"), "/m");
+  EXPECT_EQ(ReadPluginSetting("PluginLink\\Mappa", "effectPath"), "/opt/mappa");
+  EXPECT_EQ(ReadPluginSetting("PluginLink\\Mappa", "effectPars"), "/m");
 
   // The buttons of the kinds declared, with their drop-down; "&Cerca..."
   // only where no plug-in of the kind is.
@@ -133,7 +134,7 @@ TEST_F(MainFormPluginsTest, DeclaredPlugInsFillTheirListsMenusAndButtons) {
 
   // The picture chooser offers the object plug-ins.
   TFimmagini chooser(form->mainAEHset, form.get());
-  form->LendImagePlugins(chooser);
+  form->Plugins->LendImagePlugins(chooser);
   ASSERT_EQ(chooser.ImagePlugins.size(), 1u);
   EXPECT_EQ(chooser.ImagePlugins[0].Caption, "Forme");
   EXPECT_EQ(chooser.ImagePlugins[0].Program, "/opt/forme");
@@ -178,7 +179,7 @@ TEST_F(MainFormPluginsTest, ATextPlugInGetsTheSelectionAndItsLookAsArgumentsOfTh
   auto form = start();
   const QString selected = QStringLiteral("dice \"ciao\"  e va'");
   typeAndSelect(*form, selected);
-  const PluginTextLook look = form->CaretLook();
+  const PluginTextLook look = form->Plugins->CaretLook();
   ASSERT_FALSE(look.FontName.isEmpty());
   QString dataFile;
   form->EditImageHook = [&](TFeditImg& window) {
@@ -213,7 +214,7 @@ TEST_F(MainFormPluginsTest, ADebugPlugInShowsTheCommandLineAndRunsNothing) {
   declare(RegistryHive::CurrentUser, "PluginText", "T", {"Prova", "DeBuG", "/p"});
   auto form = start();
   typeAndSelect(*form, QStringLiteral("a \"b\""));
-  const PluginTextLook look = form->CaretLook();
+  const PluginTextLook look = form->Plugins->CaretLook();
   testing_support::LaunchRecorder launched;
   bool windowMade = false;
   form->EditImageHook = [&](TFeditImg&) {
@@ -343,7 +344,7 @@ TEST_F(MainFormPluginsTest, WhileTheFormButtonDialogIsOpenTextPlugInsDrawItsButt
   auto form = start();
   {
     TFbottoni dialog(form->propertyDialogHost(), form.get());
-    form->LendTextPlugins(dialog);
+    form->Plugins->LendTextPlugins(dialog);
     EXPECT_EQ(dialog.TextPlugins, (QStringList{"debug", "/b"}));
     EXPECT_EQ(dialog.BPluginText->menu(), form->FTextPluginMenu);
     EXPECT_TRUE(dialog.BPluginText->isEnabled());
@@ -357,7 +358,7 @@ TEST_F(MainFormPluginsTest, WhileTheFormButtonDialogIsOpenTextPlugInsDrawItsButt
   auto* button = form->ToolbarInserimenti->findChild<QToolButton*>(QStringLiteral("BPluginText"));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->menu(), form->FTextPluginMenu);
-  EXPECT_EQ(form->FButtonDialog, nullptr);
+  EXPECT_EQ(form->Plugins->ButtonDialog(), nullptr);
 }
 
 } // namespace

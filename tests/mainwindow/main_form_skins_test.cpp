@@ -72,7 +72,7 @@ TEST_F(MainFormSkinsTest, ASkinTilesTheToolbarAreasAndTheRulerAndCancelTakesItAw
     file = skin;
     return true;
   };
-  form->Skin1Click();
+  form->Skins->ChooseSkin();
   EXPECT_EQ(ReadOption(QStringLiteral("skinf")), skin);
   EXPECT_FALSE(form->ImageBg2.isNull());
   EXPECT_EQ(form->Ruler->Background().pixelColor(0, 0), QColor(Qt::darkCyan));
@@ -90,7 +90,7 @@ TEST_F(MainFormSkinsTest, ASkinTilesTheToolbarAreasAndTheRulerAndCancelTakesItAw
     proposed = file;
     return false;
   };
-  form->Skin1Click();
+  form->Skins->ChooseSkin();
   EXPECT_EQ(proposed, skin);
   EXPECT_TRUE(ReadOption(QStringLiteral("skinf")).isEmpty());
   EXPECT_TRUE(form->ImageBg2.isNull());
@@ -114,12 +114,12 @@ TEST_F(MainFormSkinsTest, APictureThatCannotBeReadLeavesTheSkinAndAMissingFileRe
     file = answer;
     return true;
   };
-  form->Skin1Click();
+  form->Skins->ChooseSkin();
   answer = broken;
-  form->Skin1Click();
+  form->Skins->ChooseSkin();
   EXPECT_EQ(form->Ruler->Background().pixelColor(0, 0), QColor(Qt::darkRed));
   answer = folder.filePath(QStringLiteral("manca.png"));
-  form->Skin1Click();
+  form->Skins->ChooseSkin();
   EXPECT_TRUE(ReadOption(QStringLiteral("skinf")).isEmpty());
   EXPECT_TRUE(form->Ruler->Background().isNull());
 }
@@ -252,7 +252,7 @@ TEST_F(MainFormSkinsTest, TheFrameLayoutOfThePageShownIsSavedInTheLayoutsFolder)
   ASSERT_TRUE(form->Editor->HasFrameMap());
   const QString layouts =
       QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("ModelliCornici"));
-  EXPECT_EQ(form->FrameLayoutFolder(), layouts);
+  EXPECT_EQ(FrameLayoutCommands::Folder(), layouts);
   EXPECT_TRUE(QFileInfo(layouts).isDir()) << "made at start";
   QString proposedFile;
   const QString target = folder.filePath(QStringLiteral("due.frm"));
@@ -261,7 +261,7 @@ TEST_F(MainFormSkinsTest, TheFrameLayoutOfThePageShownIsSavedInTheLayoutsFolder)
     file = target;
     return true;
   };
-  form->SalvaDispCorniciClick();
+  form->FrameLayouts->Save();
   EXPECT_TRUE(proposedFile.startsWith(layouts));
   QBuffer expected;
   expected.open(QIODevice::WriteOnly);
@@ -274,7 +274,7 @@ TEST_F(MainFormSkinsTest, TheFrameLayoutOfThePageShownIsSavedInTheLayoutsFolder)
   // Cancelled: nothing is written.
   form->FrameLayoutSaveHook = [](QString&) { return false; };
   QFile::remove(target);
-  form->SalvaDispCorniciClick();
+  form->FrameLayouts->Save();
   EXPECT_FALSE(QFileInfo::exists(target));
 }
 
@@ -284,18 +284,18 @@ TEST_F(MainFormSkinsTest, LoadingALayoutOpensTheFrameSetDialogOnItsLayoutFilesAf
   form->FrameSetDialogHook = [&](TFpropCorn& dialog) {
     ++opened;
     EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TSmodello);
-    EXPECT_EQ(dialog.ModelFolder, form->FrameLayoutFolder());
+    EXPECT_EQ(dialog.ModelFolder, FrameLayoutCommands::Folder());
     return 0;
   };
   script.answer(7);
-  form->Caricadisposizionecornici1Click();
+  form->FrameLayouts->Load(true);
   EXPECT_EQ(opened, 0);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sei sicuro?"));
   script.answer(6);
-  form->Caricadisposizionecornici1Click();
+  form->FrameLayouts->Load(true);
   EXPECT_EQ(opened, 1);
-  form->Caricadisposizionecornici2Click();
+  form->FrameLayouts->Load(false);
   EXPECT_EQ(opened, 2);
   EXPECT_EQ(script.boxes().size(), 2u) << "the other items ask nothing";
   EXPECT_EQ(form->FReady, 1);
@@ -400,7 +400,7 @@ TEST_F(MainFormSkinsTest, TheExportOptionsKeptGloballyOrInTheDocumentReachTheCon
       dialog.BOkClick();
       return static_cast<int>(QDialog::Accepted);
     };
-    form->HTMLoptions1Click();
+    form->Exporting->Options();
     EXPECT_EQ(form->mainAEHtoHtml->ExpTipoExt, 4);
     // The document keeps options of its own.
     form->ExportOptionsHook = [](TFopzExp& dialog) {
@@ -411,7 +411,7 @@ TEST_F(MainFormSkinsTest, TheExportOptionsKeptGloballyOrInTheDocumentReachTheCon
       dialog.BOkClick();
       return static_cast<int>(QDialog::Accepted);
     };
-    form->Html3Click();
+    form->Exporting->OptionsFromPreview();
     saveAs = file;
     form->Session->FileSaveAs();
     settle();
@@ -428,7 +428,7 @@ TEST_F(MainFormSkinsTest, TheExportOptionsKeptGloballyOrInTheDocumentReachTheCon
     current = dialog.RBsetCurrent->isChecked();
     return static_cast<int>(QDialog::Rejected);
   };
-  form->HTMLoptions1Click();
+  form->Exporting->Options();
   EXPECT_TRUE(current);
   form->Session->FileNew();
   settle();

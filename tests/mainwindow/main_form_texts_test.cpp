@@ -54,6 +54,6 @@ TEST_F(MainFormTextsTest, TheWindowItsMenusAndItsOptionsSpeakItalian) {
     EXPECT_EQ(englishTexts(dialog), QStringList());
     return int(QDialog::Rejected);
   };
-  form->HTMLoptions1Click();
+  form->Exporting->Options();
   EXPECT_EQ(dialogs, 4);
 }

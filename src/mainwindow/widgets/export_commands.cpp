@@ -175,3 +175,11 @@ void ExportCommands::PreviewAll(int tag) {
     showInBrowser(file, tag);
   });
 }
+
+void ExportCommands::Options() { window_.ExportOptions(window_.Parent); }
+
+void ExportCommands::OptionsFromPreview() {
+  if (LowResources(true)) return;
+  window_.ExportOptions(window_.Parent);
+  window_.Refocus();
+}

@@ -68,6 +68,10 @@ class ExportCommands {
   // program configured under "Browser\" + tag.
   void PreviewPage(int tag);
   void PreviewAll(int tag);
+  // The HTML export options dialog; from the preview menu, not when
+  // resources are low, and the focus back to the text afterwards.
+  void Options();
+  void OptionsFromPreview();
 
  private:
   void exportAs(MainCommand id, const char* extension);

@@ -17,7 +17,9 @@
 //  3. Its handler: the work of a service as Work (the editing commands in
 //     EditingCommands, the link commands in LinkEditing, the insertions in
 //     InsertCommands, the commands on existing objects in ObjectCommands,
-//     the help menu in HelpCommands), which the window
+//     the help menu in HelpCommands, the commands on the page shown in
+//     PageViewCommands, the skin in SkinCommands, the frame layouts in
+//     FrameLayoutCommands), which the window
 //     runs under the entry's rules, keeping an error from leaving the
 //     command and running the status pass afterwards; or, for a command
 //     still carried by the window, a member of TMainForm as Run that runs
@@ -603,46 +605,46 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.Sololettura1Click(); }},
     // The menus name their items Copertina1 and Sommario1.
     {.Id = Id::CoverPage, .Name = "CoverButton", .Member = &TMainForm::CoverButton, .Caption = "&Copertina",
-     .Hint = "Copertina", .Icon = "go-home", .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.CoverButtonClick(); }},
+     .Hint = "Copertina", .Icon = "go-home", .Rules = GuardedAlsoInHelp, .Work = [](TMainForm& f) { f.PageView->Cover(); }},
     {.Id = Id::SummaryPage, .Name = "SummaryButton", .Member = &TMainForm::SummaryButton, .Caption = "&Sommario",
      .Hint = "Sommario", .Icon = "view-list-tree", .OwnIcon = "summary", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.SummaryButtonClick(); }},
+     .Work = [](TMainForm& f) { f.PageView->Summary(); }},
     {.Id = Id::ShowFrames, .Name = "NestedButton", .Member = &TMainForm::NestedButton,
      .Caption = "Mostra cornici / Frame e NoFrame", .Icon = "view-split-left-right", .OwnIcon = "frames",
      .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own, .Status = framesStatus,
-     .Run = [](TMainForm& f) { f.NestedButtonClick(); }},
+     .Work = [](TMainForm& f) { f.PageView->ShowFrames(f.NestedButton->isChecked()); }},
     {.Id = Id::ShowFramesItem, .Name = "Mostracornici1", .Member = &TMainForm::Mostracornici1,
      .Caption = "&Mostra cornici / Frame o NoFrame", .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own,
-     .Status = framesStatus, .Run = [](TMainForm& f) { f.Mostracornici1Click(); }},
+     .Status = framesStatus, .Work = [](TMainForm& f) { f.PageView->ShowFrames(!f.Editor->ShowNested()); }},
     {.Id = Id::FrameSetPropertiesButton, .Name = "PropCorn", .Member = &TMainForm::PropCorn,
      .Caption = "Gestione avanzata cornici", .Icon = "preferences-system-windows", .OwnIcon = "frame_set",
      .Rules = Guarded, .Status = frameSetButtonStatus, .Run = [](TMainForm& f) { f.PropCornClick(); }},
     {.Id = Id::EditFrameAlone, .Name = "Editacornicedasola1", .Member = &TMainForm::Editacornicedasola1,
-     .Caption = "&Edita cornice da sola...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Editacornicedasola1Click(); }},
+     .Caption = "&Edita cornice da sola...", .Rules = WhileBusy, .Work = [](TMainForm& f) { f.PageView->EditFrameAlone(); }},
     {.Id = Id::PrintFrame, .Name = "Stampacorrentecornice1", .Member = &TMainForm::Stampacorrentecornice1,
      .Caption = "Sta&mpa corrente cornice", .Rules = WhileBusyAlsoInHelp, .Status = notShown,
-     .Run = [](TMainForm& f) { f.Stampacorrentecornice1Click(); }},
+     .Work = [](TMainForm& f) { f.PageView->PrintFrame(); }},
     {.Id = Id::PageTree, .Name = "Seetree1", .Member = &TMainForm::Seetree1, .Caption = "Vedi albero &TOC",
      .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = pageTreeStatus, .Run = [](TMainForm& f) { f.Seetree1Click(); }},
     {.Id = Id::ReloadPage, .Name = "Ricaricapagina1", .Member = &TMainForm::Ricaricapagina1,
      .Caption = "Ricarica pa&gina", .Icon = "view-refresh", .Rules = WhileBusyAlsoInHelp,
-     .Run = [](TMainForm& f) { f.Ricaricapagina1Click(); }},
+     .Work = [](TMainForm& f) { f.PageView->ReloadPage(); }},
     // The header and footer menu names its items MenuItem6 and MenuItem7.
     {.Id = Id::GoToHeader, .Name = "VaiATestata1", .Member = &TMainForm::VaiATestata1, .Caption = "Vai a &intestazione",
-     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.VaiATestata1Click(); }},
+     .Rules = WhileBusy, .Work = [](TMainForm& f) { f.PageView->GoToHeader(); }},
     {.Id = Id::GoToFooter, .Name = "VaiAPie1", .Member = &TMainForm::VaiAPie1, .Caption = "&Vai a &piè di pagina",
-     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.VaiAPie1Click(); }},
+     .Rules = WhileBusy, .Work = [](TMainForm& f) { f.PageView->GoToFooter(); }},
     // Hidden: only their keys (Shift+F3, Shift+F4, buildModes) give them.
     {.Id = Id::NoHeader, .Name = "Nessunaintestazione1", .Member = &TMainForm::Nessunaintestazione1,
      .Caption = "Nessuna intestazione", .Rules = WhileBusy, .Status = notShown,
-     .Run = [](TMainForm& f) { f.Nessunaintestazione1Click(); }},
+     .Work = [](TMainForm& f) { f.PageView->DropHeader(); }},
     {.Id = Id::NoFooter, .Name = "Nessunpidipagina1", .Member = &TMainForm::Nessunpidipagina1,
      .Caption = "Nessun piè di pagina", .Rules = WhileBusy, .Status = notShown,
-     .Run = [](TMainForm& f) { f.Nessunpidipagina1Click(); }},
+     .Work = [](TMainForm& f) { f.PageView->DropFooter(); }},
     // In the page number box's menu (PopupMenuChPagPopup names the slide).
     {.Id = Id::NextSlide, .Name = "Vaiaprossimaslide1", .Member = &TMainForm::Vaiaprossimaslide1,
      .Caption = "Vai a prossima &diapositiva", .Rules = WhileBusy, .Status = nextSlideStatus,
-     .Run = [](TMainForm& f) { f.Vaiaprossimaslide1Click(); }},
+     .Work = [](TMainForm& f) { f.PageView->ShowSlide(f.Vaiaprossimaslide1->data()); }},
     // --- pages ---------------------------------------------------------------------------------
     // Choosing a page to show; the box's context menu and the "Vai a pagina"
     // menu have items of their own (main_form_pages.cpp).
@@ -728,16 +730,16 @@ const MainCommandEntry Commands[] = {
      .OwnIcon = "plugin_object", .Rules = Guarded, .Status = objectPluginStatus,
      .Run = [](TMainForm& f) { f.PluginButtonClick("BPluginObj"); }},
     {.Id = Id::FindTextPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findTextPluginsStatus,
-     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+     .Run = [](TMainForm&) { OpenWebPage(WebPage::Plugins); }},
     {.Id = Id::FindImagePlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findImagePluginsStatus,
-     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+     .Run = [](TMainForm&) { OpenWebPage(WebPage::Plugins); }},
     {.Id = Id::FindObjectPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findObjectPluginsStatus,
-     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+     .Run = [](TMainForm&) { OpenWebPage(WebPage::Plugins); }},
     {.Id = Id::FindLinkPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findLinkPluginsStatus,
-     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+     .Run = [](TMainForm&) { OpenWebPage(WebPage::Plugins); }},
     // --- skins, page remarks, frame layouts, HTML export options ------------------------------
     {.Id = Id::Skin, .Name = "Skin1", .Member = &TMainForm::Skin1, .Caption = "&Skin...", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Skin1Click(); }},
+     .Work = [](TMainForm& f) { f.Skins->ChooseSkin(); }},
     // The panel keeps its own re-entry guard; it opens and closes while
     // other commands run.
     {.Id = Id::ShowRemarks, .Name = "AddShowremarks1", .Member = &TMainForm::AddShowremarks1,
@@ -745,18 +747,18 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.AddShowremarks1Click(f.AddShowremarks1); }},
     // The frame layouts of the page shown: the frame menus' items.
     {.Id = Id::SaveFrameLayout, .Caption = "Salva &disposizione cornici...", .Rules = Guarded,
-     .Status = editModeOnly, .Run = [](TMainForm& f) { f.SalvaDispCorniciClick(); }},
+     .Status = editModeOnly, .Work = [](TMainForm& f) { f.FrameLayouts->Save(); }},
     {.Id = Id::LoadFrameLayoutAsked, .Caption = "C&arica disposizione cornici...", .Rules = Guarded,
-     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Caricadisposizionecornici1Click(); }},
+     .Status = editModeOnly, .Work = [](TMainForm& f) { f.FrameLayouts->Load(true); }},
     {.Id = Id::LoadFrameLayout, .Caption = "C&arica disposizione cornici...", .Rules = Guarded,
-     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Caricadisposizionecornici2Click(); }},
+     .Status = editModeOnly, .Work = [](TMainForm& f) { f.FrameLayouts->Load(false); }},
     {.Id = Id::LoadFrameLayoutMenu, .Name = "Caricadisposizionecornici3",
      .Member = &TMainForm::Caricadisposizionecornici3, .Caption = "Carica &disposizione cornici / frames...",
-     .Rules = Guarded, .Run = [](TMainForm& f) { f.Caricadisposizionecornici2Click(); }},
+     .Rules = Guarded, .Work = [](TMainForm& f) { f.FrameLayouts->Load(false); }},
     {.Id = Id::ExportOptions, .Name = "HTMLoptions1", .Member = &TMainForm::HTMLoptions1,
-     .Caption = "Opzioni &HTML...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.HTMLoptions1Click(); }},
+     .Caption = "Opzioni &HTML...", .Rules = WhileBusy, .Work = [](TMainForm& f) { f.Exporting->Options(); }},
     {.Id = Id::ExportOptionsPreview, .Name = "Html3", .Member = &TMainForm::Html3, .Caption = "&Html...",
-     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Html3Click(); }},
+     .Rules = WhileBusy, .Work = [](TMainForm& f) { f.Exporting->OptionsFromPreview(); }},
     // The program options on their browsers' tab: the browsers set there are
     // the preview menu's items after N28.
     {.Id = Id::BrowserOptions, .Name = "Opzioni2", .Member = &TMainForm::Opzioni2,

@@ -14,6 +14,7 @@
 #include "dialogs/links/widgets/cursor_set.h"
 #include "dialogs/properties/widgets/tips_window.h"
 #include "document/document_container.h"
+#include "document/widgets/ordered_tree.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -539,7 +540,12 @@ void TMainForm::RunPendingAction() {
       case paPublishServer: Server->Publish(); break;
       case paPublishFtp: Ftp->PublishHypertext(); break;
       case paRepaintPages: Editor->RepaintPages(); break;
-      case paTreeClick: showTreePage(); break;
+      case paTreeClick:
+        if (FTocTree) {
+          PageView->ShowTreePage(FTocTree->currentItem());
+          FTocTree->setEnabled(true);
+        }
+        break;
       default: break;
     }
   } catch (...) {

@@ -32,15 +32,19 @@
 #include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/editing_commands.h"
 #include "mainwindow/widgets/export_commands.h"
+#include "mainwindow/widgets/frame_layout_commands.h"
 #include "mainwindow/widgets/ftp_commands.h"
 #include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/import_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/object_commands.h"
+#include "mainwindow/widgets/page_view_commands.h"
+#include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/main_commands.h"
 #include "mainwindow/widgets/print_commands.h"
 #include "mainwindow/widgets/server_commands.h"
+#include "mainwindow/widgets/skin_commands.h"
 
 #include <QAction>
 #include <QImage>
@@ -527,28 +531,14 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void EditButtonClick();
   // F11: the mode flips.
   void Sololettura1Click();
-  void CoverButtonClick();
-  void SummaryButtonClick();
-  // The editor shows pages with their frame sets while NestedButton is down.
-  void NestedButtonClick();
-  void Mostracornici1Click();
-  void Editacornicedasola1Click();
-  void Stampacorrentecornice1Click();
+  // The commands that look at the page shown (page_view_commands.h); made
+  // with the window.
+  std::unique_ptr<PageViewCommands> PageView;
   void Seetree1Click();
   // A click or key (but Delete) in the page tree shows its page through the
   // pending action.
   void TocTreeClick();
   void TocTreeKeyUp(int Key);
-  // The page shown is closed (stored) and shown again.
-  void Ricaricapagina1Click();
-  void VaiATestata1Click();
-  void VaiAPie1Click();
-  // The current page loses its header (footer); the page is shown again
-  // through a posted message.
-  void Nessunaintestazione1Click();
-  void Nessunpidipagina1Click();
-  // Shows the page Vaiaprossimaslide1's data holds.
-  void Vaiaprossimaslide1Click();
   // Before the page number box's menu opens: the next-slide item.
   void PopupMenuChPagPopup();
   // Shows and hides the window's items by the mode, by their names.
@@ -865,8 +855,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // shown has a remark.
   quint8 FShowRemarksPending = 0;
   bool FRemarksSwitching = false;
-  // The folder of the frame layouts (made at start when missing).
-  QString FrameLayoutFolder() const;
+  // The skin's choice and the frame layouts (skin_commands.h,
+  // frame_layout_commands.h); made with the window.
+  std::unique_ptr<SkinCommands> Skins;
+  std::unique_ptr<FrameLayoutCommands> FrameLayouts;
   // Answer the skin's picture dialog, the layout save dialog, the frame-set
   // dialog and the export options dialog in place of showing them (tests).
   // The file hooks get the file proposed: true with a file chosen.
@@ -884,24 +876,15 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The FTP commands.
   std::unique_ptr<FtpCommands> Ftp;
   std::function<void(TFftp& dialog)> FtpDialogHook;
-  void Skin1Click();
   void ApplySkin();
   // With a Sender the panel flips; without one it follows AddShowremarks1.
   void AddShowremarks1Click(QObject* Sender);
-  void RemarksMemoChange();
   void LoadPageRemark();
   void StorePageRemark();
-  // Before every page change of the editor.
-  void EditorPageChanging();
-  void SalvaDispCorniciClick();
-  void Caricadisposizionecornici1Click();
-  void Caricadisposizionecornici2Click();
   // The library of the option "DefaultLib" when it names a "*.cus" file,
   // else "Custom/default.cus" of the user's data folder (made empty when
   // missing).
   void LoadPrototypeLibrary();
-  void HTMLoptions1Click();
-  void Html3Click();
   void Opzioni2Click();
 
   // --- tools and help (main_form_help.cpp) ---------------------------------------------------
@@ -997,35 +980,13 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // share.
   QMenu *PluginText1 = nullptr, *PluginObj1 = nullptr, *Pluginlink1 = nullptr, *PluginImg1 = nullptr,
         *PluginImg2 = nullptr, *Pluginlink2 = nullptr;
+  // The lists and menus from the declarations; the service made once.
   void BuildPluginMenus();
-  // A value of a plug-in key ("<kind>\<name>"): the user's, else the machine's.
-  QString ReadPluginValue(const QString& KindAndName, const QString& ValueName) const;
-  void RunTextPlugin(QAction* Sender);
-  void RunImagePlugin(QAction* Sender);
-  void RunObjectPlugin(QAction* Sender);
-  void LinkPluginClick(QAction* Sender);
-  void LinkPluginImageClick(QAction* Sender);
-  // "&Cerca...": the web page of plug-ins.
-  void FPluginImg1Click();
+  // What the plug-ins' items do, and the plug-ins lent to dialogs
+  // (plugin_commands.h).
+  std::unique_ptr<PluginCommands> Plugins;
   // The main part of a plug-in button drops its menu down.
   void PluginButtonClick(const char* Button);
-  // The form-button dialog while it is open: the text plug-ins draw its
-  // button's picture.
-  QPointer<TFbottoni> FButtonDialog;
-  // Lends the text plug-ins to a form-button dialog.
-  void LendTextPlugins(TFbottoni& Dialog);
-  // Gives the image chooser the object plug-ins and the look at the caret.
-  void LendImagePlugins(TFimmagini& Chooser);
-  // The look of the text at the caret of the active text box.
-  PluginTextLook CaretLook() const;
-  // The picture a text or object plug-in made takes the selected text's place.
-  bool replaceSelection(std::unique_ptr<TAEHoggetto> Instance);
-  // The selection's plain text ("" when none can be read), or nothing
-  // without an active control (the editor is refocused).
-  std::optional<QString> pluginSelection();
-  // Runs a text (mode 2) or object (mode 3) plug-in on that text, or shows
-  // its command line for "debug"; refocuses the editor.
-  void runSelectionPlugin(int Mode, const QString& Program, const QString& Own, const QString& Text);
 
   // --- the CD image (cd_commands.h) ----------------------------------------------------------
   QAction *CdRom1 = nullptr, *CreateCDintemporaryfolder1 = nullptr;
@@ -1111,14 +1072,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void applyEditMode(bool edit);
   // The modes' items, the page tree and the keys of the hidden commands.
   void buildModes();
-  // The header (footer) reference of the current page, -2 none.
-  void followHeaderOrFooter(int field);
-  void dropHeaderOrFooter(int field);
-  // The live page that follows the current page as its next slide; nullptr
-  // when none.
-  TAEHoggetto* nextSlideOfCurrentPage() const;
-  // The page the pending action shows (the page tree's selection).
-  void showTreePage();
   void refocus();
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;

@@ -72,7 +72,7 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
   host.ChooseImage = [this](QWidget* parent, TAEHoggetto*& registered) -> std::unique_ptr<TAEHoggetto> {
     registered = nullptr;
     TFimmagini chooser(mainAEHset, parent);
-    LendImagePlugins(chooser);
+    Plugins->LendImagePlugins(chooser);
     chooser.Mode = 2;
     chooser.OnHelp = [this] { Help->ShowHelp(); };
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();

@@ -52,7 +52,7 @@ void TMainForm::ButtonButtonClick() {
       std::function<void(TFbottoni&)> run;
       if (RunPropertyDialog) run = [this](TFbottoni& dialog) { RunPropertyDialog(dialog); };
       EditFormButton(propertyDialogHost(), nullptr, caption, tail, made, this, run,
-                     [this](TFbottoni& dialog) { LendTextPlugins(dialog); });
+                     [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); });
       return made;
     });
     refocus();
@@ -65,7 +65,7 @@ bool TMainForm::EditFormButtonProperties(TAEHoggetto* Button) {
   std::function<void(TFbottoni&)> run;
   if (RunPropertyDialog) run = [this](TFbottoni& dialog) { RunPropertyDialog(dialog); };
   if (EditFormButton(propertyDialogHost(), Button, QString(), QString(), made, this, run,
-                     [this](TFbottoni& dialog) { LendTextPlugins(dialog); }) == 1)
+                     [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); }) == 1)
     SetModified(true);
   return true;
 }

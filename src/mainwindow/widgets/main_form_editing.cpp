@@ -4,6 +4,7 @@
 // to the document lives in EditingCommands and LinkEditing, which the window
 // makes here and lends what they need of it.
 
+#include "mainwindow/plugin_declarations.h"
 #include "mainwindow/widgets/main_form.h"
 
 #include "converters/html_export.h"
@@ -194,7 +195,7 @@ CommandContext TMainForm::commandContext() const {
   context.FramesShown = Editor->ShowNested();
   context.TreeShown = FTocTree && !FTocTree->isHidden();
   context.RemarksShown = FRemarksMemo && !FRemarksMemo->isHidden();
-  context.HasNextSlide = nextSlideOfCurrentPage() != nullptr;
+  context.HasNextSlide = PageView && PageView->NextSlide() != nullptr;
   context.TextPlugins = !FTextPlugins.isEmpty();
   context.ImagePlugins = !FImageEditPlugins.isEmpty();
   context.ObjectPlugins = !FImagePlugins.isEmpty();
@@ -500,7 +501,7 @@ void TMainForm::buildEditingServices() {
   links.EditSpecialLink = [this](SpecialLinkRequest& request) { return runSpecialLinkDialog(request); };
   links.AskScope = [this](TFeditLink& scope) { return EditLinkScopeHook ? EditLinkScopeHook(scope) : scope.exec(); };
   links.RunPluginProgram = [this](TFeditImg& window) { return EditImageHook ? EditImageHook(window) : window.exec(); };
-  links.PluginValue = [this](const QString& plugin, const QString& value) { return ReadPluginValue(plugin, value); };
+  links.PluginValue = [this](const QString& plugin, const QString& value) { return ReadPluginSetting(plugin, value); };
   links.ExportedFile = [this](const TAEHoggetto& page) {
     if (!mainAEHtoHtml) return QString();
     return platform::toUnicode(mainAEHtoHtml->GetObjectFileName(&page, HtmlNameMode::Site), aeh::TextCodePage(*mainAEHset))

@@ -1,6 +1,7 @@
-// Edit and preview modes, the cover and summary pages, the frames view and
-// the commands that look at the page shown: the page tree, reloading, the
-// header and footer pages and the next slide.
+// Edit and preview modes, the page tree's panel and the next-slide item of
+// the page number box's menu. The commands that look at the page shown
+// (cover and summary, frames, reloading, header and footer, the next slide)
+// work in PageViewCommands (page_view_commands.h), made here.
 //
 // The mode is the editor's: writable in edit mode, read-only in preview (and
 // in the help viewer). Which items each mode shows is data (mode_items.h):
@@ -9,15 +10,11 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
-#include "document/page_object.h"
-#include "document/record_layout.h"
 #include "document/widgets/ordered_tree.h"
-#include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
-#include "foundation/low_resources.h"
 #include "foundation/shared_timer.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/align_layout.h"
@@ -26,6 +23,7 @@
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/mode_items.h"
 #include "mainwindow/widgets/main_form.h"
+#include "mainwindow/widgets/page_view_commands.h"
 #include "platform/code_page.h"
 
 #include <QCoreApplication>
@@ -53,22 +51,18 @@ class KeyUpFilter : public QObject {
   std::function<void(int key)> onKeyUp_;
 };
 
-// The page view of the box, nullptr when none.
-TAEHpage* pageViewOfBox(TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr; }
-
-// The page shown, closed (which stores it when the editor stores its pages)
-// and shown again.
-void reloadShownPage(TInsiemeCornici& editor) {
-  const int page = editor.MainPageNumber();
-  editor.SetMainPageNumber(-1);
-  if (page >= 0) editor.SetMainPageNumber(page);
-}
-
 } // namespace
 
 // --- building --------------------------------------------------------------------------------
 
 void TMainForm::buildModes() {
+  PageViewWindow window;
+  window.CurrentPage = [this] { return GetCurrentPage(); };
+  window.CurrentPageView = [this] { return GetCurrentPageView(); };
+  window.ShowFramesSwitch = [this](bool shown) { NestedButton->setChecked(shown); };
+  window.Refocus = [this] { refocus(); };
+  PageView = std::make_unique<PageViewCommands>(*Editor, *mainAEHset, std::move(window));
+
   // The page tree left of the editor, with its bar: the editor moves into an
   // area of aligned controls.
   auto* area = new QWidget(PanelSottoInsiemeCornici);
@@ -189,10 +183,7 @@ void TMainForm::EditButtonClick() {
     Editor->DefocusActiveControl();
     // A page with a next slide is built again read-only, which starts its
     // slide show; that also shows a page changed meanwhile.
-    if (nextSlideOfCurrentPage()) {
-      reloadShownPage(*Editor);
-      FRefreshOnPreview = 0;
-    }
+    if (PageView->RestartSlideShow()) FRefreshOnPreview = 0;
     if (FRefreshOnPreview) RefreshPage();
     FRefreshOnPreview = 0;
   });
@@ -230,52 +221,6 @@ void TMainForm::ApplyItemsByMode() {
   updateCommandStatus();
 }
 
-// --- cover and summary -------------------------------------------------------------------------
-
-void TMainForm::CoverButtonClick() {
-  command(MainCommand::CoverPage, [this] { Editor->ShowCoverPage(); });
-}
-
-void TMainForm::SummaryButtonClick() {
-  command(MainCommand::SummaryPage, [this] { Editor->ShowSummaryPage(); });
-}
-
-// --- frames ----------------------------------------------------------------------------------
-
-void TMainForm::NestedButtonClick() {
-  command(MainCommand::ShowFrames, [this] {
-    Editor->SetShowNested(NestedButton->isChecked());
-    refocus();
-  });
-}
-
-void TMainForm::Mostracornici1Click() {
-  NestedButton->setChecked(!Editor->ShowNested());
-  NestedButtonClick();
-}
-
-void TMainForm::Editacornicedasola1Click() {
-  command(MainCommand::EditFrameAlone, [this] {
-    const TAEHpage* view = GetCurrentPageView();
-    if (!view || view->NewPage || view->StoredRef < 0) {
-      refocus();
-      return;
-    }
-    const ObjectRef page = view->StoredRef;
-    NestedButton->setChecked(false);
-    Editor->SetShowNested(false);
-    Editor->PostLinkToRef(page);
-  });
-}
-
-void TMainForm::Stampacorrentecornice1Click() {
-  command(MainCommand::PrintFrame, [this] {
-    if (LowResources(true)) return;
-    Editor->PrintShownPage(nullptr);
-    refocus();
-  });
-}
-
 // --- the page tree ---------------------------------------------------------------------------
 
 void TMainForm::Seetree1Click() {
@@ -310,77 +255,7 @@ void TMainForm::TocTreeKeyUp(int Key) {
   if (Key != Qt::Key_Delete) TocTreeClick();
 }
 
-void TMainForm::showTreePage() {
-  if (!FTocTree) return;
-  try {
-    const OrderNodeData data = TAEHorderedTree::NodeData(FTocTree->currentItem());
-    if (const auto* page = std::get_if<TAEHpageOgg>(&data); page && RefKind(page->Ref) == PageKind) {
-      const TAEHoggetto* object = aeh::ObjectByRef(*mainAEHset, page->Ref);
-      if (object && !object->IsDeleted()) Editor->SetMainPageNumber(RefIndex(page->Ref));
-    }
-  } catch (...) {
-    absorbFailure("the page stays as it was; the tree can be clicked again");
-  }
-  FTocTree->setEnabled(true);
-}
-
-// --- the page shown ----------------------------------------------------------------------------
-
-void TMainForm::Ricaricapagina1Click() {
-  command(MainCommand::ReloadPage, [this] { reloadShownPage(*Editor); });
-}
-
-void TMainForm::followHeaderOrFooter(int field) {
-  TAEHtesto* page = GetCurrentPage();
-  std::int32_t index = page ? page->Record().i32(field) : -2;
-  // -1: the document's own header (footer).
-  if (index == -1)
-    index = aeh::Header(*mainAEHset).i32(field == rec::page::HeaderPage ? hdr::DefaultHeader : hdr::DefaultFooter);
-  const TAEHoggetto* target = index >= 0 ? aeh::ObjectAt(*mainAEHset, PageKind, index) : nullptr;
-  if (!target || target->IsDeleted()) {
-    refocus();
-    return;
-  }
-  Editor->PostLinkToRef(MakeRef(PageKind, index));
-}
-
-void TMainForm::VaiATestata1Click() {
-  command(MainCommand::GoToHeader, [this] { followHeaderOrFooter(rec::page::HeaderPage); });
-}
-
-void TMainForm::VaiAPie1Click() {
-  command(MainCommand::GoToFooter, [this] { followHeaderOrFooter(rec::page::FooterPage); });
-}
-
-void TMainForm::dropHeaderOrFooter(int field) {
-  // A read-only editor stores no page: it changes none.
-  TAEHtesto* page = GetCurrentPage();
-  if (!page || Editor->ReadOnly) return;
-  page->Record().setI32(field, -2);
-  // The page is shown again once this command is over.
-  postPrivateMessage(Editor, ACM_RELOADPAGE, Editor->MainPageNumber(), 0);
-  Editor->Modified = true;
-}
-
-void TMainForm::Nessunaintestazione1Click() {
-  command(MainCommand::NoHeader, [this] { dropHeaderOrFooter(rec::page::HeaderPage); });
-}
-
-void TMainForm::Nessunpidipagina1Click() {
-  command(MainCommand::NoFooter, [this] { dropHeaderOrFooter(rec::page::FooterPage); });
-}
-
 // --- slides ----------------------------------------------------------------------------------
-
-TAEHoggetto* TMainForm::nextSlideOfCurrentPage() const {
-  const TAEHpage* view = pageViewOfBox(Editor->CurrentBox());
-  const TAEHtesto* page = view ? view->Instance : nullptr;
-  if (!page) return nullptr;
-  const std::int32_t next = page->Record().i32(rec::page::NextSlide);
-  if (next < 0 || RefKind(next) != PageKind) return nullptr;
-  TAEHoggetto* target = aeh::ObjectByRef(*mainAEHset, next);
-  return target && !target->IsDeleted() ? target : nullptr;
-}
 
 void TMainForm::PopupMenuChPagPopup() {
   if (FHelpMode) return;
@@ -388,22 +263,11 @@ void TMainForm::PopupMenuChPagPopup() {
   Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva"));
   Vaiaprossimaslide1->setData(QVariant());
   if (!Editor->CurrentBox()) return;
-  const TAEHoggetto* slide = nextSlideOfCurrentPage();
+  const TAEHoggetto* slide = PageView->NextSlide();
   if (!slide) return;
   const ObjectRef ref = MakeRef(PageKind, slide->Index());
   Vaiaprossimaslide1->setEnabled(true);
   Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva (") + documentText(slide->GetName()) +
                               QStringLiteral(" @") + QString::number(ref) + QLatin1Char(')'));
   Vaiaprossimaslide1->setData(ref);
-}
-
-void TMainForm::Vaiaprossimaslide1Click() {
-  command(MainCommand::NextSlide, [this] {
-    bool ok = false;
-    const int ref = Vaiaprossimaslide1->data().toInt(&ok);
-    if (!ok || ref < 0 || RefKind(ref) != PageKind) return;
-    const TAEHoggetto* slide = aeh::ObjectByRef(*mainAEHset, ref);
-    if (!slide || slide->IsDeleted()) return;
-    Editor->SetMainPageNumber(RefIndex(ref));
-  });
 }

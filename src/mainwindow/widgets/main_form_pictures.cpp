@@ -28,7 +28,7 @@ void TMainForm::ImageButtonClick() {
     if (!canInsertObject()) return;
     const bool hadActiveControl = Editor->ActiveControl != nullptr;
     TFimmagini chooser(mainAEHset, this);
-    LendImagePlugins(chooser);
+    Plugins->LendImagePlugins(chooser);
     chooser.Mode = 4;
     chooser.OnHelp = [this] { Help->ShowHelp(); };
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
@@ -98,7 +98,7 @@ void TMainForm::EditaImgClick() {
 ImageChoice TMainForm::chooseImage(const ImageRequest& request, QWidget* parent) {
   ImageChoice choice;
   TFimmagini chooser(mainAEHset, parent);
-  LendImagePlugins(chooser);
+  Plugins->LendImagePlugins(chooser);
   chooser.OnHelp = [this] { Help->ShowHelp(); };
   if (!request.DroppedFile.isEmpty()) {
     chooser.Mode = 3;

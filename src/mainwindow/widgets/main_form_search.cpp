@@ -79,8 +79,7 @@ TFcerca* TMainForm::SearchWindow() {
   host.FontCharset = [this] { return aeh::GetFontCharSet(*mainAEHset); };
   // A term the frames view does not show: the page alone, in one frame.
   host.ShowFramesView = [this] {
-    NestedButton->setChecked(false);
-    NestedButtonClick();
+    command(MainCommand::ShowFrames, [this] { PageView->ShowFrames(false); });
   };
   Fcerca = new TFcerca(std::move(host), this);
   return Fcerca;

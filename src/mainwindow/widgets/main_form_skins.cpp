@@ -1,6 +1,8 @@
 // The skin behind the toolbar areas, the ruler and the border strip; the
-// page remarks panel beside the editor; the frame layouts of the page shown
-// ("*.frm"); the prototype library's file; the HTML export options dialog.
+// page remarks panel beside the editor; the prototype library's file; the
+// HTML export options dialog. The skin's choice works in SkinCommands
+// (skin_commands.h) and the frame layouts of the page shown ("*.frm") in
+// FrameLayoutCommands (frame_layout_commands.h), made here.
 
 #include "mainwindow/widgets/main_form.h"
 
@@ -11,38 +13,30 @@
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
-#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/align_layout.h"
-#include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/splitters.h"
 #include "foundation/widgets/tiled_background.h"
 #include "platform/code_page.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionToolBar>
 #include <QToolBar>
 
 namespace {
-
-const QString SkinOption = QStringLiteral("skinf");
 
 QString userDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
@@ -108,27 +102,6 @@ void showRemarksPanel(TMainForm& form, bool withSender) {
   form.FRemarksSwitching = false;
 }
 
-// The frame-set dialog on its sheet of layout files.
-void loadFrameLayout(TMainForm& form) {
-  const quint8 idle = form.FIdle;
-  form.FIdle = 0;
-  PropertyDialogHost host;
-  host.Document = form.mainAEHset;
-  host.MainEditor = form.Editor;
-  host.ShowHelp = [&form](QWidget*) { form.Help->ShowHelp(); };
-  TFpropCorn frames(host, &form);
-  frames.ModelFolder = form.FrameLayoutFolder();
-  frames.PageControl1->setCurrentWidget(frames.TSmodello);
-  if (form.FrameSetDialogHook) form.FrameSetDialogHook(frames);
-  else frames.exec();
-  form.FIdle = idle;
-  try {
-    if (!form.Editor->PageErrorLatch) form.Editor->RefocusActiveControl();
-  } catch (...) {
-    absorbFailure("the focus comes back on the next refocus");
-  }
-}
-
 } // namespace
 
 // --- building -----------------------------------------------------------------------------
@@ -153,7 +126,7 @@ void TMainForm::buildSkins() {
   FRemarksMemo->setGeometry(0, 0, width, 100);
   SetControlAlign(FRemarksMemo, TAlign::alLeft);
   FRemarksMemo->hide();
-  connect(FRemarksMemo, &QPlainTextEdit::textChanged, this, [this] { RemarksMemoChange(); });
+  connect(FRemarksMemo, &QPlainTextEdit::textChanged, this, [this] { FRemarksMemoTag = 1; });
   auto* bar = new TWQoSplit(area);
   bar->setObjectName(QStringLiteral("FRemarksSplitter"));
   bar->setGeometry(width, 0, 3, 100);
@@ -165,44 +138,30 @@ void TMainForm::buildSkins() {
                            static_cast<QWidget*>(bar)})
     area->layout()->addWidget(control);
 
-  Editor->BeforePageChange = [this](QObject*) { EditorPageChanging(); };
-  QDir().mkpath(FrameLayoutFolder());
-  ApplySkin();
-}
+  // The remark typed is kept before every page change.
+  Editor->BeforePageChange = [this](QObject*) { StorePageRemark(); };
 
-QString TMainForm::FrameLayoutFolder() const {
-  return QDir(userDataFolder()).filePath(QStringLiteral("ModelliCornici"));
+  SkinWindow skin;
+  skin.DialogParent = this;
+  skin.DialogHook = [this] { return SkinDialogHook; };
+  skin.Apply = [this] { ApplySkin(); };
+  Skins = std::make_unique<SkinCommands>(std::move(skin));
+  FrameLayoutWindow layouts;
+  layouts.DialogParent = this;
+  layouts.SaveHook = [this] { return FrameLayoutSaveHook; };
+  layouts.RunFrameSet = [this](TFpropCorn& dialog) { return FrameSetDialogHook ? FrameSetDialogHook(dialog) : dialog.exec(); };
+  layouts.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
+  layouts.Idle = [this]() -> quint8& { return FIdle; };
+  FrameLayouts = std::make_unique<FrameLayoutCommands>(*Editor, *mainAEHset, std::move(layouts));
+  QDir().mkpath(FrameLayoutCommands::Folder());
+  ApplySkin();
 }
 
 // --- the skin -------------------------------------------------------------------------------
 
-void TMainForm::Skin1Click() {
-  command(MainCommand::Skin, [this] {
-    const QString current = ReadOption(SkinOption);
-    QString file = !current.isEmpty() && QFileInfo::exists(current)
-                       ? current
-                       : QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    bool chosen = false;
-    if (SkinDialogHook) {
-      chosen = SkinDialogHook(file);
-    } else {
-      QStringList patterns;
-      for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-      file = QFileDialog::getOpenFileName(this, QStringLiteral("Skin"), file,
-                                          QStringLiteral("Immagini (") + patterns.join(QLatin1Char(' ')) +
-                                              QStringLiteral(");;Tutti i file (*)"));
-      chosen = !file.isEmpty();
-    }
-    // Cancel, like a file that does not exist, takes the skin away.
-    WriteOption(SkinOption, chosen && QFileInfo(file).isFile() ? file : QString());
-    ApplySkin();
-  });
-}
-
 void TMainForm::ApplySkin() {
   if (LowColorDisplay) return;
-  const QString file = ReadOption(SkinOption);
+  const QString file = SkinCommands::SkinFile();
   QImage picture;
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
     // A picture that cannot be read leaves the backgrounds as they are.
@@ -262,8 +221,6 @@ void TMainForm::AddShowremarks1Click(QObject* Sender) {
   command(MainCommand::ShowRemarks, [this] { showRemarksPanel(*this, true); });
 }
 
-void TMainForm::RemarksMemoChange() { FRemarksMemoTag = 1; }
-
 void TMainForm::LoadPageRemark() {
   if (!FRemarksMemo) return;
   const int page = Editor->MainPageNumber();
@@ -307,48 +264,6 @@ void TMainForm::StorePageRemark() {
   aeh::SetModified(*mainAEHset, true);
 }
 
-void TMainForm::EditorPageChanging() { StorePageRemark(); }
-
-// --- frame layouts --------------------------------------------------------------------------
-
-void TMainForm::SalvaDispCorniciClick() {
-  command(MainCommand::SaveFrameLayout, [this] {
-    QDir().mkpath(FrameLayoutFolder());
-    QString file = FrameLayoutFolder() + QLatin1Char('/');
-    bool chosen = false;
-    if (FrameLayoutSaveHook) {
-      chosen = FrameLayoutSaveHook(file);
-    } else {
-      TQoSaveDialog save(this);
-      save.SetOwnerWindow(this);
-      save.SetDefaultExt(QStringLiteral("frm"));
-      save.SetFilter(QStringLiteral("File cornici (*.frm)|*.frm"));
-      save.SetOptions(save.Options() | ofOverwritePrompt);
-      save.SetInitialDir(FrameLayoutFolder());
-      chosen = save.Execute();
-      file = save.FileName();
-    }
-    if (!chosen || file.isEmpty()) return;
-    // The page references of the frames shown; new pages as -1.
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-      Editor->SaveFrameMap(out, 0);
-      if (out.commit()) return;
-    }
-    MsgError(QStringLiteral("Non posso scrivere il file: ") + file);
-  });
-}
-
-void TMainForm::Caricadisposizionecornici1Click() {
-  command(MainCommand::LoadFrameLayoutAsked, [this] {
-    if (MsgYesNo(QStringLiteral("Sei sicuro?")) == platform::ResultYes) loadFrameLayout(*this);
-  });
-}
-
-void TMainForm::Caricadisposizionecornici2Click() {
-  command(MainCommand::LoadFrameLayout, [this] { loadFrameLayout(*this); });
-}
-
 // --- the prototype library ------------------------------------------------------------------
 
 void TMainForm::LoadPrototypeLibrary() {
@@ -388,16 +303,4 @@ int TMainForm::runExportOptions() {
     return ExportOptionsHook(dialog);
   }
   return dialog.exec();
-}
-
-void TMainForm::HTMLoptions1Click() {
-  command(MainCommand::ExportOptions, [this] { runExportOptions(); });
-}
-
-void TMainForm::Html3Click() {
-  command(MainCommand::ExportOptionsPreview, [this] {
-    if (LowResources(true)) return;
-    runExportOptions();
-    refocus();
-  });
 }

@@ -21,7 +21,7 @@ void TMainForm::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg) {
   if (tipo == placeholder::Image) {
     // One of the document's own pictures, the current one preselected.
     TFimmagini chooser(mainAEHset, this);
-    LendImagePlugins(chooser);
+    Plugins->LendImagePlugins(chooser);
     chooser.Mode = 1;
     chooser.OnHelp = [this] { Help->ShowHelp(); };
     chooser.PresetRef = tagg;

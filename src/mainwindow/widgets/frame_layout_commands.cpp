@@ -1,0 +1,66 @@
+#include "mainwindow/widgets/frame_layout_commands.h"
+
+#include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/file_dialogs.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTabWidget>
+
+FrameLayoutCommands::FrameLayoutCommands(TInsiemeCornici& editor, TAEHset& document, FrameLayoutWindow window)
+    : editor_(editor), document_(document), window_(std::move(window)) {}
+
+QString FrameLayoutCommands::Folder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("ModelliCornici"));
+}
+
+void FrameLayoutCommands::Save() {
+  QDir().mkpath(Folder());
+  QString file = Folder() + QLatin1Char('/');
+  bool chosen = false;
+  if (const auto hook = window_.SaveHook ? window_.SaveHook() : nullptr) {
+    chosen = hook(file);
+  } else {
+    TQoSaveDialog save(window_.DialogParent);
+    save.SetOwnerWindow(window_.DialogParent);
+    save.SetDefaultExt(QStringLiteral("frm"));
+    save.SetFilter(QStringLiteral("File cornici (*.frm)|*.frm"));
+    save.SetOptions(save.Options() | ofOverwritePrompt);
+    save.SetInitialDir(Folder());
+    chosen = save.Execute();
+    file = save.FileName();
+  }
+  if (!chosen || file.isEmpty()) return;
+  // The page references of the frames shown; new pages as -1.
+  QSaveFile out(file);
+  if (out.open(QIODevice::WriteOnly)) {
+    editor_.SaveFrameMap(out, 0);
+    if (out.commit()) return;
+  }
+  MsgError(QStringLiteral("Non posso scrivere il file: ") + file);
+}
+
+void FrameLayoutCommands::Load(bool ask) {
+  if (ask && MsgYesNo(QStringLiteral("Sei sicuro?")) != platform::ResultYes) return;
+  quint8& idleFlag = window_.Idle();
+  const quint8 idle = idleFlag;
+  idleFlag = 0;
+  PropertyDialogHost host;
+  host.Document = &document_;
+  host.MainEditor = &editor_;
+  host.ShowHelp = window_.ShowHelp;
+  TFpropCorn frames(host, window_.DialogParent);
+  frames.ModelFolder = Folder();
+  frames.PageControl1->setCurrentWidget(frames.TSmodello);
+  window_.RunFrameSet(frames);
+  window_.Idle() = idle;
+  try {
+    if (!editor_.PageErrorLatch) editor_.RefocusActiveControl();
+  } catch (...) {
+    absorbFailure("the focus comes back on the next refocus");
+  }
+}
