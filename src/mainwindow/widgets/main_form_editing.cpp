@@ -501,7 +501,7 @@ void TMainForm::buildEditingServices() {
   links.EditSpecialLink = [this](SpecialLinkRequest& request) { return runSpecialLinkDialog(request); };
   links.AskScope = [this](TFeditLink& scope) { return EditLinkScopeHook ? EditLinkScopeHook(scope) : scope.exec(); };
   links.RunPluginProgram = [this](TFeditImg& window) { return EditImageHook ? EditImageHook(window) : window.exec(); };
-  links.PluginValue = [this](const QString& plugin, const QString& value) { return ReadPluginSetting(plugin, value); };
+  links.PluginValue = [](const QString& plugin, const QString& value) { return ReadPluginSetting(plugin, value); };
   links.ExportedFile = [this](const TAEHoggetto& page) {
     if (!mainAEHtoHtml) return QString();
     return platform::toUnicode(mainAEHtoHtml->GetObjectFileName(&page, HtmlNameMode::Site), aeh::TextCodePage(*mainAEHset))
