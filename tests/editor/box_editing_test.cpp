@@ -13,19 +13,30 @@ namespace {
 
 using namespace boxfx;
 
-TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
+// A box of its own on the fake page, showing a page of the given markup.
+struct LoneBox {
+  explicit LoneBox(const char* markup) {
+    page.doc = &doc;
+    plainStyleZero(doc);
+    box.SetPage(&page);
+    box.SetBounds(0, 0, page.clientWidth, page.clientHeight);
+    instance = addPage(doc, markup)->NewTesto(0, nullptr, nullptr);
+    box.LoadText(*instance);
+  }
   testing_support::MessageScript script;
   FakePage page;
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
   TAEHset& doc = *docHandle;
   FixedWidthMeasurer measurer;
-  page.doc = &doc;
-  plainStyleZero(doc);
-  BoxText box(measurer);
-  box.SetPage(&page);
-  box.SetBounds(0, 0, page.clientWidth, page.clientHeight);
-  std::unique_ptr<TAEHtesto> instance = addPage(doc, "<Z S0 >abc<Z S0 >def")->NewTesto(0, nullptr, nullptr);
-  box.LoadText(*instance);
+  BoxText box{measurer};
+  std::unique_ptr<TAEHtesto> instance;
+};
+
+TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
+  LoneBox fx("<Z S0 >abc<Z S0 >def");
+  BoxText& box = fx.box;
+  TAEHtesto* instance = fx.instance.get();
+  FakePage& page = fx.page;
 
   TAEHTextAttributes& text = box.SelAttributes();
   box.SetSelection({0, 3}, {0, 3});
@@ -40,7 +51,7 @@ TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
   box.ParaAttributes().SetAlignment(2);
   box.StoreText(*instance);
   EXPECT_EQ(instance->ContentBytes(), bytes("<Z S0 A2 ><Y y1 >ab<Y >cxef") + QByteArray(1, '\0'));
-  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
+  EXPECT_FALSE(aeh::UndoList(fx.doc).CanUndo());
   // The box's page was told of the changes all the same.
   EXPECT_TRUE(page.pageModified);
   EXPECT_EQ(box.UpdateCount, 0);
@@ -49,18 +60,9 @@ TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
 // Paragraphs read with equal styles share one; a paragraph given its own
 // alignment leaves the others' as they were.
 TEST(BoxEditing, ParagraphsShareAStyleUntilOneChangesIt) {
-  testing_support::MessageScript script;
-  FakePage page;
-  aeh::DocumentHandle docHandle = aeh::MakeDocument();
-  TAEHset& doc = *docHandle;
-  FixedWidthMeasurer measurer;
-  page.doc = &doc;
-  plainStyleZero(doc);
-  BoxText box(measurer);
-  box.SetPage(&page);
-  box.SetBounds(0, 0, page.clientWidth, page.clientHeight);
-  std::unique_ptr<TAEHtesto> instance = addPage(doc, "<Z S0 A1 >uno<Z S0 A1 >due<Z S0 >tre")->NewTesto(0, nullptr, nullptr);
-  box.LoadText(*instance);
+  LoneBox fx("<Z S0 A1 >uno<Z S0 A1 >due<Z S0 >tre");
+  BoxText& box = fx.box;
+  TAEHtesto* instance = fx.instance.get();
   ASSERT_EQ(box.Paragraphs.size(), 3u);
   EXPECT_EQ(&*box.Paragraphs[0]->Style, &*box.Paragraphs[1]->Style);
   EXPECT_NE(&*box.Paragraphs[0]->Style, &*box.Paragraphs[2]->Style);

@@ -256,10 +256,7 @@ TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name,
   const QString page = shown ? window_.ExportedFile(*shown) : QString();
   const QString parameters =
       QStringLiteral("/html=") + page + QLatin1Char(' ') + window_.PluginValue(plugin, QStringLiteral("effectPars"));
-  if (program.compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0) {
-    MsgInfo(program + QStringLiteral(" | ") + parameters);
-    return link;
-  }
+  if (ShowDebugPluginCall(program, parameters)) return link;
   TFeditImg window(&document_, window_.DialogParent);
   window.Mode = 6;
   window.Program = program;
