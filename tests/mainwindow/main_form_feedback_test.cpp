@@ -422,7 +422,7 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
       {"Ctrl+U", [&] { f.FormKeyDown(Qt::Key_U, Qt::ControlModifier); }},
       {"bold button", [&] { f.BoldButton->trigger(); }},
       {"superscript", [&] { f.Apice1->trigger(); }},
-      {"font size", [&] { f.FontSize->setText(QStringLiteral("20")); f.ApplyFontSize(); }},
+      {"font size", [&] { f.FontSize->setText(QStringLiteral("20")); f.Styles->ApplySizeBox(); }},
       {"font name", [&] { f.FontName->SetFontName(QStringLiteral("Courier New")); f.FontName->OnClick(f.FontName); }},
       {"colour", [&] { f.FontColor->SetColorValue(0x0000FF); f.FontColor->OnClick(f.FontColor); }},
       {"font dialog", [&] { f.Editing->ChooseFont(); }},

@@ -23,7 +23,7 @@ class MainFormHypoptsTest : public MainFormFixture {
   // the title it was given before OK.
   std::unique_ptr<TMainForm> startWithHook() {
     auto form = start({fixture("text_styles")});
-    form->HypertextOptionsHook = [this](TFopzHyp& dialog) {
+    form->Options->HypertextOptionsHook = [this](TFopzHyp& dialog) {
       ++opened;
       onPasswords = dialog.OpenOnPasswords;
       dialog.FormShow();
@@ -77,8 +77,8 @@ TEST_F(MainFormHypoptsTest, PropertiesItemOpensTheDialogAndOkWritesTheDocument) 
 TEST_F(MainFormHypoptsTest, NothingOpensInHelpViewerMode) {
   auto form = startWithHook();
   form->FHelpMode = 1;
-  form->Proprietaipertesto1Click(0);
-  form->Proprietaipertesto1Click(1);
+  form->Options->HypertextOptions(false);
+  form->Options->HypertextOptions(true);
   EXPECT_EQ(opened, 0);
 }
 

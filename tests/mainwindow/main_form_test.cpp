@@ -87,7 +87,7 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
     auto style = b->ParaAttributes().CreateStyleObject();
     style->SetName("Titolo grande");
     TAEHoggetto::RegisterInSet(std::move(style));
-    form->FillStyleCombo();
+    form->Styles->FillStyleBox();
     EXPECT_GE(form->ParStyle->findText(QStringLiteral("Titolo grande")), 0);
     b->SetSelection({first - 1, 0}, {first - 1, 0});
     form->ParStyle->setEditText(QStringLiteral("Titolo grande"));
@@ -120,7 +120,7 @@ TEST_F(MainFormTest, TheStyleBoxMakesTheStyleTypedIntoIt) {
   type(*form, QStringLiteral("Un paragrafo"));
   TAEHbox* b = box(*form);
   ASSERT_NE(b, nullptr);
-  form->FillStyleCombo();
+  form->Styles->FillStyleBox();
   QComboBox& styles = *form->ParStyle;
   ASSERT_GT(styles.count(), 0);
   EXPECT_EQ(styles.itemText(styles.count() - 1), QString::fromUtf8("\u00a7 Personalizzato / +"));
@@ -217,7 +217,7 @@ TEST_F(MainFormTest, TheSpellerStartsInItalianAndFollowsTheSettings) {
   // Switched off for good: the speller is not opened again.
   speller.Close();
   WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
-  form->StartSpeller();
+  form->Options->StartSpeller();
   EXPECT_FALSE(speller.Active());
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -451,7 +451,7 @@ TEST_F(MainFormTest, FontSizeAndIndentCommands) {
 
   for (const auto& [typed, applied] : {std::pair{"0", 1}, {"-3", 1}, {"abc", 10}, {"5000", 999}, {"18", 18}}) {
     form->FontSize->setText(QString::fromLatin1(typed));
-    form->ApplyFontSize();
+    form->Styles->ApplySizeBox();
     b->SetSelection({p, 0}, {p, 5});
     EXPECT_EQ(b->SelAttributes().GetSize(), applied) << typed;
     EXPECT_EQ(form->FontSize->text(), QString::number(applied)) << typed;

@@ -44,8 +44,8 @@ TEST_F(MainFormTextsTest, TheWindowItsMenusAndItsOptionsSpeakItalian) {
     EXPECT_EQ(englishTexts(dialog), QStringList()) << dialog.objectName().toStdString();
     return int(QDialog::Rejected);
   };
-  form->Opzionidelprogramma1Click();
-  form->Opzioni2Click();
+  form->Options->ProgramOptions();
+  form->Options->BrowserOptions();
   form->Help->EmailOptions();
   EXPECT_EQ(dialogs, 3);
   form->ExportOptionsHook = [&](TFopzExp& dialog) {

@@ -429,15 +429,15 @@ const MainCommandEntry Commands[] = {
     // --- paragraph styles and frame layouts -----------------------------------------------------
     // The Formato menu is hidden in help-viewer mode; the rules disable them there.
     {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.StyleParButtonClick(); }},
+     .Work = [](TMainForm& f) { f.Styles->StyleList(); }},
     {.Id = Id::ParagraphStyle, .Name = "Stileparagrafo1", .Member = &TMainForm::Stileparagrafo1,
      .Caption = "S&tile paragrafo...", .Hint = "Stile", .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.Stileparagrafo1Click(); }},
+     .Work = [](TMainForm& f) { f.Styles->ParagraphStyle(); }},
     {.Id = Id::NewStyle, .Name = "Nuovostile1", .Member = &TMainForm::Nuovostile1, .Caption = "&Nuovo stile...",
-     .Rules = Guarded, .Run = [](TMainForm& f) { f.Nuovostile1Click(); }},
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Styles->NewStyle(); }},
     {.Id = Id::FrameSetProperties, .Name = "Gestionecorniciavanzata1", .Member = &TMainForm::Gestionecorniciavanzata1,
      .Caption = "&Gestione avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
-     .Rules = Guarded, .Run = [](TMainForm& f) { f.PropCornClick(); }},
+     .Rules = Guarded, .Work = [](TMainForm& f) { f.Styles->FrameSetProperties(); }},
     // --- tables ------------------------------------------------------------------------------------
     {.Id = Id::TableProperties, .Name = "ProprietaTabella", .Member = &TMainForm::ProprietaTabella,
      .Caption = "&Proprietà tabella/caselle...", .Hint = "Proprietà tabella", .Rules = Guarded,
@@ -618,7 +618,7 @@ const MainCommandEntry Commands[] = {
      .Status = framesStatus, .Work = [](TMainForm& f) { f.PageView->ShowFrames(!f.Editor->ShowNested()); }},
     {.Id = Id::FrameSetPropertiesButton, .Name = "PropCorn", .Member = &TMainForm::PropCorn,
      .Caption = "Gestione avanzata cornici", .Icon = "preferences-system-windows", .OwnIcon = "frame_set",
-     .Rules = Guarded, .Status = frameSetButtonStatus, .Run = [](TMainForm& f) { f.PropCornClick(); }},
+     .Rules = Guarded, .Status = frameSetButtonStatus, .Work = [](TMainForm& f) { f.Styles->FrameSetProperties(); }},
     {.Id = Id::EditFrameAlone, .Name = "Editacornicedasola1", .Member = &TMainForm::Editacornicedasola1,
      .Caption = "&Edita cornice da sola...", .Rules = WhileBusy, .Work = [](TMainForm& f) { f.PageView->EditFrameAlone(); }},
     {.Id = Id::PrintFrame, .Name = "Stampacorrentecornice1", .Member = &TMainForm::Stampacorrentecornice1,
@@ -684,14 +684,14 @@ const MainCommandEntry Commands[] = {
      .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Run = [](TMainForm& f) { f.HelpAbout(nullptr); }},
     {.Id = Id::ProgramOptions, .Name = "Opzionidelprogramma1", .Member = &TMainForm::Opzionidelprogramma1,
      .Caption = "&Opzioni del programma...", .Icon = "preferences-system", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Opzionidelprogramma1Click(); }},
+     .Work = [](TMainForm& f) { f.Options->ProgramOptions(); }},
     {.Id = Id::SpellCheckPage, .Name = "Controlloortografia1", .Member = &TMainForm::Controlloortografia1,
      .Caption = "&Controllo ortografia pagina...", .Icon = "tools-check-spelling", .Keys = {Qt::Key_F7},
-     .Rules = Guarded, .Status = spellingStatus, .Run = [](TMainForm& f) { f.Controlloortografia1Click(); }},
+     .Rules = Guarded, .Status = spellingStatus, .Work = [](TMainForm& f) { f.Options->SpellCheckPage(); }},
     {.Id = Id::SpellCheckHypertext, .Name = "Controlloortografiaipertesto1",
      .Member = &TMainForm::Controlloortografiaipertesto1, .Caption = "Controllo ortografia &ipertesto...",
      .Keys = {Qt::CTRL | Qt::Key_F7}, .Rules = Guarded, .Status = spellingStatus,
-     .Run = [](TMainForm& f) { f.Controlloortografiaipertesto1Click(); }},
+     .Work = [](TMainForm& f) { f.Options->SpellCheckHypertext(); }},
     // --- hypertext searches and link exploration ----------------------------------------------
     // Offered in edit mode only.
     {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
@@ -715,9 +715,9 @@ const MainCommandEntry Commands[] = {
     // --- the hypertext's options (the passwords item opens them on the passwords) ---------------
     {.Id = Id::HypertextProperties, .Name = "Proprietaipertesto1", .Member = &TMainForm::Proprietaipertesto1,
      .Caption = "&Proprietà dell'ipertesto corrente...", .Icon = "document-properties", .Rules = Guarded,
-     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(0); }},
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Options->HypertextOptions(false); }},
     {.Id = Id::HypertextPasswords, .Name = "Passwords1", .Member = &TMainForm::Passwords1, .Caption = "Pass&word...",
-     .Rules = Guarded, .Status = hiddenInEditMode, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(1); }},
+     .Rules = Guarded, .Status = hiddenInEditMode, .Run = [](TMainForm& f) { f.Options->HypertextOptions(true); }},
     // --- plug-in programs -----------------------------------------------------------------------
     // The buttons (items of their toolbars) drop their menu down; the
     // plug-ins' items run them (BuildPluginMenus).
@@ -763,7 +763,7 @@ const MainCommandEntry Commands[] = {
     // the preview menu's items after N28.
     {.Id = Id::BrowserOptions, .Name = "Opzioni2", .Member = &TMainForm::Opzioni2,
      .Caption = "&Opzioni e impostazione altri browser...", .Rules = WhileBusy,
-     .Run = [](TMainForm& f) { f.Opzioni2Click(); }},
+     .Work = [](TMainForm& f) { f.Options->BrowserOptions(); }},
     // --- publishing by FTP ------------------------------------------------------------------------
     // The toolbar button "BInternet" is the first item's.
     {.Id = Id::PublishFtp, .Name = "Pubblicaipertestoinrete2", .Member = &TMainForm::Pubblicaipertestoinrete2,

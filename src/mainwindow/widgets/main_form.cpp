@@ -91,7 +91,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   };
   mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
   mainAEHset->OnAfterNew = [this](TAEHset*) {
-    FillStyleCombo();
+    Styles->FillStyleBox();
     mainAEHsetAfterNew();
   };
 
@@ -109,17 +109,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Editing->ApplyRuler({.First = Ruler->Indent(), .Left = Ruler->MargLeft()});
   };
   Ruler->OnRightChangedAfterMove = [this](QObject*) { Editing->ApplyRuler({.Right = Ruler->MargRight()}); };
-  Ruler->OnMoveStart = [this](QObject*) { RulerMoveStart(); };
-  Ruler->OnMoveStop = [this](QObject*) { RulerMoveStop(); };
+  Ruler->OnMoveStart = [this](QObject*) { Styles->RulerMoveStart(); };
+  Ruler->OnMoveStop = [this](QObject*) { Styles->RulerMoveStop(); };
   Ruler->OnGetTarget = [this](QObject*, QWidget*& target) {
     if (auto* box = qobject_cast<QWidget*>(Editor->ActiveControl.data())) target = box->parentWidget();
   };
   Ruler->hide();
   layout->addWidget(Ruler);
-  FRulerTimer = new QTimer(this);
-  FRulerTimer->setInterval(100);
-  FRulerTimer->setSingleShot(true);
-  connect(FRulerTimer, &QTimer::timeout, this, [this] { RulerTimerTick(); });
   Editor = new TInsiemeCornici(PanelSottoInsiemeCornici);
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->SetHintMoveToCreate(QStringLiteral("Muovi per creare cornici"));
@@ -143,6 +139,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   N28->setVisible(false);
   Internet2->menuAction()->setVisible(false);
   buildToolbars();
+  buildStyles();
   buildStatusBar();
   buildContextMenus();
   buildPageNavigation();
@@ -165,8 +162,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   FPendingTimer->SetOnTimer([this](TQoSingleTimer*) { RunPendingAction(); });
   Qo100Timer->SetEnabled(true);
 
-  QoSpellChecker1 = new TQoSpellChecker(this);
-  QoSpellChecker1->setObjectName(QStringLiteral("QoSpellChecker1"));
+  buildOptions();
 
   writeDefaultConfigurations();
   SetCaption(QString::fromLatin1(UntitledName));
@@ -178,7 +174,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   SuppressDrive = Settings.SuppressDrive;
   bindEditor();
   Editor->LinkedSpellChecker = QoSpellChecker1;
-  StartSpeller();
+  Options->StartSpeller();
   restorePlacement();
   HideEditingToolbars();
   setAcceptDrops(true);
@@ -245,8 +241,8 @@ void TMainForm::buildToolbarBoxes() {
   FontSize->SetMaxValue(999);
   FontSize->setFixedWidth(56);
   FontSize->SetValue(10);
-  FontSize->OnReturn = [this](QObject*) { ApplyFontSize(); };
-  FontSize->OnBtnClick = [this](QObject*) { ApplyFontSize(); };
+  FontSize->OnReturn = [this](QObject*) { Styles->ApplySizeBox(); };
+  FontSize->OnBtnClick = [this](QObject*) { Styles->ApplySizeBox(); };
   FontColor = new TFColorComboBox(this);
   FontColor->setObjectName(QStringLiteral("FontColor"));
   FontColor->SetDisplayNames(false);
@@ -293,8 +289,8 @@ void TMainForm::bindEditor() {
   Editor->OnClickFrame = [this](QObject*) {
     if (!Editor->ReadOnly) EditorFrameSetChanged();
   };
-  Editor->OnAddStyle = [this](QObject*) { FillStyleCombo(); };
-  Editor->OnRulerPosChanged = [this](QObject* sender, QObject* obj) { EditorRulerPosChanged(sender, obj); };
+  Editor->OnAddStyle = [this](QObject*) { Styles->FillStyleBox(); };
+  Editor->OnRulerPosChanged = [this](QObject*, QObject* obj) { Styles->PlaceRuler(obj); };
   Editor->OnDropFile = [this](QObject* sender, const QStringList& files, QObject* caller) {
     EditorDropFile(sender, files, caller);
   };
@@ -335,14 +331,14 @@ void TMainForm::ApplySettings() {
         QoSpellChecker1->Close();
         QoSpellChecker1->SetLanguage(Settings.SpellLanguage);
         QoSpellChecker1->Open();
-        ApplyAutoSpellOption();
+        Options->ApplyAutoSpellOption();
       }
     } catch (...) {
       WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
       Editor->AutoSpellCheck = false;
       MsgError(QStringLiteral("Qualche problema con il controllo ortografia"));
     }
-    if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
+    if (QoSpellChecker1->Active()) Options->ApplyAutoSpellOption();
   }
   // The find window comes back, when next shown, on top or not by "CercaTop".
   if (Fcerca) {
@@ -355,44 +351,6 @@ void TMainForm::ApplySettings() {
   PanelBordo->setVisible(ReadOption(QStringLiteral("BordoSx")) == QLatin1String("1"));
   LoadCursorSet();
   FIdle = idle;
-}
-
-void TMainForm::StartSpeller() {
-  if (ReadOption(QStringLiteral("SpellDisable")) == QLatin1String("1")) return;
-  try {
-    SpellerFolder = ReadOption(QStringLiteral("SpellPath"));
-    if (!QoSpellChecker1->Active()) QoSpellChecker1->Open();
-    if (!QoSpellChecker1->Active()) {
-      SpellerFolder = QCoreApplication::applicationDirPath();
-      QoSpellChecker1->Open();
-    }
-    if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
-  } catch (...) {
-    absorbFailure("the speller is switched off, as the spelling menu then shows");
-    Editor->AutoSpellCheck = false;
-    WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
-  }
-}
-
-void TMainForm::ApplyAutoSpellOption() {
-  Editor->AutoSpellCheck = ReadSubOption(QStringLiteral("orto"), QStringLiteral("auto")) != QLatin1String("0");
-}
-
-void TMainForm::MatchSpellerToDocument() {
-  if (FHelpMode || !Settings.MatchFileLanguage) return;
-  const bool readOnly = Editor->ReadOnly;
-  Editor->SetReadOnly(true);
-  try {
-    if (QoSpellChecker1->Active()) QoSpellChecker1->Close();
-    QoSpellChecker1->SetLanguage(mainAEHset->Header().u16(hdr::Language));
-    QoSpellChecker1->Open();
-    if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
-    else Editor->AutoSpellCheck = false;
-  } catch (...) {
-    absorbFailure("automatic spelling is switched off, as the spelling menu then shows");
-    Editor->AutoSpellCheck = false;
-  }
-  Editor->SetReadOnly(readOnly);
 }
 
 void TMainForm::restorePlacement() {
@@ -720,7 +678,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // would pick a matching entry as well.
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      ParStyleKeyPress();
+      Styles->EnterStyleBox();
       return true;
     }
   } else if (event->type() == QEvent::KeyPress) {

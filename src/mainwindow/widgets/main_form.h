@@ -39,12 +39,14 @@
 #include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/object_commands.h"
+#include "mainwindow/widgets/options_commands.h"
 #include "mainwindow/widgets/page_view_commands.h"
 #include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/main_commands.h"
 #include "mainwindow/widgets/print_commands.h"
 #include "mainwindow/widgets/server_commands.h"
 #include "mainwindow/widgets/skin_commands.h"
+#include "mainwindow/widgets/style_commands.h"
 
 #include <QAction>
 #include <QImage>
@@ -193,10 +195,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   QTimer* TimerSave = nullptr;
   // 300 ms on the shared clock, off until the window has been shown.
   TQoSingleTimer* FPendingTimer = nullptr;
-  // Retries the ruler's placement every 100 ms until the box has a place.
-  QTimer* FRulerTimer = nullptr;
-  QPointer<TAEHbox> FRulerBox;
-  bool FCaretWasShown = false;
   // The font dialog of the formatting commands; made when first used.
   QFontDialog* FontDialog1 = nullptr;
 
@@ -263,13 +261,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // hidden; the next edit start shows those its control uses.
   void HideEditingToolbars();
   void ApplySettings();
-  // Opens the spell checker unless spelling is switched off ("SpellDisable").
-  void StartSpeller();
-  // Background spelling on unless the setting "auto" of "orto" is "0".
-  void ApplyAutoSpellOption();
-  // After a load: the speller takes the document's language (unless
-  // "matchfilelang" is "0").
-  void MatchSpellerToDocument();
   void TimerSaveTimer();
   // The action of FPendingAction, run once by FPendingTimer after the window
   // is shown (and again when something arms it); FPendingAction becomes
@@ -693,14 +684,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // (tests); each answers the dialog's result.
   std::function<int(TFslides& dialog)> SlidesDialogHook;
   std::function<int(TFindice& dialog)> IndexDialogHook;
-  // --- the hypertext's options (main_form_hypopts.cpp) -------------------------------------------
+  // --- the hypertext's options (options_commands.h) ----------------------------------------------
+  // The hypertext options dialog on the open document, and on its passwords
+  // (Options->HypertextOptions).
   QAction *Proprietaipertesto1 = nullptr, *Passwords1 = nullptr;
-  // The hypertext options dialog on the open document; Tag 1 opens it on
-  // the passwords. Nothing in help-viewer mode, when resources are low or
-  // while it is open; the editor takes the focus back afterwards.
-  void Proprietaipertesto1Click(int Tag);
-  // Runs the hypertext options dialog in place of showing it (tests).
-  std::function<int(TFopzHyp& dialog)> HypertextOptionsHook;
   // --- insertion commands (main_form_insert.cpp) -------------------------------------------
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items
@@ -818,18 +805,9 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // speller is open; none in help-viewer mode.
   QAction *Opzionidelprogramma1 = nullptr, *Controlloortografia1 = nullptr,
           *Controlloortografiaipertesto1 = nullptr;
-  void Opzionidelprogramma1Click();
-  void Controlloortografia1Click();
-  void Controlloortografiaipertesto1Click();
-  // The program options opened on a tab (0 "Editor", 1 "Estensioni/
-  // applicazioni", 2 "Ortografia", 3 "Browser"), modally, by a window over
-  // the page (the page stays shown); the dialog's result.
-  int OpenProgramOptions(int tab);
-  // The options on their extensions tab for the external image editor, with
-  // its own explanation.
-  int OpenProgramOptionsForImages();
-  // What the options dialog borrows of the window.
-  ProgramOptionsHost programOptionsHost();
+  // The program options, the speller and the hypertext's options
+  // (options_commands.h); made with the speller.
+  std::unique_ptr<OptionsCommands> Options;
   // Cleared when the stored placements are reset: the window keeps its own
   // no more until the program ends.
   bool FStorePlacement = true;
@@ -885,7 +863,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // else "Custom/default.cus" of the user's data folder (made empty when
   // missing).
   void LoadPrototypeLibrary();
-  void Opzioni2Click();
 
   // --- tools and help (main_form_help.cpp) ---------------------------------------------------
   // The help hypertext runs in a second instance of the program ("/HELP"
@@ -935,32 +912,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // clipboard; nothing when the page has none.
   void CopiaSfondoincartellaappuntiClick();
 
-  // --- the formatting boxes and the ruler (main_form_editing.cpp) --------------------------
-  // The size box applied to the selection (its number, within its limits).
-  void ApplyFontSize();
-  // The style box's entries from the document's styles.
-  void FillStyleCombo();
-  // The styles dialog and the frame-set dialog (main_form_styles.cpp).
-  void StyleParButtonClick();
-  // Enter in the style box: the style named, a new one of that name, or a
-  // new "Senza nome" one for the box's last entry; applied to the paragraphs.
-  void ParStyleKeyPress();
-  void Stileparagrafo1Click();
-  void Nuovostile1Click();
-  void CreateStyle(const std::string& name, bool apply);
-  void SelectStyleInCombo();
-  // The caret paragraph's own style picked while its text differs from it:
-  // TFstileRif asks whether to change the style or reformat the text.
-  void AskStyleFromSelection(const std::string& name);
-  void PropCornClick();
-  // The name of the style the styles dialog showed last.
-  std::string FLastStyleName;
-  void EditorRulerPosChanged(QObject* sender, QObject* obj);
-  void RulerTimerTick();
-  // A ruler drag hides the caret of the active text box while it lasts
-  // (FCaretWasShown: it was shown before).
-  void RulerMoveStart();
-  void RulerMoveStop();
+  // --- the formatting boxes and the ruler (main_form_styles.cpp) ----------------------------
+  // The size box, the style box, the styles dialogs, the frame-set dialog
+  // and the ruler's place and drags (style_commands.h); made with the boxes.
+  std::unique_ptr<StyleCommands> Styles;
 
   // --- plug-in programs (main_form_plugins.cpp) -----------------------------------------------
   // Outside programs declared in the settings (plugin_declarations.h), read
@@ -1009,6 +964,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void buildMenus();
   // The boxes of the toolbars (font, size, colour, paragraph style).
   void buildToolbarBoxes();
+  // The style commands' service, lent the boxes and the ruler
+  // (main_form_styles.cpp).
+  void buildStyles();
+  // The speller and the options commands' service (main_form_options.cpp).
+  void buildOptions();
   void buildToolbars();
   void placeSlaveControls(QToolBar* bar, Qt::Orientation orientation);
   void buildStatusBar();

@@ -58,7 +58,7 @@ void TMainForm::ImportfromdatabaseCSV1Click() {
     const CsvCatalogueOutcome outcome = RunCsvCatalogue(host, this, CsvCatalogueHook);
     if (outcome.Result == 1) {
       SetModified(true);
-      if (styleCount(*mainAEHset) != styles) FillStyleCombo();
+      if (styleCount(*mainAEHset) != styles) Styles->FillStyleBox();
       RefreshTextControls();
     } else if (outcome.Result == 3) {
       templateFile = outcome.TemplateFile;

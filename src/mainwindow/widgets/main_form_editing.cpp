@@ -2,7 +2,8 @@
 // toolbars, menus and status bar on the editor's active control, its keys,
 // its formatting boxes and its ruler. What the editing and link commands do
 // to the document lives in EditingCommands and LinkEditing, which the window
-// makes here and lends what they need of it.
+// makes here and lends what they need of it; what the boxes and the ruler
+// do, in StyleCommands (main_form_styles.cpp).
 
 #include "mainwindow/plugin_declarations.h"
 #include "mainwindow/widgets/main_form.h"
@@ -392,77 +393,6 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   return false;
 }
 
-// --- character formatting -----------------------------------------------------------------------
-
-// The size box shows the size applied (within its limits) before the text
-// controls are refreshed.
-void TMainForm::ApplyFontSize() {
-  if (FUpdatingControls) return;
-  const int size = fontSizeToApply(FontSize->text(), FontSize->MinValue(), FontSize->MaxValue());
-  if (Editing->Text()) {
-    Updating updating(FUpdatingControls);
-    FontSize->SetValue(size);
-  }
-  Editing->SetSize(size);
-}
-
-// --- paragraph styles ---------------------------------------------------------------------------
-
-void TMainForm::ParStyleKeyPress() {
-  if (FHelpMode || !Editing->Text()) return;
-  {
-    Updating updating(FUpdatingControls);
-    Editing->EnterStyle(ParStyle->currentText());
-  }
-  RefreshTextControls();
-}
-
-void TMainForm::FillStyleCombo() {
-  if (FHelpMode || !ParStyle) return;
-  Updating updating(FUpdatingControls);
-  const QString text = ParStyle->currentText();
-  ParStyle->clear();
-  ParStyle->addItems(Editing->StyleEntries());
-  ParStyle->setEditText(text);
-}
-
-// --- the ruler ----------------------------------------------------------------------------------
-
-void TMainForm::EditorRulerPosChanged(QObject*, QObject* obj) {
-  FRulerTimer->stop();
-  auto* box = qobject_cast<TAEHbox*>(obj);
-  if (!box) return;
-  // The box's scroll origin, in the ruler's coordinates.
-  const int x = box->mapTo(PanelSottoInsiemeCornici, QPoint(-box->GetScrollLeft(), 0)).x() - Ruler->x();
-  if (x < 0 || !box->isVisible()) {
-    FRulerBox = box;
-    FRulerTimer->start();
-    return;
-  }
-  Ruler->SetWindowStartOfs(x);
-  Ruler->SetWindowSize(box->GetLayoutWidth());
-}
-
-void TMainForm::RulerMoveStart() {
-  // The caret would flicker over the guide line; it is hidden while a
-  // marker is dragged.
-  auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
-  FCaretWasShown = box && box->CaretShown;
-  if (FCaretWasShown) box->SetCaretShown(false);
-}
-
-void TMainForm::RulerMoveStop() {
-  if (!FCaretWasShown) return;
-  FCaretWasShown = false;
-  if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data())) box->SetCaretShown(true);
-}
-
-void TMainForm::RulerTimerTick() {
-  FRulerTimer->stop();
-  if (MainWindowClosing || !FRulerBox) return;
-  EditorRulerPosChanged(Editor, FRulerBox.data());
-}
-
 // --- the editing services -----------------------------------------------------------------------
 
 void TMainForm::buildEditingServices() {
@@ -486,8 +416,8 @@ void TMainForm::buildEditingServices() {
   editing.ShowStatus = [this] { updateCommandStatus(); };
   editing.ShowModified = [this] { SetModified(Editor->Modified || aeh::Modified(*mainAEHset)); };
   editing.RulerUnit = [this] { return static_cast<int>(Ruler->UnitOfMeasure()); };
-  editing.CreateStyle = [this](const std::string& name, bool apply) { CreateStyle(name, apply); };
-  editing.AskStyle = [this](const std::string& name) { AskStyleFromSelection(name); };
+  editing.CreateStyle = [this](const std::string& name, bool apply) { Styles->CreateStyle(name, apply); };
+  editing.AskStyle = [this](const std::string& name) { Styles->AskStyleFromSelection(name); };
   Editing = std::make_unique<EditingCommands>(*Editor, *mainAEHset, std::move(editing));
 
   LinkEditingWindow links;

@@ -129,7 +129,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
     if (!FHelpMode) AddToRecentDocs(fileName);
   }
   SetModified(false);
-  MatchSpellerToDocument();
+  Options->MatchSpellerToDocument();
   LoadExportOptions();
   const bool edit = !FHelpMode && aeh::EditPasswordDigest(*mainAEHset) == ".";
   applyEditMode(edit);

@@ -257,7 +257,7 @@ void TMainForm::OpenFileLink(TAEHoggetto* Link) {
   window.LinkObject = Link;
   window.ShowHook = FileLinkWindowHook;
   // "A&vanzate...": the options of the extensions ("Estensioni/applicazioni").
-  window.OnAdvanced = [this] { OpenProgramOptions(1); };
+  window.OnAdvanced = [this] { Options->OpenProgramOptions(1); };
   if (SaveDialogHook) {
     window.SaveDialogHook = [this](QString& fileName) {
       int kind = 1;

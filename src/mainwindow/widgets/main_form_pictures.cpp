@@ -86,7 +86,7 @@ void TMainForm::EditaImgClick() {
     window.TargetInstance = instance;
     window.TargetImage = image;
     window.MainEditor = Editor;
-    window.OnOptions = [this] { OpenProgramOptionsForImages(); };
+    window.OnOptions = [this] { Options->OpenProgramOptionsForImages(); };
     const int result = EditImageHook ? EditImageHook(window) : window.exec();
     if (result != 1) return;
     aeh::SetModified(*mainAEHset, true);

@@ -86,7 +86,7 @@ void TMainForm::buildPublishing() {
     window.AddRecentFile = [this](const QString& name) { AddRecentFile(name); };
     window.SetModified = [this](bool modified) { SetModified(modified); };
     window.EnterEditMode = [this] { applyEditMode(true); };
-    window.StylesChanged = [this] { FillStyleCombo(); };
+    window.StylesChanged = [this] { Styles->FillStyleBox(); };
     window.RefreshTextControls = [this] { RefreshTextControls(); };
     lendRunner(window);
     Importing = std::make_unique<ImportCommands>(std::move(window));

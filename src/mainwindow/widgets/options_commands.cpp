@@ -1,0 +1,164 @@
+#include "mainwindow/widgets/options_commands.h"
+
+#include "dialogs/links/widgets/program_options_dialog.h"
+#include "dialogs/properties/widgets/hypertext_options_dialog.h"
+#include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
+#include "document/record_layout.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/low_resources.h"
+#include "foundation/option_store.h"
+#include "mainwindow/main_settings.h"
+#include "mainwindow/widgets/main_commands.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <utility>
+
+OptionsCommands::OptionsCommands(TInsiemeCornici& editor, TAEHset& document, TQoSpellChecker& speller,
+                                 OptionsWindow window)
+    : editor_(editor), document_(document), speller_(speller), window_(std::move(window)) {}
+
+// --- the program options --------------------------------------------------------------------------
+
+ProgramOptionsHost OptionsCommands::programOptionsHost() {
+  ProgramOptionsHost host;
+  MainSettings* settings = window_.Settings;
+  host.FormLimit = [settings] { return settings->FormLimit; };
+  host.SetFormLimit = [settings](int limit) { settings->FormLimit = limit; };
+  host.SpellChecker = &speller_;
+  host.DocumentLanguage = [this] { return static_cast<int>(aeh::Header(document_).u16(hdr::Language)); };
+  host.MainEditor = &editor_;
+  host.ApplySettings = window_.ApplySettings;
+  host.ShowHelp = window_.ShowHelp;
+  host.StopPlacementStorage = window_.StopPlacementStorage;
+  return host;
+}
+
+int OptionsCommands::OpenProgramOptions(int tab) {
+  ProgramOptionsHost host = programOptionsHost();
+  // Opened from a window over the page (the file-link window, a plug-in's):
+  // the page and its views stay.
+  host.HideEditorPage = false;
+  TFopzProg dialog(std::move(host));
+  if (tab >= 0 && tab < dialog.PageControl1->count()) dialog.PageControl1->setCurrentIndex(tab);
+  return window_.RunDialog(dialog);
+}
+
+int OptionsCommands::OpenProgramOptionsForImages() {
+  ProgramOptionsHost host = programOptionsHost();
+  host.HideEditorPage = false;
+  TFopzProg dialog(std::move(host));
+  dialog.PageControl1->setCurrentIndex(TFopzProg::TabExtensions);
+  dialog.LabelExt->setText(QStringLiteral("Inserisci qui le corrispondenze per l'elaborazione di immagini:"));
+  dialog.LabelExt2->clear();
+  return window_.RunDialog(dialog);
+}
+
+void OptionsCommands::ProgramOptions() {
+  if (LowResources(true)) return;
+  try {
+    TFopzProg dialog(programOptionsHost());
+    dialog.PageControl1->setCurrentIndex(TFopzProg::TabEditor);
+    window_.RunDialog(dialog);
+  } catch (...) {
+    // The speller starts below whatever the dialog did; the error is the
+    // command's to report.
+    StartSpeller();
+    throw;
+  }
+  StartSpeller();
+  window_.Refocus();
+}
+
+void OptionsCommands::BrowserOptions() {
+  if (LowResources(true)) return;
+  // The dialog offers every tab: the speller starts again as after the
+  // tools menu's options.
+  try {
+    TFopzProg dialog(programOptionsHost());
+    dialog.PageControl1->setCurrentWidget(dialog.TSbrowse);
+    window_.RunDialog(dialog);
+  } catch (...) {
+    StartSpeller();
+    throw;
+  }
+  StartSpeller();
+}
+
+// --- the speller ----------------------------------------------------------------------------------
+
+void OptionsCommands::StartSpeller() {
+  if (ReadOption(QStringLiteral("SpellDisable")) == QLatin1String("1")) return;
+  try {
+    SpellerFolder = ReadOption(QStringLiteral("SpellPath"));
+    if (!speller_.Active()) speller_.Open();
+    if (!speller_.Active()) {
+      SpellerFolder = QCoreApplication::applicationDirPath();
+      speller_.Open();
+    }
+    if (speller_.Active()) ApplyAutoSpellOption();
+  } catch (...) {
+    absorbFailure("the speller is switched off, as the spelling menu then shows");
+    editor_.AutoSpellCheck = false;
+    WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
+  }
+}
+
+void OptionsCommands::ApplyAutoSpellOption() {
+  editor_.AutoSpellCheck = ReadSubOption(QStringLiteral("orto"), QStringLiteral("auto")) != QLatin1String("0");
+}
+
+void OptionsCommands::MatchSpellerToDocument() {
+  if (window_.HelpMode() || !window_.Settings->MatchFileLanguage) return;
+  const bool readOnly = editor_.ReadOnly;
+  editor_.SetReadOnly(true);
+  try {
+    if (speller_.Active()) speller_.Close();
+    speller_.SetLanguage(aeh::Header(document_).u16(hdr::Language));
+    speller_.Open();
+    if (speller_.Active()) ApplyAutoSpellOption();
+    else editor_.AutoSpellCheck = false;
+  } catch (...) {
+    absorbFailure("automatic spelling is switched off, as the spelling menu then shows");
+    editor_.AutoSpellCheck = false;
+  }
+  editor_.SetReadOnly(readOnly);
+}
+
+void OptionsCommands::SpellCheckPage() {
+  editor_.SpellCheckFromCaret();
+  window_.Refocus();
+}
+
+void OptionsCommands::SpellCheckHypertext() {
+  editor_.SpellCheckAllPages();
+  window_.Refocus();
+}
+
+// --- the hypertext's options ----------------------------------------------------------------------
+
+void OptionsCommands::HypertextOptions(bool passwords) {
+  if (window_.HelpMode() || hypertextOptionsOpen_ || LowResources(true)) return;
+  hypertextOptionsOpen_ = true;
+  const MainCommand id = passwords ? MainCommand::HypertextPasswords : MainCommand::HypertextProperties;
+  window_.Run(commandEntry(id).Rules, [&] {
+    HypertextOptionsHost host;
+    host.Kit = window_.PropertyKit();
+    host.HtmlConverter = window_.HtmlConverter;
+    host.SpellChecker = &speller_;
+    host.RunDialog = window_.PropertyDialogRunner ? window_.PropertyDialogRunner() : nullptr;
+    TFopzHyp dialog(std::move(host), window_.DialogParent);
+    dialog.OpenOnPasswords = passwords;
+    // The dialog writes the document itself; its result tells nothing more.
+    if (HypertextOptionsHook)
+      HypertextOptionsHook(dialog);
+    else
+      dialog.exec();
+  });
+  hypertextOptionsOpen_ = false;
+  editor_.RefocusActiveControl();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// What the program options, the speller and the hypertext's options do for
+// the main window: the program options dialog (from the tools menu, on a
+// tab for a window over the page, on its extensions for the external image
+// editor, on its browsers from the preview menu), the speller opened, matched to the document's language and its
+// background spelling set by the options, the modal spelling checks of the
+// page and of the hypertext, and the hypertext options dialog on the open
+// document. The command table calls it; the window lends it what it needs
+// through OptionsWindow.
+
+#include "mainwindow/widgets/command_window.h"
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+class TAEHset;
+class TAEHtoHtml;
+class TFopzHyp;
+class TInsiemeCornici;
+class TQoSpellChecker;
+struct MainSettings;
+struct ProgramOptionsHost;
+struct PropertyDialogHost;
+
+// What the options commands need of the window that runs them.
+struct OptionsWindow : CommandRunner {
+  // The parent of the hypertext options dialog.
+  QWidget* DialogParent = nullptr;
+  // The window's settings, read again by ApplySettings.
+  MainSettings* Settings = nullptr;
+  std::function<void()> ApplySettings;
+  std::function<bool()> HelpMode;
+  // A tool dialog run modally; its result.
+  std::function<int(QDialog& dialog)> RunDialog;
+  // F1 in the program options.
+  std::function<void(QWidget* dialog)> ShowHelp;
+  // The window keeps its placement no more (the stored placements were
+  // reset).
+  std::function<void()> StopPlacementStorage;
+  // The property dialogs' host, and the run of the dialogs the hypertext
+  // options open (empty: modally).
+  std::function<PropertyDialogHost()> PropertyKit;
+  std::function<std::function<int(QDialog&)>()> PropertyDialogRunner;
+  // The open document's HTML converter.
+  TAEHtoHtml* HtmlConverter = nullptr;
+};
+
+class OptionsCommands {
+ public:
+  OptionsCommands(TInsiemeCornici& editor, TAEHset& document, TQoSpellChecker& speller, OptionsWindow window);
+
+  // "&Opzioni del programma...": the options on their editor tab; the
+  // speller starts again afterwards (also after a failure).
+  void ProgramOptions();
+  // The program options opened on a tab (0 "Editor", 1 "Estensioni/
+  // applicazioni", 2 "Ortografia", 3 "Browser"), modally, by a window over
+  // the page (the page stays shown); the dialog's result.
+  int OpenProgramOptions(int tab);
+  // The options on their extensions tab for the external image editor, with
+  // its own explanation.
+  int OpenProgramOptionsForImages();
+  // The preview menu's way to the browsers: the options on their browsers'
+  // tab (the browsers confirmed there are in that menu at once, through
+  // ApplySettings); the speller starts again afterwards.
+  void BrowserOptions();
+
+  // Opens the speller unless spelling is switched off ("SpellDisable"): in
+  // the folder "SpellPath", else the program's. A failure switches spelling
+  // off for good.
+  void StartSpeller();
+  // Background spelling on unless the setting "auto" of "orto" is "0".
+  void ApplyAutoSpellOption();
+  // After a load: the speller takes the document's language (unless
+  // "matchfilelang" is "0").
+  void MatchSpellerToDocument();
+  // The modal spelling check of the page from the caret (F7) and of every
+  // page (Ctrl+F7).
+  void SpellCheckPage();
+  void SpellCheckHypertext();
+
+  // The hypertext options dialog on the open document (on its passwords
+  // when passwords); nothing in help-viewer mode or while it is open.
+  void HypertextOptions(bool passwords);
+  // Runs the hypertext options dialog in place of showing it modally
+  // (tests); answers its result.
+  std::function<int(TFopzHyp& dialog)> HypertextOptionsHook;
+
+ private:
+  ProgramOptionsHost programOptionsHost();
+
+  TInsiemeCornici& editor_;
+  TAEHset& document_;
+  TQoSpellChecker& speller_;
+  OptionsWindow window_;
+  bool hypertextOptionsOpen_ = false;
+};

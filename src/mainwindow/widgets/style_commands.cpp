@@ -1,0 +1,243 @@
+#include "mainwindow/widgets/style_commands.h"
+
+#include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "dialogs/properties/widgets/paragraph_styles_dialog.h"
+#include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/low_resources.h"
+#include "foundation/program_state.h"
+#include "foundation/widgets/ruler.h"
+#include "foundation/widgets/spin_edit.h"
+#include "mainwindow/selection_rules.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/main_commands.h"
+#include "platform/code_page.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <utility>
+
+namespace {
+
+// Holds the window's box-writing flag set for as long as it lives.
+class WritingBoxes {
+ public:
+  explicit WritingBoxes(quint8* flag) : flag_(flag) {
+    if (flag_) *flag_ = 1;
+  }
+  ~WritingBoxes() {
+    if (flag_) *flag_ = 0;
+  }
+  WritingBoxes(const WritingBoxes&) = delete;
+  WritingBoxes& operator=(const WritingBoxes&) = delete;
+
+ private:
+  quint8* flag_;
+};
+
+} // namespace
+
+StyleCommands::StyleCommands(TInsiemeCornici& editor, TAEHset& document, EditingCommands& editing,
+                             StyleWindow window)
+    : editor_(editor), document_(document), editing_(editing), window_(std::move(window)) {
+  rulerTimer_.setInterval(100);
+  rulerTimer_.setSingleShot(true);
+  QObject::connect(&rulerTimer_, &QTimer::timeout, [this] {
+    if (MainWindowClosing || !rulerBox_) return;
+    PlaceRuler(rulerBox_.data());
+  });
+}
+
+PropertyDialogHost StyleCommands::dialogHost() const {
+  PropertyDialogHost host;
+  host.Document = &document_;
+  host.MainEditor = &editor_;
+  host.ShowHelp = window_.ShowHelp;
+  return host;
+}
+
+QString StyleCommands::documentText(const std::string& bytes) const {
+  return platform::toUnicode(bytes, aeh::CodePage(document_));
+}
+
+// --- the boxes ------------------------------------------------------------------------------------
+
+void StyleCommands::ApplySizeBox() {
+  TQoSpinEdit& box = *window_.SizeBox;
+  if (window_.WritingBoxes && *window_.WritingBoxes) return;
+  const int size = fontSizeToApply(box.text(), box.MinValue(), box.MaxValue());
+  if (editing_.Text()) {
+    WritingBoxes writing(window_.WritingBoxes);
+    box.SetValue(size);
+  }
+  editing_.SetSize(size);
+}
+
+void StyleCommands::FillStyleBox() {
+  if (window_.HelpMode() || !window_.StyleBox) return;
+  WritingBoxes writing(window_.WritingBoxes);
+  QComboBox& box = *window_.StyleBox;
+  const QString text = box.currentText();
+  box.clear();
+  box.addItems(editing_.StyleEntries());
+  box.setEditText(text);
+}
+
+void StyleCommands::EnterStyleBox() {
+  if (window_.HelpMode() || !editing_.Text()) return;
+  {
+    WritingBoxes writing(window_.WritingBoxes);
+    editing_.EnterStyle(window_.StyleBox->currentText());
+  }
+  window_.ShowText();
+}
+
+void StyleCommands::showLastStyle() {
+  if (window_.HelpMode()) return;
+  FillStyleBox();
+  const quint8 was = window_.WritingBoxes ? *window_.WritingBoxes : 0;
+  if (window_.WritingBoxes) *window_.WritingBoxes = 1;
+  window_.StyleBox->setEditText(documentText(lastStyleName_));
+  if (window_.WritingBoxes) *window_.WritingBoxes = was;
+}
+
+// --- the styles dialog ----------------------------------------------------------------------------
+
+void StyleCommands::StyleList() {
+  if (LowResources(true)) return;
+  TFstili styles(dialogHost(), window_.DialogParent);
+  styles.DialogMode = 0;
+  if (TAEHParaAttributes* para = editing_.Paragraphs())
+    styles.StileDaMod = aeh::FindParaStyle(document_, para->GetStyleName());
+  const int result = styles.exec();
+  if (styles.StileDaMod) lastStyleName_ = styles.StileDaMod->GetName();
+  // Styles changed in the list stay changed whatever the button: the pages
+  // are laid out again in any case.
+  editor_.ReformatPages();
+  if (result == 1) FillStyleBox();
+  window_.ShowText();
+  window_.Refocus();
+}
+
+void StyleCommands::ParagraphStyle() {
+  if (LowResources(true)) return;
+  TAEHParaAttributes* para = editing_.Paragraphs();
+  if (!para) return window_.Refocus();
+  TFstili styles(dialogHost(), window_.DialogParent);
+  styles.DialogMode = 1;
+  styles.StileDaMod = aeh::FindParaStyle(document_, para->GetStyleName());
+  if (styles.exec() == 1) {
+    if (styles.StileDaMod) lastStyleName_ = styles.StileDaMod->GetName();
+    showLastStyle();
+    editor_.ReformatPages();
+  }
+  window_.ShowText();
+  window_.Refocus();
+}
+
+void StyleCommands::NewStyle() {
+  if (window_.HelpMode()) return;
+  std::string name;
+  for (int n = 0;; ++n) {
+    name = "Nuovo stile " + std::to_string(n);
+    if (!aeh::FindParaStyle(document_, name)) break;
+  }
+  CreateStyle(name, false);
+}
+
+void StyleCommands::CreateStyle(const std::string& name, bool apply) {
+  window_.Run(commandEntry(MainCommand::NewStyle).Rules, [this, &name, apply] {
+    if (LowResources(true)) return;
+    std::unique_ptr<TAEHoggetto> sample;
+    if (TAEHParaAttributes* para = editing_.Paragraphs()) {
+      sample = para->CreateStyleObject();
+      if (TAEHTextAttributes* text = editing_.Text(); text && sample) text->StoreFontInStyle(*sample);
+    }
+    if (!sample) {
+      sample = std::make_unique<TAEHoggetto>();
+      sample->SetKind(TOggettiHel::stileParagrafo);
+      sample->SetDocument(&document_);
+      sample->Clear();
+      sample->InitDefaults();
+    }
+    sample->SetName(name);
+    TFstili styles(dialogHost(), window_.DialogParent);
+    styles.DialogMode = 2;
+    styles.SampleStyle = sample.get();
+    if (styles.exec() != 1) return window_.Refocus();
+    if (styles.StileDaMod) lastStyleName_ = styles.StileDaMod->GetName();
+    showLastStyle();
+    if (apply) {
+      if (TAEHParaAttributes* para = editing_.Paragraphs()) para->SetStyle(lastStyleName_);
+      window_.ShowText();
+    }
+    window_.Refocus();
+  });
+}
+
+void StyleCommands::AskStyleFromSelection(const std::string& name) {
+  TAEHTextAttributes* text = editing_.Text();
+  TAEHParaAttributes* para = editing_.Paragraphs();
+  if (!text || !para || !text->DiffersFromStyle(name)) return window_.Refocus();
+  TFstileRif ask(window_.DialogParent);
+  ask.Label1->setText(QStringLiteral("Stile \"") + documentText(name) + QStringLiteral("\""));
+  const int answer = ask.exec();
+  if (answer == 3) return editing_.ApplyStyle(window_.StyleBox->currentText());
+  if (answer == 1) {
+    std::unique_ptr<TAEHoggetto> sample = para->CreateStyleObject();
+    if (sample) text->StoreFontInStyle(*sample);
+    TFstili styles(dialogHost(), window_.DialogParent);
+    styles.DialogMode = 1;
+    styles.StileDaMod = aeh::FindParaStyle(document_, name);
+    styles.SampleStyle = sample.get();
+    if (styles.exec() == 1) {
+      editor_.ReformatPages();
+      window_.ShowText();
+    }
+  }
+  window_.Refocus();
+}
+
+void StyleCommands::FrameSetProperties() {
+  if (LowResources(true)) return;
+  TFpropCorn frames(dialogHost(), window_.DialogParent);
+  frames.exec();
+  window_.Refocus();
+}
+
+// --- the ruler ------------------------------------------------------------------------------------
+
+void StyleCommands::PlaceRuler(QObject* obj) {
+  rulerTimer_.stop();
+  auto* box = qobject_cast<TAEHbox*>(obj);
+  if (!box) return;
+  TQoRuler& ruler = *window_.Ruler;
+  // The box's scroll origin, in the ruler's coordinates.
+  const int x = box->mapTo(window_.RulerPanel, QPoint(-box->GetScrollLeft(), 0)).x() - ruler.x();
+  if (x < 0 || !box->isVisible()) {
+    rulerBox_ = box;
+    rulerTimer_.start();
+    return;
+  }
+  ruler.SetWindowStartOfs(x);
+  ruler.SetWindowSize(box->GetLayoutWidth());
+}
+
+void StyleCommands::RulerMoveStart() {
+  // The caret would flicker over the guide line; it is hidden while a
+  // marker is dragged.
+  auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+  caretWasShown_ = box && box->CaretShown;
+  if (caretWasShown_) box->SetCaretShown(false);
+}
+
+void StyleCommands::RulerMoveStop() {
+  if (!caretWasShown_) return;
+  caretWasShown_ = false;
+  if (auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data())) box->SetCaretShown(true);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// What the formatting boxes and the ruler of the main window do: the size
+// box applied to the selection, the style box filled from the document's
+// paragraph styles and answering Enter, the styles dialog in its three modes
+// (the list, the caret paragraph's style, a new style), the question before
+// a paragraph's own style is changed from its text, the frame-set
+// properties, and the ruler kept over the text box it measures. The command
+// table and the window's boxes call it; the window lends it its boxes and
+// what it needs through StyleWindow. What the formatting does to the text is
+// EditingCommands' work.
+
+#include "mainwindow/widgets/command_window.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QtGlobal>
+#include <functional>
+#include <string>
+
+class EditingCommands;
+class QComboBox;
+class QObject;
+class QWidget;
+class TAEHbox;
+class TAEHset;
+class TInsiemeCornici;
+class TQoRuler;
+class TQoSpinEdit;
+struct PropertyDialogHost;
+
+// What the style commands need of the window that shows the boxes.
+struct StyleWindow : CommandRunner {
+  // The parent of the dialogs.
+  QWidget* DialogParent = nullptr;
+  // The toolbars' size box and style box.
+  TQoSpinEdit* SizeBox = nullptr;
+  QComboBox* StyleBox = nullptr;
+  // The ruler, and the panel it shares with the editor (the ruler's place
+  // is measured in it).
+  TQoRuler* Ruler = nullptr;
+  QWidget* RulerPanel = nullptr;
+  // The window's flag that is set while its boxes are written: their own
+  // events then change nothing.
+  quint8* WritingBoxes = nullptr;
+  std::function<bool()> HelpMode;
+  // The toolbars, the ruler and the status bar show the text at the caret.
+  std::function<void()> ShowText;
+  // F1 in the dialogs.
+  std::function<void(QWidget* dialog)> ShowHelp;
+};
+
+class StyleCommands {
+ public:
+  StyleCommands(TInsiemeCornici& editor, TAEHset& document, EditingCommands& editing, StyleWindow window);
+
+  // The size box's number, within its limits, applied to the selection; the
+  // box shows the size applied.
+  void ApplySizeBox();
+
+  // The style box's entries from the document's styles (the text shown
+  // stays).
+  void FillStyleBox();
+  // Enter in the style box: the style named, a new one of that name, or a
+  // new "Senza nome" one for the box's last entry; applied to the
+  // paragraphs.
+  void EnterStyleBox();
+
+  // The styles dialog on the list of the document's styles; the pages are
+  // laid out again whatever the button.
+  void StyleList();
+  // The styles dialog on the caret paragraph's style.
+  void ParagraphStyle();
+  // A new style "Nuovo stile N" (the first free N) from the caret paragraph.
+  void NewStyle();
+  // The styles dialog on a new style of that name, made from the caret
+  // paragraph (or the default style outside a text box); confirmed, the
+  // style box shows it and, when apply, the paragraphs take it.
+  void CreateStyle(const std::string& name, bool apply);
+  // The caret paragraph's own style picked while its text differs from it:
+  // the question whether to change the style or reformat the text.
+  void AskStyleFromSelection(const std::string& name);
+  // The name of the style the styles dialog showed last.
+  const std::string& LastStyleName() const { return lastStyleName_; }
+
+  // The frame-set properties of the editor.
+  void FrameSetProperties();
+
+  // The ruler put over the text box obj (the editor's OnRulerPosChanged):
+  // while the box has no place on the panel yet the ruler tries again every
+  // 100 ms.
+  void PlaceRuler(QObject* obj);
+  // A marker dragged: the caret of the active text box is hidden while the
+  // drag lasts.
+  void RulerMoveStart();
+  void RulerMoveStop();
+
+ private:
+  PropertyDialogHost dialogHost() const;
+  // The style box filled and showing the last style.
+  void showLastStyle();
+  QString documentText(const std::string& bytes) const;
+
+  TInsiemeCornici& editor_;
+  TAEHset& document_;
+  EditingCommands& editing_;
+  StyleWindow window_;
+  std::string lastStyleName_;
+  QTimer rulerTimer_;
+  QPointer<TAEHbox> rulerBox_;
+  bool caretWasShown_ = false;
+};

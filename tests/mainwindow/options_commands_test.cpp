@@ -1,0 +1,196 @@
+// The options commands without the main window: a real frame set, document
+// and speller over tiny dictionaries, settings of the test's own, the
+// window's part played by fakes that record what they were asked.
+
+#include "mainwindow/widgets/options_commands.h"
+
+#include "dialogs/links/widgets/program_options_dialog.h"
+#include "dialogs/properties/widgets/hypertext_options_dialog.h"
+#include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
+#include "document/record_layout.h"
+#include "editing_fixtures.h"
+#include "foundation/option_store.h"
+#include "mainwindow/main_settings.h"
+#include "spell_fixtures.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace {
+
+using namespace editfx;
+
+constexpr int Italian = 1040;
+constexpr int English = 1033;
+
+class OptionsCommandsTest : public EditingTest {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    dictionaries.write("it_IT", spellfx::ItalianWords);
+    dictionaries.write("en_US", {"house", "red"});
+    WriteOption(QStringLiteral("SpellPath"), dictionaries.path());
+    show("<Z S0 >uno due tre");
+    speller.SetLanguage(Italian);
+
+    OptionsWindow window;
+    window.Run = [this](const CommandRules&, const std::function<void()>& work) {
+      ++commandRuns;
+      work();
+    };
+    window.Refocus = [this] { ++refocused; };
+    window.Settings = &settings;
+    window.ApplySettings = [] {};
+    window.HelpMode = [this] { return helpMode; };
+    window.RunDialog = [this](QDialog& dialog) {
+      auto* shown = qobject_cast<TFopzProg*>(&dialog);
+      EXPECT_NE(shown, nullptr);
+      if (shown) opened.push_back({shown->PageControl1->currentIndex(), shown->LabelExt->text()});
+      if (failDialog) throw std::runtime_error("the dialog failed");
+      return int(QDialog::Rejected);
+    };
+    window.ShowHelp = [](QWidget*) {};
+    window.StopPlacementStorage = [] {};
+    window.PropertyKit = [this] {
+      PropertyDialogHost host;
+      host.Document = &doc;
+      host.MainEditor = frameSet.get();
+      return host;
+    };
+    options = std::make_unique<OptionsCommands>(*frameSet, doc, speller, std::move(window));
+  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
+
+  struct Opened {
+    int tab;
+    QString labelExt;
+  };
+
+  spellfx::TinyDictionaries dictionaries;
+  TQoSpellChecker speller;
+  MainSettings settings;
+  bool helpMode = false;
+  bool failDialog = false;
+  int commandRuns = 0;
+  int refocused = 0;
+  std::vector<Opened> opened;
+  std::unique_ptr<OptionsCommands> options;
+
+ private:
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+};
+
+// The speller opens unless spelling is switched off; background spelling
+// follows "auto" of "orto".
+TEST_F(OptionsCommandsTest, TheSpellerStartsAsTheOptionsSay) {
+  struct Case {
+    const char* disabled;
+    const char* automatic;
+    bool active;
+    bool background;
+  };
+  for (const Case& c : {Case{"0", "1", true, true}, Case{"0", "0", true, false}, Case{"1", "1", false, false}}) {
+    speller.Close();
+    frameSet->AutoSpellCheck = false;
+    WriteOption(QStringLiteral("SpellDisable"), QString::fromLatin1(c.disabled));
+    WriteSubOption(QStringLiteral("orto"), QStringLiteral("auto"), QString::fromLatin1(c.automatic));
+    options->StartSpeller();
+    EXPECT_EQ(speller.Active(), c.active) << c.disabled << c.automatic;
+    EXPECT_EQ(frameSet->AutoSpellCheck, c.background) << c.disabled << c.automatic;
+  }
+}
+
+// After a load the speller takes the document's language, unless the
+// settings say no or the window is the help viewer; the editor's read-only
+// state is as before. For a language without a dictionary the speller
+// keeps its own.
+TEST_F(OptionsCommandsTest, TheSpellerTakesTheDocumentsLanguage) {
+  struct Case {
+    bool match;
+    bool help;
+    int documentLanguage;
+    bool readOnly;
+    int language;
+    bool background;
+  };
+  for (const Case& c : {Case{true, false, English, false, English, true},
+                        Case{true, false, English, true, English, true},
+                        Case{false, false, English, false, Italian, true},
+                        Case{true, true, English, false, Italian, true},
+                        Case{true, false, 1036, false, Italian, true}}) {
+    speller.Close();
+    speller.SetLanguage(Italian);
+    speller.Open();
+    ASSERT_TRUE(speller.Active());
+    frameSet->AutoSpellCheck = true;
+    frameSet->SetReadOnly(c.readOnly);
+    settings.MatchFileLanguage = c.match;
+    helpMode = c.help;
+    aeh::Header(doc).setU16(hdr::Language, static_cast<quint16>(c.documentLanguage));
+    options->MatchSpellerToDocument();
+    EXPECT_EQ(speller.Language(), c.language) << c.documentLanguage << c.match << c.help;
+    EXPECT_EQ(frameSet->AutoSpellCheck, c.background) << c.documentLanguage;
+    EXPECT_EQ(frameSet->ReadOnly, c.readOnly);
+  }
+}
+
+// The options open on their tab; the speller starts again after them, also
+// when the dialog failed (the failure then leaves for the command to
+// report, with no refocus).
+TEST_F(OptionsCommandsTest, TheSpellerStartsAgainAfterTheOptionsEvenAfterAFailure) {
+  speller.Close();
+  options->ProgramOptions();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].tab, TFopzProg::TabEditor);
+  EXPECT_TRUE(speller.Active());
+  EXPECT_EQ(refocused, 1);
+
+  speller.Close();
+  failDialog = true;
+  EXPECT_THROW(options->ProgramOptions(), std::runtime_error);
+  EXPECT_TRUE(speller.Active());
+  EXPECT_EQ(refocused, 1);
+  speller.Close();
+  EXPECT_THROW(options->BrowserOptions(), std::runtime_error);
+  EXPECT_TRUE(speller.Active());
+}
+
+TEST_F(OptionsCommandsTest, TheOptionsOpenOnTheTabAsked) {
+  options->OpenProgramOptions(TFopzProg::TabSpelling);
+  options->OpenProgramOptions(99);
+  options->OpenProgramOptionsForImages();
+  options->BrowserOptions();
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[0].tab, TFopzProg::TabSpelling);
+  EXPECT_EQ(opened[1].tab, TFopzProg::TabEditor);
+  EXPECT_EQ(opened[2].tab, TFopzProg::TabExtensions);
+  EXPECT_EQ(opened[2].labelExt, QStringLiteral("Inserisci qui le corrispondenze per l'elaborazione di immagini:"));
+  EXPECT_EQ(opened[3].tab, TFopzProg::TabBrowsers);
+}
+
+// The hypertext options open on the document (on the passwords when asked),
+// once at a time, and never in help-viewer mode.
+TEST_F(OptionsCommandsTest, TheHypertextOptionsOpenOnceAtATime) {
+  std::vector<bool> onPasswords;
+  options->HypertextOptionsHook = [&](TFopzHyp& dialog) {
+    onPasswords.push_back(dialog.OpenOnPasswords);
+    // A second call while the dialog is open opens nothing.
+    options->HypertextOptions(!dialog.OpenOnPasswords);
+    return int(QDialog::Rejected);
+  };
+  options->HypertextOptions(false);
+  options->HypertextOptions(true);
+  EXPECT_EQ(onPasswords, (std::vector<bool>{false, true}));
+  EXPECT_EQ(commandRuns, 2);
+
+  helpMode = true;
+  options->HypertextOptions(false);
+  EXPECT_EQ(onPasswords.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// The style commands without the main window: a real frame set and text box,
+// the toolbars' boxes and the ruler as bare widgets, the window's part played
+// by fakes that record what they were asked.
+
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/style_commands.h"
+
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "editing_fixtures.h"
+#include "../foundation/modal_dialogs.h"
+#include "foundation/widgets/ruler.h"
+#include "foundation/widgets/spin_edit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace editfx;
+
+class StyleCommandsTest : public EditingTest {
+ protected:
+  void SetUp() override {
+    show("<Z S0 >uno due tre");
+    frameSet->SetActiveControl(box);
+    caret(0, 0);
+    sizeBox.SetMinValue(1);
+    sizeBox.SetMaxValue(999);
+    ruler = new TQoRuler(frameSet.get());
+    ruler->setGeometry(0, 0, 400, 20);
+
+    EditingWindow editingWindow;
+    editingWindow.Refocus = [] {};
+    editingWindow.ShowText = [] {};
+    editingWindow.HoldClipboard = [] {};
+    editingWindow.TakeFocus = [] {};
+    editingWindow.ShowStatus = [] {};
+    editingWindow.ShowModified = [] {};
+    editingWindow.RulerUnit = [] { return 1; };
+    editingWindow.CreateStyle = [this](const std::string& name, bool apply) { styles->CreateStyle(name, apply); };
+    editingWindow.AskStyle = [this](const std::string& name) { styles->AskStyleFromSelection(name); };
+    editing = std::make_unique<EditingCommands>(*frameSet, doc, std::move(editingWindow));
+
+    StyleWindow window;
+    window.Run = [this](const CommandRules&, const std::function<void()>& work) {
+      ++commandRuns;
+      work();
+    };
+    window.Refocus = [this] { ++refocused; };
+    window.SizeBox = &sizeBox;
+    window.StyleBox = &styleBox;
+    window.Ruler = ruler;
+    window.RulerPanel = frameSet.get();
+    window.WritingBoxes = &writing;
+    window.HelpMode = [this] { return helpMode; };
+    window.ShowText = [this] { ++shownText; };
+    window.ShowHelp = [](QWidget*) {};
+    styles = std::make_unique<StyleCommands>(*frameSet, doc, *editing, std::move(window));
+  }
+
+  // A paragraph style of the document with that name.
+  void addStyle(const std::string& name) {
+    std::unique_ptr<TAEHoggetto> style = para().CreateStyleObject();
+    style->SetName(name);
+    TAEHoggetto::RegisterInSet(std::move(style));
+  }
+
+  // The name the next styles dialog shows, confirmed with OK (or cancelled).
+  void answerStylesDialog(bool confirm) {
+    auto shown = std::make_shared<QString>();
+    modal::whenShown([shown, confirm](QDialog* dialog) {
+      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("Enome"))) *shown = name->text();
+      if (confirm) dialog->findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+      else dialog->reject();
+    });
+    lastAnswer = shown;
+  }
+
+  TQoSpinEdit sizeBox;
+  QComboBox styleBox;
+  TQoRuler* ruler = nullptr;  // a child of the frame set
+  quint8 writing = 0;
+  bool helpMode = false;
+  int commandRuns = 0;
+  int refocused = 0;
+  int shownText = 0;
+  std::shared_ptr<QString> lastAnswer;
+  std::unique_ptr<EditingCommands> editing;
+  std::unique_ptr<StyleCommands> styles;
+};
+
+// The size box takes what the author typed within its limits, shows the
+// size applied and applies it; the box-writing flag is down afterwards, and
+// while it is up (the window writing its boxes) the box changes nothing.
+TEST_F(StyleCommandsTest, TheSizeBoxAppliesItsNumberWithinItsLimits) {
+  select(0, 0, 0, 3);
+  for (const auto& [typed, applied] : {std::pair{"0", 1}, {"abc", 10}, {"5000", 999}, {"18", 18}}) {
+    sizeBox.setText(QString::fromLatin1(typed));
+    styles->ApplySizeBox();
+    select(0, 0, 0, 3);
+    EXPECT_EQ(text().GetSize(), applied) << typed;
+    EXPECT_EQ(sizeBox.text(), QString::number(applied)) << typed;
+    EXPECT_EQ(writing, 0) << typed;
+  }
+  writing = 1;
+  sizeBox.setText(QStringLiteral("30"));
+  styles->ApplySizeBox();
+  select(0, 0, 0, 3);
+  EXPECT_EQ(text().GetSize(), 18);
+}
+
+// The style box lists the document's styles and then the entry for a new
+// one; the text it shows stays. Nothing in help-viewer mode.
+TEST_F(StyleCommandsTest, TheStyleBoxListsTheStylesAndKeepsItsText) {
+  addStyle("Citazione");
+  styleBox.setEditable(true);
+  styleBox.setEditText(QStringLiteral("scritto"));
+  styles->FillStyleBox();
+  ASSERT_GE(styleBox.count(), 2);
+  EXPECT_GE(styleBox.findText(QStringLiteral("Citazione")), 0);
+  EXPECT_EQ(styleBox.itemText(styleBox.count() - 1), QString::fromLatin1(EditingCommands::CustomStyleEntry));
+  EXPECT_EQ(styleBox.currentText(), QStringLiteral("scritto"));
+  EXPECT_EQ(writing, 0);
+
+  helpMode = true;
+  addStyle("Nota");
+  styles->FillStyleBox();
+  EXPECT_LT(styleBox.findText(QStringLiteral("Nota")), 0);
+}
+
+// "Nuovo stile..." proposes the first free "Nuovo stile N"; confirmed, the
+// style exists, the box shows it and the paragraph keeps its own style.
+// Cancelled, nothing is made and the focus goes back to the text.
+TEST_F(StyleCommandsTest, ANewStyleTakesTheFirstFreeNameAndTheBoxShowsIt) {
+  addStyle("Nuovo stile 0");
+  styleBox.setEditable(true);
+  const std::string before = para().GetStyleName();
+
+  answerStylesDialog(false);
+  styles->NewStyle();
+  EXPECT_EQ(*lastAnswer, QStringLiteral("Nuovo stile 1"));
+  EXPECT_FALSE(aeh::FindParaStyle(doc, "Nuovo stile 1"));
+  EXPECT_EQ(refocused, 1);
+
+  answerStylesDialog(true);
+  styles->NewStyle();
+  EXPECT_EQ(*lastAnswer, QStringLiteral("Nuovo stile 1"));
+  EXPECT_TRUE(aeh::FindParaStyle(doc, "Nuovo stile 1"));
+  EXPECT_EQ(styles->LastStyleName(), "Nuovo stile 1");
+  EXPECT_EQ(styleBox.currentText(), QStringLiteral("Nuovo stile 1"));
+  EXPECT_GE(styleBox.findText(QStringLiteral("Nuovo stile 1")), 0);
+  EXPECT_EQ(para().GetStyleName(), before);
+  EXPECT_EQ(commandRuns, 2);
+  EXPECT_EQ(writing, 0);
+}
+
+// Enter in the style box on a name no style has makes that style from the
+// caret paragraph, and the paragraph takes it.
+TEST_F(StyleCommandsTest, EnterOnANewNameMakesTheStyleAndAppliesIt) {
+  styleBox.setEditable(true);
+  styleBox.setEditText(QStringLiteral("Titolo"));
+  answerStylesDialog(true);
+  styles->EnterStyleBox();
+  EXPECT_EQ(*lastAnswer, QStringLiteral("Titolo"));
+  EXPECT_TRUE(aeh::FindParaStyle(doc, "Titolo"));
+  EXPECT_EQ(para().GetStyleName(), "Titolo");
+  EXPECT_GE(shownText, 1);
+  EXPECT_EQ(writing, 0);
+
+  // Outside edit mode the box names nothing.
+  frameSet->SetReadOnly(true);
+  styleBox.setEditText(QStringLiteral("Altro"));
+  styles->EnterStyleBox();
+  EXPECT_FALSE(aeh::FindParaStyle(doc, "Altro"));
+}
+
+// The ruler is put over the box's scroll origin; for a box not shown yet it
+// tries again every 100 ms until the box is shown.
+TEST_F(StyleCommandsTest, TheRulerFollowsTheBoxOnceItHasAPlace) {
+  const int origin = box->mapTo(frameSet.get(), QPoint(-box->GetScrollLeft(), 0)).x();
+  styles->PlaceRuler(box);
+  EXPECT_EQ(ruler->WindowStartOfs(), origin);
+  EXPECT_EQ(ruler->WindowSize(), box->GetLayoutWidth());
+
+  ruler->SetWindowStartOfs(0);
+  frameSet->hide();
+  styles->PlaceRuler(box);
+  QTest::qWait(250);
+  EXPECT_EQ(ruler->WindowStartOfs(), 0);
+  frameSet->show();
+  QTest::qWait(250);
+  EXPECT_EQ(ruler->WindowStartOfs(), origin);
+
+  // Not a text box: nothing.
+  ruler->SetWindowStartOfs(0);
+  styles->PlaceRuler(frameSet.get());
+  EXPECT_EQ(ruler->WindowStartOfs(), 0);
+}
+
+// A marker drag hides the caret while it lasts and shows it again only when
+// it was shown before.
+TEST_F(StyleCommandsTest, ADragHidesTheCaretWhileItLasts) {
+  for (const bool shownBefore : {true, false}) {
+    box->SetCaretShown(shownBefore);
+    styles->RulerMoveStart();
+    EXPECT_FALSE(box->CaretShown) << shownBefore;
+    styles->RulerMoveStop();
+    EXPECT_EQ(box->CaretShown, shownBefore) << shownBefore;
+  }
+}
+
+} // namespace
