@@ -127,25 +127,27 @@ TEST_F(MainFormTest, TheStyleBoxMakesTheStyleTypedIntoIt) {
 
   // Enter on a name no style has: the styles dialog opens on a new style of
   // that name; confirmed, the paragraph takes it.
-  const auto typeAndEnter = [&](const QString& text, bool confirm) {
+  // The key reaches the box's edit line, or, when the box itself has the
+  // focus (as on the desktop), the box, which hands it to its edit line.
+  const auto typeAndEnter = [&](const QString& text, bool confirm, QWidget* target) {
     QString shownTitle;
     modal::whenShown([&](QDialog* dialog) {
       shownTitle = dialog->windowTitle();
       if (confirm) dialog->findChild<QPushButton*>(QStringLiteral("BOk"))->click();
     });
     styles.lineEdit()->setText(text);
-    QTest::keyClick(styles.lineEdit(), Qt::Key_Return);
+    QTest::keyClick(target, Qt::Key_Return);
     settle();
     return shownTitle;
   };
-  EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), false).isEmpty());
+  EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), false, styles.lineEdit()).isEmpty());
   EXPECT_FALSE(aeh::FindParaStyle(*form->mainAEHset, "Citazione"));
-  EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), true).isEmpty());
+  EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), true, &styles).isEmpty());
   EXPECT_TRUE(aeh::FindParaStyle(*form->mainAEHset, "Citazione"));
   EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Citazione");
 
   // The box's last entry makes a "Senza nome" style.
-  EXPECT_FALSE(typeAndEnter(QString::fromUtf8("\u00a7 Personalizzato / +"), true).isEmpty());
+  EXPECT_FALSE(typeAndEnter(QString::fromUtf8("\u00a7 Personalizzato / +"), true, styles.lineEdit()).isEmpty());
   EXPECT_TRUE(aeh::FindParaStyle(*form->mainAEHset, "Senza nome"));
   EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Senza nome");
   EXPECT_TRUE(script.boxes().empty());

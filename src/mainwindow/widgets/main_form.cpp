@@ -673,9 +673,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this) WMMouseWheel();
-  } else if (event->type() == QEvent::KeyPress && ParStyle && watched == ParStyle->lineEdit()) {
+  } else if (event->type() == QEvent::KeyPress && ParStyle && (watched == ParStyle || watched == ParStyle->lineEdit())) {
     // Enter in the style box names a style: the box's own handling of it
-    // would pick a matching entry as well.
+    // would pick a matching entry as well. With the focus the box itself
+    // takes the keys and hands them to its edit line unfiltered.
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       Styles->EnterStyleBox();
