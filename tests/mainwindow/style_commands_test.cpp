@@ -7,14 +7,17 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/record_layout.h"
 #include "editing_fixtures.h"
 #include "../foundation/modal_dialogs.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -157,6 +160,29 @@ TEST_F(StyleCommandsTest, ANewStyleTakesTheFirstFreeNameAndTheBoxShowsIt) {
   EXPECT_EQ(writing, 0);
 }
 
+// "Stile paragrafo..." opens the styles dialog on the caret paragraph's
+// style; confirmed, the style box shows it. Outside edit mode there is no
+// paragraph to ask about.
+TEST_F(StyleCommandsTest, TheParagraphStyleDialogOpensOnTheCaretsStyle) {
+  addStyle("Nota");
+  para().SetStyle("Nota");
+  styleBox.setEditable(true);
+  QString shown;
+  modal::whenShown([&](QDialog* dialog) {
+    shown = dialog->findChild<QLineEdit*>(QStringLiteral("Enome"))->text();
+    dialog->findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+  });
+  styles->ParagraphStyle();
+  EXPECT_EQ(shown, QStringLiteral("Nota"));
+  EXPECT_EQ(styles->LastStyleName(), "Nota");
+  EXPECT_EQ(styleBox.currentText(), QStringLiteral("Nota"));
+  EXPECT_EQ(refocused, 1);
+
+  frameSet->SetReadOnly(true);
+  styles->ParagraphStyle();
+  EXPECT_EQ(refocused, 2);
+}
+
 // Enter in the style box on a name no style has makes that style from the
 // caret paragraph, and the paragraph takes it.
 TEST_F(StyleCommandsTest, EnterOnANewNameMakesTheStyleAndAppliesIt) {
@@ -175,6 +201,57 @@ TEST_F(StyleCommandsTest, EnterOnANewNameMakesTheStyleAndAppliesIt) {
   styleBox.setEditText(QStringLiteral("Altro"));
   styles->EnterStyleBox();
   EXPECT_FALSE(aeh::FindParaStyle(doc, "Altro"));
+}
+
+// The caret paragraph's own style picked while its text looks otherwise:
+// the question changes the style after the text (through the styles
+// dialog) or the text after the style; a text that looks like its style
+// asks nothing.
+TEST_F(StyleCommandsTest, TheQuestionChangesTheStyleOrTheText) {
+  addStyle("Citazione");
+  para().SetStyle("Citazione");
+  styleBox.setEditable(true);
+  styleBox.setEditText(QStringLiteral("Citazione"));
+  const auto styleSize = [this] { return aeh::FindParaStyle(doc, "Citazione")->Record().i16(rec::style::FontSize); };
+  const auto textSize = [this] {
+    select(0, 0, 0, 3);
+    return text().GetSize();
+  };
+  ASSERT_EQ(styleSize(), 10);
+
+  // Nothing differs: no question.
+  caret(0, 1);
+  styles->AskStyleFromSelection("Citazione");
+  EXPECT_EQ(refocused, 1);
+
+  // The text reformatted with the style.
+  select(0, 0, 0, 3);
+  text().SetSize(20);
+  caret(0, 1);
+  QString asked;
+  modal::whenShown([&](QDialog* dialog) {
+    asked = dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+    dialog->findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->setChecked(true);
+    dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  });
+  styles->AskStyleFromSelection("Citazione");
+  EXPECT_EQ(asked, QStringLiteral("Stile \"Citazione\""));
+  EXPECT_EQ(textSize(), 10);
+  EXPECT_EQ(styleSize(), 10);
+
+  // The style changed after the text.
+  select(0, 0, 0, 3);
+  text().SetSize(20);
+  caret(0, 1);
+  modal::whenShown([&](QDialog* dialog) {
+    modal::whenShown([](QDialog* stylesDialog) {
+      stylesDialog->findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  });
+  styles->AskStyleFromSelection("Citazione");
+  EXPECT_EQ(styleSize(), 20);
+  EXPECT_EQ(textSize(), 20);
 }
 
 // The ruler is put over the box's scroll origin; for a box not shown yet it

@@ -25,16 +25,16 @@
 namespace {
 
 // Holds the window's box-writing flag set for as long as it lives.
-class WritingBoxes {
+class BoxesBeingWritten {
  public:
-  explicit WritingBoxes(quint8* flag) : flag_(flag) {
+  explicit BoxesBeingWritten(quint8* flag) : flag_(flag) {
     if (flag_) *flag_ = 1;
   }
-  ~WritingBoxes() {
+  ~BoxesBeingWritten() {
     if (flag_) *flag_ = 0;
   }
-  WritingBoxes(const WritingBoxes&) = delete;
-  WritingBoxes& operator=(const WritingBoxes&) = delete;
+  BoxesBeingWritten(const BoxesBeingWritten&) = delete;
+  BoxesBeingWritten& operator=(const BoxesBeingWritten&) = delete;
 
  private:
   quint8* flag_;
@@ -72,7 +72,7 @@ void StyleCommands::ApplySizeBox() {
   if (window_.WritingBoxes && *window_.WritingBoxes) return;
   const int size = fontSizeToApply(box.text(), box.MinValue(), box.MaxValue());
   if (editing_.Text()) {
-    WritingBoxes writing(window_.WritingBoxes);
+    BoxesBeingWritten writing(window_.WritingBoxes);
     box.SetValue(size);
   }
   editing_.SetSize(size);
@@ -80,7 +80,7 @@ void StyleCommands::ApplySizeBox() {
 
 void StyleCommands::FillStyleBox() {
   if (window_.HelpMode() || !window_.StyleBox) return;
-  WritingBoxes writing(window_.WritingBoxes);
+  BoxesBeingWritten writing(window_.WritingBoxes);
   QComboBox& box = *window_.StyleBox;
   const QString text = box.currentText();
   box.clear();
@@ -91,7 +91,7 @@ void StyleCommands::FillStyleBox() {
 void StyleCommands::EnterStyleBox() {
   if (window_.HelpMode() || !editing_.Text()) return;
   {
-    WritingBoxes writing(window_.WritingBoxes);
+    BoxesBeingWritten writing(window_.WritingBoxes);
     editing_.EnterStyle(window_.StyleBox->currentText());
   }
   window_.ShowText();
