@@ -139,6 +139,31 @@ TEST_F(OptionsCommandsTest, TheSpellerTakesTheDocumentsLanguage) {
   }
 }
 
+// The settings read again: an open speller changing language is reopened
+// in the new one; a closed one only takes it; the help viewer keeps its own.
+TEST_F(OptionsCommandsTest, TheSettingsGiveTheSpellerItsLanguage) {
+  struct Case {
+    bool open;
+    bool help;
+    int language;
+    bool active;
+  };
+  for (const Case& c : {Case{true, false, English, true}, Case{false, false, English, false},
+                        Case{true, true, Italian, true}}) {
+    speller.Close();
+    speller.SetLanguage(Italian);
+    if (c.open) speller.Open();
+    helpMode = c.help;
+    settings.SpellLanguage = English;
+    settings.SpellProgress = 0;
+    speller.ShowProgressWin = true;
+    options->ApplySpellSettings();
+    EXPECT_EQ(speller.Language(), c.language) << c.open << c.help;
+    EXPECT_EQ(speller.Active(), c.active) << c.open << c.help;
+    EXPECT_EQ(speller.ShowProgressWin, c.help) << c.open << c.help;
+  }
+}
+
 // The options open on their tab; the speller starts again after them, also
 // when the dialog failed (the failure then leaves for the command to
 // report, with no refocus).

@@ -321,25 +321,7 @@ void TMainForm::ApplySettings() {
   } else {
     TimerSave->stop();
   }
-  if (!FHelpMode) {
-    try {
-      QoSpellChecker1->SetOptions(spellOptionsFromSettings(QoSpellChecker1->Options()));
-      if (Settings.SpellProgress >= 0) QoSpellChecker1->ShowProgressWin = Settings.SpellProgress == 1;
-      if (!QoSpellChecker1->Active()) {
-        QoSpellChecker1->SetLanguage(Settings.SpellLanguage);
-      } else if (QoSpellChecker1->Language() != Settings.SpellLanguage) {
-        QoSpellChecker1->Close();
-        QoSpellChecker1->SetLanguage(Settings.SpellLanguage);
-        QoSpellChecker1->Open();
-        Options->ApplyAutoSpellOption();
-      }
-    } catch (...) {
-      WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
-      Editor->AutoSpellCheck = false;
-      MsgError(QStringLiteral("Qualche problema con il controllo ortografia"));
-    }
-    if (QoSpellChecker1->Active()) Options->ApplyAutoSpellOption();
-  }
+  Options->ApplySpellSettings();
   // The find window comes back, when next shown, on top or not by "CercaTop".
   if (Fcerca) {
     Fcerca->hide();

@@ -9,6 +9,7 @@
 #include "editor/widgets/spelling/spell_checker.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/main_settings.h"
 #include "mainwindow/widgets/main_commands.h"
@@ -110,6 +111,28 @@ void OptionsCommands::StartSpeller() {
 
 void OptionsCommands::ApplyAutoSpellOption() {
   editor_.AutoSpellCheck = ReadSubOption(QStringLiteral("orto"), QStringLiteral("auto")) != QLatin1String("0");
+}
+
+void OptionsCommands::ApplySpellSettings() {
+  if (window_.HelpMode()) return;
+  const MainSettings& settings = *window_.Settings;
+  try {
+    speller_.SetOptions(spellOptionsFromSettings(speller_.Options()));
+    if (settings.SpellProgress >= 0) speller_.ShowProgressWin = settings.SpellProgress == 1;
+    if (!speller_.Active()) {
+      speller_.SetLanguage(settings.SpellLanguage);
+    } else if (speller_.Language() != settings.SpellLanguage) {
+      speller_.Close();
+      speller_.SetLanguage(settings.SpellLanguage);
+      speller_.Open();
+      ApplyAutoSpellOption();
+    }
+  } catch (...) {
+    WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
+    editor_.AutoSpellCheck = false;
+    MsgError(QStringLiteral("Qualche problema con il controllo ortografia"));
+  }
+  if (speller_.Active()) ApplyAutoSpellOption();
 }
 
 void OptionsCommands::MatchSpellerToDocument() {

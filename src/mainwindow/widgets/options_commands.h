@@ -71,6 +71,10 @@ class OptionsCommands {
   void StartSpeller();
   // Background spelling on unless the setting "auto" of "orto" is "0".
   void ApplyAutoSpellOption();
+  // The settings read again (ApplySettings): the speller's options, its
+  // progress window and its language (reopened when it changed); a failure
+  // switches spelling off for good and says so. Nothing in help-viewer mode.
+  void ApplySpellSettings();
   // After a load: the speller takes the document's language (unless
   // "matchfilelang" is "0").
   void MatchSpellerToDocument();
