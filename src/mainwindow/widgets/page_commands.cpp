@@ -46,7 +46,7 @@ QString PageCommands::TemplatesFolder() {
 
 void PageCommands::ShowPageNumber(int page) { window_.PageNumber->SetValue(page); }
 
-void PageCommands::SetPastEnd(bool pastEnd) {
+void PageCommands::setPastEnd(bool pastEnd) {
   pastEnd_ = pastEnd;
   TQoSpinEdit* box = window_.PageNumber;
   QPalette palette = box->palette();
@@ -55,7 +55,7 @@ void PageCommands::SetPastEnd(bool pastEnd) {
 }
 
 void PageCommands::showNumbered(int page, bool pastEnd) {
-  SetPastEnd(pastEnd);
+  setPastEnd(pastEnd);
   ShowPageNumber(page);
   editor_.SetMainPageNumber(page);
 }

@@ -48,11 +48,11 @@ class PageCommands {
   // where copies to a template go and the chooser's template tab looks.
   static QString TemplatesFolder();
 
-  // The box shows the page number (not past the end: the window-text colour
-  // comes back only through SetPastEnd).
+  // The box shows the page number (its colour stays until the next number
+  // asked for).
   void ShowPageNumber(int page);
-  // The box's text red past the last page slot, else the window-text colour.
-  void SetPastEnd(bool pastEnd);
+  // The number asked for last lay past the last page slot (the box's text
+  // is red).
   bool PastEnd() const { return pastEnd_; }
   // The page of the number in the box shown (nothing while the editor builds
   // or changes a page); Enter in the box does this.
@@ -76,6 +76,8 @@ class PageCommands {
   void CopyToTemplate();
 
  private:
+  // The box's text red past the last page slot, else the window-text colour.
+  void setPastEnd(bool pastEnd);
   void showNumbered(int page, bool pastEnd);
 
   TInsiemeCornici& editor_;
