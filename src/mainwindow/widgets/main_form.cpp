@@ -142,8 +142,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStyles();
   buildStatusBar();
   buildContextMenus();
-  buildPageNavigation();
-  buildPageCommands();
+  buildPages();
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
@@ -296,7 +295,7 @@ void TMainForm::bindEditor() {
   };
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
-  Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
+  Editor->OnPageChanged = [this](QObject*) { History->PageShown(); };
   Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
   bindPictureEvents();
