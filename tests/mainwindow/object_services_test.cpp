@@ -5,8 +5,10 @@
 
 #include "mainwindow/widgets/gallery_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
+#include "mainwindow/widgets/property_commands.h"
 #include "mainwindow/widgets/prototype_library.h"
 
+#include "dialogs/properties/widgets/anchor_symbol_dialogs.h"
 #include "dialogs/properties/widgets/new_hypertext_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "document/document_access.h"
@@ -43,13 +45,20 @@ struct FakeRunner {
   }
 };
 
+// The shared clock the property dialogs come to the front on, for a test.
+class SharedClock {
+ public:
+  SharedClock() { Qo100Timer->SetEnabled(true); }
+  ~SharedClock() { Qo100Timer->SetEnabled(false); }
+  SharedClock(const SharedClock&) = delete;
+  SharedClock& operator=(const SharedClock&) = delete;
+};
+
 // --- the prototype library ------------------------------------------------------------------
 
-class PrototypeLibraryTest : public ::testing::Test {
+class PrototypeLibraryServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The library's dialog comes to the front on the shared clock.
-    Qo100Timer->SetEnabled(true);
     previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
     library = folder.filePath(QStringLiteral("rapidi.cus"));
@@ -74,10 +83,7 @@ class PrototypeLibraryTest : public ::testing::Test {
     ASSERT_TRUE(aeh::SaveToFile(doc, library, 2, 1));
     WriteOption(QStringLiteral("DefaultLib"), library);
   }
-  void TearDown() override {
-    qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
-    Qo100Timer->SetEnabled(false);
-  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
 
   PrototypeLibraryWindow window() {
     PrototypeLibraryWindow w;
@@ -104,6 +110,8 @@ class PrototypeLibraryTest : public ::testing::Test {
     return captions;
   }
 
+  // The library's dialog comes to the front on the shared clock.
+  SharedClock sharedClock;
   QTemporaryDir folder;
   QWidget parent;
   QString library;
@@ -120,7 +128,7 @@ class PrototypeLibraryTest : public ::testing::Test {
 // The quick items insert their own prototype, the menu's "Inserisci..." the
 // dialog's choice, and its library item runs the library's dialog as a
 // command; rebuilding keeps one item per quick prototype.
-TEST_F(PrototypeLibraryTest, EachItemOfThePopUpDoesItsOwnThing) {
+TEST_F(PrototypeLibraryServiceTest, EachItemOfThePopUpDoesItsOwnThing) {
   PrototypeLibrary prototypes(window());
   prototypes.RebuildMenu();
   prototypes.RebuildMenu();
@@ -144,7 +152,7 @@ TEST_F(PrototypeLibraryTest, EachItemOfThePopUpDoesItsOwnThing) {
 
 // The help viewer offers no components: the pop-up has its own items only,
 // and the library is not even read.
-TEST_F(PrototypeLibraryTest, TheHelpViewerShowsNoQuickComponents) {
+TEST_F(PrototypeLibraryServiceTest, TheHelpViewerShowsNoQuickComponents) {
   helpMode = true;
   PrototypeLibrary prototypes(window());
   prototypes.RebuildMenu();
@@ -155,7 +163,7 @@ TEST_F(PrototypeLibraryTest, TheHelpViewerShowsNoQuickComponents) {
 
 // A library file opened becomes the library and the default one, and its
 // dialog shows it; while another command runs, nothing changes.
-TEST_F(PrototypeLibraryTest, AnOpenedLibraryBecomesTheDefaultUnlessTheWindowIsBusy) {
+TEST_F(PrototypeLibraryServiceTest, AnOpenedLibraryBecomesTheDefaultUnlessTheWindowIsBusy) {
   const QString other = folder.filePath(QStringLiteral("Altra.cus"));
   {
     const aeh::DocumentHandle handle = aeh::MakeDocument();
@@ -235,6 +243,74 @@ TEST_F(ObjectServicesTest, TheNewHypertextChooserReplacesTheDocumentOnlyWhenAllA
     EXPECT_EQ(asTemplates, c.loaded.isEmpty() ? std::vector<bool>() : std::vector<bool>{true}) << c.name;
     EXPECT_EQ(newDocuments, c.replaced && c.loaded.isEmpty() ? 1 : 0) << c.name;
   }
+}
+
+// --- the dialog of an existing object --------------------------------------------------------------
+
+// Each kind of object opens its own dialog, through the hook of its family
+// (the embedded objects', the property dialogs', the anchor's); kinds
+// without a dialog, and every object in the help viewer, open none.
+TEST_F(ObjectServicesTest, EachObjectOpensTheDialogOfItsKind) {
+  SharedClock sharedClock;
+  show("<Z S0 >testo");
+  struct Case {
+    const char* name;
+    TOggettiHel kind;
+    int subtype;
+    const char* hook;    // which hook ran; nullptr: none
+    const char* dialog;  // the class of the dialog it was given
+  };
+  const Case cases[] = {
+      {"a multimedia object", TOggettiHel::multiMedia, 1, "object", "TFmultimedia"},
+      {"a remark", TOggettiHel::shortObj, 10, "object", "TFcommenti"},
+      {"a floating frame", TOggettiHel::inputStat, 18, "object", "TFFloat"},
+      {"a form field", TOggettiHel::inputStat, 1, "property", "TFmoduli"},
+      {"a server-side field", TOggettiHel::inputDin, 1, "property", "TFdin"},
+      {"a form start", TOggettiHel::inizioForm, 1, "property", "TFinizioForm"},
+      {"a form button", TOggettiHel::bottoneCGI, 1, "property", "TFbottoni"},
+      {"an anchor", TOggettiHel::shortObj, 14, "anchor", "TFancora"},
+      {"another inline object", TOggettiHel::inputStat, 12, nullptr, nullptr},
+      {"a page", TOggettiHel::testoHtml, 1, nullptr, nullptr},
+  };
+  for (const bool help : {false, true}) {
+    for (const Case& c : cases) {
+      TAEHoggetto* object = editfx::registered(doc, c.kind);
+      object->SetSubtype(c.subtype);
+      FakeRunner runner;
+      PropertyWindow window;
+      runner.lend(window);
+      QString hook, dialog;
+      const auto recorder = [&hook, &dialog](const char* name) {
+        return [&hook, &dialog, name](QDialog& shown) {
+          hook = QString::fromLatin1(name);
+          dialog = QString::fromLatin1(shown.metaObject()->className());
+          return int(QDialog::Rejected);
+        };
+      };
+      window.HelpMode = [help] { return help; };
+      window.CurrentPage = [this] { return box->PageInstance(); };
+      window.ShowHelp = [] {};
+      window.ChooseRif = [](QObject*, int, std::int32_t&) {};
+      window.PrototypeLibrary = []() -> TAEHset* { return nullptr; };
+      window.PropertyDialogHook = [&] { return std::function<int(QDialog&)>(recorder("property")); };
+      window.ObjectDialogHook = [&] { return std::function<int(QDialog&)>(recorder("object")); };
+      window.AnchorDialogHook = [&] {
+        return std::function<int(TFancora&)>([&, run = recorder("anchor")](TFancora& shown) { return run(shown); });
+      };
+      window.SetModified = [&] { ADD_FAILURE() << c.name << ": a rejected dialog changed the document"; };
+      PropertyCommands properties(*frameSet, doc, std::move(window));
+      const bool expected = !help && c.hook;
+      EXPECT_EQ(properties.EditObject(object), expected) << c.name << (help ? " (help)" : "");
+      EXPECT_EQ(hook, expected ? QString::fromLatin1(c.hook) : QString()) << c.name;
+      EXPECT_EQ(dialog, expected ? QString::fromLatin1(c.dialog) : QString()) << c.name;
+      // Object dialogs run while the window is busy, never inside another command.
+      if (!help) {
+        ASSERT_EQ(runner.rules.size(), 1u) << c.name;
+        EXPECT_EQ(runner.rules.front().Guard, CommandGuard::Idle) << c.name;
+      }
+    }
+  }
+  EXPECT_FALSE(PropertyCommands(*frameSet, doc, PropertyWindow()).EditObject(nullptr));
 }
 
 // --- a context menu opening -----------------------------------------------------------------------

@@ -477,7 +477,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::unique_ptr<ImportCommands> Importing;
 
   // --- the CSV catalogue (gallery_commands.h) ------------------------------------------------
-  // The catalogue dialog's command is Gallery's (see below).
+  // The catalogue command runs from Gallery (see the gallery's section).
   // Runs the dialog in place of showing it (tests fill it and call its
   // handlers, then close it with a result).
   std::function<void(TFcsv& dialog)> CsvCatalogueHook;
