@@ -166,7 +166,7 @@ TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions)
     return 2;
   };
   form->FPopupControl = picture;
-  form->EditaImgClick();
+  form->Objects->EditPicture();
   form->FPopupControl = nullptr;
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].tab, 1);

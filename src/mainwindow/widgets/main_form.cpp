@@ -300,9 +300,9 @@ void TMainForm::bindEditor() {
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
   Editor->OnPageChanged = [this](QObject*) { History->PageShown(); };
-  Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
+  Editor->OnProperties = [this](QObject*, QObject* obj) { Properties->ViewProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
-  bindPictureEvents();
+  Editor->OnImageFromClip = [this](QObject*, QObject*, TAEHoggetto*& picture) { Inserting->PictureFromClip(picture); };
   Editor->SetLinkedAEHset(mainAEHset);
 }
 
@@ -559,7 +559,7 @@ void TMainForm::OpenStartDocument() {
   // "Mostra questa finestra al prossimo avvio": the new-hypertext chooser
   // first; what it chooses is the start document.
   if (!FHelpMode && ReadOption(QStringLiteral("NuovoDa")) == QLatin1String("1") &&
-      RunNewHypertextChooser(QString(), false))
+      Gallery->ChooseNewHypertext(QString(), false))
     return;
   QString last = ReadOption(QStringLiteral("LastFile"));
   if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();

@@ -34,6 +34,7 @@
 #include "mainwindow/widgets/export_commands.h"
 #include "mainwindow/widgets/frame_layout_commands.h"
 #include "mainwindow/widgets/ftp_commands.h"
+#include "mainwindow/widgets/gallery_commands.h"
 #include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/history_commands.h"
 #include "mainwindow/widgets/import_commands.h"
@@ -45,6 +46,8 @@
 #include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/main_commands.h"
 #include "mainwindow/widgets/print_commands.h"
+#include "mainwindow/widgets/property_commands.h"
+#include "mainwindow/widgets/prototype_library.h"
 #include "mainwindow/widgets/server_commands.h"
 #include "mainwindow/widgets/skin_commands.h"
 
@@ -439,41 +442,22 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The import command, and HTML, RTF and text files opened or dropped.
   std::unique_ptr<ImportCommands> Importing;
 
-  // --- the CSV catalogue (main_form_catalogue.cpp) -----------------------------------------
-  // The catalogue dialog (TFcsv), modal: after a generation the controls are
-  // refreshed; "edit the template" opens the template chosen in it as the
-  // document once the dialog is gone.
-  void ImportfromdatabaseCSV1Click();
+  // --- the CSV catalogue (gallery_commands.h) ------------------------------------------------
+  // The catalogue command runs from Gallery (see the gallery's section).
   // Runs the dialog in place of showing it (tests fill it and call its
   // handlers, then close it with a result).
   std::function<void(TFcsv& dialog)> CsvCatalogueHook;
 
-  // --- tables and form fields (main_form_tables.cpp) ------------------------------------------
-  // The table the table commands act on: the active table view (Cell
-  // none), the table of the active cell box (that box the Cell), else the
-  // same for the control of the table's context menu. False when none.
-  bool FindTableTarget(TMyyTable*& Table, TAEHbox*& Cell);
+  // --- tables and form fields (property_commands.h) ------------------------------------------
+  // The table properties, the rows or columns added at the current cell and
+  // the form fields' dialogs are Properties'; the table the table commands
+  // act on is found by Objects.
   QAction *ProprietaTabella = nullptr, *Aggiungi1 = nullptr;
-  void ProprietaTabellaClick();
-  // The rows or columns the author asks for, at the current cell; refused
-  // without one.
-  void Aggiungi1Click();
-  // The form-field, server-side field and form-start dialogs (for
-  // EditObjectProperties); false for another kind.
-  bool EditFormObjectProperties(TAEHoggetto* Object);
 
-  // --- form buttons (main_form_buttons.cpp) -------------------------------------------------
-  // "Inserisci bottone" / "&Bottone...": a notice the first time, then the
-  // form-button dialog with the selected text as caption, the button going
-  // in at the caret under the form rule.
+  // --- form buttons (insert_commands.h, property_commands.h) --------------------------------
+  // "Inserisci bottone" / "&Bottone...": Inserting makes a new button,
+  // Properties runs the dialog of an existing one.
   QAction* Bottone1 = nullptr;
-  void ButtonButtonClick();
-  // The parameters' tail of the text plug-ins drawn from the selection's
-  // font and the active box's background.
-  QString ButtonPluginTail(TAEHTextAttributes& text) const;
-  // The form-button dialog on the button (for EditObjectProperties); false
-  // for another object.
-  bool EditFormButtonProperties(TAEHoggetto* Button);
 
   // --- edit and preview modes, frames and the page view (main_form_modes.cpp) ------------------
   // Edit mode: the editor writable with every editing command; preview: the
@@ -528,20 +512,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // FCurrentPage when a command set it, else the page of GetCurrentPageView.
   TAEHtesto* GetCurrentPage();
 
-  // --- page and picture properties (main_form_properties.cpp) ----------------------------
-  // What the property dialogs borrow of the window.
-  PropertyDialogHost propertyDialogHost();
-  // The page properties of the current box's page; Tag: the sheet shown first.
-  void DiPagina1Click(int Tag);
-  // The picture properties of the picture view the author works on (the
-  // active control, the active zone's picture, the picture under the menu).
-  void ProprietImmag1Click(bool Rollover);
-  // An object view asked for its properties (a double click): in edit mode,
-  // a picture's properties, else EditObjectProperties with its object.
-  void EditorProperties(QObject* Obj);
-  // Runs the properties dialog of a document object by its kind; false for
-  // none and for kinds without one.
-  bool EditObjectProperties(TAEHoggetto* Object);
+  // --- page and picture properties (property_commands.h) ---------------------------------
+  // The page, picture, table and object property dialogs, and what they
+  // borrow of the window; made with the editor's object menus.
+  std::unique_ptr<PropertyCommands> Properties;
   // Set by the tests: how the property dialogs run (modally by default).
   std::function<int(QDialog&)> RunPropertyDialog;
 
@@ -552,29 +526,15 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // that the keys scroll the page shown as the wheel does.
   void WMMouseWheel();
 
-  // --- objects embedded in page text (main_form_objects.cpp) -----------------------------
-  // The prototype library: a document of its own ("*.cus"), loaded by
-  // LoadPrototypeLibrary when first needed, and the path it is saved to.
-  aeh::DocumentHandle AEHsetLib;
-  QString AEHsetLibPath;
-  TAEHset* PrototypeLibrary();
-  // The custom components' pop-up: insertion, the library, and the
-  // prototypes marked for quick access (each item's data: the reference).
+  // --- objects embedded in page text (prototype_library.h) --------------------------------
+  // The prototype library of the custom components and its dialog; made
+  // with the editor's object menus. The openers of new objects are
+  // Inserting's, the dialogs of existing ones Properties'.
+  std::unique_ptr<PrototypeLibrary> Prototypes;
+  // The custom components' pop-up (Prototypes->Menu()): insertion, the
+  // library, and the prototypes marked for quick access (each item's data:
+  // the reference).
   QMenu* PopupMenuCus = nullptr;
-  void RebuildCustomMenu();
-  // "Componenti personalizzati (librerie)..." and a "*.cus" file opened.
-  void Componentipersonalizzati1Click();
-  void OpenPrototypeLibrary(const QString& fileName);
-  // The openers of new objects, inserted at the caret on OK: a multimedia
-  // object on a sheet (TFmultimedia::Sheet; a library prototype chosen), an
-  // inline object (TFcommenti::Sheet), a floating frame.
-  // The multimedia dialog's modal result (0 when it did not run).
-  int InsertMultimedia(int sheet, ObjectRef prototype);
-  void InsertInlineObject(int sheet);
-  void InsertFloatingFrame();
-  // The dialog of a multimedia object, remark or floating frame; false for
-  // another kind.
-  bool EditMediaObjectProperties(TAEHoggetto* object);
   // Runs an object dialog in place of showing it modally (tests); its result.
   std::function<int(QDialog& dialog)> ObjectDialogHook;
 
@@ -671,7 +631,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items
   // also make the submenu Inserisci2 of the context menus: the same actions,
-  // in the same order (GatherInsertMenu).
+  // in the same order (InsertCommands::GatherInsertMenu).
   TQoToolBar97* ToolbarInserimenti = nullptr;
   QMenu* Inserisci2 = nullptr;
   QMenu* PopupHeader = nullptr;
@@ -681,46 +641,23 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
           *Corniceindipendente1 = nullptr, *Ancora1 = nullptr;
   // What the insertion commands do (insert_commands.h); made with the editor.
   std::unique_ptr<InsertCommands> Inserting;
-  // Target shows the insertion items in the Insert menu's order.
-  void GatherInsertMenu(QMenu* Target);
-  // Prepares a context menu as it opens: its insertion submenu, the referred
-  // object of "Vai a pagina riferita" (the item's data), and FPopupControl.
-  void PopupDefocusFormPopup(QMenu* Sender);
   // The template of a new Flash movie's HTML; empty: the program's own
   // "Utils/flash.txt".
   QString FlashTemplateFile;
-  // --- new from template, symbols, anchors, the picture gallery (main_form_gallery.cpp) ------
+  // --- new from template, symbols, anchors, the picture gallery (gallery_commands.h) ---------
+  // The new-hypertext chooser, the picture gallery and the CSV catalogue
+  // (Gallery); the symbol is Inserting's, the anchor's dialog Properties'.
   QAction *Nuovoda1 = nullptr, *Simbolo1 = nullptr, *Imagegalleryphotoalbum1 = nullptr;
-  // "N&uovo da...": the new-hypertext chooser; the chosen file loads as a
-  // new untitled document, none chosen gives an empty one.
-  void Nuovoda1Click();
-  // The chooser (preset: a hypertext to open it on); true when the author
-  // chose (and the document was replaced), false after "Ultimo file".
-  bool RunNewHypertextChooser(const QString& preset, bool askSave);
-  // "&Simbolo..." (Shift+F2): one character of the grid typed at the caret.
-  void Simbolo1Click();
-  // The anchor marker's number (EditObjectProperties); false for another object.
-  bool EditAnchorProperties(TAEHoggetto* object);
-  // "Galleria immagini / album foto...": the document saved as a file first.
-  void Imagegalleryphotoalbum1Click();
+  std::unique_ptr<GalleryCommands> Gallery;
   // Run the dialogs in place of showing them modally (tests); each answers
   // the dialog's result.
   std::function<int(TFNewHyp& dialog)> NewHypertextHook;
   std::function<int(TFInsSym& dialog)> SymbolDialogHook;
   std::function<int(TFancora& dialog)> AnchorDialogHook;
   std::function<int(TFgallery& dialog)> GalleryDialogHook;
-  // --- pictures (main_form_pictures.cpp) ----------------------------------------------------
-  // "&Immagine/mappa..." (Ctrl+G): the image chooser for several pictures,
-  // one picture instance each at the caret.
-  void ImageButtonClick();
-  // The editor's picture from the clipboard: converted (TFimgFromClip), then
-  // its properties; a new instance made there goes back to the text box.
-  void EditorImageFromClip(QObject* Sender, QObject* Obj, TAEHoggetto*& Picture);
-  // "&Edita...": the picture under the menu (or active) in an outside editor.
-  void EditaImgClick();
-  void bindPictureEvents();
-  // The image chooser the property dialogs borrow (their host's ChooseImage).
-  ImageChoice chooseImage(const ImageRequest& request, QWidget* parent);
+  // --- pictures (insert_commands.h, object_commands.h) ---------------------------------------
+  // Pictures inserted, dropped or pasted are Inserting's, a picture edited
+  // in an outside program Objects', the image chooser Properties'.
   QAction* Immagine1 = nullptr;
   // Run the picture dialogs in place of showing them modally (tests).
   std::function<int(TFimmagini&)> ImageChooserHook;
@@ -847,10 +784,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void AddShowremarks1Click(QObject* Sender);
   void LoadPageRemark();
   void StorePageRemark();
-  // The library of the option "DefaultLib" when it names a "*.cus" file,
-  // else "Custom/default.cus" of the user's data folder (made empty when
-  // missing).
-  void LoadPrototypeLibrary();
   void Opzioni2Click();
 
   // --- tools and help (main_form_help.cpp) ---------------------------------------------------
@@ -895,11 +828,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // (special and other links), on a misspelt word.
   QMenu *PopupMenuCorniceUnica = nullptr, *PopupMenuCorniceFiglia = nullptr, *PopupMenuTabella = nullptr,
         *PopupSpecLink = nullptr, *PopupGenLink = nullptr, *PopupMenuSpell = nullptr;
-  // Selects the whole text of the active control when it is a text box.
-  void Selezionatutto3Click();
-  // The background picture of the page of the box to act on goes to the
-  // clipboard; nothing when the page has none.
-  void CopiaSfondoincartellaappuntiClick();
+  // Their own commands (the select-all of the active text box, the page's
+  // background copied) are Objects'.
 
   // --- the formatting boxes and the ruler (main_form_editing.cpp) --------------------------
   // The size box applied to the selection (its number, within its limits).
@@ -979,20 +909,14 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void placeSlaveControls(QToolBar* bar, Qt::Orientation orientation);
   void buildStatusBar();
   void buildContextMenus();
-  // The object commands' service, the context menus of object views given
-  // to the editor, and the object menus hidden until their object is edited.
+  // The object, property and prototype library services, the context menus
+  // of object views given to the editor, and the object menus hidden until
+  // their object is edited.
   void buildObjectMenus();
-  // The insertion service, the insertion toolbar's drop-down, the submenu
-  // Inserisci2 in the context menus, and the preparation of every context
-  // menu as it opens.
+  // The insertion and gallery services, the insertion toolbar's drop-down,
+  // the submenu Inserisci2 in the context menus, and the preparation of
+  // every context menu as it opens.
   void buildInsertMenus();
-  PropertyDialogHost objectDialogHost();
-  int runObjectDialog(QDialog& dialog);
-  bool insertAtCaret(std::unique_ptr<TAEHoggetto> object);
-  // A picture file dropped on a text box: chooser, properties, insertion.
-  void insertDroppedPicture(const QString& file);
-  bool canInsertObject() const;
-  void runPrototypeLibrary();
   // The page navigation's widgets and items, the page history and the page
   // commands (main_form_pages.cpp).
   void buildPages();

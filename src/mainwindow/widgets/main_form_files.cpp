@@ -149,28 +149,6 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   refocus();
 }
 
-// A picture dropped on a text box: the image chooser on the file, then the
-// picture's properties; OK of both inserts the new picture at the caret.
-void TMainForm::insertDroppedPicture(const QString& file) {
-  activateWindow();
-  raise();
-  TFimmagini chooser(mainAEHset, this);
-  chooser.Mode = 3;
-  chooser.PresetFile = file;
-  const int chosen = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
-  if (chosen != 1 || !chooser.ChosenImage) return;
-  TFPropImm properties(propertyDialogHost(), this);
-  std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);
-  if (fresh)
-    properties.SetChosenImage(nullptr, std::move(fresh));
-  else
-    properties.SetChosenImage(chooser.ChosenImage);
-  const int result = RunPropertyDialog ? RunPropertyDialog(properties) : properties.exec();
-  if (result != QDialog::Accepted || !properties.NewInstance) return;
-  properties.NewInstance->SetFloating(false);
-  if (insertAtCaret(std::move(properties.NewInstance))) SetModified(true);
-}
-
 void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
   if (files.isEmpty()) return;
   command(CommandRules{CommandGuard::Ready, true}, [this, files] {
@@ -181,7 +159,7 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
     } else if (!FHelpMode && action == OpenAction::Special) {
       Session->OpenSpecialFile(file, lowerExtension(file));
     } else if (!FHelpMode && action == OpenAction::Picture && Editing->Text()) {
-      insertDroppedPicture(file);
+      Inserting->DroppedPicture(file);
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
       Importing->ImportDroppedFiles(files);
     }
@@ -245,7 +223,7 @@ void TMainForm::buildSession() {
   window.OpenDialogHook = [this] { return OpenDialogHook; };
   window.NewDocument = [this] { NewBlankDocument(); };
   window.LoadDocument = [this](const QString& name, bool asTemplate) { LoadDocument(name, asTemplate); };
-  window.OpenPrototypeLibrary = [this](const QString& name) { OpenPrototypeLibrary(name); };
+  window.OpenPrototypeLibrary = [this](const QString& name) { Prototypes->Open(name); };
   window.OpenCdSettings = [this](const QString& name) { Cd->Open(name); };
   window.ImportAsNewDocument = [this](const QString& name, bool askSave) {
     Importing->ImportAsNewDocument(name, askSave);

@@ -15,7 +15,7 @@ void TMainForm::Proprietaipertesto1Click(int Tag) {
   open = true;
   command(Tag == 1 ? MainCommand::HypertextPasswords : MainCommand::HypertextProperties, [&] {
     HypertextOptionsHost host;
-    host.Kit = propertyDialogHost();
+    host.Kit = Properties->DialogHost();
     host.HtmlConverter = mainAEHtoHtml.get();
     host.SpellChecker = QoSpellChecker1;
     host.RunDialog = RunPropertyDialog;

@@ -80,7 +80,7 @@ void TMainForm::buildPublishing() {
     window.NewDocument = [this] { NewBlankDocument(); };
     window.LoadDocument = [this](const QString& file) { LoadDocument(file, false); };
     window.CopyHypertext = [this](const QString& hypertext, bool askSave) {
-      return RunNewHypertextChooser(hypertext, askSave);
+      return Gallery->ChooseNewHypertext(hypertext, askSave);
     };
     window.SetCaption = [this](const QString& name) { SetCaption(name); };
     window.AddRecentFile = [this](const QString& name) { AddRecentFile(name); };
