@@ -91,7 +91,7 @@ void TMainForm::buildPageNavigation() {
 void TMainForm::EditorPageChanged() {
   Flag changing(FPageChanging, true);
   // An open find window starts its page search afresh.
-  if (Fcerca) Fcerca->ResetPageSearch();
+  Search->ResetPageSearch();
   const int page = Editor->MainPageNumber();
   if (page < 0) return;
   LoadPageRemark();

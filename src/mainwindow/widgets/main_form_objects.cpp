@@ -164,7 +164,7 @@ int TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
     dialog.PrototypeRef = prototype;
     dialog.Library = PrototypeLibrary();
     dialog.OpenLibrary = [this] { runPrototypeLibrary(); };
-    dialog.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
+    dialog.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
     dialog.FormShow();
     result = runObjectDialog(dialog);
     if (result == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
@@ -204,7 +204,7 @@ bool TMainForm::EditMediaObjectProperties(TAEHoggetto* object) {
       TFmultimedia dialog(objectDialogHost(), this);
       dialog.Oggetto = object;
       dialog.Library = PrototypeLibrary();
-      dialog.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
+      dialog.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
       dialog.FormShow();
       runObjectDialog(dialog);
       return true;
