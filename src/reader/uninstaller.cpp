@@ -149,7 +149,7 @@ void TDeinstaller::removeGroupItems(const QStringList& lines, QString& group) {
       }
     }
   } catch (const std::exception&) {
-    // An error ends this step only.
+    absorbFailure("an error ends this step of the uninstall only");
   }
 }
 

@@ -38,7 +38,7 @@ TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
     settle();
   }
   const auto address = [&](int page) { return VisitedPages::AddressOf(aeh::AEHFileName(*form->mainAEHset), page); };
-  QStringList entries = form->FHistory.Entries();
+  QStringList entries = form->History->Visited().Entries();
   ASSERT_GE(entries.size(), 3);
   EXPECT_EQ(entries.mid(entries.size() - 3), (QStringList{address(0), address(1), address(2)}));
   EXPECT_FALSE(form->Bseguente->isEnabled());
@@ -46,32 +46,32 @@ TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
 
   // Back twice: page 0, then a new page goes after it and the two forward
   // entries stay further down.
-  form->BPrecedenteClick();
-  form->BPrecedenteClick();
+  form->History->Back();
+  form->History->Back();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
   EXPECT_TRUE(form->Bseguente->isEnabled());
   EXPECT_TRUE(form->Avanti1->isEnabled());
   form->Editor->SetMainPageNumber(3);
   settle();
-  entries = form->FHistory.Entries();
+  entries = form->History->Visited().Entries();
   EXPECT_EQ(entries.mid(entries.size() - 4), (QStringList{address(0), address(3), address(1), address(2)}));
   EXPECT_EQ(form->HistoryCombo->currentText(), address(3));
   EXPECT_EQ(form->HistoryCombo->count(), entries.size());
 
   // Forward to the last: forward disabled there.
-  form->BseguenteClick();
-  form->BseguenteClick();
+  form->History->Forward();
+  form->History->Forward();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_FALSE(form->Bseguente->isEnabled());
   // The combo chooses an entry; while a page change runs its click does nothing.
   form->HistoryCombo->setCurrentIndex(form->HistoryCombo->count() - 3);
   form->FPageChanging = true;
-  form->HistoryComboClick();
+  form->History->ComboChosen();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   form->FPageChanging = false;
-  form->HistoryComboClick();
+  form->History->ComboChosen();
   EXPECT_EQ(form->Editor->MainPageNumber(), 3);
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -79,8 +79,8 @@ TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
 TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   auto form = start();
   pagesUpTo(*form, 40);
-  form->ClearRecentPages();
-  form->FillRecentPages();
+  form->History->ClearRecentPages();
+  form->History->FillRecentPages();
   // Pages 14 down to 0 in each menu.
   const QStringList fifteen = expectedCaptions({14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
   EXPECT_EQ(recent(form->Vaiapagina1, form->N37), fifteen);
@@ -90,13 +90,13 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
 
   // A page already listed gets its new title in its place.
   aeh::ObjectAt(*form->mainAEHset, PageKind, 5)->SetName("Cinque");
-  form->AddRecentPage(5);
+  form->History->AddRecentPage(5);
   QStringList renamed = fifteen;
   renamed[9] = "Cinque (@5)";
   EXPECT_EQ(recent(form->Vaiapagina1, form->N37), renamed);
 
   // Opening the hypertext menu shows the plain titles.
-  form->RefreshRecentPageCaptions();
+  form->History->RefreshRecentPageCaptions();
   EXPECT_EQ(recent(form->Vaiapagina1, form->N37).value(9), "Cinque");
   EXPECT_EQ(recent(form->Vaiapagina1, form->N37).value(0), "P14");
 
@@ -111,7 +111,7 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
 TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
   auto form = start();
   pagesUpTo(*form, 40);
-  form->ClearRecentPages();
+  form->History->ClearRecentPages();
   // A menu with many items of its own before the separator.
   QList<QAction*> own = form->PopupMenuChPag->actions();
   own.removeAll(form->N39);
@@ -120,7 +120,7 @@ TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
     own << new QAction(QStringLiteral("fisso %1").arg(i), form->PopupMenuChPag);
     form->PopupMenuChPag->insertAction(form->N39, own.last());
   }
-  for (int page = 0; page < 40; ++page) form->AddRecentPage(page);
+  for (int page = 0; page < 40; ++page) form->History->AddRecentPage(page);
   const QList<QAction*> items = form->PopupMenuChPag->actions();
   EXPECT_EQ(items.mid(0, before + 20), own);
   EXPECT_EQ(items[before + 20], form->N39);
@@ -128,7 +128,7 @@ TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
             expectedCaptions({39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25}));
 
   // Clearing frees the recent pages only.
-  form->ClearRecentPages();
+  form->History->ClearRecentPages();
   EXPECT_EQ(form->PopupMenuChPag->actions().size(), before + 21);
   EXPECT_FALSE(form->N39->isVisible());
 }

@@ -66,20 +66,20 @@ TEST_F(MainFormPagesTest, TheBoxShowsThePageAndEnterGoesToTheNumberTyped) {
   // The box follows the page shown, whoever changes it.
   show(*form, 2);
   EXPECT_EQ(form->PageNumber->Value(), 2);
-  form->RecentPageClick(3);
+  form->History->ShowRecentPage(3);
   settle();
   EXPECT_EQ(form->PageNumber->Value(), 3);
 
   typeIntoBox(*form, "1");
   EXPECT_EQ(form->Editor->MainPageNumber(), 1);
-  EXPECT_FALSE(form->PageNumberPastEnd());
+  EXPECT_FALSE(form->Pages->PastEnd());
 
   // Past the last slot: red, and a new page just past the last slot.
   typeIntoBox(*form, "9");
   EXPECT_EQ(pageCount(*form), 5);
   EXPECT_EQ(form->Editor->MainPageNumber(), 4);
   EXPECT_EQ(form->PageNumber->Value(), 4);
-  EXPECT_TRUE(form->PageNumberPastEnd());
+  EXPECT_TRUE(form->Pages->PastEnd());
   EXPECT_EQ(boxTextColour(*form), QColor(255, 0, 0));
 
   // Negative or unreadable: page 0, in the window-text colour again.
@@ -114,7 +114,7 @@ TEST_F(MainFormPagesTest, TheButtonsAndPagePlusMinusStepOverDeletedPages) {
   // first free slot, which the deleted page gave up.
   EXPECT_TRUE(form->dispatch(MainCommand::PagePlus));
   settle();
-  EXPECT_TRUE(form->PageNumberPastEnd());
+  EXPECT_TRUE(form->Pages->PastEnd());
   EXPECT_EQ(pageCount(*form), 4);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_FALSE(aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->IsDeleted());
@@ -122,7 +122,7 @@ TEST_F(MainFormPagesTest, TheButtonsAndPagePlusMinusStepOverDeletedPages) {
   EXPECT_TRUE(form->dispatch(MainCommand::PageMinus));
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 1);
-  EXPECT_FALSE(form->PageNumberPastEnd());
+  EXPECT_FALSE(form->Pages->PastEnd());
 
   // The keys: Ctrl with minus, on page 0 it stays there.
   show(*form, 0);
@@ -263,7 +263,7 @@ TEST_F(MainFormPagesTest, NewPagesAreNumberedOneAfterTheOther) {
     return chooser.result();
   };
   auto newPageName = [&form] {
-    form->NuovaPaginaClick();
+    form->Pages->NewPage();
     settle();
     const TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, form->Editor->MainPageNumber());
     return page ? QString::fromStdString(page->GetName()) : QString();
@@ -303,7 +303,7 @@ TEST_F(MainFormPagesTest, TheSelectionBecomesATemplateThatPastesIntoAPage) {
   const int undoBefore = aeh::UndoList(*form->mainAEHset).UndoCount();
 
   // A name of another type still gives a hypertext.
-  const QString templates = form->PageTemplatesFolder();
+  const QString templates = PageCommands::TemplatesFolder();
   saveAs = QDir(templates).filePath(QStringLiteral("saluto.txt"));
   form->Copytotemplate1->trigger();
   settle();

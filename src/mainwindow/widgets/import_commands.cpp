@@ -6,6 +6,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "mainwindow/file_command_rules.h"
@@ -60,7 +61,7 @@ ImportDialogHost ImportCommands::host() {
     try {
       editor->SetMainPageNumber(page >= 0 ? page : shownPage_);
     } catch (...) {
-      // The page is shown again by the next page change.
+      absorbFailure("the page is shown again by the next page change");
     }
   };
   host.ShownPage = [editor] { return editor->MainPageNumber(); };

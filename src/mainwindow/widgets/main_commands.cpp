@@ -650,28 +650,28 @@ const MainCommandEntry Commands[] = {
     // menu have items of their own (main_form_pages.cpp).
     {.Id = Id::ChoosePage, .Name = "Paginedellipertesto1", .Member = &TMainForm::Paginedellipertesto1,
      .Caption = "Tutte le pagine dell'&ipertesto...", .Keys = {Qt::SHIFT | Qt::Key_F12}, .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.ScegliDaAnteprima1Click(); }},
+     .Work = [](TMainForm& f) { f.Pages->ChoosePage(); }},
     // The plus and minus keys of the main keyboard ("=" carries the plus
     // where "+" needs Shift).
     {.Id = Id::PagePlus, .Name = "Pagina11", .Member = &TMainForm::Pagina11, .Caption = "Pagina +1",
      .Keys = {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}, .Rules = Guarded, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.Pagina11Click(1); }},
+     .Work = [](TMainForm& f) { f.Pages->Step(1); }},
     {.Id = Id::PageMinus, .Name = "Pagina12", .Member = &TMainForm::Pagina12, .Caption = "Pagina -1",
      .Keys = {Qt::CTRL | Qt::Key_Minus}, .Rules = Guarded, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.Pagina11Click(-1); }},
+     .Work = [](TMainForm& f) { f.Pages->Step(-1); }},
     // The Insert menu's item; "Aggiungi nuova pagina" in the hypertext menu
     // and the button NuovaPagina run it too.
     {.Id = Id::NewPage, .Name = "Nuovapagina1", .Member = &TMainForm::Nuovapagina1, .Caption = "&Nuova pagina...",
      .Hint = "Aggiungi nuova pagina", .OwnIcon = "new_page", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_N},
-     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.NuovaPaginaClick(); }},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->NewPage(); }},
     {.Id = Id::PastePage, .Name = "Incollapaginada1", .Member = &TMainForm::Incollapaginada1,
      .Caption = "Incolla &pagina da...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F4}, .Rules = Guarded,
-     .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Incollapaginada1Click(10); }},
+     .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->PastePage(10); }},
     {.Id = Id::PasteFromTemplate, .Name = "Pastefromtemplate1", .Member = &TMainForm::Pastefromtemplate1,
      .Caption = "Incolla da &modello...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded,
-     .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Incollapaginada1Click(11); }},
+     .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->PastePage(11); }},
     {.Id = Id::CopyToTemplate, .Name = "Copytotemplate1", .Member = &TMainForm::Copytotemplate1,
-     .Caption = "Copia su mo&dello...", .Rules = Guarded, .Run = [](TMainForm& f) { f.Copytotemplate1Click(); }},
+     .Caption = "Copia su mo&dello...", .Rules = Guarded, .Work = [](TMainForm& f) { f.Pages->CopyToTemplate(); }},
     // --- tools and help ---------------------------------------------------------------------------
     {.Id = Id::WordCount, .Name = "Wordcount1", .Member = &TMainForm::Wordcount1, .Caption = "Conteggio parole...",
      .Rules = Guarded, .Work = [](TMainForm& f) { f.Tools->WordCount(); }},
@@ -942,7 +942,7 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
         item(Id::PageList), item(Id::DeletePages), item(Id::Album), separator(), item(Id::ShowRemarks)}},
       // The history's items (back, forward, "&Vai a pagina") go first
-      // (buildPageNavigation).
+      // (buildPages).
       {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
        {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
         namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),

@@ -145,8 +145,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildToolbars();
   buildStatusBar();
   buildContextMenus();
-  buildPageNavigation();
-  buildPageCommands();
+  buildPages();
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
@@ -300,7 +299,7 @@ void TMainForm::bindEditor() {
   };
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
-  Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
+  Editor->OnPageChanged = [this](QObject*) { History->PageShown(); };
   Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
   bindPictureEvents();

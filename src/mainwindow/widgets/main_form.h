@@ -35,10 +35,12 @@
 #include "mainwindow/widgets/frame_layout_commands.h"
 #include "mainwindow/widgets/ftp_commands.h"
 #include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/history_commands.h"
 #include "mainwindow/widgets/import_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/object_commands.h"
+#include "mainwindow/widgets/page_commands.h"
 #include "mainwindow/widgets/page_view_commands.h"
 #include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/main_commands.h"
@@ -380,11 +382,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<int(TFFiles&)> FileLinkWindowHook;
   std::function<int(TFlinkPlugin&)> PluginWindowHook;
 
-  // --- page history and recent pages (main_form_history.cpp) --------------------------------
+  // --- page history and recent pages (history_commands.h) ----------------------------------------
   // The history: one "oxel://" address per page shown, replayed through
   // OpenHypertextAddress, in the combo of ToolbarHistory. The recent pages:
   // the items after the separator of four menus, the newest first, each
-  // tagged with its page index.
+  // holding its page index. The window holds the widgets; History works them.
   TQoToolBar97* ToolbarHistory = nullptr;
   QComboBox* HistoryCombo = nullptr;
   QAction *BPrecedente = nullptr, *Bseguente = nullptr, *Indietro1 = nullptr, *Avanti1 = nullptr;
@@ -395,60 +397,24 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   QMenu* Collegamentospecialevelocea1 = nullptr;
   QMenu* Collegamentospecialevelocea5 = nullptr;
   QAction *N37 = nullptr, *N38 = nullptr, *N39 = nullptr, *N50 = nullptr;
-  VisitedPages FHistory;
-  bool FHistoryRecording = true;
-  // Off while a history step runs (no step starts inside another).
-  bool FHistoryNavigation = true;
+  // The history and the recent pages, fed by the editor's page change; made
+  // with the page navigation.
+  std::unique_ptr<HistoryCommands> History;
   // A recent page chosen in a quick special-link menu (the link commands
   // make the link).
   std::function<void(int page)> OnQuickSpecialLink;
-  // At most this many recent pages follow each menu's separator.
-  static constexpr int MaxRecentPages = 15;
-  void EditorPageChanged();
-  void BPrecedenteClick();
-  void BseguenteClick();
-  void HistoryComboClick();
-  void GoToHistoryEntry(int index);
-  void StepHistory(int index);
-  void AddRecentPage(int page);
-  void ClearRecentPages();
-  void FillRecentPages();
-  // The recent items of the two show-page menus take the current titles.
-  void RefreshRecentPageCaptions();
-  void RecentPageClick(int page);
 
-  // --- pages (main_form_pages.cpp) ------------------------------------------------------------
+  // --- pages (page_commands.h) ----------------------------------------------------------------
   // The page number box PageNumber (on ToolbarHistory, beside back and
-  // forward) shows the page the editor shows; Enter or its spin buttons go
-  // to the number it holds, red when that lies past the last page slot (a
-  // new page is made there). Its context menu is PopupMenuChPag. The page
-  // commands choose a page to show, step to the next or previous page over
-  // deleted ones, make or paste a page through the link-target chooser
-  // (LinkChooserHook runs it in tests), and copy the selection into a new
-  // template hypertext.
+  // forward) shows the page the editor shows; its context menu is
+  // PopupMenuChPag. The page commands (Pages) browse, choose, make and
+  // paste pages through the link-target chooser (LinkChooserHook runs it in
+  // tests), and copy the selection into a new template hypertext.
   TQoSpinEdit* PageNumber = nullptr;
   QAction *Paginedellipertesto1 = nullptr, *Sceglidaanteprima1 = nullptr, *MenuItem1 = nullptr,
           *Pagina11 = nullptr, *Pagina12 = nullptr, *Nuovapagina1 = nullptr, *Nuovapagina2 = nullptr,
           *Incollapaginada1 = nullptr, *Pastefromtemplate1 = nullptr, *Copytotemplate1 = nullptr;
-  // The folder of page templates: "Templates" in the user's data folder,
-  // where copies to a template go and the chooser's template tab looks.
-  QString PageTemplatesFolder() const;
-  // The box shows the page number (not past the end: the window-text
-  // colour), as the page shown changes.
-  void ShowPageNumber(int page);
-  void SetPageNumberPastEnd(bool pastEnd);
-  bool PageNumberPastEnd() const { return FPageNumberPastEnd; }
-  void GotoPageNumber();
-  void PageNumberReturn();
-  void PageNumberBtnClick();
-  // Tag +1 or -1 (edit mode only).
-  void Pagina11Click(int Tag);
-  void ScegliDaAnteprima1Click();
-  void NuovaPaginaClick();
-  // Mode 10: a page pasted from this or another hypertext; 11: from a template.
-  void Incollapaginada1Click(int Mode);
-  void Copytotemplate1Click();
-  bool FPageNumberPastEnd = false;
+  std::unique_ptr<PageCommands> Pages;
 
   // --- printing (main_form_print.cpp) -----------------------------------------------------
   // The printer dialogs of every printing command and of the editor's own
@@ -949,11 +915,9 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void insertDroppedPicture(const QString& file);
   bool canInsertObject() const;
   void runPrototypeLibrary();
-  void buildPageNavigation();
-  // The page number box and the page commands' items outside the layouts.
-  void buildPageCommands();
-  // The chooser for a page command: LinkTargetHook or LinkChooserHook in tests.
-  LinkTargetChoice runPageChooser(const LinkTargetRequest& request);
+  // The page navigation's widgets and items, the page history and the page
+  // commands (main_form_pages.cpp).
+  void buildPages();
   void buildPrinting();
   // What the publishing commands read of the window (main_form_publishing.cpp).
   void buildPublishing();

@@ -496,7 +496,7 @@ void TMainForm::buildEditingServices() {
   links.ShowText = [this] { RefreshTextControls(); };
   links.ShowPicture = [this] { RefreshImageControls(); };
   links.CurrentPage = [this] { return GetCurrentPage(); };
-  links.AddRecentPage = [this](int page) { AddRecentPage(page); };
+  links.AddRecentPage = [this](int page) { History->AddRecentPage(page); };
   links.ChooseTarget = [this](const LinkTargetRequest& request) { return runLinkTargetChooser(request); };
   links.EditSpecialLink = [this](SpecialLinkRequest& request) { return runSpecialLinkDialog(request); };
   links.AskScope = [this](TFeditLink& scope) { return EditLinkScopeHook ? EditLinkScopeHook(scope) : scope.exec(); };

@@ -228,7 +228,7 @@ void TMainForm::buildSession() {
   window.LoadRemark = [this] { LoadPageRemark(); };
   window.ExamplesFolder = [this] { return ExamplesFolder(); };
   window.TemplatesFolder = [this] { return TemplatesFolder(); };
-  window.PageTemplatesFolder = [this] { return PageTemplatesFolder(); };
+  window.PageTemplatesFolder = [] { return PageCommands::TemplatesFolder(); };
   window.Saved = [this] {
     if (TimerSave->isActive()) TimerSave->start();
   };

@@ -42,7 +42,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.Document = mainAEHset;
   host.MainEditor = Editor;
   host.CurrentPageInstance = [this] { return GetCurrentPage(); };
-  host.TemplateFolder = PageTemplatesFolder();
+  host.TemplateFolder = PageCommands::TemplatesFolder();
   host.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
   host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { Tools->DeleteAlbumObjects(objects, false); };
   host.SaveAs = [this] {
@@ -56,7 +56,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.ShowPage = [this](int page) { Editor->SetMainPageNumber(page); };
   host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   host.AddRecentPage = [this](ObjectRef ref) {
-    if (const TAEHoggetto* page = aeh::ObjectByRef(*mainAEHset, ref)) AddRecentPage(page->Index());
+    if (const TAEHoggetto* page = aeh::ObjectByRef(*mainAEHset, ref)) History->AddRecentPage(page->Index());
   };
   return host;
 }

@@ -174,8 +174,10 @@ void TMainForm::PrintTargetMissing(const QString& name) { MsgError(QStringLitera
 void TMainForm::mainAEHsetBeforeNew() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
 
 void TMainForm::mainAEHsetAfterNew() {
-  ClearRecentPages();
-  FillRecentPages();
+  if (History) {
+    History->ClearRecentPages();
+    History->FillRecentPages();
+  }
   LinkRunner(*this).AfterMainDocumentReplaced();
 }
 

@@ -1,48 +1,21 @@
-// The main window's page commands: the page number box and its steps, page
-// +1 and page -1, choosing a page to show, new pages and pages pasted through
-// the link-target chooser, and a copy of the selection saved as a template.
-//
-// Where a number leads (deleted pages skipped, a new page past the end) is
-// worked out by mainwindow/page_stepping.h; here the box, the editor and the
-// chooser do what it says.
+// The main window's page navigation: the toolbar of the visited pages (back,
+// forward, the page number box, the history combo), the history's items and
+// the "Vai a pagina" menu of the hypertext menu, the menus of recent pages,
+// and the page commands' items outside the layouts. The page history
+// (history_commands.h) and the page commands (page_commands.h) do the work; they
+// are made here with what they need of the window.
 
-#include "document/document_access.h"
-#include "document/page_object.h"
-#include "editor/text_attributes.h"
+#include "dialogs/links/widgets/search_window.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/text_box/text_box.h"
-#include "foundation/low_resources.h"
-#include "foundation/messages_and_shell.h"
-#include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
-#include "mainwindow/file_command_rules.h"
-#include "mainwindow/page_stepping.h"
 #include "mainwindow/widgets/main_form.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QToolBar>
-#include <memory>
 
 namespace {
-
-// The box works while the window's other commands wait (FReady), also in
-// the help viewer, which browses pages too.
-constexpr CommandRules PageBoxRules{CommandGuard::Ready, true};
-
-PageSlots slotsOf(const TAEHset& document) {
-  return {aeh::KindCount(document, PageKind), [&document](int index) {
-            const TAEHoggetto* page = aeh::ObjectAt(document, PageKind, index);
-            if (!page) return PageSlot::Empty;
-            return page->IsDeleted() ? PageSlot::Deleted : PageSlot::Live;
-          }};
-}
 
 // An item of the command that menus outside the layouts hold, with its own
 // caption.
@@ -53,9 +26,15 @@ QAction* captioned(QAction* item, const char* caption) {
 
 } // namespace
 
-// --- building ---------------------------------------------------------------------------------
-
-void TMainForm::buildPageCommands() {
+void TMainForm::buildPages() {
+  ToolbarHistory = new TQoToolBar97(QStringLiteral("Pagine visitate"), this);
+  ToolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
+  BPrecedente =
+      ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Precedente"));
+  BPrecedente->setObjectName(QStringLiteral("BPrecedente"));
+  Bseguente = ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Seguente"));
+  Bseguente->setObjectName(QStringLiteral("Bseguente"));
+  // The page number box beside back and forward, before the visited pages.
   PageNumber = new TQoSpinEdit(ToolbarHistory);
   PageNumber->setObjectName(QStringLiteral("PageNumber"));
   PageNumber->setToolTip(QStringLiteral("Sfoglia pagine sequenzialmente"));
@@ -63,16 +42,41 @@ void TMainForm::buildPageCommands() {
       QStringLiteral("Sfoglia pagine sequenzialmente; la pagina master corrente ha il numero mostrato"));
   PageNumber->setFixedWidth(PageNumber->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 30);
   PageNumber->SetValue(0);
-  PageNumber->OnReturn = [this](QObject*) { PageNumberReturn(); };
-  PageNumber->OnBtnClick = [this](QObject*) { PageNumberBtnClick(); };
-  // Beside back and forward, before the visited pages.
-  QAction* comboItem = nullptr;
-  for (QAction* item : ToolbarHistory->actions())
-    if (ToolbarHistory->widgetForAction(item) == HistoryCombo) comboItem = item;
-  ToolbarHistory->insertWidget(comboItem, PageNumber);
-  PageNumber->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(PageNumber, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenuChPag->popup(PageNumber->mapToGlobal(at)); });
+  ToolbarHistory->addWidget(PageNumber);
+  HistoryCombo = new QComboBox(ToolbarHistory);
+  HistoryCombo->setObjectName(QStringLiteral("HistoryCombo"));
+  HistoryCombo->setToolTip(QStringLiteral("URL"));
+  HistoryCombo->setMinimumContentsLength(40);
+  ToolbarHistory->addWidget(HistoryCombo);
+  addToolBar(Qt::TopToolBarArea, ToolbarHistory);
+
+  // The hypertext menu (made with the menu bar) opens with the history's
+  // items, before the commands its layout gives it.
+  QAction* const firstCommand = Ipertesto1->actions().value(0);
+  Indietro1 = new QAction(QStringLiteral("P&agina precedente"), Ipertesto1);
+  Indietro1->setObjectName(QStringLiteral("Indietro1"));
+  Avanti1 = new QAction(QStringLiteral("Pagi&na seguente"), Ipertesto1);
+  Avanti1->setObjectName(QStringLiteral("Avanti1"));
+  Vaiapagina1 = new QMenu(QStringLiteral("&Vai a pagina"), Ipertesto1);
+  Vaiapagina1->setObjectName(QStringLiteral("Vaiapagina1"));
+  Ipertesto1->insertActions(firstCommand, {Indietro1, Avanti1, Vaiapagina1->menuAction()});
+  if (firstCommand) Ipertesto1->insertSeparator(firstCommand);
+  PopupMenuChPag = new QMenu(this);
+  PopupMenuChPag->setObjectName(QStringLiteral("PopupMenuChPag"));
+  Collegamentospecialevelocea1 = new QMenu(QStringLiteral("Collegamento speciale &veloce a"), this);
+  Collegamentospecialevelocea1->setObjectName(QStringLiteral("Collegamentospecialevelocea1"));
+  Collegamentospecialevelocea5 = new QMenu(QStringLiteral("Collegamento speciale &veloce a"), this);
+  Collegamentospecialevelocea5->setObjectName(QStringLiteral("Collegamentospecialevelocea5"));
+  auto separator = [](QMenu* menu, const char* name, bool visible) {
+    QAction* item = menu->addSeparator();
+    item->setObjectName(QString::fromLatin1(name));
+    item->setVisible(visible);
+    return item;
+  };
+  N37 = separator(Vaiapagina1, "N37", false);
+  N38 = separator(Collegamentospecialevelocea1, "N38", true);
+  N50 = separator(Collegamentospecialevelocea5, "N50", true);
+  N39 = separator(PopupMenuChPag, "N39", false);
 
   // The choice of a page from the "Vai a pagina" menu and the box's menu,
   // before their recent pages.
@@ -87,182 +91,55 @@ void TMainForm::buildPageCommands() {
   choose.Items << Sceglidaanteprima1 << MenuItem1;
   Nuovapagina2 = Ipertesto1->findChild<QAction*>(QStringLiteral("Nuovapagina2"), Qt::FindDirectChildrenOnly);
   if (Nuovapagina2) captioned(Nuovapagina2, "Aggiungi nuova pagina");
-}
 
-QString TMainForm::PageTemplatesFolder() const {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Templates"));
-}
+  PageCommandsWindow pages;
+  pages.PageNumber = PageNumber;
+  pages.Parent = this;
+  pages.HelpMode = [this] { return FHelpMode != 0; };
+  pages.ChooseTarget = [this](const LinkTargetRequest& request) {
+    if (LinkTargetHook) return LinkTargetHook(request);
+    return ChooseLinkTarget(linkDialogHost(), request, this, LinkChooserHook);
+  };
+  pages.CommitPage = [this] { RefreshPage(); };
+  pages.ShowModifiedState = [this] { ShowModifiedState(); };
+  pages.FileName = [this] { return FFileName; };
+  pages.SaveDialogHook = [this] { return SaveDialogHook; };
+  lendRunner(pages);
+  Pages = std::make_unique<PageCommands>(*Editor, *mainAEHset, std::move(pages));
 
-LinkTargetChoice TMainForm::runPageChooser(const LinkTargetRequest& request) {
-  if (LinkTargetHook) return LinkTargetHook(request);
-  return ChooseLinkTarget(linkDialogHost(), request, this, LinkChooserHook);
-}
+  HistoryWindow history;
+  history.Combo = HistoryCombo;
+  history.Back = BPrecedente;
+  history.Forward = Bseguente;
+  history.BackItem = Indietro1;
+  history.ForwardItem = Avanti1;
+  history.RecentMenus = {{Vaiapagina1, N37, true},
+                         {Collegamentospecialevelocea1, N38, false},
+                         {Collegamentospecialevelocea5, N50, false},
+                         {PopupMenuChPag, N39, true}};
+  history.OpenAddress = [this](const QString& address) { OpenHypertextAddress(address); };
+  history.PageChanging = &FPageChanging;
+  history.FollowingLink = &FFollowingLink;
+  history.ShowRemark = [this] { LoadPageRemark(); };
+  history.ShowPageNumber = [this](int page) { Pages->ShowPageNumber(page); };
+  history.ResetPageSearch = [this] {
+    if (Search) Search->ResetPageSearch();
+  };
+  history.QuickSpecialLink = [this](int page) {
+    if (OnQuickSpecialLink) OnQuickSpecialLink(page);
+  };
+  History = std::make_unique<HistoryCommands>(*Editor, *mainAEHset, std::move(history));
 
-// --- the page number box ----------------------------------------------------------------------
-
-void TMainForm::ShowPageNumber(int page) {
-  if (PageNumber) PageNumber->SetValue(page);
-}
-
-void TMainForm::SetPageNumberPastEnd(bool pastEnd) {
-  FPageNumberPastEnd = pastEnd;
-  if (!PageNumber) return;
-  QPalette palette = PageNumber->palette();
-  palette.setColor(QPalette::Text, pastEnd ? QColor(255, 0, 0) : QApplication::palette(PageNumber).color(QPalette::Text));
-  PageNumber->setPalette(palette);
-}
-
-void TMainForm::GotoPageNumber() {
-  if (Editor->Building || Editor->InPageChanged) return;
-  command(PageBoxRules, [this] {
-    const PageStepResult to = goToPageNumber(PageNumber->Value(), Editor->MainPageNumber(), slotsOf(*mainAEHset));
-    SetPageNumberPastEnd(to.PastEnd);
-    ShowPageNumber(to.Page);
-    Editor->SetMainPageNumber(to.Page);
-  });
-}
-
-void TMainForm::PageNumberReturn() {
-  if (Editor->Building || Editor->InPageChanged) return;
-  GotoPageNumber();
-}
-
-void TMainForm::PageNumberBtnClick() {
-  // Outside edit mode the buttons browse nothing: the box keeps the page shown.
-  if (Editor->ReadOnly || FHelpMode) {
-    ShowPageNumber(Editor->MainPageNumber());
-    return;
-  }
-  PageNumber->setEnabled(false);
-  GotoPageNumber();
-  PageNumber->setEnabled(true);
-}
-
-void TMainForm::Pagina11Click(int Tag) {
-  command(Tag < 0 ? MainCommand::PageMinus : MainCommand::PagePlus, [this, Tag] {
-    if (Editor->ReadOnly || Editor->Building || Editor->InPageChanged) return;
-    const PageStepResult to = stepPage(PageNumber->Value(), Tag, slotsOf(*mainAEHset));
-    SetPageNumberPastEnd(to.PastEnd);
-    ShowPageNumber(to.Page);
-    Editor->SetMainPageNumber(to.Page);
-  });
-}
-
-// --- choosing, new and pasted pages -----------------------------------------------------------
-
-void TMainForm::ScegliDaAnteprima1Click() {
-  command(MainCommand::ChoosePage, [this] {
-    if (LowResources(true)) return;
-    LinkTargetRequest request;
-    request.Mode = 6;
-    request.InitialObject = aeh::ObjectAt(*mainAEHset, PageKind, Editor->MainPageNumber());
-    const LinkTargetChoice choice = runPageChooser(request);
-    const TAEHoggetto* chosen = choice.Ok ? choice.Chosen : nullptr;
-    if (chosen && chosen->Kind() == TOggettiHel::testoHtml && chosen->Document() == mainAEHset)
-      Editor->SetMainPageNumber(chosen->Index());
-    else refocus();
-  });
-}
-
-void TMainForm::NuovaPaginaClick() {
-  command(MainCommand::NewPage, [this] {
-    if (LowResources(true)) return;
-    RefreshPage();
-    LinkTargetRequest request;
-    request.Mode = 9;
-    // The chooser makes the page and shows it.
-    runPageChooser(request);
-    ShowModifiedState();
-    refocus();
-  });
-}
-
-void TMainForm::Incollapaginada1Click(int Mode) {
-  command(Mode == 11 ? MainCommand::PasteFromTemplate : MainCommand::PastePage, [this, Mode] {
-    if (LowResources(true)) return;
-    LinkTargetRequest request;
-    request.Mode = Mode;
-    // The chooser pastes into the page shown.
-    runPageChooser(request);
-    ShowModifiedState();
-    refocus();
-  });
-}
-
-// --- copy to a template -----------------------------------------------------------------------
-
-void TMainForm::Copytotemplate1Click() {
-  command(MainCommand::CopyToTemplate, [this] {
-    auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
-    TAEHTextAttributes* text = Editor->ActiveSelAttributes();
-    if (!box || !text || !box->HasSelection) {
-      MsgInfo(QStringLiteral("Seleziona prima un'immagine o un blocco di testo!"));
-      return;
-    }
-    // The selection and the page's background, read from the author's page,
-    // which stays as it is.
-    QBuffer fragment, background;
-    fragment.open(QIODevice::ReadWrite);
-    background.open(QIODevice::ReadWrite);
-    box->SaveBackground(background);
-    text->CopyFragment(fragment, false);
-
-    // A scratch hypertext whose page 0 takes them, through a hidden frame set
-    // that stores the page when it closes it.
-    const aeh::DocumentHandle scratchHandle = aeh::MakeDocument();
-    TAEHset& scratch = *scratchHandle;
-    aeh::New(scratch);
-    aeh::ViewFactories(scratch) = aeh::ViewFactories(*mainAEHset);
-    std::unique_ptr<TInsiemeCornici> frames(new TInsiemeCornici(this));
-    frames->hide();
-    frames->NoFocus = true;
-    frames->SetLinkedAEHset(&scratch);
-    frames->SetReadOnly(false);
-    frames->SetSaveOnExit(true);
-    frames->SetMainPageNumber(0);
-    if (TAEHbox* target = frames->MainPageBox()) {
-      if (fragment.size() > 0) {
-        fragment.seek(0);
-        TAEHTextAttributes pasted(*target);
-        pasted.PasteFragment(fragment, QStringLiteral("Copio pagina per salvare template"), true);
-      }
-      background.seek(0);
-      target->LoadBackground(background);
-    }
-    frames->SetMainPageNumber(-1);
-
-    // Only a hypertext is written: whatever name the author gives, the file
-    // ends in ".aeh".
-    const QString folder = PageTemplatesFolder();
-    QDir().mkpath(folder);
-    const QString documentName =
-        FFileName == QLatin1String(UntitledName) ? QStringLiteral("Senza titolo_1.aeh") : QFileInfo(FFileName).fileName();
-    QString file = QDir(folder).filePath(QStringLiteral("Template_") + documentName);
-    bool chosen = false;
-    if (SaveDialogHook) {
-      int kind = 1;
-      chosen = SaveDialogHook(file, kind);
-    } else {
-      TQoSaveDialog dialog(this);
-      dialog.SetOwnerWindow(this);
-      dialog.SetDefaultExt(QStringLiteral("aeh"));
-      dialog.SetFilter(QStringLiteral("Salva ipertesto Quillory (*.aeh)|*.aeh"));
-      dialog.SetOptions(ofOverwritePrompt);
-      dialog.SetInitialDir(folder);
-      dialog.SetFileName(QFileInfo(file).fileName());
-      chosen = dialog.Execute();
-      if (chosen) file = dialog.FileName();
-    }
-    if (chosen && lowerExtension(file) != QLatin1String(".aeh")) {
-      file += QStringLiteral(".aeh");
-      chosen = !QFileInfo::exists(file) ||
-               MsgYesNo(QFileInfo(file).fileName() + QStringLiteral(" esiste già.\nSostituirlo?")) == platform::ResultYes;
-    }
-    if (chosen && !aeh::SaveToFile(scratch, file, 2, 0))
-      MsgError(aeh::ErrorList(scratch).isEmpty() ? QStringLiteral("Errore nel salvataggio di ") + file
-                                                 : aeh::ErrorList(scratch).join(QLatin1Char('\n')));
-    frames->SetLinkedAEHset(nullptr);
-    frames.reset();
-    refocus();
-  });
+  PageNumber->OnReturn = [this](QObject*) { Pages->GoToPageNumber(); };
+  PageNumber->OnBtnClick = [this](QObject*) { Pages->PageNumberButtons(); };
+  PageNumber->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(PageNumber, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenuChPag->popup(PageNumber->mapToGlobal(at)); });
+  connect(BPrecedente, &QAction::triggered, this, [this] { History->Back(); });
+  connect(Bseguente, &QAction::triggered, this, [this] { History->Forward(); });
+  connect(Indietro1, &QAction::triggered, this, [this] { History->Back(); });
+  connect(Avanti1, &QAction::triggered, this, [this] { History->Forward(); });
+  connect(HistoryCombo, &QComboBox::activated, this, [this] { History->ComboChosen(); });
+  connect(Ipertesto1, &QMenu::aboutToShow, this, [this] { History->RefreshRecentPageCaptions(); });
+  for (QAction* item : {BPrecedente, Bseguente, Indietro1, Avanti1}) item->setEnabled(false);
 }

@@ -1,5 +1,6 @@
 #include "reader/widgets/uninstall_window.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "reader/reader_start.h"
 #include "reader/uninstaller.h"
@@ -108,7 +109,7 @@ void TFdeInst::closeEvent(QCloseEvent* event) {
   try {
     FormCloseQuery();
   } catch (const std::exception&) {
-    // The window closes whatever the report did.
+    absorbFailure("the window closes whatever the report did");
   }
   event->accept();
   QDialog::closeEvent(event);

@@ -1,0 +1,139 @@
+#include "mainwindow/widgets/history_commands.h"
+
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "platform/code_page.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <algorithm>
+
+namespace {
+
+// The recent items of a menu: those after its separator.
+QList<QAction*> recentItemsOf(QMenu* menu, QAction* separator) {
+  const QList<QAction*> all = menu->actions();
+  const qsizetype at = all.indexOf(separator);
+  return at < 0 ? QList<QAction*>() : all.mid(at + 1);
+}
+
+} // namespace
+
+HistoryCommands::HistoryCommands(TInsiemeCornici& editor, TAEHset& document, HistoryWindow window)
+    : editor_(editor), document_(document), window_(std::move(window)) {}
+
+// --- history ------------------------------------------------------------------------------------
+
+void HistoryCommands::PageShown() {
+  QScopedValueRollback<bool> changing(*window_.PageChanging, true);
+  if (window_.ResetPageSearch) window_.ResetPageSearch();
+  const int page = editor_.MainPageNumber();
+  if (page < 0) return;
+  if (window_.ShowRemark) window_.ShowRemark();
+  window_.ShowPageNumber(page);
+  const QString address = VisitedPages::AddressOf(aeh::AEHFileName(document_), page);
+  if (!recording_ || editor_.IsShowingTmpFrameSet || address == visited_.SelectedAddress()) return;
+  visited_.Visit(address);
+  AddRecentPage(page);
+  goToEntry(visited_.Selected());
+}
+
+void HistoryCommands::goToEntry(int index) {
+  if (!visited_.Select(index)) return;
+  {
+    QScopedValueRollback<bool> recording(recording_, false);
+    window_.OpenAddress(visited_.SelectedAddress());
+  }
+  QScopedValueRollback<bool> changing(*window_.PageChanging, true);
+  window_.Combo->clear();
+  window_.Combo->addItems(visited_.Entries());
+  window_.Combo->setCurrentIndex(visited_.Selected());
+  window_.Back->setEnabled(visited_.CanGoBack());
+  window_.Forward->setEnabled(visited_.CanGoForward());
+  window_.BackItem->setEnabled(visited_.CanGoBack());
+  window_.ForwardItem->setEnabled(visited_.CanGoForward());
+}
+
+void HistoryCommands::stepTo(int index) {
+  if (!navigation_) return;
+  QScopedValueRollback<bool> navigation(navigation_, false);
+  goToEntry(index);
+}
+
+void HistoryCommands::Back() {
+  if (!*window_.FollowingLink) stepTo(visited_.Selected() - 1);
+}
+
+void HistoryCommands::Forward() {
+  if (!*window_.FollowingLink) stepTo(visited_.Selected() + 1);
+}
+
+void HistoryCommands::ComboChosen() {
+  if (*window_.PageChanging || *window_.FollowingLink) return;
+  stepTo(window_.Combo->currentIndex());
+}
+
+// --- recent pages -------------------------------------------------------------------------------
+
+void HistoryCommands::AddRecentPage(int page) {
+  TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, page);
+  if (!object || object->IsDeleted()) return;
+  const QString caption = platform::toUnicode(object->GetName(), aeh::TextCodePage(document_)) +
+                          QStringLiteral(" (@") + QString::number(page) + QLatin1Char(')');
+  for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
+    QList<QAction*> items = recentItemsOf(m.Menu, m.Separator);
+    QAction* item = nullptr;
+    for (QAction* candidate : items)
+      if (candidate->data().toInt() == page) item = candidate;
+    if (!item) {
+      // Only the recent items are capped: the oldest goes, never an item of
+      // the menu's own.
+      while (items.size() >= MaxRecentPages) delete items.takeLast();
+      item = new QAction(m.Menu);
+      m.Menu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
+      if (m.ShowsPage) {
+        QObject::connect(item, &QAction::triggered, item, [this, page] { ShowRecentPage(page); });
+      } else {
+        QObject::connect(item, &QAction::triggered, item, [this, page] {
+          if (window_.QuickSpecialLink) window_.QuickSpecialLink(page);
+        });
+      }
+    }
+    item->setData(page);
+    item->setText(caption);
+    if (m.ShowsPage) m.Separator->setVisible(true);
+  }
+}
+
+void HistoryCommands::ClearRecentPages() {
+  for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
+    qDeleteAll(recentItemsOf(m.Menu, m.Separator));
+    if (m.ShowsPage) m.Separator->setVisible(false);
+  }
+}
+
+void HistoryCommands::FillRecentPages() {
+  const int last = std::min(aeh::KindCount(document_, PageKind) - 1, MaxRecentPages - 1);
+  for (int page = 0; page <= last; ++page) AddRecentPage(page);
+}
+
+void HistoryCommands::RefreshRecentPageCaptions() {
+  for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
+    if (!m.ShowsPage) continue;
+    for (QAction* item : recentItemsOf(m.Menu, m.Separator)) {
+      const TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, item->data().toInt());
+      if (!object || object->IsDeleted()) continue;
+      item->setText(platform::toUnicode(object->GetName(), aeh::TextCodePage(document_)));
+    }
+  }
+}
+
+void HistoryCommands::ShowRecentPage(int page) {
+  if (editor_.InPageChanged) return;
+  window_.ShowPageNumber(page);
+  editor_.SetMainPageNumber(page);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The main window's two records of the pages the editor showed. The history:
+// one "oxel://" address per page shown (VisitedPages), behind the back and
+// forward items and the history combo, each step replayed through the
+// window's address handling. The recent pages: the items after a separator
+// in four menus, the newest first, each holding its page index as its data;
+// in two menus an item shows its page, in the other two it makes a quick
+// special link to it. Both are fed by the editor's page change (PageShown).
+// The window makes the widgets and lends them, with what else the service
+// needs of it, through HistoryWindow.
+
+#include "editor/visited_pages.h"
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class TAEHset;
+class TInsiemeCornici;
+
+// What the page history needs of the window that shows it.
+struct HistoryWindow {
+  // The history's combo, and the back and forward buttons and menu items.
+  QComboBox* Combo = nullptr;
+  QAction *Back = nullptr, *Forward = nullptr, *BackItem = nullptr, *ForwardItem = nullptr;
+  // A menu of recent pages: its items follow Separator. A show-page menu's
+  // separator is shown only while pages follow it; an item of another menu
+  // makes a quick special link to its page.
+  struct RecentMenu {
+    QMenu* Menu = nullptr;
+    QAction* Separator = nullptr;
+    bool ShowsPage = true;
+  };
+  std::vector<RecentMenu> RecentMenus;
+  // An "oxel:" address opened as a link opens it.
+  std::function<void(const QString& address)> OpenAddress;
+  // The window's flag set while a page change runs (this service sets it
+  // around its own); the combo's choice is ignored while it is set.
+  bool* PageChanging = nullptr;
+  // Set by the window while a link is followed: no history step then.
+  const bool* FollowingLink = nullptr;
+  // What else a page change shows: the page's remark, the page number, and
+  // an open find window searching the pages afresh.
+  std::function<void()> ShowRemark;
+  std::function<void(int page)> ShowPageNumber;
+  std::function<void()> ResetPageSearch;
+  // A recent page chosen in a quick special-link menu.
+  std::function<void(int page)> QuickSpecialLink;
+};
+
+class HistoryCommands {
+ public:
+  // At most this many recent pages follow each menu's separator.
+  static constexpr int MaxRecentPages = 15;
+
+  HistoryCommands(TInsiemeCornici& editor, TAEHset& document, HistoryWindow window);
+
+  // The editor's page change: the page's remark and number shown, and,
+  // unless an entry is being replayed or the editor shows a temporary copy,
+  // the page's address visited (after the selected entry) and the page
+  // listed as recent.
+  void PageShown();
+  // One entry back or forward, or the entry the combo selects; none while a
+  // link is followed, and none inside another step.
+  void Back();
+  void Forward();
+  void ComboChosen();
+  const VisitedPages& Visited() const { return visited_; }
+
+  // The page at the top of each menu's recent pages; a page already listed
+  // only takes its new caption, "title (@index)". Deleted and missing pages
+  // are not listed; beyond MaxRecentPages the oldest item goes.
+  void AddRecentPage(int page);
+  // Every recent item freed (the menus' own items stay).
+  void ClearRecentPages();
+  // Pages 0 up to MaxRecentPages - 1, so the highest index on top.
+  void FillRecentPages();
+  // The items of the show-page menus take the pages' plain titles.
+  void RefreshRecentPageCaptions();
+  // The box shows the page number and the editor the page (not while the
+  // editor's own page change runs).
+  void ShowRecentPage(int page);
+
+ private:
+  void goToEntry(int index);
+  void stepTo(int index);
+
+  TInsiemeCornici& editor_;
+  TAEHset& document_;
+  HistoryWindow window_;
+  VisitedPages visited_;
+  // Off while an entry is replayed: its page change adds no entry.
+  bool recording_ = true;
+  // Off while a step runs: no step starts inside another.
+  bool navigation_ = true;
+};
