@@ -325,7 +325,7 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   {
     TAEHoggetto* preset = nullptr;
     int albumTab = -1;
-    form->AlbumHook = [&](TFalbum& album) {
+    form->Tools->AlbumHook = [&](TFalbum& album) {
       preset = album.PresetObject;
       albumTab = album.CurrentTab();
       return 2;

@@ -344,11 +344,8 @@ void TMainForm::ApplySettings() {
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
   }
   // The find window comes back, when next shown, on top or not by "CercaTop".
-  if (Fcerca) {
-    Fcerca->hide();
-    Fcerca->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption(QStringLiteral("CercaTop")) == QLatin1String("1"));
-  }
-  ApplySearchesWindowOnTop();
+  Search->ApplyOnTopOption();
+  Tools->ApplySearchesWindowOnTop();
   BuildBrowserMenu();
   // The left border strip, and the mouse cursors of the set chosen.
   PanelBordo->setVisible(ReadOption(QStringLiteral("BordoSx")) == QLatin1String("1"));
@@ -482,7 +479,7 @@ void TMainForm::FormShow() {
       ToolbarParag->hide();
       ToolbarHistory->hide();
       Editor->SetReadOnly(true);
-      MakeHelpSearchEdit();
+      Search->MakeHelpSearchEdit();
       updateCommandStatus();
     }
     // The recent files first, so that the document opened at start joins
@@ -589,7 +586,7 @@ void TMainForm::AppDeActivate() {
 }
 
 void TMainForm::TimerSaveTimer() {
-  if (FHelpMode || !FIdle || SearchesBusy()) return;
+  if (FHelpMode || !FIdle || Tools->SearchesBusy()) return;
   TimerSave->stop();
   if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
     command(commandEntry(MainCommand::FileSave).Rules, [this] { Session->Save(); });
@@ -637,7 +634,7 @@ void TMainForm::FormClose() {
   FIdle = 0;
   MainWindowClosing = true;
   try {
-    ReleaseCart();
+    Tools->ReleaseCart();
   } catch (...) {
     absorbFailure("the window closes whatever its cart does");
   }
@@ -645,7 +642,7 @@ void TMainForm::FormClose() {
     Editor->SetMainPageNumber(-1);
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
-    if (Fcerca) Fcerca->SaveOptions();
+    Search->SaveOptions();
   } catch (...) {
     absorbFailure("the window closes whatever its editor does");
   }
@@ -662,7 +659,7 @@ void TMainForm::FormDestroy() {
   } catch (...) {
     absorbFailure("the window goes whatever its settings do; nobody is left to tell");
   }
-  ReleaseCart();
+  Tools->ReleaseCart();
   FPendingTimer->SetEnabled(false);
   if (MainForm == this) Qo100Timer->SetEnabled(false);
 }

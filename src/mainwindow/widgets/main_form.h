@@ -48,8 +48,10 @@
 #include "mainwindow/widgets/print_commands.h"
 #include "mainwindow/widgets/property_commands.h"
 #include "mainwindow/widgets/prototype_library.h"
+#include "mainwindow/widgets/search_commands.h"
 #include "mainwindow/widgets/server_commands.h"
 #include "mainwindow/widgets/skin_commands.h"
+#include "mainwindow/widgets/tool_windows.h"
 
 #include <QAction>
 #include <QImage>
@@ -88,16 +90,6 @@ class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
 class TFTrovaFile;
-class TFalbum;
-class TFCancella;
-class TFcerca;
-class QLineEdit;
-class TFricerca;
-class TPrivateMessage;
-struct HypertextSearchHost;
-class TFKeywords;
-class TFslides;
-class TFindice;
 class TFopzHyp;
 struct ImportDialogHost;
 class TAEHParaAttributes;
@@ -350,7 +342,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void OpenDesktopAddress(const QString& Address) override;
   TAEHset* MainDocument() const override { return mainAEHset; }
   QSize MainWindowSize() const override { return size(); }
-  void KeywordSearch() override { CercaKeyButtonClick(false); }
+  void KeywordSearch() override { command(MainCommand::KeywordSearchButton, [this] { Search->KeywordSearch(false); }); }
   // Before and after the main document is replaced: the separate windows
   // keep showing what they showed.
   void mainAEHsetBeforeNew();
@@ -559,66 +551,20 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Runs the picture save dialog in place of showing it (tests): true with a
   // file chosen; given the proposed name.
   std::function<bool(QString& fileName)> SavePictureDialogHook;
-  // --- the album of shared objects and its clean-up (main_form_album.cpp) ---------------------
+  // --- the album of shared objects and its clean-up (tool_windows.h) -------------------------
+  // "&Album immagini - files - pagine e cancellazioni...", "&Lista pagine..."
+  // and "&Cancella pagine..." (the album on its pages tab); the clean-up
+  // window the album and other dialogs reach (Tools->DeleteAlbumObjects).
   QAction *Albumimmaginiefiles1 = nullptr, *Listapagine1 = nullptr, *Cancellapagine1 = nullptr;
-  void Albumimmaginiefiles1Click();
-  // "&Lista pagine..." and "&Cancella pagine...": the album on its pages tab.
-  void Cancellapagine1Click();
-  // The album on a tab (-1: its own choice) with an object selected once it
-  // shows (nullptr: none); its modal result.
-  int ShowAlbum(int tab, TAEHoggetto* preset);
-  // The clean-up window on the objects (only those that seem unused, with
-  // OnlyUnused); answers 0.
-  int DeleteAlbumObjects(std::vector<TAEHoggetto*>& List, bool OnlyUnused);
-  // Run the album and the clean-up window in place of showing them modally
-  // (tests); each answers the window's result.
-  std::function<int(TFalbum& album)> AlbumHook;
-  std::function<int(TFCancella& cleanup)> CleanupHook;
-  // --- hypertext searches and link exploration (main_form_explore.cpp) ----------------------
+  // --- hypertext searches and link exploration (tool_windows.h) ------------------------------
+  // One searches window, made on first use, freed once it has closed
+  // (ACM_DESTROY); the shopping cart of the cart links.
   QAction *Ricercheipertestualiecancellazioni1 = nullptr, *Diagrammadeicollegamenti1 = nullptr;
-  // The searches window: made on first use, freed once it has closed
-  // (AcmDestroy).
-  QPointer<TFricerca> FFricerca;
-  void Ricercheipertestualiecancellazioni1Click();
-  void Diagrammadeicollegamenti1Click();
-  // The searches window (made when missing) shown on a tab; a window made
-  // here stays in front when onTopByOption and the option "CercaTop" say so.
-  void ShowSearchWindow(int tab, bool onTopByOption);
-  // The shopping cart of an add-to-cart link (the article), or shown alone
-  // (nullptr); the cart's host is this window while it lives.
-  void OpenCart(TAEHoggetto* article);
-  // Frees the cart and takes this window out of the cart's host.
-  void ReleaseCart();
-  // A document was loaded: the searches window refreshes what it shows.
-  void MarkSearchesOutdated();
-  // The searches window scans meanwhile: the save reminder waits.
-  bool SearchesBusy() const;
-  // "CercaTop" applied to the open searches window.
-  void ApplySearchesWindowOnTop();
-  // ACM_DESTROY: LParam 0 frees the non-modal window in WParam that asked.
-  void AcmDestroy(const TPrivateMessage& message);
-  // --- keywords, slides and the index (main_form_keywords.cpp) --------------------------------
+  // --- keywords, slides and the index (tool_windows.h) ----------------------------------------
   // The keywords window: made on the first use of its command and kept; it
   // follows the text box of every edit start while it is shown, and reloads
-  // after a document is loaded.
+  // after a document is loaded. The slide sequence and the index dialogs.
   QAction *Parolechiave1 = nullptr, *Slides1 = nullptr, *Indice1 = nullptr;
-  QPointer<TFKeywords> FKeywords;
-  // "Parole c&hiave..." (Ctrl+K): the keywords window on the page of the box
-  // to act on.
-  void KeyPageButtonClick();
-  // "&Diapositive...": the page shown is closed (committed), the slide
-  // sequence dialog runs on it as the start page, and it is shown again.
-  void Slides1Click();
-  // "Indice...": the index dialog, then its lines at the caret.
-  void Indice1Click();
-  // An edit start in a text box while the keywords window is shown.
-  void ShowKeywordsOfEditStart(QObject* obj);
-  // After a load: the keywords window (when made) shows the new document.
-  void RefreshKeywordsWindow();
-  // Run the slide and index dialogs in place of showing them modally
-  // (tests); each answers the dialog's result.
-  std::function<int(TFslides& dialog)> SlidesDialogHook;
-  std::function<int(TFindice& dialog)> IndexDialogHook;
   // --- the hypertext's options (main_form_hypopts.cpp) -------------------------------------------
   QAction *Proprietaipertesto1 = nullptr, *Passwords1 = nullptr;
   // The hypertext options dialog on the open document; Tag 1 opens it on
@@ -664,46 +610,22 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<int(TFimgFromClip&)> ClipImageHook;
   std::function<int(TFeditImg&)> EditImageHook;
 
-  // --- find, replace and keyword search (main_form_search.cpp) --------------------------------
-  // The search window (TFcerca) in document mode: made by the first search
-  // command and kept; the repeat commands drive it from the main window.
-  QPointer<TFcerca> Fcerca;
+  // --- find, replace and keyword search (search_commands.h) ----------------------------------
+  // The search window (TFcerca) in document mode, the repeat commands and
+  // the search box of help-viewer mode: Search.
   QAction *CercaKeyButton = nullptr, *Cercaperparolachiave1 = nullptr, *Cercaconoperatori1 = nullptr,
           *Cercasostituisci1 = nullptr, *CercaSostituisci2 = nullptr, *Ripetiultimaricerca1 = nullptr,
           *Ripetinellipertesto1 = nullptr;
-  // The search box of help-viewer mode on ToolbarFile; nullptr outside it.
-  QLineEdit* FHelpSearchEdit = nullptr;
-  // The keyword tab when the document has keyword slots or the command came
-  // from the menu, else the word tab.
-  void CercaKeyButtonClick(bool fromMenu);
-  void Cercaconoperatori1Click();
-  void Cercasostituisci1Click();
-  void CercaSostituisci2Click();
-  void Ripetiultimaricerca1Click();
-  void Ripetinellipertesto1Click();
-  // Enter in the help search box: find in the page, else in the following
-  // pages; true when the key is consumed (something was found).
-  bool HelpSearchKeyPress(int key);
-  // The search window, made when missing.
-  TFcerca* SearchWindow();
-  // Makes the help-viewer search box once.
-  void MakeHelpSearchEdit();
-  // --- tools and the about box (main_form_tools.cpp) ------------------------------------------
+  std::unique_ptr<SearchCommands> Search;
+  // --- tools and the about box (tool_windows.h) -----------------------------------------------
   // The word count, the toolbars and the window list (none in help-viewer
   // mode), the about box; each dialog runs modally and goes afterwards.
+  // The tool windows of the sections above and these: Tools.
   QAction *Wordcount1 = nullptr, *Toolbars1 = nullptr, *Finestre1 = nullptr, *HelpAboutItem = nullptr;
-  void Wordcount1Click();
-  void Toolbars1Click();
-  void Finestre1Click();
-  // The about box with its button shown, captioned "Chiudere" when Sender is
-  // the window itself.
-  void HelpAbout(QObject* Sender);
+  std::unique_ptr<ToolWindows> Tools;
   // Runs the tools' dialogs, the about box and the list of save errors in
   // place of showing them modally (tests); answers the dialog's result.
   std::function<int(QDialog& dialog)> ToolDialogHook;
-  // Frees the start-up splash 1500 ms after the window was made.
-  QTimer* FSplashTimer = nullptr;
-  void CloseSplash();
   // --- publishing through the server extension (server_commands.h) -----------------------------
   // The menu Internet2 ("&Internet - Oxel", hidden at creation) and its
   // items; each opens TFrete modally on one of its pages (their work:
@@ -929,8 +851,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // status bar's progress of a converter.
   void lendRunner(CommandRunner& service);
   void lendProgress(ConverterProgress& service);
-  // The splash timer (main_form_tools.cpp).
+  // The search commands and the tool windows, lent what they need of the
+  // window (main_form_tools.cpp).
   void buildTools();
+  // A tool dialog run modally, or by ToolDialogHook; its result.
   int runToolDialog(QDialog& dialog);
   // The border strip, the remarks panel and its bar (main_form_skins.cpp).
   void buildSkins();
@@ -944,7 +868,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The editing and link services, lent what they need of the window.
   void buildEditingServices();
   LinkDialogHost linkDialogHost();
-  HypertextSearchHost searchWindowHost();
   LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
   SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
@@ -990,7 +913,3 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
 // The main window of the running program (set while it lives).
 extern TMainForm* MainForm;
 
-class TFabout;
-// The about box shown as the start-up splash; freed by the main window's
-// splash timer, or by the program's end.
-extern std::unique_ptr<TFabout> SplashForm;

@@ -96,7 +96,7 @@ void TMainForm::HideEditingToolbars() {
 
 void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   if (FHelpMode) return;
-  ShowKeywordsOfEditStart(obj);
+  Tools->ShowKeywordsOfEditStart(obj);
   const EditStartRow row = editStartRow(classOf(obj));
   applyBar(ToolbarFormato, row.Formato);
   applyBar(ToolbarParag, row.Paragrafi);
@@ -508,7 +508,7 @@ void TMainForm::buildEditingServices() {
         .replace(QLatin1Char('/'), QLatin1Char('\\'));
   };
   links.CommitPage = [this] { RefreshPage(); };
-  links.ShowAlbum = [this](int tab, TAEHoggetto* object) { ShowAlbum(tab, object); };
+  links.ShowAlbum = [this](int tab, TAEHoggetto* object) { Tools->ShowAlbum(tab, object); };
   links.MarkModified = [this] { SetModified(true); };
   links.FollowLink = [this](TAEHbox* box, TAEHoggetto* link) { EditorDoLink(Editor, box, link); };
   links.LastAnchor = [this] { return FLastAnchor; };

@@ -84,7 +84,7 @@ void TMainForm::NewBlankDocument() {
   aeh::New(*mainAEHset);
   Editor->SetTmpFrameSetMode(false);
   // What the searches window found belongs to the document that went.
-  MarkSearchesOutdated();
+  Tools->MarkSearchesOutdated();
   LoadExportOptions();
   if (FHelpMode) {
     Editor->ShowCoverPage();
@@ -96,7 +96,7 @@ void TMainForm::NewBlankDocument() {
     Editor->ShowCoverPage();
     SetModified(false);
   }
-  RefreshKeywordsWindow();
+  Tools->RefreshKeywordsWindow();
   FIdle = 1;
   refocus();
 }
@@ -137,15 +137,9 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   // The remarks panel opens by itself when the first page has a remark.
   FShowRemarksPending = FHelpMode ? 0 : 1;
   Editor->ShowCoverPage();
-  if (Fcerca) {
-    try {
-      Fcerca->ResetKeywordLists();
-    } catch (...) {
-      absorbFailure("the find window's lists wait for their next reload");
-    }
-  }
-  MarkSearchesOutdated();
-  RefreshKeywordsWindow();
+  Search->ResetKeywordLists();
+  Tools->MarkSearchesOutdated();
+  Tools->RefreshKeywordsWindow();
   refocus();
 }
 

@@ -34,7 +34,7 @@ void TMainForm::buildInsertMenus() {
     window.CurrentPage = [this] { return GetCurrentPage(); };
     window.PrototypeLibrary = [this] { return Prototypes->Library(); };
     window.RunPrototypeLibrary = [this] { Prototypes->Run(); };
-    window.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
+    window.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
     window.LendImagePlugins = [this](TFimmagini& chooser) { Plugins->LendImagePlugins(chooser); };
     window.LendTextPlugins = [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); };
     window.ShowHelp = [this] { Help->ShowHelp(); };

@@ -44,7 +44,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.CurrentPageInstance = [this] { return GetCurrentPage(); };
   host.TemplateFolder = PageCommands::TemplatesFolder();
   host.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
-  host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { DeleteAlbumObjects(objects, false); };
+  host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { Tools->DeleteAlbumObjects(objects, false); };
   host.SaveAs = [this] {
     try {
       Session->SaveAs();

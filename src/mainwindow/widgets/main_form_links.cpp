@@ -111,7 +111,7 @@ void TMainForm::CloseMainByLink() { MsgInfo(QStringLiteral("Chiudi finestra: Pro
 
 void TMainForm::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link, PluginWindowHook); }
 
-void TMainForm::CartLink(TAEHoggetto* article) { OpenCart(article); }
+void TMainForm::CartLink(TAEHoggetto* article) { Tools->OpenCart(article); }
 
 // A page imported from the file before is where the link leads: its key is
 // the file's name as the link stores it, or as it is found here.

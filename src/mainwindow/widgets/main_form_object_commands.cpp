@@ -50,7 +50,7 @@ void TMainForm::buildObjectMenus() {
     window.LendImagePlugins = [this](TFimmagini& chooser) { Plugins->LendImagePlugins(chooser); };
     window.LendTextPlugins = [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); };
     window.PrototypeLibrary = [this] { return Prototypes->Library(); };
-    window.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
+    window.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
     window.PropertyDialogHook = [this] { return RunPropertyDialog; };
     window.ObjectDialogHook = [this] { return ObjectDialogHook; };
     window.ImageChooserHook = [this] { return ImageChooserHook; };

@@ -123,7 +123,7 @@ void TMainForm::buildPages() {
   history.ShowRemark = [this] { LoadPageRemark(); };
   history.ShowPageNumber = [this](int page) { Pages->ShowPageNumber(page); };
   history.ResetPageSearch = [this] {
-    if (Fcerca) Fcerca->ResetPageSearch();
+    if (Search) Search->ResetPageSearch();
   };
   history.QuickSpecialLink = [this](int page) {
     if (OnQuickSpecialLink) OnQuickSpecialLink(page);

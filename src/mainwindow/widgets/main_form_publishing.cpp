@@ -11,6 +11,7 @@
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/report_windows.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "mainwindow/widgets/export_dialog.h"
 #include "mainwindow/widgets/import_dialog.h"
 #include "mainwindow/widgets/open_html_chooser.h"
