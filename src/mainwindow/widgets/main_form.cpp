@@ -89,10 +89,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mainAEHset->UndoList().PickList = [](QObject* control, const QStringList& captions) {
     return ShowUndoPickList(control, captions);
   };
-  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
+  mainAEHset->OnBeforeNew = [this](TAEHset*) { Following->BeforeMainDocumentReplaced(); };
   mainAEHset->OnAfterNew = [this](TAEHset*) {
     FillStyleCombo();
-    mainAEHsetAfterNew();
+    ClearRecentPages();
+    FillRecentPages();
+    Following->AfterMainDocumentReplaced();
   };
 
   PanelSottoInsiemeCornici = new QWidget(this);
@@ -147,7 +149,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildContextMenus();
   buildPageNavigation();
   buildPageCommands();
-  buildLinkMenus();
+  buildLinks();
   buildInsertMenus();
   buildPrinting();
   buildPublishing();
@@ -302,7 +304,9 @@ void TMainForm::bindEditor() {
   Editor->SetAutoJump(false);
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
-  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
+    Following->EditorDoLink(sender, obj, target);
+  };
   bindPictureEvents();
   Editor->SetLinkedAEHset(mainAEHset);
 }

@@ -45,7 +45,7 @@ int TMainForm::DeleteAlbumObjects(std::vector<TAEHoggetto*>& List, bool OnlyUnus
 
 int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
   AlbumHost host;
-  host.Links = linkDialogHost();
+  host.Links = Following->DialogHost();
   host.Links.ShowPage = [this](int page) { Editor->SetMainPageNumber(page); };
   host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& list, bool onlyUnused) {
     DeleteAlbumObjects(list, onlyUnused);

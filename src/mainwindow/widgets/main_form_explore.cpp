@@ -36,10 +36,12 @@ HypertextSearchHost TMainForm::searchWindowHost() {
   // while another command runs, and an error is reported there.
   constexpr CommandRules rules{CommandGuard::Ready, false};
   host.OpenHypertextAddress = [this, rules](const QString& address) {
-    command(rules, [this, address] { OpenHypertextAddress(address); });
+    command(rules, [this, address] { Following->OpenHypertextAddress(address); });
   };
-  host.OpenFileLink = [this, rules](TAEHoggetto* link) { command(rules, [this, link] { OpenFileLink(link); }); };
-  host.OpenAddress = [this](const QString& address) { OpenDesktopAddress(address); };
+  host.OpenFileLink = [this, rules](TAEHoggetto* link) {
+    command(rules, [this, link] { Following->OpenFileLink(link); });
+  };
+  host.OpenAddress = [this](const QString& address) { Following->OpenDesktopAddress(address); };
   host.DeleteAlbumObjects = [this, rules](std::vector<TAEHoggetto*>& objects) {
     command(rules, [this, &objects] { DeleteAlbumObjects(objects, false); });
   };

@@ -107,7 +107,7 @@ void TMainForm::GoToHistoryEntry(int index) {
   if (!FHistory.Select(index)) return;
   {
     Flag recording(FHistoryRecording, false);
-    OpenHypertextAddress(FHistory.SelectedAddress());
+    Following->OpenHypertextAddress(FHistory.SelectedAddress());
   }
   Flag changing(FPageChanging, true);
   HistoryCombo->clear();

@@ -26,7 +26,7 @@ void TMainForm::buildInsertMenus() {
   window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> object) { return insertAtCaret(std::move(object)); };
   window.DialogHost = [this] { return propertyDialogHost(); };
   window.DialogRunner = [this] { return RunPropertyDialog; };
-  window.ChooseTarget = [this](const LinkTargetRequest& request) { return runLinkTargetChooser(request); };
+  window.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
   window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
   window.FlashTemplate = [this] { return FlashTemplateFile; };
   window.Idle = [this]() -> quint8& { return FIdle; };

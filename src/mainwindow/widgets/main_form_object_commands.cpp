@@ -20,7 +20,9 @@ void TMainForm::buildObjectMenus() {
   window.FindTable = [this](TMyyTable*& table, TAEHbox*& cell) { return FindTableTarget(table, cell); };
   window.SaveDialogHook = [this] { return SavePictureDialogHook; };
   window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
-  window.FollowLink = [this](QObject* control, TAEHoggetto* target) { EditorDoLink(Editor, control, target); };
+  window.FollowLink = [this](QObject* control, TAEHoggetto* target) {
+    Following->EditorDoLink(Editor, control, target);
+  };
   window.RefreshOnPreview = [this] { FRefreshOnPreview = 1; };
   window.HelpMode = [this] { return FHelpMode != 0; };
   window.Refocus = [this] { refocus(); };

@@ -94,8 +94,8 @@ QString TMainForm::PageTemplatesFolder() const {
 }
 
 LinkTargetChoice TMainForm::runPageChooser(const LinkTargetRequest& request) {
-  if (LinkTargetHook) return LinkTargetHook(request);
-  return ChooseLinkTarget(linkDialogHost(), request, this, LinkChooserHook);
+  if (Following->LinkTargetHook) return Following->LinkTargetHook(request);
+  return ChooseLinkTarget(Following->DialogHost(), request, this, LinkChooserHook);
 }
 
 // --- the page number box ----------------------------------------------------------------------

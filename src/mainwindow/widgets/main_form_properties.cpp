@@ -34,7 +34,7 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
   host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
-    ChooseRifObject(sender, tipo, tagg);
+    Following->ChooseRifObject(sender, tipo, tagg);
   };
   host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return chooseImage(request, parent); };
   return host;
