@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -32,6 +33,7 @@ class LinkFollowingTest : public EditingTest {
   // calls (and the flags and the idle value it saw in idleSeen).
   std::unique_ptr<LinkFollowing> make() {
     LinkFollowingWindow window;
+    mainWindow.resize(700, 500);
     window.Window = &mainWindow;
     window.Idle = &idle;
     window.HelpMode = [this] { return helpMode; };
@@ -183,6 +185,27 @@ TEST_F(LinkFollowingTest, AnotherDocumentIsLoadedAfterTheSaveQuestionTheShownOne
   const QString other = existing("altro.aeh");
   EXPECT_FALSE(links->EnsureDocumentShown(other));
   EXPECT_EQ(calls, (QStringList{"query", "load altro.aeh"}));
+}
+
+// A separate window opened by a link never outlives the service it asks
+// (a closed one is already gone from its list).
+TEST_F(LinkFollowingTest, TheSeparateWindowsGoWithTheService) {
+  auto links = make();
+  links->ShowInNamedTarget(QStringLiteral("Info"), second, -1, 0);
+  ASSERT_EQ(links->LinkSeparateWindows().size(), 1u);
+  QPointer<TFseparato> kept = links->LinkSeparateWindows()[0];
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->isVisible());
+  EXPECT_EQ(links->GetSeparateWindow(QStringLiteral("INFO")), kept);
+  QPointer<TFseparato> closed = links->GetSeparateWindow(QStringLiteral("<<<new"));
+  ASSERT_TRUE(closed);
+  EXPECT_NE(closed, kept);
+  closed->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_EQ(links->LinkSeparateWindows().size(), 1u);
+  links.reset();
+  EXPECT_TRUE(kept.isNull());
 }
 
 // A snippet placeholder's object: a picture through the picture chooser, a

@@ -26,6 +26,7 @@
 
 #include <QFileInfo>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -59,6 +60,10 @@ QString cdFolderOf(TAEHset& document, const QString& address) {
 
 LinkFollowing::LinkFollowing(TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window)
     : editor_(editor), document_(document), window_(std::move(window)) {}
+
+LinkFollowing::~LinkFollowing() {
+  for (const QPointer<TFseparato>& separate : std::exchange(separateWindows_, {})) delete separate.data();
+}
 
 // --- the editor's links ----------------------------------------------------------------------
 

@@ -81,6 +81,11 @@ struct LinkFollowingWindow {
 class LinkFollowing : public LinkRunnerWindow {
  public:
   LinkFollowing(TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window);
+  // The separate windows still open go with the service: none is left
+  // asking a host that is gone.
+  ~LinkFollowing() override;
+  LinkFollowing(const LinkFollowing&) = delete;
+  LinkFollowing& operator=(const LinkFollowing&) = delete;
 
   // --- the editor's links ---
   // The editor's OnDoLink: Sender the frame set that posted the link, Obj the
