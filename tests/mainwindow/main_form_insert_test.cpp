@@ -258,7 +258,7 @@ TEST_F(MainFormInsertTest, ACancelledDialogInsertsNothingAndFreesTheGuard) {
     return 0;
   };
   form->ObjectDialogHook = form->RunPropertyDialog;
-  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
     ++shown;
     EXPECT_EQ(request.Mode, 12);
     return LinkTargetChoice{};
@@ -387,7 +387,7 @@ TEST_F(MainFormInsertTest, AFlashMovieIsAGenericObjectMadeFromTheTemplate) {
   file->InitDefaults();
   file->SetFileName("OxelName.SWF");
   TAEHoggetto* movieFile = TAEHoggetto::RegisterInSet(std::move(file));
-  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
     EXPECT_EQ(request.Mode, 12);
     EXPECT_FALSE(request.OnLink);
     LinkTargetChoice choice;

@@ -154,7 +154,7 @@ TEST_F(ObjectCommandsTest, ThePictureMenuOffersThePicturesLinkAsItsContextMenuDo
   // Linked from the main menu's item, through the link-target chooser.
   TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, form->Editor->MainPageNumber());
   int chooserRuns = 0;
-  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
     ++chooserRuns;
     LinkTargetChoice choice;
     choice.Ok = true;

@@ -89,10 +89,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mainAEHset->UndoList().PickList = [](QObject* control, const QStringList& captions) {
     return ShowUndoPickList(control, captions);
   };
-  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
+  mainAEHset->OnBeforeNew = [this](TAEHset*) { Following->BeforeMainDocumentReplaced(); };
   mainAEHset->OnAfterNew = [this](TAEHset*) {
     FillStyleCombo();
-    mainAEHsetAfterNew();
+    if (History) {
+      History->ClearRecentPages();
+      History->FillRecentPages();
+    }
+    Following->AfterMainDocumentReplaced();
   };
 
   PanelSottoInsiemeCornici = new QWidget(this);
@@ -146,7 +150,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildContextMenus();
   buildPages();
-  buildLinkMenus();
+  buildLinks();
   buildInsertMenus();
   buildPrinting();
   buildPublishing();
@@ -301,7 +305,9 @@ void TMainForm::bindEditor() {
   Editor->SetAutoJump(false);
   Editor->OnPageChanged = [this](QObject*) { History->PageShown(); };
   Editor->OnProperties = [this](QObject*, QObject* obj) { Properties->ViewProperties(obj); };
-  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
+    Following->EditorDoLink(sender, obj, target);
+  };
   Editor->OnImageFromClip = [this](QObject*, QObject*, TAEHoggetto*& picture) { Inserting->PictureFromClip(picture); };
   Editor->SetLinkedAEHset(mainAEHset);
 }

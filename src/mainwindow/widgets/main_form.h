@@ -17,7 +17,6 @@
 // which tests replace; the window's own are Qt's file dialogs.
 
 #include "dialogs/links/widgets/link_dialogs.h"
-#include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_access.h"
@@ -40,6 +39,7 @@
 #include "mainwindow/widgets/import_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/link_editing.h"
+#include "mainwindow/widgets/link_following.h"
 #include "mainwindow/widgets/object_commands.h"
 #include "mainwindow/widgets/page_commands.h"
 #include "mainwindow/widgets/page_view_commands.h"
@@ -131,7 +131,7 @@ class TFpropCorn;
 class TFopzExp;
 class TFdemo;
 
-class TMainForm : public QMainWindow, public LinkRunnerWindow {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -305,64 +305,21 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The items of the configured browsers after N28.
   void BuildBrowserMenu();
   // --- links (main_form_links.cpp) ----------------------------------------------------------
-  // The editor's OnDoLink: Sender the frame set that posted the link, Obj the
-  // control clicked, AOgg the target. Each link is planned (editor/link_plan.h)
-  // and carried out here; whatever a document asks to start goes through the
-  // program's one launcher, after the user agreed where the plan says so.
-  void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) override;
-  void FollowLinkObject(TAEHoggetto* Target, int Anchor);
-  // True when the editor shows that file; otherwise the save question, the
-  // file loaded (its start page shown), and false.
-  bool EnsureDocumentShown(const QString& FileName);
-  // A special link that imports its file (subtype 6): the page imported
-  // from that file before, else the import of the file, asking for another
-  // name when it is missing.
-  void AutoImportLink(TAEHoggetto* Link);
-  // window_action::Close closes, PrintShown and Print print the window or
-  // frame of that name.
-  // What the link runner asks of this window.
-  TInsiemeCornici* LinkFrameSet() override { return Editor; }
-  std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return SeparateWindows; }
-  bool ShowLinkDocument(const QString& file) override { return EnsureDocumentShown(file); }
-  void SetLinkPageChange(bool changing) override { FPageChanging = changing; }
-  void OpenHypertextLink(const LinkPlan& plan) override;
-  void CloseMainByLink() override;
-  void ShowPrintDialogByLink() override { Printing->Print(); }
-  void OpenPluginLink(TAEHoggetto* link) override;
-  void CartLink(TAEHoggetto* article) override;
-  void AutoImportByLink(TAEHoggetto* link) override;
-  void RefreshPageForLink() override { RefreshPage(); }
-  bool ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) override;
-  void PrintTargetMissing(const QString& name) override;
-  // The open separate window of that name (no case), or a new one, not yet
-  // shown; "<<<new" and "<<<pop" always make a new one.
-  void OpenFileLink(TAEHoggetto* Link) override;
-  void OpenHypertextAddress(const QString& Address);
-  void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
-  void OpenDesktopAddress(const QString& Address) override;
-  TAEHset* MainDocument() const override { return mainAEHset; }
-  QSize MainWindowSize() const override { return size(); }
-  void KeywordSearch() override { command(MainCommand::KeywordSearchButton, [this] { Search->KeywordSearch(false); }); }
-  // Before and after the main document is replaced: the separate windows
-  // keep showing what they showed.
-  void mainAEHsetBeforeNew();
-  void mainAEHsetAfterNew();
-  // True when the user agrees that the link starts Target.
-  bool ConfirmLinkTarget(const QString& Target);
-  // The open separate windows; a closed one leaves its place empty.
-  std::vector<QPointer<TFseparato>> SeparateWindows;
-  // Names of new separate windows: "popup" and this counter in hexadecimal.
+  // Following links: the editor's OnDoLink, the separate windows, "oxel:"
+  // addresses, the link dialogs and the hooks the tests answer them by
+  // (link_following.h); made with the link menus (buildLinks).
+  std::unique_ptr<LinkFollowing> Following;
   // Set while a link's page change or the editor's page-changed event runs.
   bool FPageChanging = false;
   // Set while a link is followed.
   bool FFollowingLink = false;
 
-  // --- link editing (main_form_link_editing.cpp) ---------------------------------------------
+  // --- link editing (main_form_links.cpp) -------------------------------------------------------
   // The items of the commands that give selected text, a picture or a zone
   // its link, edit or remove it, follow it from the editor and make quick
   // links (their work: Links). The target is chosen by the link-target
-  // chooser (TFCollega) or the special-links dialog (TFLinkSpec), which the
-  // window runs for them; the link goes on the selection as one undo step.
+  // chooser (TFCollega) or the special-links dialog (TFLinkSpec), which
+  // Following runs for them; the link goes on the selection as one undo step.
   QMenu* Inserisci1 = nullptr;
   QMenu *PopupMenuImmagine = nullptr, *PopupMenuZona = nullptr;
   QAction *LinkButton = nullptr, *Collegamento1 = nullptr, *Emaillink1 = nullptr, *Linktoexternalfile1 = nullptr,
@@ -372,18 +329,9 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
           *Removelink4 = nullptr;
   // The number of the last anchor inserted; -1 none yet.
   int FLastAnchor = -1;
-  // Run the link dialogs in place of showing them modally (tests answer
-  // them); each is given what the window would hand its dialog.
-  std::function<LinkTargetChoice(const LinkTargetRequest&)> LinkTargetHook;
-  // The object of an HTML snippet's placeholder (the snippet panels'
-  // OnGetRif): tipo 21 an image, 22 to 24 a page, link target or object
-  // through the link-target chooser; tagg in, the chosen reference out,
-  // unchanged when cancelled.
-  void ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg);
-  std::function<SpecialLinkResult(SpecialLinkRequest&)> SpecialLinkHook;
+  // Run the file-link scope question in place of showing it modally (tests
+  // answer it).
   std::function<int(TFeditLink&)> EditLinkScopeHook;
-  std::function<int(TFFiles&)> FileLinkWindowHook;
-  std::function<int(TFlinkPlugin&)> PluginWindowHook;
 
   // --- page history and recent pages (history_commands.h) ----------------------------------------
   // The history: one "oxel://" address per page shown, replayed through
@@ -862,14 +810,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The help menu's service, the debugger switch and the picture editor's
   // download (main_form_help.cpp).
   void buildHelp();
-  // The quick special-link menus and the editor's link menus (after the
-  // page navigation made the quick menus).
-  void buildLinkMenus();
+  // The link service, the quick special-link menus and the editor's link
+  // menus (after the page navigation made the quick menus).
+  void buildLinks();
   // The editing and link services, lent what they need of the window.
   void buildEditingServices();
-  LinkDialogHost linkDialogHost();
-  LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
-  SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
@@ -886,7 +831,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void refocus();
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
-  void showHypertextPage(const QString& file, int page);
   void storePlacement();
   void restorePlacement();
   // Breaks the rows of the top and bottom docks so that no toolbar passes

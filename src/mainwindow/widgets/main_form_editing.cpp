@@ -497,8 +497,8 @@ void TMainForm::buildEditingServices() {
   links.ShowPicture = [this] { RefreshImageControls(); };
   links.CurrentPage = [this] { return GetCurrentPage(); };
   links.AddRecentPage = [this](int page) { History->AddRecentPage(page); };
-  links.ChooseTarget = [this](const LinkTargetRequest& request) { return runLinkTargetChooser(request); };
-  links.EditSpecialLink = [this](SpecialLinkRequest& request) { return runSpecialLinkDialog(request); };
+  links.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
+  links.EditSpecialLink = [this](SpecialLinkRequest& request) { return Following->EditSpecialLink(request); };
   links.AskScope = [this](TFeditLink& scope) { return EditLinkScopeHook ? EditLinkScopeHook(scope) : scope.exec(); };
   links.RunPluginProgram = [this](TFeditImg& window) { return EditImageHook ? EditImageHook(window) : window.exec(); };
   links.PluginValue = [](const QString& plugin, const QString& value) { return ReadPluginSetting(plugin, value); };
@@ -510,7 +510,7 @@ void TMainForm::buildEditingServices() {
   links.CommitPage = [this] { RefreshPage(); };
   links.ShowAlbum = [this](int tab, TAEHoggetto* object) { Tools->ShowAlbum(tab, object); };
   links.MarkModified = [this] { SetModified(true); };
-  links.FollowLink = [this](TAEHbox* box, TAEHoggetto* link) { EditorDoLink(Editor, box, link); };
+  links.FollowLink = [this](TAEHbox* box, TAEHoggetto* link) { Following->EditorDoLink(Editor, box, link); };
   links.LastAnchor = [this] { return FLastAnchor; };
   Links = std::make_unique<LinkEditing>(*Editor, *mainAEHset, std::move(links));
 }

@@ -53,7 +53,7 @@ void TMainForm::buildInsertMenus() {
     };
     window.SetPopupControl = [this](QObject* control) { FPopupControl = control; };
     window.SetModified = [this] { SetModified(true); };
-    window.ChooseTarget = [this](const LinkTargetRequest& request) { return runLinkTargetChooser(request); };
+    window.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
     window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
     window.FlashTemplate = [this] { return FlashTemplateFile; };
     window.Idle = [this]() -> quint8& { return FIdle; };

@@ -27,7 +27,7 @@ void TMainForm::buildObjectMenus() {
     window.TableMenu = [this] { return PopupMenuTabella; };
     window.SaveDialogHook = [this] { return SavePictureDialogHook; };
     window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
-    window.FollowLink = [this](QObject* control, TAEHoggetto* target) { EditorDoLink(Editor, control, target); };
+    window.FollowLink = [this](QObject* control, TAEHoggetto* target) { Following->EditorDoLink(Editor, control, target); };
     window.RefreshOnPreview = [this] { FRefreshOnPreview = 1; };
     window.HelpMode = [this] { return FHelpMode != 0; };
     window.EditImageHook = [this] { return EditImageHook; };
@@ -45,7 +45,7 @@ void TMainForm::buildObjectMenus() {
     window.SetPopupControl = [this](QObject* control) { FPopupControl = control; };
     window.PictureOfContext = [this] { return Objects->PictureOfContext(); };
     window.FindTable = [this](TMyyTable*& table, TAEHbox*& cell) { return Objects->FindTable(table, cell); };
-    window.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
+    window.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { Following->ChooseRifObject(sender, tipo, tagg); };
     window.ShowHelp = [this] { Help->ShowHelp(); };
     window.LendImagePlugins = [this](TFimmagini& chooser) { Plugins->LendImagePlugins(chooser); };
     window.LendTextPlugins = [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); };

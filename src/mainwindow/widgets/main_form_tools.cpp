@@ -40,10 +40,10 @@ void TMainForm::buildTools() {
   tools.MarkModified = [this] { SetModified(true); };
   tools.Text = [this] { return Editing->Text(); };
   tools.ShowText = [this] { RefreshTextControls(); };
-  tools.LinkHost = [this] { return linkDialogHost(); };
-  tools.OpenHypertextAddress = [this](const QString& address) { OpenHypertextAddress(address); };
-  tools.OpenFileLink = [this](TAEHoggetto* link) { OpenFileLink(link); };
-  tools.OpenDesktopAddress = [this](const QString& address) { OpenDesktopAddress(address); };
+  tools.LinkHost = [this] { return Following->DialogHost(); };
+  tools.OpenHypertextAddress = [this](const QString& address) { Following->OpenHypertextAddress(address); };
+  tools.OpenFileLink = [this](TAEHoggetto* link) { Following->OpenFileLink(link); };
+  tools.OpenDesktopAddress = [this](const QString& address) { Following->OpenDesktopAddress(address); };
   tools.OpenFileHook = [this] { return OpenDialogHook; };
   tools.ChooserRun = [this] { return LinkChooserHook; };
   tools.RunImageChooser = [this](TFimmagini& chooser) {
