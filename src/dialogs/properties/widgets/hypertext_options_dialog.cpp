@@ -22,6 +22,7 @@
 #include "foundation/shared_timer.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -91,27 +92,6 @@ constexpr std::uint32_t DefaultOddColor = 0xFFF080, DefaultEvenColor = 0xFFE080;
 
 constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
 
-QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
-  auto* page = new QWidget(tabs);
-  page->setObjectName(QLatin1String(name));
-  tabs->addTab(page, caption);
-  return page;
-}
-
-QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = -1) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  if (maxLength > 0) edit->setMaxLength(maxLength);
-  return edit;
-}
-
-TColorShape* shape(QWidget* parent, const char* name) {
-  auto* s = new TColorShape(parent);
-  s->setObjectName(QLatin1String(name));
-  s->setFixedSize(40, 22);
-  return s;
-}
-
 QLabel* pageLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QStringLiteral("..."), parent);
   label->setObjectName(QLatin1String(name));
@@ -177,13 +157,13 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   layout->addWidget(PageControl1, 1);
-  TSeditor = sheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
-  TSglobali = sheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
-  TScart = sheet(PageControl1, "TScart", QStringLiteral("Carrello"));
-  TSshow = sheet(PageControl1, "TSshow", QStringLiteral("Opzioni visualizzazione / reader"));
-  TScss = sheet(PageControl1, "TScss", QStringLiteral("CSS"));
-  TSpass = sheet(PageControl1, "TSpass", QStringLiteral("Passwords"));
-  TSserver = sheet(PageControl1, "TSserver", QStringLiteral("Internet"));
+  TSeditor = AddSheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
+  TSglobali = AddSheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
+  TScart = AddSheet(PageControl1, "TScart", QStringLiteral("Carrello"));
+  TSshow = AddSheet(PageControl1, "TSshow", QStringLiteral("Opzioni visualizzazione / reader"));
+  TScss = AddSheet(PageControl1, "TScss", QStringLiteral("CSS"));
+  TSpass = AddSheet(PageControl1, "TSpass", QStringLiteral("Passwords"));
+  TSserver = AddSheet(PageControl1, "TSserver", QStringLiteral("Internet"));
   buildInfoPage();
   buildGlobalPage();
   buildCartPage();
@@ -213,46 +193,33 @@ TFopzHyp::~TFopzHyp() {
 
 void TFopzHyp::buildInfoPage() {
   auto* grid = new QGridLayout(TSeditor);
-  Etitolo = namedEdit(TSeditor, "Etitolo", 79);
-  Eautori = namedEdit(TSeditor, "Eautori", 150);
-  Esocieta = namedEdit(TSeditor, "Esocieta", 150);
-  Ecopyright = namedEdit(TSeditor, "Ecopyright", 150);
+  Etitolo = NamedEdit(TSeditor, "Etitolo", 79);
+  Eautori = NamedEdit(TSeditor, "Eautori", 150);
+  Esocieta = NamedEdit(TSeditor, "Esocieta", 150);
+  Ecopyright = NamedEdit(TSeditor, "Ecopyright", 150);
   Memo1 = new QPlainTextEdit(TSeditor);
   Memo1->setObjectName(QStringLiteral("Memo1"));
-  Evers = namedEdit(TSeditor, "Evers");
+  Evers = NamedEdit(TSeditor, "Evers");
   Evers->setReadOnly(true);
   cbReadOnly = NamedCheckBox(TSeditor, "cbReadOnly", QStringLiteral("Aeh sola lettura. Pass per l'edit:"));
   cbReadOnly->setToolTip(QStringLiteral("Blocca la modifica accidentale del file; non protegge il contenuto."));
-  Epass = namedEdit(TSeditor, "Epass");
-  Eprefix = namedEdit(TSeditor, "Eprefix");
-  Echarset = namedEdit(TSeditor, "Echarset", 150);
+  Epass = NamedEdit(TSeditor, "Epass");
+  Eprefix = NamedEdit(TSeditor, "Eprefix");
+  Echarset = NamedEdit(TSeditor, "Echarset", 150);
   CBchar = new QComboBox(TSeditor);
   CBchar->setObjectName(QStringLiteral("CBchar"));
   EMargin = NamedSpin(TSeditor, "EMargin", -1, 1000000);
 
-  int row = 0;
-  auto add = [&](const QString& caption, QWidget* w, int span = 3) {
-    grid->addWidget(new QLabel(caption, TSeditor), row, 0);
-    grid->addWidget(w, row++, 1, 1, span);
-  };
-  add(QStringLiteral("Titolo:"), Etitolo);
-  add(QStringLiteral("Autori:"), Eautori);
-  add(QStringLiteral("Ditta/società:"), Esocieta);
-  add(QStringLiteral("Copyright:"), Ecopyright);
-  grid->addWidget(new QLabel(QStringLiteral("Altre informazioni:"), TSeditor), row, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, row++, 1, 1, 3);
-  grid->setRowStretch(row - 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Versione:"), TSeditor), row, 0);
-  grid->addWidget(Evers, row, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Prefisso per export:"), TSeditor), row, 2);
-  grid->addWidget(Eprefix, row++, 3);
-  grid->addWidget(cbReadOnly, row, 0, 1, 2);
-  grid->addWidget(Epass, row++, 2, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Charset:"), TSeditor), row, 0);
-  grid->addWidget(Echarset, row, 1);
-  grid->addWidget(CBchar, row++, 2, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Margini:"), TSeditor), row, 0);
-  grid->addWidget(EMargin, row++, 1);
+  PropertyRows rows(grid, TSeditor);
+  rows.Field(QStringLiteral("Titolo:"), Etitolo, 3).Next();
+  rows.Field(QStringLiteral("Autori:"), Eautori, 3).Next();
+  rows.Field(QStringLiteral("Ditta/società:"), Esocieta, 3).Next();
+  rows.Field(QStringLiteral("Copyright:"), Ecopyright, 3).Next();
+  rows.Field(QStringLiteral("Altre informazioni:"), Memo1, 3, Qt::AlignTop).Next(1);
+  rows.Field(QStringLiteral("Versione:"), Evers).Field(QStringLiteral("Prefisso per export:"), Eprefix).Next();
+  rows.Put(cbReadOnly, 2).Put(Epass, 2).Next();
+  rows.Field(QStringLiteral("Charset:"), Echarset).Put(CBchar, 2).Next();
+  rows.Field(QStringLiteral("Margini:"), EMargin).Next();
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
@@ -298,8 +265,8 @@ void TFopzHyp::buildGlobalPage() {
 
   auto* background = new QGroupBox(QStringLiteral("Come sfondo per ogni nuova pagina di questo ipertesto:"), TSglobali);
   auto* bg = new QGridLayout(background);
-  SColSfondo = shape(background, "SColSfondo");
-  SColSfondo2 = shape(background, "SColSfondo2");
+  SColSfondo = NamedShape(background, "SColSfondo");
+  SColSfondo2 = NamedShape(background, "SColSfondo2");
   BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore..."));
   CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("usa immagine come sfondo"));
   DisplaySf = NamedDisplay(background, "DisplaySf", QSize(96, 72));
@@ -317,18 +284,12 @@ void TFopzHyp::buildGlobalPage() {
 
   auto* html = new QGroupBox(QStringLiteral("Colori Html 2 (testo, link, link seguito):"), TSglobali);
   auto* hg = new QGridLayout(html);
-  ShText = shape(html, "ShText");
-  ShLinkNorm = shape(html, "ShLinkNorm");
-  ShLinkFoll = shape(html, "ShLinkFoll");
-  Btext = NamedButton(html, "Btext", QStringLiteral("Testo..."));
-  BlinkNorm = NamedButton(html, "BlinkNorm", QStringLiteral("Link..."));
-  BlinkFoll = NamedButton(html, "BlinkFoll", QStringLiteral("Link seguito..."));
-  hg->addWidget(ShText, 0, 0);
-  hg->addWidget(Btext, 0, 1);
-  hg->addWidget(ShLinkNorm, 1, 0);
-  hg->addWidget(BlinkNorm, 1, 1);
-  hg->addWidget(ShLinkFoll, 2, 0);
-  hg->addWidget(BlinkFoll, 2, 1);
+  ShText = AddColorRow(hg, 0, "ShText", "Btext", QStringLiteral("Testo..."), Btext,
+                       [this] { PickShapeColor(host_.Kit, ShText, this); });
+  ShLinkNorm = AddColorRow(hg, 1, "ShLinkNorm", "BlinkNorm", QStringLiteral("Link..."), BlinkNorm,
+                           [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); });
+  ShLinkFoll = AddColorRow(hg, 2, "ShLinkFoll", "BlinkFoll", QStringLiteral("Link seguito..."), BlinkFoll,
+                           [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); });
   hg->setRowStretch(3, 1);
 
   auto* middle = new QHBoxLayout;
@@ -338,21 +299,15 @@ void TFopzHyp::buildGlobalPage() {
 
   auto* other = new QGridLayout;
   CBindex = NamedCheckBox(TSglobali, "CBindex", QStringLiteral("nome file copertina (Html):"));
-  Eindex = namedEdit(TSglobali, "Eindex");
+  Eindex = NamedEdit(TSglobali, "Eindex");
   Eindex->setText(QStringLiteral("index.htm"));
   CBimage00 = NamedCheckBox(TSglobali, "CBimage00", QStringLiteral("immagini in caselle tabelle a 0,0"));
-  EtitlePrefix = namedEdit(TSglobali, "EtitlePrefix", 79);
+  EtitlePrefix = NamedEdit(TSglobali, "EtitlePrefix", 79);
   CBlang = new QComboBox(TSglobali);
   CBlang->setObjectName(QStringLiteral("CBlang"));
-  other->addWidget(CBindex, 0, 0);
-  other->addWidget(Eindex, 0, 1);
-  other->addWidget(CBimage00, 0, 2, 1, 2);
-  auto* titlePrefix = new QLabel(QStringLiteral("<title> prefix:"), TSglobali);
-  titlePrefix->setTextFormat(Qt::PlainText);
-  other->addWidget(titlePrefix, 1, 0);
-  other->addWidget(EtitlePrefix, 1, 1);
-  other->addWidget(new QLabel(QStringLiteral("Lingua:"), TSglobali), 1, 2);
-  other->addWidget(CBlang, 1, 3);
+  PropertyRows rows(other, TSglobali);
+  rows.Put(CBindex).Put(Eindex).Put(CBimage00, 2).Next();
+  rows.Field(QStringLiteral("<title> prefix:"), EtitlePrefix).Field(QStringLiteral("Lingua:"), CBlang).Next();
   other->setColumnStretch(1, 1);
   other->setColumnStretch(3, 1);
   layout->addLayout(other);
@@ -362,12 +317,6 @@ void TFopzHyp::buildGlobalPage() {
 
   connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
   SColSfondo->OnClick = SColSfondo2->OnClick = [this] { BcoloreSfondoClick(); };
-  connect(Btext, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShText, this); });
-  connect(BlinkNorm, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); });
-  connect(BlinkFoll, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); });
-  ShText->OnClick = [this] { PickShapeColor(host_.Kit, ShText, this); };
-  ShLinkNorm->OnClick = [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); };
-  ShLinkFoll->OnClick = [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); };
   connect(CBsfondo, &QCheckBox::clicked, this, [this] { CBsfondoClick(); });
   connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
   DisplaySf->installEventFilter(this);
@@ -377,25 +326,18 @@ void TFopzHyp::buildGlobalPage() {
 void TFopzHyp::buildCartPage() {
   auto* layout = new QVBoxLayout(TScart);
   auto* fields = new QGridLayout;
-  Email = namedEdit(TScart, "Email", 79);
+  Email = NamedEdit(TScart, "Email", 79);
   Email->setText(QLatin1String(DefaultCartEmail));
-  Eremark = namedEdit(TScart, "Eremark");
+  Eremark = NamedEdit(TScart, "Eremark");
   Eremark->setText(QString::fromUtf8(DefaultCartRemark));
-  Efax = namedEdit(TScart, "Efax", 150);
-  Shape1 = shape(TScart, "Shape1");
+  Efax = NamedEdit(TScart, "Efax", 150);
+  Shape1 = NamedShape(TScart, "Shape1");
   Shape1->SetColorValue(DefaultOddColor);
-  Shape2 = shape(TScart, "Shape2");
+  Shape2 = NamedShape(TScart, "Shape2");
   Shape2->SetColorValue(DefaultEvenColor);
   Bpari = NamedButton(TScart, "Bpari", QStringLiteral("Pari..."));
   Bdispari = NamedButton(TScart, "Bdispari", QStringLiteral("Dispari..."));
   BCustom = NamedButton(TScart, "BCustom", QStringLiteral("Custom..."));
-  fields->addWidget(new QLabel(QStringLiteral("Manda i dati a:"), TScart), 0, 0);
-  fields->addWidget(Email, 0, 1, 1, 5);
-  fields->addWidget(new QLabel(QStringLiteral("Commenti:"), TScart), 1, 0);
-  fields->addWidget(Eremark, 1, 1, 1, 5);
-  fields->addWidget(new QLabel(QStringLiteral("Numero Fax:"), TScart), 2, 0);
-  fields->addWidget(Efax, 2, 1);
-  fields->addWidget(new QLabel(QStringLiteral("Colori:"), TScart), 3, 0);
   auto* colours = new QHBoxLayout;
   colours->addWidget(Shape1);
   colours->addWidget(Bpari);
@@ -403,7 +345,11 @@ void TFopzHyp::buildCartPage() {
   colours->addWidget(Bdispari);
   colours->addStretch(1);
   colours->addWidget(BCustom);
-  fields->addLayout(colours, 3, 1, 1, 5);
+  PropertyRows rows(fields, TScart);
+  rows.Field(QStringLiteral("Manda i dati a:"), Email, 5).Next();
+  rows.Field(QStringLiteral("Commenti:"), Eremark, 5).Next();
+  rows.Field(QStringLiteral("Numero Fax:"), Efax).Next();
+  rows.Field(QStringLiteral("Colori:"), colours, 5).Next();
   fields->setColumnStretch(1, 1);
   layout->addLayout(fields);
   WrapperPanel2 = new TWrapperPanel(TScart);
@@ -413,10 +359,8 @@ void TFopzHyp::buildCartPage() {
   WrapperPanel2->SetMainAEHset(document_);
   layout->addWidget(WrapperPanel2, 1);
 
-  connect(Bpari, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, Shape1, this); });
-  connect(Bdispari, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, Shape2, this); });
-  Shape1->OnClick = [this] { PickShapeColor(host_.Kit, Shape1, this); };
-  Shape2->OnClick = [this] { PickShapeColor(host_.Kit, Shape2, this); };
+  ConnectColorPick(Shape1, Bpari, [this] { PickShapeColor(host_.Kit, Shape1, this); });
+  ConnectColorPick(Shape2, Bdispari, [this] { PickShapeColor(host_.Kit, Shape2, this); });
   connect(BCustom, &QPushButton::clicked, this, [this] { BCustomClick(); });
 }
 
@@ -444,23 +388,16 @@ void TFopzHyp::buildReaderPage() {
   CBpagetitle =
       NamedCheckBox(TSshow, "CBpagetitle", QStringLiteral("nella top bar, mostra solo il titolo pagina"));
   CBpagetitle->setEnabled(false);
-  EditUp = namedEdit(TSshow, "EditUp");
+  EditUp = NamedEdit(TSshow, "EditUp");
   BtestUpd = NamedButton(TSshow, "BtestUpd", QStringLiteral("Browser test..."));
 
   layout->addWidget(CBallscreen, 0, 0, 3, 1);
   layout->addWidget(CBfull, 0, 1, 1, 3);
   layout->addWidget(CBviewTOC, 1, 1, 1, 3);
   auto* size = new QGridLayout;
-  size->addWidget(CBsize, 0, 0);
-  size->addWidget(new QLabel(QStringLiteral("X:"), TSshow), 0, 1);
-  size->addWidget(EsizeX, 0, 2);
-  size->addWidget(new QLabel(QStringLiteral("Y:"), TSshow), 0, 3);
-  size->addWidget(EsizeY, 0, 4);
-  size->addWidget(new QLabel(QStringLiteral("posizione X, Y:"), TSshow), 1, 0);
-  size->addWidget(new QLabel(QStringLiteral("X:"), TSshow), 1, 1);
-  size->addWidget(EposX, 1, 2);
-  size->addWidget(new QLabel(QStringLiteral("Y:"), TSshow), 1, 3);
-  size->addWidget(EposY, 1, 4);
+  PropertyRows rows(size, TSshow);
+  rows.Put(CBsize).Field(QStringLiteral("X:"), EsizeX).Field(QStringLiteral("Y:"), EsizeY).Next();
+  rows.Caption(QStringLiteral("posizione X, Y:")).Field(QStringLiteral("X:"), EposX).Field(QStringLiteral("Y:"), EposY).Next();
   size->setColumnStretch(5, 1);
   layout->addLayout(size, 3, 0, 1, 4);
   auto* bars = new QVBoxLayout;

@@ -49,6 +49,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class TQoSpinEdit;
 class QLineEdit;
@@ -232,6 +233,15 @@ class TColorShape : public QFrame {
 // Runs the host's colour dialog on the shape's colour and stores the result
 // masked to 24 bits. True when a colour was chosen.
 bool PickShapeColor(const PropertyDialogHost& host, TColorShape* shape, QWidget* parent);
+
+// A swatch of the dialogs' size (40 x 22), named name.
+TColorShape* NamedShape(QWidget* parent, const char* name);
+// A click on the swatch or on its button runs pick.
+void ConnectColorPick(TColorShape* shape, QPushButton* button, const std::function<void()>& pick);
+// A swatch and its button ("Testo...", "Link...") on one row of the grid,
+// the swatch first; a click on either runs pick. The swatch comes back.
+TColorShape* AddColorRow(QGridLayout* grid, int row, const char* shapeName, const char* buttonName,
+                         const QString& caption, QPushButton*& button, const std::function<void()>& pick);
 
 // Lengths in the units of TUnitOfMeasure: a stored pixel length shown in a
 // unit, and a typed value in a unit back to whole pixels (rounded to the
