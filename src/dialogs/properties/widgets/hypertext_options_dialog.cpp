@@ -51,37 +51,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 namespace {
-
-// The header fields this dialog edits.
-const TextField Title{hdr::Title, 79};
-const TextField Authors{hdr::Authors, 79};
-const TextField Company{hdr::Company, 79};
-const TextField Copyright{hdr::Copyright, 79};
-// The description's field: 1258 bytes from offset 84, zero-terminated; its
-// last byte is kept 0 so that a full field still ends.
-constexpr int DescriptionEnd = hdr::Description + 1258;
-const ByteField ReadOnlyFlag{hdr::ReadOnly};
-const Int32Field ContentsPage{hdr::MainPage};
-const Int32Field CoverPage{hdr::StartPage};
-const Int32Field HeaderPage{hdr::DefaultHeader};
-const Int32Field FooterPage{hdr::DefaultFooter};
-const ColorField BackgroundColor{hdr::BackgroundColor};
-const Int32Field BackgroundPicture{hdr::BackgroundPicture};
-const ColorField TextColor{hdr::TextColor};
-const ColorField LinkColor{hdr::LinkColor};
-const ColorField VisitedColor{hdr::VisitedColor};
-const ByteField IndexPageFlag{hdr::IndexPage};
-const ByteField TocShown{hdr::PageTreeShown};
-const ByteField CellImages{hdr::FixedBackground};
-const ByteField ForceFullScreen{hdr::FullScreen};
-const ByteField WindowMode{hdr::WindowSize};
-constexpr int ButtonSummary = hdr::ButtonFlags, ButtonSearch = hdr::ButtonFlags + 1,
-              ButtonHelp = hdr::ButtonFlags + 2, NoCoverButton = hdr::ButtonFlags + 3,
-              NoButtons = hdr::ButtonFlags + 5;
 
 // What the edit-password box shows while a password is set.
 const char* const AssignedPassword = "*ASSEGNATA:scrivine un'altra per cambiare*";
@@ -508,68 +480,62 @@ void TFopzHyp::showEvent(QShowEvent* event) {
 void TFopzHyp::FormShow() {
   if (!document_) return;
   UpdatingScope updating(*this);
-  AEHHeader& h = aeh::Header(*document_);
+  const HypertextOptions shown = ReadHypertextOptions(*document_);
 
   Evers->setText(QString::number(aeh::SaveCounter(*document_)));
-  Etitolo->setText(Title.Get(h, document_));
-  Eautori->setText(Authors.Get(h, document_));
-  Esocieta->setText(Company.Get(h, document_));
-  Ecopyright->setText(Copyright.Get(h, document_));
-  Eprefix->setText(text(SafeExportPrefix(aeh::GetExpPrefix(*document_))));
+  Etitolo->setText(text(shown.Title));
+  Eautori->setText(text(shown.Authors));
+  Esocieta->setText(text(shown.Company));
+  Ecopyright->setText(text(shown.Copyright));
+  Eprefix->setText(text(SafeExportPrefix(shown.ExportPrefix)));
   const std::string digest = aeh::EditPasswordDigest(*document_);
   Epass->setText(digest.empty() || digest == "." ? QString() : QString::fromUtf8(AssignedPassword));
-  Echarset->setText(text(aeh::GetCharSet(*document_)));
-  EMargin->SetValue(aeh::GlobalMargin(*document_));
-  CBindex->setChecked(IndexPageFlag.Get(h) != 0);
-  CBimage00->setChecked(CellImages.Get(h) != 0);
+  Echarset->setText(text(shown.CharSet));
+  EMargin->SetValue(shown.GlobalMargin);
+  CBindex->setChecked(shown.IndexPage);
+  CBimage00->setChecked(shown.CellImages);
 
   auto pageAt = [this](std::int32_t index) -> TAEHoggetto* {
     TAEHoggetto* page = index >= 0 ? aeh::ObjectAt(*document_, PageKind, index) : nullptr;
     return page && !page->IsDeleted() ? page : nullptr;
   };
   auto firstPage = [&] { return pageAt(0); };
-  pages_[0] = pageAt(ContentsPage.Get(h));
+  pages_[0] = pageAt(shown.ContentsPage);
   if (!pages_[0]) pages_[0] = firstPage();
-  pages_[1] = pageAt(CoverPage.Get(h));
+  pages_[1] = pageAt(shown.CoverPage);
   if (!pages_[1]) pages_[1] = firstPage();
-  pages_[2] = pageAt(HeaderPage.Get(h));
-  pages_[3] = pageAt(FooterPage.Get(h));
-  const std::int32_t imageIndex = BackgroundPicture.Get(h);
+  pages_[2] = pageAt(shown.HeaderPage);
+  pages_[3] = pageAt(shown.FooterPage);
+  const std::int32_t imageIndex = shown.BackgroundPicture;
   TAEHoggetto* image = imageIndex >= 0 ? aeh::ObjectAt(*document_, ImageKind, imageIndex) : nullptr;
   if (image && !image->IsDeleted())
     background_.SetBorrowed(image);
   else
     background_.Reset();
   CBsfondo->setChecked(imageIndex >= 0);
-  SColSfondo->SetColorValue(BackgroundColor.Get(h));
-  SColSfondo2->SetColorValue(BackgroundColor.Get(h));
-  ShText->SetColorValue(TextColor.Get(h));
-  ShLinkNorm->SetColorValue(LinkColor.Get(h));
-  ShLinkFoll->SetColorValue(VisitedColor.Get(h));
+  SColSfondo->SetColorValue(shown.BackgroundColor);
+  SColSfondo2->SetColorValue(shown.BackgroundColor);
+  ShText->SetColorValue(shown.TextColor);
+  ShLinkNorm->SetColorValue(shown.LinkColor);
+  ShLinkFoll->SetColorValue(shown.VisitedColor);
   refreshBackground();
   refreshPageLabels();
+  Memo1->setPlainText(text(shown.Description));
 
-  // A description that fills its field still ends inside it.
-  h.setU8(DescriptionEnd - 1, 0);
-  {
-    const char* start = reinterpret_cast<const char*>(h.data() + hdr::Description);
-    Memo1->setPlainText(text(std::string(start, strnlen(start, DescriptionEnd - hdr::Description))));
-  }
-
-  CBviewTOC->setChecked(TocShown.Get(h) != 0);
-  CBallscreen->SetItemIndex(std::min(WindowMode.Get(h), 3));
-  CBfull->setChecked(ForceFullScreen.Get(h) != 0);
-  const std::string window = setting("rdwindow");
-  if (!window.empty()) {
-    ReaderWindowSettings shown;
-    shown.Width = EsizeX->text();
-    shown.Height = EsizeY->text();
-    shown.X = EposX->text();
-    shown.Y = EposY->text();
+  CBviewTOC->setChecked(shown.TocShown);
+  CBallscreen->SetItemIndex(std::min(shown.WindowMode, 3));
+  CBfull->setChecked(shown.ForceFullScreen);
+  const QString window = ReaderWindowSettings::Stored(*document_);
+  if (!window.isEmpty()) {
+    ReaderWindowSettings boxes;
+    boxes.Width = EsizeX->text();
+    boxes.Height = EsizeY->text();
+    boxes.X = EposX->text();
+    boxes.Y = EposY->text();
     // A malformed value fills the boxes as far as it goes.
     int read = 0;
-    const ReaderWindowSettings s = ReaderWindowSettings::Parse(QString::fromLatin1(window.data(), qsizetype(window.size())), &read, shown);
-    if (read >= 1) CBsize->setChecked(s.OpenWithSize && WindowMode.Get(h) != 1);
+    const ReaderWindowSettings s = ReaderWindowSettings::Parse(window, &read, boxes);
+    if (read >= 1) CBsize->setChecked(s.OpenWithSize && shown.WindowMode != 1);
     if (read >= 2) CBnoMainMenu->setChecked(s.NoMainMenu);
     if (read >= 3) CBnoToolbars->setChecked(s.NoToolbars);
     if (read >= 4) CBnoTopBar->setChecked(s.NoTopBar);
@@ -579,18 +545,18 @@ void TFopzHyp::FormShow() {
     if (read >= 8) EposY->setText(s.Y);
     CBpagetitle->setChecked(read >= 9 && s.PageTitleOnly);
   } else {
-    const bool fullScreen = WindowMode.Get(h) == 1;
+    const bool fullScreen = shown.WindowMode == 1;
     CBnoMainMenu->setChecked(fullScreen);
     CBnoToolbars->setChecked(fullScreen);
     CBnoTopBar->setChecked(fullScreen);
   }
 
-  cbReadOnly->setChecked(ReadOnlyFlag.Get(h) != 0);
-  CSommario->setChecked(h.u8(ButtonSummary) != 0);
-  CCerca->setChecked(h.u8(ButtonSearch) != 0);
-  CGuida->setChecked(h.u8(ButtonHelp) != 0);
-  CCopertina->setChecked(h.u8(NoCoverButton) == 0);
-  cVisPulsanti->setChecked(h.u8(NoButtons) != 0);
+  cbReadOnly->setChecked(shown.ReadOnly);
+  CSommario->setChecked(shown.ButtonSummary);
+  CCerca->setChecked(shown.ButtonSearch);
+  CGuida->setChecked(shown.ButtonHelp);
+  CCopertina->setChecked(shown.CoverButton);
+  cVisPulsanti->setChecked(shown.NoButtons);
   shownHeader_ = pages_[2];
   shownFooter_ = pages_[3];
   PageControl1->setCurrentWidget(TSeditor);
@@ -601,7 +567,7 @@ void TFopzHyp::FormShow() {
   std::sort(languages.begin(), languages.end(),
             [](const SpellLanguageItem& a, const SpellLanguageItem& b) { return a.Name.localeAwareCompare(b.Name) < 0; });
   CBlang->clear();
-  const int language = h.u16(hdr::Language);
+  const int language = shown.Language.value_or(0);
   for (const SpellLanguageItem& item : languages) CBlang->addItem(item.Name, item.Language);
   int selected = CBlang->findData(language);
   if (selected < 0) {
@@ -612,7 +578,7 @@ void TFopzHyp::FormShow() {
 
   CBchar->clear();
   for (const WebCharset& row : WebCharsetTable) CBchar->addItem(QLatin1String(row.Name), row.FontCharset);
-  CBchar->setCurrentIndex(WebCharsetRow(aeh::GetFontCharSet(*document_)));
+  CBchar->setCurrentIndex(WebCharsetRow(shown.FontCharSet.value_or(1)));
 
   Eindex->setText(text(setting("index")));
   EtitlePrefix->setText(text(setting("titleprefix")));
@@ -977,10 +943,8 @@ void TFopzHyp::keyPressEvent(QKeyEvent* event) {
 
 // --- OK and closing ----------------------------------------------------------------------------
 
-void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
+void TFopzHyp::applySpellLanguage(int chosen, int former, bool& languageChanged) {
   TQoSpellChecker* checker = host_.SpellChecker;
-  AEHHeader& h = aeh::Header(*document_);
-  const int former = h.u16(hdr::Language);
   const QString match = ReadSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"));
   if (match != QLatin1String("0") && checker->Language() != chosen) {
     TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
@@ -1000,12 +964,11 @@ void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
     if (editor && !wasReadOnly) editor->SetReadOnly(false);
     languageChanged = true;
   }
-  h.setU16(hdr::Language, static_cast<std::uint16_t>(chosen));
 }
 
 HypertextOptions TFopzHyp::Chosen() const {
-  HypertextOptions o;
-  AEHHeader& h = aeh::Header(*document_);
+  // What the dialog does not show stays as the document holds it.
+  HypertextOptions o = ReadHypertextOptions(*document_);
   auto set = [&o](const char* name, std::string value) { o.Settings.emplace_back(name, std::move(value)); };
 
   if (cssVisited_) set("css-add", WrapperPanelCSS->GetHtmlBytes().toStdString());
@@ -1028,13 +991,13 @@ HypertextOptions TFopzHyp::Chosen() const {
   } else if (password != QString::fromUtf8(AssignedPassword)) {
     o.EditPasswordField = EditPasswordMarker;
     set("NewPHa_h", Md5Letters(bytes(password), 16).substr(2, 14));
-  } else {
-    o.EditPasswordField = h.str(hdr::EditPassword, 16);
   }
   o.ReadOnly = cbReadOnly->isChecked() || (!password.isEmpty() && password != QString::fromUtf8(AssignedPassword));
 
   o.CharSet = bytes(Echarset->text());
   o.GlobalMargin = EMargin->Value();
+  // A character set is written only when one is chosen.
+  o.FontCharSet.reset();
   const int row = CBchar->currentIndex();
   if (row >= 0 && row < static_cast<int>(WebCharsetTable.size())) o.FontCharSet = WebCharsetTable[row].FontCharset;
   // The header's texts and the prefix are kept in the code page of the
@@ -1073,7 +1036,7 @@ HypertextOptions TFopzHyp::Chosen() const {
   window.X = EposX->text();
   window.Y = EposY->text();
   window.PageTitleOnly = CBpagetitle->isChecked();
-  set("rdwindow", window.Format().toStdString());
+  o.Settings.push_back(window.Setting());
 
   o.ButtonSummary = CSommario->isChecked();
   o.ButtonSearch = CCerca->isChecked();
@@ -1108,15 +1071,15 @@ void TFopzHyp::BOkClick() {
   // The background picture chosen here joins the document now.
   TAEHoggetto* image = CBsfondo->isChecked() && background_ ? background_.Register() : nullptr;
   options.BackgroundPicture = image ? image->Index() : -1;
+  // The language is the document's only while its spell checker works.
+  const int formerLanguage = options.Language.value_or(0);
+  const bool spelling = host_.SpellChecker && host_.SpellChecker->Active();
+  if (spelling && CBlang->currentIndex() >= 0) options.Language = CBlang->currentData().toInt();
   ApplyHypertextOptions(*document_, options);
   if (host_.HtmlConverter) host_.HtmlConverter->FPrefixCache = options.ExportPrefix;
 
   bool languageChanged = false;
-  if (host_.SpellChecker && host_.SpellChecker->Active()) {
-    AEHHeader& h = aeh::Header(*document_);
-    const int chosen = CBlang->currentIndex() >= 0 ? CBlang->currentData().toInt() : h.u16(hdr::Language);
-    applySpellLanguage(chosen, languageChanged);
-  }
+  if (spelling) applySpellLanguage(options.Language.value_or(formerLanguage), formerLanguage, languageChanged);
 
   if (CBindex->isChecked() && !Eindex->text().isEmpty()) {
     const QString extension = QFileInfo(Eindex->text()).suffix().toLower();
