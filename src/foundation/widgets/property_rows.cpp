@@ -1,9 +1,17 @@
 #include "foundation/widgets/property_rows.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+
+QTabWidget* AddTabs(QBoxLayout* layout, QWidget* parent, const char* name, int stretch) {
+  auto* tabs = new QTabWidget(parent);
+  tabs->setObjectName(QLatin1String(name));
+  layout->addWidget(tabs, stretch);
+  return tabs;
+}
 
 QWidget* AddSheet(QTabWidget* tabs, const char* name, const QString& caption) {
   auto* page = new QWidget(tabs);

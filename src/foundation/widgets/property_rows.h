@@ -13,6 +13,7 @@
 
 #include <Qt>
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -20,6 +21,10 @@ class QLineEdit;
 class QString;
 class QTabWidget;
 class QWidget;
+
+// A tab widget named name (the forms' PageControl1), made on parent and
+// added to the layout with that share of its room.
+QTabWidget* AddTabs(QBoxLayout* layout, QWidget* parent, const char* name, int stretch = 1);
 
 // A page of the tab widget, named name, its tab captioned caption.
 QWidget* AddSheet(QTabWidget* tabs, const char* name, const QString& caption);

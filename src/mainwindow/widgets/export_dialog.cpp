@@ -20,6 +20,7 @@
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
+#include "foundation/widgets/property_rows.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -88,9 +89,7 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   formatRow->addWidget(CBformato, 1);
   layout->addLayout(formatRow);
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   buildPagesTab();
   buildPathTab();
   buildOptionsTab();

@@ -15,6 +15,7 @@
 #include "foundation/widgets/folder_browser.h"
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_rows.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -157,15 +158,11 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   formatRow->addWidget(CBformato, 1);
   layout->addLayout(formatRow);
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   TSpath = new QWidget;
   TSpath->setObjectName(QStringLiteral("TSpath"));
   auto* pathLayout = new QVBoxLayout(TSpath);
-  PageControl2 = new QTabWidget(TSpath);
-  PageControl2->setObjectName(QStringLiteral("PageControl2"));
-  pathLayout->addWidget(PageControl2);
+  PageControl2 = AddTabs(pathLayout, TSpath, "PageControl2", 0);
   PageControl1->addTab(TSpath, QStringLiteral("Path"));
   buildPathTab();
   buildRecurTab();

@@ -126,9 +126,7 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
       document_(host_.Kit.Document) {
   setWindowTitle(QStringLiteral("Opzioni dell'ipertesto"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   TSeditor = AddSheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
   TSglobali = AddSheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
   TScart = AddSheet(PageControl1, "TScart", QStringLiteral("Carrello"));

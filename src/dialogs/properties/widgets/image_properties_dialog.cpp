@@ -77,9 +77,7 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
       document_(host_.Document) {
   setWindowTitle(QStringLiteral("Proprietà immagine"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   TSprop = AddSheet(PageControl1, "TSprop", QStringLiteral("Proprietà immagine selezionata"));
   TSrollover = AddSheet(PageControl1, "TSrollover", QStringLiteral("Bassa risoluzione, rollover mouse"));
   TShtml = AddSheet(PageControl1, "TShtml", QStringLiteral("Html"));

@@ -80,9 +80,7 @@ TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
       document_(host_.Document) {
   setWindowTitle(QStringLiteral("Proprietà pagina"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   TSprop = AddSheet(PageControl1, "TSprop", QStringLiteral("Proprietà testo"));
   TShead = AddSheet(PageControl1, "TShead", QStringLiteral("Intestazione e piè di pagina"));
   TSaltro = AddSheet(PageControl1, "TSaltro", QStringLiteral("Altre funzioni, diapositive"));
