@@ -21,6 +21,7 @@
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "foundation/widgets/property_rows.h"
+#include "mainwindow/widgets/conversion_dialog_rows.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -75,31 +76,18 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   setWindowTitle(QStringLiteral("Esportazione"));
   auto* layout = new QVBoxLayout(this);
 
-  auto* formatRow = new QHBoxLayout;
-  auto* formatLabel = new QLabel(QStringLiteral("Scegli formato:"), this);
-  CBformato = new QComboBox(this);
-  CBformato->setObjectName(QStringLiteral("CBformato"));
-  formatLabel->setBuddy(CBformato);
+  CBformato = AddFormatRow(this, layout);
   ++Updating;
   for (const ExportFormatEntry& entry : ExportFormats) CBformato->addItem(QString::fromUtf8(entry.Text), static_cast<int>(entry.Code));
   CBformato->setCurrentIndex(0);
   --Updating;
   connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
-  formatRow->addWidget(formatLabel);
-  formatRow->addWidget(CBformato, 1);
-  layout->addLayout(formatRow);
 
   PageControl1 = AddTabs(layout, this, "PageControl1");
   buildPagesTab();
   buildPathTab();
   buildOptionsTab();
 
-  LabelStatus = new QLabel(this);
-  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setVisible(false);
   BOk = QuietButton(this, "BOk", QStringLiteral("&Esporta"));
   // Beside the export button, whose caption it carries in front of its own
   // (without its access key, which stays the export button's).
@@ -110,13 +98,7 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(LabelStatus, 1);
-  bottom->addWidget(ProgressBar1);
-  bottom->addWidget(BPluginHTML);
-  bottom->addWidget(BOk);
-  bottom->addWidget(BAnnulla);
-  layout->addLayout(bottom);
+  AddStatusRow(this, layout, LabelStatus, ProgressBar1, {BPluginHTML, BOk, BAnnulla});
   // Wide enough for every column of the files list.
   resize(900, 600);
   SetFormMinimumSize(this, QSize(520, 380));

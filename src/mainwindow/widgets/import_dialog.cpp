@@ -16,6 +16,7 @@
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/property_rows.h"
+#include "mainwindow/widgets/conversion_dialog_rows.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -147,16 +148,9 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   setMinimumSize(520, 300);
   auto* layout = new QVBoxLayout(this);
 
-  auto* formatRow = new QHBoxLayout;
-  auto* formatLabel = new QLabel(QStringLiteral("Scegli formato:"), this);
-  CBformato = new QComboBox(this);
-  CBformato->setObjectName(QStringLiteral("CBformato"));
-  formatLabel->setBuddy(CBformato);
+  CBformato = AddFormatRow(this, layout);
   for (const ImportFormatEntry& entry : ImportFormats) CBformato->addItem(QString::fromUtf8(entry.Text), entry.Number);
   connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
-  formatRow->addWidget(formatLabel);
-  formatRow->addWidget(CBformato, 1);
-  layout->addLayout(formatRow);
 
   PageControl1 = AddTabs(layout, this, "PageControl1");
   TSpath = new QWidget;
@@ -172,22 +166,11 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   PageControl1->addTab(TSordine, QStringLiteral("Ordine pagine"));
   PageControl1->setTabVisible(PageControl1->indexOf(TSordine), false);
 
-  auto* bottom = new QHBoxLayout;
-  LabelStatus = new QLabel(this);
-  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setVisible(false);
   BOk = QuietButton(this, "BOk", QStringLiteral("&Importa"));
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("&Annulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { reject(); });
-  bottom->addWidget(LabelStatus, 1);
-  bottom->addWidget(ProgressBar1);
-  bottom->addWidget(BOk);
-  bottom->addWidget(BAnnulla);
-  layout->addLayout(bottom);
+  AddStatusRow(this, layout, LabelStatus, ProgressBar1, {BOk, BAnnulla});
   resize(640, 480);
   // Files dropped from the desktop: the lists take none themselves, so a
   // drop anywhere on the dialog reaches it.
