@@ -68,7 +68,7 @@ void BM_FollowLinkInMainWindow(benchmark::State& state) {
   TMainForm& form = *text.form;
   int next = 1;
   for (auto _ : state) {
-    form.EditorDoLink(form.Editor, form.Editor->MainPageBox(), text.page(next));
+    form.Following->EditorDoLink(form.Editor, form.Editor->MainPageBox(), text.page(next));
     settle();
     paint(form);
     if (form.Editor->MainPageNumber() != text.pages[static_cast<std::size_t>(next)]) {
@@ -83,7 +83,7 @@ BENCHMARK(BM_FollowLinkInMainWindow)->Unit(benchmark::kMillisecond);
 void BM_FollowLinkInSeparateWindow(benchmark::State& state) {
   Hypertext text;
   TMainForm& form = *text.form;
-  TFseparato* window = form.GetSeparateWindow(QStringLiteral("Info"));
+  TFseparato* window = form.Following->GetSeparateWindow(QStringLiteral("Info"));
   window->ApplyWindowFeatures(nullptr, QStringLiteral("Info"));
   window->ShowLinkTarget(nullptr, text.page(0), -1, TFseparato::Normal, 2);
   settle();
@@ -107,7 +107,7 @@ void BM_FirstSeparateWindowShown(benchmark::State& state) {
   TMainForm& form = *text.form;
   int next = 1;
   for (auto _ : state) {
-    TFseparato* window = form.GetSeparateWindow(QStringLiteral("<<<new"));
+    TFseparato* window = form.Following->GetSeparateWindow(QStringLiteral("<<<new"));
     window->ApplyWindowFeatures(nullptr, QStringLiteral("Nuova"));
     window->ShowLinkTarget(nullptr, text.page(next), -1, TFseparato::Normal, 2);
     settle();

@@ -3,18 +3,94 @@
 #include "document/document_container.h"
 #include "document/document_frame_set.h"
 #include "document/document_object.h"
+#include "document/record_fields.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+
+// The header fields of the options, each beside the member it holds: reading
+// and applying loop over these tables, so the two never disagree on a field.
+namespace options_header {
+
+struct Text {
+  StringField Field;
+  std::string HypertextOptions::*Member;
+};
+constexpr Text Texts[] = {
+    {{hdr::Title, 79}, &HypertextOptions::Title},
+    {{hdr::Authors, 79}, &HypertextOptions::Authors},
+    {{hdr::Company, 79}, &HypertextOptions::Company},
+    {{hdr::Copyright, 79}, &HypertextOptions::Copyright},
+    {{hdr::EditPassword, 16}, &HypertextOptions::EditPasswordField},
+};
+
+struct Number {
+  Int32Field Field;
+  std::int32_t HypertextOptions::*Member;
+};
+constexpr Number Numbers[] = {
+    {{hdr::MainPage}, &HypertextOptions::ContentsPage},
+    {{hdr::StartPage}, &HypertextOptions::CoverPage},
+    {{hdr::DefaultHeader}, &HypertextOptions::HeaderPage},
+    {{hdr::DefaultFooter}, &HypertextOptions::FooterPage},
+    {{hdr::BackgroundPicture}, &HypertextOptions::BackgroundPicture},
+};
+
+struct Color {
+  ColorField Field;
+  std::uint32_t HypertextOptions::*Member;
+};
+constexpr Color Colors[] = {
+    {{hdr::BackgroundColor}, &HypertextOptions::BackgroundColor},
+    {{hdr::TextColor}, &HypertextOptions::TextColor},
+    {{hdr::LinkColor}, &HypertextOptions::LinkColor},
+    {{hdr::VisitedColor}, &HypertextOptions::VisitedColor},
+};
+
+// Inverted: stored the other way round (the cover button is kept as "hidden").
+struct Flag {
+  FlagField Field;
+  bool HypertextOptions::*Member;
+  bool Inverted = false;
+};
+constexpr Flag Flags[] = {
+    {{hdr::FullScreen}, &HypertextOptions::ForceFullScreen},
+    {{hdr::PageTreeShown}, &HypertextOptions::TocShown},
+    {{hdr::ReadOnly}, &HypertextOptions::ReadOnly},
+    {{hdr::ButtonSummary}, &HypertextOptions::ButtonSummary},
+    {{hdr::ButtonSearch}, &HypertextOptions::ButtonSearch},
+    {{hdr::ButtonHelp}, &HypertextOptions::ButtonHelp},
+    {{hdr::NoCoverButton}, &HypertextOptions::CoverButton, true},
+    {{hdr::NoButtons}, &HypertextOptions::NoButtons},
+    {{hdr::IndexPage}, &HypertextOptions::IndexPage},
+    {{hdr::FixedBackground}, &HypertextOptions::CellImages},
+};
+
+constexpr ByteField WindowMode{hdr::WindowSize};
+constexpr Uint16Field Language{hdr::Language};
+
+} // namespace options_header
 
 namespace {
 
-// The description's field: from its offset up to the page tree's, zero
-// terminated, its last byte kept 0 so that a full field still ends.
+// The description: zero-terminated from its offset up to the page tree's,
+// at most DescriptionCapacity bytes, so that a full field still ends.
 constexpr int DescriptionEnd = hdr::PageTree;
+
+std::string descriptionOf(const AEHHeader& h) {
+  const char* start = reinterpret_cast<const char*>(h.data() + hdr::Description);
+  return std::string(start, strnlen(start, hdr::DescriptionCapacity));
+}
+
+void setDescription(AEHHeader& h, const std::string& text) {
+  const std::string description = text.substr(0, hdr::DescriptionCapacity);
+  h.fill(hdr::Description, DescriptionEnd - hdr::Description, 0);
+  std::copy(description.begin(), description.end(), h.data() + hdr::Description);
+}
 
 // The header and the settings object as they were before the options were
 // applied.
@@ -48,44 +124,35 @@ class OptionsBackup : public TAEHbackup {
   bool hadSettings_ = false;
 };
 
-void setFlag(AEHHeader& h, int offset, bool on) { h.setU8(offset, on ? 1 : 0); }
-
 } // namespace
+
+HypertextOptions ReadHypertextOptions(TAEHset& document) {
+  HypertextOptions o;
+  const AEHHeader& h = document.Header();
+  for (const options_header::Text& row : options_header::Texts) o.*row.Member = row.Field.Get(h);
+  o.Description = descriptionOf(h);
+  for (const options_header::Number& row : options_header::Numbers) o.*row.Member = row.Field.Get(h);
+  for (const options_header::Color& row : options_header::Colors) o.*row.Member = row.Field.Get(h);
+  for (const options_header::Flag& row : options_header::Flags) o.*row.Member = row.Field.Get(h) != row.Inverted;
+  o.WindowMode = options_header::WindowMode.Get(h);
+  o.Language = options_header::Language.Get(h);
+  o.CharSet = document.GetCharSet();
+  o.GlobalMargin = document.GlobalMargin();
+  o.FontCharSet = document.GetFontCharSet();
+  o.ExportPrefix = document.GetExpPrefix();
+  return o;
+}
 
 void ApplyHypertextOptions(TAEHset& document, const HypertextOptions& o) {
   TAEHbackup::Push(std::make_unique<OptionsBackup>(document));
   AEHHeader& h = document.Header();
-
-  h.setStr(hdr::Title, 79, o.Title.substr(0, 79));
-  h.setStr(hdr::Authors, 79, o.Authors.substr(0, 79));
-  h.setStr(hdr::Company, 79, o.Company.substr(0, 79));
-  h.setStr(hdr::Copyright, 79, o.Copyright.substr(0, 79));
-  const std::string description = o.Description.substr(0, hdr::DescriptionCapacity);
-  h.fill(hdr::Description, DescriptionEnd - hdr::Description, 0);
-  std::copy(description.begin(), description.end(), h.data() + hdr::Description);
-  h.setStr(hdr::EditPassword, 16, o.EditPasswordField.substr(0, 16));
-
-  h.setI32(hdr::MainPage, o.ContentsPage);
-  h.setI32(hdr::StartPage, o.CoverPage);
-  h.setI32(hdr::DefaultHeader, o.HeaderPage);
-  h.setI32(hdr::DefaultFooter, o.FooterPage);
-  h.setI32(hdr::BackgroundColor, static_cast<std::int32_t>(o.BackgroundColor & 0xFFFFFF));
-  h.setI32(hdr::TextColor, static_cast<std::int32_t>(o.TextColor & 0xFFFFFF));
-  h.setI32(hdr::LinkColor, static_cast<std::int32_t>(o.LinkColor & 0xFFFFFF));
-  h.setI32(hdr::VisitedColor, static_cast<std::int32_t>(o.VisitedColor & 0xFFFFFF));
-  h.setI32(hdr::BackgroundPicture, o.BackgroundPicture);
-
-  h.setU8(hdr::WindowSize, static_cast<std::uint8_t>(std::clamp(o.WindowMode, 0, 255)));
-  setFlag(h, hdr::FullScreen, o.ForceFullScreen);
-  setFlag(h, hdr::PageTreeShown, o.TocShown);
-  setFlag(h, hdr::ReadOnly, o.ReadOnly);
-  setFlag(h, hdr::ButtonSummary, o.ButtonSummary);
-  setFlag(h, hdr::ButtonSearch, o.ButtonSearch);
-  setFlag(h, hdr::ButtonHelp, o.ButtonHelp);
-  setFlag(h, hdr::NoCoverButton, !o.CoverButton);
-  setFlag(h, hdr::NoButtons, o.NoButtons);
-  setFlag(h, hdr::IndexPage, o.IndexPage);
-  setFlag(h, hdr::FixedBackground, o.CellImages);
+  for (const options_header::Text& row : options_header::Texts) row.Field.Set(h, o.*row.Member);
+  setDescription(h, o.Description);
+  for (const options_header::Number& row : options_header::Numbers) row.Field.Set(h, o.*row.Member);
+  for (const options_header::Color& row : options_header::Colors) row.Field.Set(h, o.*row.Member);
+  for (const options_header::Flag& row : options_header::Flags) row.Field.Set(h, o.*row.Member != row.Inverted);
+  options_header::WindowMode.Set(h, o.WindowMode);
+  if (o.Language) options_header::Language.Set(h, *o.Language);
 
   if (TAEHoggetto* settings = document.SettingsObject()) {
     for (const auto& [name, value] : o.Settings) settings->SetSetting(name, value);

@@ -1,6 +1,8 @@
 #pragma once
 // The options of a hypertext as one value: what the hypertext options dialog
-// hands back, applied to the document as one step that undo puts back whole.
+// is filled from and hands back, applied to the document as one step that
+// undo puts back whole. The header fields it is made of are listed once
+// (hypertext_options.cpp); reading and applying go through that one list.
 // Texts are bytes in the document's code page, as the header and the
 // settings keep them.
 
@@ -27,6 +29,8 @@ struct HypertextOptions {
   bool ForceFullScreen = false, TocShown = false, ReadOnly = false;
   bool ButtonSummary = false, ButtonSearch = false, ButtonHelp = false, CoverButton = true, NoButtons = false;
   bool IndexPage = false, CellImages = false;
+  // The spelling language's locale id; none: left as it is.
+  std::optional<int> Language;
   // What the document keeps besides the header.
   std::string CharSet;
   int GlobalMargin = 0;
@@ -35,6 +39,10 @@ struct HypertextOptions {
   // Document settings written as they stand; an empty value removes one.
   std::vector<std::pair<std::string, std::string>> Settings;
 };
+
+// The options the document holds (no settings listed: the dialog reads
+// those it shows by name).
+HypertextOptions ReadHypertextOptions(TAEHset& document);
 
 // Writes the options into the document after recording the undo step that
 // puts back the header and the settings as they were.

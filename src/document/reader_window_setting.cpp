@@ -1,9 +1,15 @@
 #include "document/reader_window_setting.h"
 
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "platform/code_page.h"
+
 #include <QStringList>
 #include <algorithm>
 
 namespace {
+
+constexpr const char* SettingName = "rdwindow";
 
 bool flagOf(const QString& field) {
   return !field.isEmpty() && field.at(0) >= QLatin1Char('1') && field.at(0) <= QLatin1Char('9');
@@ -50,4 +56,13 @@ int ReaderWindowSettings::Number(const QString& field, int fallback) {
   bool ok = false;
   const int value = field.trimmed().toInt(&ok);
   return ok ? value : fallback;
+}
+
+QString ReaderWindowSettings::Stored(TAEHset& document) {
+  TAEHoggetto* settings = document.SettingsObject();
+  return settings ? platform::toUnicode(settings->GetSetting(SettingName)) : QString();
+}
+
+std::pair<std::string, std::string> ReaderWindowSettings::Setting() const {
+  return {SettingName, platform::fromUnicode(Format())};
 }

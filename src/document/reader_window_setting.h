@@ -6,9 +6,15 @@
 // P top bar with the page title only: a flag is on when its first character
 // is a digit other than 0. W, H, X and Y are kept as the author typed them.
 // The hypertext options write all nine fields; the reader reads the first
-// eight.
+// eight. Both go through Stored and Setting below, the one place that knows
+// the setting's name and its bytes.
 
 #include <QString>
+
+#include <string>
+#include <utility>
+
+class TAEHset;
 
 struct ReaderWindowSettings {
   bool OpenWithSize = false;
@@ -29,6 +35,11 @@ struct ReaderWindowSettings {
   static ReaderWindowSettings Parse(const QString& value, int* whole = nullptr);
   // All nine fields, each followed by ",".
   QString Format() const;
+
+  // The document's setting as it stands (empty when the document has none).
+  static QString Stored(TAEHset& document);
+  // The settings as the document keeps them: the setting's name and value.
+  std::pair<std::string, std::string> Setting() const;
 
   // A size or place field as a number; the fallback when it holds none.
   static int Number(const QString& field, int fallback);

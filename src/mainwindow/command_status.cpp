@@ -1,8 +1,7 @@
 #include "mainwindow/command_status.h"
 
 CommandStatus underRules(CommandStatus status, const CommandRules& rules, const CommandContext& context) {
-  if (context.Mode == WindowMode::Help && !rules.InHelp) status.Enabled = false;
-  return status;
+  return underRules(status, rules, context.Mode == WindowMode::Help);
 }
 
 CommandStatus alwaysAvailable(const CommandContext&) { return {}; }

@@ -6,6 +6,7 @@
 // command's status is a function of them alone, so that menus, toolbars and
 // keys follow one answer and the rules can be checked without a window.
 
+#include "foundation/command_rules.h"
 #include "mainwindow/selection_rules.h"
 
 #include <cstdint>
@@ -72,26 +73,6 @@ struct CommandContext {
   bool NoPictureProgram = false;
   // The debugger window is switched on ("dbdebuggerwin").
   bool DebuggerOn = false;
-};
-
-struct CommandStatus {
-  bool Enabled = true;
-  bool Checked = false;
-  bool Visible = true;
-};
-
-// How a command runs. Every command is wrapped so that an error never leaves
-// it: it is reported, and a Cancel in a save question ends the command
-// silently.
-enum class CommandGuard {
-  Ready,  // the command guard: nothing while FReady is 0 (another command
-          // runs); FReady and FIdle are 0 while it runs and 1 afterwards
-  Idle,   // FIdle is 0 while it runs and 1 afterwards
-  Free,   // neither flag is touched
-};
-struct CommandRules {
-  CommandGuard Guard = CommandGuard::Ready;
-  bool InHelp = false;  // it also runs in help-viewer mode
 };
 
 // The answer of a command's own status function under the rules it runs by:

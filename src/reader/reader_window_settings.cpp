@@ -1,9 +1,7 @@
 #include "reader/reader_window_settings.h"
 
 #include "document/document_access.h"
-#include "document/document_object.h"
 #include "document/record_layout.h"
-#include "platform/code_page.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -13,10 +11,7 @@ int readerWindowMode(const TAEHset& document) {
   return aeh::Header(document).u8(hdr::WindowSize);
 }
 
-QString readerWindowSettingsText(TAEHset& document) {
-  TAEHoggetto* settings = aeh::SettingsObject(document);
-  return settings ? platform::toUnicode(settings->GetSetting("rdwindow")) : QString();
-}
+QString readerWindowSettingsText(TAEHset& document) { return ReaderWindowSettings::Stored(document); }
 
 ReaderWindowLayout readerWindowLayout(int mode, const QString& text, QSize screen, QSize currentSize) {
   ReaderWindowLayout layout;

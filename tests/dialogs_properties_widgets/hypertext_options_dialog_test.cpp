@@ -21,6 +21,7 @@
 #include "platform/ini_file.h"
 #include "spell_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,6 +269,12 @@ class HypertextOptionsTest : public ::testing::Test {
   std::optional<QString> customText;
   QString passwordsFile;
 };
+
+// Every caption of every sheet (the passwords sheet shown too) shows whole.
+TEST_F(HypertextOptionsTest, EveryTextShowsWhole) {
+  auto d = dialog(true);
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("hypertext_options")), QStringList());
+}
 
 TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   auto d = dialog();

@@ -9,9 +9,14 @@
 #include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "page_fixtures.h"
+#include "foundation/widgets/property_rows.h"
 #include "test_support.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -145,6 +150,56 @@ TEST(PropertyKitPlacement, APositionIsKeptUnderFormsAndReadIgnoringCase) {
   lost.move(7, 8);
   RestoreFormPlacement(&lost, QStringLiteral("TFpropTesto"));
   EXPECT_EQ(lost.pos(), QPoint(7, 8));
+}
+
+// The rows place each caption and control where the form lists them, left
+// to right, a row ending where the form ends it.
+TEST(PropertyKitRows, CaptionsAndControlsLandInTheFormsColumns) {
+  QWidget sheet;
+  auto* grid = new QGridLayout(&sheet);
+  QLineEdit* title = NamedEdit(&sheet, "Etitolo", 79);
+  QLineEdit* version = NamedEdit(&sheet, "Evers");
+  QLineEdit* prefix = NamedEdit(&sheet, "Eprefix");
+  QLineEdit* note = NamedEdit(&sheet, "Enote");
+  PropertyRows rows(grid, &sheet);
+  rows.Field(QStringLiteral("Titolo:"), title, 3).Next();
+  QLabel* titleCaption = rows.LastCaption();
+  rows.Field(QStringLiteral("Versione:"), version).Field(QStringLiteral("Prefisso:"), prefix).Next(1);
+  rows.Skip().Put(note, 2).Next();
+
+  struct Place {
+    QWidget* control;
+    int row, column, span;
+  } const places[] = {{titleCaption, 0, 0, 1}, {title, 0, 1, 3}, {version, 1, 1, 1}, {prefix, 1, 3, 1}, {note, 2, 1, 2}};
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.control->objectName().toStdString());
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(place.control), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(row, place.row);
+    EXPECT_EQ(column, place.column);
+    EXPECT_EQ(columnSpan, place.span);
+  }
+  EXPECT_EQ(titleCaption->text(), QStringLiteral("Titolo:"));
+  EXPECT_EQ(title->maxLength(), 79);
+  EXPECT_EQ(grid->rowStretch(1), 1);
+  EXPECT_EQ(grid->rowStretch(0), 0);
+  EXPECT_EQ(rows.Row(), 3);
+}
+
+// A click on the swatch or on its button picks the colour.
+TEST(PropertyKitRows, AColourRowPicksFromTheSwatchAndFromItsButton) {
+  QWidget sheet;
+  auto* grid = new QGridLayout(&sheet);
+  QPushButton* button = nullptr;
+  int picks = 0;
+  TColorShape* shape = AddColorRow(grid, 0, "ShText", "Btext", QStringLiteral("Testo..."), button, [&] { ++picks; });
+  sheet.show();
+  EXPECT_EQ(shape->objectName(), QStringLiteral("ShText"));
+  EXPECT_EQ(button->objectName(), QStringLiteral("Btext"));
+  EXPECT_EQ(shape->size(), QSize(40, 22));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::mouseClick(shape, Qt::LeftButton);
+  EXPECT_EQ(picks, 2);
 }
 
 TEST(PropertyKitMeasures, LengthsInUnitsBecomeWholePixelsAt96Dpi) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-void touch(const QString& path, qint64 size = 1) {
+void touchListed(const QString& path, qint64 size = 1) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -125,13 +125,13 @@ TEST(ListFolderEntries, KindsMasksAndOptions) {
   const QString f = dir.path();
   QDir().mkpath(f + "/Documenti");
   QDir().mkpath(f + "/.nascosta");
-  touch(f + "/foto.gif");
-  touch(f + "/FOTO2.JPG");
-  touch(f + "/scansione.jpeg");
-  touch(f + "/disegno.bmp");
-  touch(f + "/nota.txt");
-  touch(f + "/.segreto.gif");
-  touch(f + "/sola.gif");
+  touchListed(f + "/foto.gif");
+  touchListed(f + "/FOTO2.JPG");
+  touchListed(f + "/scansione.jpeg");
+  touchListed(f + "/disegno.bmp");
+  touchListed(f + "/nota.txt");
+  touchListed(f + "/.segreto.gif");
+  touchListed(f + "/sola.gif");
   QFile::setPermissions(f + "/sola.gif", QFile::ReadOwner | QFile::ReadGroup);
   ASSERT_EQ(::mkfifo(QFile::encodeName(f + "/tubo.gif").constData(), 0600), 0);
   ASSERT_TRUE(QFile::link(f + "/nota.txt", f + "/collegamento"));
@@ -168,7 +168,7 @@ TEST(ListFolderEntries, SubItemsOfFilesFoldersAndLinks) {
   QTemporaryDir dir;
   const QString f = dir.path();
   QDir().mkpath(f + "/Cartella");
-  touch(f + "/grande.dat", 3 * 1073741824LL / 2);  // sparse, 1.5 GiB
+  touchListed(f + "/grande.dat", 3 * 1073741824LL / 2);  // sparse, 1.5 GiB
   ASSERT_TRUE(QFile::link(f + "/grande.dat", f + "/scorciatoia"));
   const ScopedOverride monitoring(FolderMonitor, 1);
 
@@ -197,7 +197,7 @@ TEST(ListFolderEntries, SubItemsOfFilesFoldersAndLinks) {
 
 TEST(ListFolderEntries, DetailsForTheFirst200NamesOfASearchWhileMonitoring) {
   QTemporaryDir dir;
-  for (int i = 0; i < 250; ++i) touch(dir.filePath(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+  for (int i = 0; i < 250; ++i) touchListed(dir.filePath(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
   std::vector<TFileEntry> entries;
   {
     const ScopedOverride monitoring(FolderMonitor, 1);
@@ -300,8 +300,8 @@ TEST(FolderMonitorChanges, VanishedEntriesAndNewNames) {
   const QString f = dir.path();
   QDir().mkpath(f + "/resta");
   QDir().mkpath(f + "/va");
-  touch(f + "/a.txt");
-  touch(f + "/b.txt");
+  touchListed(f + "/a.txt");
+  touchListed(f + "/b.txt");
   ASSERT_TRUE(QFile::link(f + "/a.txt", f + "/link.txt"));
   const std::vector<TFileEntry> listed = ListFolderEntries(f, {"*.txt"}, DefaultFileListOptions);
   ASSERT_EQ(listed.size(), 5u);
@@ -311,8 +311,8 @@ TEST(FolderMonitorChanges, VanishedEntriesAndNewNames) {
   QFile::remove(f + "/a.txt");  // the link to it stays: a link is there as long as the link file
   QDir().mkpath(f + "/nuova");
   QDir().mkpath(f + "/.nascosta");
-  touch(f + "/c.txt");
-  touch(f + "/c.doc");
+  touchListed(f + "/c.txt");
+  touchListed(f + "/c.doc");
   ASSERT_TRUE(QFile::link(f + "/c.txt", f + "/nuovo.txt"));
 
   const TMonitorChanges changes = FolderMonitorChanges(f, listed, {"*.txt"}, DefaultFileListOptions);
@@ -366,7 +366,7 @@ TEST(FolderPaths, NumberedNewFolder) {
   EXPECT_TRUE(QFileInfo(dir.filePath("Nuova (2)")).isDir());
   EXPECT_EQ(CreateNumberedFolder(dir.path(), "Altra"), dir.filePath("Altra"));
   // A file of that name counts as taken; missing parents are made.
-  touch(dir.filePath("Terza"));
+  touchListed(dir.filePath("Terza"));
   EXPECT_EQ(CreateNumberedFolder(dir.path(), "Terza"), dir.filePath("Terza (1)"));
   EXPECT_EQ(CreateNumberedFolder(dir.filePath("a/b"), "c"), dir.filePath("a/b/c"));
   // A base name cannot leave its folder.
@@ -376,8 +376,8 @@ TEST(FolderPaths, NumberedNewFolder) {
 
 TEST(FolderPaths, RenameRefusesSeparatorsDotsAndExistingNames) {
   QTemporaryDir dir;
-  touch(dir.filePath("vecchio.txt"), 3);
-  touch(dir.filePath("altro.txt"), 7);
+  touchListed(dir.filePath("vecchio.txt"), 3);
+  touchListed(dir.filePath("altro.txt"), 7);
   for (const char* bad : {"", ".", "..", "/", "a/b", "../vecchio.txt", "con\ttab"})
     EXPECT_EQ(RenameEntry(dir.filePath("vecchio.txt"), bad), "") << bad;
   // Nothing is ever replaced.

@@ -221,6 +221,19 @@ TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   EXPECT_EQ(d->result(), QDialog::Rejected);
 }
 
+// On "Path" the author tabs from the folder to the main file's name, then
+// through the folder buttons to the browse control.
+TEST_F(ExportDialogTest, ThePathSheetIsTabbedFromTheFolderToTheMainFileName) {
+  auto d = dialog(QStringLiteral("/documenti/x.txt"));
+  QStringList order;
+  for (QWidget* at = d->Edit1; at && order.size() < 9; at = at->nextInFocusChain()) {
+    if (!(at->focusPolicy() & Qt::TabFocus) || at->objectName().isEmpty()) continue;
+    if (order.isEmpty() || order.last() != at->objectName()) order << at->objectName();
+  }
+  EXPECT_EQ(order.mid(0, 8), (QStringList{"Edit1", "BCerca", "Eprinc", "BNuovaCartella", "BSu", "BRefresh", "BEsplora",
+                                          "QoFileComboBox1"}));
+}
+
 TEST_F(ExportDialogTest, TheProgressLineAndWhenMessagesAreProcessed) {
   auto d = dialog();
   int processed = 0;

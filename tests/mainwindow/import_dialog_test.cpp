@@ -19,6 +19,7 @@
 #include "mainwindow/widgets/import_dialog.h"
 #include "page_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,6 +236,17 @@ TEST_F(ImportDialogTest, OptionsAreKeptPerFormatWithTheirDefaults) {
 // Without a folder kept for the format the file list starts where the
 // author's files are: the hypertext's folder, or the documents folder for
 // one never saved; never a hidden folder of the program's.
+// Every caption of both path sheets and the options shows whole, the file
+// list showing a folder of its own.
+TEST_F(ImportDialogTest, EveryTextShowsWhole) {
+  const QString folder = files.filePath(QStringLiteral("da importare"));
+  QDir().mkpath(folder);
+  QFile(folder + QStringLiteral("/capitolo.rtf")).open(QIODevice::WriteOnly);
+  aeh::SetAEHFileNameField(doc, folder + QStringLiteral("/corso.aeh"));
+  auto d = dialog();
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("import")), QStringList());
+}
+
 TEST_F(ImportDialogTest, TheFileListStartsInTheHypertextsFolder) {
   const QString folder = files.filePath(QStringLiteral("lavori"));
   QDir().mkpath(folder);

@@ -20,7 +20,7 @@ class MainFormAlbumTest : public MainFormFixture {
   void SetUp() override {
     MainFormFixture::SetUp();
     form = start();
-    form->AlbumHook = [this](TFalbum& album) {
+    form->Tools->AlbumHook = [this](TFalbum& album) {
       tabs.push_back(album.CurrentTab());
       return 2;
     };
@@ -52,7 +52,7 @@ TEST_F(MainFormAlbumTest, DeleteAlbumObjectsOpensTheCleanUp) {
   TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, 0);
   ASSERT_NE(page, nullptr);
   int runs = 0;
-  form->CleanupHook = [&](TFCancella& cleanup) {
+  form->Tools->CleanupHook = [&](TFCancella& cleanup) {
     ++runs;
     EXPECT_FALSE(cleanup.OnlyUnused);
     EXPECT_EQ(cleanup.Objects, std::vector<ObjectRef>{page->GetRef()});
@@ -60,7 +60,7 @@ TEST_F(MainFormAlbumTest, DeleteAlbumObjectsOpensTheCleanUp) {
     return 2;
   };
   std::vector<TAEHoggetto*> list{page};
-  EXPECT_EQ(form->DeleteAlbumObjects(list, false), 0);
+  EXPECT_EQ(form->Tools->DeleteAlbumObjects(list, false), 0);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(form->FIdle, 1);
 }

@@ -43,14 +43,14 @@ TEST_F(MainFormButtonsTest, TheFirstButtonShowsItsNoticeOnceAndNoFormStartInsert
   };
   script.answer(1);   // the notice
   script.answer(platform::ResultNo);  // no form start: the command ends
-  form->ButtonButtonClick();
+  form->Inserting->FormButton();
   ASSERT_EQ(script.boxes().size(), 2u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Nota che stai per inserire un pulsante di MODULO.")));
   EXPECT_TRUE(script.boxes()[1].text.startsWith(QStringLiteral("Inserisco un marcatore di inizio modulo")));
   EXPECT_EQ(ReadOption(QStringLiteral("firsttimebutton")), QStringLiteral("no"));
   script.clear();
   script.answer(platform::ResultNo);
-  form->ButtonButtonClick();
+  form->Inserting->FormButton();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Inserisco")));
   EXPECT_EQ(dialogs, 0);
@@ -76,7 +76,7 @@ TEST_F(MainFormButtonsTest, AButtonGoesInWithItsFormStartAndItsPropertiesAreOneU
     return d.result();
   };
   script.answer(platform::ResultYes);
-  form->ButtonButtonClick();
+  form->Inserting->FormButton();
   settle();
   EXPECT_EQ(caption, QStringLiteral("Vai"));
   EXPECT_TRUE(tail.startsWith(QStringLiteral("\" /Ifont=\""))) << tail.toStdString();
@@ -96,7 +96,7 @@ TEST_F(MainFormButtonsTest, AButtonGoesInWithItsFormStartAndItsPropertiesAreOneU
   QTest::keyClick(box(*form), Qt::Key_End, Qt::ControlModifier);
   settle();
   script.clear();
-  form->ButtonButtonClick();
+  form->Inserting->FormButton();
   settle();
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(viewsOfKind(*form, TOggettiHel::bottoneCGI).size(), 2u);
@@ -113,7 +113,7 @@ TEST_F(MainFormButtonsTest, AButtonGoesInWithItsFormStartAndItsPropertiesAreOneU
     d.Ecaption->setText(QStringLiteral("Altro"));
     return 2;
   };
-  EXPECT_TRUE(form->EditObjectProperties(view->DocObject));
+  EXPECT_TRUE(form->Properties->EditObject(view->DocObject));
   EXPECT_TRUE(std::as_const(*button).Record() == before);
   EXPECT_EQ(undo.UndoCount(), steps);
 
@@ -124,7 +124,7 @@ TEST_F(MainFormButtonsTest, AButtonGoesInWithItsFormStartAndItsPropertiesAreOneU
     d.BOkClick();
     return d.result();
   };
-  EXPECT_TRUE(form->EditObjectProperties(view->DocObject));
+  EXPECT_TRUE(form->Properties->EditObject(view->DocObject));
   EXPECT_EQ(button->Subtype(), 3);
   EXPECT_EQ(std::as_const(*button).Record().str(rec::field::ButtonCaption, 79), "Altro");
   EXPECT_EQ(undo.UndoCount(), steps + 1);

@@ -30,7 +30,7 @@ class MainFormCartTest : public MainFormFixture {
     return TAEHoggetto::RegisterInSet(std::move(object));
   }
   void click(TMainForm& form, TAEHoggetto* link) {
-    form.EditorDoLink(form.Editor, box(form), link);
+    form.Following->EditorDoLink(form.Editor, box(form), link);
     settle();
   }
 };

@@ -41,7 +41,7 @@ TEST_F(MainFormExploreTest, TheCommandsOpenOneWindowOnTheirTab) {
 
   WriteOption(QStringLiteral("CercaTop"), QStringLiteral("1"));
   ASSERT_TRUE(form->dispatch(MainCommand::HypertextSearches));
-  QPointer<TFricerca> window = form->FFricerca;
+  QPointer<TFricerca> window = form->Tools->SearchesWindow();
   ASSERT_FALSE(window.isNull());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->CurrentTab(), TFricerca::TabSearch);
@@ -49,7 +49,7 @@ TEST_F(MainFormExploreTest, TheCommandsOpenOneWindowOnTheirTab) {
   EXPECT_FALSE(window->SearchOutdated());
 
   ASSERT_TRUE(form->dispatch(MainCommand::LinkExploration));
-  EXPECT_EQ(form->FFricerca, window);
+  EXPECT_EQ(form->Tools->SearchesWindow(), window.data());
   EXPECT_EQ(window->CurrentTab(), TFricerca::TabExplore);
 
   // Closing asks the main window to free it, which happens once the close
@@ -59,24 +59,24 @@ TEST_F(MainFormExploreTest, TheCommandsOpenOneWindowOnTheirTab) {
   settle();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
-  EXPECT_TRUE(form->FFricerca.isNull());
+  EXPECT_EQ(form->Tools->SearchesWindow(), nullptr);
 
   // The exploration command makes a normal window.
   ASSERT_TRUE(form->dispatch(MainCommand::LinkExploration));
-  ASSERT_FALSE(form->FFricerca.isNull());
-  EXPECT_FALSE(form->FFricerca->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_EQ(form->FFricerca->CurrentTab(), TFricerca::TabExplore);
+  ASSERT_NE(form->Tools->SearchesWindow(), nullptr);
+  EXPECT_FALSE(form->Tools->SearchesWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(form->Tools->SearchesWindow()->CurrentTab(), TFricerca::TabExplore);
 }
 
 TEST_F(MainFormExploreTest, ALoadMarksTheResultsOutdatedAndTheAlbumClosesTheWindow) {
   ASSERT_TRUE(form->dispatch(MainCommand::HypertextSearches));
-  QPointer<TFricerca> window = form->FFricerca;
+  QPointer<TFricerca> window = form->Tools->SearchesWindow();
   ASSERT_FALSE(window->SearchOutdated());
   form->LoadDocument(fixture("links"), false);
   EXPECT_TRUE(window->SearchOutdated());
   EXPECT_TRUE(window->ExplorationOutdated());
 
-  form->AlbumHook = [](TFalbum& album) {
+  form->Tools->AlbumHook = [](TFalbum& album) {
     album.FormShow();
     return 2;
   };
@@ -89,7 +89,7 @@ TEST_F(MainFormExploreTest, ALoadMarksTheResultsOutdatedAndTheAlbumClosesTheWind
 
 TEST_F(MainFormExploreTest, AcmDestroyFreesOnlyTheWindowThatAskedAndWarnsOfOtherParameters) {
   ASSERT_TRUE(form->dispatch(MainCommand::HypertextSearches));
-  QPointer<TFricerca> window = form->FFricerca;
+  QPointer<TFricerca> window = form->Tools->SearchesWindow();
   testing_support::MessageScript script;
   // Another object, or none: nothing is freed.
   QObject stranger;

@@ -44,7 +44,7 @@ TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPas
     dialog.Button2Click();
     return dialog.result();
   };
-  form->Simbolo1Click();
+  form->Inserting->Symbol();
   settle();
   EXPECT_EQ(font, form->FontName->currentText());
   EXPECT_EQ(aeh::UndoList(*form->mainAEHset).UndoCount(), steps + 1);
@@ -56,7 +56,7 @@ TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPas
     dialog.Button1->click();
     return dialog.result();
   };
-  form->Simbolo1Click();
+  form->Inserting->Symbol();
   settle();
   EXPECT_EQ(stored(*form), "<Z S0 >ab\xC1" "c");
   EXPECT_TRUE(form->FReady);
@@ -87,12 +87,12 @@ TEST_F(MainFormGalleryTest, TheAnchorsPropertiesChangeItsNumber) {
       (c.ok ? dialog.Bok : dialog.Bcancel)->click();
       return dialog.result();
     };
-    EXPECT_TRUE(form->EditObjectProperties(anchor));
+    EXPECT_TRUE(form->Properties->EditObject(anchor));
     settle();
     EXPECT_EQ(AnchorNumber(*anchor), c.number);
   }
   // Another object is not the anchor dialog's.
-  EXPECT_FALSE(form->EditAnchorProperties(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)));
+  EXPECT_FALSE(form->Properties->EditAnchor(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)));
 }
 
 TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
@@ -116,7 +116,7 @@ TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
     dialog.BOkClick();
     return dialog.result();
   };
-  form->Nuovoda1Click();
+  form->Gallery->NewFromTemplate();
   settle();
   EXPECT_EQ(form->FFileName, QStringLiteral("Senza titolo"));
   EXPECT_GE(aeh::LiveCount(*form->mainAEHset, PageKind), 3);
@@ -129,7 +129,7 @@ TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
     return dialog.result();
   };
   if (form->IsModified()) script.answer(7);  // do not save the changes
-  form->Nuovoda1Click();
+  form->Gallery->NewFromTemplate();
   settle();
   EXPECT_EQ(aeh::LiveCount(*form->mainAEHset, PageKind), 1);
   EXPECT_TRUE(form->FReady);
@@ -208,7 +208,7 @@ TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocu
     dialog.BOkClick();
     return dialog.result();
   };
-  form->Imagegalleryphotoalbum1Click();
+  form->Gallery->PictureGallery();
   settle();
   EXPECT_TRUE(QFileInfo::exists(saveAs));
   EXPECT_EQ(aeh::LiveCount(*form->mainAEHset, PageKind), pagesBefore + 1 + 12);

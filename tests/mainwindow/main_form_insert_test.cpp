@@ -107,7 +107,7 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
            m.BOkClick();
            return m.result();
          };
-         f.InsertMultimedia(TFmultimedia::GenericSheet, NoRef);
+         f.Inserting->Multimedia(TFmultimedia::GenericSheet, NoRef);
        },
        TOggettiHel::multiMedia},
       {"remark",
@@ -118,7 +118,7 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
            c.BOkClick();
            return c.result();
          };
-         f.InsertInlineObject(TFcommenti::Annotazione);
+         f.Inserting->InlineObject(TFcommenti::Annotazione);
        },
        TOggettiHel::shortObj},
       {"anchor", [](TMainForm& f) { f.Inserting->Anchor(); }, TOggettiHel::shortObj},
@@ -258,7 +258,7 @@ TEST_F(MainFormInsertTest, ACancelledDialogInsertsNothingAndFreesTheGuard) {
     return 0;
   };
   form->ObjectDialogHook = form->RunPropertyDialog;
-  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
     ++shown;
     EXPECT_EQ(request.Mode, 12);
     return LinkTargetChoice{};
@@ -266,12 +266,12 @@ TEST_F(MainFormInsertTest, ACancelledDialogInsertsNothingAndFreesTheGuard) {
   form->Inserting->Table();
   form->Inserting->FormStart();
   form->dispatch(MainCommand::InsertMultimedia);
-  form->InsertMultimedia(TFmultimedia::GenericSheet, NoRef);
-  form->InsertMultimedia(TFmultimedia::CustomSheet, NoRef);
+  form->Inserting->Multimedia(TFmultimedia::GenericSheet, NoRef);
+  form->Inserting->Multimedia(TFmultimedia::CustomSheet, NoRef);
   form->Inserting->Flash();
-  form->InsertInlineObject(TFcommenti::Html);
-  form->InsertInlineObject(TFcommenti::LanciaFinestra);
-  form->InsertFloatingFrame();
+  form->Inserting->InlineObject(TFcommenti::Html);
+  form->Inserting->InlineObject(TFcommenti::LanciaFinestra);
+  form->Inserting->FloatingFrame();
   settle();
   EXPECT_EQ(shown, 9);
   EXPECT_EQ(stored(*form), before);
@@ -387,7 +387,7 @@ TEST_F(MainFormInsertTest, AFlashMovieIsAGenericObjectMadeFromTheTemplate) {
   file->InitDefaults();
   file->SetFileName("OxelName.SWF");
   TAEHoggetto* movieFile = TAEHoggetto::RegisterInSet(std::move(file));
-  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
     EXPECT_EQ(request.Mode, 12);
     EXPECT_FALSE(request.OnLink);
     LinkTargetChoice choice;

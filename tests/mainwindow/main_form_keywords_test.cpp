@@ -103,8 +103,9 @@ class MainFormKeywordsTest : public MainFormFixture {
   static TFKeywords& keywordsWindow(TMainForm& form) {
     EXPECT_TRUE(form.dispatch(MainCommand::PageKeywords));
     settle();
-    EXPECT_TRUE(form.FKeywords && form.FKeywords->isVisible());
-    return *form.FKeywords;
+    TFKeywords* window = form.Tools->KeywordsWindow();
+    EXPECT_TRUE(window && window->isVisible());
+    return *window;
   }
 
   QString file;
@@ -125,8 +126,8 @@ TEST_F(MainFormKeywordsTest, CtrlKShowsThePageKeywordsAndTheWindowStays) {
   EXPECT_EQ(listed(*window.AEHListViewKW).size(), 2);
   TFKeywords* first = &window;
   window.close();
-  form->KeyPageButtonClick();
-  EXPECT_EQ(form->FKeywords.data(), first);
+  form->Tools->PageKeywords();
+  EXPECT_EQ(form->Tools->KeywordsWindow(), first);
   EXPECT_TRUE(first->isVisible());
 
   // An edit start in another page's box gives the window that page.
@@ -236,7 +237,7 @@ TEST_F(MainFormKeywordsTest, SlidesRunOnTheClosedPageAndShowItAgain) {
   form->Editor->SetMainPageNumber(0);
   settle();
   bool ran = false;
-  form->SlidesDialogHook = [&](TFslides& dialog) {
+  form->Tools->SlidesDialogHook = [&](TFslides& dialog) {
     ran = true;
     dialog.show();
     settle();
@@ -262,7 +263,7 @@ TEST_F(MainFormKeywordsTest, IndexGoesAtTheCaretAfterOkOnly) {
   type(*form, QStringLiteral("A"));
   ASSERT_TRUE(form->Indice1 && form->Inserisci1->actions().contains(form->Indice1));
 
-  form->IndexDialogHook = [](TFindice& dialog) {
+  form->Tools->IndexDialogHook = [](TFindice& dialog) {
     dialog.BAnnullaClick();
     return dialog.result();
   };
@@ -270,7 +271,7 @@ TEST_F(MainFormKeywordsTest, IndexGoesAtTheCaretAfterOkOnly) {
   ASSERT_TRUE(form->dispatch(MainCommand::InsertIndex));
   EXPECT_EQ(stored(*form), before);
 
-  form->IndexDialogHook = [](TFindice& dialog) {
+  form->Tools->IndexDialogHook = [](TFindice& dialog) {
     dialog.PageControl1->setCurrentWidget(dialog.TSlineare);
     dialog.CBsel->setChecked(false);
     dialog.RGcoll->SetItemIndex(0);

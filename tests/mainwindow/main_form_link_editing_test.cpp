@@ -35,7 +35,7 @@ class MainFormLinkEditingTest : public MainFormFixture {
     ASSERT_NE(second, nullptr);
     second->SetName("Seconda");
     type(*form, "uno due tre");
-    form->LinkTargetHook = [this](const LinkTargetRequest& request) {
+    form->Following->LinkTargetHook = [this](const LinkTargetRequest& request) {
       chooserRequests.push_back(request);
       LinkTargetChoice choice;
       choice.Ok = chooserAnswer != nullptr || chooserNewAddress;
@@ -48,7 +48,7 @@ class MainFormLinkEditingTest : public MainFormFixture {
       if (choice.Ok && request.OnLink) request.OnLink(choice.Chosen);
       return choice;
     };
-    form->SpecialLinkHook = [this](SpecialLinkRequest& request) {
+    form->Following->SpecialLinkHook = [this](SpecialLinkRequest& request) {
       specialRequests.push_back({request.Mode, request.Link});
       SpecialLinkResult result;
       if (request.Link || !request.ApplyLink) {
@@ -325,7 +325,7 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   {
     TAEHoggetto* preset = nullptr;
     int albumTab = -1;
-    form->AlbumHook = [&](TFalbum& album) {
+    form->Tools->AlbumHook = [&](TFalbum& album) {
       preset = album.PresetObject;
       albumTab = album.CurrentTab();
       return 2;
@@ -389,7 +389,7 @@ TEST_F(MainFormLinkEditingTest, APlaceholderObjectIsChosenThroughTheLinkTargetCh
     std::int32_t tagg = second->GetRef() + 1;
     const std::int32_t before = tagg;
     form->FIdle = 1;
-    form->ChooseRifObject(nullptr, row.tipo, tagg);
+    form->Following->ChooseRifObject(nullptr, row.tipo, tagg);
     EXPECT_EQ(form->FIdle, 1);
     ASSERT_EQ(chooserRequests.size(), row.chooserRuns ? 1u : 0u);
     if (!row.chooserRuns) {

@@ -30,7 +30,7 @@ class MainFormLinksTest : public MainFormFixture {
   }
   // An address link clicked in the page shown.
   void click(TMainForm& form, TAEHoggetto* link) {
-    form.EditorDoLink(form.Editor, box(form), link);
+    form.Following->EditorDoLink(form.Editor, box(form), link);
     settle();
   }
   // The programs started and files opened, none of them through a shell.
@@ -291,18 +291,18 @@ TEST_F(MainFormLinksTest, PageLinksShowTheirPageOrTheirWindow) {
   };
   click(*form, special(2, "Info"));
   EXPECT_TRUE(script.boxes().empty()) << boxTexts().join('|').toStdString();
-  ASSERT_EQ(form->SeparateWindows.size(), 1u);
-  TFseparato* window = form->SeparateWindows[0];
+  ASSERT_EQ(form->Following->LinkSeparateWindows().size(), 1u);
+  TFseparato* window = form->Following->LinkSeparateWindows()[0];
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->GetWindowName(), "Info");
   EXPECT_EQ(window->Preview->MainPageNumber(), shown);
   EXPECT_EQ(form->Editor->MainPageNumber(), second->Index());
   click(*form, special(2, "info"));
-  EXPECT_EQ(form->SeparateWindows.size(), 1u);
+  EXPECT_EQ(form->Following->LinkSeparateWindows().size(), 1u);
   // Mode 3 always makes a new window.
   click(*form, special(3, ""));
-  EXPECT_EQ(form->SeparateWindows.size(), 2u);
+  EXPECT_EQ(form->Following->LinkSeparateWindows().size(), 2u);
 
   // A close link closes the window of its name; its deletion is queued.
   TAEHoggetto* close = addObject(*form, TOggettiHel::speclink);
@@ -313,7 +313,7 @@ TEST_F(MainFormLinksTest, PageLinksShowTheirPageOrTheirWindow) {
   click(*form, close);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(closed.isNull());
-  EXPECT_EQ(form->SeparateWindows.size(), 1u);
+  EXPECT_EQ(form->Following->LinkSeparateWindows().size(), 1u);
 }
 
 // A special link that imports its file: the first click imports the file as

@@ -154,7 +154,7 @@ TEST_F(ObjectCommandsTest, ThePictureMenuOffersThePicturesLinkAsItsContextMenuDo
   // Linked from the main menu's item, through the link-target chooser.
   TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, form->Editor->MainPageNumber());
   int chooserRuns = 0;
-  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
     ++chooserRuns;
     LinkTargetChoice choice;
     choice.Ok = true;
@@ -202,11 +202,11 @@ TEST_F(ObjectCommandsTest, PicturePropertiesFromTheMenuWithNothingActiveTakeTheM
     if (auto* d = qobject_cast<TFPropImm*>(&dialog)) shown = d->Instance;
     return static_cast<int>(QDialog::Rejected);
   };
-  form->ProprietImmag1Click(false);
+  form->Properties->PictureProperties(false);
   EXPECT_EQ(shown, map->DocObject);
   // The menu forgot its picture: the next call has none.
   shown = nullptr;
-  form->ProprietImmag1Click(false);
+  form->Properties->PictureProperties(false);
   EXPECT_EQ(shown, nullptr);
 }
 
@@ -296,7 +296,7 @@ TEST_F(TableCommandsTest, RowsAddedAfterTheCellOfRowTwoStartAtRowThree) {
     d.BOkClick();
     return d.result();
   };
-  form->Aggiungi1Click();
+  form->Properties->AddRowsOrColumns();
   settle();
   ASSERT_EQ(table->RowCount(), 6);
   EXPECT_EQ(cell(0, 0), before[0]);

@@ -44,10 +44,10 @@ TEST_F(MainFormObjectsTest, AnInlineHtmlObjectGoesInAtTheCaretAndOpensAgainFromI
     d.BOkClick();
     return d.result();
   };
-  form->InsertInlineObject(TFcommenti::Html);
+  form->Inserting->InlineObject(TFcommenti::Html);
   settle();
   EXPECT_TRUE(inlineObjects(*form).empty());
-  form->InsertInlineObject(TFcommenti::Html);
+  form->Inserting->InlineObject(TFcommenti::Html);
   settle();
   ASSERT_EQ(shown, 2);
   EXPECT_NE(stored(*form).find("ab"), std::string::npos) << stored(*form);
@@ -65,8 +65,8 @@ TEST_F(MainFormObjectsTest, AnInlineHtmlObjectGoesInAtTheCaretAndOpensAgainFromI
     EXPECT_EQ(d.WrapperPanel1->GetHtmlText(), QStringLiteral("<hr>"));
     return QDialog::Rejected;
   };
-  EXPECT_TRUE(form->EditObjectProperties(view->DocObject));
-  EXPECT_FALSE(form->EditObjectProperties(nullptr));
+  EXPECT_TRUE(form->Properties->EditObject(view->DocObject));
+  EXPECT_FALSE(form->Properties->EditObject(nullptr));
 }
 
 TEST_F(MainFormObjectsTest, ANewFloatingFrameKnowsThePageThatHoldsIt) {
@@ -77,7 +77,7 @@ TEST_F(MainFormObjectsTest, ANewFloatingFrameKnowsThePageThatHoldsIt) {
     holding = dynamic_cast<TFFloat&>(dialog).HoldingPage;
     return QDialog::Rejected;
   };
-  form->InsertFloatingFrame();
+  form->Inserting->FloatingFrame();
   EXPECT_EQ(holding, form->GetCurrentPage()->Index());
 }
 
@@ -94,7 +94,7 @@ TEST_F(MainFormObjectsTest, OpeningALibraryFileShowsItInTheLibraryDialog) {
   };
   form->Session->OpenSpecialFile(path, QStringLiteral(".cus"));
   EXPECT_EQ(shownPath, path);
-  EXPECT_EQ(form->AEHsetLibPath, path);
+  EXPECT_EQ(form->Prototypes->Path(), path);
 }
 
 } // namespace

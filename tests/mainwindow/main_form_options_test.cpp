@@ -140,12 +140,12 @@ TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions)
   link->Record().setU8(84, 0);  // the author is asked what to do
   TAEHoggetto* fileLink = TAEHoggetto::RegisterInSet(std::move(link));
   bool advanced = false;
-  form->FileLinkWindowHook = [&](TFFiles& window) {
+  form->Following->FileLinkWindowHook = [&](TFFiles& window) {
     advanced = window.Bavanzate->isVisibleTo(&window);
     window.BavanzateClick();
     return int(QDialog::Rejected);
   };
-  form->OpenFileLink(fileLink);
+  form->Following->OpenFileLink(fileLink);
   EXPECT_TRUE(advanced);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].tab, 1);
@@ -166,7 +166,7 @@ TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions)
     return 2;
   };
   form->FPopupControl = picture;
-  form->EditaImgClick();
+  form->Objects->EditPicture();
   form->FPopupControl = nullptr;
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].tab, 1);

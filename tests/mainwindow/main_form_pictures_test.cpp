@@ -101,7 +101,7 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
     return 2;
   };
   form->FPopupControl = picture;
-  form->EditaImgClick();
+  form->Objects->EditPicture();
   form->FPopupControl = nullptr;
   EXPECT_EQ(mode, 0);
   EXPECT_EQ(instance, picture->DocObject);

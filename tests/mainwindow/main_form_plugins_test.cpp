@@ -343,7 +343,7 @@ TEST_F(MainFormPluginsTest, WhileTheFormButtonDialogIsOpenTextPlugInsDrawItsButt
   declare(RegistryHive::CurrentUser, "PluginText", "T", {"Bottone", "debug", "/b"});
   auto form = start();
   {
-    TFbottoni dialog(form->propertyDialogHost(), form.get());
+    TFbottoni dialog(form->Properties->DialogHost(), form.get());
     form->Plugins->LendTextPlugins(dialog);
     EXPECT_EQ(dialog.TextPlugins, (QStringList{"debug", "/b"}));
     EXPECT_EQ(dialog.BPluginText->menu(), form->FTextPluginMenu);

@@ -31,12 +31,12 @@ class MainFormSearchTest : public MainFormFixture {
 TEST_F(MainFormSearchTest, EachCommandOpensTheWindowOnItsTab) {
   auto form = start();
   ASSERT_TRUE(form->dispatch(MainCommand::SearchAndReplace));
-  TFcerca* window = form->Fcerca;
+  TFcerca* window = form->Search->Made();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->PageControl1->currentWidget(), window->TSsost);
   ASSERT_TRUE(form->dispatch(MainCommand::Search));
-  EXPECT_EQ(form->Fcerca, window);
+  EXPECT_EQ(form->Search->Made(), window);
   EXPECT_EQ(window->PageControl1->currentWidget(), window->TSparola);
   // Without keywords the button opens the word tab, the menu the keyword tab.
   ASSERT_TRUE(form->dispatch(MainCommand::KeywordSearchButton));
@@ -56,9 +56,9 @@ TEST_F(MainFormSearchTest, F3AndF4RepeatTheSearchFromTheMainWindow) {
   settle();
   // The first F4 only opens the window.
   ASSERT_TRUE(form->dispatch(MainCommand::RepeatSearchInHypertext));
-  ASSERT_NE(form->Fcerca, nullptr);
+  ASSERT_NE(form->Search->Made(), nullptr);
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
-  form->Fcerca->Edit2->setEditText(QStringLiteral("mela"));
+  form->Search->Made()->Edit2->setEditText(QStringLiteral("mela"));
   const int first = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::testoHtml)) - 3;
   ASSERT_TRUE(form->dispatch(MainCommand::RepeatSearchInHypertext));
   EXPECT_EQ(form->Editor->MainPageNumber(), first);
@@ -72,13 +72,13 @@ TEST_F(MainFormSearchTest, F3AndF4RepeatTheSearchFromTheMainWindow) {
   form->Editor->SetMainPageNumber(first);
   settle();
   ASSERT_TRUE(form->dispatch(MainCommand::RepeatSearchInPage));
-  EXPECT_EQ(form->Fcerca->BCNellaPagina->text(), QStringLiteral("&Continua nella pagina  F3"));
+  EXPECT_EQ(form->Search->Made()->BCNellaPagina->text(), QStringLiteral("&Continua nella pagina  F3"));
   ASSERT_TRUE(form->dispatch(MainCommand::RepeatSearchInPage));
   EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Ricerca nella pagina terminata"));
   // A page change starts the page search afresh.
   form->Editor->SetMainPageNumber(0);
   settle();
-  EXPECT_EQ(form->Fcerca->BCNellaPagina->text(), QStringLiteral("&Cerca nella pagina  F3"));
+  EXPECT_EQ(form->Search->Made()->BCNellaPagina->text(), QStringLiteral("&Cerca nella pagina  F3"));
   EXPECT_EQ(form->FReady, 1);
   EXPECT_EQ(form->FIdle, 1);
 }
@@ -86,7 +86,7 @@ TEST_F(MainFormSearchTest, F3AndF4RepeatTheSearchFromTheMainWindow) {
 TEST_F(MainFormSearchTest, PreviewModeKeepsTheReplaceTabOut) {
   auto form = start();
   ASSERT_TRUE(form->dispatch(MainCommand::SearchAndReplace));
-  TFcerca* window = form->Fcerca;
+  TFcerca* window = form->Search->Made();
   form->Editor->SetReadOnly(true);
   form->updateCommandStatus();
   EXPECT_FALSE(form->commandAction(MainCommand::SearchAndReplace)->isEnabled());
@@ -103,12 +103,12 @@ TEST_F(MainFormSearchTest, TheHelpSearchBoxSaysWhetherItFoundByWhatTheSearchAnsw
   searchPages(*form);
   form->Editor->SetMainPageNumber(0);
   settle();
-  form->MakeHelpSearchEdit();
-  ASSERT_NE(form->FHelpSearchEdit, nullptr);
-  form->FHelpSearchEdit->setText(QStringLiteral("mela"));
-  EXPECT_TRUE(form->HelpSearchKeyPress(Qt::Key_Return));
+  form->Search->MakeHelpSearchEdit();
+  ASSERT_NE(form->Search->HelpSearchEdit(), nullptr);
+  form->Search->HelpSearchEdit()->setText(QStringLiteral("mela"));
+  EXPECT_TRUE(form->Search->HelpSearchKeyPress(Qt::Key_Return));
   EXPECT_GT(form->Editor->MainPageNumber(), 0);
-  form->FHelpSearchEdit->setText(QStringLiteral("assente"));
-  EXPECT_FALSE(form->HelpSearchKeyPress(Qt::Key_Return));
-  EXPECT_FALSE(form->HelpSearchKeyPress(Qt::Key_A));
+  form->Search->HelpSearchEdit()->setText(QStringLiteral("assente"));
+  EXPECT_FALSE(form->Search->HelpSearchKeyPress(Qt::Key_Return));
+  EXPECT_FALSE(form->Search->HelpSearchKeyPress(Qt::Key_A));
 }

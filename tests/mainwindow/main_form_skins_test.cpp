@@ -338,10 +338,10 @@ TEST_F(MainFormSkinsTest, TheLibraryIsTheDefaultOneUnlessTheOptionNamesALibraryF
   for (const Case& c : {Case{QString(), userDefault}, Case{document, userDefault}, Case{library, library}}) {
     WriteOption(QStringLiteral("DefaultLib"), c.option);
     auto form = start();
-    form->LoadPrototypeLibrary();
-    EXPECT_EQ(form->AEHsetLibPath, c.expected) << c.option.toStdString();
+    form->Prototypes->Load();
+    EXPECT_EQ(form->Prototypes->Path(), c.expected) << c.option.toStdString();
     EXPECT_TRUE(QFileInfo::exists(c.expected)) << "a missing default library is made empty";
-    EXPECT_EQ(aeh::AEHFileName(*form->AEHsetLib), c.expected);
+    EXPECT_EQ(aeh::AEHFileName(*form->Prototypes->Library()), c.expected);
   }
 }
 
@@ -378,11 +378,11 @@ TEST_F(MainFormSkinsTest, OnlyLivePrototypesMarkedForQuickAccessGoAboveTheLastSe
     return captions;
   };
   EXPECT_EQ(quickItems(), (QStringList{QStringLiteral("Menu rapido"), QStringLiteral("Galleria")}));
-  form->RebuildCustomMenu();
-  form->RebuildCustomMenu();
+  form->Prototypes->RebuildMenu();
+  form->Prototypes->RebuildMenu();
   EXPECT_EQ(quickItems(), (QStringList{QStringLiteral("Menu rapido"), QStringLiteral("Galleria")}));
   const QList<QAction*> items = form->PopupMenuCus->actions();
-  EXPECT_EQ(items.value(0)->data().toInt(), aeh::ObjectAt(*form->AEHsetLib, static_cast<int>(TOggettiHel::custom), 0)->GetRef());
+  EXPECT_EQ(items.value(0)->data().toInt(), aeh::ObjectAt(*form->Prototypes->Library(), static_cast<int>(TOggettiHel::custom), 0)->GetRef());
   EXPECT_TRUE(items.contains(form->PopupMenuCus->findChild<QAction*>(QStringLiteral("MenuItem12"))))
       << "the menu's own items stay below the separator";
 }

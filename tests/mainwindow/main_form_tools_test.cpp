@@ -61,12 +61,10 @@ TEST_F(ToolsTest, InTheHelpViewerOnlyTheAboutBoxOpens) {
     ++shown;
     return int(QDialog::Rejected);
   };
-  form->Wordcount1Click();
-  form->Toolbars1Click();
-  form->Finestre1Click();
+  for (Id id : {Id::WordCount, Id::Toolbars, Id::WindowList}) EXPECT_FALSE(form->dispatch(id));
   EXPECT_EQ(shown, 0);
   EXPECT_FALSE(form->Wordcount1->isEnabled());
-  form->HelpAbout(nullptr);
+  EXPECT_TRUE(form->dispatch(Id::About));
   EXPECT_EQ(shown, 1);
 }
 
@@ -82,10 +80,10 @@ TEST_F(ToolsTest, TheAboutBoxShowsItsButtonCaptionedByTheSender) {
     buttonShown = about->BOk->isVisibleTo(about);
     return int(QDialog::Accepted);
   };
-  form->HelpAbout(nullptr);
+  form->Tools->About();
   EXPECT_TRUE(buttonShown);
   EXPECT_EQ(caption, "OK");
-  form->HelpAbout(form.get());
+  form->Tools->About(true);
   EXPECT_EQ(caption, "Chiudere");
 }
 
@@ -102,7 +100,7 @@ TEST_F(ToolsTest, TheWordCountCountsThePageBeingEdited) {
     count->Button1Click();
     return dialog.result();
   };
-  form->Wordcount1Click();
+  form->Tools->WordCount();
   EXPECT_EQ(words, 3);
 }
 
@@ -114,14 +112,14 @@ TEST_F(ToolsTest, TheSplashBecomesTheAboutBoxAndGoesWithItsTimer) {
   ASSERT_TRUE(splash);
   EXPECT_FALSE(splash->ImageSS->isVisible());
   EXPECT_TRUE(splash->Shape1->isVisible());
-  EXPECT_EQ(form->FSplashTimer->interval(), 1500);
-  EXPECT_TRUE(form->FSplashTimer->isActive());
-  form->CloseSplash();
+  EXPECT_EQ(form->Tools->SplashTimer().interval(), 1500);
+  EXPECT_TRUE(form->Tools->SplashTimer().isActive());
+  form->Tools->CloseSplash();
   EXPECT_FALSE(splash);
   EXPECT_FALSE(SplashForm);
-  EXPECT_FALSE(form->FSplashTimer->isActive());
+  EXPECT_FALSE(form->Tools->SplashTimer().isActive());
   // Without a splash the timer finds nothing to free.
-  form->CloseSplash();
+  form->Tools->CloseSplash();
 }
 
 // --- the window list -------------------------------------------------------------------------------

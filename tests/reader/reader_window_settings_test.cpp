@@ -84,8 +84,16 @@ TEST(ReaderWindowSettingsTest, TheDocumentGivesModeSettingsAndUpdateAddress) {
   aeh::Header(doc).setU8(hdr::FullScreen, 1);
   EXPECT_EQ(readerWindowMode(doc), 10);
   ASSERT_NE(aeh::SettingsObject(doc), nullptr);
+  EXPECT_EQ(readerWindowSettingsText(doc), QString());
   aeh::SettingsObject(doc)->SetSetting("rdwindow", "1,0,0,0,640,480,0,0,0,");
   EXPECT_EQ(readerWindowSettingsText(doc), "1,0,0,0,640,480,0,0,0,");
+  // What the options write is what the reader reads.
+  ReaderWindowSettings written;
+  written.NoTopBar = true;
+  written.Width = QStringLiteral("1024");
+  const auto [name, value] = written.Setting();
+  aeh::SettingsObject(doc)->SetSetting(name, value);
+  EXPECT_EQ(readerWindowSettingsText(doc), "0,0,0,1,1024,400,0,0,0,");
 }
 
 TEST(ReaderDocumentsTest, RecentFilesKeepFiveAndMoveAReopenedOneToTheEnd) {

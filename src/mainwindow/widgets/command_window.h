@@ -8,10 +8,6 @@
 
 class TAEHconv;
 
-// Thrown by a save question answered Cancel: the command that asked ends
-// without doing anything more.
-struct CommandAborted {};
-
 // Runs a command's work under its rules (the window's command guard), and
 // gives the focus back to the page's control afterwards.
 struct CommandRunner {

@@ -15,10 +15,13 @@
 #include "foundation/widgets/dir_tree.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/folder_browser.h"
 #include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
+#include "foundation/widgets/property_rows.h"
+#include "mainwindow/widgets/conversion_dialog_rows.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -73,33 +76,18 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   setWindowTitle(QStringLiteral("Esportazione"));
   auto* layout = new QVBoxLayout(this);
 
-  auto* formatRow = new QHBoxLayout;
-  auto* formatLabel = new QLabel(QStringLiteral("Scegli formato:"), this);
-  CBformato = new QComboBox(this);
-  CBformato->setObjectName(QStringLiteral("CBformato"));
-  formatLabel->setBuddy(CBformato);
+  CBformato = AddFormatRow(this, layout);
   ++Updating;
   for (const ExportFormatEntry& entry : ExportFormats) CBformato->addItem(QString::fromUtf8(entry.Text), static_cast<int>(entry.Code));
   CBformato->setCurrentIndex(0);
   --Updating;
   connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
-  formatRow->addWidget(formatLabel);
-  formatRow->addWidget(CBformato, 1);
-  layout->addLayout(formatRow);
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   buildPagesTab();
   buildPathTab();
   buildOptionsTab();
 
-  LabelStatus = new QLabel(this);
-  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setVisible(false);
   BOk = QuietButton(this, "BOk", QStringLiteral("&Esporta"));
   // Beside the export button, whose caption it carries in front of its own
   // (without its access key, which stays the export button's).
@@ -110,13 +98,7 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(LabelStatus, 1);
-  bottom->addWidget(ProgressBar1);
-  bottom->addWidget(BPluginHTML);
-  bottom->addWidget(BOk);
-  bottom->addWidget(BAnnulla);
-  layout->addLayout(bottom);
+  AddStatusRow(this, layout, LabelStatus, ProgressBar1, {BPluginHTML, BOk, BAnnulla});
   // Wide enough for every column of the files list.
   resize(900, 600);
   SetFormMinimumSize(this, QSize(520, 380));
@@ -175,59 +157,27 @@ void TFexp::buildPathTab() {
   TSpath = new QWidget;
   TSpath->setObjectName(QStringLiteral("TSpath"));
   auto* layout = new QGridLayout(TSpath);
-  auto* folderLabel = new QLabel(QStringLiteral("Cartella:"), TSpath);
-  Edit1 = new QLineEdit(TSpath);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  folderLabel->setBuddy(Edit1);
+  folders_ = new FolderBrowser(TSpath,
+                               {QStringLiteral("Cartella:"), "BNuovaCartella", "BSu", "BRefresh",
+                                QStringLiteral("Refresh"), "BEsplora"},
+                               true);
+  folders_->OnSearch = [this] { BCercaClick(); };
+  folders_->Lend(Edit1, BCerca, BNuovaCartella, BSu, BRefresh, BEsplora, QoFileComboBox1, QoFileListView1);
+  QoDirTree1 = folders_->Tree;
   Edit1->installEventFilter(this);
-  connect(Edit1, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
-  BCerca = QuietButton(TSpath, "BCerca", QStringLiteral("Cerca"));
-  connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
-  layout->addWidget(folderLabel, 0, 0);
-  layout->addWidget(Edit1, 0, 1);
-  layout->addWidget(BCerca, 0, 2);
+  folders_->AddFolderRow(layout, 0);
 
   LabelPrinc = new QLabel(QStringLiteral("Nome file principale:"), TSpath);
   LabelPrinc->setObjectName(QStringLiteral("LabelPrinc"));
   Eprinc = new QLineEdit(TSpath);
   Eprinc->setObjectName(QStringLiteral("Eprinc"));
   LabelPrinc->setBuddy(Eprinc);
+  // The author types the main file's name right after the folder.
+  setTabOrder(BCerca, Eprinc);
   layout->addWidget(LabelPrinc, 1, 0);
   layout->addWidget(Eprinc, 1, 1, 1, 2);
-
-  auto* buttons = new QHBoxLayout;
-  BNuovaCartella = QuietButton(TSpath, "BNuovaCartella", QStringLiteral("Nuova cartella"));
-  BSu = QuietButton(TSpath, "BSu", QStringLiteral("Directory precedente"));
-  BRefresh = QuietButton(TSpath, "BRefresh", QStringLiteral("Refresh"));
-  BEsplora = QuietButton(TSpath, "BEsplora", QStringLiteral("Apri cartella"));
-  connect(BNuovaCartella, &QPushButton::clicked, this, [this] { BNuovaCartellaClick(); });
-  connect(BSu, &QPushButton::clicked, this, [this] { BSuClick(); });
-  connect(BRefresh, &QPushButton::clicked, this, [this] { BRefreshClick(); });
-  connect(BEsplora, &QPushButton::clicked, this, [this] { BEsploraClick(); });
-  for (QPushButton* b : {BNuovaCartella, BSu, BRefresh, BEsplora}) buttons->addWidget(b);
-  buttons->addStretch(1);
-  layout->addLayout(buttons, 2, 0, 1, 3);
-
-  QoFileComboBox1 = new TQoFileComboBox(TSpath);
-  QoFileComboBox1->setObjectName(QStringLiteral("QoFileComboBox1"));
-  QoDirTree1 = new TQoDirTree(TSpath);
-  QoDirTree1->setObjectName(QStringLiteral("QoDirTree1"));
-  QoFileListView1 = new TQoFileListView(TSpath);
-  QoFileListView1->setObjectName(QStringLiteral("QoFileListView1"));
-  QoFileListView1->SetViewStyle(vsReport);
-  QoFileListView1->SetLinkedCombo(QoFileComboBox1);
-  QoFileComboBox1->SetLinkedFileList(QoFileListView1);
-  QoDirTree1->OnDirectoryChanged = [this](QObject*) {
-    if (QoDirTree1->isVisibleTo(TSpath)) browseChanged(QoDirTree1->GetDirectory());
-  };
-  QoFileListView1->OnDirectoryChanged = [this](QObject*) {
-    if (QoFileListView1->isVisibleTo(TSpath)) browseChanged(QoFileListView1->Directory());
-  };
-  layout->addWidget(QoFileComboBox1, 3, 0, 1, 3);
   // One of the two browse controls is shown at a time, in the same place.
-  layout->addWidget(QoDirTree1, 4, 0, 1, 3);
-  layout->addWidget(QoFileListView1, 4, 0, 1, 3);
-  layout->setRowStretch(4, 1);
+  folders_->AddBrowseRows(layout, 2);
   PageControl1->addTab(TSpath, QStringLiteral("Path"));
 }
 
@@ -368,9 +318,7 @@ void TFexp::LoadFormatSettings() {
   const bool mainName = !tree;
   LabelPrinc->setVisible(mainName);
   Eprinc->setVisible(mainName);
-  QoDirTree1->setVisible(tree);
-  QoFileListView1->setVisible(!tree);
-  QoFileComboBox1->setVisible(!tree);
+  folders_->ShowTree(tree);
   // Options that only some formats read.
   CBhcp->setEnabled(code == ExportFormat::HtmlHelp || code == ExportFormat::WinHelp);
   CBtitKey->setEnabled(code == ExportFormat::HtmlHelp || code == ExportFormat::WinHelp);
@@ -383,8 +331,7 @@ void TFexp::LoadFormatSettings() {
   // nearest folder that exists.
   QString shown = folder;
   while (!QFileInfo(shown).isDir() && !QDir(shown).isRoot()) shown = QFileInfo(QDir::cleanPath(shown)).path();
-  if (tree) QoDirTree1->SetDirectory(shown);
-  else QoFileListView1->SetDirectory(shown);
+  folders_->ShowFolder(shown);
   Edit1->setText(folder);
 
   const QString base = QFileInfo(host_.FileName).completeBaseName();
@@ -505,44 +452,16 @@ bool TFexp::eventFilter(QObject* watched, QEvent* event) {
 
 // --- the folder ---------------------------------------------------------------------------------
 
-void TFexp::browseChanged(const QString& folder) {
-  if (!folder.isEmpty()) Edit1->setText(folder);
-}
-
 void TFexp::BCercaClick() {
   const QString text = Edit1->text();
-  if (!QFileInfo(text).path().isEmpty() && text.contains(QLatin1Char('/'))) {
-    if (QoDirTree1->isVisibleTo(TSpath)) QoDirTree1->SetDirectory(text);
-    else QoFileListView1->SetDirectory(text);
-  }
+  if (!QFileInfo(text).path().isEmpty() && text.contains(QLatin1Char('/'))) folders_->ShowFolder(text);
   if (!running_) BOk->setEnabled(true);
 }
 
-void TFexp::BNuovaCartellaClick() {
-  QString made;
-  if (QoDirTree1->isVisibleTo(TSpath)) QoDirTree1->NewFolder(QStringLiteral("Nuova cartella"), made);
-  else QoFileListView1->NewFolder(QStringLiteral("Nuova cartella"), made);
-  QoFileListView1->Refresh();
-}
-
-void TFexp::BRefreshClick() {
-  if (QoDirTree1->isVisibleTo(TSpath)) QoDirTree1->Reload();
-  else QoFileListView1->Refresh();
-}
-
-void TFexp::BSuClick() {
-  if (QoFileListView1->isVisibleTo(TSpath)) {
-    QoFileListView1->GoUp();
-    return;
-  }
-  QDir folder(QoDirTree1->GetDirectory());
-  if (folder.cdUp()) QoDirTree1->SetDirectory(folder.absolutePath());
-}
-
-void TFexp::BEsploraClick() {
-  const QString folder = Edit1->text();
-  if (!folder.isEmpty()) platform::openWithDesktop(folder);
-}
+void TFexp::BNuovaCartellaClick() { folders_->MakeFolder(); }
+void TFexp::BRefreshClick() { folders_->ReloadShown(); }
+void TFexp::BSuClick() { folders_->GoUp(); }
+void TFexp::BEsploraClick() { folders_->OpenFolder(); }
 
 void TFexp::BSfogliaClick() {
   const QString file = QFileDialog::getOpenFileName(this, QString(), EhcpPath->text(),

@@ -39,6 +39,7 @@ class TFscegliPag;
 class TQoDirTree;
 class TQoFileComboBox;
 class TQoFileListView;
+class FolderBrowser;
 
 struct ExportDialogHost {
   TAEHset* Document = nullptr;
@@ -151,8 +152,6 @@ class TFexp : public QDialog {
   void buildPagesTab();
   void buildPathTab();
   void buildOptionsTab();
-  // The folder shown by the visible browse control goes into Edit1.
-  void browseChanged(const QString& folder);
   bool pathTabActive() const;
   // The folder proposed for the document in this format: beside it, named
   // after it ("<name>-sito/" for a site).
@@ -165,6 +164,8 @@ class TFexp : public QDialog {
   void runHelpCompiler(const QString& folder);
 
   ExportDialogHost host_;
+  // The folder-browsing panel of "Path" (owned by its sheet).
+  FolderBrowser* folders_ = nullptr;
   ExportOutcome outcome_;
   bool running_ = false;
   bool cancelRun_ = false;

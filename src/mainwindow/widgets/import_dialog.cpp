@@ -12,8 +12,11 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/folder_browser.h"
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_rows.h"
+#include "mainwindow/widgets/conversion_dialog_rows.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -145,26 +148,15 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   setMinimumSize(520, 300);
   auto* layout = new QVBoxLayout(this);
 
-  auto* formatRow = new QHBoxLayout;
-  auto* formatLabel = new QLabel(QStringLiteral("Scegli formato:"), this);
-  CBformato = new QComboBox(this);
-  CBformato->setObjectName(QStringLiteral("CBformato"));
-  formatLabel->setBuddy(CBformato);
+  CBformato = AddFormatRow(this, layout);
   for (const ImportFormatEntry& entry : ImportFormats) CBformato->addItem(QString::fromUtf8(entry.Text), entry.Number);
   connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
-  formatRow->addWidget(formatLabel);
-  formatRow->addWidget(CBformato, 1);
-  layout->addLayout(formatRow);
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   TSpath = new QWidget;
   TSpath->setObjectName(QStringLiteral("TSpath"));
   auto* pathLayout = new QVBoxLayout(TSpath);
-  PageControl2 = new QTabWidget(TSpath);
-  PageControl2->setObjectName(QStringLiteral("PageControl2"));
-  pathLayout->addWidget(PageControl2);
+  PageControl2 = AddTabs(pathLayout, TSpath, "PageControl2", 0);
   PageControl1->addTab(TSpath, QStringLiteral("Path"));
   buildPathTab();
   buildRecurTab();
@@ -174,22 +166,11 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   PageControl1->addTab(TSordine, QStringLiteral("Ordine pagine"));
   PageControl1->setTabVisible(PageControl1->indexOf(TSordine), false);
 
-  auto* bottom = new QHBoxLayout;
-  LabelStatus = new QLabel(this);
-  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setVisible(false);
   BOk = QuietButton(this, "BOk", QStringLiteral("&Importa"));
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("&Annulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { reject(); });
-  bottom->addWidget(LabelStatus, 1);
-  bottom->addWidget(ProgressBar1);
-  bottom->addWidget(BOk);
-  bottom->addWidget(BAnnulla);
-  layout->addLayout(bottom);
+  AddStatusRow(this, layout, LabelStatus, ProgressBar1, {BOk, BAnnulla});
   resize(640, 480);
   // Files dropped from the desktop: the lists take none themselves, so a
   // drop anywhere on the dialog reaches it.
@@ -213,46 +194,16 @@ void TFimp::buildPathTab() {
   TSnormalPath = new QWidget;
   TSnormalPath->setObjectName(QStringLiteral("TSnormalPath"));
   auto* grid = new QGridLayout(TSnormalPath);
-  auto* folderLabel = new QLabel(QStringLiteral("Directory:"), TSnormalPath);
-  Edit1 = new QLineEdit(TSnormalPath);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  folderLabel->setBuddy(Edit1);
-  connect(Edit1, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
-  BCerca = QuietButton(TSnormalPath, "BCerca", QStringLiteral("Cerca"));
-  connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
-  grid->addWidget(folderLabel, 0, 0);
-  grid->addWidget(Edit1, 0, 1);
-  grid->addWidget(BCerca, 0, 2);
-
-  auto* tools = new QHBoxLayout;
-  Bnuovacart = QuietButton(TSnormalPath, "Bnuovacart", QStringLiteral("Nuova cartella"));
-  SpeedButton12 = QuietButton(TSnormalPath, "SpeedButton12", QStringLiteral("Directory precedente"));
-  ToolbarButton972 = QuietButton(TSnormalPath, "ToolbarButton972", QStringLiteral("Reload"));
-  BSfileexpl = QuietButton(TSnormalPath, "BSfileexpl", QStringLiteral("Apri cartella"));
-  connect(Bnuovacart, &QPushButton::clicked, this, [this] {
-    QString made;
-    QoFileListView1->NewFolder(QStringLiteral("Nuova cartella"), made);
-  });
-  connect(SpeedButton12, &QPushButton::clicked, this, [this] { QoFileListView1->GoUp(); });
-  connect(ToolbarButton972, &QPushButton::clicked, this, [this] { QoFileListView1->Refresh(); });
-  connect(BSfileexpl, &QPushButton::clicked, this, [this] {
-    if (!QoFileListView1->Directory().isEmpty()) platform::openWithDesktop(QoFileListView1->Directory());
-  });
-  for (QPushButton* b : {Bnuovacart, SpeedButton12, ToolbarButton972, BSfileexpl}) tools->addWidget(b);
-  tools->addStretch(1);
-  grid->addLayout(tools, 1, 0, 1, 3);
-
-  QoFileComboBox1 = new TQoFileComboBox(TSnormalPath);
-  QoFileComboBox1->setObjectName(QStringLiteral("QoFileComboBox1"));
-  QoFileListView1 = new TQoFileListView(TSnormalPath);
-  QoFileListView1->setObjectName(QStringLiteral("QoFileListView1"));
-  QoFileListView1->SetViewStyle(vsReport);
+  folders_ = new FolderBrowser(TSnormalPath,
+                               {QStringLiteral("Directory:"), "Bnuovacart", "SpeedButton12", "ToolbarButton972",
+                                QStringLiteral("Reload"), "BSfileexpl"},
+                               false);
+  folders_->OnSearch = [this] { BCercaClick(); };
+  folders_->Lend(Edit1, BCerca, Bnuovacart, SpeedButton12, ToolbarButton972, BSfileexpl, QoFileComboBox1,
+                 QoFileListView1);
   QoFileListView1->SetMultiSelect(true);
-  QoFileListView1->SetLinkedCombo(QoFileComboBox1);
-  QoFileComboBox1->SetLinkedFileList(QoFileListView1);
-  QoFileListView1->OnDirectoryChanged = [this](QObject*) { Edit1->setText(platform::withTrailingSlash(QoFileListView1->Directory())); };
   QoFileListView1->OnDblClick = [this](QObject*) { BAggiungiFileClick(); };
-  grid->addWidget(QoFileComboBox1, 2, 0, 1, 3);
+  folders_->AddFolderRow(grid, 0);
 
   auto* lists = new QHBoxLayout;
   lists->addWidget(QoFileListView1, 3);
@@ -268,8 +219,7 @@ void TFimp::buildPathTab() {
   lists->addLayout(middle);
   FilesScelti = fileList(TSnormalPath, "FilesScelti", QStringLiteral("Nome"));
   lists->addWidget(FilesScelti, 3);
-  grid->addLayout(lists, 3, 0, 1, 3);
-  grid->setRowStretch(3, 1);
+  folders_->AddBrowseRows(grid, 1, lists);
 
   auto* mainRow = new QHBoxLayout;
   LabelMain = new QLabel(QStringLiteral("File principale:"), TSnormalPath);

@@ -45,6 +45,7 @@ class TAEHtortf;
 class TAEHtoTxt;
 class TQoFileComboBox;
 class TQoFileListView;
+class FolderBrowser;
 
 struct ImportDialogHost {
   TAEHset* Document = nullptr;
@@ -182,6 +183,8 @@ class TFimp : public QDialog {
   void showReport(const QString& caption, const QStringList& lines);
 
   ImportDialogHost host_;
+  // The folder-browsing panel of "Path" (owned by its sheet).
+  FolderBrowser* folders_ = nullptr;
   // The dialog as the window of its import.
   class RunWindow;
   std::unique_ptr<TAEHoggetto> backPicture_;

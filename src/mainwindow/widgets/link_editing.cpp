@@ -1,5 +1,6 @@
 #include "mainwindow/widgets/link_editing.h"
 
+#include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/file_links.h"

@@ -65,7 +65,7 @@ CommandStatus tableStatus(const CommandContext& context) {
 // The properties of the object a context menu was opened on; each dialog
 // runs under its own rules.
 void objectProperties(TMainForm& f, QMenu* menu) {
-  if (!f.FHelpMode) f.EditObjectProperties(f.Objects->ObjectOfPopup(menu));
+  if (!f.FHelpMode) f.Properties->EditObject(f.Objects->ObjectOfPopup(menu));
 }
 
 // Runs in edit mode only (the edit-mode switch decides what preview mode shows).
@@ -160,7 +160,7 @@ const MainCommandEntry Commands[] = {
 
     // A new hypertext from a template or from another hypertext taken as a model.
     {.Id = Id::NewFromTemplate, .Name = "Nuovoda1", .Member = &TMainForm::Nuovoda1, .Caption = "N&uovo da...",
-     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Nuovoda1Click(); }},
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Gallery->NewFromTemplate(); }},
 
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
@@ -236,7 +236,7 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.Importing->ImportPages(); }},
     {.Id = Id::ImportCsvCatalogue, .Name = "ImportfromdatabaseCSV1", .Member = &TMainForm::ImportfromdatabaseCSV1,
      .Caption = "Importa da database / CSV...", .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.ImportfromdatabaseCSV1Click(); }},
+     .Run = [](TMainForm& f) { f.Gallery->CsvCatalogue(); }},
 
     // --- undo, clipboard, selection ----------------------------------------------------------
     {.Id = Id::Undo, .Name = "EditUndoItem", .Member = &TMainForm::EditUndoItem, .Caption = "&Undo",
@@ -262,9 +262,9 @@ const MainCommandEntry Commands[] = {
      .Work = [](TMainForm& f) { f.Editing->SelectBoxText(); }},
     // Items of the context menus only, each named there.
     {.Id = Id::SelectActiveText, .Caption = "&Seleziona tutto", .Rules = Anytime,
-     .Run = [](TMainForm& f) { f.Selezionatutto3Click(); }},
+     .Run = [](TMainForm& f) { f.Objects->SelectActiveText(); }},
     {.Id = Id::CopyPageBackground, .Caption = "Copia s&fondo in cartella appunti", .Rules = WhileBusyAlsoInHelp,
-     .Run = [](TMainForm& f) { f.CopiaSfondoincartellaappuntiClick(); }},
+     .Run = [](TMainForm& f) { f.Objects->CopyPageBackground(); }},
 
     // --- characters ----------------------------------------------------------------------------
     {.Id = Id::Font, .Name = "Carattere1", .Member = &TMainForm::Carattere1, .Caption = "&Carattere...",
@@ -407,25 +407,25 @@ const MainCommandEntry Commands[] = {
     // --- page and picture properties (the sheet shown first is the item's Tag) ---------------
     {.Id = Id::PageProperties, .Name = "Proprietpaginasfondo1", .Member = &TMainForm::Proprietpaginasfondo1,
      .Caption = "&Proprietà pagina, sfondo...", .Hint = "Proprietà pagina", .Icon = "document-properties",
-     .Keys = {Qt::CTRL | Qt::Key_F11}, .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(2); }},
+     .Keys = {Qt::CTRL | Qt::Key_F11}, .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Properties->PageProperties(2); }},
     {.Id = Id::PageHead, .Name = "AdinizioPagina1", .Member = &TMainForm::AdinizioPagina1,
-     .Caption = "Ad &inizio pagina (HEAD)...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(0); }},
+     .Caption = "Ad &inizio pagina (HEAD)...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Properties->PageProperties(0); }},
     {.Id = Id::PageInFrame, .Caption = "Sce&gli pagina in cornice...", .Rules = Guarded, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.DiPagina1Click(1); }},
+     .Run = [](TMainForm& f) { f.Properties->PageProperties(1); }},
     {.Id = Id::PageHeaderFooter, .Name = "Intestazioneepi1", .Member = &TMainForm::Intestazioneepi1,
-     .Caption = "&Intestazione e piè di pagina...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(3); }},
+     .Caption = "&Intestazione e piè di pagina...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Properties->PageProperties(3); }},
     {.Id = Id::PageSlides, .Name = "Diapositive1", .Member = &TMainForm::Diapositive1, .Caption = "&Diapositive...",
-     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(4); }},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Properties->PageProperties(4); }},
     {.Id = Id::ImageProperties, .Caption = "&Proprietà immagine...", .Rules = Guarded, .Status = picturePropertiesStatus,
-     .Run = [](TMainForm& f) { f.ProprietImmag1Click(false); }},
+     .Run = [](TMainForm& f) { f.Properties->PictureProperties(false); }},
     {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
-     .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
+     .Run = [](TMainForm& f) { f.Properties->PictureProperties(true); }},
     // --- pictures ---------------------------------------------------------------------------------
     {.Id = Id::InsertPicture, .Name = "Immagine1", .Member = &TMainForm::Immagine1, .Caption = "&Immagine/mappa...",
      .Hint = "Inserisci immagine", .Icon = "insert-image", .Keys = {Qt::CTRL | Qt::Key_G}, .Rules = Guarded,
-     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.ImageButtonClick(); }},
+     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Inserting->Pictures(); }},
     {.Id = Id::EditPicture, .Caption = "&Edita...", .Hint = "Edit Immagine", .Rules = Guarded,
-     .Status = picturePropertiesStatus, .Run = [](TMainForm& f) { f.EditaImgClick(); }},
+     .Status = picturePropertiesStatus, .Run = [](TMainForm& f) { f.Objects->EditPicture(); }},
     // --- paragraph styles and frame layouts -----------------------------------------------------
     // The Formato menu is hidden in help-viewer mode; the rules disable them there.
     {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
@@ -441,10 +441,10 @@ const MainCommandEntry Commands[] = {
     // --- tables ------------------------------------------------------------------------------------
     {.Id = Id::TableProperties, .Name = "ProprietaTabella", .Member = &TMainForm::ProprietaTabella,
      .Caption = "&Proprietà tabella/caselle...", .Hint = "Proprietà tabella", .Rules = Guarded,
-     .Status = tableStatus, .Run = [](TMainForm& f) { f.ProprietaTabellaClick(); }},
+     .Status = tableStatus, .Run = [](TMainForm& f) { f.Properties->TableProperties(); }},
     {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
      .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
-     .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
+     .Run = [](TMainForm& f) { f.Properties->AddRowsOrColumns(); }},
     // --- pictures, zones, tables, object views and floating frames at work -------------------------
     // The own actions are the toolbar buttons; the menus name their items.
     {.Id = Id::ImageHalfSize, .Caption = "50%", .Rules = Guarded, .Status = picturePropertiesStatus,
@@ -500,7 +500,7 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) {
        if (f.FHelpMode) return;
        if (TMyyFloating* floating = f.Objects->FloatingFrameOfContext(f.PopupMenuFloating))
-         f.EditObjectProperties(floating->DocObject);
+         f.Properties->EditObject(floating->DocObject);
      }},
     {.Id = Id::EditFloatingPage, .Name = "ToolbarButton974", .Member = &TMainForm::ToolbarButton974,
      .Caption = "&Edita...", .Hint = "Edita cornice libera", .Icon = "document-edit", .Rules = Guarded,
@@ -508,12 +508,12 @@ const MainCommandEntry Commands[] = {
     // --- the album of shared objects ---------------------------------------------------------------
     {.Id = Id::Album, .Name = "Albumimmaginiefiles1", .Member = &TMainForm::Albumimmaginiefiles1,
      .Caption = "&Album immagini - files - pagine e cancellazioni...", .Keys = {QKeyCombination(Qt::Key_F12)},
-     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Albumimmaginiefiles1Click(); }},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Tools->Album(); }},
     {.Id = Id::PageList, .Name = "Listapagine1", .Member = &TMainForm::Listapagine1, .Caption = "&Lista pagine...",
-     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Tools->PageList(); }},
     {.Id = Id::DeletePages, .Name = "Cancellapagine1", .Member = &TMainForm::Cancellapagine1,
      .Caption = "&Cancella pagine...", .Rules = Guarded, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
+     .Work = [](TMainForm& f) { f.Tools->PageList(); }},
     // --- insertion: a new object at the caret of the active text -----------------------------
     {.Id = Id::InsertTable, .Name = "Tabella1", .Member = &TMainForm::Tabella1, .Caption = "&Tabella...",
      .Hint = "Inserisci tabella", .Icon = "insert-table", .OwnIcon = "insert_table", .Keys = {Qt::CTRL | Qt::Key_T},
@@ -530,71 +530,71 @@ const MainCommandEntry Commands[] = {
      .OwnIcon = "insert_media", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) {
        // The dialog is gone and the guard released before a shortcut runs.
-       const int result = f.InsertMultimedia(TFmultimedia::MediaSheet, NoRef);
-       if (result == TFmultimedia::InsertPicture) f.ImageButtonClick();
+       const int result = f.Inserting->Multimedia(TFmultimedia::MediaSheet, NoRef);
+       if (result == TFmultimedia::InsertPicture) f.Inserting->Pictures();
        else if (result == TFmultimedia::InsertFlash) f.dispatch(Id::InsertFlash);
      }},
     {.Id = Id::InsertGenericObject, .Name = "EmbedpluginactiveX1", .Member = &TMainForm::EmbedpluginactiveX1,
      .Caption = "&Embed/Java/activeX...", .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.InsertMultimedia(TFmultimedia::GenericSheet, NoRef); }},
+     .Run = [](TMainForm& f) { f.Inserting->Multimedia(TFmultimedia::GenericSheet, NoRef); }},
     // The toolbar button drops down the quick components (PopupMenuCus).
     {.Id = Id::InsertCustomComponent, .Name = "Componentepersonalizzato1", .Member = &TMainForm::Componentepersonalizzato1,
      .Caption = "Componente &personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
      .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.InsertMultimedia(TFmultimedia::CustomSheet, NoRef); }},
+     .Run = [](TMainForm& f) { f.Inserting->Multimedia(TFmultimedia::CustomSheet, NoRef); }},
     {.Id = Id::InsertFlash, .Name = "Flash1", .Member = &TMainForm::Flash1, .Caption = "Flash...", .Rules = Guarded,
      .Status = textFormatStatus, .Work = [](TMainForm& f) { f.Inserting->Flash(); }},
     {.Id = Id::InsertHtml, .Name = "Inmezzoaltesto1", .Member = &TMainForm::Inmezzoaltesto1,
      .Caption = "In &mezzo al testo...", .Keys = {Qt::CTRL | Qt::Key_H}, .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.InsertInlineObject(TFcommenti::Html); }},
+     .Run = [](TMainForm& f) { f.Inserting->InlineObject(TFcommenti::Html); }},
     {.Id = Id::InsertRemark, .Name = "Annotazioni1", .Member = &TMainForm::Annotazioni1, .Caption = "Annota&zioni...",
      .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.InsertInlineObject(TFcommenti::Annotazione); }},
+     .Run = [](TMainForm& f) { f.Inserting->InlineObject(TFcommenti::Annotazione); }},
     {.Id = Id::InsertWindowLauncher, .Name = "Lanciafinestre1", .Member = &TMainForm::Lanciafinestre1,
      .Caption = "&Lancia/chiudi finestre...", .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.InsertInlineObject(TFcommenti::LanciaFinestra); }},
+     .Run = [](TMainForm& f) { f.Inserting->InlineObject(TFcommenti::LanciaFinestra); }},
     {.Id = Id::InsertFloatingFrame, .Name = "Corniceindipendente1", .Member = &TMainForm::Corniceindipendente1,
      .Caption = "Cornice libera / Floating frame", .Hint = "Inserisci cornice volante", .OwnIcon = "insert_floating",
-     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InsertFloatingFrame(); }},
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Inserting->FloatingFrame(); }},
     {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
      .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
      .Work = [](TMainForm& f) { f.Inserting->Anchor(); }},
     {.Id = Id::InsertSymbol, .Name = "Simbolo1", .Member = &TMainForm::Simbolo1, .Caption = "&Simbolo...",
      .Keys = {Qt::SHIFT | Qt::Key_F2}, .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.Simbolo1Click(); }},
+     .Run = [](TMainForm& f) { f.Inserting->Symbol(); }},
     // Pages made from picture files, starting in the page shown.
     {.Id = Id::InsertGallery, .Name = "Imagegalleryphotoalbum1", .Member = &TMainForm::Imagegalleryphotoalbum1,
      .Caption = "Galleria immagini / album foto...", .Rules = Guarded, .Status = editModeOnly,
-     .Run = [](TMainForm& f) { f.Imagegalleryphotoalbum1Click(); }},
+     .Run = [](TMainForm& f) { f.Gallery->PictureGallery(); }},
     // --- form buttons ---------------------------------------------------------------------------
     // The notice of the first button comes before the guard's ready test:
     // the handler applies the rules itself.
     {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
      .Hint = "Inserisci bottone", .OwnIcon = "insert_button", .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
+     .Run = [](TMainForm& f) { f.Inserting->FormButton(); }},
     // --- find, replace and keyword search ---------------------------------------------------------
     // The search window is non-modal: each command opens it or drives it.
     {.Id = Id::KeywordSearchButton, .Name = "CercaKeyButton", .Member = &TMainForm::CercaKeyButton,
      .Caption = "Cerca", .Hint = "Cerca", .Icon = "edit-find", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.CercaKeyButtonClick(false); }},
+     .Work = [](TMainForm& f) { f.Search->KeywordSearch(false); }},
     {.Id = Id::KeywordSearch, .Name = "Cercaperparolachiave1", .Member = &TMainForm::Cercaperparolachiave1,
      .Caption = "Cerca per parola c&hiave...", .Keys = {Qt::CTRL | Qt::Key_F3}, .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.CercaKeyButtonClick(true); }},
+     .Work = [](TMainForm& f) { f.Search->KeywordSearch(true); }},
     {.Id = Id::SearchWithOperators, .Name = "Cercaconoperatori1", .Member = &TMainForm::Cercaconoperatori1,
      .Caption = "Cerca con &operatori...", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.Cercaconoperatori1Click(); }},
+     .Work = [](TMainForm& f) { f.Search->SearchWithOperators(); }},
     {.Id = Id::Search, .Name = "Cercasostituisci1", .Member = &TMainForm::Cercasostituisci1, .Caption = "&Cerca...",
-     .Keys = {Qt::CTRL | Qt::Key_F}, .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Cercasostituisci1Click(); }},
+     .Keys = {Qt::CTRL | Qt::Key_F}, .Rules = GuardedAlsoInHelp, .Work = [](TMainForm& f) { f.Search->Search(); }},
     // Replacing is for edit mode only.
     {.Id = Id::SearchAndReplace, .Name = "CercaSostituisci2", .Member = &TMainForm::CercaSostituisci2,
      .Caption = "Cerca / &Sostituisci...", .Keys = {Qt::CTRL | Qt::Key_R}, .Rules = Guarded,
-     .Status = editModeOnly, .Run = [](TMainForm& f) { f.CercaSostituisci2Click(); }},
+     .Status = editModeOnly, .Work = [](TMainForm& f) { f.Search->SearchAndReplace(); }},
     {.Id = Id::RepeatSearchInPage, .Name = "Ripetiultimaricerca1", .Member = &TMainForm::Ripetiultimaricerca1,
      .Caption = "&Ripeti ultima ricerca nella pagina", .Keys = {QKeyCombination(Qt::Key_F3)},
-     .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Ripetiultimaricerca1Click(); }},
+     .Rules = GuardedAlsoInHelp, .Work = [](TMainForm& f) { f.Search->RepeatInPage(); }},
     {.Id = Id::RepeatSearchInHypertext, .Name = "Ripetinellipertesto1", .Member = &TMainForm::Ripetinellipertesto1,
      .Caption = "Ripeti nell'&ipertesto", .Keys = {QKeyCombination(Qt::Key_F4)}, .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.Ripetinellipertesto1Click(); }},
+     .Work = [](TMainForm& f) { f.Search->RepeatInHypertext(); }},
     // --- edit and preview modes, cover and summary, frames and the page view ------------------
     // The switch reads the state the click gave the toggle.
     {.Id = Id::EditMode, .Name = "EditButton", .Member = &TMainForm::EditButton, .Caption = "Edita / Anteprima",
@@ -674,14 +674,14 @@ const MainCommandEntry Commands[] = {
      .Caption = "Copia su mo&dello...", .Rules = Guarded, .Work = [](TMainForm& f) { f.Pages->CopyToTemplate(); }},
     // --- tools and help ---------------------------------------------------------------------------
     {.Id = Id::WordCount, .Name = "Wordcount1", .Member = &TMainForm::Wordcount1, .Caption = "Conteggio parole...",
-     .Rules = Guarded, .Run = [](TMainForm& f) { f.Wordcount1Click(); }},
+     .Rules = Guarded, .Work = [](TMainForm& f) { f.Tools->WordCount(); }},
     {.Id = Id::Toolbars, .Name = "Toolbars1", .Member = &TMainForm::Toolbars1, .Caption = "&Toolbars...",
-     .Rules = Guarded, .Run = [](TMainForm& f) { f.Toolbars1Click(); }},
+     .Rules = Guarded, .Work = [](TMainForm& f) { f.Tools->Toolbars(); }},
     {.Id = Id::WindowList, .Name = "Finestre1", .Member = &TMainForm::Finestre1, .Caption = "&Finestre...",
-     .Keys = {Qt::ALT | Qt::Key_0}, .Rules = Guarded, .Run = [](TMainForm& f) { f.Finestre1Click(); }},
+     .Keys = {Qt::ALT | Qt::Key_0}, .Rules = Guarded, .Work = [](TMainForm& f) { f.Tools->WindowList(); }},
     // The about box keeps the window busy (FIdle), not the command guard.
     {.Id = Id::About, .Name = "HelpAboutItem", .Member = &TMainForm::HelpAboutItem, .Caption = "&Informazioni...",
-     .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Run = [](TMainForm& f) { f.HelpAbout(nullptr); }},
+     .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Work = [](TMainForm& f) { f.Tools->About(); }},
     {.Id = Id::ProgramOptions, .Name = "Opzionidelprogramma1", .Member = &TMainForm::Opzionidelprogramma1,
      .Caption = "&Opzioni del programma...", .Icon = "preferences-system", .Rules = Guarded,
      .Work = [](TMainForm& f) { f.Options->ProgramOptions(); }},
@@ -696,22 +696,22 @@ const MainCommandEntry Commands[] = {
     // Offered in edit mode only.
     {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
      .Member = &TMainForm::Ricercheipertestualiecancellazioni1, .Caption = "&Ricerche ipertestuali...",
-     .Rules = Guarded, .Status = editModeOnly, .Run = [](TMainForm& f) { f.Ricercheipertestualiecancellazioni1Click(); }},
+     .Rules = Guarded, .Status = editModeOnly, .Work = [](TMainForm& f) { f.Tools->HypertextSearches(); }},
     {.Id = Id::LinkExploration, .Name = "Diagrammadeicollegamenti1", .Member = &TMainForm::Diagrammadeicollegamenti1,
      .Caption = "&Esplorazione dei collegamenti...", .Rules = Guarded, .Status = editModeOnly,
-     .Run = [](TMainForm& f) { f.Diagrammadeicollegamenti1Click(); }},
+     .Work = [](TMainForm& f) { f.Tools->LinkExploration(); }},
     // --- keywords, slides and the index ------------------------------------------------------
     // The keywords window asks nothing of the guard: it stays open beside the
     // editor while other commands run.
     {.Id = Id::PageKeywords, .Name = "Parolechiave1", .Member = &TMainForm::Parolechiave1,
      .Caption = "Parole c&hiave...", .Hint = "Parole chiave di pagina", .OwnIcon = "page_keywords",
      .Keys = {Qt::CTRL | Qt::Key_K}, .Rules = WhileBusy, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.KeyPageButtonClick(); }},
+     .Work = [](TMainForm& f) { f.Tools->PageKeywords(); }},
     {.Id = Id::Slides, .Name = "Slides1", .Member = &TMainForm::Slides1, .Caption = "&Diapositive...",
-     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Slides1Click(); }},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Tools->Slides(); }},
     // Asks FReady but leaves it set.
     {.Id = Id::InsertIndex, .Name = "Indice1", .Member = &TMainForm::Indice1, .Caption = "Indice...",
-     .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Indice1Click(); }},
+     .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Tools->Index(); }},
     // --- the hypertext's options (the passwords item opens them on the passwords) ---------------
     {.Id = Id::HypertextProperties, .Name = "Proprietaipertesto1", .Member = &TMainForm::Proprietaipertesto1,
      .Caption = "&Proprietà dell'ipertesto corrente...", .Icon = "document-properties", .Rules = Guarded,
@@ -789,7 +789,7 @@ const MainCommandEntry Commands[] = {
     // the custom components' menu.
     {.Id = Id::PrototypeLibrary,
      .Caption = "Componenti &personalizzati (librerie)...", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Componentipersonalizzati1Click(); }},
+     .Run = [](TMainForm& f) { f.Prototypes->RunCommand(); }},
     {.Id = Id::EmailOptions, .Name = "Emailoptions1", .Member = &TMainForm::Emailoptions1,
      .Caption = "Opzioni e&mail...", .Icon = "mail-send", .Rules = GuardedAlsoInHelp,
      .Work = [](TMainForm& f) { f.Help->EmailOptions(); }},

@@ -8,17 +8,13 @@
 // change and command (TMainForm::updateCommandStatus). How to add a command
 // is written at the head of main_commands.cpp.
 
+#include "foundation/widgets/command_table.h"
 #include "mainwindow/command_status.h"
 
-#include <QKeyCombination>
 #include <span>
 #include <vector>
 
-class QAction;
-class QMenu;
 class TMainForm;
-class TQoToolBar97;
-struct MenuLayout;
 
 enum class MainCommand {
   // File
@@ -274,74 +270,25 @@ enum class MainCommand {
   Count
 };
 
-// A command whose action is a toggle: on its own, or one of a group.
-enum class Toggle {
-  No,
-  Own,
-  Alignment,  // one of the four alignments is down
-  List,       // bullets or numbering, or neither
-};
-
-struct MainCommandEntry {
-  MainCommand Id = MainCommand::Count;
-  // The component name (the action's objectName); nullptr for a command that
-  // has only the items the context menus give it names of their own.
-  const char* Name = nullptr;
-  // The window's member that holds the action, where code reaches it by name.
-  QAction* TMainForm::*Member = nullptr;
-  const char* Caption = nullptr;
-  // The tool tip where it is not the caption.
-  const char* Hint = nullptr;
-  // The desktop theme's icon, and our own drawing where the theme has none.
-  const char* Icon = nullptr;
-  const char* OwnIcon = nullptr;
-  // The shortcuts shown in the menus.
-  QKeyCombination Keys[2] = {QKeyCombination(Qt::Key_unknown), QKeyCombination(Qt::Key_unknown)};
-  // Ctrl and this key: the window takes it before its controls
-  // (TMainForm::FormKeyDown). A shortcut equal to it is only shown.
-  Qt::Key WindowKey = Qt::Key_unknown;
-  CommandRules Rules;
-  Toggle Toggles = Toggle::No;
-  CommandStatus (*Status)(const CommandContext&) = alwaysAvailable;
-  // The handler: a member of the window that applies the rules itself
-  // (TMainForm::command), or the work of a service (EditingCommands,
-  // LinkEditing), which the window runs under the rules.
-  void (*Run)(TMainForm&) = nullptr;
-  void (*Work)(TMainForm&) = nullptr;
-};
+// An entry of the table: its identity, component name (the action's
+// objectName, or nullptr for a command that has only the items the context
+// menus give names of their own), the window's member that holds the action,
+// caption, hint, icons, keys (and the Ctrl key the window takes before its
+// controls, TMainForm::FormKeyDown), rules, toggle, status function, and its
+// handler: a member of the window that applies the rules itself
+// (TMainForm::command) as Run, or the work of a service (EditingCommands,
+// LinkEditing...), which the window runs under the rules, as Work.
+using MainCommandEntry = CommandEntry<TMainForm, MainCommand, CommandContext>;
 
 std::span<const MainCommandEntry> mainCommands();
 const MainCommandEntry& commandEntry(MainCommand id);
 // The entry's status under its rules.
 CommandStatus statusOf(const MainCommandEntry& entry, const CommandContext& context);
 
-// An item of a menu or toolbar.
-struct CommandItem {
-  enum class Kind { Command, Separator, Submenu, Box };
-  Kind What = Kind::Command;
-  MainCommand Command = MainCommand::Count;
-  // Command: an item of its own with this component name (the context menus
-  // name theirs), else the command's own action; in a toolbar the name is
-  // that of the button showing the own action. Separator: its component
-  // name, if it has one. Box: the component name of the window's box.
-  const char* Name = nullptr;
-  const MenuLayout* Submenu = nullptr;
-};
-
-struct MenuLayout {
-  QMenu* TMainForm::*Member = nullptr;
-  const char* Name = nullptr;
-  const char* Caption = nullptr;
-  bool HiddenInHelp = false;
-  std::vector<CommandItem> Items;
-};
-
-struct ToolbarLayout {
-  TQoToolBar97* TMainForm::*Member = nullptr;
-  const char* Name = nullptr;
-  const char* Caption = nullptr;
-  std::vector<CommandItem> Items;
-};
+// An item of a menu or toolbar, a menu and a toolbar (command_table.h).
+using CommandItem = CommandLayoutItem<TMainForm, MainCommand>;
+using MenuLayout = CommandMenuLayout<TMainForm, MainCommand>;
+using ToolbarLayout = CommandToolbarLayout<TMainForm, MainCommand>;
 
 // The menu bar, left to right.
 const std::vector<MenuLayout>& mainMenus();

@@ -89,10 +89,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mainAEHset->UndoList().PickList = [](QObject* control, const QStringList& captions) {
     return ShowUndoPickList(control, captions);
   };
-  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
+  mainAEHset->OnBeforeNew = [this](TAEHset*) { Following->BeforeMainDocumentReplaced(); };
   mainAEHset->OnAfterNew = [this](TAEHset*) {
     Styles->FillStyleBox();
-    mainAEHsetAfterNew();
+    if (History) {
+      History->ClearRecentPages();
+      History->FillRecentPages();
+    }
+    Following->AfterMainDocumentReplaced();
   };
 
   PanelSottoInsiemeCornici = new QWidget(this);
@@ -143,7 +147,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildContextMenus();
   buildPages();
-  buildLinkMenus();
+  buildLinks();
   buildInsertMenus();
   buildPrinting();
   buildPublishing();
@@ -296,9 +300,11 @@ void TMainForm::bindEditor() {
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
   Editor->OnPageChanged = [this](QObject*) { History->PageShown(); };
-  Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
-  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
-  bindPictureEvents();
+  Editor->OnProperties = [this](QObject*, QObject* obj) { Properties->ViewProperties(obj); };
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
+    Following->EditorDoLink(sender, obj, target);
+  };
+  Editor->OnImageFromClip = [this](QObject*, QObject*, TAEHoggetto*& picture) { Inserting->PictureFromClip(picture); };
   Editor->SetLinkedAEHset(mainAEHset);
 }
 
@@ -322,11 +328,8 @@ void TMainForm::ApplySettings() {
   }
   Options->ApplySpellSettings();
   // The find window comes back, when next shown, on top or not by "CercaTop".
-  if (Fcerca) {
-    Fcerca->hide();
-    Fcerca->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption(QStringLiteral("CercaTop")) == QLatin1String("1"));
-  }
-  ApplySearchesWindowOnTop();
+  Search->ApplyOnTopOption();
+  Tools->ApplySearchesWindowOnTop();
   BuildBrowserMenu();
   // The left border strip, and the mouse cursors of the set chosen.
   PanelBordo->setVisible(ReadOption(QStringLiteral("BordoSx")) == QLatin1String("1"));
@@ -422,7 +425,7 @@ void TMainForm::FormShow() {
       ToolbarParag->hide();
       ToolbarHistory->hide();
       Editor->SetReadOnly(true);
-      MakeHelpSearchEdit();
+      Search->MakeHelpSearchEdit();
       updateCommandStatus();
     }
     // The recent files first, so that the document opened at start joins
@@ -499,7 +502,7 @@ void TMainForm::OpenStartDocument() {
   // "Mostra questa finestra al prossimo avvio": the new-hypertext chooser
   // first; what it chooses is the start document.
   if (!FHelpMode && ReadOption(QStringLiteral("NuovoDa")) == QLatin1String("1") &&
-      RunNewHypertextChooser(QString(), false))
+      Gallery->ChooseNewHypertext(QString(), false))
     return;
   QString last = ReadOption(QStringLiteral("LastFile"));
   if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();
@@ -529,7 +532,7 @@ void TMainForm::AppDeActivate() {
 }
 
 void TMainForm::TimerSaveTimer() {
-  if (FHelpMode || !FIdle || SearchesBusy()) return;
+  if (FHelpMode || !FIdle || Tools->SearchesBusy()) return;
   TimerSave->stop();
   if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
     command(commandEntry(MainCommand::FileSave).Rules, [this] { Session->Save(); });
@@ -577,7 +580,7 @@ void TMainForm::FormClose() {
   FIdle = 0;
   MainWindowClosing = true;
   try {
-    ReleaseCart();
+    Tools->ReleaseCart();
   } catch (...) {
     absorbFailure("the window closes whatever its cart does");
   }
@@ -585,7 +588,7 @@ void TMainForm::FormClose() {
     Editor->SetMainPageNumber(-1);
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
-    if (Fcerca) Fcerca->SaveOptions();
+    Search->SaveOptions();
   } catch (...) {
     absorbFailure("the window closes whatever its editor does");
   }
@@ -602,7 +605,7 @@ void TMainForm::FormDestroy() {
   } catch (...) {
     absorbFailure("the window goes whatever its settings do; nobody is left to tell");
   }
-  ReleaseCart();
+  Tools->ReleaseCart();
   FPendingTimer->SetEnabled(false);
   if (MainForm == this) Qo100Timer->SetEnabled(false);
 }

@@ -17,7 +17,6 @@
 // which tests replace; the window's own are Qt's file dialogs.
 
 #include "dialogs/links/widgets/link_dialogs.h"
-#include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_access.h"
@@ -34,11 +33,13 @@
 #include "mainwindow/widgets/export_commands.h"
 #include "mainwindow/widgets/frame_layout_commands.h"
 #include "mainwindow/widgets/ftp_commands.h"
+#include "mainwindow/widgets/gallery_commands.h"
 #include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/history_commands.h"
 #include "mainwindow/widgets/import_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/link_editing.h"
+#include "mainwindow/widgets/link_following.h"
 #include "mainwindow/widgets/object_commands.h"
 #include "mainwindow/widgets/options_commands.h"
 #include "mainwindow/widgets/page_commands.h"
@@ -46,9 +47,13 @@
 #include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/main_commands.h"
 #include "mainwindow/widgets/print_commands.h"
+#include "mainwindow/widgets/property_commands.h"
+#include "mainwindow/widgets/prototype_library.h"
+#include "mainwindow/widgets/search_commands.h"
 #include "mainwindow/widgets/server_commands.h"
 #include "mainwindow/widgets/skin_commands.h"
 #include "mainwindow/widgets/style_commands.h"
+#include "mainwindow/widgets/tool_windows.h"
 
 #include <QAction>
 #include <QImage>
@@ -87,16 +92,6 @@ class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
 class TFTrovaFile;
-class TFalbum;
-class TFCancella;
-class TFcerca;
-class QLineEdit;
-class TFricerca;
-class TPrivateMessage;
-struct HypertextSearchHost;
-class TFKeywords;
-class TFslides;
-class TFindice;
 class TFopzHyp;
 struct ImportDialogHost;
 class TAEHParaAttributes;
@@ -138,7 +133,7 @@ class TFpropCorn;
 class TFopzExp;
 class TFdemo;
 
-class TMainForm : public QMainWindow, public LinkRunnerWindow {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -301,64 +296,21 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The items of the configured browsers after N28.
   void BuildBrowserMenu();
   // --- links (main_form_links.cpp) ----------------------------------------------------------
-  // The editor's OnDoLink: Sender the frame set that posted the link, Obj the
-  // control clicked, AOgg the target. Each link is planned (editor/link_plan.h)
-  // and carried out here; whatever a document asks to start goes through the
-  // program's one launcher, after the user agreed where the plan says so.
-  void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) override;
-  void FollowLinkObject(TAEHoggetto* Target, int Anchor);
-  // True when the editor shows that file; otherwise the save question, the
-  // file loaded (its start page shown), and false.
-  bool EnsureDocumentShown(const QString& FileName);
-  // A special link that imports its file (subtype 6): the page imported
-  // from that file before, else the import of the file, asking for another
-  // name when it is missing.
-  void AutoImportLink(TAEHoggetto* Link);
-  // window_action::Close closes, PrintShown and Print print the window or
-  // frame of that name.
-  // What the link runner asks of this window.
-  TInsiemeCornici* LinkFrameSet() override { return Editor; }
-  std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return SeparateWindows; }
-  bool ShowLinkDocument(const QString& file) override { return EnsureDocumentShown(file); }
-  void SetLinkPageChange(bool changing) override { FPageChanging = changing; }
-  void OpenHypertextLink(const LinkPlan& plan) override;
-  void CloseMainByLink() override;
-  void ShowPrintDialogByLink() override { Printing->Print(); }
-  void OpenPluginLink(TAEHoggetto* link) override;
-  void CartLink(TAEHoggetto* article) override;
-  void AutoImportByLink(TAEHoggetto* link) override;
-  void RefreshPageForLink() override { RefreshPage(); }
-  bool ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) override;
-  void PrintTargetMissing(const QString& name) override;
-  // The open separate window of that name (no case), or a new one, not yet
-  // shown; "<<<new" and "<<<pop" always make a new one.
-  void OpenFileLink(TAEHoggetto* Link) override;
-  void OpenHypertextAddress(const QString& Address);
-  void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
-  void OpenDesktopAddress(const QString& Address) override;
-  TAEHset* MainDocument() const override { return mainAEHset; }
-  QSize MainWindowSize() const override { return size(); }
-  void KeywordSearch() override { CercaKeyButtonClick(false); }
-  // Before and after the main document is replaced: the separate windows
-  // keep showing what they showed.
-  void mainAEHsetBeforeNew();
-  void mainAEHsetAfterNew();
-  // True when the user agrees that the link starts Target.
-  bool ConfirmLinkTarget(const QString& Target);
-  // The open separate windows; a closed one leaves its place empty.
-  std::vector<QPointer<TFseparato>> SeparateWindows;
-  // Names of new separate windows: "popup" and this counter in hexadecimal.
+  // Following links: the editor's OnDoLink, the separate windows, "oxel:"
+  // addresses, the link dialogs and the hooks the tests answer them by
+  // (link_following.h); made with the link menus (buildLinks).
+  std::unique_ptr<LinkFollowing> Following;
   // Set while a link's page change or the editor's page-changed event runs.
   bool FPageChanging = false;
   // Set while a link is followed.
   bool FFollowingLink = false;
 
-  // --- link editing (main_form_link_editing.cpp) ---------------------------------------------
+  // --- link editing (main_form_links.cpp) -------------------------------------------------------
   // The items of the commands that give selected text, a picture or a zone
   // its link, edit or remove it, follow it from the editor and make quick
   // links (their work: Links). The target is chosen by the link-target
-  // chooser (TFCollega) or the special-links dialog (TFLinkSpec), which the
-  // window runs for them; the link goes on the selection as one undo step.
+  // chooser (TFCollega) or the special-links dialog (TFLinkSpec), which
+  // Following runs for them; the link goes on the selection as one undo step.
   QMenu* Inserisci1 = nullptr;
   QMenu *PopupMenuImmagine = nullptr, *PopupMenuZona = nullptr;
   QAction *LinkButton = nullptr, *Collegamento1 = nullptr, *Emaillink1 = nullptr, *Linktoexternalfile1 = nullptr,
@@ -368,18 +320,9 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
           *Removelink4 = nullptr;
   // The number of the last anchor inserted; -1 none yet.
   int FLastAnchor = -1;
-  // Run the link dialogs in place of showing them modally (tests answer
-  // them); each is given what the window would hand its dialog.
-  std::function<LinkTargetChoice(const LinkTargetRequest&)> LinkTargetHook;
-  // The object of an HTML snippet's placeholder (the snippet panels'
-  // OnGetRif): tipo 21 an image, 22 to 24 a page, link target or object
-  // through the link-target chooser; tagg in, the chosen reference out,
-  // unchanged when cancelled.
-  void ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg);
-  std::function<SpecialLinkResult(SpecialLinkRequest&)> SpecialLinkHook;
+  // Run the file-link scope question in place of showing it modally (tests
+  // answer it).
   std::function<int(TFeditLink&)> EditLinkScopeHook;
-  std::function<int(TFFiles&)> FileLinkWindowHook;
-  std::function<int(TFlinkPlugin&)> PluginWindowHook;
 
   // --- page history and recent pages (history_commands.h) ----------------------------------------
   // The history: one "oxel://" address per page shown, replayed through
@@ -430,41 +373,22 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The import command, and HTML, RTF and text files opened or dropped.
   std::unique_ptr<ImportCommands> Importing;
 
-  // --- the CSV catalogue (main_form_catalogue.cpp) -----------------------------------------
-  // The catalogue dialog (TFcsv), modal: after a generation the controls are
-  // refreshed; "edit the template" opens the template chosen in it as the
-  // document once the dialog is gone.
-  void ImportfromdatabaseCSV1Click();
+  // --- the CSV catalogue (gallery_commands.h) ------------------------------------------------
+  // The catalogue command runs from Gallery (see the gallery's section).
   // Runs the dialog in place of showing it (tests fill it and call its
   // handlers, then close it with a result).
   std::function<void(TFcsv& dialog)> CsvCatalogueHook;
 
-  // --- tables and form fields (main_form_tables.cpp) ------------------------------------------
-  // The table the table commands act on: the active table view (Cell
-  // none), the table of the active cell box (that box the Cell), else the
-  // same for the control of the table's context menu. False when none.
-  bool FindTableTarget(TMyyTable*& Table, TAEHbox*& Cell);
+  // --- tables and form fields (property_commands.h) ------------------------------------------
+  // The table properties, the rows or columns added at the current cell and
+  // the form fields' dialogs are Properties'; the table the table commands
+  // act on is found by Objects.
   QAction *ProprietaTabella = nullptr, *Aggiungi1 = nullptr;
-  void ProprietaTabellaClick();
-  // The rows or columns the author asks for, at the current cell; refused
-  // without one.
-  void Aggiungi1Click();
-  // The form-field, server-side field and form-start dialogs (for
-  // EditObjectProperties); false for another kind.
-  bool EditFormObjectProperties(TAEHoggetto* Object);
 
-  // --- form buttons (main_form_buttons.cpp) -------------------------------------------------
-  // "Inserisci bottone" / "&Bottone...": a notice the first time, then the
-  // form-button dialog with the selected text as caption, the button going
-  // in at the caret under the form rule.
+  // --- form buttons (insert_commands.h, property_commands.h) --------------------------------
+  // "Inserisci bottone" / "&Bottone...": Inserting makes a new button,
+  // Properties runs the dialog of an existing one.
   QAction* Bottone1 = nullptr;
-  void ButtonButtonClick();
-  // The parameters' tail of the text plug-ins drawn from the selection's
-  // font and the active box's background.
-  QString ButtonPluginTail(TAEHTextAttributes& text) const;
-  // The form-button dialog on the button (for EditObjectProperties); false
-  // for another object.
-  bool EditFormButtonProperties(TAEHoggetto* Button);
 
   // --- edit and preview modes, frames and the page view (main_form_modes.cpp) ------------------
   // Edit mode: the editor writable with every editing command; preview: the
@@ -519,20 +443,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // FCurrentPage when a command set it, else the page of GetCurrentPageView.
   TAEHtesto* GetCurrentPage();
 
-  // --- page and picture properties (main_form_properties.cpp) ----------------------------
-  // What the property dialogs borrow of the window.
-  PropertyDialogHost propertyDialogHost();
-  // The page properties of the current box's page; Tag: the sheet shown first.
-  void DiPagina1Click(int Tag);
-  // The picture properties of the picture view the author works on (the
-  // active control, the active zone's picture, the picture under the menu).
-  void ProprietImmag1Click(bool Rollover);
-  // An object view asked for its properties (a double click): in edit mode,
-  // a picture's properties, else EditObjectProperties with its object.
-  void EditorProperties(QObject* Obj);
-  // Runs the properties dialog of a document object by its kind; false for
-  // none and for kinds without one.
-  bool EditObjectProperties(TAEHoggetto* Object);
+  // --- page and picture properties (property_commands.h) ---------------------------------
+  // The page, picture, table and object property dialogs, and what they
+  // borrow of the window; made with the editor's object menus.
+  std::unique_ptr<PropertyCommands> Properties;
   // Set by the tests: how the property dialogs run (modally by default).
   std::function<int(QDialog&)> RunPropertyDialog;
 
@@ -543,29 +457,15 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // that the keys scroll the page shown as the wheel does.
   void WMMouseWheel();
 
-  // --- objects embedded in page text (main_form_objects.cpp) -----------------------------
-  // The prototype library: a document of its own ("*.cus"), loaded by
-  // LoadPrototypeLibrary when first needed, and the path it is saved to.
-  aeh::DocumentHandle AEHsetLib;
-  QString AEHsetLibPath;
-  TAEHset* PrototypeLibrary();
-  // The custom components' pop-up: insertion, the library, and the
-  // prototypes marked for quick access (each item's data: the reference).
+  // --- objects embedded in page text (prototype_library.h) --------------------------------
+  // The prototype library of the custom components and its dialog; made
+  // with the editor's object menus. The openers of new objects are
+  // Inserting's, the dialogs of existing ones Properties'.
+  std::unique_ptr<PrototypeLibrary> Prototypes;
+  // The custom components' pop-up (Prototypes->Menu()): insertion, the
+  // library, and the prototypes marked for quick access (each item's data:
+  // the reference).
   QMenu* PopupMenuCus = nullptr;
-  void RebuildCustomMenu();
-  // "Componenti personalizzati (librerie)..." and a "*.cus" file opened.
-  void Componentipersonalizzati1Click();
-  void OpenPrototypeLibrary(const QString& fileName);
-  // The openers of new objects, inserted at the caret on OK: a multimedia
-  // object on a sheet (TFmultimedia::Sheet; a library prototype chosen), an
-  // inline object (TFcommenti::Sheet), a floating frame.
-  // The multimedia dialog's modal result (0 when it did not run).
-  int InsertMultimedia(int sheet, ObjectRef prototype);
-  void InsertInlineObject(int sheet);
-  void InsertFloatingFrame();
-  // The dialog of a multimedia object, remark or floating frame; false for
-  // another kind.
-  bool EditMediaObjectProperties(TAEHoggetto* object);
   // Runs an object dialog in place of showing it modally (tests); its result.
   std::function<int(QDialog& dialog)> ObjectDialogHook;
 
@@ -590,66 +490,20 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Runs the picture save dialog in place of showing it (tests): true with a
   // file chosen; given the proposed name.
   std::function<bool(QString& fileName)> SavePictureDialogHook;
-  // --- the album of shared objects and its clean-up (main_form_album.cpp) ---------------------
+  // --- the album of shared objects and its clean-up (tool_windows.h) -------------------------
+  // "&Album immagini - files - pagine e cancellazioni...", "&Lista pagine..."
+  // and "&Cancella pagine..." (the album on its pages tab); the clean-up
+  // window the album and other dialogs reach (Tools->DeleteAlbumObjects).
   QAction *Albumimmaginiefiles1 = nullptr, *Listapagine1 = nullptr, *Cancellapagine1 = nullptr;
-  void Albumimmaginiefiles1Click();
-  // "&Lista pagine..." and "&Cancella pagine...": the album on its pages tab.
-  void Cancellapagine1Click();
-  // The album on a tab (-1: its own choice) with an object selected once it
-  // shows (nullptr: none); its modal result.
-  int ShowAlbum(int tab, TAEHoggetto* preset);
-  // The clean-up window on the objects (only those that seem unused, with
-  // OnlyUnused); answers 0.
-  int DeleteAlbumObjects(std::vector<TAEHoggetto*>& List, bool OnlyUnused);
-  // Run the album and the clean-up window in place of showing them modally
-  // (tests); each answers the window's result.
-  std::function<int(TFalbum& album)> AlbumHook;
-  std::function<int(TFCancella& cleanup)> CleanupHook;
-  // --- hypertext searches and link exploration (main_form_explore.cpp) ----------------------
+  // --- hypertext searches and link exploration (tool_windows.h) ------------------------------
+  // One searches window, made on first use, freed once it has closed
+  // (ACM_DESTROY); the shopping cart of the cart links.
   QAction *Ricercheipertestualiecancellazioni1 = nullptr, *Diagrammadeicollegamenti1 = nullptr;
-  // The searches window: made on first use, freed once it has closed
-  // (AcmDestroy).
-  QPointer<TFricerca> FFricerca;
-  void Ricercheipertestualiecancellazioni1Click();
-  void Diagrammadeicollegamenti1Click();
-  // The searches window (made when missing) shown on a tab; a window made
-  // here stays in front when onTopByOption and the option "CercaTop" say so.
-  void ShowSearchWindow(int tab, bool onTopByOption);
-  // The shopping cart of an add-to-cart link (the article), or shown alone
-  // (nullptr); the cart's host is this window while it lives.
-  void OpenCart(TAEHoggetto* article);
-  // Frees the cart and takes this window out of the cart's host.
-  void ReleaseCart();
-  // A document was loaded: the searches window refreshes what it shows.
-  void MarkSearchesOutdated();
-  // The searches window scans meanwhile: the save reminder waits.
-  bool SearchesBusy() const;
-  // "CercaTop" applied to the open searches window.
-  void ApplySearchesWindowOnTop();
-  // ACM_DESTROY: LParam 0 frees the non-modal window in WParam that asked.
-  void AcmDestroy(const TPrivateMessage& message);
-  // --- keywords, slides and the index (main_form_keywords.cpp) --------------------------------
+  // --- keywords, slides and the index (tool_windows.h) ----------------------------------------
   // The keywords window: made on the first use of its command and kept; it
   // follows the text box of every edit start while it is shown, and reloads
-  // after a document is loaded.
+  // after a document is loaded. The slide sequence and the index dialogs.
   QAction *Parolechiave1 = nullptr, *Slides1 = nullptr, *Indice1 = nullptr;
-  QPointer<TFKeywords> FKeywords;
-  // "Parole c&hiave..." (Ctrl+K): the keywords window on the page of the box
-  // to act on.
-  void KeyPageButtonClick();
-  // "&Diapositive...": the page shown is closed (committed), the slide
-  // sequence dialog runs on it as the start page, and it is shown again.
-  void Slides1Click();
-  // "Indice...": the index dialog, then its lines at the caret.
-  void Indice1Click();
-  // An edit start in a text box while the keywords window is shown.
-  void ShowKeywordsOfEditStart(QObject* obj);
-  // After a load: the keywords window (when made) shows the new document.
-  void RefreshKeywordsWindow();
-  // Run the slide and index dialogs in place of showing them modally
-  // (tests); each answers the dialog's result.
-  std::function<int(TFslides& dialog)> SlidesDialogHook;
-  std::function<int(TFindice& dialog)> IndexDialogHook;
   // --- the hypertext's options (options_commands.h) ----------------------------------------------
   // The hypertext options dialog on the open document, and on its passwords
   // (Options->HypertextOptions).
@@ -658,7 +512,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items
   // also make the submenu Inserisci2 of the context menus: the same actions,
-  // in the same order (GatherInsertMenu).
+  // in the same order (InsertCommands::GatherInsertMenu).
   TQoToolBar97* ToolbarInserimenti = nullptr;
   QMenu* Inserisci2 = nullptr;
   QMenu* PopupHeader = nullptr;
@@ -668,92 +522,45 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
           *Corniceindipendente1 = nullptr, *Ancora1 = nullptr;
   // What the insertion commands do (insert_commands.h); made with the editor.
   std::unique_ptr<InsertCommands> Inserting;
-  // Target shows the insertion items in the Insert menu's order.
-  void GatherInsertMenu(QMenu* Target);
-  // Prepares a context menu as it opens: its insertion submenu, the referred
-  // object of "Vai a pagina riferita" (the item's data), and FPopupControl.
-  void PopupDefocusFormPopup(QMenu* Sender);
   // The template of a new Flash movie's HTML; empty: the program's own
   // "Utils/flash.txt".
   QString FlashTemplateFile;
-  // --- new from template, symbols, anchors, the picture gallery (main_form_gallery.cpp) ------
+  // --- new from template, symbols, anchors, the picture gallery (gallery_commands.h) ---------
+  // The new-hypertext chooser, the picture gallery and the CSV catalogue
+  // (Gallery); the symbol is Inserting's, the anchor's dialog Properties'.
   QAction *Nuovoda1 = nullptr, *Simbolo1 = nullptr, *Imagegalleryphotoalbum1 = nullptr;
-  // "N&uovo da...": the new-hypertext chooser; the chosen file loads as a
-  // new untitled document, none chosen gives an empty one.
-  void Nuovoda1Click();
-  // The chooser (preset: a hypertext to open it on); true when the author
-  // chose (and the document was replaced), false after "Ultimo file".
-  bool RunNewHypertextChooser(const QString& preset, bool askSave);
-  // "&Simbolo..." (Shift+F2): one character of the grid typed at the caret.
-  void Simbolo1Click();
-  // The anchor marker's number (EditObjectProperties); false for another object.
-  bool EditAnchorProperties(TAEHoggetto* object);
-  // "Galleria immagini / album foto...": the document saved as a file first.
-  void Imagegalleryphotoalbum1Click();
+  std::unique_ptr<GalleryCommands> Gallery;
   // Run the dialogs in place of showing them modally (tests); each answers
   // the dialog's result.
   std::function<int(TFNewHyp& dialog)> NewHypertextHook;
   std::function<int(TFInsSym& dialog)> SymbolDialogHook;
   std::function<int(TFancora& dialog)> AnchorDialogHook;
   std::function<int(TFgallery& dialog)> GalleryDialogHook;
-  // --- pictures (main_form_pictures.cpp) ----------------------------------------------------
-  // "&Immagine/mappa..." (Ctrl+G): the image chooser for several pictures,
-  // one picture instance each at the caret.
-  void ImageButtonClick();
-  // The editor's picture from the clipboard: converted (TFimgFromClip), then
-  // its properties; a new instance made there goes back to the text box.
-  void EditorImageFromClip(QObject* Sender, QObject* Obj, TAEHoggetto*& Picture);
-  // "&Edita...": the picture under the menu (or active) in an outside editor.
-  void EditaImgClick();
-  void bindPictureEvents();
-  // The image chooser the property dialogs borrow (their host's ChooseImage).
-  ImageChoice chooseImage(const ImageRequest& request, QWidget* parent);
+  // --- pictures (insert_commands.h, object_commands.h) ---------------------------------------
+  // Pictures inserted, dropped or pasted are Inserting's, a picture edited
+  // in an outside program Objects', the image chooser Properties'.
   QAction* Immagine1 = nullptr;
   // Run the picture dialogs in place of showing them modally (tests).
   std::function<int(TFimmagini&)> ImageChooserHook;
   std::function<int(TFimgFromClip&)> ClipImageHook;
   std::function<int(TFeditImg&)> EditImageHook;
 
-  // --- find, replace and keyword search (main_form_search.cpp) --------------------------------
-  // The search window (TFcerca) in document mode: made by the first search
-  // command and kept; the repeat commands drive it from the main window.
-  QPointer<TFcerca> Fcerca;
+  // --- find, replace and keyword search (search_commands.h) ----------------------------------
+  // The search window (TFcerca) in document mode, the repeat commands and
+  // the search box of help-viewer mode: Search.
   QAction *CercaKeyButton = nullptr, *Cercaperparolachiave1 = nullptr, *Cercaconoperatori1 = nullptr,
           *Cercasostituisci1 = nullptr, *CercaSostituisci2 = nullptr, *Ripetiultimaricerca1 = nullptr,
           *Ripetinellipertesto1 = nullptr;
-  // The search box of help-viewer mode on ToolbarFile; nullptr outside it.
-  QLineEdit* FHelpSearchEdit = nullptr;
-  // The keyword tab when the document has keyword slots or the command came
-  // from the menu, else the word tab.
-  void CercaKeyButtonClick(bool fromMenu);
-  void Cercaconoperatori1Click();
-  void Cercasostituisci1Click();
-  void CercaSostituisci2Click();
-  void Ripetiultimaricerca1Click();
-  void Ripetinellipertesto1Click();
-  // Enter in the help search box: find in the page, else in the following
-  // pages; true when the key is consumed (something was found).
-  bool HelpSearchKeyPress(int key);
-  // The search window, made when missing.
-  TFcerca* SearchWindow();
-  // Makes the help-viewer search box once.
-  void MakeHelpSearchEdit();
-  // --- tools and the about box (main_form_tools.cpp) ------------------------------------------
+  std::unique_ptr<SearchCommands> Search;
+  // --- tools and the about box (tool_windows.h) -----------------------------------------------
   // The word count, the toolbars and the window list (none in help-viewer
   // mode), the about box; each dialog runs modally and goes afterwards.
+  // The tool windows of the sections above and these: Tools.
   QAction *Wordcount1 = nullptr, *Toolbars1 = nullptr, *Finestre1 = nullptr, *HelpAboutItem = nullptr;
-  void Wordcount1Click();
-  void Toolbars1Click();
-  void Finestre1Click();
-  // The about box with its button shown, captioned "Chiudere" when Sender is
-  // the window itself.
-  void HelpAbout(QObject* Sender);
+  std::unique_ptr<ToolWindows> Tools;
   // Runs the tools' dialogs, the about box and the list of save errors in
   // place of showing them modally (tests); answers the dialog's result.
   std::function<int(QDialog& dialog)> ToolDialogHook;
-  // Frees the start-up splash 1500 ms after the window was made.
-  QTimer* FSplashTimer = nullptr;
-  void CloseSplash();
   // --- publishing through the server extension (server_commands.h) -----------------------------
   // The menu Internet2 ("&Internet - Oxel", hidden at creation) and its
   // items; each opens TFrete modally on one of its pages (their work:
@@ -825,10 +632,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void AddShowremarks1Click(QObject* Sender);
   void LoadPageRemark();
   void StorePageRemark();
-  // The library of the option "DefaultLib" when it names a "*.cus" file,
-  // else "Custom/default.cus" of the user's data folder (made empty when
-  // missing).
-  void LoadPrototypeLibrary();
 
   // --- tools and help (main_form_help.cpp) ---------------------------------------------------
   // The help hypertext runs in a second instance of the program ("/HELP"
@@ -872,11 +675,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // (special and other links), on a misspelt word.
   QMenu *PopupMenuCorniceUnica = nullptr, *PopupMenuCorniceFiglia = nullptr, *PopupMenuTabella = nullptr,
         *PopupSpecLink = nullptr, *PopupGenLink = nullptr, *PopupMenuSpell = nullptr;
-  // Selects the whole text of the active control when it is a text box.
-  void Selezionatutto3Click();
-  // The background picture of the page of the box to act on goes to the
-  // clipboard; nothing when the page has none.
-  void CopiaSfondoincartellaappuntiClick();
+  // Their own commands (the select-all of the active text box, the page's
+  // background copied) are Objects'.
 
   // --- the formatting boxes and the ruler (main_form_styles.cpp) ----------------------------
   // The size box, the style box, the styles dialogs, the frame-set dialog
@@ -939,20 +739,14 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void placeSlaveControls(QToolBar* bar, Qt::Orientation orientation);
   void buildStatusBar();
   void buildContextMenus();
-  // The object commands' service, the context menus of object views given
-  // to the editor, and the object menus hidden until their object is edited.
+  // The object, property and prototype library services, the context menus
+  // of object views given to the editor, and the object menus hidden until
+  // their object is edited.
   void buildObjectMenus();
-  // The insertion service, the insertion toolbar's drop-down, the submenu
-  // Inserisci2 in the context menus, and the preparation of every context
-  // menu as it opens.
+  // The insertion and gallery services, the insertion toolbar's drop-down,
+  // the submenu Inserisci2 in the context menus, and the preparation of
+  // every context menu as it opens.
   void buildInsertMenus();
-  PropertyDialogHost objectDialogHost();
-  int runObjectDialog(QDialog& dialog);
-  bool insertAtCaret(std::unique_ptr<TAEHoggetto> object);
-  // A picture file dropped on a text box: chooser, properties, insertion.
-  void insertDroppedPicture(const QString& file);
-  bool canInsertObject() const;
-  void runPrototypeLibrary();
   // The page navigation's widgets and items, the page history and the page
   // commands (main_form_pages.cpp).
   void buildPages();
@@ -965,8 +759,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // status bar's progress of a converter.
   void lendRunner(CommandRunner& service);
   void lendProgress(ConverterProgress& service);
-  // The splash timer (main_form_tools.cpp).
+  // The search commands and the tool windows, lent what they need of the
+  // window (main_form_tools.cpp).
   void buildTools();
+  // A tool dialog run modally, or by ToolDialogHook; its result.
   int runToolDialog(QDialog& dialog);
   // The border strip, the remarks panel and its bar (main_form_skins.cpp).
   void buildSkins();
@@ -974,15 +770,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The help menu's service, the debugger switch and the picture editor's
   // download (main_form_help.cpp).
   void buildHelp();
-  // The quick special-link menus and the editor's link menus (after the
-  // page navigation made the quick menus).
-  void buildLinkMenus();
+  // The link service, the quick special-link menus and the editor's link
+  // menus (after the page navigation made the quick menus).
+  void buildLinks();
   // The editing and link services, lent what they need of the window.
   void buildEditingServices();
-  LinkDialogHost linkDialogHost();
-  HypertextSearchHost searchWindowHost();
-  LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
-  SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
@@ -999,7 +791,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void refocus();
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
-  void showHypertextPage(const QString& file, int page);
   void storePlacement();
   void restorePlacement();
   // Breaks the rows of the top and bottom docks so that no toolbar passes
@@ -1026,7 +817,3 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
 // The main window of the running program (set while it lives).
 extern TMainForm* MainForm;
 
-class TFabout;
-// The about box shown as the start-up splash; freed by the main window's
-// splash timer, or by the program's end.
-extern std::unique_ptr<TFabout> SplashForm;

@@ -33,18 +33,6 @@ bool isSlaveButton(const char* name) {
                      [name](const char* button) { return std::strcmp(button, name) == 0; });
 }
 
-// An icon of the desktop's theme; our own drawing where the theme has none.
-QIcon themeIcon(const char* name, const char* own) {
-  const QString ownFile = own ? QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg") : QString();
-  if (!name) return own ? QIcon(ownFile) : QIcon();
-  const QString themeName = QString::fromLatin1(name);
-  if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
-  // Themes of recent desktops draw only the symbolic variants.
-  const QString symbolic = themeName + QStringLiteral("-symbolic");
-  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
-  return own ? QIcon(ownFile) : QIcon();
-}
-
 std::size_t indexOf(MainCommand id) { return static_cast<std::size_t>(id); }
 
 } // namespace
@@ -52,14 +40,10 @@ std::size_t indexOf(MainCommand id) { return static_cast<std::size_t>(id); }
 // --- building -------------------------------------------------------------------------------------
 
 QAction* TMainForm::makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name) {
-  auto* action = new QAction(QString::fromUtf8(entry.Caption), parent);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setCheckable(entry.Toggles != Toggle::No);
-  connect(action, &QAction::triggered, this, [this, &entry] {
+  return newCommandItem(entry.Caption, parent, name, entry.Toggles != Toggle::No, [this, &entry] {
     if (entry.Work) command(entry.Rules, [this, &entry] { entry.Work(*this); });
     else entry.Run(*this);
   });
-  return action;
 }
 
 void TMainForm::buildCommands() {
@@ -69,16 +53,9 @@ void TMainForm::buildCommands() {
   for (const MainCommandEntry& entry : mainCommands()) {
     if (!entry.Name) continue;
     QAction* action = makeCommandItem(entry, this, entry.Name);
-    action->setIcon(themeIcon(entry.Icon, entry.OwnIcon));
-    if (entry.Hint) action->setToolTip(QString::fromUtf8(entry.Hint));
-    QList<QKeySequence> keys;
-    for (const QKeyCombination key : entry.Keys)
-      if (key.key() != Qt::Key_unknown) keys << QKeySequence(key);
-    action->setShortcuts(keys);
     // A key the window takes before its controls (FormKeyDown) is shown in
     // the menus but acts only through the window.
-    if (entry.WindowKey != Qt::Key_unknown && keys.contains(QKeySequence(Qt::CTRL | entry.WindowKey)))
-      action->setShortcutContext(Qt::WidgetShortcut);
+    dressCommandAction(action, entry.Icon, entry.OwnIcon, entry.Hint, entry.Keys, entry.WindowKey);
     if (entry.Toggles == Toggle::Alignment) alignments->addAction(action);
     if (entry.Toggles == Toggle::List) lists->addAction(action);
     commands_.at(indexOf(entry.Id)).Own = action;
@@ -87,51 +64,30 @@ void TMainForm::buildCommands() {
 }
 
 void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& items) {
-  auto* menu = qobject_cast<QMenu*>(target);
-  auto* bar = qobject_cast<QToolBar*>(target);
-  for (const CommandItem& item : items) {
-    switch (item.What) {
-      case CommandItem::Kind::Command: {
-        CommandActions& actions = commands_.at(indexOf(item.Command));
-        QAction* action = actions.Own;
-        // A toolbar shows the command's own action when it has one; a button
-        // that gives way to boxes, one that the mode shows or hides apart from
-        // the menus' item, or a command without one, has its own item.
-        if (item.Name && (!bar || !action || isSlaveButton(item.Name) ||
-                          modeRuleOf(QString::fromLatin1(item.Name)) != ModeRule::Both)) {
-          const MainCommandEntry& entry = commandEntry(item.Command);
-          action = makeCommandItem(entry, target, item.Name);
-          if (bar) {
-            action->setIcon(themeIcon(entry.Icon, entry.OwnIcon));
-            action->setToolTip(QString::fromUtf8(entry.Hint ? entry.Hint : entry.Caption));
-          }
-          actions.Items << action;
-        }
-        if (!action) throw std::logic_error("a menu names a command that has no action of its own");
-        target->addAction(action);
-        // A toolbar's name is its button's: the button shows the own action.
-        if (item.Name && bar) bar->widgetForAction(action)->setObjectName(QString::fromLatin1(item.Name));
-        break;
+  CommandLayoutFill<TMainForm, MainCommand> fill;
+  fill.Action = [this](const CommandItem& item, QWidget* into) {
+    auto* bar = qobject_cast<QToolBar*>(into);
+    CommandActions& actions = commands_.at(indexOf(item.Command));
+    QAction* action = actions.Own;
+    // A toolbar shows the command's own action when it has one; a button
+    // that gives way to boxes, one that the mode shows or hides apart from
+    // the menus' item, or a command without one, has its own item.
+    if (item.Name && (!bar || !action || isSlaveButton(item.Name) ||
+                      modeRuleOf(QString::fromLatin1(item.Name)) != ModeRule::Both)) {
+      const MainCommandEntry& entry = commandEntry(item.Command);
+      action = makeCommandItem(entry, into, item.Name);
+      if (bar) {
+        action->setIcon(commandIcon(entry.Icon, entry.OwnIcon));
+        action->setToolTip(QString::fromUtf8(entry.Hint ? entry.Hint : entry.Caption));
       }
-      case CommandItem::Kind::Separator: {
-        QAction* separator = menu ? menu->addSeparator() : bar->addSeparator();
-        if (item.Name) separator->setObjectName(QString::fromLatin1(item.Name));
-        break;
-      }
-      case CommandItem::Kind::Submenu: {
-        QMenu* sub = menu->addMenu(QString::fromUtf8(item.Submenu->Caption));
-        sub->setObjectName(QString::fromLatin1(item.Submenu->Name));
-        fillFromLayout(sub, item.Submenu->Items);
-        break;
-      }
-      case CommandItem::Kind::Box: {
-        auto* box = findChild<QWidget*>(QString::fromLatin1(item.Name), Qt::FindDirectChildrenOnly);
-        if (!box) throw std::logic_error("a toolbar names a box the window has not made");
-        bar->addWidget(box);
-        break;
-      }
+      actions.Items << action;
     }
-  }
+    return action;
+  };
+  fill.Box = [this](const char* name) {
+    return findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+  };
+  fillCommandLayout(target, items, fill);
 }
 
 void TMainForm::buildMenus() {
@@ -203,21 +159,7 @@ QAction* TMainForm::commandAction(MainCommand id) const {
 void TMainForm::command(MainCommand id, const std::function<void()>& work) { command(commandEntry(id).Rules, work); }
 
 void TMainForm::command(const CommandRules& rules, const std::function<void()>& work) {
-  if (!rules.InHelp && FHelpMode) return;
-  const bool guarded = rules.Guard == CommandGuard::Ready;
-  if (guarded && !FReady) return;
-  const bool busy = rules.Guard != CommandGuard::Free;
-  if (guarded) FReady = 0;
-  if (busy) FIdle = 0;
-  try {
-    work();
-  } catch (const CommandAborted&) {
-    // The author cancelled the command: there is nothing to tell.
-  } catch (...) {
-    MsgError(caughtFailureText(QStringLiteral("Errore sconosciuto.")));
-  }
-  if (guarded) FReady = 1;
-  if (busy) FIdle = 1;
+  if (!runUnderRules(rules, {FReady, FIdle, FHelpMode != 0}, work)) return;
   updateCommandStatus();
 }
 
@@ -239,10 +181,8 @@ void TMainForm::updateCommandStatus() {
     const CommandStatus status = statusOf(entry, context);
     const CommandActions& actions = commands_[indexOf(entry.Id)];
     auto show = [&status, &context](QAction* action) {
-      action->setEnabled(status.Enabled);
-      if (action->isCheckable()) action->setChecked(status.Checked);
-      action->setVisible(status.Visible && !action->property(GivenWay).toBool() &&
-                         shownInMode(action->objectName(), context.Mode));
+      showCommandStatus(action, status,
+                        !action->property(GivenWay).toBool() && shownInMode(action->objectName(), context.Mode));
     };
     if (actions.Own) show(actions.Own);
     for (QAction* item : actions.Items) show(item);

@@ -97,7 +97,7 @@ void TMainForm::HideEditingToolbars() {
 
 void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   if (FHelpMode) return;
-  ShowKeywordsOfEditStart(obj);
+  Tools->ShowKeywordsOfEditStart(obj);
   const EditStartRow row = editStartRow(classOf(obj));
   applyBar(ToolbarFormato, row.Formato);
   applyBar(ToolbarParag, row.Paragrafi);
@@ -427,8 +427,8 @@ void TMainForm::buildEditingServices() {
   links.ShowPicture = [this] { RefreshImageControls(); };
   links.CurrentPage = [this] { return GetCurrentPage(); };
   links.AddRecentPage = [this](int page) { History->AddRecentPage(page); };
-  links.ChooseTarget = [this](const LinkTargetRequest& request) { return runLinkTargetChooser(request); };
-  links.EditSpecialLink = [this](SpecialLinkRequest& request) { return runSpecialLinkDialog(request); };
+  links.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
+  links.EditSpecialLink = [this](SpecialLinkRequest& request) { return Following->EditSpecialLink(request); };
   links.AskScope = [this](TFeditLink& scope) { return EditLinkScopeHook ? EditLinkScopeHook(scope) : scope.exec(); };
   links.RunPluginProgram = [this](TFeditImg& window) { return EditImageHook ? EditImageHook(window) : window.exec(); };
   links.PluginValue = [](const QString& plugin, const QString& value) { return ReadPluginSetting(plugin, value); };
@@ -438,9 +438,9 @@ void TMainForm::buildEditingServices() {
         .replace(QLatin1Char('/'), QLatin1Char('\\'));
   };
   links.CommitPage = [this] { RefreshPage(); };
-  links.ShowAlbum = [this](int tab, TAEHoggetto* object) { ShowAlbum(tab, object); };
+  links.ShowAlbum = [this](int tab, TAEHoggetto* object) { Tools->ShowAlbum(tab, object); };
   links.MarkModified = [this] { SetModified(true); };
-  links.FollowLink = [this](TAEHbox* box, TAEHoggetto* link) { EditorDoLink(Editor, box, link); };
+  links.FollowLink = [this](TAEHbox* box, TAEHoggetto* link) { Following->EditorDoLink(Editor, box, link); };
   links.LastAnchor = [this] { return FLastAnchor; };
   Links = std::make_unique<LinkEditing>(*Editor, *mainAEHset, std::move(links));
 }

@@ -84,7 +84,7 @@ void TMainForm::NewBlankDocument() {
   aeh::New(*mainAEHset);
   Editor->SetTmpFrameSetMode(false);
   // What the searches window found belongs to the document that went.
-  MarkSearchesOutdated();
+  Tools->MarkSearchesOutdated();
   LoadExportOptions();
   if (FHelpMode) {
     Editor->ShowCoverPage();
@@ -96,7 +96,7 @@ void TMainForm::NewBlankDocument() {
     Editor->ShowCoverPage();
     SetModified(false);
   }
-  RefreshKeywordsWindow();
+  Tools->RefreshKeywordsWindow();
   FIdle = 1;
   refocus();
 }
@@ -137,38 +137,10 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   // The remarks panel opens by itself when the first page has a remark.
   FShowRemarksPending = FHelpMode ? 0 : 1;
   Editor->ShowCoverPage();
-  if (Fcerca) {
-    try {
-      Fcerca->ResetKeywordLists();
-    } catch (...) {
-      absorbFailure("the find window's lists wait for their next reload");
-    }
-  }
-  MarkSearchesOutdated();
-  RefreshKeywordsWindow();
+  Search->ResetKeywordLists();
+  Tools->MarkSearchesOutdated();
+  Tools->RefreshKeywordsWindow();
   refocus();
-}
-
-// A picture dropped on a text box: the image chooser on the file, then the
-// picture's properties; OK of both inserts the new picture at the caret.
-void TMainForm::insertDroppedPicture(const QString& file) {
-  activateWindow();
-  raise();
-  TFimmagini chooser(mainAEHset, this);
-  chooser.Mode = 3;
-  chooser.PresetFile = file;
-  const int chosen = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
-  if (chosen != 1 || !chooser.ChosenImage) return;
-  TFPropImm properties(propertyDialogHost(), this);
-  std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);
-  if (fresh)
-    properties.SetChosenImage(nullptr, std::move(fresh));
-  else
-    properties.SetChosenImage(chooser.ChosenImage);
-  const int result = RunPropertyDialog ? RunPropertyDialog(properties) : properties.exec();
-  if (result != QDialog::Accepted || !properties.NewInstance) return;
-  properties.NewInstance->SetFloating(false);
-  if (insertAtCaret(std::move(properties.NewInstance))) SetModified(true);
 }
 
 void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
@@ -181,7 +153,7 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
     } else if (!FHelpMode && action == OpenAction::Special) {
       Session->OpenSpecialFile(file, lowerExtension(file));
     } else if (!FHelpMode && action == OpenAction::Picture && Editing->Text()) {
-      insertDroppedPicture(file);
+      Inserting->DroppedPicture(file);
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
       Importing->ImportDroppedFiles(files);
     }
@@ -245,7 +217,7 @@ void TMainForm::buildSession() {
   window.OpenDialogHook = [this] { return OpenDialogHook; };
   window.NewDocument = [this] { NewBlankDocument(); };
   window.LoadDocument = [this](const QString& name, bool asTemplate) { LoadDocument(name, asTemplate); };
-  window.OpenPrototypeLibrary = [this](const QString& name) { OpenPrototypeLibrary(name); };
+  window.OpenPrototypeLibrary = [this](const QString& name) { Prototypes->Open(name); };
   window.OpenCdSettings = [this](const QString& name) { Cd->Open(name); };
   window.ImportAsNewDocument = [this](const QString& name, bool askSave) {
     Importing->ImportAsNewDocument(name, askSave);

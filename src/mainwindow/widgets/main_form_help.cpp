@@ -15,7 +15,7 @@ void TMainForm::buildHelp() {
   window.Refocus = [this] { refocus(); };
   window.OpenInEditor = [this](const QString& path) { Session->OpenFile(path, true); };
   window.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
-  window.PresentationHost = this;
+  window.PresentationHost = Following.get();
   window.Presentation = &Fdemo;
   window.RunPresentation = [this](TFdemo& demo) { return DemoHook ? DemoHook(demo) : demo.exec(); };
   window.SetIdle = [this](bool idle) { FIdle = idle ? 1 : 0; };

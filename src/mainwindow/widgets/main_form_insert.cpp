@@ -1,17 +1,18 @@
-// The insertion commands' service (insert_commands.h) made for the window,
-// with what it borrows of it; the multimedia, inline and floating-frame
-// dialogs are the window's (main_form_objects.cpp).
+// The insertion commands' service (insert_commands.h) and the service of
+// the new-hypertext chooser, the picture gallery and the CSV catalogue
+// (gallery_commands.h) made for the window, with what they borrow of it.
 //
 // The context menus share the Insert menu's actions in their submenu
 // Inserisci2 (one QAction can sit in several menus), and each context menu is
-// prepared here as it opens.
+// prepared by the insertion service as it opens.
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/album_dialog.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/text_box/popup_component.h"
-#include "editor/widgets/text_box/text_box.h"
+#include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/tool_bar.h"
+#include "mainwindow/widgets/gallery_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
 
 #include <QMenu>
@@ -20,20 +21,71 @@
 // --- the insertion service, the insertion submenu and the context menus ------------------------------
 
 void TMainForm::buildInsertMenus() {
-  InsertWindow window;
-  window.DialogParent = this;
-  window.Text = [this] { return Editing->Text(); };
-  window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> object) { return insertAtCaret(std::move(object)); };
-  window.DialogHost = [this] { return propertyDialogHost(); };
-  window.DialogRunner = [this] { return RunPropertyDialog; };
-  window.ChooseTarget = [this](const LinkTargetRequest& request) { return runLinkTargetChooser(request); };
-  window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
-  window.FlashTemplate = [this] { return FlashTemplateFile; };
-  window.Idle = [this]() -> quint8& { return FIdle; };
-  window.AnchorInserted = [this](int number) { FLastAnchor = number; };
-  window.Refocus = [this] { refocus(); };
-  window.ShowText = [this] { RefreshTextControls(); };
-  Inserting = std::make_unique<InsertCommands>(*Editor, *mainAEHset, std::move(window));
+  {
+    InsertWindow window;
+    lendRunner(window);
+    window.DialogParent = this;
+    window.HelpMode = [this] { return FHelpMode != 0; };
+    window.Text = [this] { return Editing->Text(); };
+    window.DialogHost = [this] { return Properties->DialogHost(); };
+    window.DialogRunner = [this] { return RunPropertyDialog; };
+    window.ObjectDialogHost = [this] { return Properties->ObjectDialogHost(); };
+    window.RunObjectDialog = [this](QDialog& dialog) { return Properties->RunObjectDialog(dialog); };
+    window.CurrentPage = [this] { return GetCurrentPage(); };
+    window.PrototypeLibrary = [this] { return Prototypes->Library(); };
+    window.RunPrototypeLibrary = [this] { Prototypes->Run(); };
+    window.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
+    window.LendImagePlugins = [this](TFimmagini& chooser) { Plugins->LendImagePlugins(chooser); };
+    window.LendTextPlugins = [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); };
+    window.ShowHelp = [this] { Help->ShowHelp(); };
+    window.FontName = [this] { return FontName->FontName(); };
+    window.ImageChooserHook = [this] { return ImageChooserHook; };
+    window.ClipImageHook = [this] { return ClipImageHook; };
+    window.SymbolDialogHook = [this] { return SymbolDialogHook; };
+    window.Raise = [this] {
+      activateWindow();
+      raise();
+    };
+    window.InsertMenu = [this] { return Inserisci1; };
+    window.ContextInsertMenu = [this] { return Inserisci2; };
+    window.PrepareReferredPageItems = [this](QMenu* menu) {
+      Objects->PrepareReferredPageItems(menu, Vaiapaginariferita1, Vaiapaginariferita2);
+    };
+    window.SetPopupControl = [this](QObject* control) { FPopupControl = control; };
+    window.SetModified = [this] { SetModified(true); };
+    window.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
+    window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
+    window.FlashTemplate = [this] { return FlashTemplateFile; };
+    window.Idle = [this]() -> quint8& { return FIdle; };
+    window.AnchorInserted = [this](int number) { FLastAnchor = number; };
+    window.ShowText = [this] { RefreshTextControls(); };
+    Inserting = std::make_unique<InsertCommands>(*Editor, *mainAEHset, std::move(window));
+  }
+  {
+    GalleryWindow window;
+    lendRunner(window);
+    window.DialogParent = this;
+    window.HelpMode = [this] { return FHelpMode != 0; };
+    window.Ready = [this] { return FReady != 0; };
+    window.DialogHost = [this] { return Properties->DialogHost(); };
+    window.ShowHelp = [this] { Help->ShowHelp(); };
+    window.TemplatesFolder = [this] { return TemplatesFolder(); };
+    window.QuerySaveChanges = [this] { return Session->QuerySaveChanges(); };
+    window.LoadDocument = [this](const QString& fileName, bool asTemplate) { LoadDocument(fileName, asTemplate); };
+    window.NewDocument = [this] { NewBlankDocument(); };
+    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
+    window.PreviousCaption = [this] { return BPrecedente ? BPrecedente->toolTip() : QString(); };
+    window.NextCaption = [this] { return Bseguente ? Bseguente->toolTip() : QString(); };
+    window.HtmlConverter = [this] { return mainAEHtoHtml.get(); };
+    window.RunToolDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
+    window.NewHypertextHook = [this] { return NewHypertextHook; };
+    window.GalleryDialogHook = [this] { return GalleryDialogHook; };
+    window.CsvCatalogueHook = [this] { return CsvCatalogueHook; };
+    window.SetModified = [this] { SetModified(true); };
+    window.ShowText = [this] { RefreshTextControls(); };
+    window.StylesChanged = [this] { Styles->FillStyleBox(); };
+    Gallery = std::make_unique<GalleryCommands>(*Editor, *mainAEHset, std::move(window));
+  }
 
   if (QAction* meta = findChild<QAction*>(QStringLiteral("Meta1"))) meta->setText(QStringLiteral("&Meta..."));
 
@@ -41,7 +93,8 @@ void TMainForm::buildInsertMenus() {
   addToolBar(Qt::BottomToolBarArea, ToolbarInserimenti);
   // The custom components' button: a click inserts one, its arrow offers
   // the quick ones.
-  RebuildCustomMenu();
+  Prototypes->RebuildMenu();
+  PopupMenuCus = Prototypes->Menu();
   if (auto* button = ToolbarInserimenti->findChild<QToolButton*>(QStringLiteral("CustomButton"))) {
     button->setMenu(PopupMenuCus);
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -49,45 +102,17 @@ void TMainForm::buildInsertMenus() {
 
   Inserisci2 = new QMenu(QStringLiteral("&Inserisci"), this);
   Inserisci2->setObjectName(QStringLiteral("Inserisci2"));
-  GatherInsertMenu(Inserisci2);
+  InsertCommands::GatherInsertMenu(Inserisci1, Inserisci2);
   for (QMenu* menu : {PopupMenuCorniceFiglia, PopupMenuCorniceUnica, PopupMenuTabella, PopupSpecLink, PopupGenLink,
                       PopupMenuInput, PopupMenuSemplice, PopupMenuButton, PopupHeader}) {
     const QList<QAction*> items = menu->actions();
     menu->insertMenu(items.size() > 1 ? items.at(1) : nullptr, Inserisci2);
   }
 
-  connect(Inserisci1, &QMenu::aboutToShow, this, [this] { GatherInsertMenu(Inserisci1); });
   for (QMenu* menu : findChildren<QMenu*>()) {
     if (!menu->objectName().startsWith(QStringLiteral("Popup")) || menu == PopupMenuCus) continue;
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { PopupDefocusFormPopup(menu); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { Inserting->PrepareContextMenu(menu); });
   }
   if (PopupMenuCus)
-    connect(PopupMenuCus, &QMenu::aboutToShow, this, [this] { PopupDefocusFormPopup(PopupMenuCus); });
-}
-
-void TMainForm::GatherInsertMenu(QMenu* Target) {
-  // The Insert menu holds the items; another menu shows the same actions.
-  if (!Target || Target == Inserisci1) return;
-  const QList<QAction*> items = Inserisci1->actions();
-  if (Target->actions() == items) return;
-  for (QAction* action : Target->actions()) Target->removeAction(action);
-  Target->addActions(items);
-}
-
-void TMainForm::PopupDefocusFormPopup(QMenu* Sender) {
-  if (!Sender) return;
-  QObject* control = PopupComponent(Sender);
-  if (!FHelpMode) {
-    if (Sender->actions().contains(Inserisci2->menuAction())) GatherInsertMenu(Inserisci2);
-    const QString name = Sender->objectName();
-    if (name == QStringLiteral("PopupMenuSemplice") || name == QStringLiteral("PopupMenuInput"))
-      Objects->PrepareReferredPageItems(Sender, Vaiapaginariferita1, Vaiapaginariferita2);
-  }
-  if (!control) return;
-  FPopupControl = control;
-  // The menu takes the focus: the text box's caret goes meanwhile.
-  if (auto* widget = qobject_cast<QWidget*>(control)) {
-    if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data()); box && widget->window() == box->window())
-      box->Caret.SetShown(false);
-  }
+    connect(PopupMenuCus, &QMenu::aboutToShow, this, [this] { Inserting->PrepareContextMenu(PopupMenuCus); });
 }

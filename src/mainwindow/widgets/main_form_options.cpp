@@ -16,7 +16,7 @@ void TMainForm::buildOptions() {
   window.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
   window.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   window.StopPlacementStorage = [this] { FStorePlacement = false; };
-  window.PropertyKit = [this] { return propertyDialogHost(); };
+  window.PropertyKit = [this] { return Properties->DialogHost(); };
   window.PropertyDialogRunner = [this] { return RunPropertyDialog; };
   window.HtmlConverter = mainAEHtoHtml.get();
   Options = std::make_unique<OptionsCommands>(*Editor, *mainAEHset, *QoSpellChecker1, std::move(window));

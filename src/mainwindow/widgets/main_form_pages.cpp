@@ -97,8 +97,8 @@ void TMainForm::buildPages() {
   pages.Parent = this;
   pages.HelpMode = [this] { return FHelpMode != 0; };
   pages.ChooseTarget = [this](const LinkTargetRequest& request) {
-    if (LinkTargetHook) return LinkTargetHook(request);
-    return ChooseLinkTarget(linkDialogHost(), request, this, LinkChooserHook);
+    if (Following->LinkTargetHook) return Following->LinkTargetHook(request);
+    return ChooseLinkTarget(Following->DialogHost(), request, this, LinkChooserHook);
   };
   pages.CommitPage = [this] { RefreshPage(); };
   pages.ShowModifiedState = [this] { ShowModifiedState(); };
@@ -117,13 +117,13 @@ void TMainForm::buildPages() {
                          {Collegamentospecialevelocea1, N38, false},
                          {Collegamentospecialevelocea5, N50, false},
                          {PopupMenuChPag, N39, true}};
-  history.OpenAddress = [this](const QString& address) { OpenHypertextAddress(address); };
+  history.OpenAddress = [this](const QString& address) { Following->OpenHypertextAddress(address); };
   history.PageChanging = &FPageChanging;
   history.FollowingLink = &FFollowingLink;
   history.ShowRemark = [this] { LoadPageRemark(); };
   history.ShowPageNumber = [this](int page) { Pages->ShowPageNumber(page); };
   history.ResetPageSearch = [this] {
-    if (Fcerca) Fcerca->ResetPageSearch();
+    if (Search) Search->ResetPageSearch();
   };
   history.QuickSpecialLink = [this](int page) {
     if (OnQuickSpecialLink) OnQuickSpecialLink(page);

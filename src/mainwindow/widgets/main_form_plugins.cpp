@@ -38,7 +38,7 @@ void TMainForm::BuildPluginMenus() {
     window.ObjectPluginMenu = [this] { return FImagePluginMenu; };
     window.HelpMode = [this] { return FHelpMode != 0; };
     window.Text = [this] { return Editing->Text(); };
-    window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> object) { return insertAtCaret(std::move(object)); };
+    window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> object) { return Inserting->AtCaret(std::move(object)); };
     window.PictureOfContext = [this] { return Objects->PictureOfContext(); };
     window.RunExternal = [this](TFeditImg& dialog) { return EditImageHook ? EditImageHook(dialog) : dialog.exec(); };
     window.SetModified = [this] { SetModified(true); };

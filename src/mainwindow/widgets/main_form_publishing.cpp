@@ -11,6 +11,7 @@
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/report_windows.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "mainwindow/widgets/export_dialog.h"
 #include "mainwindow/widgets/import_dialog.h"
 #include "mainwindow/widgets/open_html_chooser.h"
@@ -80,7 +81,7 @@ void TMainForm::buildPublishing() {
     window.NewDocument = [this] { NewBlankDocument(); };
     window.LoadDocument = [this](const QString& file) { LoadDocument(file, false); };
     window.CopyHypertext = [this](const QString& hypertext, bool askSave) {
-      return RunNewHypertextChooser(hypertext, askSave);
+      return Gallery->ChooseNewHypertext(hypertext, askSave);
     };
     window.SetCaption = [this](const QString& name) { SetCaption(name); };
     window.AddRecentFile = [this](const QString& name) { AddRecentFile(name); };

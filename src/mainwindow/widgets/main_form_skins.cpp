@@ -38,8 +38,6 @@
 
 namespace {
 
-QString userDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
-
 std::string remarkName(int page) { return "remark" + std::to_string(page); }
 
 // A remark as the memo shows it (lines end in "\n") and as it is stored
@@ -262,31 +260,6 @@ void TMainForm::StorePageRemark() {
   // An empty text removes the setting.
   settings->SetSetting(name, text.isEmpty() ? std::string() : EncodeOneLine(DocumentBytes(mainAEHset, text)));
   aeh::SetModified(*mainAEHset, true);
-}
-
-// --- the prototype library ------------------------------------------------------------------
-
-void TMainForm::LoadPrototypeLibrary() {
-  QString path = ReadOption(QStringLiteral("DefaultLib"));
-  if (!path.endsWith(QStringLiteral(".cus"), Qt::CaseInsensitive))
-    path = QDir(userDataFolder()).filePath(QStringLiteral("Custom/default.cus"));
-  AEHsetLib = aeh::MakeDocument();
-  aeh::SetUndoDeep(*AEHsetLib, 0);
-  AEHsetLibPath = path;
-  if (!QFileInfo::exists(path)) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // The library the program was installed with is the user's first one.
-    const QString installed = HtmlTemplatePath(QStringLiteral("Custom/default.cus"));
-    if (!installed.isEmpty() && QFile::copy(installed, path))
-      QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-  }
-  if (QFileInfo::exists(path)) {
-    aeh::SetAEHFileName(*AEHsetLib, path);
-  } else {
-    aeh::New(*AEHsetLib);
-    // A library that cannot be written is reported by the save itself.
-    aeh::SaveToFile(*AEHsetLib, path, 2, 0);
-  }
 }
 
 // --- HTML export options ----------------------------------------------------------------------

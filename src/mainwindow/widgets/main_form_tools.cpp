@@ -1,73 +1,64 @@
-// The tools' dialogs of the main window (word count, toolbars, window
-// list), the about box and the start-up splash it also is.
+// The search commands and the tool windows (search_commands.h,
+// tool_windows.h) made for the window, with what they borrow of it, and the
+// private messages of the windows they open.
 
-#include "dialogs/links/widgets/about_box.h"
-#include "dialogs/links/widgets/word_count_dialog.h"
-#include "editor/widgets/frames/frame_set.h"
-#include "foundation/low_resources.h"
+#include "dialogs/links/widgets/image_chooser.h"
+#include "editor/private_messages.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_form.h"
-#include "mainwindow/widgets/window_list_dialogs.h"
 
-#include <QPushButton>
-#include <QTimer>
-
-std::unique_ptr<TFabout> SplashForm;
+#include <QStatusBar>
 
 void TMainForm::buildTools() {
-  FSplashTimer = new QTimer(this);
-  FSplashTimer->setObjectName(QStringLiteral("FSplashTimer"));
-  FSplashTimer->setSingleShot(true);
-  FSplashTimer->setInterval(1500);
-  connect(FSplashTimer, &QTimer::timeout, this, [this] { CloseSplash(); });
-  FSplashTimer->start();
-}
+  SearchWindow search;
+  lendRunner(search);
+  search.Main = this;
+  search.EditMenu = EditMenu;
+  search.ClipboardItems = {EditCopyItem, EditPasteItem, EditCutItem};
+  search.HelpSearchBar = ToolbarFile;
+  search.Idle = &FIdle;
+  search.ShowStatus = [this](const QString& text) {
+    if (text.isEmpty())
+      statusBar()->clearMessage();
+    else
+      statusBar()->showMessage(text);
+  };
+  search.ShowFramesView = [this] {
+    command(MainCommand::ShowFrames, [this] { PageView->ShowFrames(false); });
+  };
+  Search = std::make_unique<SearchCommands>(*mainAEHset, *Editor, std::move(search));
 
-void TMainForm::CloseSplash() {
-  FSplashTimer->stop();
-  if (!SplashForm) return;
-  SplashForm.reset();
-  Editor->update();
+  ToolsWindow tools;
+  lendRunner(tools);
+  tools.Main = this;
+  tools.Idle = &FIdle;
+  tools.Ready = [this] { return FReady != 0; };
+  tools.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
+  tools.ShowHelp = [this] { Help->ShowHelp(); };
+  tools.CommitPage = [this] { RefreshPage(); };
+  tools.MarkModified = [this] { SetModified(true); };
+  tools.Text = [this] { return Editing->Text(); };
+  tools.ShowText = [this] { RefreshTextControls(); };
+  tools.LinkHost = [this] { return Following->DialogHost(); };
+  tools.OpenHypertextAddress = [this](const QString& address) { Following->OpenHypertextAddress(address); };
+  tools.OpenFileLink = [this](TAEHoggetto* link) { Following->OpenFileLink(link); };
+  tools.OpenDesktopAddress = [this](const QString& address) { Following->OpenDesktopAddress(address); };
+  tools.OpenFileHook = [this] { return OpenDialogHook; };
+  tools.ChooserRun = [this] { return LinkChooserHook; };
+  tools.RunImageChooser = [this](TFimmagini& chooser) {
+    Plugins->LendImagePlugins(chooser);
+    return ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
+  };
+  tools.PageSetup = [this] { return FPageSetupDialog; };
+  tools.PrinterSetup = [this] { FPrinterSetupDialog->Execute(); };
+  Tools = std::make_unique<ToolWindows>(*mainAEHset, *Editor, std::move(tools));
 }
 
 int TMainForm::runToolDialog(QDialog& dialog) { return ToolDialogHook ? ToolDialogHook(dialog) : dialog.exec(); }
 
-void TMainForm::Wordcount1Click() {
-  command(MainCommand::WordCount, [this] {
-    if (LowResources(true)) return;
-    WordCountHost host;
-    host.Document = mainAEHset;
-    host.MainEditor = Editor;
-    host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
-    TFwordcount dialog(std::move(host));
-    runToolDialog(dialog);
-    refocus();
-  });
-}
-
-void TMainForm::Toolbars1Click() {
-  command(MainCommand::Toolbars, [this] {
-    if (LowResources(true)) return;
-    TFtoolbar dialog(this);
-    runToolDialog(dialog);
-    refocus();
-  });
-}
-
-void TMainForm::Finestre1Click() {
-  command(MainCommand::WindowList, [this] {
-    if (LowResources(true)) return;
-    TFFinestre dialog(this);
-    runToolDialog(dialog);
-    refocus();
-  });
-}
-
-void TMainForm::HelpAbout(QObject* Sender) {
-  command(MainCommand::About, [this, Sender] {
-    TFabout about(this);
-    about.BOk->show();
-    if (Sender == this) about.BOk->setText(QStringLiteral("Chiudere"));
-    runToolDialog(about);
-    refocus();
-  });
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == ACM_DESTROY && Tools)
+    return dispatchPrivateMessage(event, [this](const TPrivateMessage& message) { Tools->AcmDestroy(message); });
+  return QMainWindow::event(event);
 }

@@ -1,5 +1,8 @@
 #include "mainwindow/widgets/object_commands.h"
 
+#include "dialogs/links/widgets/external_editor.h"
+#include "mainwindow/widgets/main_commands.h"
+
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -64,6 +67,17 @@ TMyyFloating* floatingAround(QObject* control) {
   for (QObject* o = control; o; o = o->parent())
     if (auto* floating = qobject_cast<TMyyFloating*>(o)) return floating;
   return nullptr;
+}
+
+// The table of a control: the view itself, or the table whose cell it is.
+TMyyTable* tableOfControl(QObject* control, TAEHbox*& cell) {
+  cell = nullptr;
+  if (auto* table = qobject_cast<TMyyTable*>(control)) return table;
+  auto* box = qobject_cast<TAEHbox*>(control);
+  if (!box) return nullptr;
+  auto* table = qobject_cast<TMyyTable*>(box->parentWidget());
+  if (table) cell = box;
+  return table;
 }
 
 } // namespace
@@ -143,12 +157,44 @@ void ObjectCommands::SavePictureAs() {
   refocus();
 }
 
+void ObjectCommands::EditPicture() {
+  TMyyImage* picture = PictureOfContext();
+  TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
+  if (!instance) return;
+  window_.Run(commandEntry(MainCommand::EditPicture).Rules, [&] {
+    TAEHoggetto* image = aeh::ObjectAt(document_, static_cast<int>(TOggettiHel::immagine),
+                                       instance->Record().i32(rec::instance::Picture));
+    if (!image || image->IsDeleted()) return;
+    TFeditImg window(&document_, window_.DialogParent);
+    window.Mode = 0;
+    window.TargetInstance = instance;
+    window.TargetImage = image;
+    window.MainEditor = &editor_;
+    window.OnOptions = window_.ImageEditorOptions;
+    const std::function<int(TFeditImg&)> hook = window_.EditImageHook();
+    if ((hook ? hook(window) : window.exec()) != 1) return;
+    aeh::SetModified(document_, true);
+    window_.SetModified();
+  });
+  refocus();
+}
+
 // --- tables ---------------------------------------------------------------------------------------
+
+bool ObjectCommands::FindTable(TMyyTable*& table, TAEHbox*& cell) {
+  table = tableOfControl(editor_.ActiveControl.data(), cell);
+  QMenu* menu = window_.TableMenu ? window_.TableMenu() : nullptr;
+  if (!table && !editor_.ActiveControl && menu) {
+    table = tableOfControl(PopupComponent(menu), cell);
+    SetPopupComponent(menu, nullptr);
+  }
+  return table && table->TableObject();
+}
 
 void ObjectCommands::SelectTable() {
   TMyyTable* table = nullptr;
   TAEHbox* cell = nullptr;
-  if (!window_.FindTable(table, cell)) return;
+  if (!FindTable(table, cell)) return;
   if (auto* box = qobject_cast<TAEHbox*>(table->parentWidget())) box->SelectObjectView(table);
 }
 
@@ -156,7 +202,7 @@ void ObjectCommands::atTableCell(QAction* button, void (TMyyTable::*change)(QObj
   ButtonHeld held(button);
   TMyyTable* table = nullptr;
   TAEHbox* cell = nullptr;
-  if (!window_.FindTable(table, cell) || !cell) return;
+  if (!FindTable(table, cell) || !cell) return;
   (table->*change)(cell);
 }
 
@@ -248,4 +294,24 @@ void ObjectCommands::EditFloatingPage(QMenu* menu) {
   if (shown < 0) shown = floating->PageToShow();
   const TAEHoggetto* page = aeh::ObjectAt(document_, static_cast<int>(TOggettiHel::testoHtml), shown);
   if (page && !page->IsDeleted()) editor_.PostLinkToRef(page->GetRef());
+}
+
+// --- the editor's context menus ----------------------------------------------------------------------
+
+void ObjectCommands::SelectActiveText() {
+  window_.Run(commandEntry(MainCommand::SelectActiveText).Rules, [this] {
+    if (auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data())) {
+      box->SelectAll();
+      box->ShowSelection();
+    }
+    if (!window_.HelpMode()) window_.ShowText();
+  });
+}
+
+void ObjectCommands::CopyPageBackground() {
+  window_.Run(commandEntry(MainCommand::CopyPageBackground).Rules, [this] {
+    TAEHbox* box = editor_.CurrentBox();
+    TAEHtesto* page = box ? box->PageInstance() : nullptr;
+    if (TAEHoggetto* background = page ? page->AuxObject() : nullptr) background->CopyToClipboard();
+  });
 }

@@ -3,12 +3,15 @@
 // their zones (size, zones, stacking, saving the picture's file), tables
 // (selection, rows and columns), the object views reached from their
 // context menus (their object, a form button's link, the page an object
-// refers to) and floating frames (going back, editing their page).
+// refers to), floating frames (going back, editing their page), a picture
+// edited in an outside program and the page's background copied.
 //
 // A command takes its object from the editor's active control or, coming
 // from a context menu, from the control the menu was opened on; without its
 // object it does nothing. The main window's command table calls it; the
 // window lends it what it needs through ObjectWindow.
+
+#include "mainwindow/widgets/command_window.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,22 +24,23 @@ class QWidget;
 class TAEHbox;
 class TAEHoggetto;
 class TAEHset;
+class TFeditImg;
 class TInsiemeCornici;
 class TMyyFloating;
 class TMyyImage;
 class TMyyTable;
 
 // What the object commands need of the window that runs them.
-struct ObjectWindow {
+struct ObjectWindow : CommandRunner {
   QWidget* DialogParent = nullptr;
   // The control the last context menu was opened on (none: nullptr).
   std::function<QObject*()> PopupControl;
   // The picture menu, whose control stands for the picture when no control
   // is active.
   std::function<QMenu*()> PictureMenu;
-  // The table the table commands act on, and the cell box (see
-  // TMainForm::FindTableTarget); false when none.
-  std::function<bool(TMyyTable*& table, TAEHbox*& cell)> FindTable;
+  // The table's context menu, whose control stands for the table when no
+  // control is active.
+  std::function<QMenu*()> TableMenu;
   // Runs the picture save dialog in place of the window's own (tests): true
   // with a file chosen; given the proposed name. Empty: the dialog.
   std::function<std::function<bool(QString& fileName)>()> SaveDialogHook;
@@ -47,7 +51,14 @@ struct ObjectWindow {
   // Leaving edit mode shows the page again.
   std::function<void()> RefreshOnPreview;
   std::function<bool()> HelpMode;
-  std::function<void()> Refocus;
+  // Runs the outside-editor window in place of showing it (tests); empty:
+  // modally.
+  std::function<std::function<int(TFeditImg&)>()> EditImageHook;
+  // The program options on the outside image editor.
+  std::function<void()> ImageEditorOptions;
+  // The document changed; the text controls follow the selection.
+  std::function<void()> SetModified;
+  std::function<void()> ShowText;
 };
 
 class ObjectCommands {
@@ -67,7 +78,14 @@ class ObjectCommands {
   void ToFront();
   // The picture's file written where the author chooses.
   void SavePictureAs();
+  // "&Edita...": the picture in an outside editor.
+  void EditPicture();
 
+  // --- tables ---
+  // The table the table commands act on: the active table view (cell
+  // none), the table of the active cell box (that box the cell), else the
+  // same for the control of the table's context menu. False when none.
+  bool FindTable(TMyyTable*& table, TAEHbox*& cell);
   // --- tables: the row and column commands hold their toolbar button off
   // while they run ---
   void SelectTable();
@@ -93,6 +111,13 @@ class ObjectCommands {
   TMyyFloating* FloatingFrameOfContext(QMenu* menu);
   void FloatingBack(QMenu* menu);
   void EditFloatingPage(QMenu* menu);
+
+  // --- the editor's context menus ---
+  // The whole text of the active control when it is a text box.
+  void SelectActiveText();
+  // The background picture of the page of the box to act on goes to the
+  // clipboard; nothing when the page has none.
+  void CopyPageBackground();
 
  private:
   void atTableCell(QAction* button, void (TMyyTable::*change)(QObject*));

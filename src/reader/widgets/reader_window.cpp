@@ -183,14 +183,6 @@ QSize TMainForm::screenSize() const {
   return screen ? screen->size() : QSize(1024, 768);
 }
 
-void TMainForm::guarded(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (...) {
-    MsgError(caughtFailureText());
-  }
-}
-
 void TMainForm::refocus() {
   if (Editor && isVisible()) Editor->RefocusActiveControl();
 }
@@ -259,7 +251,6 @@ void TMainForm::RunScheduledShow() {
     // Flags and bars change on a hidden window, so that it appears once, as
     // the author set it.
     if (isVisible()) hide();
-    for (QAction* item : {Resize1}) item->setChecked(!layout.Maximized);
     setWindowFlag(Qt::FramelessWindowHint, layout.NoBorder);
     menuBar()->setVisible(!layout.NoMainMenu);
     statusBar()->setVisible(!layout.NoToolbars);
@@ -312,15 +303,15 @@ void TMainForm::RunScheduledShow() {
     absorbFailure("a show that fails leaves the window as far as it got");
   }
   Serving = false;
+  updateCommandStatus();
   // A request that came in during this show is followed by the next one.
   if (firstShowDone_ && !PageServer->PendingShowRequest().isEmpty()) ShowTask->SetEnabled(true);
 }
 
 void TMainForm::EditButtonClick() {
   Editor->DefocusActiveControl();
-  // The reader builds no editing item: what remains to hide are the view's
-  // own switches an author uses.
-  Mostracornici1->setVisible(false);
+  // The reader builds no editing item; the view's own switches an author
+  // uses stay hidden by their status.
   Editor->SetReadOnly(true);
   StatusPanels[0]->clear();
   if (!BrochureMode) StatusPanels[2]->clear();
@@ -333,7 +324,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!FirstShowEnabled || firstShowDone_) return;
   firstShowDone_ = true;
-  guarded([this] { FormShow(); });
+  command(CommandRules{CommandGuard::Free, true}, [this] { FormShow(); });
 }
 
 void TMainForm::FormShow() {
@@ -449,25 +440,23 @@ void TMainForm::FormResize() {
     showMaximized();
     return;
   }
-  Resize1->setChecked(windowState() == Qt::WindowNoState);
+  updateCommandStatus();
   Editor->ScheduleVideoRefresh();
 }
 
 void TMainForm::Resize1Click() {
   if (ResizeLocked) {
     MsgInfo(QStringLiteral("Questa funzione è stata disabilitata dall'autore."));
-    Resize1->setChecked(false);
     return;
   }
-  // The check mark shows the state before the click: normal goes maximised.
+  // The check mark follows the window's state (the status pass): normal
+  // goes maximised.
   if (!isMaximized()) {
     if (FullScreenMenuless) menuBar()->setVisible(false);
     showMaximized();
-    Resize1->setChecked(false);
   } else {
     menuBar()->setVisible(true);
     showNormal();
-    Resize1->setChecked(true);
   }
 }
 
@@ -488,7 +477,8 @@ void TMainForm::ApplySkin() {
 void TMainForm::EditorDropFile(const QStringList& files) {
   if (files.isEmpty()) return;
   const QString first = files.first().left(260);
-  if (first.endsWith(QLatin1String(".aeh"), Qt::CaseInsensitive)) guarded([this, first] { OpenPublication(first); });
+  if (first.endsWith(QLatin1String(".aeh"), Qt::CaseInsensitive))
+    command(readerCommandEntry(ReaderCommand::FileOpen).Rules, [this, first] { OpenPublication(first); });
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -523,7 +513,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       bool swallowed = false;
-      guarded([&] { swallowed = QuickSearchKeyPress(key); });
+      command(readerCommandEntry(ReaderCommand::Search).Rules, [&] { swallowed = QuickSearchKeyPress(key); });
       return swallowed;
     }
   }

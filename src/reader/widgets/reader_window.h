@@ -19,11 +19,13 @@
 
 #include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
+#include "reader/widgets/reader_commands.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -146,6 +148,25 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<void()> ReleaseInstanceKey;
   // Where the screen's size is taken from (tests give their own).
   std::function<QSize()> ScreenSize;
+
+  // --- the command table (reader_window_menus.cpp) ------------------------------------------
+  // The command guard: FReady is 0 while a guarded command runs, FIdle while
+  // any command but a free one runs.
+  quint8 FReady = 1;
+  quint8 FIdle = 1;
+  // The facts the status functions answer from, as they are now.
+  ReaderCommandContext commandContext() const;
+  // Sets every command's items from its status function; after every page
+  // change and command.
+  void updateCommandStatus();
+  // The command's own action.
+  QAction* commandAction(ReaderCommand id) const;
+  // Runs the command as its item would, when its status lets it: false when
+  // it is disabled.
+  bool dispatch(ReaderCommand id);
+  // Runs work under the rules; an error is told and never leaves it; the
+  // status pass follows.
+  void command(const CommandRules& rules, const std::function<void()>& work);
 
   // --- documents (reader_window.cpp) -----------------------------------------------------
   void OpenPublication(const QString& file);
@@ -275,8 +296,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   bool setUpPrinter();
   int runDialog(QDialog& dialog);
   void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
-  // Runs a command's body; an error is told and never leaves the handler.
-  void guarded(const std::function<void()>& body);
-
+  std::unique_ptr<CommandTable<ReaderCommandEntry>> commands_;
   bool firstShowDone_ = false;
 };

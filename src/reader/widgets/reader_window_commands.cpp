@@ -214,7 +214,7 @@ void TMainForm::Opzionidistampa1Click() {
 // A frame printed from a link or a frame's menu: the page of its box.
 void TMainForm::printCurrentPage(TAEHoggetto* page) {
   if (!page) return;
-  guarded([this, page] {
+  command(CommandRules{CommandGuard::Free, true}, [this, page] {
     if (!loadPrinterProfile() && !setUpPrinter()) return;
     WaitCursor hourglass;
     const PrinterRun run = PrintPageOnPrinter(*PageSetup, *page, StoredPrintOptions());

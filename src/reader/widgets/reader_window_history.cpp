@@ -24,7 +24,10 @@ void TMainForm::EditorPageChanged() {
   ShowPageRemark();
   if (Fcerca) Fcerca->ResetPageSearch();
   const int page = Editor->MainPageNumber();
-  if (page < 0) return;
+  if (page < 0) {
+    updateCommandStatus();
+    return;
+  }
   const QString entry = QStringLiteral("oxel://") + aeh::AEHFileName(*mainAEHset) + QLatin1Char('|') + QString::number(page);
   if (RecordHistory && !Editor->IsShowingTmpFrameSet && HistoryCombo->currentText() != entry) {
     const int at = HistoryCombo->count() == 0 ? 0 : HistoryCombo->currentIndex() + 1;
@@ -35,6 +38,7 @@ void TMainForm::EditorPageChanged() {
   }
   setCaptionFromFile();
   if (ReleaseInstanceKey) ReleaseInstanceKey();
+  updateCommandStatus();
 }
 
 void TMainForm::BPrecedenteClick() { MoveInHistory(HistoryCombo->currentIndex() - 1); }
@@ -55,13 +59,9 @@ void TMainForm::MoveInHistory(int index) {
   ProgrammaticPageChange = true;
   HistoryCombo->setCurrentIndex(index);
   ProgrammaticPageChange = false;
-  const bool back = index > 0;
-  const bool forward = index < HistoryCombo->count() - 1;
-  BPrecedente->setEnabled(back);
-  Precedente1->setEnabled(back);
-  Bseguente->setEnabled(forward);
-  Seguente1->setEnabled(forward);
   RecordHistory = true;
+  // Back and forward follow the place in the history.
+  updateCommandStatus();
 }
 
 void TMainForm::AddRecentFile(const QString& file) {

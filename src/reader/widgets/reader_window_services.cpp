@@ -32,9 +32,8 @@ bool TMainForm::FollowPendingShowRequest() {
 // --- updates ------------------------------------------------------------------------------
 
 void TMainForm::ShowUpdateCommands() {
-  const bool updates = HasUpgradeLink(*mainAEHset);
-  AutomaticUpdate1->setVisible(updates);
-  SemiAutomaticUpdate1->setVisible(updates);
+  // Their status shows them.
+  updateCommandStatus();
 }
 
 void TMainForm::AutomaticUpdate1Click() {

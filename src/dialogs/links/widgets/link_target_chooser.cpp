@@ -24,6 +24,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 #include "platform/message_box.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -83,7 +84,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   layout->addWidget(PageControl1, 1);
 
   // Page of this hypertext; its panel is shared with the copy of a page.
-  TSlinkInterno = tab(PageControl1, "TSlinkInterno", QStringLiteral("Pagina dell'ipertesto"));
+  TSlinkInterno = AddSheet(PageControl1, "TSlinkInterno", QStringLiteral("Pagina dell'ipertesto"));
   Panel_LI = new QWidget(TSlinkInterno);
   Panel_LI->setObjectName(QStringLiteral("Panel_LI"));
   {
@@ -131,15 +132,15 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     panel->addWidget(split, 1);
     (new QVBoxLayout(TSlinkInterno))->addWidget(Panel_LI);
   }
-  TSlinkInternoC = tab(PageControl1, "TSlinkInternoC", QStringLiteral("Nuova pagina copiando esistente"));
+  TSlinkInternoC = AddSheet(PageControl1, "TSlinkInternoC", QStringLiteral("Nuova pagina copiando esistente"));
   new QVBoxLayout(TSlinkInternoC);
 
   // Page of another hypertext; its panel is shared with the copy of such a page.
-  TSaltroIpertesto = tab(PageControl1, "TSaltroIpertesto", QStringLiteral("Pagina di altro ipertesto"));
+  TSaltroIpertesto = AddSheet(PageControl1, "TSaltroIpertesto", QStringLiteral("Pagina di altro ipertesto"));
   buildSourceTabs();
 
   // Addresses.
-  TSinternet = tab(PageControl1, "TSinternet", QStringLiteral("Indirizzo internet - programma"));
+  TSinternet = AddSheet(PageControl1, "TSinternet", QStringLiteral("Indirizzo internet - programma"));
   {
     auto* grid = new QGridLayout(TSinternet);
     auto* explain = new QLabel(QStringLiteral("Questa pagina si può utilizzare per inserire collegamenti a files html "
@@ -179,7 +180,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   buildFileTab();
 
   // New page from a template.
-  TSmodelli = tab(PageControl1, "TSmodelli", QStringLiteral("Nuova pagina da modello"));
+  TSmodelli = AddSheet(PageControl1, "TSmodelli", QStringLiteral("Nuova pagina da modello"));
   {
     auto* grid = new QGridLayout(TSmodelli);
     auto* left = new QWidget(TSmodelli);
@@ -230,7 +231,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
 
   buildHtmlTab();
 
-  TSvuota = tab(PageControl1, "TSvuota", QStringLiteral("Nuova pagina vuota"));
+  TSvuota = AddSheet(PageControl1, "TSvuota", QStringLiteral("Nuova pagina vuota"));
   (new QVBoxLayout(TSvuota))->addWidget(new QLabel(QStringLiteral("...pagina vuota."), TSvuota), 0, Qt::AlignTop);
 
   // Anchor and background over the buttons.

@@ -31,13 +31,6 @@
 
 namespace link_chooser {
 
-QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption) {
-  auto* page = new QWidget(tabs);
-  page->setObjectName(QString::fromLatin1(name));
-  tabs->addTab(page, caption);
-  return page;
-}
-
 TAEHListView* objectList(QWidget* parent, const char* name, TOggettiHel kind) {
   auto* list = new TAEHListView(parent);
   list->setObjectName(QString::fromLatin1(name));

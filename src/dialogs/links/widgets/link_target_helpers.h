@@ -28,8 +28,6 @@ class TQoFileListView;
 
 namespace link_chooser {
 
-// A new tab at the end.
-QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption);
 // A list of the objects of one kind.
 TAEHListView* objectList(QWidget* parent, const char* name, TOggettiHel kind);
 

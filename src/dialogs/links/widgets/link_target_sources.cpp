@@ -24,6 +24,7 @@
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/form_layout.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -171,12 +172,12 @@ void TFCollega::buildSourceTabs() {
   panel->addWidget(linkRowAI_);
   (new QVBoxLayout(TSaltroIpertesto))->addWidget(Panel_AI);
 
-  TSaltroIpertestoC = tab(PageControl1, "TSaltroIpertestoC", QStringLiteral("Nuova copiando altro ipertesto"));
+  TSaltroIpertestoC = AddSheet(PageControl1, "TSaltroIpertestoC", QStringLiteral("Nuova copiando altro ipertesto"));
   new QVBoxLayout(TSaltroIpertestoC);
 }
 
 void TFCollega::buildFileTab() {
-  TSzip = tab(PageControl1, "TSzip", QStringLiteral("File incorporato"));
+  TSzip = AddSheet(PageControl1, "TSzip", QStringLiteral("File incorporato"));
   auto* v = new QVBoxLayout(TSzip);
   PageControlZip = new QTabWidget(TSzip);
   PageControlZip->setObjectName(QStringLiteral("PageControlZip"));
@@ -185,7 +186,7 @@ void TFCollega::buildFileTab() {
   CBnoask->setObjectName(QStringLiteral("CBnoask"));
 
   // From disk: the filter, the folder's files and their search.
-  TSdisco = tab(PageControlZip, "TSdisco", QStringLiteral("Da disco"));
+  TSdisco = AddSheet(PageControlZip, "TSdisco", QStringLiteral("Da disco"));
   auto* disk = new QVBoxLayout(TSdisco);
   auto* filterRow = new QHBoxLayout;
   filterRow->addWidget(new QLabel(QStringLiteral("Tipo:"), TSdisco));
@@ -213,7 +214,7 @@ void TFCollega::buildFileTab() {
   disk->insertLayout(0, folderRow);
 
   // From the album of carried files.
-  TSalbum = tab(PageControlZip, "TSalbum", QStringLiteral("Da album interno"));
+  TSalbum = AddSheet(PageControlZip, "TSalbum", QStringLiteral("Da album interno"));
   auto* album = new QVBoxLayout(TSalbum);
   static const char* const albumNames[6] = {"EditZip", "BcercaZip", "AEHListViewZip", "BzipI", "BzipL", "BzipR"};
   album->addWidget(objectListPane(TSalbum, QStringLiteral("Cerca:"), albumNames, TOggettiHel::genLink, 220,
@@ -255,7 +256,7 @@ void TFCollega::connectFileTab() {
 }
 
 void TFCollega::buildHtmlTab() {
-  TShtml = tab(PageControl1, "TShtml", QStringLiteral("Nuova copiando pagina Html"));
+  TShtml = AddSheet(PageControl1, "TShtml", QStringLiteral("Nuova copiando pagina Html"));
   auto* split = new QSplitter(Qt::Horizontal, TShtml);
   split->setObjectName(QStringLiteral("SplitterHtml"));
   split->setChildrenCollapsible(false);

@@ -18,6 +18,7 @@
 #include "foundation/stream_text.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/property_rows.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
@@ -83,9 +84,7 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   if (document()) aeh::ViewFactories(*AEHsetMod) = aeh::ViewFactories(*document());
 
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
 
   // --- "Opzioni principali" ---
   auto* main = new QWidget(PageControl1);
@@ -197,10 +196,8 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   EsizeX = NamedSpin(prod, "EsizeX", 500, 1, 10000);
   EsizeY = NamedSpin(prod, "EsizeY", 500, 1, 10000);
   CBautosize = NamedCheckBox(prod, "CBautosize", QStringLiteral("adatta la finestra all'immagine"));
-  SColSfondo2 = new TColorShape(prod);
-  SColSfondo2->setObjectName(QStringLiteral("SColSfondo2"));
+  SColSfondo2 = NamedShape(prod, "SColSfondo2");
   SColSfondo2->SetColorValue(0xFFFFFF);
-  SColSfondo2->setFixedSize(40, 22);
   BcoloreSfondo = NamedButton(prod, "BcoloreSfondo", QStringLiteral("colore sfondo..."));
   CBsfondo = NamedCheckBox(prod, "CBsfondo", QStringLiteral("usa immagine come sfondo"));
   BP_imagebgpop = NamedButton(prod, "BP_imagebgpop", QStringLiteral("immagine..."));

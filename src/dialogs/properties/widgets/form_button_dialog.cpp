@@ -13,6 +13,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -66,9 +67,7 @@ TFbottoni::TFbottoni(PropertyDialogHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFbottoni"), QSize(572, 376), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Pulsanti di modulo"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
 
   // --- the button ----------------------------------------------------------------------------
   TabSheet1 = new QWidget;

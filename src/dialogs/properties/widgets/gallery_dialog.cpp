@@ -14,6 +14,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/property_rows.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -76,9 +77,7 @@ TFgallery::TFgallery(GalleryDialogHost host, QWidget* parent)
   setAcceptDrops(true);
   resize(740, 700);
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
   buildPathTab();
   buildOptionsTab();
   PageControl1->setCurrentWidget(TSpath);

@@ -22,6 +22,7 @@
 #include "foundation/shared_timer.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -50,37 +51,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 namespace {
-
-// The header fields this dialog edits.
-const TextField Title{hdr::Title, 79};
-const TextField Authors{hdr::Authors, 79};
-const TextField Company{hdr::Company, 79};
-const TextField Copyright{hdr::Copyright, 79};
-// The description's field: 1258 bytes from offset 84, zero-terminated; its
-// last byte is kept 0 so that a full field still ends.
-constexpr int DescriptionEnd = hdr::Description + 1258;
-const ByteField ReadOnlyFlag{hdr::ReadOnly};
-const Int32Field ContentsPage{hdr::MainPage};
-const Int32Field CoverPage{hdr::StartPage};
-const Int32Field HeaderPage{hdr::DefaultHeader};
-const Int32Field FooterPage{hdr::DefaultFooter};
-const ColorField BackgroundColor{hdr::BackgroundColor};
-const Int32Field BackgroundPicture{hdr::BackgroundPicture};
-const ColorField TextColor{hdr::TextColor};
-const ColorField LinkColor{hdr::LinkColor};
-const ColorField VisitedColor{hdr::VisitedColor};
-const ByteField IndexPageFlag{hdr::IndexPage};
-const ByteField TocShown{hdr::PageTreeShown};
-const ByteField CellImages{hdr::FixedBackground};
-const ByteField ForceFullScreen{hdr::FullScreen};
-const ByteField WindowMode{hdr::WindowSize};
-constexpr int ButtonSummary = hdr::ButtonFlags, ButtonSearch = hdr::ButtonFlags + 1,
-              ButtonHelp = hdr::ButtonFlags + 2, NoCoverButton = hdr::ButtonFlags + 3,
-              NoButtons = hdr::ButtonFlags + 5;
 
 // What the edit-password box shows while a password is set.
 const char* const AssignedPassword = "*ASSEGNATA:scrivine un'altra per cambiare*";
@@ -90,27 +63,6 @@ const char* const DefaultCartRemark = "(usa Ipertesto >Proprietà corrente ipert
 constexpr std::uint32_t DefaultOddColor = 0xFFF080, DefaultEvenColor = 0xFFE080;
 
 constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
-
-QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
-  auto* page = new QWidget(tabs);
-  page->setObjectName(QLatin1String(name));
-  tabs->addTab(page, caption);
-  return page;
-}
-
-QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = -1) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  if (maxLength > 0) edit->setMaxLength(maxLength);
-  return edit;
-}
-
-TColorShape* shape(QWidget* parent, const char* name) {
-  auto* s = new TColorShape(parent);
-  s->setObjectName(QLatin1String(name));
-  s->setFixedSize(40, 22);
-  return s;
-}
 
 QLabel* pageLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QStringLiteral("..."), parent);
@@ -174,16 +126,14 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
       document_(host_.Kit.Document) {
   setWindowTitle(QStringLiteral("Opzioni dell'ipertesto"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
-  TSeditor = sheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
-  TSglobali = sheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
-  TScart = sheet(PageControl1, "TScart", QStringLiteral("Carrello"));
-  TSshow = sheet(PageControl1, "TSshow", QStringLiteral("Opzioni visualizzazione / reader"));
-  TScss = sheet(PageControl1, "TScss", QStringLiteral("CSS"));
-  TSpass = sheet(PageControl1, "TSpass", QStringLiteral("Passwords"));
-  TSserver = sheet(PageControl1, "TSserver", QStringLiteral("Internet"));
+  PageControl1 = AddTabs(layout, this, "PageControl1");
+  TSeditor = AddSheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
+  TSglobali = AddSheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
+  TScart = AddSheet(PageControl1, "TScart", QStringLiteral("Carrello"));
+  TSshow = AddSheet(PageControl1, "TSshow", QStringLiteral("Opzioni visualizzazione / reader"));
+  TScss = AddSheet(PageControl1, "TScss", QStringLiteral("CSS"));
+  TSpass = AddSheet(PageControl1, "TSpass", QStringLiteral("Passwords"));
+  TSserver = AddSheet(PageControl1, "TSserver", QStringLiteral("Internet"));
   buildInfoPage();
   buildGlobalPage();
   buildCartPage();
@@ -213,46 +163,33 @@ TFopzHyp::~TFopzHyp() {
 
 void TFopzHyp::buildInfoPage() {
   auto* grid = new QGridLayout(TSeditor);
-  Etitolo = namedEdit(TSeditor, "Etitolo", 79);
-  Eautori = namedEdit(TSeditor, "Eautori", 150);
-  Esocieta = namedEdit(TSeditor, "Esocieta", 150);
-  Ecopyright = namedEdit(TSeditor, "Ecopyright", 150);
+  Etitolo = NamedEdit(TSeditor, "Etitolo", 79);
+  Eautori = NamedEdit(TSeditor, "Eautori", 150);
+  Esocieta = NamedEdit(TSeditor, "Esocieta", 150);
+  Ecopyright = NamedEdit(TSeditor, "Ecopyright", 150);
   Memo1 = new QPlainTextEdit(TSeditor);
   Memo1->setObjectName(QStringLiteral("Memo1"));
-  Evers = namedEdit(TSeditor, "Evers");
+  Evers = NamedEdit(TSeditor, "Evers");
   Evers->setReadOnly(true);
   cbReadOnly = NamedCheckBox(TSeditor, "cbReadOnly", QStringLiteral("Aeh sola lettura. Pass per l'edit:"));
   cbReadOnly->setToolTip(QStringLiteral("Blocca la modifica accidentale del file; non protegge il contenuto."));
-  Epass = namedEdit(TSeditor, "Epass");
-  Eprefix = namedEdit(TSeditor, "Eprefix");
-  Echarset = namedEdit(TSeditor, "Echarset", 150);
+  Epass = NamedEdit(TSeditor, "Epass");
+  Eprefix = NamedEdit(TSeditor, "Eprefix");
+  Echarset = NamedEdit(TSeditor, "Echarset", 150);
   CBchar = new QComboBox(TSeditor);
   CBchar->setObjectName(QStringLiteral("CBchar"));
   EMargin = NamedSpin(TSeditor, "EMargin", -1, 1000000);
 
-  int row = 0;
-  auto add = [&](const QString& caption, QWidget* w, int span = 3) {
-    grid->addWidget(new QLabel(caption, TSeditor), row, 0);
-    grid->addWidget(w, row++, 1, 1, span);
-  };
-  add(QStringLiteral("Titolo:"), Etitolo);
-  add(QStringLiteral("Autori:"), Eautori);
-  add(QStringLiteral("Ditta/società:"), Esocieta);
-  add(QStringLiteral("Copyright:"), Ecopyright);
-  grid->addWidget(new QLabel(QStringLiteral("Altre informazioni:"), TSeditor), row, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, row++, 1, 1, 3);
-  grid->setRowStretch(row - 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Versione:"), TSeditor), row, 0);
-  grid->addWidget(Evers, row, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Prefisso per export:"), TSeditor), row, 2);
-  grid->addWidget(Eprefix, row++, 3);
-  grid->addWidget(cbReadOnly, row, 0, 1, 2);
-  grid->addWidget(Epass, row++, 2, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Charset:"), TSeditor), row, 0);
-  grid->addWidget(Echarset, row, 1);
-  grid->addWidget(CBchar, row++, 2, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Margini:"), TSeditor), row, 0);
-  grid->addWidget(EMargin, row++, 1);
+  PropertyRows rows(grid, TSeditor);
+  rows.Field(QStringLiteral("Titolo:"), Etitolo, 3).Next();
+  rows.Field(QStringLiteral("Autori:"), Eautori, 3).Next();
+  rows.Field(QStringLiteral("Ditta/società:"), Esocieta, 3).Next();
+  rows.Field(QStringLiteral("Copyright:"), Ecopyright, 3).Next();
+  rows.Field(QStringLiteral("Altre informazioni:"), Memo1, 3, Qt::AlignTop).Next(1);
+  rows.Field(QStringLiteral("Versione:"), Evers).Field(QStringLiteral("Prefisso per export:"), Eprefix).Next();
+  rows.Put(cbReadOnly, 2).Put(Epass, 2).Next();
+  rows.Field(QStringLiteral("Charset:"), Echarset).Put(CBchar, 2).Next();
+  rows.Field(QStringLiteral("Margini:"), EMargin).Next();
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
@@ -298,8 +235,8 @@ void TFopzHyp::buildGlobalPage() {
 
   auto* background = new QGroupBox(QStringLiteral("Come sfondo per ogni nuova pagina di questo ipertesto:"), TSglobali);
   auto* bg = new QGridLayout(background);
-  SColSfondo = shape(background, "SColSfondo");
-  SColSfondo2 = shape(background, "SColSfondo2");
+  SColSfondo = NamedShape(background, "SColSfondo");
+  SColSfondo2 = NamedShape(background, "SColSfondo2");
   BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore..."));
   CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("usa immagine come sfondo"));
   DisplaySf = NamedDisplay(background, "DisplaySf", QSize(96, 72));
@@ -317,18 +254,12 @@ void TFopzHyp::buildGlobalPage() {
 
   auto* html = new QGroupBox(QStringLiteral("Colori Html 2 (testo, link, link seguito):"), TSglobali);
   auto* hg = new QGridLayout(html);
-  ShText = shape(html, "ShText");
-  ShLinkNorm = shape(html, "ShLinkNorm");
-  ShLinkFoll = shape(html, "ShLinkFoll");
-  Btext = NamedButton(html, "Btext", QStringLiteral("Testo..."));
-  BlinkNorm = NamedButton(html, "BlinkNorm", QStringLiteral("Link..."));
-  BlinkFoll = NamedButton(html, "BlinkFoll", QStringLiteral("Link seguito..."));
-  hg->addWidget(ShText, 0, 0);
-  hg->addWidget(Btext, 0, 1);
-  hg->addWidget(ShLinkNorm, 1, 0);
-  hg->addWidget(BlinkNorm, 1, 1);
-  hg->addWidget(ShLinkFoll, 2, 0);
-  hg->addWidget(BlinkFoll, 2, 1);
+  ShText = AddColorRow(hg, 0, "ShText", "Btext", QStringLiteral("Testo..."), Btext,
+                       [this] { PickShapeColor(host_.Kit, ShText, this); });
+  ShLinkNorm = AddColorRow(hg, 1, "ShLinkNorm", "BlinkNorm", QStringLiteral("Link..."), BlinkNorm,
+                           [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); });
+  ShLinkFoll = AddColorRow(hg, 2, "ShLinkFoll", "BlinkFoll", QStringLiteral("Link seguito..."), BlinkFoll,
+                           [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); });
   hg->setRowStretch(3, 1);
 
   auto* middle = new QHBoxLayout;
@@ -338,21 +269,15 @@ void TFopzHyp::buildGlobalPage() {
 
   auto* other = new QGridLayout;
   CBindex = NamedCheckBox(TSglobali, "CBindex", QStringLiteral("nome file copertina (Html):"));
-  Eindex = namedEdit(TSglobali, "Eindex");
+  Eindex = NamedEdit(TSglobali, "Eindex");
   Eindex->setText(QStringLiteral("index.htm"));
   CBimage00 = NamedCheckBox(TSglobali, "CBimage00", QStringLiteral("immagini in caselle tabelle a 0,0"));
-  EtitlePrefix = namedEdit(TSglobali, "EtitlePrefix", 79);
+  EtitlePrefix = NamedEdit(TSglobali, "EtitlePrefix", 79);
   CBlang = new QComboBox(TSglobali);
   CBlang->setObjectName(QStringLiteral("CBlang"));
-  other->addWidget(CBindex, 0, 0);
-  other->addWidget(Eindex, 0, 1);
-  other->addWidget(CBimage00, 0, 2, 1, 2);
-  auto* titlePrefix = new QLabel(QStringLiteral("<title> prefix:"), TSglobali);
-  titlePrefix->setTextFormat(Qt::PlainText);
-  other->addWidget(titlePrefix, 1, 0);
-  other->addWidget(EtitlePrefix, 1, 1);
-  other->addWidget(new QLabel(QStringLiteral("Lingua:"), TSglobali), 1, 2);
-  other->addWidget(CBlang, 1, 3);
+  PropertyRows rows(other, TSglobali);
+  rows.Put(CBindex).Put(Eindex).Put(CBimage00, 2).Next();
+  rows.Field(QStringLiteral("<title> prefix:"), EtitlePrefix).Field(QStringLiteral("Lingua:"), CBlang).Next();
   other->setColumnStretch(1, 1);
   other->setColumnStretch(3, 1);
   layout->addLayout(other);
@@ -362,12 +287,6 @@ void TFopzHyp::buildGlobalPage() {
 
   connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
   SColSfondo->OnClick = SColSfondo2->OnClick = [this] { BcoloreSfondoClick(); };
-  connect(Btext, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShText, this); });
-  connect(BlinkNorm, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); });
-  connect(BlinkFoll, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); });
-  ShText->OnClick = [this] { PickShapeColor(host_.Kit, ShText, this); };
-  ShLinkNorm->OnClick = [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); };
-  ShLinkFoll->OnClick = [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); };
   connect(CBsfondo, &QCheckBox::clicked, this, [this] { CBsfondoClick(); });
   connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
   DisplaySf->installEventFilter(this);
@@ -377,25 +296,18 @@ void TFopzHyp::buildGlobalPage() {
 void TFopzHyp::buildCartPage() {
   auto* layout = new QVBoxLayout(TScart);
   auto* fields = new QGridLayout;
-  Email = namedEdit(TScart, "Email", 79);
+  Email = NamedEdit(TScart, "Email", 79);
   Email->setText(QLatin1String(DefaultCartEmail));
-  Eremark = namedEdit(TScart, "Eremark");
+  Eremark = NamedEdit(TScart, "Eremark");
   Eremark->setText(QString::fromUtf8(DefaultCartRemark));
-  Efax = namedEdit(TScart, "Efax", 150);
-  Shape1 = shape(TScart, "Shape1");
+  Efax = NamedEdit(TScart, "Efax", 150);
+  Shape1 = NamedShape(TScart, "Shape1");
   Shape1->SetColorValue(DefaultOddColor);
-  Shape2 = shape(TScart, "Shape2");
+  Shape2 = NamedShape(TScart, "Shape2");
   Shape2->SetColorValue(DefaultEvenColor);
   Bpari = NamedButton(TScart, "Bpari", QStringLiteral("Pari..."));
   Bdispari = NamedButton(TScart, "Bdispari", QStringLiteral("Dispari..."));
   BCustom = NamedButton(TScart, "BCustom", QStringLiteral("Custom..."));
-  fields->addWidget(new QLabel(QStringLiteral("Manda i dati a:"), TScart), 0, 0);
-  fields->addWidget(Email, 0, 1, 1, 5);
-  fields->addWidget(new QLabel(QStringLiteral("Commenti:"), TScart), 1, 0);
-  fields->addWidget(Eremark, 1, 1, 1, 5);
-  fields->addWidget(new QLabel(QStringLiteral("Numero Fax:"), TScart), 2, 0);
-  fields->addWidget(Efax, 2, 1);
-  fields->addWidget(new QLabel(QStringLiteral("Colori:"), TScart), 3, 0);
   auto* colours = new QHBoxLayout;
   colours->addWidget(Shape1);
   colours->addWidget(Bpari);
@@ -403,7 +315,11 @@ void TFopzHyp::buildCartPage() {
   colours->addWidget(Bdispari);
   colours->addStretch(1);
   colours->addWidget(BCustom);
-  fields->addLayout(colours, 3, 1, 1, 5);
+  PropertyRows rows(fields, TScart);
+  rows.Field(QStringLiteral("Manda i dati a:"), Email, 5).Next();
+  rows.Field(QStringLiteral("Commenti:"), Eremark, 5).Next();
+  rows.Field(QStringLiteral("Numero Fax:"), Efax).Next();
+  rows.Field(QStringLiteral("Colori:"), colours, 5).Next();
   fields->setColumnStretch(1, 1);
   layout->addLayout(fields);
   WrapperPanel2 = new TWrapperPanel(TScart);
@@ -413,10 +329,8 @@ void TFopzHyp::buildCartPage() {
   WrapperPanel2->SetMainAEHset(document_);
   layout->addWidget(WrapperPanel2, 1);
 
-  connect(Bpari, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, Shape1, this); });
-  connect(Bdispari, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, Shape2, this); });
-  Shape1->OnClick = [this] { PickShapeColor(host_.Kit, Shape1, this); };
-  Shape2->OnClick = [this] { PickShapeColor(host_.Kit, Shape2, this); };
+  ConnectColorPick(Shape1, Bpari, [this] { PickShapeColor(host_.Kit, Shape1, this); });
+  ConnectColorPick(Shape2, Bdispari, [this] { PickShapeColor(host_.Kit, Shape2, this); });
   connect(BCustom, &QPushButton::clicked, this, [this] { BCustomClick(); });
 }
 
@@ -444,23 +358,16 @@ void TFopzHyp::buildReaderPage() {
   CBpagetitle =
       NamedCheckBox(TSshow, "CBpagetitle", QStringLiteral("nella top bar, mostra solo il titolo pagina"));
   CBpagetitle->setEnabled(false);
-  EditUp = namedEdit(TSshow, "EditUp");
+  EditUp = NamedEdit(TSshow, "EditUp");
   BtestUpd = NamedButton(TSshow, "BtestUpd", QStringLiteral("Browser test..."));
 
   layout->addWidget(CBallscreen, 0, 0, 3, 1);
   layout->addWidget(CBfull, 0, 1, 1, 3);
   layout->addWidget(CBviewTOC, 1, 1, 1, 3);
   auto* size = new QGridLayout;
-  size->addWidget(CBsize, 0, 0);
-  size->addWidget(new QLabel(QStringLiteral("X:"), TSshow), 0, 1);
-  size->addWidget(EsizeX, 0, 2);
-  size->addWidget(new QLabel(QStringLiteral("Y:"), TSshow), 0, 3);
-  size->addWidget(EsizeY, 0, 4);
-  size->addWidget(new QLabel(QStringLiteral("posizione X, Y:"), TSshow), 1, 0);
-  size->addWidget(new QLabel(QStringLiteral("X:"), TSshow), 1, 1);
-  size->addWidget(EposX, 1, 2);
-  size->addWidget(new QLabel(QStringLiteral("Y:"), TSshow), 1, 3);
-  size->addWidget(EposY, 1, 4);
+  PropertyRows rows(size, TSshow);
+  rows.Put(CBsize).Field(QStringLiteral("X:"), EsizeX).Field(QStringLiteral("Y:"), EsizeY).Next();
+  rows.Caption(QStringLiteral("posizione X, Y:")).Field(QStringLiteral("X:"), EposX).Field(QStringLiteral("Y:"), EposY).Next();
   size->setColumnStretch(5, 1);
   layout->addLayout(size, 3, 0, 1, 4);
   auto* bars = new QVBoxLayout;
@@ -571,68 +478,62 @@ void TFopzHyp::showEvent(QShowEvent* event) {
 void TFopzHyp::FormShow() {
   if (!document_) return;
   UpdatingScope updating(*this);
-  AEHHeader& h = aeh::Header(*document_);
+  const HypertextOptions shown = ReadHypertextOptions(*document_);
 
   Evers->setText(QString::number(aeh::SaveCounter(*document_)));
-  Etitolo->setText(Title.Get(h, document_));
-  Eautori->setText(Authors.Get(h, document_));
-  Esocieta->setText(Company.Get(h, document_));
-  Ecopyright->setText(Copyright.Get(h, document_));
-  Eprefix->setText(text(SafeExportPrefix(aeh::GetExpPrefix(*document_))));
+  Etitolo->setText(text(shown.Title));
+  Eautori->setText(text(shown.Authors));
+  Esocieta->setText(text(shown.Company));
+  Ecopyright->setText(text(shown.Copyright));
+  Eprefix->setText(text(SafeExportPrefix(shown.ExportPrefix)));
   const std::string digest = aeh::EditPasswordDigest(*document_);
   Epass->setText(digest.empty() || digest == "." ? QString() : QString::fromUtf8(AssignedPassword));
-  Echarset->setText(text(aeh::GetCharSet(*document_)));
-  EMargin->SetValue(aeh::GlobalMargin(*document_));
-  CBindex->setChecked(IndexPageFlag.Get(h) != 0);
-  CBimage00->setChecked(CellImages.Get(h) != 0);
+  Echarset->setText(text(shown.CharSet));
+  EMargin->SetValue(shown.GlobalMargin);
+  CBindex->setChecked(shown.IndexPage);
+  CBimage00->setChecked(shown.CellImages);
 
   auto pageAt = [this](std::int32_t index) -> TAEHoggetto* {
     TAEHoggetto* page = index >= 0 ? aeh::ObjectAt(*document_, PageKind, index) : nullptr;
     return page && !page->IsDeleted() ? page : nullptr;
   };
   auto firstPage = [&] { return pageAt(0); };
-  pages_[0] = pageAt(ContentsPage.Get(h));
+  pages_[0] = pageAt(shown.ContentsPage);
   if (!pages_[0]) pages_[0] = firstPage();
-  pages_[1] = pageAt(CoverPage.Get(h));
+  pages_[1] = pageAt(shown.CoverPage);
   if (!pages_[1]) pages_[1] = firstPage();
-  pages_[2] = pageAt(HeaderPage.Get(h));
-  pages_[3] = pageAt(FooterPage.Get(h));
-  const std::int32_t imageIndex = BackgroundPicture.Get(h);
+  pages_[2] = pageAt(shown.HeaderPage);
+  pages_[3] = pageAt(shown.FooterPage);
+  const std::int32_t imageIndex = shown.BackgroundPicture;
   TAEHoggetto* image = imageIndex >= 0 ? aeh::ObjectAt(*document_, ImageKind, imageIndex) : nullptr;
   if (image && !image->IsDeleted())
     background_.SetBorrowed(image);
   else
     background_.Reset();
   CBsfondo->setChecked(imageIndex >= 0);
-  SColSfondo->SetColorValue(BackgroundColor.Get(h));
-  SColSfondo2->SetColorValue(BackgroundColor.Get(h));
-  ShText->SetColorValue(TextColor.Get(h));
-  ShLinkNorm->SetColorValue(LinkColor.Get(h));
-  ShLinkFoll->SetColorValue(VisitedColor.Get(h));
+  SColSfondo->SetColorValue(shown.BackgroundColor);
+  SColSfondo2->SetColorValue(shown.BackgroundColor);
+  ShText->SetColorValue(shown.TextColor);
+  ShLinkNorm->SetColorValue(shown.LinkColor);
+  ShLinkFoll->SetColorValue(shown.VisitedColor);
   refreshBackground();
   refreshPageLabels();
+  Memo1->setPlainText(text(shown.Description));
 
-  // A description that fills its field still ends inside it.
-  h.setU8(DescriptionEnd - 1, 0);
-  {
-    const char* start = reinterpret_cast<const char*>(h.data() + hdr::Description);
-    Memo1->setPlainText(text(std::string(start, strnlen(start, DescriptionEnd - hdr::Description))));
-  }
-
-  CBviewTOC->setChecked(TocShown.Get(h) != 0);
-  CBallscreen->SetItemIndex(std::min(WindowMode.Get(h), 3));
-  CBfull->setChecked(ForceFullScreen.Get(h) != 0);
-  const std::string window = setting("rdwindow");
-  if (!window.empty()) {
-    ReaderWindowSettings shown;
-    shown.Width = EsizeX->text();
-    shown.Height = EsizeY->text();
-    shown.X = EposX->text();
-    shown.Y = EposY->text();
+  CBviewTOC->setChecked(shown.TocShown);
+  CBallscreen->SetItemIndex(std::min(shown.WindowMode, 3));
+  CBfull->setChecked(shown.ForceFullScreen);
+  const QString window = ReaderWindowSettings::Stored(*document_);
+  if (!window.isEmpty()) {
+    ReaderWindowSettings boxes;
+    boxes.Width = EsizeX->text();
+    boxes.Height = EsizeY->text();
+    boxes.X = EposX->text();
+    boxes.Y = EposY->text();
     // A malformed value fills the boxes as far as it goes.
     int read = 0;
-    const ReaderWindowSettings s = ReaderWindowSettings::Parse(QString::fromLatin1(window.data(), qsizetype(window.size())), &read, shown);
-    if (read >= 1) CBsize->setChecked(s.OpenWithSize && WindowMode.Get(h) != 1);
+    const ReaderWindowSettings s = ReaderWindowSettings::Parse(window, &read, boxes);
+    if (read >= 1) CBsize->setChecked(s.OpenWithSize && shown.WindowMode != 1);
     if (read >= 2) CBnoMainMenu->setChecked(s.NoMainMenu);
     if (read >= 3) CBnoToolbars->setChecked(s.NoToolbars);
     if (read >= 4) CBnoTopBar->setChecked(s.NoTopBar);
@@ -642,18 +543,18 @@ void TFopzHyp::FormShow() {
     if (read >= 8) EposY->setText(s.Y);
     CBpagetitle->setChecked(read >= 9 && s.PageTitleOnly);
   } else {
-    const bool fullScreen = WindowMode.Get(h) == 1;
+    const bool fullScreen = shown.WindowMode == 1;
     CBnoMainMenu->setChecked(fullScreen);
     CBnoToolbars->setChecked(fullScreen);
     CBnoTopBar->setChecked(fullScreen);
   }
 
-  cbReadOnly->setChecked(ReadOnlyFlag.Get(h) != 0);
-  CSommario->setChecked(h.u8(ButtonSummary) != 0);
-  CCerca->setChecked(h.u8(ButtonSearch) != 0);
-  CGuida->setChecked(h.u8(ButtonHelp) != 0);
-  CCopertina->setChecked(h.u8(NoCoverButton) == 0);
-  cVisPulsanti->setChecked(h.u8(NoButtons) != 0);
+  cbReadOnly->setChecked(shown.ReadOnly);
+  CSommario->setChecked(shown.ButtonSummary);
+  CCerca->setChecked(shown.ButtonSearch);
+  CGuida->setChecked(shown.ButtonHelp);
+  CCopertina->setChecked(shown.CoverButton);
+  cVisPulsanti->setChecked(shown.NoButtons);
   shownHeader_ = pages_[2];
   shownFooter_ = pages_[3];
   PageControl1->setCurrentWidget(TSeditor);
@@ -664,7 +565,7 @@ void TFopzHyp::FormShow() {
   std::sort(languages.begin(), languages.end(),
             [](const SpellLanguageItem& a, const SpellLanguageItem& b) { return a.Name.localeAwareCompare(b.Name) < 0; });
   CBlang->clear();
-  const int language = h.u16(hdr::Language);
+  const int language = shown.Language.value_or(0);
   for (const SpellLanguageItem& item : languages) CBlang->addItem(item.Name, item.Language);
   int selected = CBlang->findData(language);
   if (selected < 0) {
@@ -675,7 +576,7 @@ void TFopzHyp::FormShow() {
 
   CBchar->clear();
   for (const WebCharset& row : WebCharsetTable) CBchar->addItem(QLatin1String(row.Name), row.FontCharset);
-  CBchar->setCurrentIndex(WebCharsetRow(aeh::GetFontCharSet(*document_)));
+  CBchar->setCurrentIndex(WebCharsetRow(shown.FontCharSet.value_or(1)));
 
   Eindex->setText(text(setting("index")));
   EtitlePrefix->setText(text(setting("titleprefix")));
@@ -1040,10 +941,8 @@ void TFopzHyp::keyPressEvent(QKeyEvent* event) {
 
 // --- OK and closing ----------------------------------------------------------------------------
 
-void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
+void TFopzHyp::applySpellLanguage(int chosen, int former, bool& languageChanged) {
   TQoSpellChecker* checker = host_.SpellChecker;
-  AEHHeader& h = aeh::Header(*document_);
-  const int former = h.u16(hdr::Language);
   const QString match = ReadSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"));
   if (match != QLatin1String("0") && checker->Language() != chosen) {
     TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
@@ -1063,12 +962,11 @@ void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
     if (editor && !wasReadOnly) editor->SetReadOnly(false);
     languageChanged = true;
   }
-  h.setU16(hdr::Language, static_cast<std::uint16_t>(chosen));
 }
 
 HypertextOptions TFopzHyp::Chosen() const {
-  HypertextOptions o;
-  AEHHeader& h = aeh::Header(*document_);
+  // What the dialog does not show stays as the document holds it.
+  HypertextOptions o = ReadHypertextOptions(*document_);
   auto set = [&o](const char* name, std::string value) { o.Settings.emplace_back(name, std::move(value)); };
 
   if (cssVisited_) set("css-add", WrapperPanelCSS->GetHtmlBytes().toStdString());
@@ -1091,13 +989,13 @@ HypertextOptions TFopzHyp::Chosen() const {
   } else if (password != QString::fromUtf8(AssignedPassword)) {
     o.EditPasswordField = EditPasswordMarker;
     set("NewPHa_h", Md5Letters(bytes(password), 16).substr(2, 14));
-  } else {
-    o.EditPasswordField = h.str(hdr::EditPassword, 16);
   }
   o.ReadOnly = cbReadOnly->isChecked() || (!password.isEmpty() && password != QString::fromUtf8(AssignedPassword));
 
   o.CharSet = bytes(Echarset->text());
   o.GlobalMargin = EMargin->Value();
+  // A character set is written only when one is chosen.
+  o.FontCharSet.reset();
   const int row = CBchar->currentIndex();
   if (row >= 0 && row < static_cast<int>(WebCharsetTable.size())) o.FontCharSet = WebCharsetTable[row].FontCharset;
   // The header's texts and the prefix are kept in the code page of the
@@ -1136,7 +1034,7 @@ HypertextOptions TFopzHyp::Chosen() const {
   window.X = EposX->text();
   window.Y = EposY->text();
   window.PageTitleOnly = CBpagetitle->isChecked();
-  set("rdwindow", window.Format().toStdString());
+  o.Settings.push_back(window.Setting());
 
   o.ButtonSummary = CSommario->isChecked();
   o.ButtonSearch = CCerca->isChecked();
@@ -1171,15 +1069,15 @@ void TFopzHyp::BOkClick() {
   // The background picture chosen here joins the document now.
   TAEHoggetto* image = CBsfondo->isChecked() && background_ ? background_.Register() : nullptr;
   options.BackgroundPicture = image ? image->Index() : -1;
+  // The language is the document's only while its spell checker works.
+  const int formerLanguage = options.Language.value_or(0);
+  const bool spelling = host_.SpellChecker && host_.SpellChecker->Active();
+  if (spelling && CBlang->currentIndex() >= 0) options.Language = CBlang->currentData().toInt();
   ApplyHypertextOptions(*document_, options);
   if (host_.HtmlConverter) host_.HtmlConverter->FPrefixCache = options.ExportPrefix;
 
   bool languageChanged = false;
-  if (host_.SpellChecker && host_.SpellChecker->Active()) {
-    AEHHeader& h = aeh::Header(*document_);
-    const int chosen = CBlang->currentIndex() >= 0 ? CBlang->currentData().toInt() : h.u16(hdr::Language);
-    applySpellLanguage(chosen, languageChanged);
-  }
+  if (spelling) applySpellLanguage(options.Language.value_or(formerLanguage), formerLanguage, languageChanged);
 
   if (CBindex->isChecked() && !Eindex->text().isEmpty()) {
     const QString extension = QFileInfo(Eindex->text()).suffix().toLower();

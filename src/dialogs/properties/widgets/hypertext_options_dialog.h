@@ -172,7 +172,9 @@ class TFopzHyp : public PropertyForm {
   void buildInternetPage();
   void refreshPageLabels();
   void refreshBackground();
-  void applySpellLanguage(int chosen, bool& languageChanged);
+  // The spell checker takes the chosen language (former again when its
+  // dictionary cannot be opened).
+  void applySpellLanguage(int chosen, int former, bool& languageChanged);
   bool editingPassword() const;
   std::string setting(const char* name) const;
   void setSetting(const char* name, const std::string& value);

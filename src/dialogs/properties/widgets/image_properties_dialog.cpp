@@ -11,6 +11,7 @@
 #include "foundation/picture_saving.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -76,19 +77,11 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
       document_(host_.Document) {
   setWindowTitle(QStringLiteral("Proprietà immagine"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
-  auto sheet = [this](const char* name, const QString& caption) {
-    auto* page = new QWidget(PageControl1);
-    page->setObjectName(QLatin1String(name));
-    PageControl1->addTab(page, caption);
-    return page;
-  };
-  TSprop = sheet("TSprop", QStringLiteral("Proprietà immagine selezionata"));
-  TSrollover = sheet("TSrollover", QStringLiteral("Bassa risoluzione, rollover mouse"));
-  TShtml = sheet("TShtml", QStringLiteral("Html"));
-  TSsost = sheet("TSsost", QStringLiteral("Sostituisci immagine dentro tutto l'ipertesto"));
+  PageControl1 = AddTabs(layout, this, "PageControl1");
+  TSprop = AddSheet(PageControl1, "TSprop", QStringLiteral("Proprietà immagine selezionata"));
+  TSrollover = AddSheet(PageControl1, "TSrollover", QStringLiteral("Bassa risoluzione, rollover mouse"));
+  TShtml = AddSheet(PageControl1, "TShtml", QStringLiteral("Html"));
+  TSsost = AddSheet(PageControl1, "TSsost", QStringLiteral("Sostituisci immagine dentro tutto l'ipertesto"));
 
   // The picture's own sheet.
   auto* grid = new QGridLayout(TSprop);

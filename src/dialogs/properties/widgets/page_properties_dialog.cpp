@@ -13,6 +13,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/picture_saving.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -64,26 +65,12 @@ const Int32Field GlobalFooter{hdr::DefaultFooter};
 constexpr int HeadNone = 0, HeadGlobal = 1, HeadHere = 2;
 constexpr int FrameNew = 0, FrameMaster = 1, FrameExisting = 2;
 
-TColorShape* shape(QWidget* parent, const char* name) {
-  auto* s = new TColorShape(parent);
-  s->setObjectName(QLatin1String(name));
-  s->setFixedSize(40, 22);
-  return s;
-}
-
 // The back button of a preview.
 QPushButton* backButton(QWidget* parent, const char* name) {
   QPushButton* b = NamedButton(parent, name, QStringLiteral("<"));
   b->setToolTip(QStringLiteral("Indietro"));
   b->setFixedWidth(32);
   return b;
-}
-
-QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
-  auto* page = new QWidget(tabs);
-  page->setObjectName(QLatin1String(name));
-  tabs->addTab(page, caption);
-  return page;
 }
 
 } // namespace
@@ -93,14 +80,12 @@ TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
       document_(host_.Document) {
   setWindowTitle(QStringLiteral("Proprietà pagina"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
-  TSprop = sheet(PageControl1, "TSprop", QStringLiteral("Proprietà testo"));
-  TShead = sheet(PageControl1, "TShead", QStringLiteral("Intestazione e piè di pagina"));
-  TSaltro = sheet(PageControl1, "TSaltro", QStringLiteral("Altre funzioni, diapositive"));
-  TSjavaScript = sheet(PageControl1, "TSjavaScript", QStringLiteral("Script/Meta"));
-  TScornici = sheet(PageControl1, "TScornici", QStringLiteral("Proprietà cornice"));
+  PageControl1 = AddTabs(layout, this, "PageControl1");
+  TSprop = AddSheet(PageControl1, "TSprop", QStringLiteral("Proprietà testo"));
+  TShead = AddSheet(PageControl1, "TShead", QStringLiteral("Intestazione e piè di pagina"));
+  TSaltro = AddSheet(PageControl1, "TSaltro", QStringLiteral("Altre funzioni, diapositive"));
+  TSjavaScript = AddSheet(PageControl1, "TSjavaScript", QStringLiteral("Script/Meta"));
+  TScornici = AddSheet(PageControl1, "TScornici", QStringLiteral("Proprietà cornice"));
   buildTextSheet();
   buildHeaderSheet();
   buildSlideSheet();
@@ -178,45 +163,31 @@ void TFpropTesto::changeEvent(QEvent* event) {
 
 void TFpropTesto::buildTextSheet() {
   auto* grid = new QGridLayout(TSprop);
-  auto* title = new QLabel(QStringLiteral("Titolo:"), TSprop);
-  EditTit = new QLineEdit(TSprop);
-  EditTit->setObjectName(QStringLiteral("EditTit"));
-  EditTit->setMaxLength(71);
+  PropertyRows rows(grid, TSprop);
+  EditTit = NamedEdit(TSprop, "EditTit", 71);
   LabelTit = new QLabel(TSprop);
   LabelTit->setObjectName(QStringLiteral("LabelTit"));
   LabelTit->hide();
-  grid->addWidget(title, 0, 0);
-  grid->addWidget(EditTit, 0, 1, 1, 3);
-  grid->addWidget(LabelTit, 1, 1, 1, 3);
+  rows.Field(QStringLiteral("Titolo:"), EditTit, 3).Next();
+  rows.Skip().Put(LabelTit, 3).Next();
 
   auto* colours = new QGroupBox(QStringLiteral("Colori"), TSprop);
   auto* cg = new QGridLayout(colours);
-  ShText = shape(colours, "ShText");
-  SHlinkNorm = shape(colours, "SHlinkNorm");
-  ShLinkFoll = shape(colours, "ShLinkFoll");
-  Btext = NamedButton(colours, "Btext", QStringLiteral("Testo..."));
-  BlinkNorm = NamedButton(colours, "BlinkNorm", QStringLiteral("Collegamenti..."));
-  BlinkFoll = NamedButton(colours, "BlinkFoll", QStringLiteral("Collegamenti visitati..."));
+  ShText = AddColorRow(cg, 0, "ShText", "Btext", QStringLiteral("Testo..."), Btext, [this] { BtextClick(); });
+  SHlinkNorm = AddColorRow(cg, 1, "SHlinkNorm", "BlinkNorm", QStringLiteral("Collegamenti..."), BlinkNorm,
+                           [this] { BlinkNormClick(); });
+  ShLinkFoll = AddColorRow(cg, 2, "ShLinkFoll", "BlinkFoll", QStringLiteral("Collegamenti visitati..."), BlinkFoll,
+                           [this] { BlinkFollClick(); });
   BfromHyp = NamedButton(colours, "BfromHyp", QStringLiteral("Global"));
-  cg->addWidget(ShText, 0, 0);
-  cg->addWidget(Btext, 0, 1);
-  cg->addWidget(SHlinkNorm, 1, 0);
-  cg->addWidget(BlinkNorm, 1, 1);
-  cg->addWidget(ShLinkFoll, 2, 0);
-  cg->addWidget(BlinkFoll, 2, 1);
   cg->addWidget(BfromHyp, 3, 1);
-  grid->addWidget(colours, 2, 0, 1, 2);
 
   auto* background = new QGroupBox(QStringLiteral("Sfondo"), TSprop);
   auto* bg = new QGridLayout(background);
-  SColSfondo = shape(background, "SColSfondo");
+  SColSfondo = NamedShape(background, "SColSfondo");
   BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore sfondo:"));
   CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
-  DisplaySf = new QLabel(background);
-  DisplaySf->setObjectName(QStringLiteral("DisplaySf"));
+  DisplaySf = NamedDisplay(background, "DisplaySf", QSize(96, 72));
   DisplaySf->setFixedSize(96, 72);
-  DisplaySf->setFrameStyle(QFrame::Sunken | QFrame::Panel);
-  DisplaySf->setAlignment(Qt::AlignCenter);
   BVisImmagine = NamedButton(background, "BVisImmagine", QStringLiteral("Immagine..."));
   CBfixed = NamedCheckBox(background, "CBfixed", QStringLiteral("sfondo fisso"));
   CBnotile = NamedCheckBox(background, "CBnotile", QStringLiteral("non ripetere"));
@@ -229,7 +200,7 @@ void TFpropTesto::buildTextSheet() {
   bg->addWidget(CBfixed, 3, 1);
   bg->addWidget(CBnotile, 4, 1);
   bg->addWidget(FromHypSf, 5, 1);
-  grid->addWidget(background, 2, 2, 1, 2);
+  rows.Put(colours, 2).Put(background, 2).Next();
 
   auto* sequence = new QGroupBox(QStringLiteral("Sequenze << >> di WinHelp:"), TSprop);
   auto* sg = new QFormLayout(sequence);
@@ -239,36 +210,26 @@ void TFpropTesto::buildTextSheet() {
   sg->addRow(CBuseBrowseSeq);
   sg->addRow(QStringLiteral("Gruppo:"), EbrowseSeq);
   sg->addRow(QStringLiteral("Numero d'ordine:"), EseqNum);
-  grid->addWidget(sequence, 3, 0, 1, 2);
 
   auto* other = new QFormLayout;
   CBnosing = NamedCheckBox(TSprop, "CBnosing", QStringLiteral("impedisci singolo frame"));
-  EhypVer = new QLineEdit(TSprop);
-  EhypVer->setObjectName(QStringLiteral("EhypVer"));
+  EhypVer = NamedEdit(TSprop, "EhypVer");
   EhypVer->setReadOnly(true);
-  EhtmRedir = new QLineEdit(TSprop);
-  EhtmRedir->setObjectName(QStringLiteral("EhtmRedir"));
+  EhtmRedir = NamedEdit(TSprop, "EhtmRedir");
   EhtmRedir->setEnabled(false);
   other->addRow(CBnosing);
   other->addRow(QStringLiteral("Numero di revisione:"), EhypVer);
   other->addRow(QStringLiteral("Nome file HTML:"), EhtmRedir);
-  grid->addLayout(other, 3, 2, 1, 2);
-  grid->setRowStretch(4, 1);
+  rows.Put(sequence, 2).Put(other, 2).Next();
+  rows.Next(1);
 
-  connect(Btext, &QPushButton::clicked, this, [this] { BtextClick(); });
-  connect(BlinkNorm, &QPushButton::clicked, this, [this] { BlinkNormClick(); });
-  connect(BlinkFoll, &QPushButton::clicked, this, [this] { BlinkFollClick(); });
   connect(BfromHyp, &QPushButton::clicked, this, [this] { BfromHypClick(); });
-  connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
+  ConnectColorPick(SColSfondo, BcoloreSfondo, [this] { BcoloreSfondoClick(); });
   connect(FromHypSf, &QPushButton::clicked, this, [this] { FromHypSfClick(); });
   connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
   connect(CBsfondo, &QCheckBox::clicked, this, [this] { CBsfondoClick(); });
   connect(EditTit, &QLineEdit::textChanged, this, [this] { EditTitChange(); });
   connect(EhtmRedir, &QLineEdit::textChanged, this, [this] { EhtmRedirChange(); });
-  ShText->OnClick = [this] { BtextClick(); };
-  SHlinkNorm->OnClick = [this] { BlinkNormClick(); };
-  ShLinkFoll->OnClick = [this] { BlinkFollClick(); };
-  SColSfondo->OnClick = [this] { BcoloreSfondoClick(); };
 }
 
 void TFpropTesto::buildHeaderSheet() {
@@ -318,19 +279,16 @@ void TFpropTesto::buildSlideSheet() {
   BscegliPagC = NamedButton(TSaltro, "BscegliPagC", QStringLiteral("Scegli pagina..."));
   Label8 = new QLabel(TSaltro);
   Label8->setObjectName(QStringLiteral("Label8"));
-  layout->addWidget(CBchangepage, 0, 0);
-  layout->addWidget(Ecambia, 0, 1);
-  layout->addWidget(new QLabel(QStringLiteral("secondi"), TSaltro), 0, 2);
   BindietroC = backButton(TSaltro, "BindietroC");
   icCambia = link_chooser::makePreview(TSaltro, "icCambia");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(BscegliPagC);
   buttons->addWidget(BindietroC);
-  layout->addLayout(buttons, 1, 0);
-  layout->addWidget(Label8, 1, 1, 1, 3);
-  layout->addWidget(icCambia, 2, 0, 1, 4);
+  PropertyRows rows(layout, TSaltro);
+  rows.Put(CBchangepage).Put(Ecambia).Caption(QStringLiteral("secondi")).Next();
+  rows.Put(buttons).Put(Label8, 3).Next();
+  rows.Put(icCambia, 4).Next(1);
   layout->setColumnStretch(3, 1);
-  layout->setRowStretch(2, 1);
   connect(CBchangepage, &QCheckBox::clicked, this, [this] { CBchangepageClick(); });
   connect(BscegliPagC, &QPushButton::clicked, this, [this] { BscegliPagCClick(); });
   connect(BindietroC, &QPushButton::clicked, this, [this] { BindietroCClick(); });
@@ -339,9 +297,7 @@ void TFpropTesto::buildSlideSheet() {
 
 void TFpropTesto::buildFrameSheet() {
   auto* layout = new QGridLayout(TScornici);
-  EditTitCor = new QLineEdit(TScornici);
-  EditTitCor->setObjectName(QStringLiteral("EditTitCor"));
-  EditTitCor->setMaxLength(19);
+  EditTitCor = NamedEdit(TScornici, "EditTitCor", 19);
   CBborder = NamedCheckBox(TScornici, "CBborder", QStringLiteral("Visualizza bordino"));
   CBscroll = NamedCheckBox(TScornici, "CBscroll", QStringLiteral("Permetti scrolling"));
   CBsize = NamedCheckBox(TScornici, "CBsize", QStringLiteral("Permetti dimensionamento cornice"));
@@ -357,8 +313,7 @@ void TFpropTesto::buildFrameSheet() {
   AEHListViewPag = new QListWidget(TScornici);
   AEHListViewPag->setObjectName(QStringLiteral("AEHListViewPag"));
   AEHListViewPag->setSortingEnabled(true);
-  Edit1 = new QLineEdit(TScornici);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1 = NamedEdit(TScornici, "Edit1");
   BCerca = NamedButton(TScornici, "BCerca", QStringLiteral("Cerca"));
 
   auto* left = new QFormLayout;

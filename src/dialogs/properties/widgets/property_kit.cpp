@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -160,6 +161,29 @@ bool PickShapeColor(const PropertyDialogHost& host, TColorShape* shape, QWidget*
   if (!PickColorWith(host, color, parent)) return false;
   shape->SetColorValue(color & 0xFFFFFF);
   return true;
+}
+
+TColorShape* NamedShape(QWidget* parent, const char* name) {
+  auto* shape = new TColorShape(parent);
+  shape->setObjectName(QLatin1String(name));
+  shape->setFixedSize(40, 22);
+  return shape;
+}
+
+void ConnectColorPick(TColorShape* shape, QPushButton* button, const std::function<void()>& pick) {
+  QObject::connect(button, &QPushButton::clicked, button, [pick] { pick(); });
+  shape->OnClick = pick;
+}
+
+TColorShape* AddColorRow(QGridLayout* grid, int row, const char* shapeName, const char* buttonName,
+                         const QString& caption, QPushButton*& button, const std::function<void()>& pick) {
+  QWidget* parent = grid->parentWidget();
+  TColorShape* shape = NamedShape(parent, shapeName);
+  button = NamedButton(parent, buttonName, caption);
+  grid->addWidget(shape, row, 0);
+  grid->addWidget(button, row, 1);
+  ConnectColorPick(shape, button, pick);
+  return shape;
 }
 
 // --- measures --------------------------------------------------------------------------------

@@ -2,9 +2,9 @@
 // What the property and style dialogs share.
 //
 // - Record fields: a dialog lists the fields of the record it edits once, as
-//   constants of the types below, and reads and writes them through those; the
-//   bytes are the object's bounds-checked record (ObjectRecord, or a
-//   FixedBytes block), so a field past the end reads 0 and is never written.
+//   constants of the field types (document/record_fields.h, and TextField
+//   below for a text the author types), and reads and writes them through
+//   those.
 // - Colours are stored as 0x00BBGGRR (color_value.h); what a colour control
 //   writes is masked to 24 bits.
 // - Text fields are bytes in the document's code page, cut to their capacity
@@ -26,6 +26,7 @@
 #include "document/document_object.h"
 #include "editor/document_text.h"
 #include "document/fixed_bytes.h"
+#include "document/record_fields.h"
 #include "document/record_layout.h"
 #include "foundation/color_value.h"
 #include "foundation/measure_units.h"
@@ -49,6 +50,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class TQoSpinEdit;
 class QLineEdit;
@@ -59,48 +61,6 @@ class TAEHCustomFrameSet;
 class TQoSingleTimer;
 
 // --- record fields ---------------------------------------------------------------------------
-
-// A byte field; values outside 0..255 are clamped, never wrapped.
-struct ByteField {
-  int offset;
-  template <class Bytes>
-  int Get(const Bytes& bytes) const { return bytes.u8(offset); }
-  template <class Bytes>
-  void Set(Bytes& bytes, int value) const {
-    bytes.setU8(offset, static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value));
-  }
-};
-
-// A signed 16-bit field; values outside its range are clamped.
-struct Int16Field {
-  int offset;
-  template <class Bytes>
-  int Get(const Bytes& bytes) const { return bytes.i16(offset); }
-  template <class Bytes>
-  void Set(Bytes& bytes, int value) const {
-    bytes.setI16(offset, static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
-  }
-};
-
-struct Int32Field {
-  int offset;
-  template <class Bytes>
-  std::int32_t Get(const Bytes& bytes) const { return bytes.i32(offset); }
-  template <class Bytes>
-  void Set(Bytes& bytes, std::int32_t value) const { bytes.setI32(offset, value); }
-};
-
-// An int32 colour: 0x00BBGGRR. A colour chosen in a dialog is written masked
-// to 24 bits; a stored system colour reads back as it is.
-struct ColorField {
-  int offset;
-  template <class Bytes>
-  std::uint32_t Get(const Bytes& bytes) const { return static_cast<std::uint32_t>(bytes.i32(offset)); }
-  template <class Bytes>
-  void Set(Bytes& bytes, std::uint32_t value) const {
-    bytes.setI32(offset, static_cast<std::int32_t>(value & 0xFFFFFF));
-  }
-};
 
 // A short-string field (string[capacity]: a length byte and the characters).
 struct TextField {
@@ -232,6 +192,15 @@ class TColorShape : public QFrame {
 // Runs the host's colour dialog on the shape's colour and stores the result
 // masked to 24 bits. True when a colour was chosen.
 bool PickShapeColor(const PropertyDialogHost& host, TColorShape* shape, QWidget* parent);
+
+// A swatch of the dialogs' size (40 x 22), named name.
+TColorShape* NamedShape(QWidget* parent, const char* name);
+// A click on the swatch or on its button runs pick.
+void ConnectColorPick(TColorShape* shape, QPushButton* button, const std::function<void()>& pick);
+// A swatch and its button ("Testo...", "Link...") on one row of the grid,
+// the swatch first; a click on either runs pick. The swatch comes back.
+TColorShape* AddColorRow(QGridLayout* grid, int row, const char* shapeName, const char* buttonName,
+                         const QString& caption, QPushButton*& button, const std::function<void()>& pick);
 
 // Lengths in the units of TUnitOfMeasure: a stored pixel length shown in a
 // unit, and a typed value in a unit back to whole pixels (rounded to the

@@ -17,6 +17,7 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -119,9 +120,7 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
     : PropertyForm(QStringLiteral("TFcustomC"), QSize(860, 540), parent), host_(std::move(host)), library_(library) {
   setWindowTitle(QStringLiteral("Prototipi di componenti personalizzati"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
 
   // --- library ---
   TSlib = new QWidget;

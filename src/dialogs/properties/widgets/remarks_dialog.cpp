@@ -11,6 +11,7 @@
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/stream_text.h"
 #include "platform/code_page.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <QKeyEvent>
 #include <QBuffer>
@@ -57,9 +58,7 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFcommenti"), QSize(596, 410), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Inserisci oggetto"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
 
   // Remark.
   TSann = new QWidget;
@@ -109,9 +108,7 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   TSfin = new QWidget;
   TSfin->setObjectName(QStringLiteral("TSfin"));
   auto* fin = new QVBoxLayout(TSfin);
-  PageControl2 = new QTabWidget(TSfin);
-  PageControl2->setObjectName(QStringLiteral("PageControl2"));
-  fin->addWidget(PageControl2, 1);
+  PageControl2 = AddTabs(fin, TSfin, "PageControl2");
   TSapri = new QWidget;
   TSapri->setObjectName(QStringLiteral("TSapri"));
   auto* apri = new QGridLayout(TSapri);

@@ -11,6 +11,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -89,9 +90,7 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFtabelle"), QSize(680, 420), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Proprietà tabella"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl1 = AddTabs(layout, this, "PageControl1");
 
   // --- "Tabella" ---
   TStabella = new QWidget(PageControl1);

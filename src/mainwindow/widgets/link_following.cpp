@@ -1,0 +1,352 @@
+#include "mainwindow/widgets/link_following.h"
+
+#include "dialogs/links/widgets/demo_window.h"
+#include "dialogs/links/widgets/file_links.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/link_addresses.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/link_plan.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/program_state.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "mainwindow/file_command_rules.h"
+#include "mainwindow/widgets/command_window.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+#include <QFileInfo>
+#include <QWidget>
+#include <utility>
+
+namespace {
+
+// The file an auto-import link names: its data stream, whole, as stored.
+std::string autoImportName(const TAEHoggetto& link) {
+  QByteArray name = link.ContentBytes();
+  while (name.endsWith('\0')) name.chop(1);
+  return name.trimmed().toStdString();
+}
+
+// That file here: a stored path made native, found without regard to case,
+// a bare name taken from the document's folder.
+QString autoImportFile(const TAEHset& document, const std::string& stored) {
+  const QString folder =
+      aeh::AEHFileName(document).isEmpty() ? QString() : QFileInfo(aeh::AEHFileName(document)).absolutePath();
+  return MapStoredPath(platform::toUnicode(stored, aeh::TextCodePage(document)), folder);
+}
+
+// The folder "cddrive:" stands for in an address, when it names one; a
+// recorded folder that is gone is asked for again next time.
+QString cdFolderOf(TAEHset& document, const QString& address) {
+  if (!address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive)) return {};
+  QString folder = aeh::ResolveCdDrive(document, QStringLiteral("cddrive:"), true);
+  folder.chop(1);
+  if (!folder.isEmpty() && !QFileInfo::exists(platform::nativePath(folder)))
+    WriteRegString(QString::fromLatin1(CdDriveKey), QStringLiteral("cddrive"), QString());
+  return folder;
+}
+
+} // namespace
+
+LinkFollowing::LinkFollowing(TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window)
+    : editor_(editor), document_(document), window_(std::move(window)) {}
+
+LinkFollowing::~LinkFollowing() {
+  for (const QPointer<TFseparato>& separate : std::exchange(separateWindows_, {})) delete separate.data();
+}
+
+// --- the editor's links ----------------------------------------------------------------------
+
+void LinkFollowing::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
+  if (MainWindowClosing || editor_.MainPageNumber() == -1 || !AOgg) return;
+  const bool clickable = qobject_cast<TAEHbox*>(Obj) || dynamic_cast<TMyyVisual*>(Obj) ||
+                         qobject_cast<TAEHCustomFrameSet*>(Obj) || qobject_cast<TAEHpage*>(Obj) ||
+                         ClickedBox(Obj) != nullptr;
+  if (!clickable) return;
+  editor_.setEnabled(false);
+  if (window_.SetFollowingLink) window_.SetFollowingLink(true);
+  try {
+    TAEHoggetto* target = AOgg;
+    if (target->Kind() == TOggettiHel::shortObj) {
+      // In read-only view a holder names the special link to follow in the
+      // page instance of the page view clicked.
+      auto* view = qobject_cast<TAEHpage*>(Obj);
+      TAEHtesto* instance = editor_.ReadOnly && view ? view->Instance : nullptr;
+      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
+      if (target && target->Kind() != TOggettiHel::speclink) target = nullptr;
+      if (!target) throw CommandAborted{};
+    }
+    TAEHbox* box = ClickedBox(Obj);
+    LinkViewer viewer;
+    viewer.ReadOnly = editor_.ReadOnly;
+    viewer.FromViewer = Sender == &editor_;
+    viewer.HasBox = box != nullptr;
+    viewer.SourcePage = box ? box->PageInstance() : nullptr;
+    viewer.Document = &document_;
+    viewer.PageModified = editor_.Modified && !editor_.IsShowingTmpFrameSet;
+    const LinkPlan plan = PlanLink(target, -1, viewer);
+    if (plan.Action == LinkAction::Unsupported) MsgInfo(QStringLiteral("Non definito o non supportato."));
+    else LinkRunner(*this).CarryOut(plan, Sender, Obj, box);
+  } catch (const CommandAborted&) {
+  } catch (...) {
+    MsgError(caughtFailureText());
+  }
+  if (window_.SetFollowingLink) window_.SetFollowingLink(false);
+  editor_.setEnabled(true);
+  if (window_.UpdateStatus && !(window_.HelpMode && window_.HelpMode())) window_.UpdateStatus();
+  if (!editor_.ReadOnly) editor_.RefocusActiveControl();
+}
+
+void LinkFollowing::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
+  LinkViewer viewer;
+  viewer.ReadOnly = editor_.ReadOnly;
+  viewer.Document = &document_;
+  LinkRunner(*this).CarryOut(PlanLink(Target, Anchor, viewer), &editor_, &editor_, nullptr);
+}
+
+bool LinkFollowing::EnsureDocumentShown(const QString& FileName) {
+  if (aeh::AEHFileName(document_) == FileName) return true;
+  if (window_.QuerySaveChanges) window_.QuerySaveChanges();
+  if (window_.LoadDocument) window_.LoadDocument(FileName);
+  return false;
+}
+
+// A page imported from the file before is where the link leads: its key is
+// the file's name as the link stores it, or as it is found here.
+void LinkFollowing::AutoImportByLink(TAEHoggetto* link) {
+  if (!link) return;
+  TAEHoggetto* page = aeh::FindPageByKey(document_, autoImportName(*link));
+  if (!page) {
+    const QString file = autoImportFile(document_, autoImportName(*link));
+    page = aeh::FindPageByKey(document_, platform::fromUnicode(file, aeh::TextCodePage(document_)));
+  }
+  if (page) FollowLinkObject(page, -1);
+  else AutoImportLink(link);
+}
+
+void LinkFollowing::AutoImportLink(TAEHoggetto* Link) {
+  if (!Link) return;
+  const std::string stored = autoImportName(*Link);
+  const QString name = platform::toUnicode(stored, aeh::TextCodePage(document_));
+  QString file = autoImportFile(document_, stored);
+  if (!QFileInfo(file).isFile()) {
+    if (MsgYesNo(QStringLiteral("Il collegamento richiama il file ") + name +
+                 QStringLiteral("\", non presente. Vuoi suggerire un altro nome?")) != platform::ResultYes)
+      return;
+    const std::function<bool(QString&)> hook = window_.OpenDialogHook ? window_.OpenDialogHook() : nullptr;
+    if (hook) {
+      if (!hook(file)) return;
+    } else {
+      TQoOpenDialog dialog(window_.Window);
+      dialog.SetOwnerWindow(window_.Window);
+      dialog.SetFilter(QStringLiteral("Files Html (*.htm;*.html)|*.htm;*.html|Tutti i files (*.*)|*.*"));
+      dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
+      dialog.SetInitialDir(QFileInfo(file).absolutePath());
+      if (!dialog.Execute()) return;
+      file = dialog.FileName();
+    }
+  }
+  if (window_.Window) window_.Window->activateWindow();
+  if (window_.ImportFile) window_.ImportFile(file);
+}
+
+// --- what the link runner asks ------------------------------------------------------------------
+
+QSize LinkFollowing::MainWindowSize() const { return window_.Window ? window_.Window->size() : QSize(); }
+
+void LinkFollowing::KeywordSearch() {
+  if (window_.KeywordSearch) window_.KeywordSearch();
+}
+
+void LinkFollowing::SetLinkPageChange(bool changing) {
+  if (window_.SetPageChanging) window_.SetPageChanging(changing);
+}
+
+void LinkFollowing::OpenHypertextLink(const LinkPlan& plan) {
+  if (plan.Address.isEmpty()) ShowHypertextPage(plan.File, plan.Page);
+  else OpenHypertextAddress(plan.Address);
+}
+
+void LinkFollowing::CloseMainByLink() { MsgInfo(QStringLiteral("Chiudi finestra: Programma lettore")); }
+
+void LinkFollowing::ShowPrintDialogByLink() {
+  if (window_.Print) window_.Print();
+}
+
+void LinkFollowing::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link, PluginWindowHook); }
+
+void LinkFollowing::CartLink(TAEHoggetto* article) {
+  if (window_.OpenCart) window_.OpenCart(article);
+}
+
+void LinkFollowing::RefreshPageForLink() {
+  if (window_.RefreshPage) window_.RefreshPage();
+}
+
+bool LinkFollowing::ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) {
+  TFdemo* demo = window_.Presentation ? window_.Presentation->data() : nullptr;
+  if (!demo) return false;
+  QObject* frame = demo->FindTargetFrame(name);
+  if (!frame) return false;
+  demo->ShowLinkTarget(frame, target, anchor, frames);
+  return true;
+}
+
+void LinkFollowing::PrintTargetMissing(const QString& name) { MsgError(QStringLiteral("Error: ") + name); }
+
+void LinkFollowing::BeforeMainDocumentReplaced() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
+
+void LinkFollowing::AfterMainDocumentReplaced() { LinkRunner(*this).AfterMainDocumentReplaced(); }
+
+// --- hypertexts, commands, files and addresses ---------------------------------------------------
+
+void LinkFollowing::OpenHypertextAddress(const QString& Address) {
+  if (!Address.startsWith(QLatin1String("oxel:"))) return;
+  LinkViewer viewer;
+  viewer.Document = &document_;
+  viewer.CdFolder = cdFolderOf(document_, Address);
+  const LinkPlan plan = PlanAddress(Address, viewer);
+  ShowHypertextPage(plan.File, plan.Page);
+}
+
+void LinkFollowing::ShowHypertextPage(const QString& file, int page) {
+  if (!file.isEmpty() && file.compare(aeh::AEHFileName(document_), Qt::CaseInsensitive) != 0) {
+    if (!QFileInfo::exists(file)) {
+      MsgWarning(QStringLiteral("File non trovato: ") + file);
+      return;
+    }
+    if (QFileInfo(file).fileName() == QLatin1String(UntitledName)) return;
+    const bool helpMode = window_.HelpMode && window_.HelpMode();
+    if (window_.Modified && window_.Modified() && !helpMode) {
+      const int answer =
+          MsgYesNoCancel(QStringLiteral("Sto per caricare un altro file: \rvuoi salvare il file attuale?"));
+      if (answer == platform::ResultCancel) return;
+      if (answer == platform::ResultYes && window_.Save) window_.Save();
+    }
+    if (window_.LoadDocument) window_.LoadDocument(file);
+    if (aeh::AEHFileName(document_).compare(file, Qt::CaseInsensitive) != 0) return;
+  }
+  SetLinkPageChange(true);
+  struct Reset {
+    LinkFollowing& links;
+    ~Reset() { links.SetLinkPageChange(false); }
+  } reset{*this};
+  if (page >= 0) {
+    if (page != editor_.MainPageNumber()) editor_.SetMainPageNumber(page);
+  } else if (page == -2 && editor_.MainPageNumber() != aeh::StartPageIndex(document_)) {
+    editor_.ShowCoverPage();
+  }
+}
+
+void LinkFollowing::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source) {
+  LinkViewer viewer;
+  viewer.Document = Source ? Source->ShownDocument() : &document_;
+  if (!viewer.Document) viewer.Document = &document_;
+  viewer.CdFolder = cdFolderOf(document_, Address);
+  const LinkPlan plan = PlanAddress(Address, viewer);
+  TAEHset* document = const_cast<TAEHset*>(viewer.Document);
+  AskSaveTarget askTarget;
+  if (const auto hook = window_.SaveDialogHook ? window_.SaveDialogHook() : nullptr) {
+    askTarget = [hook](QString& fileName) {
+      int kind = 1;
+      return hook(fileName, kind);
+    };
+  }
+  CarryOutCommandPlan(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : editor_,
+                      askTarget);
+}
+
+void LinkFollowing::OpenDesktopAddress(const QString& Address) { OpenDesktopLinkAddress(Address); }
+
+void LinkFollowing::OpenFileLink(TAEHoggetto* Link) {
+  if (!Link || Link->IsDeleted()) return;
+  TFFiles window(window_.Window);
+  window.LinkObject = Link;
+  window.ShowHook = FileLinkWindowHook;
+  // "A&vanzate...": the options of the extensions ("Estensioni/applicazioni").
+  window.OnAdvanced = [this] {
+    if (window_.ProgramOptions) window_.ProgramOptions(1);
+  };
+  if (const auto hook = window_.SaveDialogHook ? window_.SaveDialogHook() : nullptr) {
+    window.SaveDialogHook = [hook](QString& fileName) {
+      int kind = 1;
+      return hook(fileName, kind);
+    };
+  }
+  window.HandleFile();
+}
+
+// --- the link dialogs -----------------------------------------------------------------------------
+
+LinkDialogHost LinkFollowing::DialogHost() {
+  LinkDialogHost host;
+  host.Document = &document_;
+  host.MainEditor = &editor_;
+  host.CurrentPageInstance = [this] { return window_.CurrentPage ? window_.CurrentPage() : nullptr; };
+  if (window_.PageTemplatesFolder) host.TemplateFolder = window_.PageTemplatesFolder();
+  host.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
+  if (window_.DeleteAlbumObjects) host.DeleteAlbumObjects = window_.DeleteAlbumObjects;
+  host.SaveAs = [this] {
+    if (!window_.SaveAs) return false;
+    try {
+      window_.SaveAs();
+    } catch (const CommandAborted&) {
+      return false;
+    }
+    return !(window_.Modified && window_.Modified());
+  };
+  host.ShowPage = [this](int page) { editor_.SetMainPageNumber(page); };
+  host.ShowHelp = [this](QWidget*) {
+    if (window_.ShowHelp) window_.ShowHelp();
+  };
+  host.AddRecentPage = [this](ObjectRef ref) {
+    if (const TAEHoggetto* page = aeh::ObjectByRef(document_, ref))
+      if (window_.AddRecentPage) window_.AddRecentPage(page->Index());
+  };
+  return host;
+}
+
+LinkTargetChoice LinkFollowing::ChooseTarget(const LinkTargetRequest& request) {
+  if (LinkTargetHook) return LinkTargetHook(request);
+  return ChooseLinkTarget(DialogHost(), request, window_.Window);
+}
+
+SpecialLinkResult LinkFollowing::EditSpecialLink(SpecialLinkRequest& request) {
+  if (SpecialLinkHook) return SpecialLinkHook(request);
+  return ::EditSpecialLink(DialogHost(), std::move(request), window_.Window);
+}
+
+void LinkFollowing::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg) {
+  (void)Sender;
+  // The idle work waits while the author chooses.
+  quint8 unused = 0;
+  quint8& idleFlag = window_.Idle ? *window_.Idle : unused;
+  const quint8 idle = idleFlag;
+  idleFlag = 0;
+  struct RestoreIdle {
+    quint8& flag;
+    quint8 value;
+    ~RestoreIdle() { flag = value; }
+  } restore{idleFlag, idle};
+  if (tipo == placeholder::Image) {
+    // One of the document's own pictures, the current one preselected.
+    if (window_.ChoosePicture) window_.ChoosePicture(tagg);
+    return;
+  }
+  if (tipo < placeholder::Link || tipo > placeholder::Fundamental) return;
+  LinkTargetRequest request;
+  request.Mode = 4;
+  request.InitialObject = aeh::ObjectByRef(document_, tagg);
+  const LinkTargetChoice choice = ChooseTarget(request);
+  if (choice.Ok && choice.Chosen) tagg = choice.Chosen->GetRef();
+}

@@ -1,0 +1,109 @@
+#include "mainwindow/widgets/prototype_library.h"
+
+#include "converters/html_export.h"
+#include "dialogs/properties/widgets/prototype_library_dialog.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "foundation/option_store.h"
+#include "mainwindow/widgets/main_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStandardPaths>
+
+PrototypeLibrary::PrototypeLibrary(PrototypeLibraryWindow window) : window_(std::move(window)) {}
+
+TAEHset* PrototypeLibrary::Library() {
+  if (!library_) Load();
+  return library_.get();
+}
+
+void PrototypeLibrary::Load() {
+  QString path = ReadOption(QStringLiteral("DefaultLib"));
+  if (!path.endsWith(QStringLiteral(".cus"), Qt::CaseInsensitive))
+    path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+               .filePath(QStringLiteral("Custom/default.cus"));
+  library_ = aeh::MakeDocument();
+  aeh::SetUndoDeep(*library_, 0);
+  path_ = path;
+  if (!QFileInfo::exists(path)) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The library the program was installed with is the user's first one.
+    const QString installed = HtmlTemplatePath(QStringLiteral("Custom/default.cus"));
+    if (!installed.isEmpty() && QFile::copy(installed, path))
+      QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+  }
+  if (QFileInfo::exists(path)) {
+    aeh::SetAEHFileName(*library_, path);
+  } else {
+    aeh::New(*library_);
+    // A library that cannot be written is reported by the save itself.
+    aeh::SaveToFile(*library_, path, 2, 0);
+  }
+}
+
+void PrototypeLibrary::Run() {
+  TAEHset* library = Library();
+  TFcustomC dialog(window_.DialogHost(), library, window_.DialogParent);
+  dialog.LibraryPath = path_;
+  dialog.OnLibrarySaved = [this] { RebuildMenu(); };
+  dialog.FormShow();
+  window_.RunDialog(dialog);
+  path_ = dialog.LibraryPath;
+}
+
+void PrototypeLibrary::RunCommand() {
+  window_.Run(commandEntry(MainCommand::PrototypeLibrary).Rules, [this] {
+    Run();
+    window_.Refocus();
+  });
+}
+
+void PrototypeLibrary::Open(const QString& fileName) {
+  window_.Run(commandEntry(MainCommand::PrototypeLibrary).Rules, [this, fileName] {
+    TAEHset* library = Library();
+    aeh::SetAEHFileName(*library, fileName);
+    path_ = fileName;
+    WriteOption(QStringLiteral("DefaultLib"), fileName);
+    Run();
+    window_.Refocus();
+  });
+}
+
+void PrototypeLibrary::RebuildMenu() {
+  if (!menu_) {
+    menu_ = new QMenu(QStringLiteral("Componenti personalizzati"), window_.DialogParent);
+    menu_->setObjectName(QStringLiteral("PopupMenuCus"));
+    // The quick items go above this separator; a menu without them shows none.
+    menu_->addSeparator()->setObjectName(QStringLiteral("N60"));
+    QAction* insert = menu_->addAction(QStringLiteral("&Inserisci..."));
+    insert->setObjectName(QStringLiteral("MenuItem12"));
+    QObject::connect(insert, &QAction::triggered, menu_, [this] { window_.InsertPrototype(NoRef); });
+    QAction* libraryItem = menu_->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
+    QObject::connect(libraryItem, &QAction::triggered, menu_, [this] { RunCommand(); });
+  }
+  if (window_.HelpMode()) return;
+  // Every item above the last separator goes.
+  const QList<QAction*> items = menu_->actions();
+  qsizetype last = -1;
+  for (qsizetype i = items.size() - 1; i >= 0 && last < 0; --i)
+    if (items.at(i)->isSeparator()) last = i;
+  for (qsizetype i = 0; i < last; ++i) {
+    menu_->removeAction(items.at(i));
+    delete items.at(i);
+  }
+  QAction* before = menu_->actions().value(0);
+  TAEHset* library = Library();
+  const int kind = static_cast<int>(TOggettiHel::custom);
+  for (int i = 0; i < aeh::KindCount(*library, kind); ++i) {
+    const TAEHoggetto* prototype = aeh::ObjectAt(*library, kind, i);
+    if (!prototype || prototype->IsDeleted() || prototype->Record().u8(rec::custom::QuickAccess) != 1) continue;
+    auto* item = new QAction(window_.DocumentText(prototype->GetName()), menu_);
+    const ObjectRef ref = prototype->GetRef();
+    item->setData(ref);
+    QObject::connect(item, &QAction::triggered, menu_, [this, ref] { window_.InsertPrototype(ref); });
+    menu_->insertAction(before, item);
+  }
+}

@@ -1,0 +1,384 @@
+#include "mainwindow/widgets/tool_windows.h"
+
+#include "dialogs/links/widgets/about_box.h"
+#include "dialogs/links/widgets/album_cleanup.h"
+#include "dialogs/links/widgets/album_dialog.h"
+#include "dialogs/links/widgets/external_editor.h"
+#include "dialogs/links/widgets/hypertext_search_window.h"
+#include "dialogs/links/widgets/image_chooser.h"
+#include "dialogs/links/widgets/shopping_cart.h"
+#include "dialogs/links/widgets/word_count_dialog.h"
+#include "document/object_kinds.h"
+#include "document/slide_chain.h"
+#include "editor/document_text.h"
+#include "editor/private_messages.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/dialogs/email_settings_dialog.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/low_resources.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/dialog_placement.h"
+#include "mainwindow/widgets/index_dialog.h"
+#include "mainwindow/widgets/keywords_window.h"
+#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/slides_dialog.h"
+#include "mainwindow/widgets/window_list_dialogs.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <memory>
+
+std::unique_ptr<TFabout> SplashForm;
+
+namespace {
+
+bool searchesOnTopByOption() { return ReadOption(QStringLiteral("CercaTop")) == QLatin1String("1"); }
+
+// Changing a window's flags hides it; a window that was shown is shown again.
+void setSearchesOnTop(QWidget* window, bool onTop) {
+  if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  const bool shown = window->isVisible();
+  window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (shown) window->show();
+}
+
+// The idle flag is 0 while a window of the album runs, and back to what it
+// was after, whatever the window did.
+class AlbumIdleFlag {
+ public:
+  explicit AlbumIdleFlag(quint8* flag) : flag_(flag), value_(flag ? *flag : 1) {
+    if (flag_) *flag_ = 0;
+  }
+  ~AlbumIdleFlag() {
+    if (flag_) *flag_ = value_;
+  }
+  AlbumIdleFlag(const AlbumIdleFlag&) = delete;
+  AlbumIdleFlag& operator=(const AlbumIdleFlag&) = delete;
+
+ private:
+  quint8* flag_;
+  quint8 value_;
+};
+
+} // namespace
+
+ToolWindows::ToolWindows(TAEHset& document, TInsiemeCornici& editor, ToolsWindow window)
+    : document_(document), editor_(editor), window_(std::move(window)) {
+  splashTimer_.setObjectName(QStringLiteral("FSplashTimer"));
+  splashTimer_.setSingleShot(true);
+  splashTimer_.setInterval(1500);
+  QObject::connect(&splashTimer_, &QTimer::timeout, [this] { CloseSplash(); });
+  splashTimer_.start();
+}
+
+ToolWindows::~ToolWindows() {
+  // The windows made here call back into the service: they go first.
+  delete searches_.data();
+  delete keywords_.data();
+}
+
+// --- the hypertext searches and the link exploration --------------------------------------------
+
+HypertextSearchHost ToolWindows::searchHost() {
+  HypertextSearchHost host;
+  host.Document = &document_;
+  host.ShownPage = [this] { return editor_.MainPageNumber(); };
+  host.ShowPage = [this](int page) { editor_.SetMainPageNumber(page); };
+  // What changes the document or loads another runs as a command does: not
+  // while another command runs, and an error is reported there.
+  constexpr CommandRules rules{CommandGuard::Ready, false};
+  host.OpenHypertextAddress = [this, rules](const QString& address) {
+    window_.Run(rules, [this, address] { window_.OpenHypertextAddress(address); });
+  };
+  host.OpenFileLink = [this, rules](TAEHoggetto* link) {
+    window_.Run(rules, [this, link] { window_.OpenFileLink(link); });
+  };
+  host.OpenAddress = [this](const QString& address) { window_.OpenDesktopAddress(address); };
+  host.DeleteAlbumObjects = [this, rules](std::vector<TAEHoggetto*>& objects) {
+    window_.Run(rules, [this, &objects] { DeleteAlbumObjects(objects, false); });
+  };
+  host.SetModified = [this] { window_.MarkModified(); };
+  host.RequestDestroy = [this](TFricerca* window) {
+    postPrivateMessage(window_.Main, ACM_DESTROY, controlParam(window), 0);
+  };
+  return host;
+}
+
+void ToolWindows::ShowSearchWindow(int tab, bool onTopByOption) {
+  if (LowResources(true)) return;
+  if (!searches_) {
+    searches_ = new TFricerca(searchHost(), window_.Main);
+    setSearchesOnTop(searches_, onTopByOption && searchesOnTopByOption());
+  }
+  searches_->ShowTab(tab);
+  searches_->show();
+  searches_->raise();
+  searches_->activateWindow();
+  // A window that is not always in front leaves the main window room beside it.
+  if (!searches_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && window_.Main && window_.Main->isMaximized())
+    window_.Main->showNormal();
+  // Whatever the window manager does with the activation, an outdated tab is
+  // refreshed now.
+  searches_->FormActivate();
+}
+
+void ToolWindows::HypertextSearches() { ShowSearchWindow(TFricerca::TabSearch, true); }
+
+void ToolWindows::LinkExploration() { ShowSearchWindow(TFricerca::TabExplore, false); }
+
+TFricerca* ToolWindows::SearchesWindow() const { return searches_; }
+
+void ToolWindows::MarkSearchesOutdated() {
+  try {
+    if (searches_) searches_->MarkOutdated();
+  } catch (...) {
+    absorbFailure("the searches window refreshes on its next activation anyway");
+  }
+}
+
+bool ToolWindows::SearchesBusy() const { return searches_ && searches_->Searching(); }
+
+void ToolWindows::ApplySearchesWindowOnTop() {
+  if (searches_) setSearchesOnTop(searches_, searchesOnTopByOption());
+}
+
+void ToolWindows::AcmDestroy(const TPrivateMessage& message) {
+  try {
+    switch (message.LParam.number()) {
+      case 0: {
+        // Separate viewer windows free themselves; the windows that ask here
+        // are the searches window and the shopping cart.
+        QObject* window = message.WParam.control();
+        if (window && window == searches_.data()) {
+          searches_->deleteLater();
+          searches_ = nullptr;
+        } else {
+          FreeCartWindow(window);
+        }
+        break;
+      }
+      case 2: break;
+      default: MsgWarning(QStringLiteral("Incorrected par in ACM_DESTROY")); break;
+    }
+  } catch (...) {
+    absorbFailure("a window that cannot be freed stays until the program ends");
+  }
+}
+
+// --- the shopping cart --------------------------------------------------------------------------
+
+void ToolWindows::OpenCart(TAEHoggetto* article) {
+  CartHost& host = CartServices();
+  QMainWindow* main = window_.Main;
+  host.MainWindowMaximized = [main] { return main && main->isMaximized(); };
+  host.RequestDestroy = [main](TFCart* window) { postPrivateMessage(main, ACM_DESTROY, controlParam(window), 0); };
+  host.AskEmailSettings = [main] { return ShowEmailSettings(main); };
+  host.PageSetup = window_.PageSetup ? window_.PageSetup() : nullptr;
+  host.PrinterSetup = window_.PrinterSetup;
+  AddToCart(article);
+}
+
+void ToolWindows::ReleaseCart() {
+  delete CartWindow();
+  CartHost& host = CartServices();
+  host.MainWindowMaximized = {};
+  host.RequestDestroy = {};
+  host.PageSetup = nullptr;
+  host.PrinterSetup = {};
+  host.AskEmailSettings = [] { return ShowEmailSettings(); };
+}
+
+// --- keywords, slides and the index -------------------------------------------------------------
+
+void ToolWindows::PageKeywords() {
+  if (LowResources(true)) return;
+  if (!keywords_) keywords_ = new TFKeywords(PageChoiceHost{&document_, &editor_}, window_.Main);
+  TAEHbox* box = editor_.CurrentBox();
+  if (!box) return;
+  keywords_->ShowPageKeywords(box);
+  keywords_->show();
+  keywords_->raise();
+  keywords_->activateWindow();
+}
+
+TFKeywords* ToolWindows::KeywordsWindow() const { return keywords_; }
+
+void ToolWindows::ShowKeywordsOfEditStart(QObject* obj) {
+  if (!keywords_ || !keywords_->isVisible()) return;
+  if (auto* box = qobject_cast<TAEHbox*>(obj)) keywords_->ShowPageKeywords(box);
+}
+
+void ToolWindows::RefreshKeywordsWindow() {
+  if (!keywords_) return;
+  try {
+    keywords_->Refresh();
+  } catch (...) {
+    absorbFailure("the keywords window shows the document again at its next refresh");
+  }
+}
+
+void ToolWindows::Slides() {
+  window_.Run(commandEntry(MainCommand::Slides).Rules, [this] {
+    if (LowResources(true)) return;
+    const int shown = editor_.MainPageNumber();
+    // The dialog writes the document's pages: the page shown is committed
+    // first, and shown again whatever the dialog does.
+    editor_.SetMainPageNumber(-1);
+    struct ShowAgain {
+      TInsiemeCornici& editor;
+      int page;
+      ~ShowAgain() {
+        if (page < 0) return;
+        try {
+          editor.SetMainPageNumber(page);
+        } catch (...) {
+          absorbFailure("the editor shows a page again at the next page change");
+        }
+      }
+    } showAgain{editor_, shown};
+    TFslides dialog(PageChoiceHost{&document_, &editor_}, window_.Main);
+    dialog.StartPage =
+        shown >= 0 ? livePageByRef(document_, MakeRef(KindOrdinal(TOggettiHel::testoHtml), shown)) : nullptr;
+    if (SlidesDialogHook) SlidesDialogHook(dialog);
+    else ExecCentered(dialog);
+  });
+  // Also when another command held the guard.
+  window_.Refocus();
+}
+
+void ToolWindows::Index() {
+  if (window_.Ready && !window_.Ready()) return;
+  window_.Run(commandEntry(MainCommand::InsertIndex).Rules, [this] {
+    if (LowResources(true) || !window_.Text()) return;
+    TFindice dialog(PageChoiceHost{&document_, &editor_}, window_.Main);
+    const int result = IndexDialogHook ? IndexDialogHook(dialog) : ExecCentered(dialog);
+    if (result != TFindice::ResultOk) return;
+    // The dialog may have changed what is active.
+    TAEHTextAttributes* text = window_.Text();
+    if (!text) return;
+    text->InsertIndex(dialog.IndexLines, dialog.LinkMode, DocumentBytes(&document_, dialog.Eframe->text()));
+    editor_.Modified = true;
+    window_.ShowText();
+  });
+  window_.Refocus();
+}
+
+// --- the album and its clean-up -----------------------------------------------------------------
+
+int ToolWindows::DeleteAlbumObjects(std::vector<TAEHoggetto*>& list, bool onlyUnused) {
+  AlbumIdleFlag idle(window_.Idle);
+  TFCancella cleanup(&document_, &editor_, window_.Main);
+  cleanup.OnlyUnused = onlyUnused;
+  cleanup.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
+  cleanup.SetObjects(list);
+  if (CleanupHook) CleanupHook(cleanup);
+  else cleanup.exec();
+  return 0;
+}
+
+int ToolWindows::ShowAlbum(int tab, TAEHoggetto* preset) {
+  AlbumHost host;
+  host.Links = window_.LinkHost();
+  host.Links.ShowPage = [this](int page) { editor_.SetMainPageNumber(page); };
+  host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& list, bool onlyUnused) {
+    DeleteAlbumObjects(list, onlyUnused);
+  };
+  host.SetModified = [this] { window_.MarkModified(); };
+  host.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
+  host.RefreshPage = [this] { window_.CommitPage(); };
+  if (window_.OpenFileHook) host.OpenFileHook = window_.OpenFileHook();
+  if (window_.ChooserRun) host.ChooserRun = window_.ChooserRun();
+  host.CloseSearchWindow = [this] {
+    if (searches_) searches_->close();
+  };
+  // The outside editor of an image or file: the album waits for the one it
+  // started last.
+  auto editorWait = std::make_shared<QPointer<TProcessWait>>();
+  host.StartEditor = [editorWait](const QString& file, std::function<void()> done) {
+    *editorWait = ::StartEditor(file, [done = std::move(done)](TProcessWait*) { done(); });
+    return !editorWait->isNull();
+  };
+  host.StopWaiting = [editorWait] {
+    if (*editorWait) ::StopWaiting(editorWait->data());
+    *editorWait = nullptr;
+  };
+  host.ChooseImage = [this](QWidget* parent, TAEHoggetto*& registered) -> std::unique_ptr<TAEHoggetto> {
+    registered = nullptr;
+    TFimmagini chooser(&document_, parent);
+    chooser.Mode = 2;
+    chooser.OnHelp = [this] { window_.ShowHelp(); };
+    const int result = window_.RunImageChooser ? window_.RunImageChooser(chooser) : chooser.exec();
+    if (result != 1 || !chooser.ChosenImage) return nullptr;
+    std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);
+    if (!fresh) registered = chooser.ChosenImage;
+    return fresh;
+  };
+  TFalbum album(std::move(host), window_.Main);
+  if (tab >= 0) album.SetTab(tab);
+  album.PresetObject = preset;
+  return AlbumHook ? AlbumHook(album) : album.exec();
+}
+
+void ToolWindows::Album() {
+  if (LowResources(true)) return;
+  window_.CommitPage();
+  try {
+    ShowAlbum(-1, nullptr);
+  } catch (...) {
+    absorbFailure("an album that fails leaves the document as far as it got");
+  }
+  window_.Refocus();
+}
+
+void ToolWindows::PageList() {
+  if (LowResources(true)) return;
+  window_.CommitPage();
+  ShowAlbum(TFalbum::TabPages, nullptr);
+  window_.Refocus();
+}
+
+// --- the tools and the about box ----------------------------------------------------------------
+
+void ToolWindows::CloseSplash() {
+  splashTimer_.stop();
+  if (!SplashForm) return;
+  SplashForm.reset();
+  editor_.update();
+}
+
+void ToolWindows::WordCount() {
+  if (LowResources(true)) return;
+  WordCountHost host;
+  host.Document = &document_;
+  host.MainEditor = &editor_;
+  host.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
+  TFwordcount dialog(std::move(host));
+  window_.RunDialog(dialog);
+  window_.Refocus();
+}
+
+void ToolWindows::Toolbars() {
+  if (LowResources(true)) return;
+  TFtoolbar dialog(window_.Main);
+  window_.RunDialog(dialog);
+  window_.Refocus();
+}
+
+void ToolWindows::WindowList() {
+  if (LowResources(true)) return;
+  TFFinestre dialog(window_.Main);
+  window_.RunDialog(dialog);
+  window_.Refocus();
+}
+
+void ToolWindows::About(bool closeCaption) {
+  TFabout about(window_.Main);
+  about.BOk->show();
+  if (closeCaption) about.BOk->setText(QStringLiteral("Chiudere"));
+  window_.RunDialog(about);
+  window_.Refocus();
+}
