@@ -90,7 +90,7 @@ void BM_OpenLargeHypertext(benchmark::State& state) {
   form.show();
   settle();
   for (auto _ : state) {
-    form.LoadDocument(large.file, false);
+    form.Session->LoadDocument(large.file, false);
     settle();
     benchmark::DoNotOptimize(form.Editor->MainPageBox());
   }
@@ -112,7 +112,7 @@ void BM_TypeInMainWindow(benchmark::State& state) {
   form.resize(1000, 760);
   form.show();
   QApplication::setActiveWindow(&form);
-  form.LoadDocument(file, false);
+  form.Session->LoadDocument(file, false);
   settle();
   TAEHbox* box = form.Editor->MainPageBox();
   if (!box) {

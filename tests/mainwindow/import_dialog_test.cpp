@@ -651,7 +651,7 @@ TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage)
   main_form_testing::settle();
   ASSERT_EQ(aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml)), before + 1);
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePageShown) {
@@ -696,7 +696,7 @@ TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePage
   EXPECT_NE(chapter.find(pagefixtures::marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), open)) + "(Indice)<%>"),
             std::string::npos)
       << chapter;
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 } // namespace

@@ -614,7 +614,7 @@ TEST_F(MainCommandsTest, TheWindowsItemsAreMadeFromTheTable) {
   TAEHbox* b = box(*form);
   const int p = b->GetSelStart().paragraph;
   b->SetSelection({p, 0}, {p, 6});
-  form->RefreshTextControls();
+  form->Feedback->RefreshTextControls();
   EXPECT_TRUE(cut->isEnabled());
   cut->trigger();
   EXPECT_EQ(stored(*form).find("taglia"), std::string::npos);
@@ -630,7 +630,7 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
 
   // A command: bold on the selection, and its button down.
   b->SetSelection({p, 0}, {p, 9});
-  form->RefreshTextControls();
+  form->Feedback->RefreshTextControls();
   EXPECT_FALSE(form->BoldButton->isChecked());
   form->BoldButton->trigger();
   EXPECT_TRUE(form->BoldButton->isChecked());

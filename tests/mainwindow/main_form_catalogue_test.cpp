@@ -117,7 +117,7 @@ TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMa
     if (page && page->GetName() == "{P}Pera") pear = page->ContentBytes().toStdString();
   }
   EXPECT_NE(pear.find("Pera: Verde"), std::string::npos) << pear;
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_GE(form->Editor->MainPageNumber(), 0);
 }
 

@@ -46,7 +46,7 @@ TEST_F(ConvertersReachTest, TextCopiedAsRtfPastesIntoAnotherBoxWithItsFormatting
     TAEHbox* b = box(*form);
     const int p = b->GetSelStart().paragraph;
     b->SetSelection({p, 0}, {p, 9});
-    form->RefreshTextControls();
+    form->Feedback->RefreshTextControls();
     form->BoldButton->trigger();
     ASSERT_TRUE(form->Editor->SelectAll());
     form->Editor->CopyToClipboard();

@@ -72,7 +72,7 @@ TEST_F(MainFormExploreTest, ALoadMarksTheResultsOutdatedAndTheAlbumClosesTheWind
   ASSERT_TRUE(form->dispatch(MainCommand::HypertextSearches));
   QPointer<TFricerca> window = form->Tools->SearchesWindow();
   ASSERT_FALSE(window->SearchOutdated());
-  form->LoadDocument(fixture("links"), false);
+  form->Session->LoadDocument(fixture("links"), false);
   EXPECT_TRUE(window->SearchOutdated());
   EXPECT_TRUE(window->ExplorationOutdated());
 

@@ -76,7 +76,7 @@ TEST_F(ExportCommandsTest, AnExportFromTheDialogLeavesTheDocumentAsItWas) {
   script.answer(7);
   ASSERT_TRUE(form->dispatch(MainCommand::ExportPages));
   EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/index.htm")));
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
 }
 
@@ -90,7 +90,7 @@ TEST_F(ExportCommandsTest, PreviewsOfAStoredHypertextLeaveItAsItWas) {
   form->Exporting->PreviewAll(-1);
   EXPECT_EQ(launched.opened.size(), 2);
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
   EXPECT_EQ(form->StatusPanels[1]->text().toStdString(), "");
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -117,12 +117,9 @@ TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 
-TEST_F(ExportCommandsTest, ProgressGoesToTheStatusBarEvenForAnEmptyPass) {
-  auto form = start();
-  form->mainAEHtoHtmlExpProgress(nullptr, 3, 4, 2);
-  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Export in corso, fase 2: 75%"));
-  form->mainAEHtoHtmlExpProgress(nullptr, 0, 0, 1);
-  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Export in corso, fase 1: 0%"));
+TEST_F(ExportCommandsTest, ProgressSaysThePhaseAndThePartDoneEvenForAnEmptyPass) {
+  EXPECT_EQ(ExportProgressText(3, 4, 2), QStringLiteral("Export in corso, fase 2: 75%"));
+  EXPECT_EQ(ExportProgressText(0, 0, 1), QStringLiteral("Export in corso, fase 1: 0%"));
 }
 
 TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
@@ -130,7 +127,7 @@ TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
   type(*form, QStringLiteral("anteprima"));
   const int page = form->Editor->MainPageNumber();
   ASSERT_GE(page, 0);
-  const bool modified = form->IsModified();
+  const bool modified = form->Session->IsModified();
   form->Exporting->PreviewPage(-1);
   ASSERT_EQ(launched.opened.size(), 1);
   const QString file = launched.opened[0];
@@ -138,7 +135,7 @@ TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
   EXPECT_TRUE(QFileInfo::exists(file));
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
   EXPECT_TRUE(launched.started.empty());
-  EXPECT_EQ(form->IsModified(), modified) << "a preview changes nothing";
+  EXPECT_EQ(form->Session->IsModified(), modified) << "a preview changes nothing";
   EXPECT_EQ(form->statusBar()->currentMessage(), QString());
 
   // An unnamed document is saved first: without a name nothing is shown.

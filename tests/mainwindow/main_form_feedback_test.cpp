@@ -122,7 +122,7 @@ TEST_F(MainFeedbackTest, APictureOrAZoneShowsThePictureSizeAndOffersCutAndCopy) 
                         Size{100, true, "100x100 %"}, Size{100, false, "320x200"}}) {
     map->ScaleToPercent(c.percent);
     map->DocObject->Record().setU8(rec::instance::Byte23, c.inPercent ? 1 : 0);
-    form->EditorSelectionChange(form->Editor, map);
+    form->Feedback->SelectionChange(map);
     EXPECT_EQ(form->StatusPanels[0]->text(), c.shown) << c.percent << " " << c.inPercent;
   }
 
@@ -157,7 +157,7 @@ TEST_F(MainFeedbackTest, ATableIsEditedWithTheTextToolbarsAsTheyWere) {
   // were and shows the ruler's markers.
   form->ToolbarFormato->SetDisabled(true);
   form->Ruler->SetShowControls(false);
-  form->EditorEditStart(form->Editor, table);
+  form->Feedback->EditStart(table);
   EXPECT_FALSE(form->ToolbarFormato->isVisible());
   EXPECT_TRUE(form->Ruler->ShowControls());
 }
@@ -258,7 +258,7 @@ TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
   const TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, index);
   ASSERT_NE(page, nullptr);
   const QString pageName = QString::fromLatin1(page->GetName().c_str());
-  form->RefreshTextControls();
+  form->Feedback->RefreshTextControls();
   EXPECT_EQ(form->StatusPanels[3]->text(), QStringLiteral("Testo: \"%1\" @%2/%3; \"Pag%2\"")
                                                .arg(pageName)
                                                .arg(index)
@@ -336,13 +336,13 @@ TEST_F(MainFeedbackTest, TheClipboardAndUndoKeysOfTheEditMenu) {
   b = box(*form);
   b->setFocus();
   b->SetSelection({p, 0}, {p, 5});
-  form->RefreshTextControls();
+  form->Feedback->RefreshTextControls();
   QTest::keyClick(b, Qt::Key_Insert, Qt::ControlModifier);
   settle();
   EXPECT_EQ(QApplication::clipboard()->text(), "copia");
 
   b->SetSelection({p, 5}, {p, 15});
-  form->RefreshTextControls();
+  form->Feedback->RefreshTextControls();
   QTest::keyClick(b, Qt::Key_Delete, Qt::ShiftModifier);
   settle();
   EXPECT_EQ(QApplication::clipboard()->text(), " e incolla");
@@ -541,16 +541,16 @@ TEST_F(MainFeedbackTest, TheCurrentPageIsThatOfTheMenusControlElseOfTheActiveOne
   TAEHbox* b = box(*form);
   ASSERT_NE(b, nullptr);
   auto* pageView = dynamic_cast<TAEHpage*>(b->PageView());
-  EXPECT_EQ(form->GetCurrentPageView(), pageView);
-  EXPECT_EQ(form->GetCurrentPage(), pageView->Instance);
+  EXPECT_EQ(form->Feedback->GetCurrentPageView(), pageView);
+  EXPECT_EQ(form->Feedback->GetCurrentPage(), pageView->Instance);
 
   TMyyImage* map = viewsIn<TMyyImage>(b).front();
   form->FPopupControl = map->Zones.front().data();
   form->Editor->ActiveControl = nullptr;
-  EXPECT_EQ(form->GetCurrentPageView(), pageView);
+  EXPECT_EQ(form->Feedback->GetCurrentPageView(), pageView);
   form->FPopupControl = nullptr;
-  EXPECT_EQ(form->GetCurrentPageView(), nullptr);
-  EXPECT_EQ(form->GetCurrentPage(), nullptr);
+  EXPECT_EQ(form->Feedback->GetCurrentPageView(), nullptr);
+  EXPECT_EQ(form->Feedback->GetCurrentPage(), nullptr);
 }
 
 TEST_F(MainFeedbackTest, SelectAllAndTheCopyOfThePageBackgroundFromTheContextMenu) {

@@ -58,24 +58,24 @@ TEST_F(MainFormFileSearchTest, TheHypertextFoundIsOpenedAfterTheSaveQuestion) {
   type(*form, QStringLiteral("da tenere"));
   // Closed: nothing is asked, the document stays.
   answer(*form, false);
-  form->Trovafile1Click();
+  form->Session->FindFile();
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(script.boxes().empty());
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 
   // Chosen, the save question cancelled: the document stays.
   answer(*form, true);
   script.answer(ResultCancel);
-  form->Trovafile1Click();
+  form->Session->FindFile();
   EXPECT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_NE(stored(*form).find("da tenere"), std::string::npos);
 
   // Chosen, not saved: the hypertext found is the document.
   script.answer(ResultNo);
-  form->Trovafile1Click();
+  form->Session->FindFile();
   EXPECT_EQ(form->FFileName, found);
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
 }
 
 } // namespace

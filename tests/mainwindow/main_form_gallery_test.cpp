@@ -128,7 +128,7 @@ TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
     dialog.BOkClick();
     return dialog.result();
   };
-  if (form->IsModified()) script.answer(7);  // do not save the changes
+  if (form->Session->IsModified()) script.answer(7);  // do not save the changes
   form->Gallery->NewFromTemplate();
   settle();
   EXPECT_EQ(aeh::LiveCount(*form->mainAEHset, PageKind), 1);
@@ -212,7 +212,7 @@ TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocu
   settle();
   EXPECT_TRUE(QFileInfo::exists(saveAs));
   EXPECT_EQ(aeh::LiveCount(*form->mainAEHset, PageKind), pagesBefore + 1 + 12);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_TRUE(form->FReady);
 
   // The page shown holds what the author typed, then ten thumbnails (as the

@@ -228,7 +228,7 @@ TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossAS
   saveAs = folder.filePath(QStringLiteral("tabella.aeh"));
   form->Session->FileSaveAs();
   ASSERT_TRUE(form->Session->SaveDone());
-  form->LoadDocument(saveAs, false);
+  form->Session->LoadDocument(saveAs, false);
   settle();
   table = tableOf();
   ASSERT_NE(table, nullptr);
@@ -485,7 +485,7 @@ TEST_F(MainFormPopupTest, AReferringMarkersMenuOffersItsReferredObject) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
 
-  TAEHoggetto* page = form->GetCurrentPage();
+  TAEHoggetto* page = form->Feedback->GetCurrentPage();
   auto marker = std::make_unique<TAEHoggetto>();
   marker->SetKind(TOggettiHel::shortObj);
   marker->SetDocument(form->mainAEHset);

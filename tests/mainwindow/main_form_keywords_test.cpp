@@ -229,7 +229,7 @@ TEST_F(MainFormKeywordsTest, GlobalDeleteTakesTheKeywordFromEverySlotAndTheShown
   // The page shown is committed without the keyword, in both its slots.
   form->Editor->SetMainPageNumber(-1);
   EXPECT_FALSE(pageHasKeyword(*page(*form, 0), 0));
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(MainFormKeywordsTest, SlidesRunOnTheClosedPageAndShowItAgain) {

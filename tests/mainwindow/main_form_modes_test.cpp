@@ -91,7 +91,7 @@ class MainFormModesTest : public MainFormFixture {
   static TAEHtesto* currentPage(TMainForm& form) {
     box(form)->setFocus();
     settle();
-    return form.GetCurrentPage();
+    return form.Feedback->GetCurrentPage();
   }
 
   static bool inEditMode(TMainForm& form) { return !form.Editor->ReadOnly; }

@@ -52,7 +52,7 @@ class ModifiedStateTest : public MainFormFixture {
 
   // Unchanged as the author sees it: no flag, no word in the status bar.
   static void expectUnchanged(TMainForm& form, const std::string& where) {
-    EXPECT_FALSE(form.IsModified()) << where;
+    EXPECT_FALSE(form.Session->IsModified()) << where;
     EXPECT_FALSE(aeh::Modified(*form.mainAEHset)) << where;
     EXPECT_EQ(form.StatusPanels[1]->text().toStdString(), "") << where;
     EXPECT_EQ(form.StatusPanels[2]->text().toStdString(), "") << where;
@@ -165,7 +165,7 @@ TEST_F(ModifiedStateTest, TypingIsAChangeThatPageChangesKeep) {
 
     const std::string saved = stored(*form);
     type(*form, QStringLiteral("x"));
-    EXPECT_TRUE(form->IsModified());
+    EXPECT_TRUE(form->Session->IsModified());
     EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");
 
     // Undone, the text is as saved, and the document is still called changed
@@ -173,17 +173,17 @@ TEST_F(ModifiedStateTest, TypingIsAChangeThatPageChangesKeep) {
     form->Editing->Undo();
     settle();
     EXPECT_EQ(stored(*form), saved);
-    EXPECT_TRUE(form->IsModified());
+    EXPECT_TRUE(form->Session->IsModified());
 
     // Typed again, the page is stored as the pages change, and the change
     // stays.
     type(*form, QStringLiteral("x"));
     show(*form, other);
-    EXPECT_TRUE(form->IsModified());
+    EXPECT_TRUE(form->Session->IsModified());
     EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");
     show(*form, first);
     EXPECT_NE(stored(*form).find('x'), std::string::npos);
-    EXPECT_TRUE(form->IsModified());
+    EXPECT_TRUE(form->Session->IsModified());
 
     script.answer(No);
     EXPECT_TRUE(form->close());
@@ -206,7 +206,7 @@ TEST_F(ModifiedStateTest, APageChangedWithoutTheEditorsFlagsIsStoredAsBefore) {
   show(*form, livePages(*form).back());
   EXPECT_EQ(std::as_const(*aeh::ObjectAt(*form->mainAEHset, PageKind, first)).Record().i32(rec::page::BackgroundColor),
             0x123456);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");
   script.answer(No);
   EXPECT_TRUE(form->close());

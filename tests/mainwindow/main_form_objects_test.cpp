@@ -78,7 +78,7 @@ TEST_F(MainFormObjectsTest, ANewFloatingFrameKnowsThePageThatHoldsIt) {
     return QDialog::Rejected;
   };
   form->Inserting->FloatingFrame();
-  EXPECT_EQ(holding, form->GetCurrentPage()->Index());
+  EXPECT_EQ(holding, form->Feedback->GetCurrentPage()->Index());
 }
 
 TEST_F(MainFormObjectsTest, OpeningALibraryFileShowsItInTheLibraryDialog) {

@@ -234,7 +234,7 @@ TEST_F(MainFormPagesTest, ANewPageIsMadeAndShownAfterThePageShownIsStored) {
   ASSERT_EQ(pageCount(*form), before + 1);
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
   EXPECT_EQ(form->PageNumber->Value(), before);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_TRUE(script.boxes().empty());
 }
 
@@ -363,5 +363,5 @@ TEST_F(MainFormPagesTest, APageOfTheHypertextPastesIntoThePageShown) {
   EXPECT_EQ(form->Editor->MainPageNumber(), second);
   EXPECT_EQ(pageCount(*form), second + 1);
   EXPECT_NE(stored(*form).find("originale"), std::string::npos) << stored(*form);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }

@@ -81,7 +81,7 @@ TEST_F(MainFormPicturesTest, SeveralChosenPicturesGoToTheCaretEachOnce) {
   EXPECT_EQ(shown, expected);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Ok"));
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
@@ -107,7 +107,7 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
   EXPECT_EQ(instance, picture->DocObject);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Index(), picture->DocObject->Record().i32(rec::instance::Picture));
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
 }
 
 TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
@@ -176,7 +176,7 @@ TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
   };
   // Cancelled in the chooser: nothing is asked further and nothing enters.
   chooserOk = false;
-  form->EditorDropFile(nullptr, {file}, nullptr);
+  form->Session->DropFiles({file});
   settle();
   EXPECT_EQ(mode, 3);
   EXPECT_EQ(preset, file);
@@ -184,7 +184,7 @@ TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
   EXPECT_EQ(firstPicture(box(*form)), nullptr);
 
   chooserOk = true;
-  form->EditorDropFile(nullptr, {file}, nullptr);
+  form->Session->DropFiles({file});
   settle();
   EXPECT_EQ(propertiesShown, 1);
   TMyyImage* picture = firstPicture(box(*form));
@@ -194,7 +194,7 @@ TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 24);
   EXPECT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine)), imagesBefore + 1);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(MainFormPicturesTest, APlugInLinkIsEditedByItsPlugInProgram) {
@@ -232,7 +232,7 @@ TEST_F(MainFormPicturesTest, APlugInLinkIsEditedByItsPlugInProgram) {
   EXPECT_TRUE(parameters.startsWith(QStringLiteral("/html=")));
   EXPECT_TRUE(parameters.endsWith(QStringLiteral(" /z")));
   EXPECT_EQ(name, QStringLiteral("Mappa"));
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 } // namespace

@@ -66,7 +66,7 @@ class MainFormPluginsTest : public MainFormFixture {
     TAEHbox* b = box(form);
     const int p = b->GetSelStart().paragraph;
     b->SetSelection({p, 0}, {p, static_cast<int>(text.size())});
-    form.RefreshTextControls();
+    form.Feedback->RefreshTextControls();
   }
 
   static bool shown(QAction* action) { return action && action->isVisible(); }
@@ -207,7 +207,7 @@ TEST_F(MainFormPluginsTest, ATextPlugInGetsTheSelectionAndItsLookAsArgumentsOfTh
   EXPECT_EQ(stored(*form).find("ciao"), std::string::npos);
   EXPECT_NE(firstPicture(*form), nullptr);
   EXPECT_TRUE(script.boxes().empty());
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(MainFormPluginsTest, ADebugPlugInShowsTheCommandLineAndRunsNothing) {
@@ -291,7 +291,7 @@ TEST_F(MainFormPluginsTest, AnImagePlugInEditsThePictureOfTheContextMenu) {
   EXPECT_EQ(program, "/opt/seppia");
   EXPECT_EQ(parameters, "/tono=\"caldo forte\"");
   EXPECT_TRUE(switches.isEmpty());
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_EQ(PluginArguments(parameters, "/t/pippo.gif", switches), (QStringList{"/tono=caldo forte", "/t/pippo.gif"}));
 }
 
@@ -328,7 +328,7 @@ TEST_F(MainFormPluginsTest, ALinkPlugInLinksTheSelectedText) {
   TAEHbox* b = box(*form);
   const int p = b->GetSelStart().paragraph;
   b->SetSelection({p, 0}, {p, 3});
-  form->RefreshTextControls();
+  form->Feedback->RefreshTextControls();
   item->trigger();
   EXPECT_EQ(mode, 6);
   EXPECT_EQ(name, "Mappa");

@@ -172,7 +172,7 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialo
   EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(form->FReady, 1);
-  EXPECT_FALSE(form->IsModified()) << "printing leaves nothing to save";
+  EXPECT_FALSE(form->Session->IsModified()) << "printing leaves nothing to save";
 }
 
 // A PDF chosen while another hypertext was open is that hypertext's: this
@@ -227,7 +227,7 @@ TEST_F(PrintCommandsTest, TheDefaultOrderIsSavedInTheDocumentAndPrintAllFollowsI
   EXPECT_EQ(modes, 1);
   const QStringList wanted{"1.gamma", "1.alfa", "1.beta"};
   EXPECT_EQ(order(tocTree), wanted);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   TAEHorderedTree stored;
   stored.SetLinkedAEHset(form->mainAEHset);
   stored.Reload();
@@ -323,7 +323,7 @@ TEST_F(PrintCommandsTest, PagingAndPrintingLeaveNothingToSaveBeforeAnExport) {
   form->Printing->Print();
   ASSERT_EQ(wordsOfPdf(pdf("corrente.pdf")), QStringList({"alfa", "primo"}));
   form->Printing->PrintAll();
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
 
   int exports = 0;
   form->ExportDialogHook = [&](TFexp&) { ++exports; };
@@ -346,5 +346,5 @@ TEST_F(PrintCommandsTest, PagingAndPrintingLeaveNothingToSaveBeforeAnExport) {
     dialog.BOkClick();
   };
   form->Printing->Print();
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }

@@ -33,7 +33,7 @@ TEST_F(MainFormPropertiesTest, ThePageMenuOpensThePagePropertiesOnItsSheetAndThe
     item->trigger();
   EXPECT_EQ(sheets, (QStringList{QStringLiteral("TSprop"), QStringLiteral("TSjavaScript"), QStringLiteral("TShead"),
                                  QStringLiteral("TSaltro")}));
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 
   saveAs = folder.filePath(QStringLiteral("titolo.aeh"));
   form->Session->FileSaveAs();

@@ -150,7 +150,7 @@ TEST_F(SavingTest, ASaveWritesTheFileNamedAndNoLookAlike) {
     EXPECT_NE(storedText(named).find("due"), std::string::npos) << c.named;
     EXPECT_EQ(bytesOf(other), "not ours") << c.named;
     EXPECT_TRUE(script.boxes().empty()) << c.named;
-    form->SetModified(false);
+    form->Session->SetModified(false);
   }
 }
 
@@ -254,7 +254,7 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
     EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("altro programma"))) << c.name;
     EXPECT_FALSE(form->Session->SaveDone()) << c.name;
     EXPECT_EQ(bytesOf(file), theirs) << c.name;
-    EXPECT_TRUE(form->IsModified()) << c.name;
+    EXPECT_TRUE(form->Session->IsModified()) << c.name;
     EXPECT_EQ(form->FFileName, file) << c.name;
 
     // Asked again at the close, No keeps the window and the work.
@@ -660,7 +660,7 @@ TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
   form->Session->FileSaveAs();
   EXPECT_FALSE(form->Session->SaveDone());
   EXPECT_EQ(form->FFileName, "Senza titolo");
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(caption, "Salvataggio non riuscito!");
   ASSERT_FALSE(errors.isEmpty());

@@ -74,7 +74,7 @@ TEST_F(MainFormSkinsTest, ASkinTilesTheToolbarAreasAndTheRulerAndCancelTakesItAw
   };
   form->Skins->ChooseSkin();
   EXPECT_EQ(ReadOption(QStringLiteral("skinf")), skin);
-  EXPECT_FALSE(form->ImageBg2.isNull());
+  EXPECT_FALSE(form->Skins->Picture().isNull());
   EXPECT_EQ(form->Ruler->Background().pixelColor(0, 0), QColor(Qt::darkCyan));
   EXPECT_EQ(form->PanelBordo->Background().size(), QSize(8, 8));
   // Behind the toolbars, not behind what they hold.
@@ -93,7 +93,7 @@ TEST_F(MainFormSkinsTest, ASkinTilesTheToolbarAreasAndTheRulerAndCancelTakesItAw
   form->Skins->ChooseSkin();
   EXPECT_EQ(proposed, skin);
   EXPECT_TRUE(ReadOption(QStringLiteral("skinf")).isEmpty());
-  EXPECT_TRUE(form->ImageBg2.isNull());
+  EXPECT_TRUE(form->Skins->Picture().isNull());
   EXPECT_TRUE(form->Ruler->Background().isNull());
   const QImage plainBar = form->ToolbarFile->grab().toImage();
   EXPECT_NE(plainBar.pixelColor(plainBar.width() - 2, plainBar.height() - 2), QColor(Qt::darkCyan));
@@ -149,12 +149,12 @@ TEST_F(MainFormSkinsTest, TheRemarkOfThePageLeftIsStoredAndComesBackWithThePage)
   showPage(*form, second);
   EXPECT_EQ(storedRemark(*form, first), EncodeOneLine("prima riga\r\nseconda 'riga' \xA7"));
   EXPECT_TRUE(form->FRemarksMemo->toPlainText().isEmpty()) << "the second page has none";
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 
   showPage(*form, first);
   EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("prima riga\nseconda 'riga' \u00A7"));
   // Showing a remark is no change of it.
-  EXPECT_EQ(form->FRemarksMemoTag, 0);
+  EXPECT_FALSE(form->Remarks->Changed());
 
   // Cleared, the remark goes.
   form->FRemarksMemo->clear();
@@ -172,7 +172,7 @@ TEST_F(MainFormSkinsTest, AnEmptyPanelTouchedOnAPageWithoutRemarkStoresNothing) 
   aeh::SetModified(*form->mainAEHset, false);
   form->FRemarksMemo->setPlainText(QStringLiteral("x"));
   form->FRemarksMemo->clear();
-  EXPECT_EQ(form->FRemarksMemoTag, 1);
+  EXPECT_TRUE(form->Remarks->Changed());
   showPage(*form, second);
   EXPECT_TRUE(storedRemark(*form, first).empty());
   EXPECT_FALSE(aeh::Modified(*form->mainAEHset));
@@ -218,13 +218,13 @@ TEST_F(MainFormSkinsTest, ADocumentWhoseFirstPageHasARemarkOpensThePanelOncePerL
   EXPECT_TRUE(form->FRemarksMemo->isHidden());
 
   // Only the first page shown counts.
-  form->LoadDocument(plain, false);
+  form->Session->LoadDocument(plain, false);
   settle();
   showPage(*form, second);
   EXPECT_TRUE(form->FRemarksMemo->isHidden());
   EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("solo sulla seconda"));
 
-  form->LoadDocument(file, false);
+  form->Session->LoadDocument(file, false);
   settle();
   EXPECT_FALSE(form->FRemarksMemo->isHidden());
 }

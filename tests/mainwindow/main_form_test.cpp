@@ -54,12 +54,12 @@ TEST_F(MainFormTest, StartsOnABlankHypertextReadyToType) {
   EXPECT_EQ(form->windowTitle(), "Senza titolo - Quillory");
   ASSERT_NE(box(*form), nullptr);
   EXPECT_FALSE(form->Editor->ReadOnly);
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
   EXPECT_FALSE(form->Nrecent->isVisible());
 
   type(*form, QStringLiteral("Ciao"));
   EXPECT_NE(stored(*form).find("Ciao"), std::string::npos);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -102,7 +102,7 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
     EXPECT_TRUE(form->Session->SaveDone());
     EXPECT_EQ(form->FFileName, file);
     EXPECT_EQ(form->windowTitle(), "libro.aeh - Quillory");
-    EXPECT_FALSE(form->IsModified());
+    EXPECT_FALSE(form->Session->IsModified());
     EXPECT_TRUE(form->close());
   }
   EXPECT_TRUE(script.boxes().empty());
@@ -239,7 +239,7 @@ TEST_F(MainFormTest, TheCloseQuestionDoesWhatEachAnswerSays) {
   script.answer(platform::ResultYes);
   EXPECT_FALSE(form->close());
   EXPECT_TRUE(form->isVisible());
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_NE(stored(*form).find("lavoro"), std::string::npos);
   EXPECT_EQ(form->FFileName, "Senza titolo");
 
@@ -313,9 +313,9 @@ TEST_F(MainFormTest, AFailedSaveBeforeOpeningKeepsTheDocument) {
   EXPECT_EQ(form->FFileName, "Senza titolo");
 
   script.answer(platform::ResultYes);
-  form->EditorDropFile(nullptr, {existing}, nullptr);
+  form->Session->DropFiles({existing});
   EXPECT_EQ(form->FFileName, "Senza titolo");
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 
   // Cancel ends the command; No replaces the document.
   script.answer(platform::ResultCancel);
@@ -324,7 +324,7 @@ TEST_F(MainFormTest, AFailedSaveBeforeOpeningKeepsTheDocument) {
   script.answer(platform::ResultNo);
   form->Session->FileOpen();
   EXPECT_EQ(form->FFileName, existing);
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
 }
 
 TEST_F(MainFormTest, AMissingRecentFileLeavesTheListAndTheWindowUntitled) {
@@ -491,7 +491,7 @@ TEST_F(MainFormTest, CutEmptiesTheSelectionAndDisablesCutAndCopyUntilTheNextRefr
   TAEHbox* b = box(*form);
   const int p = b->GetSelStart().paragraph;
   b->SetSelection({p, 0}, {p, 7});
-  form->RefreshTextControls();
+  form->Feedback->RefreshTextControls();
   EXPECT_TRUE(form->EditCutItem->isEnabled());
   form->Editing->Cut();
   EXPECT_FALSE(form->EditCutItem->isEnabled());

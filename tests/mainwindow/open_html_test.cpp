@@ -210,7 +210,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(seenSource, QString()) << "the page has no marker";
   EXPECT_EQ(pageCount(*form->mainAEHset), bookPages);
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
 
   // 0: into the open hypertext, the new page shown.
   choose(*form, 0);
@@ -220,7 +220,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
   EXPECT_EQ(form->FFileName, book);
   EXPECT_EQ(form->Editor->MainPageNumber(), bookPages);
   EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), bookPages)->GetName(), "Pagina web");
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 
   // 1: a new hypertext of which it is the first new page (asked to save the
   // changes first: No).
@@ -233,7 +233,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
   ASSERT_GE(shown, 0);
   EXPECT_EQ(pageCount(*form->mainAEHset), shown + 1);
   EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), shown)->GetName(), "Pagina web");
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_FALSE(form->Editor->ReadOnly);
 }
 
@@ -261,7 +261,7 @@ TEST_F(OpenHtmlTest, AStartPageWithItsLinksBecomesANewHypertextThroughTheImportD
   ASSERT_EQ(pageCount(*form->mainAEHset), before + 2);
   EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), before)->GetName(), "Indice");
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(OpenHtmlTest, AnExportedPageOpensItsHypertextAtThePageOrACopyOfIt) {
@@ -290,7 +290,7 @@ TEST_F(OpenHtmlTest, AnExportedPageOpensItsHypertextAtThePageOrACopyOfIt) {
   EXPECT_EQ(QFileInfo(preset).canonicalFilePath(), QFileInfo(book).canonicalFilePath());
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
   EXPECT_EQ(pageCount(*form->mainAEHset), bookPages);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 // The chooser in paste mode, on the exported page's hypertext: the page it
@@ -328,7 +328,7 @@ TEST_F(OpenHtmlTest, AnExportedPageIsCopiedOutOfItsHypertext) {
   ASSERT_EQ(pageCount(*form->mainAEHset), before + 1);
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
   EXPECT_NE(stored(*form).find(text), std::string::npos) << stored(*form);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 
   // 5: the first page of a new hypertext (the changes not saved: No).
   text.clear();
@@ -340,7 +340,7 @@ TEST_F(OpenHtmlTest, AnExportedPageIsCopiedOutOfItsHypertext) {
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
   ASSERT_FALSE(text.empty());
   EXPECT_NE(stored(*form).find(text), std::string::npos) << stored(*form);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
   EXPECT_FALSE(form->Editor->ReadOnly);
 
   // Dropped on the window: copied into the page shown, nothing imported.
@@ -348,7 +348,7 @@ TEST_F(OpenHtmlTest, AnExportedPageIsCopiedOutOfItsHypertext) {
   bool imported = false;
   form->ImportDialogHook = [&](TFimp&) { imported = true; };
   text.clear();
-  form->EditorDropFile(nullptr, {exportedPage}, nullptr);
+  form->Session->DropFiles({exportedPage});
   settle();
   EXPECT_EQ(runs, 3);
   EXPECT_FALSE(imported);
@@ -394,7 +394,7 @@ TEST_F(OpenHtmlTest, ATextFileOpensAsANewDocumentNamedAfterIt) {
   ASSERT_GE(shown, 0);
   EXPECT_EQ(pageCount(*form->mainAEHset), shown + 1);
   EXPECT_NE(stored(*form).find("appunti del giorno"), std::string::npos) << stored(*form);
-  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Session->IsModified());
   EXPECT_TRUE(script.boxes().empty());
 
   // A Word document has no reader here: said, and the document stays.
@@ -418,7 +418,7 @@ TEST_F(OpenHtmlTest, AnRtfFileOpensAsANewDocumentOfItsChaptersWithTheirIndex) {
   const QString letter = write(folder.filePath(QStringLiteral("Lettera.rtf")), RtfLetter);
   auto check = [&](TMainForm& form, const char* how) {
     EXPECT_EQ(form.FFileName, letter) << how;
-    EXPECT_FALSE(form.IsModified()) << how;
+    EXPECT_FALSE(form.Session->IsModified()) << how;
     EXPECT_TRUE(script.boxes().empty()) << how;
     QStringList names;
     for (int i = 0; i < pageCount(*form.mainAEHset); ++i) {
@@ -456,16 +456,16 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
       chosen << dialog.FilesScelti->topLevelItem(i)->text(0);
     dialog.BOkClick();
   };
-  form->EditorDropFile(nullptr, {a, b, c}, nullptr);
+  form->Session->DropFiles({a, b, c});
   settle();
   EXPECT_EQ(chosen, (QStringList{a, c}));
   EXPECT_EQ(pageCount(*form->mainAEHset), before + 2);
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
-  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->Session->IsModified());
 
   // An HTML page first: the dialog in its HTML format.
   chosen.clear();
-  form->EditorDropFile(nullptr, {b, a}, nullptr);
+  form->Session->DropFiles({b, a});
   settle();
   EXPECT_EQ(chosen, QStringList{b});
   EXPECT_EQ(pageCount(*form->mainAEHset), before + 3);
@@ -484,7 +484,7 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
                           "{\\rtf1\\ansi\\deff0\\pard Solo una riga del quinto.\\par}");
   const int pagesBefore = pageCount(*form->mainAEHset);
   const std::size_t boxes = script.boxes().size();  // the HTML notice, once
-  form->EditorDropFile(nullptr, {d, a, e}, nullptr);
+  form->Session->DropFiles({d, a, e});
   settle();
   EXPECT_EQ(format, 1);
   EXPECT_EQ(chosen, (QStringList{d, e}));
@@ -500,7 +500,7 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
   chosen.clear();
   format = -1;
   const int pagesNow = pageCount(*form->mainAEHset);
-  form->EditorDropFile(nullptr, {write(folder.filePath(QStringLiteral("f.doc")), "x"), d}, nullptr);
+  form->Session->DropFiles({write(folder.filePath(QStringLiteral("f.doc")), "x"), d});
   settle();
   EXPECT_EQ(format, -1);
   EXPECT_TRUE(chosen.isEmpty());

@@ -1,7 +1,10 @@
 #include "mainwindow/widgets/document_session.h"
 
+#include "converters/export_options.h"
+#include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
 #include "document/object_kinds.h"
@@ -9,10 +12,13 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "publishing/ftp_configurations.h"
 #include "mainwindow/file_command_rules.h"
+#include "mainwindow/selection_rules.h"
+#include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QApplication>
@@ -22,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QUrl>
 
 namespace {
@@ -57,6 +64,8 @@ QString wholePath(const QString& fileName) {
 
 const QString EmergencyMessage =
     QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!");
+
+const QString SaveLocallyQuestion = QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?");
 
 } // namespace
 
@@ -111,7 +120,7 @@ void DocumentSession::SaveAsTemplate() {
 
 void DocumentSession::FileNew() {
   window_.Run(commandEntry(MainCommand::FileNew).Rules, [this] {
-    if (QuerySaveChanges()) window_.NewDocument();
+    if (QuerySaveChanges()) NewBlankDocument();
   });
 }
 
@@ -145,6 +154,226 @@ bool DocumentSession::runOpenDialog(QString& fileName) {
   return true;
 }
 
+void DocumentSession::FindFile() {
+  window_.Run(commandEntry(MainCommand::FindFile).Rules, [this] {
+    const QString file = FindFileDialog(window_.Parent, 0, {}, {}, window_.FindFileHook());
+    if (file.isEmpty()) return;
+    // A save that was asked for and failed keeps the document: nothing opens.
+    if (!QuerySaveChanges()) return;
+    OpenFile(file, false);
+  });
+}
+
+void DocumentSession::DropFiles(const QStringList& files) {
+  if (files.isEmpty()) return;
+  window_.Run(CommandRules{CommandGuard::Ready, true}, [this, files] {
+    const QString& file = files.front();
+    const bool help = window_.HelpMode();
+    const OpenAction action = openActionFor(file);
+    if (action == OpenAction::Hypertext) {
+      if (QuerySaveChanges()) LoadDocument(file, false);
+    } else if (!help && action == OpenAction::Special) {
+      OpenSpecialFile(file, lowerExtension(file));
+    } else if (!help && action == OpenAction::Picture && window_.TextActive()) {
+      window_.InsertPicture(file);
+    } else if (!help && (action == OpenAction::Import || action == OpenAction::Html)) {
+      window_.ImportFiles(files);
+    }
+  });
+}
+
+// --- new and load ---------------------------------------------------------------------------------
+
+void DocumentSession::SetCaption(const QString& fileName) {
+  if (window_.HelpMode()) {
+    const std::string title = aeh::Header(*window_.Document).str(hdr::Title, 79);
+    const QString text = QString::fromLatin1(title.c_str()) + QStringLiteral(" - (");
+    window_.ShowTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
+    return;
+  }
+  window_.SetFileName(fileName);
+  QString caption = QFileInfo(fileName).fileName();
+  if (inExamples(fileName)) caption += QStringLiteral(" [esempio]");
+  window_.ShowTitle(caption + QStringLiteral(" - ") + ProgramTitle);
+}
+
+void DocumentSession::NewBlankDocument() {
+  quint8& idle = *window_.Idle;
+  TInsiemeCornici& editor = *window_.Editor;
+  TAEHset& document = *window_.Document;
+  idle = 0;
+  SetCaption(QString::fromLatin1(UntitledName));
+  editor.ClosePage();
+  aeh::New(document);
+  editor.SetTmpFrameSetMode(false);
+  // What the searches window found belongs to the document that went.
+  window_.SearchesOutdated();
+  LoadExportOptions();
+  if (window_.HelpMode()) {
+    editor.ShowCoverPage();
+  } else {
+    bool ok = false;
+    const int language = ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")).toInt(&ok);
+    aeh::Header(document).setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
+    window_.ApplyEditMode(true);
+    editor.ShowCoverPage();
+    SetModified(false);
+  }
+  window_.KeywordsChanged();
+  idle = 1;
+  window_.Refocus();
+}
+
+void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
+  const QString fileName = wholePath(name);
+  TInsiemeCornici& editor = *window_.Editor;
+  TAEHset& document = *window_.Document;
+  const bool help = window_.HelpMode();
+  *window_.Idle = 0;
+  struct Idle {
+    quint8& flag;
+    ~Idle() { flag = 1; }
+  } idle{*window_.Idle};
+  editor.ClosePage();
+  aeh::New(document);
+  editor.SetTmpFrameSetMode(false);
+  aeh::LoadFromFile(document, fileName);
+  window_.ShowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+
+  if (aeh::AEHFileName(document).compare(fileName, Qt::CaseInsensitive) != 0) {
+    // Said once: a file that cannot be read is not tried again at the next
+    // start, as the last file or from the recent files.
+    RemoveRecentFile(fileName);
+    if (*window_.LastFile == fileName) window_.LastFile->clear();
+    if (ReadOption(QStringLiteral("LastFile")) == fileName) WriteOption(QStringLiteral("LastFile"), QString());
+    if (aeh::AEHFileName(document).isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
+  } else if (asTemplate) {
+    SetCaption(QString::fromLatin1(UntitledName));
+  } else {
+    SetCaption(fileName);
+    AddRecentFile(fileName);
+    if (!help) AddToRecentDocs(fileName);
+  }
+  SetModified(false);
+  window_.MatchSpeller();
+  LoadExportOptions();
+  const bool edit = !help && aeh::EditPasswordDigest(document) == ".";
+  window_.ApplyEditMode(edit);
+  *window_.EditUsed = edit ? 1 : 0;
+  // The remarks panel opens by itself when the first page has a remark.
+  window_.OpenRemarks(!help);
+  editor.ShowCoverPage();
+  try {
+    window_.ResetFindLists();
+  } catch (...) {
+    absorbFailure("the find window's lists wait for their next reload");
+  }
+  window_.SearchesOutdated();
+  window_.KeywordsChanged();
+  window_.Refocus();
+}
+
+// --- recent files ---------------------------------------------------------------------------------
+
+void DocumentSession::AddRecentFile(const QString& fileName) {
+  if (window_.HelpMode()) return;
+  *window_.LastFile = fileName;
+  if (window_.RecentFiles->add(fileName, window_.ExamplesFolder())) rebuildRecentMenu();
+}
+
+void DocumentSession::RemoveRecentFile(const QString& fileName) {
+  if (window_.RecentFiles->remove(fileName)) rebuildRecentMenu();
+}
+
+void DocumentSession::LoadRecentFiles() {
+  window_.RecentFiles->load();
+  rebuildRecentMenu();
+}
+
+void DocumentSession::rebuildRecentMenu() {
+  QMenu* menu = window_.FileMenu;
+  for (QAction* item : recentItems_) {
+    menu->removeAction(item);
+    item->deleteLater();
+  }
+  recentItems_.clear();
+  for (const QString& path : window_.RecentFiles->entries()) {
+    auto* item = new QAction(path, menu);
+    QObject::connect(item, &QAction::triggered, item, [this, path] { OpenRecent(path); });
+    menu->addAction(item);
+    recentItems_.append(item);
+  }
+  window_.RecentSeparator->setVisible(!recentItems_.isEmpty());
+}
+
+// --- the modified state ---------------------------------------------------------------------------
+
+void DocumentSession::SetModified(bool value) {
+  if (window_.HelpMode()) return;
+  modified_ = value ? 1 : 0;
+  if (!value) {
+    window_.Editor->Modified = false;
+    aeh::SetModified(*window_.Document, false);
+  }
+  ShowModifiedState();
+}
+
+bool DocumentSession::IsModified() const {
+  return isDocumentModified(window_.HelpMode(), *window_.EditUsed != 0, window_.Editor->Modified,
+                            aeh::Modified(*window_.Document));
+}
+
+void DocumentSession::ShowModifiedState() {
+  if (window_.HelpMode() || window_.Editor->ReadOnly) return;
+  window_.ShowModified(modified_ ? QStringLiteral("I modificato") : QString(),
+                       window_.Editor->Modified ? QStringLiteral("P modificata") : QString());
+}
+
+void DocumentSession::FollowEditor() { SetModified(window_.Editor->Modified || aeh::Modified(*window_.Document)); }
+
+// --- what exports need of the document ------------------------------------------------------------
+
+void DocumentSession::LoadExportOptions() {
+  TAEHtoHtml& html = *window_.Converters.Html;
+  html.LinkedAEHset = window_.Document;
+  ::LoadExportOptions(html, *window_.Document);
+}
+
+void DocumentSession::RefreshPage() {
+  TInsiemeCornici& editor = *window_.Editor;
+  if (window_.HelpMode() || !editor.Modified) return;
+  const int page = editor.MainPageNumber();
+  if (page < 0) return;
+  editor.SetMainPageNumber(-1);
+  editor.SetMainPageNumber(page);
+}
+
+bool DocumentSession::EnsureSavedLocally() {
+  if (window_.HelpMode()) return true;
+  quint8& idleFlag = *window_.Idle;
+  const quint8 idle = idleFlag;
+  idleFlag = 0;
+  struct Restore {
+    quint8& flag;
+    quint8 value;
+    ~Restore() { flag = value; }
+  } restore{idleFlag, idle};
+  const bool unnamed = untitled();
+  if (!IsModified() && !unnamed) return true;
+  bool yes = true;
+  if (unnamed) MsgInfo(QStringLiteral("Per proseguire, è necessario prima salvare il file in locale, come .AEH.\n"));
+  else yes = MsgYesNo(SaveLocallyQuestion) == platform::ResultYes;
+  if (yes) {
+    Save();
+  } else {
+    TInsiemeCornici& editor = *window_.Editor;
+    const int page = editor.MainPageNumber();
+    editor.SetMainPageNumber(-1);
+    editor.SetMainPageNumber(page);
+  }
+  return QFileInfo::exists(window_.FileName());
+}
+
 // --- open -----------------------------------------------------------------------------------------
 
 void DocumentSession::OpenFile(const QString& name, bool askSave) {
@@ -155,7 +384,7 @@ void DocumentSession::OpenFile(const QString& name, bool askSave) {
   switch (openActionFor(fileName)) {
     case OpenAction::Hypertext:
       if (askSave && !QuerySaveChanges()) break;
-      window_.LoadDocument(fileName, false);
+      LoadDocument(fileName, false);
       break;
     case OpenAction::Backup: {
       QString copy = backupCopyName(fileName, QDateTime::currentDateTime());
@@ -164,7 +393,7 @@ void DocumentSession::OpenFile(const QString& name, bool askSave) {
         break;
       }
       if (askSave && !QuerySaveChanges()) break;
-      window_.LoadDocument(copy, false);
+      LoadDocument(copy, false);
       break;
     }
     case OpenAction::Special:
@@ -223,7 +452,7 @@ void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& ex
 bool DocumentSession::QuerySaveChanges() {
   // A remark being typed counts as a change of the document.
   window_.StoreRemark();
-  if (window_.HelpMode() || !window_.Modified()) return true;
+  if (window_.HelpMode() || !IsModified()) return true;
   const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(window_.FileName()));
   if (answer == platform::ResultCancel) throw CommandAborted{};
   if (answer != platform::ResultYes) return true;
@@ -366,9 +595,9 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
       return;
     }
     if (aeh::SaveToFile(document, file, 2, editor.PageErrorLatch ? 1 : 0)) {
-      window_.SetCaption(file);
-      window_.SetModified(false);
-      window_.AddRecentFile(file);
+      SetCaption(file);
+      SetModified(false);
+      AddRecentFile(file);
       AddToRecentDocs(file);
       window_.Saved();
     } else {
@@ -394,9 +623,9 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
       saveDone_ = 0;
     } else if (aeh::KindCount(document, KindOrdinal(TOggettiHel::testoHtml)) == 1) {
       // A document of one page is that file from now on.
-      window_.SetCaption(fileName);
-      window_.SetModified(false);
-      window_.AddRecentFile(fileName);
+      SetCaption(fileName);
+      SetModified(false);
+      AddRecentFile(fileName);
     }
   } else {
     // Other formats ("altri formati", or a document named with another

@@ -4,6 +4,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/export_options_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -16,6 +17,7 @@
 #include "platform/code_page.h"
 #include "platform/process.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
@@ -71,7 +73,7 @@ void ExportCommands::ShowDialog(const QString& fileName) {
   host.Converters = converters;
   host.FileName = window_.FileName();
   host.MainEditor = window_.Editor;
-  host.ExportOptions = window_.ExportOptions;
+  host.ExportOptions = [this](QWidget*) { return RunOptionsDialog() == QDialog::Accepted; };
   host.PluginMenu = window_.PluginMenu();
   host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
   TFexp dialog(std::move(host), window_.Parent);
@@ -176,10 +178,52 @@ void ExportCommands::PreviewAll(int tag) {
   });
 }
 
-void ExportCommands::Options() { window_.ExportOptions(window_.Parent); }
+void ExportCommands::Options() { RunOptionsDialog(); }
 
 void ExportCommands::OptionsFromPreview() {
   if (LowResources(true)) return;
-  window_.ExportOptions(window_.Parent);
+  RunOptionsDialog();
   window_.Refocus();
+}
+
+int ExportCommands::RunOptionsDialog() {
+  ExportOptionsHost host;
+  host.Converter = window_.Converters.Html;
+  host.Document = window_.Document;
+  host.Reload = window_.ReloadOptions;
+  host.ShowHelp = window_.ShowHelp;
+  TFopzExp dialog(host, window_.Parent);
+  if (const auto hook = window_.OptionsHook ? window_.OptionsHook() : nullptr) {
+    dialog.FormShow();
+    return hook(dialog);
+  }
+  return dialog.exec();
+}
+
+void ExportCommands::BuildBrowserMenu() {
+  QMenu* menu = window_.PreviewMenu;
+  QAction* separator = window_.BrowserSeparator;
+  if (!menu || !separator) return;
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = items.indexOf(separator) + 1; i < items.size(); ++i) {
+    menu->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+  bool ok = false;
+  const int count = std::clamp(ReadSubOption(QStringLiteral("Browser"), QStringLiteral("num")).toInt(&ok), 0, 100);
+  separator->setVisible(ok && count > 0);
+  if (!ok) return;
+  for (int n = 0; n < count; ++n) {
+    const QString name = ReadSubOption(QStringLiteral("Browser\\") + QString::number(n), QStringLiteral("Name"));
+    QAction* page = menu->addAction(QStringLiteral("Corrente pagina in ") + name);
+    page->setData(n);
+    QObject::connect(page, &QAction::triggered, page, [this, n] { PreviewPage(n); });
+    QAction* all = menu->addAction(QStringLiteral("Tutto l'ipertesto in ") + name);
+    all->setData(n);
+    QObject::connect(all, &QAction::triggered, all, [this, n] { PreviewAll(n); });
+  }
+}
+
+QString ExportProgressText(int pag, int tot, int phase) {
+  return QStringLiteral("Export in corso, fase %1: %2%").arg(phase).arg(ExportProgressPercent(pag, tot));
 }

@@ -6,7 +6,8 @@
 // page's file to the desktop's browser, or to the browser program the author
 // configured, with the file's address as its one argument. The window lends
 // the document, its editor and converters, and what the commands ask of it
-// (ExportCommandsWindow).
+// (ExportCommandsWindow). The service also runs the HTML export options
+// dialog, and keeps the preview menu's items of the configured browsers.
 
 #include "converters/export_driver.h"
 #include "mainwindow/widgets/command_window.h"
@@ -15,11 +16,17 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QMenu;
 class QWidget;
 class TAEHset;
 class TFexp;
+class TFopzExp;
 class TInsiemeCornici;
+
+// The status bar's text of a converter's progress: the phase and the
+// percentage done of its pages.
+QString ExportProgressText(int pag, int tot, int phase);
 
 // What the export commands need of the window.
 struct ExportCommandsWindow : CommandRunner, ConverterProgress {
@@ -41,8 +48,18 @@ struct ExportCommandsWindow : CommandRunner, ConverterProgress {
   std::function<bool()> EnsureSaved;
   // The document has changed (the dialog stored something in it).
   std::function<void()> MarkModified;
-  // The HTML export options dialog, modal; true on OK.
-  std::function<bool(QWidget*)> ExportOptions;
+  // The HTML converter's options loaded again from where they are kept now
+  // (the options dialog changed where).
+  std::function<void()> ReloadOptions;
+  // F1 in the options dialog.
+  std::function<void(QWidget*)> ShowHelp;
+  // Runs the options dialog in place of showing it modally (tests); answers
+  // its result.
+  std::function<std::function<int(TFopzExp&)>()> OptionsHook;
+  // The preview menu: the items of the configured browsers follow
+  // BrowserSeparator, which shows while there are some.
+  QMenu* PreviewMenu = nullptr;
+  QAction* BrowserSeparator = nullptr;
   // The HTML post-processing plug-in menu, when there is one.
   std::function<QMenu*()> PluginMenu;
   // Shows the export dialog (modally, unless a test drives it).
@@ -72,6 +89,12 @@ class ExportCommands {
   // resources are low, and the focus back to the text afterwards.
   void Options();
   void OptionsFromPreview();
+  // The HTML export options dialog, modal; its result.
+  int RunOptionsDialog();
+  // The preview menu's items of the browsers configured ("Browser" "num",
+  // then "Browser\N" "Name"): the page shown and the whole hypertext in
+  // each.
+  void BuildBrowserMenu();
 
  private:
   void exportAs(MainCommand id, const char* extension);

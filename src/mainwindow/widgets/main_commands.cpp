@@ -152,11 +152,11 @@ const MainCommandEntry Commands[] = {
     // Closing asks its own question; it must not find the guard taken.
     {.Id = Id::FileExit, .Name = "FileExitItem", .Member = &TMainForm::FileExitItem, .Caption = "&Esci",
      .Icon = "application-exit", .Keys = {Qt::ALT | Qt::Key_X}, .Rules = Anytime,
-     .Run = [](TMainForm& f) { f.FileExit(); }},
+     .Run = [](TMainForm& f) { f.close(); }},
     // Finds hypertexts on the disks and opens the one chosen.
     {.Id = Id::FindFile, .Name = "Trovafile1", .Member = &TMainForm::Trovafile1, .Caption = "&Trova file...",
      .Keys = {Qt::CTRL | Qt::Key_F10}, .Rules = Guarded, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.Trovafile1Click(); }},
+     .Run = [](TMainForm& f) { f.Session->FindFile(); }},
 
     // A new hypertext from a template or from another hypertext taken as a model.
     {.Id = Id::NewFromTemplate, .Name = "Nuovoda1", .Member = &TMainForm::Nuovoda1, .Caption = "N&uovo da...",
@@ -179,7 +179,7 @@ const MainCommandEntry Commands[] = {
      .Caption = "Esporta &JavaHelp...", .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Exporting->ExportJavaHelp(); }},
     // The preview exports into the document's temporary folder; the
-    // configured browsers' items (BuildBrowserMenu) run the same handlers.
+    // configured browsers' items (ExportCommands::BuildBrowserMenu) run the same handlers.
     {.Id = Id::PreviewPage, .Name = "Correntepagina1", .Member = &TMainForm::Correntepagina1,
      .Caption = "&Corrente pagina in browser di default", .Icon = "internet-web-browser",
      .Keys = {Qt::CTRL | Qt::Key_A}, .Rules = WhileBusy, .Status = hiddenInHelp,
@@ -744,7 +744,7 @@ const MainCommandEntry Commands[] = {
     // other commands run.
     {.Id = Id::ShowRemarks, .Name = "AddShowremarks1", .Member = &TMainForm::AddShowremarks1,
      .Caption = "A&ggiungi/Mostra commenti", .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = remarksStatus,
-     .Run = [](TMainForm& f) { f.AddShowremarks1Click(f.AddShowremarks1); }},
+     .Work = [](TMainForm& f) { f.Remarks->Toggle(); }},
     // The frame layouts of the page shown: the frame menus' items.
     {.Id = Id::SaveFrameLayout, .Caption = "Salva &disposizione cornici...", .Rules = Guarded,
      .Status = editModeOnly, .Work = [](TMainForm& f) { f.FrameLayouts->Save(); }},

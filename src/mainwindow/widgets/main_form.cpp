@@ -168,10 +168,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildOptions();
 
   writeDefaultConfigurations();
-  SetCaption(QString::fromLatin1(UntitledName));
+  Session->SetCaption(QString::fromLatin1(UntitledName));
   ApplySettings();
   BuildPluginMenus();
-  LoadExportOptions();
+  Session->LoadExportOptions();
   // The file lists follow these from now on (the options dialog changes them).
   FolderMonitor = Settings.FolderMonitor;
   SuppressDrive = Settings.SuppressDrive;
@@ -284,19 +284,17 @@ void TMainForm::buildStatusBar() {
 }
 
 void TMainForm::bindEditor() {
-  Editor->OnEditStart = [this](QObject* sender, QObject* obj) { EditorEditStart(sender, obj); };
-  Editor->OnSelectionChange = [this](QObject* sender, QObject* obj) { EditorSelectionChange(sender, obj); };
-  Editor->OnFrameSetChanged = [this](QObject*) { EditorFrameSetChanged(); };
+  Editor->OnEditStart = [this](QObject*, QObject* obj) { Feedback->EditStart(obj); };
+  Editor->OnSelectionChange = [this](QObject*, QObject* obj) { Feedback->SelectionChange(obj); };
+  Editor->OnFrameSetChanged = [this](QObject*) { Feedback->FrameSetChanged(); };
   // A frame selected is no change: the state shown is the editor's and the
   // document's.
   Editor->OnClickFrame = [this](QObject*) {
-    if (!Editor->ReadOnly) EditorFrameSetChanged();
+    if (!Editor->ReadOnly) Feedback->FrameSetChanged();
   };
   Editor->OnAddStyle = [this](QObject*) { Styles->FillStyleBox(); };
   Editor->OnRulerPosChanged = [this](QObject*, QObject* obj) { Styles->PlaceRuler(obj); };
-  Editor->OnDropFile = [this](QObject* sender, const QStringList& files, QObject* caller) {
-    EditorDropFile(sender, files, caller);
-  };
+  Editor->OnDropFile = [this](QObject*, const QStringList& files, QObject*) { Session->DropFiles(files); };
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
   Editor->OnPageChanged = [this](QObject*) { History->PageShown(); };
@@ -330,7 +328,7 @@ void TMainForm::ApplySettings() {
   // The find window comes back, when next shown, on top or not by "CercaTop".
   Search->ApplyOnTopOption();
   Tools->ApplySearchesWindowOnTop();
-  BuildBrowserMenu();
+  Exporting->BuildBrowserMenu();
   // The left border strip, and the mouse cursors of the set chosen.
   PanelBordo->setVisible(ReadOption(QStringLiteral("BordoSx")) == QLatin1String("1"));
   LoadCursorSet();
@@ -430,10 +428,7 @@ void TMainForm::FormShow() {
     }
     // The recent files first, so that the document opened at start joins
     // them (and one that cannot be read leaves them).
-    if (!FHelpMode) {
-      FRecentFiles.load();
-      rebuildRecentMenu();
-    }
+    if (!FHelpMode) Session->LoadRecentFiles();
     // "/INIT" plays the presentation at once.
     if (line.QuickPresentation) Help->ShowQuickPresentation();
     // The help viewer without a document shows the help hypertext.
@@ -507,7 +502,7 @@ void TMainForm::OpenStartDocument() {
   QString last = ReadOption(QStringLiteral("LastFile"));
   if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();
   if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) Session->OpenFile(last, false);
-  else NewBlankDocument();
+  else Session->NewBlankDocument();
 }
 
 // --- activation ---------------------------------------------------------------------------
@@ -534,7 +529,7 @@ void TMainForm::AppDeActivate() {
 void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle || Tools->SearchesBusy()) return;
   TimerSave->stop();
-  if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
+  if (Session->IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
     command(commandEntry(MainCommand::FileSave).Rules, [this] { Session->Save(); });
   TimerSave->start();
 }
@@ -618,7 +613,7 @@ void TMainForm::EndOnSignal(int signal) {
   // shown again after the save.
   MainWindowCloseQuery = true;
   try {
-    if (!FHelpMode && IsModified()) {
+    if (!FHelpMode && Session->IsModified()) {
       const QString name = Session->EmergencyFileName();
       const bool saved = mainAEHset->SaveToFile(name, 2, Editor->PageErrorLatch ? 1 : 0);
       std::fprintf(stderr, "Quillory (segnale %d): %s %s\n", signal,
@@ -648,8 +643,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   FormDestroy();
   event->accept();
 }
-
-void TMainForm::FileExit() { close(); }
 
 // --- keys and drops -----------------------------------------------------------------------
 
@@ -684,5 +677,5 @@ void TMainForm::dropEvent(QDropEvent* event) {
   const QStringList files = DroppedLocalFiles(event->mimeData());
   if (files.isEmpty()) return;
   event->acceptProposedAction();
-  EditorDropFile(nullptr, files, nullptr);
+  Session->DropFiles(files);
 }

@@ -43,6 +43,7 @@
 #include "mainwindow/widgets/object_commands.h"
 #include "mainwindow/widgets/options_commands.h"
 #include "mainwindow/widgets/page_commands.h"
+#include "mainwindow/widgets/page_remarks.h"
 #include "mainwindow/widgets/page_view_commands.h"
 #include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/main_commands.h"
@@ -50,6 +51,7 @@
 #include "mainwindow/widgets/property_commands.h"
 #include "mainwindow/widgets/prototype_library.h"
 #include "mainwindow/widgets/search_commands.h"
+#include "mainwindow/widgets/selection_feedback.h"
 #include "mainwindow/widgets/server_commands.h"
 #include "mainwindow/widgets/skin_commands.h"
 #include "mainwindow/widgets/style_commands.h"
@@ -201,7 +203,6 @@ class TMainForm : public QMainWindow {
   quint8 FIdleBeforeDeactivate = 1;
   quint8 FHelpMode = 0;
   quint8 FPendingAction = paNone;
-  quint8 FModified = 0;
   quint8 FEditUsed = 0;
   quint8 FUpdatingControls = 0;
   QString FFileName = QString::fromLatin1(UntitledName);
@@ -267,34 +268,17 @@ class TMainForm : public QMainWindow {
   void AppDeActivate();
 
   // --- file commands -------------------------------------------------------------------
-  // New, open, the saves and the question before a changed document is
-  // replaced (document_session.h); made with the editor.
+  // New, open, load, the recent files, a file dropped, the saves, the
+  // question before a changed document is replaced, the caption and the
+  // document's modified state (document_session.h); made with the editor.
   std::unique_ptr<DocumentSession> Session;
-  void SetCaption(const QString& fileName);
-  void LoadDocument(const QString& fileName, bool asTemplate);
-  void NewBlankDocument();
-  void AddRecentFile(const QString& fileName);
-  void RemoveRecentFile(const QString& fileName);
-  void FileExit();
-  // "&Trova file...": a hypertext found on the disks, opened after the save
-  // question.
-  void Trovafile1Click();
-  void EditorDropFile(QObject* sender, const QStringList& files, QObject* caller);
 
-  // --- export and preview (main_form_export.cpp) -------------------------------------------
-  // The HTML converter's options, from the settings or from the document's.
-  void LoadExportOptions();
-  // Commits the page shown when the editor has changes.
-  void RefreshPage();
-  // The document exists as a saved hypertext (saved now when the author
-  // agrees).
-  bool EnsureSavedLocally();
-  // The export commands and the preview in a browser.
+  // --- export and preview -----------------------------------------------------------------
+  // The export commands, the preview in a browser (the items of the
+  // configured browsers after N28) and the HTML export options
+  // (export_commands.h). The HTML converter's options, the page committed
+  // and the document saved before an export are the session's.
   std::unique_ptr<ExportCommands> Exporting;
-  // The progress of a converter run, in the status bar's simple text.
-  void mainAEHtoHtmlExpProgress(TAEHconv* Sender, int pag, int tot, int phase);
-  // The items of the configured browsers after N28.
-  void BuildBrowserMenu();
   // --- links (main_form_links.cpp) ----------------------------------------------------------
   // Following links: the editor's OnDoLink, the separate windows, "oxel:"
   // addresses, the link dialogs and the hooks the tests answer them by
@@ -426,22 +410,10 @@ class TMainForm : public QMainWindow {
   void ApplyItemsByMode();
 
   // --- selection feedback ----------------------------------------------------------------
-  void EditorEditStart(QObject* sender, QObject* obj);
-  void EditorSelectionChange(QObject* sender, QObject* obj);
-  void EditorFrameSetChanged();
-  void RefreshTextControls();
-  void RefreshImageControls();
-  void RefreshFloatingControls();
-  void RefreshObjectControls();
-  void EnableClipboardCommands(bool value);
-  void SetModified(bool value);
-  bool IsModified() const;
-  void ShowModifiedState();
-  // The page view the author works on: that of the control a context menu
-  // was opened on, else of the active control; nullptr when there is none.
-  TAEHpage* GetCurrentPageView();
-  // FCurrentPage when a command set it, else the page of GetCurrentPageView.
-  TAEHtesto* GetCurrentPage();
+  // The toolbars, menus and status bar following the editor's active
+  // control, and the page the author works on (selection_feedback.h); made
+  // with the session. The modified state is the session's.
+  std::unique_ptr<SelectionFeedback> Feedback;
 
   // --- page and picture properties (property_commands.h) ---------------------------------
   // The page, picture, table and object property dialogs, and what they
@@ -594,20 +566,13 @@ class TMainForm : public QMainWindow {
   // "ModelliCornici" in the user's data folder.
   QAction *Skin1 = nullptr, *AddShowremarks1 = nullptr, *Caricadisposizionecornici3 = nullptr,
           *HTMLoptions1 = nullptr, *Html3 = nullptr, *Opzioni2 = nullptr;
-  // The skin's picture as loaded (null: no skin).
-  QImage ImageBg2;
   // The left border strip, shown when "BordoSx" is "1".
   TQoPanel* PanelBordo = nullptr;
   QPlainTextEdit* FRemarksMemo = nullptr;
   QWidget* FRemarksSplitter = nullptr;
-  // 1 after the author changed the remark shown.
-  int FRemarksMemoTag = 0;
-  // Set by a document load: the panel opens by itself when the first page
-  // shown has a remark.
-  quint8 FShowRemarksPending = 0;
-  bool FRemarksSwitching = false;
-  // The skin's choice and the frame layouts (skin_commands.h,
-  // frame_layout_commands.h); made with the window.
+  // The remarks panel (page_remarks.h), the skin (skin_commands.h) and the
+  // frame layouts (frame_layout_commands.h); made with the window.
+  std::unique_ptr<PageRemarks> Remarks;
   std::unique_ptr<SkinCommands> Skins;
   std::unique_ptr<FrameLayoutCommands> FrameLayouts;
   // Answer the skin's picture dialog, the layout save dialog, the frame-set
@@ -627,11 +592,6 @@ class TMainForm : public QMainWindow {
   // The FTP commands.
   std::unique_ptr<FtpCommands> Ftp;
   std::function<void(TFftp& dialog)> FtpDialogHook;
-  void ApplySkin();
-  // With a Sender the panel flips; without one it follows AddShowremarks1.
-  void AddShowremarks1Click(QObject* Sender);
-  void LoadPageRemark();
-  void StorePageRemark();
 
   // --- tools and help (main_form_help.cpp) ---------------------------------------------------
   // The help hypertext runs in a second instance of the program ("/HELP"
@@ -753,7 +713,8 @@ class TMainForm : public QMainWindow {
   void buildPrinting();
   // What the publishing commands read of the window (main_form_publishing.cpp).
   void buildPublishing();
-  // What the saves read of the window (main_form_files.cpp).
+  // The document session and the selection feedback, lent what they need
+  // of the window (main_form_files.cpp).
   void buildSession();
   // The command guard and the refocus every command service runs by, and the
   // status bar's progress of a converter.
@@ -766,7 +727,6 @@ class TMainForm : public QMainWindow {
   int runToolDialog(QDialog& dialog);
   // The border strip, the remarks panel and its bar (main_form_skins.cpp).
   void buildSkins();
-  int runExportOptions();
   // The help menu's service, the debugger switch and the picture editor's
   // download (main_form_help.cpp).
   void buildHelp();
@@ -784,7 +744,6 @@ class TMainForm : public QMainWindow {
   // status pass follows.
   void command(MainCommand id, const std::function<void()>& work);
   void command(const CommandRules& rules, const std::function<void()>& work);
-  void rebuildRecentMenu();
   void applyEditMode(bool edit);
   // The modes' items, the page tree and the keys of the hidden commands.
   void buildModes();
@@ -804,11 +763,6 @@ class TMainForm : public QMainWindow {
     QList<QAction*> Items;
   };
   std::array<CommandActions, static_cast<std::size_t>(MainCommand::Count)> commands_;
-  // Cut and copy held off after a cut, until a refresh says what is
-  // selected (EnableClipboardCommands).
-  bool clipboardHeld_ = false;
-  QList<QAction*> recentItems_;
-  QMenu* recentSeparatorMenu_ = nullptr;
   bool shown_ = false;
   bool destroyed_ = false;
   bool closing_ = false;

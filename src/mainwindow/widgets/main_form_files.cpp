@@ -1,8 +1,7 @@
-// What the window shows of its document as a file: the caption, the recent
-// files' menu, a new or loaded document, a file dropped on the editor, and
-// what the document session (document_session.h: new, open, the saves) reads
-// of the window. Every open ends in LoadDocument. A save that was asked for
-// and failed never lets the document be replaced.
+// What the document session (document_session.h: new, open, load, the
+// recent files, a file dropped, the saves, the modified state) and the
+// selection feedback (selection_feedback.h) read of the window, and the
+// window's edit mode after a load.
 
 #include "mainwindow/widgets/main_form.h"
 
@@ -32,17 +31,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QUrl>
-
-namespace {
-
-// A file named relative to the working folder, by its whole path: the name
-// the caption, the recent files and "LastFile" keep.
-QString wholePath(const QString& fileName) {
-  return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
-}
-
-} // namespace
 
 void TMainForm::refocus() {
   try {
@@ -52,22 +42,7 @@ void TMainForm::refocus() {
   }
 }
 
-// --- question, caption ------------------------------------------------------------------------
-
-void TMainForm::SetCaption(const QString& fileName) {
-  if (FHelpMode) {
-    const std::string title = aeh::Header(*mainAEHset).str(hdr::Title, 79);
-    QString text = QString::fromLatin1(title.c_str()) + QStringLiteral(" - (");
-    setWindowTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
-    return;
-  }
-  FFileName = fileName;
-  QString caption = QFileInfo(fileName).fileName();
-  if (isInFolder(fileName, ExamplesFolder())) caption += QStringLiteral(" [esempio]");
-  setWindowTitle(caption + QStringLiteral(" - ") + ProgramTitle);
-}
-
-// --- new and load -------------------------------------------------------------------------------
+// --- the edit mode ----------------------------------------------------------------------------------
 
 void TMainForm::applyEditMode(bool edit) {
   Editor->SetReadOnly(!edit);
@@ -75,116 +50,6 @@ void TMainForm::applyEditMode(bool edit) {
   if (edit) FEditUsed = 1;
   else HideEditingToolbars();
   ApplyItemsByMode();
-}
-
-void TMainForm::NewBlankDocument() {
-  FIdle = 0;
-  SetCaption(QString::fromLatin1(UntitledName));
-  Editor->ClosePage();
-  aeh::New(*mainAEHset);
-  Editor->SetTmpFrameSetMode(false);
-  // What the searches window found belongs to the document that went.
-  Tools->MarkSearchesOutdated();
-  LoadExportOptions();
-  if (FHelpMode) {
-    Editor->ShowCoverPage();
-  } else {
-    bool ok = false;
-    const int language = ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")).toInt(&ok);
-    aeh::Header(*mainAEHset).setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
-    applyEditMode(true);
-    Editor->ShowCoverPage();
-    SetModified(false);
-  }
-  Tools->RefreshKeywordsWindow();
-  FIdle = 1;
-  refocus();
-}
-
-void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
-  const QString fileName = wholePath(name);
-  FIdle = 0;
-  struct Idle {
-    quint8& flag;
-    ~Idle() { flag = 1; }
-  } idle{FIdle};
-  Editor->ClosePage();
-  aeh::New(*mainAEHset);
-  Editor->SetTmpFrameSetMode(false);
-  aeh::LoadFromFile(*mainAEHset, fileName);
-  setWindowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
-
-  if (aeh::AEHFileName(*mainAEHset).compare(fileName, Qt::CaseInsensitive) != 0) {
-    // Said once: a file that cannot be read is not tried again at the next
-    // start, as the last file or from the recent files.
-    RemoveRecentFile(fileName);
-    if (FLastFile == fileName) FLastFile.clear();
-    if (ReadOption(QStringLiteral("LastFile")) == fileName) WriteOption(QStringLiteral("LastFile"), QString());
-    if (aeh::AEHFileName(*mainAEHset).isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
-  } else if (asTemplate) {
-    SetCaption(QString::fromLatin1(UntitledName));
-  } else {
-    SetCaption(fileName);
-    AddRecentFile(fileName);
-    if (!FHelpMode) AddToRecentDocs(fileName);
-  }
-  SetModified(false);
-  Options->MatchSpellerToDocument();
-  LoadExportOptions();
-  const bool edit = !FHelpMode && aeh::EditPasswordDigest(*mainAEHset) == ".";
-  applyEditMode(edit);
-  FEditUsed = edit ? 1 : 0;
-  // The remarks panel opens by itself when the first page has a remark.
-  FShowRemarksPending = FHelpMode ? 0 : 1;
-  Editor->ShowCoverPage();
-  Search->ResetKeywordLists();
-  Tools->MarkSearchesOutdated();
-  Tools->RefreshKeywordsWindow();
-  refocus();
-}
-
-void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
-  if (files.isEmpty()) return;
-  command(CommandRules{CommandGuard::Ready, true}, [this, files] {
-    const QString& file = files.front();
-    const OpenAction action = openActionFor(file);
-    if (action == OpenAction::Hypertext) {
-      if (Session->QuerySaveChanges()) LoadDocument(file, false);
-    } else if (!FHelpMode && action == OpenAction::Special) {
-      Session->OpenSpecialFile(file, lowerExtension(file));
-    } else if (!FHelpMode && action == OpenAction::Picture && Editing->Text()) {
-      Inserting->DroppedPicture(file);
-    } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
-      Importing->ImportDroppedFiles(files);
-    }
-  });
-}
-
-// --- recent files ---------------------------------------------------------------------------------
-
-void TMainForm::AddRecentFile(const QString& fileName) {
-  if (FHelpMode) return;
-  FLastFile = fileName;
-  if (FRecentFiles.add(fileName, ExamplesFolder())) rebuildRecentMenu();
-}
-
-void TMainForm::RemoveRecentFile(const QString& fileName) {
-  if (FRecentFiles.remove(fileName)) rebuildRecentMenu();
-}
-
-void TMainForm::rebuildRecentMenu() {
-  for (QAction* item : recentItems_) {
-    FileMenu->removeAction(item);
-    item->deleteLater();
-  }
-  recentItems_.clear();
-  for (const QString& path : FRecentFiles.entries()) {
-    auto* item = new QAction(path, FileMenu);
-    connect(item, &QAction::triggered, this, [this, path] { Session->OpenRecent(path); });
-    FileMenu->addAction(item);
-    recentItems_.append(item);
-  }
-  Nrecent->setVisible(!recentItems_.isEmpty());
 }
 
 // --- what the saves read of the window ----------------------------------------------------------
@@ -198,12 +63,35 @@ void TMainForm::buildSession() {
   window.Idle = &FIdle;
   window.FileName = [this] { return FFileName; };
   window.HelpMode = [this] { return FHelpMode != 0; };
-  window.Modified = [this] { return IsModified(); };
-  window.SetModified = [this](bool modified) { SetModified(modified); };
-  window.SetCaption = [this](const QString& name) { SetCaption(name); };
-  window.AddRecentFile = [this](const QString& name) { AddRecentFile(name); };
-  window.StoreRemark = [this] { StorePageRemark(); };
-  window.LoadRemark = [this] { LoadPageRemark(); };
+  window.EditUsed = &FEditUsed;
+  window.SetFileName = [this](const QString& name) { FFileName = name; };
+  window.ShowTitle = [this](const QString& title) { setWindowTitle(title); };
+  window.ShowModified = [this](const QString& document, const QString& page) {
+    StatusPanels[1]->setText(document);
+    StatusPanels[2]->setText(page);
+  };
+  window.RecentFiles = &FRecentFiles;
+  window.LastFile = &FLastFile;
+  window.FileMenu = FileMenu;
+  window.RecentSeparator = Nrecent;
+  window.StoreRemark = [this] {
+    if (Remarks) Remarks->Store();
+  };
+  window.LoadRemark = [this] {
+    if (Remarks) Remarks->Load();
+  };
+  window.OpenRemarks = [this](bool open) {
+    if (Remarks) Remarks->OpenOnFirstRemark(open);
+  };
+  window.ApplyEditMode = [this](bool edit) { applyEditMode(edit); };
+  window.MatchSpeller = [this] { Options->MatchSpellerToDocument(); };
+  window.ResetFindLists = [this] { Search->ResetKeywordLists(); };
+  window.SearchesOutdated = [this] { Tools->MarkSearchesOutdated(); };
+  window.KeywordsChanged = [this] { Tools->RefreshKeywordsWindow(); };
+  window.TextActive = [this] { return Editing->Text() != nullptr; };
+  window.InsertPicture = [this](const QString& file) { Inserting->DroppedPicture(file); };
+  window.ImportFiles = [this](const QStringList& files) { Importing->ImportDroppedFiles(files); };
+  window.FindFileHook = [this] { return FindFileHook; };
   window.ExamplesFolder = [this] { return ExamplesFolder(); };
   window.TemplatesFolder = [this] { return TemplatesFolder(); };
   window.PageTemplatesFolder = [] { return PageCommands::TemplatesFolder(); };
@@ -215,8 +103,6 @@ void TMainForm::buildSession() {
   window.ExportDialog = [this](const QString& name) { Exporting->ShowDialog(name); };
   window.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
   window.OpenDialogHook = [this] { return OpenDialogHook; };
-  window.NewDocument = [this] { NewBlankDocument(); };
-  window.LoadDocument = [this](const QString& name, bool asTemplate) { LoadDocument(name, asTemplate); };
   window.OpenPrototypeLibrary = [this](const QString& name) { Prototypes->Open(name); };
   window.OpenCdSettings = [this](const QString& name) { Cd->Open(name); };
   window.ImportAsNewDocument = [this](const QString& name, bool askSave) {
@@ -225,4 +111,38 @@ void TMainForm::buildSession() {
   window.OpenHtml = [this](const QString& name, bool askSave) { Importing->OpenHtmlFile(name, askSave); };
   lendRunner(window);
   Session = std::make_unique<DocumentSession>(std::move(window));
+
+  SelectionFeedbackWindow feedback;
+  feedback.Document = mainAEHset;
+  feedback.Editor = Editor;
+  feedback.HelpMode = [this] { return FHelpMode != 0; };
+  feedback.Formato = ToolbarFormato;
+  feedback.Paragrafi = ToolbarParag;
+  feedback.Inserimenti = ToolbarInserimenti;
+  feedback.Tabelle = ToolbarTable;
+  feedback.Immagini = ToolBarImage;
+  feedback.CorniciLibere = ToolbarFloating;
+  feedback.ImageMenu = Immagine2;
+  feedback.ButtonMenu = Bottone2;
+  feedback.TableMenu = Tabella2;
+  feedback.FloatingMenu = Cornicelibera1;
+  feedback.ObjectMenu = Oggetto1;
+  feedback.FormatMenu = Formato1;
+  feedback.Ruler = Ruler;
+  feedback.ParStyle = ParStyle;
+  feedback.FontSize = FontSize;
+  feedback.FontName = FontName;
+  feedback.FontColor = FontColor;
+  feedback.LinkButton = LinkButton;
+  feedback.Position = StatusPanels[0];
+  feedback.Place = StatusPanels[3];
+  feedback.Updating = &FUpdatingControls;
+  feedback.PopupControl = &FPopupControl;
+  feedback.CurrentPage = &FCurrentPage;
+  feedback.CurrentPageView = &FCurrentPageView;
+  feedback.ShowKeywords = [this](QObject* obj) { Tools->ShowKeywordsOfEditStart(obj); };
+  feedback.UpdateStatus = [this] { updateCommandStatus(); };
+  feedback.MenuBarChanged = [this] { menuBar()->update(); };
+  feedback.FollowModified = [this] { Session->FollowEditor(); };
+  Feedback = std::make_unique<SelectionFeedback>(std::move(feedback));
 }

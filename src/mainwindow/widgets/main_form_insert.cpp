@@ -31,7 +31,7 @@ void TMainForm::buildInsertMenus() {
     window.DialogRunner = [this] { return RunPropertyDialog; };
     window.ObjectDialogHost = [this] { return Properties->ObjectDialogHost(); };
     window.RunObjectDialog = [this](QDialog& dialog) { return Properties->RunObjectDialog(dialog); };
-    window.CurrentPage = [this] { return GetCurrentPage(); };
+    window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
     window.PrototypeLibrary = [this] { return Prototypes->Library(); };
     window.RunPrototypeLibrary = [this] { Prototypes->Run(); };
     window.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
@@ -52,13 +52,13 @@ void TMainForm::buildInsertMenus() {
       Objects->PrepareReferredPageItems(menu, Vaiapaginariferita1, Vaiapaginariferita2);
     };
     window.SetPopupControl = [this](QObject* control) { FPopupControl = control; };
-    window.SetModified = [this] { SetModified(true); };
+    window.SetModified = [this] { Session->SetModified(true); };
     window.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
     window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
     window.FlashTemplate = [this] { return FlashTemplateFile; };
     window.Idle = [this]() -> quint8& { return FIdle; };
     window.AnchorInserted = [this](int number) { FLastAnchor = number; };
-    window.ShowText = [this] { RefreshTextControls(); };
+    window.ShowText = [this] { Feedback->RefreshTextControls(); };
     Inserting = std::make_unique<InsertCommands>(*Editor, *mainAEHset, std::move(window));
   }
   {
@@ -71,9 +71,9 @@ void TMainForm::buildInsertMenus() {
     window.ShowHelp = [this] { Help->ShowHelp(); };
     window.TemplatesFolder = [this] { return TemplatesFolder(); };
     window.QuerySaveChanges = [this] { return Session->QuerySaveChanges(); };
-    window.LoadDocument = [this](const QString& fileName, bool asTemplate) { LoadDocument(fileName, asTemplate); };
-    window.NewDocument = [this] { NewBlankDocument(); };
-    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
+    window.LoadDocument = [this](const QString& fileName, bool asTemplate) { Session->LoadDocument(fileName, asTemplate); };
+    window.NewDocument = [this] { Session->NewBlankDocument(); };
+    window.EnsureSaved = [this] { return Session->EnsureSavedLocally(); };
     window.PreviousCaption = [this] { return BPrecedente ? BPrecedente->toolTip() : QString(); };
     window.NextCaption = [this] { return Bseguente ? Bseguente->toolTip() : QString(); };
     window.HtmlConverter = [this] { return mainAEHtoHtml.get(); };
@@ -81,8 +81,8 @@ void TMainForm::buildInsertMenus() {
     window.NewHypertextHook = [this] { return NewHypertextHook; };
     window.GalleryDialogHook = [this] { return GalleryDialogHook; };
     window.CsvCatalogueHook = [this] { return CsvCatalogueHook; };
-    window.SetModified = [this] { SetModified(true); };
-    window.ShowText = [this] { RefreshTextControls(); };
+    window.SetModified = [this] { Session->SetModified(true); };
+    window.ShowText = [this] { Feedback->RefreshTextControls(); };
     window.StylesChanged = [this] { Styles->FillStyleBox(); };
     Gallery = std::make_unique<GalleryCommands>(*Editor, *mainAEHset, std::move(window));
   }

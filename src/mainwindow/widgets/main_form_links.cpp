@@ -18,13 +18,13 @@ void TMainForm::buildLinks() {
   window.UpdateStatus = [this] { updateCommandStatus(); };
   window.SetFollowingLink = [this](bool following) { FFollowingLink = following; };
   window.SetPageChanging = [this](bool changing) { FPageChanging = changing; };
-  window.Modified = [this] { return IsModified(); };
+  window.Modified = [this] { return Session->IsModified(); };
   window.Save = [this] { Session->Save(); };
   window.QuerySaveChanges = [this] { Session->QuerySaveChanges(); };
   window.SaveAs = [this] { Session->SaveAs(); };
-  window.LoadDocument = [this](const QString& file) { LoadDocument(file, false); };
+  window.LoadDocument = [this](const QString& file) { Session->LoadDocument(file, false); };
   window.Print = [this] { Printing->Print(); };
-  window.RefreshPage = [this] { RefreshPage(); };
+  window.RefreshPage = [this] { Session->RefreshPage(); };
   window.OpenCart = [this](TAEHoggetto* article) { Tools->OpenCart(article); };
   window.ImportFile = [this](const QString& file) { Importing->ImportFile(file); };
   window.KeywordSearch = [this] { command(MainCommand::KeywordSearchButton, [this] { Search->KeywordSearch(false); }); };
@@ -32,7 +32,7 @@ void TMainForm::buildLinks() {
   window.OpenDialogHook = [this] { return OpenDialogHook; };
   window.SaveDialogHook = [this] { return SaveDialogHook; };
   window.Presentation = &Fdemo;
-  window.CurrentPage = [this] { return GetCurrentPage(); };
+  window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
   window.PageTemplatesFolder = [this] { return PageCommands::TemplatesFolder(); };
   window.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { Tools->DeleteAlbumObjects(objects, false); };
   window.ShowHelp = [this] { Help->ShowHelp(); };

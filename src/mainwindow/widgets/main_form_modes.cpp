@@ -57,8 +57,8 @@ class KeyUpFilter : public QObject {
 
 void TMainForm::buildModes() {
   PageViewWindow window;
-  window.CurrentPage = [this] { return GetCurrentPage(); };
-  window.CurrentPageView = [this] { return GetCurrentPageView(); };
+  window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
+  window.CurrentPageView = [this] { return Feedback->GetCurrentPageView(); };
   window.ShowFramesSwitch = [this](bool shown) { NestedButton->setChecked(shown); };
   window.Refocus = [this] { refocus(); };
   PageView = std::make_unique<PageViewCommands>(*Editor, *mainAEHset, std::move(window));
@@ -112,7 +112,7 @@ void TMainForm::buildModes() {
   });
   // A frame alone only for a page that is stored.
   connect(PopupMenuCorniceFiglia, &QMenu::aboutToShow, this, [this] {
-    const TAEHpage* view = GetCurrentPageView();
+    const TAEHpage* view = Feedback->GetCurrentPageView();
     Editacornicedasola1->setEnabled(!view || !view->NewPage);
   });
   // The hidden commands answer their keys.
@@ -175,7 +175,7 @@ void TMainForm::EditButtonClick() {
       Editor->RefocusActiveControl();
       if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data())) {
         box->FocusAtStart();
-        RefreshTextControls();
+        Feedback->RefreshTextControls();
       }
       return;
     }
@@ -184,7 +184,7 @@ void TMainForm::EditButtonClick() {
     // A page with a next slide is built again read-only, which starts its
     // slide show; that also shows a page changed meanwhile.
     if (PageView->RestartSlideShow()) FRefreshOnPreview = 0;
-    if (FRefreshOnPreview) RefreshPage();
+    if (FRefreshOnPreview) Session->RefreshPage();
     FRefreshOnPreview = 0;
   });
 }

@@ -32,8 +32,8 @@ void TMainForm::buildObjectMenus() {
     window.HelpMode = [this] { return FHelpMode != 0; };
     window.EditImageHook = [this] { return EditImageHook; };
     window.ImageEditorOptions = [this] { Options->OpenProgramOptionsForImages(); };
-    window.SetModified = [this] { SetModified(true); };
-    window.ShowText = [this] { RefreshTextControls(); };
+    window.SetModified = [this] { Session->SetModified(true); };
+    window.ShowText = [this] { Feedback->RefreshTextControls(); };
     Objects = std::make_unique<ObjectCommands>(*Editor, *mainAEHset, std::move(window));
   }
   {
@@ -41,7 +41,7 @@ void TMainForm::buildObjectMenus() {
     lendRunner(window);
     window.DialogParent = this;
     window.HelpMode = [this] { return FHelpMode != 0; };
-    window.CurrentPage = [this] { return GetCurrentPage(); };
+    window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
     window.SetPopupControl = [this](QObject* control) { FPopupControl = control; };
     window.PictureOfContext = [this] { return Objects->PictureOfContext(); };
     window.FindTable = [this](TMyyTable*& table, TAEHbox*& cell) { return Objects->FindTable(table, cell); };
@@ -55,8 +55,8 @@ void TMainForm::buildObjectMenus() {
     window.ObjectDialogHook = [this] { return ObjectDialogHook; };
     window.ImageChooserHook = [this] { return ImageChooserHook; };
     window.AnchorDialogHook = [this] { return AnchorDialogHook; };
-    window.SetModified = [this] { SetModified(true); };
-    window.EnableClipboard = [this] { EnableClipboardCommands(true); };
+    window.SetModified = [this] { Session->SetModified(true); };
+    window.EnableClipboard = [this] { Feedback->EnableClipboardCommands(true); };
     Properties = std::make_unique<PropertyCommands>(*Editor, *mainAEHset, std::move(window));
   }
   {

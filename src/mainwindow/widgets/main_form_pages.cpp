@@ -100,8 +100,8 @@ void TMainForm::buildPages() {
     if (Following->LinkTargetHook) return Following->LinkTargetHook(request);
     return ChooseLinkTarget(Following->DialogHost(), request, this, LinkChooserHook);
   };
-  pages.CommitPage = [this] { RefreshPage(); };
-  pages.ShowModifiedState = [this] { ShowModifiedState(); };
+  pages.CommitPage = [this] { Session->RefreshPage(); };
+  pages.ShowModifiedState = [this] { Session->ShowModifiedState(); };
   pages.FileName = [this] { return FFileName; };
   pages.SaveDialogHook = [this] { return SaveDialogHook; };
   lendRunner(pages);
@@ -120,7 +120,7 @@ void TMainForm::buildPages() {
   history.OpenAddress = [this](const QString& address) { Following->OpenHypertextAddress(address); };
   history.PageChanging = &FPageChanging;
   history.FollowingLink = &FFollowingLink;
-  history.ShowRemark = [this] { LoadPageRemark(); };
+  history.ShowRemark = [this] { Remarks->Load(); };
   history.ShowPageNumber = [this](int page) { Pages->ShowPageNumber(page); };
   history.ResetPageSearch = [this] {
     if (Search) Search->ResetPageSearch();

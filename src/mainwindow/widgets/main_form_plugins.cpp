@@ -41,7 +41,7 @@ void TMainForm::BuildPluginMenus() {
     window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> object) { return Inserting->AtCaret(std::move(object)); };
     window.PictureOfContext = [this] { return Objects->PictureOfContext(); };
     window.RunExternal = [this](TFeditImg& dialog) { return EditImageHook ? EditImageHook(dialog) : dialog.exec(); };
-    window.SetModified = [this] { SetModified(true); };
+    window.SetModified = [this] { Session->SetModified(true); };
     window.LinkButton = [this] { return LinkButton; };
     window.Links = Links.get();
     Plugins = std::make_unique<PluginCommands>(*Editor, *mainAEHset, std::move(window));

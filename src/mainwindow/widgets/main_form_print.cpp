@@ -30,7 +30,7 @@ void TMainForm::buildPrinting() {
   window.Document = [this] { return mainAEHset; };
   window.Editor = [this] { return Editor; };
   window.FileName = [this] { return FFileName; };
-  window.Modified = [this] { return IsModified(); };
+  window.Modified = [this] { return Session->IsModified(); };
   window.PageTree = [this] { return FTocTree.data(); };
   window.ShowDialog = [this](TFprint& dialog) {
     if (PrintDialogHook) PrintDialogHook(dialog);

@@ -33,12 +33,16 @@ void TMainForm::buildPublishing() {
     window.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
     window.FileName = [this] { return FFileName; };
     window.HelpMode = [this] { return FHelpMode; };
-    window.Modified = [this] { return IsModified(); };
-    window.CommitPage = [this] { RefreshPage(); };
+    window.Modified = [this] { return Session->IsModified(); };
+    window.CommitPage = [this] { Session->RefreshPage(); };
     window.Save = [this] { Session->Save(); };
-    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
-    window.MarkModified = [this] { SetModified(true); };
-    window.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
+    window.EnsureSaved = [this] { return Session->EnsureSavedLocally(); };
+    window.MarkModified = [this] { Session->SetModified(true); };
+    window.ReloadOptions = [this] { Session->LoadExportOptions(); };
+    window.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
+    window.OptionsHook = [this] { return ExportOptionsHook; };
+    window.PreviewMenu = Anteprima1;
+    window.BrowserSeparator = N28;
     window.PluginMenu = [this] { return FHtmlPostPluginMenu; };
     window.ShowDialog = [this](TFexp& dialog) {
       if (ExportDialogHook) ExportDialogHook(dialog);
@@ -68,7 +72,7 @@ void TMainForm::buildPublishing() {
       LinkDialogHost host;
       host.Document = mainAEHset;
       host.MainEditor = Editor;
-      host.CurrentPageInstance = [this] { return GetCurrentPage(); };
+      host.CurrentPageInstance = [this] { return Feedback->GetCurrentPage(); };
       host.ShowPage = [this](int shown) { Editor->SetMainPageNumber(shown); };
       host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
       LinkTargetRequest request;
@@ -78,17 +82,17 @@ void TMainForm::buildPublishing() {
       return ChooseLinkTarget(host, request, this, LinkChooserHook).Ok;
     };
     window.QuerySave = [this] { return Session->QuerySaveChanges(); };
-    window.NewDocument = [this] { NewBlankDocument(); };
-    window.LoadDocument = [this](const QString& file) { LoadDocument(file, false); };
+    window.NewDocument = [this] { Session->NewBlankDocument(); };
+    window.LoadDocument = [this](const QString& file) { Session->LoadDocument(file, false); };
     window.CopyHypertext = [this](const QString& hypertext, bool askSave) {
       return Gallery->ChooseNewHypertext(hypertext, askSave);
     };
-    window.SetCaption = [this](const QString& name) { SetCaption(name); };
-    window.AddRecentFile = [this](const QString& name) { AddRecentFile(name); };
-    window.SetModified = [this](bool modified) { SetModified(modified); };
+    window.SetCaption = [this](const QString& name) { Session->SetCaption(name); };
+    window.AddRecentFile = [this](const QString& name) { Session->AddRecentFile(name); };
+    window.SetModified = [this](bool modified) { Session->SetModified(modified); };
     window.EnterEditMode = [this] { applyEditMode(true); };
     window.StylesChanged = [this] { Styles->FillStyleBox(); };
-    window.RefreshTextControls = [this] { RefreshTextControls(); };
+    window.RefreshTextControls = [this] { Feedback->RefreshTextControls(); };
     lendRunner(window);
     Importing = std::make_unique<ImportCommands>(std::move(window));
   }
@@ -100,11 +104,11 @@ void TMainForm::buildPublishing() {
     window.Editor = Editor;
     window.Html = mainAEHtoHtml.get();
     window.FileName = [this] { return FFileName; };
-    window.Modified = [this] { return IsModified(); };
+    window.Modified = [this] { return Session->IsModified(); };
     window.Save = [this] { Session->Save(); };
-    window.CommitPage = [this] { RefreshPage(); };
-    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
-    window.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
+    window.CommitPage = [this] { Session->RefreshPage(); };
+    window.EnsureSaved = [this] { return Session->EnsureSavedLocally(); };
+    window.ExportOptions = [this](QWidget*) { return Exporting->RunOptionsDialog() == QDialog::Accepted; };
     window.PluginMenu = [this] { return FHtmlPostPluginMenu; };
     window.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
     window.ShowDialog = [this](TFftp& dialog) {
@@ -123,10 +127,10 @@ void TMainForm::buildPublishing() {
     window.Document = mainAEHset;
     window.FileName = [this] { return FFileName; };
     window.HelpMode = [this] { return FHelpMode; };
-    window.Modified = [this] { return FModified != 0; };
+    window.Modified = [this] { return Session->ModifiedMark(); };
     window.Save = [this] { Session->FileSave(); };
     window.QuerySave = [this] { return Session->QuerySaveChanges(); };
-    window.LoadDocument = [this](const QString& path) { LoadDocument(path, false); };
+    window.LoadDocument = [this](const QString& path) { Session->LoadDocument(path, false); };
     window.ShowDialog = [this](TFrete& dialog) {
       if (ServerDialogHook) ServerDialogHook(dialog);
       else dialog.exec();
@@ -140,7 +144,7 @@ void TMainForm::buildPublishing() {
     window.Parent = this;
     window.FileName = [this] { return FFileName; };
     window.Ready = [this] { return !FHelpMode && FReady; };
-    window.EnsureSaved = [this] { return EnsureSavedLocally(); };
+    window.EnsureSaved = [this] { return Session->EnsureSavedLocally(); };
     window.Button = [this] { return findChild<QAction*>(QStringLiteral("BCDROM")); };
     window.ShowReport = [this](const QString& title, const QString& text) {
       TFErr report(this);
@@ -150,7 +154,7 @@ void TMainForm::buildPublishing() {
       runToolDialog(report);
     };
     window.ShowDialog = [this](TFcd& dialog) { CdDialogHook ? CdDialogHook(dialog) : dialog.exec(); };
-    window.RefreshTextControls = [this] { RefreshTextControls(); };
+    window.RefreshTextControls = [this] { Feedback->RefreshTextControls(); };
     lendRunner(window);
     Cd = std::make_unique<CdCommands>(std::move(window));
   }
@@ -162,8 +166,10 @@ void TMainForm::lendRunner(CommandRunner& service) {
 }
 
 void TMainForm::lendProgress(ConverterProgress& service) {
-  service.Progress = [this](TAEHconv* sender, int pag, int tot, int phase) {
-    mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
+  service.Progress = [this](TAEHconv*, int pag, int tot, int phase) {
+    if (FHelpMode) return;
+    statusBar()->showMessage(ExportProgressText(pag, tot, phase));
+    statusBar()->repaint();
   };
   service.ProgressDone = [this] { statusBar()->clearMessage(); };
 }

@@ -13,7 +13,7 @@ void TMainForm::buildStyles() {
   window.RulerPanel = PanelSottoInsiemeCornici;
   window.WritingBoxes = &FUpdatingControls;
   window.HelpMode = [this] { return FHelpMode != 0; };
-  window.ShowText = [this] { RefreshTextControls(); };
+  window.ShowText = [this] { Feedback->RefreshTextControls(); };
   window.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   Styles = std::make_unique<StyleCommands>(*Editor, *mainAEHset, *Editing, std::move(window));
 }

@@ -36,10 +36,10 @@ void TMainForm::buildTools() {
   tools.Ready = [this] { return FReady != 0; };
   tools.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
   tools.ShowHelp = [this] { Help->ShowHelp(); };
-  tools.CommitPage = [this] { RefreshPage(); };
-  tools.MarkModified = [this] { SetModified(true); };
+  tools.CommitPage = [this] { Session->RefreshPage(); };
+  tools.MarkModified = [this] { Session->SetModified(true); };
   tools.Text = [this] { return Editing->Text(); };
-  tools.ShowText = [this] { RefreshTextControls(); };
+  tools.ShowText = [this] { Feedback->RefreshTextControls(); };
   tools.LinkHost = [this] { return Following->DialogHost(); };
   tools.OpenHypertextAddress = [this](const QString& address) { Following->OpenHypertextAddress(address); };
   tools.OpenFileLink = [this](TAEHoggetto* link) { Following->OpenFileLink(link); };

@@ -1,0 +1,110 @@
+#pragma once
+// What the authoring window shows of the editor's active control: as a
+// control starts being edited, the toolbars and object menus it uses (the
+// others disabled or hidden, editStartRow); as the selection changes, the
+// formatting boxes, the ruler and the link button's hint for a text box, and
+// the status bar's position and place (page, frame, size) of the control.
+// Each refresh says whether cut and copy may act on what is selected, and
+// lets the modified marks follow the editor. It also answers which page the
+// author works on. The window lends its widgets and flags
+// (SelectionFeedbackWindow).
+
+#include "mainwindow/selection_rules.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QObject;
+class TAEHpage;
+class TAEHset;
+class TAEHtesto;
+class TFColorComboBox;
+class TFFontComboBox;
+class TInsiemeCornici;
+class TQoRuler;
+class TQoSpinEdit;
+class TQoToolBar97;
+
+// The class of the editor's control obj (None for nullptr).
+SelectionClass selectionClassOf(QObject* obj);
+
+// What the selection feedback needs of the window.
+struct SelectionFeedbackWindow {
+  TAEHset* Document = nullptr;
+  TInsiemeCornici* Editor = nullptr;
+  // True in help-viewer mode: the text controls stay as they are.
+  std::function<bool()> HelpMode;
+  // The toolbars an edit start turns on and off.
+  TQoToolBar97 *Formato = nullptr, *Paragrafi = nullptr, *Inserimenti = nullptr, *Tabelle = nullptr,
+               *Immagini = nullptr, *CorniciLibere = nullptr;
+  // The object menus (only that of the edited control shown) and the
+  // format menu (enabled on text).
+  QMenu *ImageMenu = nullptr, *ButtonMenu = nullptr, *TableMenu = nullptr, *FloatingMenu = nullptr,
+        *ObjectMenu = nullptr, *FormatMenu = nullptr;
+  // The text controls a text box's selection sets.
+  TQoRuler* Ruler = nullptr;
+  QComboBox* ParStyle = nullptr;
+  TQoSpinEdit* FontSize = nullptr;
+  TFFontComboBox* FontName = nullptr;
+  TFColorComboBox* FontColor = nullptr;
+  QAction* LinkButton = nullptr;
+  // The status bar's panels of the position (line: character, size) and of
+  // the place (page, frame, kind).
+  QLabel* Position = nullptr;
+  QLabel* Place = nullptr;
+  // The window's flag held set while a refresh writes the controls (their
+  // handlers do nothing then).
+  quint8* Updating = nullptr;
+  // The control a context menu was opened on, the page a command set, and
+  // the page view found last (the window's).
+  QPointer<QObject>* PopupControl = nullptr;
+  TAEHtesto** CurrentPage = nullptr;
+  QPointer<TAEHpage>* CurrentPageView = nullptr;
+  // The keywords window follows the control edited.
+  std::function<void(QObject*)> ShowKeywords;
+  // The status pass of the commands, and a repaint of the menu bar.
+  std::function<void()> UpdateStatus;
+  std::function<void()> MenuBarChanged;
+  // The modified marks follow the editor and the document.
+  std::function<void()> FollowModified;
+};
+
+class SelectionFeedback {
+ public:
+  explicit SelectionFeedback(SelectionFeedbackWindow window) : window_(std::move(window)) {}
+
+  // The editor's events: a control starts being edited; the selection
+  // changed in obj; the frame set changed (or a frame was selected).
+  void EditStart(QObject* obj);
+  void SelectionChange(QObject* obj);
+  void FrameSetChanged();
+
+  // What each kind of control shows.
+  void RefreshTextControls();
+  void RefreshImageControls();
+  void RefreshFloatingControls();
+  void RefreshObjectControls();
+
+  // Cut and copy may act on what is selected (false: held off until the
+  // next refresh says so); the status pass follows.
+  void EnableClipboardCommands(bool value);
+  bool ClipboardHeld() const { return clipboardHeld_; }
+
+  // The page view the author works on: that of the control a context menu
+  // was opened on, else of the active control; nullptr when there is none.
+  TAEHpage* GetCurrentPageView();
+  // The page a command set, else the page of GetCurrentPageView.
+  TAEHtesto* GetCurrentPage();
+
+ private:
+  QString documentText(const std::string& bytes) const;
+
+  SelectionFeedbackWindow window_;
+  bool clipboardHeld_ = false;
+};
