@@ -211,7 +211,7 @@ class TMainForm : public QMainWindow {
   MainSettings Settings;
   QPointer<QObject> FPopupControl;
   // The page a command works on, when it set one; dialogs reset it before
-  // they ask (GetCurrentPage).
+  // they ask (SelectionFeedback::GetCurrentPage).
   TAEHtesto* FCurrentPage = nullptr;
   QPointer<TAEHpage> FCurrentPageView;
 

@@ -20,7 +20,7 @@ class TInsiemeCornici;
 // What the page-view commands need of the window that runs them.
 struct PageViewWindow {
   // The page the author works on and its view (see
-  // TMainForm::GetCurrentPage); nullptr when none.
+  // SelectionFeedback::GetCurrentPage); nullptr when none.
   std::function<TAEHtesto*()> CurrentPage;
   std::function<TAEHpage*()> CurrentPageView;
   // The frames switch set as the editor shows the pages (its toggle only).

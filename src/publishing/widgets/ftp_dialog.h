@@ -51,7 +51,7 @@ struct FtpDialogHost {
   TAEHtoHtml* Converter = nullptr;
   // The document's file name (FFileName), asked each time: a save renames.
   std::function<QString()> FileName;
-  // Unsaved changes (FModified), and the main window's save (FileSave).
+  // Unsaved changes (the session's modified state), and the main window's save (FileSave).
   std::function<bool()> IsModified;
   std::function<void()> FileSave;
   // The page shown in the main editor, and showing one (-1: none).

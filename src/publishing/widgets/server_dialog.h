@@ -34,7 +34,7 @@ class TURLLabel;
 
 // What the dialog needs of the main window.
 struct ServerDialogHost {
-  // TMainForm.FFileName and FModified.
+  // TMainForm.FFileName and the session's modified mark.
   std::function<QString()> FileName;
   std::function<bool()> Modified;
   // TMainForm.FileSave; TMainForm.QuerySaveChanges (false: the author cancelled).

@@ -44,7 +44,7 @@ struct AlbumHost {
   LinkDialogHost Links;
   // TMainForm.DeleteAlbumObjects: the clean-up window on the objects.
   std::function<void(std::vector<TAEHoggetto*>& list, bool onlyUnused)> DeleteAlbumObjects;
-  // TMainForm.SetModified(true).
+  // DocumentSession::SetModified(true).
   std::function<void()> SetModified;
   // TMainForm.RefreshPage: the main editor's pending changes committed.
   std::function<void()> RefreshPage;

@@ -60,7 +60,7 @@ struct HypertextSearchHost {
   // TMainForm.DeleteAlbumObjects with the only-unused flag off: the album
   // clean-up window on the objects.
   std::function<void(std::vector<TAEHoggetto*>& objects)> DeleteAlbumObjects;
-  // TMainForm.SetModified(true), after an object was renamed in place.
+  // DocumentSession::SetModified(true), after an object was renamed in place.
   std::function<void()> SetModified;
   // Posts ACM_DESTROY with the window; the main window frees it afterwards.
   std::function<void(TFricerca* window)> RequestDestroy;

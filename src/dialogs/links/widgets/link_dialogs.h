@@ -29,7 +29,7 @@ struct LinkDialogHost {
   // The open document (mainAEHset) and the main editor (Editor).
   TAEHset* Document = nullptr;
   QPointer<TAEHCustomFrameSet> MainEditor;
-  // The page instance shown in the main editor (TMainForm.GetCurrentPage);
+  // The page instance shown in the main editor (SelectionFeedback::GetCurrentPage);
   // nullptr when none. Targets are set as references of this instance.
   std::function<TAEHtesto*()> CurrentPageInstance;
   // The main window's save-as (TMainForm.FileSaveAs); true when saved.
