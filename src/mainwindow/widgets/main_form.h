@@ -162,7 +162,7 @@ class TMainForm : public QMainWindow {
   QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr,
           *FileExitItem = nullptr, *Nrecent = nullptr;
   QAction* Salvacomemodello1 = nullptr;
-  // "&Trova file..." (main_form_filesearch.cpp).
+  // "&Trova file..." (DocumentSession::FindFile).
   QAction* Trovafile1 = nullptr;
   QAction *Esporta1 = nullptr, *EsportaHtml1 = nullptr, *EsportaWinHelp1 = nullptr, *EsportaHtmlHelp1 = nullptr,
           *EsportaJavaHelp1 = nullptr, *Correntepagina1 = nullptr, *Tuttolipertesto1 = nullptr;
