@@ -175,6 +175,51 @@ TEST_F(SessionServicesTest, RecentFilesBecomeItemsAfterTheSeparatorAndEachRunsAs
   EXPECT_TRUE(recentItems().isEmpty()) << "the help viewer keeps no recent files";
 }
 
+// A file dropped goes by its kind; the help viewer takes nothing but a
+// hypertext, and a picture needs a text box to go into.
+TEST_F(SessionServicesTest, AFileDroppedGoesWhereItsKindSays) {
+  struct Case {
+    const char* file;
+    bool help;
+    bool textActive;
+    const char* expected;  // what the window was asked; "" for nothing
+  };
+  const Case cases[] = {
+      {"foto.jpg", false, true, "picture foto.jpg"},
+      {"foto.jpg", false, false, ""},
+      {"foto.jpg", true, true, ""},
+      {"testo.txt", false, false, "import testo.txt,altro.htm"},
+      {"pagina.htm", false, false, "import pagina.htm,altro.htm"},
+      {"pagina.htm", true, false, ""},
+      {"libreria.cus", false, false, "library libreria.cus"},
+      {"libreria.cus", true, false, ""},
+  };
+  QString asked;
+  DocumentSessionWindow window;
+  window.Document = &doc;
+  window.Editor = frameSet.get();
+  window.Idle = &idle;
+  window.HelpMode = [this] { return helpMode; };
+  window.Run = [](const CommandRules&, const std::function<void()>& work) { work(); };
+  window.Refocus = [] {};
+  bool textActive = false;
+  window.TextActive = [&] { return textActive; };
+  window.InsertPicture = [&](const QString& file) { asked = QStringLiteral("picture ") + file; };
+  window.ImportFiles = [&](const QStringList& files) { asked = QStringLiteral("import ") + files.join(QLatin1Char(',')); };
+  window.OpenPrototypeLibrary = [&](const QString& file) { asked = QStringLiteral("library ") + file; };
+  DocumentSession s(std::move(window));
+  for (const Case& c : cases) {
+    asked.clear();
+    helpMode = c.help;
+    textActive = c.textActive;
+    s.DropFiles({QString::fromLatin1(c.file), QStringLiteral("altro.htm")});
+    EXPECT_EQ(asked, QString::fromLatin1(c.expected)) << c.file << " help " << c.help << " text " << c.textActive;
+  }
+  asked.clear();
+  s.DropFiles({});
+  EXPECT_TRUE(asked.isEmpty());
+}
+
 // --- the selection feedback -------------------------------------------------------------------------
 
 class SelectionFeedbackTest : public SessionServicesTest {
