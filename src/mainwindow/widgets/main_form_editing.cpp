@@ -1,6 +1,6 @@
-// What the main window does while the author edits: the feedback of its
-// toolbars, menus and status bar on the editor's active control, its keys,
-// its formatting boxes and its ruler. What the editing and link commands do
+// What the main window does while the author edits: its keys, its
+// formatting boxes and its ruler (the feedback of its toolbars, menus and
+// status bar is SelectionFeedback's). What the editing and link commands do
 // to the document lives in EditingCommands and LinkEditing, which the window
 // makes here and lends what they need of it; what the boxes and the ruler
 // do, in StyleCommands (main_form_styles.cpp).
