@@ -14,6 +14,7 @@
 #include "foundation/widgets/tiled_background.h"
 #include "foundation/widgets/tool_bar.h"
 #include "page_fixtures.h"
+#include "prototype_fixtures.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -347,26 +348,7 @@ TEST_F(MainFormSkinsTest, TheLibraryIsTheDefaultOneUnlessTheOptionNamesALibraryF
 
 TEST_F(MainFormSkinsTest, OnlyLivePrototypesMarkedForQuickAccessGoAboveTheLastSeparator) {
   const QString library = folder.filePath(QStringLiteral("rapidi.cus"));
-  {
-    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
-    TAEHset& doc = *docHandle;
-    const auto prototype = [&doc](const char* name, bool quick, bool deleted) {
-      std::unique_ptr<TAEHoggetto> o(new TAEHoggetto);
-      o->SetKind(TOggettiHel::custom);
-      o->SetDocument(&doc);
-      o->Clear();
-      o->InitDefaults();
-      o->SetName(name);
-      o->Record().setU8(59, quick ? 1 : 0);
-      TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(o));
-      if (deleted) registered->SetSubtype(0);
-    };
-    prototype("Menu rapido", true, false);
-    prototype("Normale", false, false);
-    prototype("Cancellato", true, true);
-    prototype("Galleria", true, false);
-    ASSERT_TRUE(aeh::SaveToFile(doc, library, 2, 1));
-  }
+  WriteQuickPrototypeLibrary(library);
   WriteOption(QStringLiteral("DefaultLib"), library);
   auto form = start();
   const auto quickItems = [&form] {

@@ -15,6 +15,7 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editing_fixtures.h"
+#include "prototype_fixtures.h"
 #include "editor/widgets/text_box/popup_component.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -62,25 +63,7 @@ class PrototypeLibraryServiceTest : public ::testing::Test {
     previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
     library = folder.filePath(QStringLiteral("rapidi.cus"));
-    const aeh::DocumentHandle handle = aeh::MakeDocument();
-    TAEHset& doc = *handle;
-    const auto prototype = [&doc](const char* name, bool quick, bool deleted) {
-      std::unique_ptr<TAEHoggetto> o(new TAEHoggetto);
-      o->SetKind(TOggettiHel::custom);
-      o->SetDocument(&doc);
-      o->Clear();
-      o->InitDefaults();
-      o->SetName(name);
-      o->Record().setU8(rec::custom::QuickAccess, quick ? 1 : 0);
-      TAEHoggetto* made = TAEHoggetto::RegisterInSet(std::move(o));
-      if (deleted) made->SetSubtype(0);
-      return made->GetRef();
-    };
-    quickRefs.push_back(prototype("Menu rapido", true, false));
-    prototype("Normale", false, false);
-    prototype("Cancellato", true, true);
-    quickRefs.push_back(prototype("Galleria", true, false));
-    ASSERT_TRUE(aeh::SaveToFile(doc, library, 2, 1));
+    quickRefs = WriteQuickPrototypeLibrary(library);
     WriteOption(QStringLiteral("DefaultLib"), library);
   }
   void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }

@@ -13,6 +13,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/scoped_override.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "publishing/ftp_configurations.h"
@@ -350,14 +351,7 @@ void DocumentSession::RefreshPage() {
 
 bool DocumentSession::EnsureSavedLocally() {
   if (window_.HelpMode()) return true;
-  quint8& idleFlag = *window_.Idle;
-  const quint8 idle = idleFlag;
-  idleFlag = 0;
-  struct Restore {
-    quint8& flag;
-    quint8 value;
-    ~Restore() { flag = value; }
-  } restore{idleFlag, idle};
+  const ScopedOverride<quint8> notIdle(*window_.Idle, 0);
   const bool unnamed = untitled();
   if (!IsModified() && !unnamed) return true;
   bool yes = true;

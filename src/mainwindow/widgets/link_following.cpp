@@ -17,6 +17,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/program_state.h"
+#include "foundation/scoped_override.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/command_window.h"
@@ -330,14 +331,7 @@ void LinkFollowing::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tag
   (void)Sender;
   // The idle work waits while the author chooses.
   quint8 unused = 0;
-  quint8& idleFlag = window_.Idle ? *window_.Idle : unused;
-  const quint8 idle = idleFlag;
-  idleFlag = 0;
-  struct RestoreIdle {
-    quint8& flag;
-    quint8 value;
-    ~RestoreIdle() { flag = value; }
-  } restore{idleFlag, idle};
+  const ScopedOverride<quint8> notIdle(window_.Idle ? *window_.Idle : unused, 0);
   if (tipo == placeholder::Image) {
     // One of the document's own pictures, the current one preselected.
     if (window_.ChoosePicture) window_.ChoosePicture(tagg);
