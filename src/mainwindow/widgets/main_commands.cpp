@@ -14,16 +14,21 @@
 //     fact it needs to CommandContext and to TMainForm::commandContext when
 //     none there says it. Say nothing of help-viewer mode in it: the rules
 //     disable a command that does not run there.
-//  3. Its handler: the work of a service as Work (the editing commands in
-//     EditingCommands, the link commands in LinkEditing, the insertions in
-//     InsertCommands, the commands on existing objects in ObjectCommands,
-//     the help menu in HelpCommands, the commands on the page shown in
-//     PageViewCommands, the skin in SkinCommands, the frame layouts in
-//     FrameLayoutCommands), which the window
-//     runs under the entry's rules, keeping an error from leaving the
-//     command and running the status pass afterwards; or, for a command
-//     still carried by the window, a member of TMainForm as Run that runs
-//     its work through command(MainCommand::X, ...), which does the same.
+//  3. Its handler: the work of a service as Work, which the window runs
+//     under the entry's rules, keeping an error from leaving the command
+//     and running the status pass afterwards; or, when the service guards
+//     its own work (it is also called from outside the table), the
+//     service's call as Run. The services: DocumentSession (files, the
+//     modified state), EditingCommands, StyleCommands (paragraph styles,
+//     the style and size boxes, the ruler), LinkEditing, LinkFollowing,
+//     InsertCommands, ObjectCommands, PropertyCommands, PrototypeLibrary,
+//     GalleryCommands, PageCommands, HistoryCommands, PageViewCommands,
+//     SearchCommands, ToolWindows, OptionsCommands, PrintCommands,
+//     ExportCommands, ImportCommands, FtpCommands, ServerCommands,
+//     CdCommands, HelpCommands, PluginCommands, SkinCommands, PageRemarks
+//     and FrameLayoutCommands. Only what shows or hides the window's own
+//     widgets (the edit/preview switch, the page tree's panel, a plug-in
+//     button's drop-down, the close) stays a member of TMainForm.
 //  4. Its place: name the identity in the menus, toolbars and context menus
 //     below that offer it (a context menu gives its item a component name
 //     of its own).
