@@ -33,7 +33,7 @@ void TMainForm::buildLinks() {
   window.SaveDialogHook = [this] { return SaveDialogHook; };
   window.Presentation = &Fdemo;
   window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
-  window.PageTemplatesFolder = [this] { return PageCommands::TemplatesFolder(); };
+  window.PageTemplatesFolder = [] { return PageCommands::TemplatesFolder(); };
   window.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { Tools->DeleteAlbumObjects(objects, false); };
   window.ShowHelp = [this] { Help->ShowHelp(); };
   window.AddRecentPage = [this](int page) { History->AddRecentPage(page); };
