@@ -4,6 +4,7 @@
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
+#include "foundation/absorbed_failure.h"
 
 #include <set>
 #include <utility>
@@ -90,6 +91,7 @@ bool RunSnippetSearch(const SnippetSearchSteps& steps) {
     try {
       return steps.ItemId();
     } catch (...) {
+      absorbFailure("an item whose place cannot be read is not counted as seen");
       return std::nullopt;
     }
   };

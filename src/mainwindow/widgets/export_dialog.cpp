@@ -113,7 +113,7 @@ TFexp::~TFexp() {
     if (windowHandle()) StoreFormPlacement(this, objectName(), true);
     SaveFormatSettings();
   } catch (...) {
-    // The settings store failed: the dialog goes all the same.
+    absorbFailure("the settings store failed: the dialog goes all the same");
   }
 }
 

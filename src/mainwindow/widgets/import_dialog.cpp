@@ -7,6 +7,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/folder_paths.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -186,7 +187,7 @@ TFimp::~TFimp() {
   try {
     SaveFormatOptions();
   } catch (...) {
-    // The settings store failed: the dialog goes all the same.
+    absorbFailure("the settings store failed: the dialog goes all the same");
   }
 }
 
