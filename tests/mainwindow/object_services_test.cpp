@@ -19,6 +19,7 @@
 #include "editor/widgets/text_box/popup_component.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
+#include "recording_runner.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,22 +30,7 @@
 
 namespace {
 
-// A runner that records the rules of each command and runs it unless the
-// window is busy.
-struct FakeRunner {
-  std::vector<CommandRules> rules;
-  bool busy = false;
-  int refocused = 0;
-
-  template <class Window>
-  void lend(Window& window) {
-    window.Run = [this](const CommandRules& r, const std::function<void()>& work) {
-      rules.push_back(r);
-      if (!busy) work();
-    };
-    window.Refocus = [this] { ++refocused; };
-  }
-};
+using FakeRunner = fakes::RecordingRunner;
 
 // The shared clock the property dialogs come to the front on, for a test.
 class SharedClock {

@@ -13,6 +13,7 @@
 #include "foundation/option_store.h"
 #include "mainwindow/main_settings.h"
 #include "spell_fixtures.h"
+#include "recording_runner.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -38,11 +39,7 @@ class OptionsCommandsTest : public EditingTest {
     speller.SetLanguage(Italian);
 
     OptionsWindow window;
-    window.Run = [this](const CommandRules&, const std::function<void()>& work) {
-      ++commandRuns;
-      work();
-    };
-    window.Refocus = [this] { ++refocused; };
+    runner.lend(window);
     window.Settings = &settings;
     window.ApplySettings = [] {};
     window.HelpMode = [this] { return helpMode; };
@@ -75,8 +72,7 @@ class OptionsCommandsTest : public EditingTest {
   MainSettings settings;
   bool helpMode = false;
   bool failDialog = false;
-  int commandRuns = 0;
-  int refocused = 0;
+  fakes::RecordingRunner runner;
   std::vector<Opened> opened;
   std::unique_ptr<OptionsCommands> options;
 
@@ -173,13 +169,13 @@ TEST_F(OptionsCommandsTest, TheSpellerStartsAgainAfterTheOptionsEvenAfterAFailur
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].tab, TFopzProg::TabEditor);
   EXPECT_TRUE(speller.Active());
-  EXPECT_EQ(refocused, 1);
+  EXPECT_EQ(runner.refocused, 1);
 
   speller.Close();
   failDialog = true;
   EXPECT_THROW(options->ProgramOptions(), std::runtime_error);
   EXPECT_TRUE(speller.Active());
-  EXPECT_EQ(refocused, 1);
+  EXPECT_EQ(runner.refocused, 1);
   speller.Close();
   EXPECT_THROW(options->BrowserOptions(), std::runtime_error);
   EXPECT_TRUE(speller.Active());
@@ -211,7 +207,7 @@ TEST_F(OptionsCommandsTest, TheHypertextOptionsOpenOnceAtATime) {
   options->HypertextOptions(false);
   options->HypertextOptions(true);
   EXPECT_EQ(onPasswords, (std::vector<bool>{false, true}));
-  EXPECT_EQ(commandRuns, 2);
+  EXPECT_EQ(runner.runs(), 2u);
 
   helpMode = true;
   options->HypertextOptions(false);

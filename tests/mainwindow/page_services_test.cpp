@@ -9,6 +9,7 @@
 #include "document/document_object.h"
 #include "editing_fixtures.h"
 #include "foundation/widgets/spin_edit.h"
+#include "recording_runner.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -201,10 +202,7 @@ class PageCommandsTest : public PageServicesTest {
     window.ShowModifiedState = [this] { calls << QStringLiteral("modified"); };
     window.FileName = [] { return QStringLiteral("Senza titolo"); };
     window.SaveDialogHook = [] { return std::function<bool(QString&, int&)>(); };
-    window.Run = [this](const CommandRules& rules, const std::function<void()>& work) {
-      ran.push_back(rules);
-      if (ready) work();
-    };
+    runner.lend(window);
     window.Refocus = [this] { calls << QStringLiteral("refocus"); };
     pages = std::make_unique<PageCommands>(*frameSet, doc, std::move(window));
   }
@@ -216,11 +214,10 @@ class PageCommandsTest : public PageServicesTest {
 
   TQoSpinEdit box;
   bool helpMode = false;
-  bool ready = true;
   TAEHoggetto* answer = nullptr;
   QStringList calls;
   std::vector<LinkTargetRequest> requests;
-  std::vector<CommandRules> ran;
+  fakes::RecordingRunner runner;
   std::unique_ptr<PageCommands> pages;
 };
 
@@ -230,14 +227,14 @@ TEST_F(PageCommandsTest, TheBoxGoesToItsNumberUnderItsOwnRules) {
   showPage(1);
   const QColor windowText = box.palette().color(QPalette::Text);
 
-  ready = false;
+  runner.busy = true;
   typeNumber(4);
-  ASSERT_EQ(ran.size(), 1u);
-  EXPECT_EQ(ran[0].Guard, CommandGuard::Ready);
-  EXPECT_TRUE(ran[0].InHelp);
+  ASSERT_EQ(runner.runs(), 1u);
+  EXPECT_EQ(runner.rules[0].Guard, CommandGuard::Ready);
+  EXPECT_TRUE(runner.rules[0].InHelp);
   EXPECT_EQ(frameSet->MainPageNumber(), 1);
 
-  ready = true;
+  runner.busy = false;
   typeNumber(9);
   EXPECT_EQ(frameSet->MainPageNumber(), 5);
   EXPECT_EQ(box.Value(), 5);

@@ -17,6 +17,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/start_switches.h"
+#include "recording_runner.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,8 +59,9 @@ class SessionServicesTest : public EditingTest {
       window.FileMenu = &fileMenu;
       window.RecentSeparator = separator;
       window.ExamplesFolder = [this] { return examples.path(); };
-      window.Run = [this](const CommandRules&, const std::function<void()>&) { ++commandsRun; };
-      window.Refocus = [] {};
+      // The commands are counted, not run.
+      runner.busy = true;
+      runner.lend(window);
       session_ = std::make_unique<DocumentSession>(std::move(window));
     }
     return *session_;
@@ -83,7 +85,7 @@ class SessionServicesTest : public EditingTest {
   QString lastFile;
   QMenu fileMenu;
   QAction* separator = nullptr;
-  int commandsRun = 0;
+  fakes::RecordingRunner runner;
   std::unique_ptr<DocumentSession> session_;
 };
 
@@ -163,7 +165,7 @@ TEST_F(SessionServicesTest, RecentFilesBecomeItemsAfterTheSeparatorAndEachRunsAs
   EXPECT_EQ(lastFile, QDir(examples.path()).filePath(QStringLiteral("e.aeh")));
 
   fileMenu.actions().constLast()->trigger();
-  EXPECT_EQ(commandsRun, 1) << "an item opens its file under the command guard";
+  EXPECT_EQ(runner.runs(), 1u) << "an item opens its file under the command guard";
 
   s.RemoveRecentFile(QStringLiteral("/d/a.aeh"));
   s.RemoveRecentFile(QStringLiteral("/d/b.aeh"));
@@ -200,8 +202,8 @@ TEST_F(SessionServicesTest, AFileDroppedGoesWhereItsKindSays) {
   window.Editor = frameSet.get();
   window.Idle = &idle;
   window.HelpMode = [this] { return helpMode; };
-  window.Run = [](const CommandRules&, const std::function<void()>& work) { work(); };
-  window.Refocus = [] {};
+  fakes::RecordingRunner guard;
+  guard.lend(window);
   bool textActive = false;
   window.TextActive = [&] { return textActive; };
   window.InsertPicture = [&](const QString& file) { asked = QStringLiteral("picture ") + file; };

@@ -12,6 +12,7 @@
 #include "../foundation/modal_dialogs.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
+#include "recording_runner.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -48,11 +49,7 @@ class StyleCommandsTest : public EditingTest {
     editing = std::make_unique<EditingCommands>(*frameSet, doc, std::move(editingWindow));
 
     StyleWindow window;
-    window.Run = [this](const CommandRules&, const std::function<void()>& work) {
-      ++commandRuns;
-      work();
-    };
-    window.Refocus = [this] { ++refocused; };
+    runner.lend(window);
     window.SizeBox = &sizeBox;
     window.StyleBox = &styleBox;
     window.Ruler = ruler;
@@ -87,8 +84,7 @@ class StyleCommandsTest : public EditingTest {
   TQoRuler* ruler = nullptr;  // a child of the frame set
   quint8 writing = 0;
   bool helpMode = false;
-  int commandRuns = 0;
-  int refocused = 0;
+  fakes::RecordingRunner runner;
   int shownText = 0;
   std::shared_ptr<QString> lastAnswer;
   std::unique_ptr<EditingCommands> editing;
@@ -146,7 +142,7 @@ TEST_F(StyleCommandsTest, ANewStyleTakesTheFirstFreeNameAndTheBoxShowsIt) {
   styles->NewStyle();
   EXPECT_EQ(*lastAnswer, QStringLiteral("Nuovo stile 1"));
   EXPECT_FALSE(aeh::FindParaStyle(doc, "Nuovo stile 1"));
-  EXPECT_EQ(refocused, 1);
+  EXPECT_EQ(runner.refocused, 1);
 
   answerStylesDialog(true);
   styles->NewStyle();
@@ -156,7 +152,7 @@ TEST_F(StyleCommandsTest, ANewStyleTakesTheFirstFreeNameAndTheBoxShowsIt) {
   EXPECT_EQ(styleBox.currentText(), QStringLiteral("Nuovo stile 1"));
   EXPECT_GE(styleBox.findText(QStringLiteral("Nuovo stile 1")), 0);
   EXPECT_EQ(para().GetStyleName(), before);
-  EXPECT_EQ(commandRuns, 2);
+  EXPECT_EQ(runner.runs(), 2u);
   EXPECT_EQ(writing, 0);
 }
 
@@ -176,11 +172,11 @@ TEST_F(StyleCommandsTest, TheParagraphStyleDialogOpensOnTheCaretsStyle) {
   EXPECT_EQ(shown, QStringLiteral("Nota"));
   EXPECT_EQ(styles->LastStyleName(), "Nota");
   EXPECT_EQ(styleBox.currentText(), QStringLiteral("Nota"));
-  EXPECT_EQ(refocused, 1);
+  EXPECT_EQ(runner.refocused, 1);
 
   frameSet->SetReadOnly(true);
   styles->ParagraphStyle();
-  EXPECT_EQ(refocused, 2);
+  EXPECT_EQ(runner.refocused, 2);
 }
 
 // Enter in the style box on a name no style has makes that style from the
@@ -222,7 +218,7 @@ TEST_F(StyleCommandsTest, TheQuestionChangesTheStyleOrTheText) {
   // Nothing differs: no question.
   caret(0, 1);
   styles->AskStyleFromSelection("Citazione");
-  EXPECT_EQ(refocused, 1);
+  EXPECT_EQ(runner.refocused, 1);
 
   // The text reformatted with the style.
   select(0, 0, 0, 3);

@@ -14,6 +14,7 @@
 #include "mainwindow/widgets/index_dialog.h"
 #include "mainwindow/widgets/keywords_window.h"
 #include "mainwindow/widgets/slides_dialog.h"
+#include "recording_runner.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -34,26 +35,13 @@ class ToolServicesTest : public EditingTest {
     copy->setShortcut(QKeySequence::Copy);
     paste->setShortcut(QKeySequence::Paste);
     cut->setShortcut(QKeySequence::Cut);
-  }
-
-  // Runs the work unless the window is busy; an error stays in the command,
-  // as the window's guard keeps it.
-  void lend(CommandRunner& runner) {
-    runner.Run = [this](const CommandRules& rules, const std::function<void()>& work) {
-      rulesRun.push_back(rules);
-      if (busy) return;
-      try {
-        work();
-      } catch (...) {
-        ++failures;
-      }
-    };
-    runner.Refocus = [this] { ++refocused; };
+    // Errors stay in the command, as the window's guard keeps them.
+    runner.keepFailures = true;
   }
 
   SearchWindow searchWindow() {
     SearchWindow window;
-    lend(window);
+    runner.lend(window);
     window.Main = &main;
     window.EditMenu = &editMenu;
     window.ClipboardItems = {copy, paste, cut};
@@ -64,10 +52,10 @@ class ToolServicesTest : public EditingTest {
 
   ToolsWindow toolsWindow() {
     ToolsWindow window;
-    lend(window);
+    runner.lend(window);
     window.Main = &main;
     window.Idle = &idle;
-    window.Ready = [this] { return !busy; };
+    window.Ready = [this] { return !runner.busy; };
     window.Text = [this] { return &text(); };
     window.ShowText = [this] { ++shownText; };
     window.ShowHelp = [] {};
@@ -81,10 +69,7 @@ class ToolServicesTest : public EditingTest {
   QAction* paste = editMenu.addAction(QStringLiteral("Incolla"));
   QAction* cut = editMenu.addAction(QStringLiteral("Taglia"));
   quint8 idle = 1;
-  bool busy = false;
-  std::vector<CommandRules> rulesRun;
-  int failures = 0;
-  int refocused = 0;
+  fakes::RecordingRunner runner;
   int shownText = 0;
 };
 
@@ -134,15 +119,15 @@ TEST_F(ToolServicesTest, TheHelpSearchBoxConsumesEnterOnlyWhenItFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + (c.busy ? " busy" : ""));
-    rulesRun.clear();
-    busy = c.busy;
+    runner.rules.clear();
+    runner.busy = c.busy;
     edit->setText(QString::fromLatin1(c.text));
     if (search.Made()) search.Made()->ResetPageSearch();
     EXPECT_EQ(search.HelpSearchKeyPress(c.key), c.consumed);
-    ASSERT_EQ(rulesRun.size(), c.ran ? 1u : 0u);
+    ASSERT_EQ(runner.rules.size(), c.ran ? 1u : 0u);
     if (c.ran) {
-      EXPECT_EQ(rulesRun[0].Guard, CommandGuard::Ready);
-      EXPECT_TRUE(rulesRun[0].InHelp);
+      EXPECT_EQ(runner.rules[0].Guard, CommandGuard::Ready);
+      EXPECT_TRUE(runner.rules[0].InHelp);
     }
   }
   EXPECT_EQ(idle, 1);
@@ -162,9 +147,9 @@ TEST_F(ToolServicesTest, TheSlidesShowThePageAgainWhateverTheDialogDoes) {
   for (const Case& c : {Case{"ends", false, false}, Case{"fails", false, true}, Case{"busy", true, false}}) {
     SCOPED_TRACE(c.name);
     ToolWindows tools(doc, *frameSet, toolsWindow());
-    busy = c.busy;
-    refocused = 0;
-    failures = 0;
+    runner.busy = c.busy;
+    runner.refocused = 0;
+    runner.failures = 0;
     int runs = 0;
     tools.SlidesDialogHook = [&](TFslides& dialog) {
       ++runs;
@@ -175,9 +160,9 @@ TEST_F(ToolServicesTest, TheSlidesShowThePageAgainWhateverTheDialogDoes) {
     };
     tools.Slides();
     EXPECT_EQ(runs, c.busy ? 0 : 1);
-    EXPECT_EQ(failures, c.fails ? 1 : 0);
+    EXPECT_EQ(runner.failures, c.fails ? 1 : 0);
     EXPECT_EQ(frameSet->MainPageNumber(), shown);
-    EXPECT_EQ(refocused, 1);
+    EXPECT_EQ(runner.refocused, 1);
   }
 }
 
@@ -200,19 +185,19 @@ TEST_F(ToolServicesTest, TheIndexRunsWhenReadyAndWritesAfterOkOnly) {
     dialog.BokClick();
     return dialog.result();
   };
-  busy = true;
+  runner.busy = true;
   tools.Index();
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(refocused, 0);
+  EXPECT_EQ(runner.refocused, 0);
 
-  busy = false;
+  runner.busy = false;
   const std::string before = stored();
   tools.Index();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(stored(), before);
   EXPECT_EQ(shownText, 0);
-  EXPECT_EQ(refocused, 1);
-  ASSERT_EQ(rulesRun.back().Guard, CommandGuard::Idle);
+  EXPECT_EQ(runner.refocused, 1);
+  ASSERT_EQ(runner.rules.back().Guard, CommandGuard::Idle);
 
   ok = true;
   tools.Index();
