@@ -45,7 +45,7 @@ struct InsertWindow : CommandRunner {
   std::function<std::function<int(QDialog&)>()> DialogRunner;
   std::function<PropertyDialogHost()> ObjectDialogHost;
   std::function<int(QDialog&)> RunObjectDialog;
-  // The page the author works on (see TMainForm::GetCurrentPage).
+  // The page the author works on (see SelectionFeedback::GetCurrentPage).
   std::function<TAEHtesto*()> CurrentPage;
   // The prototype library, and its dialog run from the multimedia dialog.
   std::function<TAEHset*()> PrototypeLibrary;

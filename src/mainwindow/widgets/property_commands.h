@@ -37,7 +37,7 @@ class TMyyTable;
 struct PropertyWindow : CommandRunner {
   QWidget* DialogParent = nullptr;
   std::function<bool()> HelpMode;
-  // The page the author works on (see TMainForm::GetCurrentPage).
+  // The page the author works on (see SelectionFeedback::GetCurrentPage).
   std::function<TAEHtesto*()> CurrentPage;
   // The control the commands treat as the one a context menu was opened on.
   std::function<void(QObject* control)> SetPopupControl;
@@ -46,7 +46,7 @@ struct PropertyWindow : CommandRunner {
   // The table the table commands act on and its cell; false when none.
   std::function<bool(TMyyTable*& table, TAEHbox*& cell)> FindTable;
   // The object of an HTML snippet's placeholder, through the link-target
-  // chooser (see TMainForm::ChooseRifObject).
+  // chooser (see LinkFollowing::ChooseRifObject).
   std::function<void(QObject* sender, int tipo, std::int32_t& tagg)> ChooseRif;
   std::function<void()> ShowHelp;
   // The plug-ins lent to the image chooser and the form-button dialog.

@@ -40,7 +40,7 @@ struct ServerDialogHost {
   // TMainForm.FileSave; TMainForm.QuerySaveChanges (false: the author cancelled).
   std::function<void()> FileSave;
   std::function<bool()> QuerySaveChanges;
-  // TMainForm.LoadDocument of a received hypertext.
+  // DocumentSession::LoadDocument of a received hypertext.
   std::function<void(const QString& path)> LoadDocument;
   // The document's title (TAEHset.Title, bytes) and save counter.
   std::function<std::string()> Title;

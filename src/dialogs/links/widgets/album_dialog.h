@@ -42,11 +42,11 @@ struct AlbumHost {
   // The open document (mainAEHset), the main editor and what the link-target
   // chooser needs to add a page.
   LinkDialogHost Links;
-  // TMainForm.DeleteAlbumObjects: the clean-up window on the objects.
+  // ToolWindows::DeleteAlbumObjects: the clean-up window on the objects.
   std::function<void(std::vector<TAEHoggetto*>& list, bool onlyUnused)> DeleteAlbumObjects;
   // DocumentSession::SetModified(true).
   std::function<void()> SetModified;
-  // TMainForm.RefreshPage: the main editor's pending changes committed.
+  // DocumentSession::RefreshPage: the main editor's pending changes committed.
   std::function<void()> RefreshPage;
   std::function<void(QWidget* form)> ShowHelp;
   // Starts the external editor of a file; done runs in this thread when it

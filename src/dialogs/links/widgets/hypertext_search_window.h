@@ -49,7 +49,7 @@ struct HypertextSearchHost {
   std::function<int()> ShownPage;
   // Shows a page of the open document in the main editor (-1: none).
   std::function<void(int page)> ShowPage;
-  // TMainForm.OpenHypertextAddress: an "oxel:" address, in this hypertext
+  // LinkFollowing::OpenHypertextAddress: an "oxel:" address, in this hypertext
   // or another.
   std::function<void(const QString& address)> OpenHypertextAddress;
   // TMainForm.OpenFileLink.
@@ -57,7 +57,7 @@ struct HypertextSearchHost {
   // Any other address, handed to the desktop (the program's launcher, which
   // asks before anything is run).
   std::function<void(const QString& address)> OpenAddress;
-  // TMainForm.DeleteAlbumObjects with the only-unused flag off: the album
+  // ToolWindows::DeleteAlbumObjects with the only-unused flag off: the album
   // clean-up window on the objects.
   std::function<void(std::vector<TAEHoggetto*>& objects)> DeleteAlbumObjects;
   // DocumentSession::SetModified(true), after an object was renamed in place.

@@ -37,16 +37,16 @@ struct LinkDialogHost {
   // Shows a page of the open document in the main editor ("&Ok" that changes
   // page, a new page).
   std::function<void(int page)> ShowPage;
-  // A page target goes into the recent-page menus (TMainForm.AddRecentPage).
+  // A page target goes into the recent-page menus (HistoryCommands::AddRecentPage).
   std::function<void(ObjectRef page)> AddRecentPage;
   // The folder of the page templates; empty: the program's "Templates".
   QString TemplateFolder;
-  // The album clean-up window (TMainForm.DeleteAlbumObjects, only-unused
+  // The album clean-up window (ToolWindows::DeleteAlbumObjects, only-unused
   // flag off) for the registered objects an author throws away from a list;
   // empty: the lists offer no "Cestina selezionato".
   std::function<void(std::vector<TAEHoggetto*>& objects)> DeleteAlbumObjects;
   // The object of a snippet placeholder (subtype 21 to 24): tagg in, the
-  // chosen reference out, unchanged when cancelled (TMainForm.ChooseRifObject).
+  // chosen reference out, unchanged when cancelled (LinkFollowing::ChooseRifObject).
   std::function<void(QObject* Sender, int tipo, std::int32_t& tagg)> ChooseRif;
   // The program's help on a dialog (TMainForm.ShowHelp), from F1.
   std::function<void(QWidget* dialog)> ShowHelp;

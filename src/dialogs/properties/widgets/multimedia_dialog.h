@@ -55,7 +55,7 @@ class TFmultimedia : public PropertyForm {
   // The sheet of a new object, and the library prototype to choose (-1 none).
   int InitialSheet = MediaSheet;
   ObjectRef PrototypeRef = NoRef;
-  // The prototype library (the main window's AEHsetLib); may be none.
+  // The prototype library (the authoring program's PrototypeLibrary); may be none.
   TAEHset* Library = nullptr;
   // "..." opens the library dialog (TFcustomC) on its library sheet.
   std::function<void()> OpenLibrary;
