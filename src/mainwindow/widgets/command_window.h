@@ -20,3 +20,10 @@ struct ConverterProgress {
   std::function<void(TAEHconv*, int pag, int tot, int phase)> Progress;
   std::function<void()> ProgressDone;
 };
+
+// Shows a dialog modally, or hands it to the hook a test answers it by.
+template <class Hook, class Dialog>
+void ShowModalOrHook(const Hook& hook, Dialog& dialog) {
+  if (hook) hook(dialog);
+  else dialog.exec();
+}

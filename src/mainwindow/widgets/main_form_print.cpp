@@ -32,10 +32,7 @@ void TMainForm::buildPrinting() {
   window.FileName = [this] { return FFileName; };
   window.Modified = [this] { return Session->IsModified(); };
   window.PageTree = [this] { return FTocTree.data(); };
-  window.ShowDialog = [this](TFprint& dialog) {
-    if (PrintDialogHook) PrintDialogHook(dialog);
-    else dialog.exec();
-  };
+  window.ShowDialog = [this](TFprint& dialog) { ShowModalOrHook(PrintDialogHook, dialog); };
   lendRunner(window);
   Printing = std::make_unique<PrintCommands>(std::move(window));
   TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { Printing->PrintPage(page); };

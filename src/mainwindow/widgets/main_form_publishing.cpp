@@ -44,10 +44,7 @@ void TMainForm::buildPublishing() {
     window.PreviewMenu = Anteprima1;
     window.BrowserSeparator = N28;
     window.PluginMenu = [this] { return FHtmlPostPluginMenu; };
-    window.ShowDialog = [this](TFexp& dialog) {
-      if (ExportDialogHook) ExportDialogHook(dialog);
-      else dialog.exec();
-    };
+    window.ShowDialog = [this](TFexp& dialog) { ShowModalOrHook(ExportDialogHook, dialog); };
     lendProgress(window);
     lendRunner(window);
     Exporting = std::make_unique<ExportCommands>(std::move(window));
@@ -61,10 +58,7 @@ void TMainForm::buildPublishing() {
     window.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
     window.FileName = [this] { return FFileName; };
     window.HelpMode = [this] { return FHelpMode; };
-    window.ShowDialog = [this](TFimp& dialog) {
-      if (ImportDialogHook) ImportDialogHook(dialog);
-      else dialog.exec();
-    };
+    window.ShowDialog = [this](TFimp& dialog) { ShowModalOrHook(ImportDialogHook, dialog); };
     window.ShowOpenHtmlChooser = [this](TFScegliApriHtml& chooser) {
       return OpenHtmlChooserHook ? OpenHtmlChooserHook(chooser) : chooser.exec();
     };
@@ -111,10 +105,7 @@ void TMainForm::buildPublishing() {
     window.ExportOptions = [this](QWidget*) { return Exporting->RunOptionsDialog() == QDialog::Accepted; };
     window.PluginMenu = [this] { return FHtmlPostPluginMenu; };
     window.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
-    window.ShowDialog = [this](TFftp& dialog) {
-      if (FtpDialogHook) FtpDialogHook(dialog);
-      else dialog.exec();
-    };
+    window.ShowDialog = [this](TFftp& dialog) { ShowModalOrHook(FtpDialogHook, dialog); };
     window.PublishButton = [this] { return findChild<QAction*>(QStringLiteral("BInternet")); };
     lendProgress(window);
     lendRunner(window);
@@ -131,10 +122,7 @@ void TMainForm::buildPublishing() {
     window.Save = [this] { Session->FileSave(); };
     window.QuerySave = [this] { return Session->QuerySaveChanges(); };
     window.LoadDocument = [this](const QString& path) { Session->LoadDocument(path, false); };
-    window.ShowDialog = [this](TFrete& dialog) {
-      if (ServerDialogHook) ServerDialogHook(dialog);
-      else dialog.exec();
-    };
+    window.ShowDialog = [this](TFrete& dialog) { ShowModalOrHook(ServerDialogHook, dialog); };
     lendRunner(window);
     Server = std::make_unique<ServerCommands>(std::move(window));
   }
@@ -153,7 +141,7 @@ void TMainForm::buildPublishing() {
       report.SetLines(text.split(QStringLiteral("\r\n")));
       runToolDialog(report);
     };
-    window.ShowDialog = [this](TFcd& dialog) { CdDialogHook ? CdDialogHook(dialog) : dialog.exec(); };
+    window.ShowDialog = [this](TFcd& dialog) { ShowModalOrHook(CdDialogHook, dialog); };
     window.RefreshTextControls = [this] { Feedback->RefreshTextControls(); };
     lendRunner(window);
     Cd = std::make_unique<CdCommands>(std::move(window));
