@@ -3,7 +3,9 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 bool MarkupCursor::startsWith(const char* pattern) const {
   for (std::int64_t k = 0; pattern[k] != '\0'; ++k) {
@@ -65,16 +67,20 @@ MarkupQuietReads::~MarkupQuietReads() { quietReads = previous_; }
 namespace {
 
 // The value after the tag at the cursor, ended by a blank within 12
-// characters. False when the tag is not there or the value meets the end of
-// the text (then "Truncated line!" is shown and the cursor stays at the end).
-bool readValue(MarkupCursor& cursor, char tag, std::string& value) {
+// characters: the bytes stay where they are in the text. False when the tag is
+// not there or the value meets the end of the text (then "Truncated line!" is
+// shown and the cursor stays at the end).
+constexpr int ValueWidth = 12;
+
+bool readValue(MarkupCursor& cursor, char tag, std::string_view& value) {
   if (cursor.at() != tag) return false;
   cursor.skip(1);
-  constexpr int Width = 12;
-  for (int k = 0; k < Width; ++k) {
-    const char c = cursor.at(k);
+  const std::int64_t available = std::min<std::int64_t>(ValueWidth, cursor.size() - cursor.pos());
+  const char* start = cursor.data() + cursor.pos();
+  for (std::int64_t k = 0; k < available; ++k) {
+    const char c = start[k];
     if (c == ' ') {
-      value = cursor.take(k);
+      value = std::string_view(start, static_cast<std::size_t>(k));
       cursor.skip(k + 1);
       return true;
     }
@@ -84,25 +90,33 @@ bool readValue(MarkupCursor& cursor, char tag, std::string& value) {
       return false;
     }
   }
+  if (available < ValueWidth) {
+    // The data ends inside the value, as a 0 byte would end it.
+    cursor.skip(available);
+    if (!quietReads) MsgError(TruncatedLineMessage());
+    return false;
+  }
   // Only malformed text has a value this long: the 12 characters are the value
   // and the 13th is passed over as its blank would have been.
-  value = cursor.take(Width);
-  cursor.skip(Width + 1);
+  value = std::string_view(start, ValueWidth);
+  cursor.skip(ValueWidth + 1);
   return true;
 }
 
 } // namespace
 
 int MarkupReadInt(MarkupCursor& cursor, char tag) {
-  std::string value;
+  std::string_view value;
   if (!readValue(cursor, tag, value)) return MarkupAbsent;
-  return ParseIntN(value.c_str(), static_cast<int>(value.size()));
+  return ParseIntN(value.data(), static_cast<int>(value.size()));
 }
 
 bool MarkupReadColor(MarkupCursor& cursor, char tag, std::int32_t& color) {
-  std::string value;
+  std::string_view value;
   if (!readValue(cursor, tag, value)) return false;
-  color = static_cast<std::int32_t>(HexToColor(value.c_str()));
+  char digits[ValueWidth + 1] = {};
+  value.copy(digits, ValueWidth);
+  color = static_cast<std::int32_t>(HexToColor(digits));
   return true;
 }
 

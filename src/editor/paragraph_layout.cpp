@@ -73,6 +73,9 @@ std::int32_t TAEHparag::TopStart(const TAEHparag& first) {
 void TAEHparag::AddLine() {
   TAEHline line;
   line.Indent = LeftIndent() + FirstIndent();
+  // Room for one line more only: a paragraph just read has one until it is
+  // laid out.
+  if (Lines.size() == Lines.capacity()) Lines.reserve(Lines.size() + 1);
   Lines.push_back(line);
 }
 
@@ -279,7 +282,14 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   const std::int32_t next =
       heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height + Style->GetBottomMargin());
   SetBottom(next - 1);
-  lines.shrink_to_fit();
-  Lines = std::move(lines);
+  // The lines take the room the paragraph's earlier ones had when it fits
+  // them exactly (a paragraph laid out again mostly has as many), else a
+  // block of their own size.
+  if (Lines.capacity() == lines.size()) {
+    Lines = lines;
+  } else {
+    lines.shrink_to_fit();
+    Lines = std::move(lines);
+  }
   return next;
 }

@@ -94,7 +94,6 @@ class MarkupReader {
 
  private:
   bool readHead();
-  void readHeadAttributes();
   void MarkupReadFontTag();
   void MarkupReadObject();
   void MarkupStartLink(ObjectRef link);
@@ -215,12 +214,16 @@ bool MarkupReader::readHead() {
   TAEHset* doc = p_.Box ? p_.Box->Document() : nullptr;
   const TAEHoggetto* styleObject = doc ? aeh::ObjectAt(*doc, StyleKind, style) : nullptr;
   if (!styleObject && doc) styleObject = aeh::ObjectAt(*doc, StyleKind, 0);
-  p_.Style.Edit().SetBaseStyle(styleObject);
+  // The head gives the whole style: the box's paragraphs of an equal one
+  // share it.
+  TAEHParaStyle read;
+  read.SetBaseStyle(styleObject);
   baseFont_.SetBaseStyle(styleObject);
-
-  readHeadAttributes();
-  // The head gave the whole style: the box's paragraphs of an equal one share it.
-  if (p_.Box) p_.Box->RunFonts().ShareStyle(p_.Style);
+  MarkupReadHeadAttributes(cursor_, read);
+  if (p_.Box)
+    p_.Box->RunFonts().ShareStyle(p_.Style, read);
+  else
+    p_.Style = read;
   runFont_.Assign(p_.Style);
   p_.AddLine();
   const std::int64_t close = cursor_.find('>');
@@ -231,8 +234,6 @@ bool MarkupReader::readHead() {
   applyRunFont();
   return true;
 }
-
-void MarkupReader::readHeadAttributes() { MarkupReadHeadAttributes(cursor_, p_.Style.Edit()); }
 
 void MarkupReader::MarkupReadFontTag() {
   cursor_.skipUntil(3, '>');  // "<Y "

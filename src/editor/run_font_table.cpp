@@ -90,27 +90,27 @@ void RunFontTable::Release(Id id) {
   free_.push_back(id);
 }
 
-void RunFontTable::ShareStyle(SharedParaStyle& style) {
-  const std::shared_ptr<TAEHParaStyle>& own = style.style_;
+void RunFontTable::ShareStyle(SharedParaStyle& style, const TAEHParaStyle& value) {
   // Paragraphs that follow each other mostly have the same style: the last
   // one shared is tried first.
-  if (lastShared_ < styles_.size() && *styles_[lastShared_] == *own) {
+  if (lastShared_ < styles_.size() && *styles_[lastShared_] == value) {
     style.style_ = styles_[lastShared_];
     return;
   }
   for (std::size_t i = 0; i < styles_.size(); ++i) {
-    if (styles_[i] == own || *styles_[i] == *own) {
+    if (*styles_[i] == value) {
       style.style_ = styles_[i];
       lastShared_ = i;
       return;
     }
   }
+  style = value;
   // Styles no paragraph holds any more go; past a few dozen in use a box
   // keeps its further styles unshared rather than comparing with them all.
   std::erase_if(styles_, [](const std::shared_ptr<TAEHParaStyle>& s) { return s.use_count() == 1; });
   constexpr std::size_t MostShared = 64;
   if (styles_.size() >= MostShared) return;
-  if (own == SharedParaStyle::plainStyle()) return;
-  styles_.push_back(own);
+  if (style.style_ == SharedParaStyle::plainStyle()) return;
+  styles_.push_back(style.style_);
   lastShared_ = styles_.size() - 1;
 }

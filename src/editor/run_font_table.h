@@ -34,9 +34,10 @@ class RunFontTable {
   void Release(Id id);
   // Stays valid while the font has users.
   const TAEHFontStyle& At(Id id) const { return entries_[id].font; }
-  // The paragraph's style becomes one equal to it that another paragraph of
-  // the box shares, when there is one; else others may share it from now on.
-  void ShareStyle(SharedParaStyle& style);
+  // The paragraph's style becomes one equal to the value that another
+  // paragraph of the box shares, when there is one (nothing is copied); else a
+  // copy of the value, which others may share from now on.
+  void ShareStyle(SharedParaStyle& style, const TAEHParaStyle& value);
   // How many distinct fonts are in use.
   std::size_t Size() const { return entries_.size() - free_.size(); }
 

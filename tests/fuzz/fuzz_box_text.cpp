@@ -35,6 +35,13 @@ void checkAt(bool condition, int line) {
 }
 #define check(condition) checkAt((condition), __LINE__)
 
+// Every character as wide as the font's size, without a text to measure for
+// each: the measurer makes no work of its own beside the box's.
+class Measurer : public FixedWidthMeasurer {
+ public:
+  int CharWidth(unsigned char, int) const override { return Font().size; }
+};
+
 // The page view: a registry where index 1 is a picture and 2 a form field,
 // and the page's free-placed objects.
 using Page = fakes::BoxPage;
@@ -43,7 +50,7 @@ struct World {
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
   TAEHset& doc = *docHandle;
   QObject owner;  // any owner of the views: the factory ignores it
-  FixedWidthMeasurer measurer;
+  Measurer measurer;
   std::vector<std::unique_ptr<TAEHoggetto>> objects;
 
   World() {

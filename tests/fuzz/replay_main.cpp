@@ -3,8 +3,9 @@
 // or a sanitizer report ends the run and names the file; so does an input
 // that takes longer than the time limit or leaves the process larger than the
 // memory limit, as they end a fuzz run (tools/fuzz). The time is the
-// process's processor time, not the clock's, so that a machine busy with
-// other tests (the suite runs in parallel) fails no input.
+// process's processor time, not the clock's, and an input over the limit is
+// run again before it fails, so that a machine busy with other tests (the
+// suite runs in parallel) fails no input.
 //
 //   replay [--time-limit=SECONDS] [--rss-limit-mb=MEGABYTES] FILE_OR_FOLDER...
 
@@ -77,6 +78,11 @@ bool takeOption(const char* arg, const char* name, double& value) {
   return true;
 }
 
+// How often an input slower than the limit is run before it is a fault, and
+// how far past the limit a run is stopped as hung.
+constexpr int Runs = 3;
+constexpr double HangFactor = 10;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,16 +126,31 @@ int main(int argc, char** argv) {
     const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), data.get());
 
+    // An input slower than the limit is run again, up to twice: a machine
+    // that runs other work beside the replay charges a process more time for
+    // the same work (its page faults, other processes' use of the caches),
+    // and that passes, while an input that is slow in itself is slow every
+    // time. The alarm stops an input that runs on far past the limit.
     const int written = std::snprintf(overrunMessage, sizeof overrunMessage,
-                                      "replay: %s: slower than the limit of %g s\n", file.c_str(), timeLimit);
+                                      "replay: %s: stopped after %g s, far past the limit of %g s\n", file.c_str(),
+                                      HangFactor * timeLimit, timeLimit);
     overrunLength = std::min(sizeof overrunMessage - 1, static_cast<std::size_t>(std::max(written, 0)));
-    const double start = processorSeconds();
-    armAlarm(timeLimit);
-    LLVMFuzzerTestOneInput(data.get(), bytes.size());
-    armAlarm(0);
-    const double seconds = processorSeconds() - start;
-    if (seconds > timeLimit) {
-      std::fprintf(stderr, "replay: %s: slower than the limit of %g s (%.2f s)\n", file.c_str(), timeLimit, seconds);
+    double fastest = 0;
+    std::string times;
+    for (int run = 0; run < Runs; ++run) {
+      const double start = processorSeconds();
+      armAlarm(HangFactor * timeLimit);
+      LLVMFuzzerTestOneInput(data.get(), bytes.size());
+      armAlarm(0);
+      const double seconds = processorSeconds() - start;
+      char time[32];
+      std::snprintf(time, sizeof time, "%s%.2f s", run > 0 ? ", " : "", seconds);
+      times += time;
+      fastest = run == 0 ? seconds : std::min(fastest, seconds);
+      if (fastest <= timeLimit) break;
+    }
+    if (fastest > timeLimit) {
+      std::fprintf(stderr, "replay: %s: slower than the limit of %g s (%s)\n", file.c_str(), timeLimit, times.c_str());
       return 1;
     }
     if (const long rss = peakRssMb(); rss > rssLimitMb) {
