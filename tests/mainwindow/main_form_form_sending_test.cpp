@@ -25,7 +25,7 @@ class FormSendingTest : public MainFormFixture {
   ~FormSendingTest() override { TQoWebThread::TransferTimeoutMs = savedTimeout_; }
 
   // The hypertext with the form posting to address, open in the window and
-  // switched to read-only mode with F11.
+  // switched to read-only mode with F11; nome and send found in it.
   std::unique_ptr<TMainForm> openForm(const QString& address) {
     const QString file = folder.filePath(QStringLiteral("modulo.aeh"));
     {
@@ -41,17 +41,16 @@ class FormSendingTest : public MainFormFixture {
     QTest::keyClick(form.get(), Qt::Key_F11);
     settle();
     EXPECT_TRUE(form->Editor->ReadOnly);
+    const QList<TMyyEdit*> edits = form->Editor->findChildren<TMyyEdit*>();
+    const QList<TMyyButton*> buttons = form->Editor->findChildren<TMyyButton*>();
+    nome = edits.size() == 1 ? edits.front()->InnerEdit : nullptr;
+    send = buttons.size() == 1 ? buttons.front()->InnerButton : nullptr;
     return form;
   }
 
-  static QLineEdit* field(TMainForm& form) {
-    const QList<TMyyEdit*> edits = form.Editor->findChildren<TMyyEdit*>();
-    return edits.size() == 1 ? edits.front()->InnerEdit : nullptr;
-  }
-  static QPushButton* button(TMainForm& form) {
-    const QList<TMyyButton*> buttons = form.Editor->findChildren<TMyyButton*>();
-    return buttons.size() == 1 ? buttons.front()->InnerButton : nullptr;
-  }
+  // The form's text field and button.
+  QLineEdit* nome = nullptr;
+  QPushButton* send = nullptr;
 
  private:
   int savedTimeout_ = TQoWebThread::TransferTimeoutMs;
@@ -63,8 +62,6 @@ TEST_F(FormSendingTest, TheFieldsReachTheServerAsFromABrowserAndTheStatusIsShown
   peers::HttpServer server;
   const QString address = server.address(QStringLiteral("/invia"));
   auto form = openForm(address);
-  QLineEdit* nome = field(*form);
-  QPushButton* send = button(*form);
   ASSERT_TRUE(nome && send);
   typeInto(nome, QStringLiteral("Niccolò"));
   ASSERT_EQ(nome->text(), QStringLiteral("Niccolò"));
@@ -89,8 +86,6 @@ TEST_F(FormSendingTest, ASilentServerIsReportedAndTheWindowTakesKeysMeanwhile) {
   server.silent = true;
   const QString address = server.address(QStringLiteral("/invia"));
   auto form = openForm(address);
-  QLineEdit* nome = field(*form);
-  QPushButton* send = button(*form);
   ASSERT_TRUE(nome && send);
   typeInto(nome, QStringLiteral("Anna"));
   QTest::mouseClick(send, Qt::LeftButton);

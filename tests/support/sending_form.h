@@ -9,32 +9,17 @@
 
 #include <QLineEdit>
 #include <QTest>
-#include <memory>
 #include <string>
 
 namespace sendingform {
 
-// A registered object of that kind and subtype, its record zeroed past the
-// subtype.
-inline TAEHoggetto* addObject(TAEHset& doc, TOggettiHel kind, int subtype) {
-  auto object = std::make_unique<TAEHoggetto>();
-  object->SetKind(kind);
-  object->SetDocument(&doc);
-  object->Clear();
-  object->InitDefaults();
-  object->Record().fill(rec::Subtype + 1, RecordSizeOfKind(object->KindByte()) - rec::Subtype - 1, 0);
-  object->SetSubtype(subtype);
-  return TAEHoggetto::RegisterInSet(std::move(object));
-}
-
 // The form on the start page (a new page when the document has none).
 inline void addPostForm(TAEHset& doc, const std::string& action) {
-  TAEHoggetto* form = addObject(doc, TOggettiHel::inizioForm, 2);
+  TAEHoggetto* form = pagefixtures::addFormObject(doc, TOggettiHel::inizioForm, 2, {});
   form->Record().setStr(rec::field::Name, 255, action);  // the action: up to 255 characters
-  TAEHoggetto* field = addObject(doc, TOggettiHel::inputStat, 1);
-  field->Record().setStr(rec::field::Name, 79, "nome");
+  TAEHoggetto* field = pagefixtures::addFormObject(doc, TOggettiHel::inputStat, 1, "nome");
   field->Record().setU8(rec::field::StatSize, 20);
-  TAEHoggetto* button = addObject(doc, TOggettiHel::bottoneCGI, 1);
+  TAEHoggetto* button = pagefixtures::addFormObject(doc, TOggettiHel::bottoneCGI, 1, {});
   button->Record().setStr(rec::field::ButtonCaption, rec::field::ButtonTextCapacity, "Invia");
   button->Record().setI32(rec::field::ButtonPicture, -1);
   button->Record().setI32(rec::field::ButtonTarget, -1);
