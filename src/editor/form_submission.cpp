@@ -28,6 +28,14 @@ std::string schemeOf(const std::string& address) {
   return AsciiLowered(std::string_view(address).substr(0, colon));
 }
 
+// One pair of a posted form, after the pairs already in text.
+void appendPostPair(std::string& text, const std::string& name, const std::string& value) {
+  if (!text.empty()) text += '&';
+  text += FormUrlEncode(name);
+  text += '=';
+  text += FormUrlEncode(value);
+}
+
 } // namespace
 
 bool FormValueRoleOfSubtype(int subtype, FormValueRole& role) {
@@ -38,13 +46,35 @@ bool FormValueRoleOfSubtype(int subtype, FormValueRole& role) {
   return true;
 }
 
+std::string FormUrlEncode(const std::string& bytes) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (isAsciiLetter(c) || isAsciiDigit(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+      out += c;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += Hex[u >> 4];
+      out += Hex[u & 0x0F];
+    }
+  }
+  return out;
+}
+
 void AppendFormValue(std::string& text, int method, const FormFieldValue& field) {
   if (field.role == FormValueRole::Checked && field.value.empty()) return;
+  if (static_cast<FormMethod>(method) == FormMethod::Post) {
+    appendPostPair(text, field.name, field.value);
+    return;
+  }
   text += field.name;
   text += '=';
   switch (static_cast<FormMethod>(method)) {
     case FormMethod::Get: text += UrlEncodeAll(field.value) + "&"; break;
-    case FormMethod::Post: text += UrlEncodeAll(field.value) + CrLf; break;
     case FormMethod::Mail:
       if (field.role == FormValueRole::Other)
         text += UrlEncodeFormBreaks(field.value) + CrLf;
@@ -57,11 +87,14 @@ void AppendFormValue(std::string& text, int method, const FormFieldValue& field)
 }
 
 void AppendSubmitValue(std::string& text, int method, const std::string& name, const std::string& value) {
+  if (static_cast<FormMethod>(method) == FormMethod::Post) {
+    appendPostPair(text, name, value);
+    return;
+  }
   text += name;
   text += '=';
   switch (static_cast<FormMethod>(method)) {
     case FormMethod::Get: text += UrlEncodeAll(value); break;
-    case FormMethod::Post: text += UrlEncodeAll(value) + CrLf; break;
     case FormMethod::Mail:
     case FormMethod::TextFile: text += value + CrLf; break;
     default: break;
@@ -108,7 +141,7 @@ FormDispatch DispatchForm(int method, bool readMode, const std::string& action, 
     case FormMethod::Post:
       dispatch.action = FormDispatch::Action::Post;
       dispatch.address = WithHttpScheme(action);
-      dispatch.body = PostBody(text);
+      dispatch.body = text;
       break;
     case FormMethod::Mail:
       dispatch.action = FormDispatch::Action::Mail;
@@ -123,20 +156,6 @@ FormDispatch DispatchForm(int method, bool readMode, const std::string& action, 
     default: break;
   }
   return dispatch;
-}
-
-std::string PostBody(const std::string& text) {
-  std::string body;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    body.append(text, start, end - start);
-    body += CrLf;
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return body;
 }
 
 std::string MailHeaderText(const std::string& text) {

@@ -31,7 +31,10 @@ struct FormFieldValue {
 bool FormValueRoleOfSubtype(int subtype, FormValueRole& role);
 
 // Appends name + "=" + the value written as the method writes it. A radio
-// button or check box with an empty value appends nothing.
+// button or check box with an empty value appends nothing. A POST writes
+// the fields as a browser posts a form (application/x-www-form-urlencoded):
+// name and value each encoded by FormUrlEncode, the pairs joined by "&",
+// nothing after the last one.
 void AppendFormValue(std::string& text, int method, const FormFieldValue& field);
 // Appends the submit button's own name + "=" + its value.
 void AppendSubmitValue(std::string& text, int method, const std::string& name, const std::string& value);
@@ -45,7 +48,7 @@ struct FormDispatch {
   enum class Action {
     Nothing,       // edit mode, no sending, an unknown method, or a refused address
     OpenAddress,   // a GET: the desktop opens address
-    Post,          // body posted to address
+    Post,          // body posted to address as FormContentType
     Mail,          // body mailed to address (the recipient)
     TextFile,      // body saved to a file; address is the save dialog's title
     NoAction,      // the form has no action: its text is not handed on
@@ -61,8 +64,15 @@ struct FormDispatch {
 // opened.
 FormDispatch DispatchForm(int method, bool readMode, const std::string& action, const std::string& text);
 
-// The POST body: the text's lines, each ended by CR LF.
-std::string PostBody(const std::string& text);
+// The content type of a posted form's body: what a browser sends for a form
+// without an encoding of its own, so that a server reads the fields.
+inline constexpr char FormContentType[] = "application/x-www-form-urlencoded";
+
+// A name or value of a posted form, its bytes (the document's code page)
+// encoded as a browser encodes them for application/x-www-form-urlencoded:
+// ASCII letters, digits and * - . _ stay, a blank becomes "+", every other
+// byte "%" and two upper-case hex digits.
+std::string FormUrlEncode(const std::string& bytes);
 
 // An address given without a scheme gets "http://" ("host:port/..." counts
 // as no scheme).

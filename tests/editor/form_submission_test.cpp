@@ -30,7 +30,11 @@ TEST(FormSubmission, TextOfEachMethod) {
       {"mail keeps the breaks of a memo encoded", 4, {text("m", "a\r\nb&c")}, "", "", "m=a%0d%0ab%26c\r\n"},
       {"an unchecked box sends nothing, an empty field its name", 1,
        {checked("c", ""), text("e", ""), checked("r", "si")}, "", "", "e=&r=si&"},
-      {"POST lines", 2, {text("a", "1 2"), hidden("h", "\xE8")}, "ok", "s\xEC", "a=1%202\r\nh=%e8\r\nok=s%ec\r\n"},
+      {"POST pairs joined by & with nothing after the last", 2, {text("a", "1 2"), hidden("h", "\xE8")}, "ok",
+       "s\xEC", "a=1+2&h=%E8&ok=s%EC"},
+      {"POST: an unchecked box sends nothing, names are encoded too", 2,
+       {checked("c", ""), text("citt\xE0", "a&b=c"), checked("r", "si")}, "", "", "citt%E0=a%26b%3Dc&r=si"},
+      {"POST of a form without fields", 2, {}, "", "", ""},
       {"text file takes the values as they are", 5, {text("a", "x y"), checked("c", "on")}, "b", "B",
        "a=x y\r\nc=on\r\nb=B\r\n"},
       {"mail: a named submit ends in CR LF", 4, {checked("c", "on")}, "b", "x=y", "c=on%0db=x=y\r\n"},
@@ -79,7 +83,7 @@ TEST(FormSubmission, DispatchByMethodModeAndAction) {
        "javascript:alert(1)?", ""},
       {"no action: the text is not handed on", 1, true, "", "q=1&", Action::NoAction, "", ""},
       {"no action, no sending", 3, true, "", "q=1", Action::Nothing, "", ""},
-      {"POST posts its lines", 2, true, "a.it/p", "a=1\r\nb=2\r\n", Action::Post, "http://a.it/p", "a=1\r\nb=2\r\n"},
+      {"POST posts the text as it stands", 2, true, "a.it/p", "a=1&b=2", Action::Post, "http://a.it/p", "a=1&b=2"},
       {"mail to the action", 4, true, "x@y.it", "h=1%0d", Action::Mail, "x@y.it", "h=1%0d"},
       {"text file titled by the action", 5, true, "Salva", "a=1\r\n", Action::TextFile, "Salva", "a=1\r\n"},
       {"no sending with an action", 3, true, "http://a", "a=", Action::Nothing, "", ""},
@@ -93,10 +97,16 @@ TEST(FormSubmission, DispatchByMethodModeAndAction) {
   }
 }
 
-TEST(FormSubmission, PostBodyEndsEveryLine) {
-  EXPECT_EQ(PostBody(""), "");
-  EXPECT_EQ(PostBody("a=1"), "a=1\r\n");
-  EXPECT_EQ(PostBody("a=1\nb=2\rc=3\r\n"), "a=1\r\nb=2\r\nc=3\r\n");
+// What Chromium posted for these fields of a page in windows-1252:
+// nome=Niccol%F2&segni=a+b%2Bc%26d%3De*-._%7E%21%27%28%29%24%40&citt%E0=%80+%A7
+TEST(FormSubmission, PostedNamesAndValuesAreEncodedAsABrowserEncodesThem) {
+  const std::vector<FormFieldValue> fields = {text("nome", "Niccol\xF2"), text("segni", "a b+c&d=e*-._~!'()$@"),
+                                              text("citt\xE0", "\x80 \xA7")};
+  EXPECT_EQ(FormText(2, fields, "", ""),
+            "nome=Niccol%F2&segni=a+b%2Bc%26d%3De*-._%7E%21%27%28%29%24%40&citt%E0=%80+%A7");
+  // Line breaks and the bytes at both ends of the range.
+  EXPECT_EQ(FormUrlEncode(std::string("a\r\nb\0\x7F\xFF", 7)), "a%0D%0Ab%00%7F%FF");
+  EXPECT_EQ(FormUrlEncode("AZaz09"), "AZaz09");
 }
 
 TEST(FormSubmission, MailHeadersAndAddresses) {

@@ -47,6 +47,7 @@ void HttpServer::accept() {
         request.body = buffer->mid(end + 4, length);
         buffer->remove(0, end + 4 + length);
         requests.append(request);
+        if (silent) continue;
         if (!redirectPath.isEmpty() && request.path == redirectPath) {
           socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirectTarget +
                         "\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\n" +

@@ -38,6 +38,8 @@ class HttpServer : public QObject {
   qint64 bytesTaken = 0;
   // A request for redirectPath is answered "302 Found" to redirectTarget.
   QByteArray redirectPath, redirectTarget;
+  // Requests are recorded and never answered; the connections stay open.
+  bool silent = false;
 
  private:
   void accept();

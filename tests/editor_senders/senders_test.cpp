@@ -88,26 +88,99 @@ TEST(WebThread, PostSendsTheStreamExactly) {
   EXPECT_EQ(request.body, body);
   EXPECT_EQ(request.headers.value("content-type"), "application/octet-stream");
   EXPECT_EQ(completions, 1);
+
+  // A caller may name the content type of its stream.
+  HttpServer formServer;
+  QPointer<TQoWebThread> form =
+      TQoWebThread::Create(formServer.address(QStringLiteral("/modulo")), std::make_unique<QByteArray>("a=1&b=2"),
+                           [](QObject*) {}, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(waitUntilGone(form));
+  ASSERT_EQ(formServer.requests.size(), 1);
+  EXPECT_EQ(formServer.requests[0].body, QByteArray("a=1&b=2"));
+  EXPECT_EQ(formServer.requests[0].headers.value("content-type"), "application/x-www-form-urlencoded");
 }
 
-TEST(WebThread, FailuresEndSilentlyWithoutCompletion) {
+// With a completion event the caller tells its user: the sender shows
+// nothing, and the event runs only for a 2xx status.
+TEST(WebThread, FailuresWithACompletionEventEndWithoutBoxOrEvent) {
   testing_support::MessageScript boxes;
   HttpServer server;
   server.statusOf["POST"] = 404;
   int completions = 0;
   QPointer<TQoWebThread> post = TQoWebThread::Create(
       server.address(QStringLiteral("/none")), std::make_unique<QByteArray>("a=1\r\n"), [&](QObject*) { ++completions; });
-  QPointer<TQoWebThread> postWithoutEvent = TQoWebThread::Create(server.address(QStringLiteral("/none")),
-                                                                 std::make_unique<QByteArray>("a=1\r\n"), nullptr);
   QPointer<TQoWebThread> unreachable =
       TQoWebThread::Create(QStringLiteral("http://127.0.0.1:%1/").arg(peers::closedPort()), nullptr,
                            [&](QObject*) { ++completions; });
   ASSERT_TRUE(waitUntilGone(post));
-  ASSERT_TRUE(waitUntilGone(postWithoutEvent));
   ASSERT_TRUE(waitUntilGone(unreachable));
-  EXPECT_EQ(server.requests.size(), 2);
+  EXPECT_EQ(server.requests.size(), 1);
   EXPECT_EQ(completions, 0);
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Shortens the senders' time-out while it lives.
+class ShortTimeout {
+ public:
+  explicit ShortTimeout(int ms) : saved_(TQoWebThread::TransferTimeoutMs) { TQoWebThread::TransferTimeoutMs = ms; }
+  ~ShortTimeout() { TQoWebThread::TransferTimeoutMs = saved_; }
+
+ private:
+  int saved_;
+};
+
+// Without a completion event the sender tells the user how the exchange
+// ended: the status of any reply, or an error naming the address.
+TEST(WebThread, WithoutCompletionEveryOutcomeIsShown) {
+  ShortTimeout timeout(300);
+  struct Case {
+    const char* what;
+    int status;   // answered to the POST; 0: the server never answers
+    bool closed;  // nothing listens
+    platform::MessageIcon icon;
+    QString text;  // %1: the address
+  };
+  const std::vector<Case> cases = {
+      {"a success", 200, false, platform::MessageIcon::Information, QStringLiteral("%1 [200]")},
+      {"a refusal", 404, false, platform::MessageIcon::Information, QStringLiteral("%1 [404]")},
+      {"a server error", 500, false, platform::MessageIcon::Information, QStringLiteral("%1 [500]")},
+      {"a silent server", 0, false, platform::MessageIcon::Error,
+       QStringLiteral("Il server non ha risposto: l'invio a %1 è stato interrotto.")},
+      {"no server", 0, true, platform::MessageIcon::Error, QStringLiteral("Invio a %1 non riuscito: ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::MessageScript boxes;
+    HttpServer server;
+    server.statusOf["POST"] = c.status;
+    server.silent = c.status == 0;
+    const QString address = c.closed ? QStringLiteral("http://127.0.0.1:%1/invia").arg(peers::closedPort())
+                                     : server.address(QStringLiteral("/invia"));
+    QPointer<TQoWebThread> post =
+        TQoWebThread::Create(address, std::make_unique<QByteArray>("a=1"), nullptr);
+    ASSERT_TRUE(waitUntilGone(post));
+    EXPECT_EQ(server.requests.size(), c.closed ? 0 : 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].icon, c.icon);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(c.text.arg(address))) << boxes.boxes()[0].text.toStdString();
+  }
+}
+
+// A GET waits for its HEAD and then for itself: a silent server is reported
+// once, after both.
+TEST(WebThread, ASilentServerIsReportedOnceForAGet) {
+  ShortTimeout timeout(300);
+  testing_support::MessageScript boxes;
+  HttpServer server;
+  server.silent = true;
+  const QString address = server.address(QStringLiteral("/pagina"));
+  QPointer<TQoWebThread> get = TQoWebThread::Create(address, nullptr, nullptr);
+  ASSERT_TRUE(waitUntilGone(get));
+  ASSERT_EQ(server.requests.size(), 2);
+  EXPECT_EQ(server.requests[1].method, "GET");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text,
+            QStringLiteral("Il server non ha risposto: l'invio a ") + address + QStringLiteral(" è stato interrotto."));
 }
 
 // Only the status of a reply is used: a body of 256 MB, whether it answers

@@ -59,7 +59,9 @@ class FakeSending {
 class FormButtonTest : public ViewPageTest {
  protected:
   TAEHoggetto* formStart(int method, const std::string& action) {
-    return formField(doc, method, action, TOggettiHel::inizioForm);
+    TAEHoggetto* form = formField(doc, method, {}, TOggettiHel::inizioForm);
+    form->Record().setStr(rec::field::Name, 255, action);  // the action holds up to 255 characters
+    return form;
   }
   TAEHoggetto* button(int subtype, const std::string& name, const std::string& caption) {
     TAEHoggetto* b = formField(doc, subtype, name, TOggettiHel::bottoneCGI);
@@ -181,22 +183,33 @@ TEST_F(FormButtonTest, ForbiddenAddressesAndFormsWithoutActionHandNothingOn) {
   EXPECT_EQ(script.boxes()[0].text, QString::fromUtf8(CannotOpenMailOrBrowser));
 }
 
-TEST_F(FormButtonTest, PostReachesTheServerExactly) {
-  peers::HttpServer server;
-  TAEHoggetto* form = formStart(2, server.address(QStringLiteral("/modulo")).toStdString());
-  TAEHoggetto* a = textField("a", "1 2");
-  TAEHoggetto* h = formField(doc, 5, "h");
-  h->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "x&y");
-  TAEHoggetto* submit = button(2, "ok", "Vai");
-  frameSet->SetReadOnly(true);
-  showForm({form, a, h, submit})->Press();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 15000));
-  ASSERT_EQ(server.requests.size(), 1);
-  EXPECT_EQ(server.requests[0].method, "POST");
-  EXPECT_EQ(server.requests[0].path, "/modulo");
-  EXPECT_EQ(server.requests[0].body, QByteArray("a=1%202\r\nh=x%26y\r\nok=Vai\r\n"));
-  // No completion event: the status is shown.
-  EXPECT_EQ(script.boxes()[0].text, server.address(QStringLiteral("/modulo")) + QStringLiteral(" [200]"));
+// A POST goes out as a browser posts the same form (its bytes as Chromium
+// sent them from the exported page), to the whole action however long, and
+// the user is shown the server's status, a failure's too.
+TEST_F(FormButtonTest, PostReachesTheServerAsFromABrowserAndItsStatusIsShown) {
+  for (const int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    script.clear();
+    peers::HttpServer server;
+    server.statusOf["POST"] = status;
+    const QString address = server.address(QStringLiteral("/moduli/iscrizione/") + QString(80, QLatin1Char('x')));
+    TAEHoggetto* form = formStart(2, address.toStdString());
+    TAEHoggetto* a = textField("nome", "Niccol\xF2 M.");
+    TAEHoggetto* h = formField(doc, 5, "h");
+    h->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "x&y");
+    TAEHoggetto* submit = button(2, "ok", "Vai");
+    frameSet->SetReadOnly(true);
+    showForm({form, a, h, submit})->Press();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 15000));
+    ASSERT_EQ(server.requests.size(), 1);
+    const peers::HttpRequest& request = server.requests[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(QString::fromLatin1(request.path), address.mid(address.indexOf(QStringLiteral("/moduli"))));
+    EXPECT_EQ(request.headers.value("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.body, QByteArray("nome=Niccol%F2+M.&h=x%26y&ok=Vai"));
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, address + QStringLiteral(" [%1]").arg(status));
+  }
 }
 
 TEST_F(FormButtonTest, MailReachesTheServerWithSubjectSenderAndBody) {

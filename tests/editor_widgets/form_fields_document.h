@@ -19,15 +19,7 @@ using boxwfx::marker;
 // subtype.
 inline TAEHoggetto* field(TAEHset& doc, int subtype, const std::string& name,
                           TOggettiHel kind = TOggettiHel::inputStat) {
-  auto object = std::make_unique<TAEHoggetto>();
-  object->SetKind(kind);
-  object->SetDocument(&doc);
-  object->Clear();
-  object->InitDefaults();
-  object->Record().fill(rec::Subtype + 1, RecordSizeOfKind(object->KindByte()) - rec::Subtype - 1, 0);
-  object->SetSubtype(subtype);
-  object->Record().setStr(rec::field::Name, 79, name);
-  return TAEHoggetto::RegisterInSet(std::move(object));
+  return pagefixtures::addFormObject(doc, kind, subtype, name);
 }
 
 inline std::string embed(const TAEHoggetto* object) { return marker(object->GetRef()); }

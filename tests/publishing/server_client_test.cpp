@@ -145,6 +145,27 @@ TEST_F(ServerClientTest, PublishingStoresTheHypertextItsRedirectPageAndItsEntry)
   EXPECT_TRUE(again.contains("<!=home.aeh\"22\"8\""));
 }
 
+// The commands are lines each ended by CR LF, the last one included, then
+// an uploaded file's bytes, posted as "application/octet-stream": the
+// server extension reads them so.
+TEST_F(ServerClientTest, CommandsGoOutAsOctetStreamLinesAndTheFilesBytes) {
+  ASSERT_EQ(client.FetchRights(), 200);
+  ASSERT_EQ(peer.commands.size(), 1);
+  EXPECT_EQ(peer.commands[0].contentType, "application/octet-stream");
+  EXPECT_EQ(peer.commands[0].body, "user=anna\r\npass=\r\nbase=\r\nactn=GETMYRIGHTS\r\ndummy\r\n");
+  client.SetSection(0);
+  const QByteArray bytes("QORV \xE8\r\n", 8);
+  const QString path = writeFile(QStringLiteral("h.aeh"), bytes);
+  peer.commands.clear();
+  ASSERT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), 200);
+  ASSERT_FALSE(peer.commands.isEmpty());
+  const auto& put = peer.commands.last();
+  ASSERT_EQ(put.parameter, "h.aeh");
+  EXPECT_EQ(put.contentType, "application/octet-stream");
+  EXPECT_EQ(put.body, QByteArray::fromStdString("user=anna\r\npass=" + put.pass + "\r\nbase=b1/\r\nactn=MPUT\r\nh.aeh\r\n8\r\n") +
+                          bytes);
+}
+
 TEST_F(ServerClientTest, PublishingBeyondTheQuotaAsksFirst) {
   selectFirstSection();
   const QString path = writeFile(QStringLiteral("grande.aeh"), QByteArray(65 * 1024, 'x'));

@@ -35,7 +35,7 @@ void ServerExtensionPeer::serve(QTcpSocket* socket) {
   if (headEnd < 0) return;
   const QList<QByteArray> head = data.left(headEnd).split('\n');
   qsizetype length = 0;
-  QByteArray agent, pragma;
+  QByteArray agent, pragma, contentType;
   for (const QByteArray& raw : head) {
     const QByteArray line = raw.trimmed();
     const qsizetype colon = line.indexOf(':');
@@ -45,6 +45,7 @@ void ServerExtensionPeer::serve(QTcpSocket* socket) {
     if (name == "content-length") length = value.toLongLong();
     if (name == "user-agent") agent = value;
     if (name == "pragma") pragma = value;
+    if (name == "content-type") contentType = value;
   }
   if (data.size() < headEnd + 4 + length) return;
   socket->setProperty("pending", QByteArray());
@@ -63,6 +64,8 @@ void ServerExtensionPeer::serve(QTcpSocket* socket) {
   QByteArray reply;
   if (method == "POST" && path == CommandPath) {
     reply = answerCommand(body, status);
+    commands.last().contentType = contentType;
+    commands.last().body = body;
   } else if (files.contains(QString::fromLatin1(path))) {
     reply = files.value(QString::fromLatin1(path));
   } else {

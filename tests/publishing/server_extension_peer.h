@@ -47,6 +47,7 @@ class ServerExtensionPeer : public QObject {
   struct Command {
     std::string user, pass, base, action, parameter;
     QByteArray data;
+    QByteArray contentType, body;  // as they came: the header and the whole body
   };
   QList<Command> commands;      // every command posted, AUTHINI included
   QList<QByteArray> requestLines;  // "METHOD path" of every request

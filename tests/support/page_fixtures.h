@@ -56,6 +56,20 @@ inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
   return TAEHoggetto::RegisterInSet(std::move(page));
 }
 
+// A registered form object (a field, a button, a form start) of that subtype
+// and name, its record zeroed past the subtype.
+inline TAEHoggetto* addFormObject(TAEHset& doc, TOggettiHel kind, int subtype, const std::string& name) {
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(kind);
+  object->SetDocument(&doc);
+  object->Clear();
+  object->InitDefaults();
+  object->Record().fill(rec::Subtype + 1, RecordSizeOfKind(object->KindByte()) - rec::Subtype - 1, 0);
+  object->SetSubtype(subtype);
+  object->Record().setStr(rec::field::Name, 79, name);
+  return TAEHoggetto::RegisterInSet(std::move(object));
+}
+
 // The text of markup without its tags.
 inline std::string withoutTags(const std::string& markup) {
   std::string out;

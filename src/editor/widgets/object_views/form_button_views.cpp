@@ -38,8 +38,8 @@ constexpr int NaturalWidth = 186;  // int16
 constexpr int NaturalHeight = 188;
 constexpr int ShownWidth = 190;
 constexpr int ShownHeight = 192;
-// Form-start record (kind inizioForm): the action at 17.
-constexpr int FormActionCapacity = 79;
+// Form-start record (kind inizioForm): the action at 17, string[255].
+constexpr int FormActionCapacity = 255;
 
 int buttonCodePage(const TAEHoggetto* object) {
   const TAEHset* document = object ? object->Document() : nullptr;
@@ -309,8 +309,11 @@ void TMyyButton::submit(int method, const std::string& action, std::string text)
     }
     case Action::RefusedAddress: MsgError(QString::fromUtf8(CannotOpenMailOrBrowser)); break;
     case Action::Post:
+      // No completion event: the sender itself shows the server's status, or
+      // that no answer came.
       TQoWebThread::Create(platform::toUnicode(dispatch.address, codePage),
-                           std::make_unique<QByteArray>(QByteArray::fromStdString(dispatch.body)), nullptr);
+                           std::make_unique<QByteArray>(QByteArray::fromStdString(dispatch.body)), nullptr,
+                           FormContentType);
       break;
     case Action::Mail: mailForm(MailAddress(dispatch.address), dispatch.body, fileName, codePage); break;
     case Action::TextFile: saveFormFile(dispatch.address, dispatch.body, fileName, codePage); break;
