@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -669,3 +670,63 @@ TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
 }
 
 } // namespace
+
+// "Salva pagina corrente in HTML" writes the page shown as a page of a site in
+// the chosen folder, under the name the export gives it, with no rename of
+// the hypertext; "Tutti i files" and "Salva ipertesto altri formati" go to
+// the export dialog, which writes nothing itself here.
+TEST_F(SavingTest, SaveAsTheCurrentPageInHtmlWritesItsSitePage) {
+  auto form = start();
+  type(*form, QStringLiteral("Pagina in rete qui"));
+  const QString site = folder.filePath(QStringLiteral("sito"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  const QString page = form->Session->PageExportName();
+  ASSERT_FALSE(page.isEmpty());
+
+  saveAs = QDir(site).filePath(QStringLiteral("scelto.htm"));
+  saveKind = 3;
+  form->Session->FileSaveAs();
+  EXPECT_TRUE(form->Session->SaveDone());
+  const QByteArray html = bytesOf(QDir(site).filePath(page));
+  EXPECT_TRUE(html.contains("Pagina in rete"));
+  EXPECT_TRUE(html.toLower().contains("</html>"));
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_TRUE(script.boxes().empty());
+
+  bool exportShown = false;
+  form->ExportDialogHook = [&](TFexp&) { exportShown = true; };
+  for (int kind : {2, 6}) {
+    exportShown = false;
+    saveAs = folder.filePath(QStringLiteral("altro.rtf"));
+    saveKind = kind;
+    form->Session->FileSaveAs();
+    EXPECT_TRUE(exportShown) << kind;
+    EXPECT_FALSE(QFile::exists(saveAs)) << kind;
+  }
+}
+
+// The save dialog offers the six types; choosing "Salva pagina corrente in
+// HTML" puts the page's export name in the dialog, and the name chosen there
+// comes back with the type's index.
+TEST_F(SavingTest, TheSaveDialogProposesThePagesExportNameForHtml) {
+  auto form = start();
+  form->SaveDialogHook = nullptr;
+  QStringList filters;
+  QString shownName;
+  modal::whenShown([&](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    filters = files->nameFilters();
+    ASSERT_EQ(filters.size(), 6);
+    files->selectNameFilter(filters.at(2));
+    emit files->filterSelected(filters.at(2));
+    settle();
+    shownName = files->selectedFiles().value(0);
+    dialog->reject();
+  });
+  form->Session->FileSaveAs();
+  ASSERT_EQ(filters.size(), 6);
+  EXPECT_TRUE(filters.at(2).startsWith(QStringLiteral("Salva pagina corrente in HTML")));
+  EXPECT_TRUE(filters.at(5).startsWith(QStringLiteral("Tutti i files")));
+  EXPECT_EQ(QFileInfo(shownName).fileName(), form->Session->PageExportName());
+}

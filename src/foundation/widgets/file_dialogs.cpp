@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 
@@ -157,6 +158,15 @@ void TQorvOpenDialog::SetInitialDir(const QString& folder) {
 QString TQorvOpenDialog::GetFileName() const {
   if (open_) return open_->selectedFiles().value(0);
   return fileName_;
+}
+
+void TQorvOpenDialog::SetFileName(const QString& fileName) {
+  fileName_ = fileName;
+  if (!open_) return;
+  open_->selectFile(fileName);
+  // The dialog leaves the name field alone while it has the focus: the name
+  // goes there all the same.
+  if (auto* edit = open_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(fileName);
 }
 
 int TQorvOpenDialog::GetFilterIndex() const {

@@ -96,7 +96,8 @@ class TQorvOpenDialog : public TCommonDialogQo {
   // While the dialog is open: the file it shows now.
   QString FileName() const { return GetFileName(); }
   QString GetFileName() const;
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
+  // While the dialog is open, it shows the name at once.
+  void SetFileName(const QString& fileName);
   QString Filter() const { return filter_; }
   void SetFilter(const QString& filter) { filter_ = filter; }
   // 1-based. While the dialog is open: the type the user has chosen now.

@@ -37,15 +37,26 @@ namespace {
 const char* const OpenFilter =
     "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak|"
     "Importa altri formati|*.htm;*.html;*.txt;*.asc;*.c;*.cpp;*.pas;*.ini";
+// The save dialog's types; the index of each (from 1) is its kind of save:
+// 1 the hypertext, 2 other formats (through the export dialog), 3, 4 and 5
+// the page shown as HTML, RTF or text, 6 any file (through the export dialog).
 const char* const SaveFilter =
-    "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
-    "*.txt;*.asc;*.c;*.pas";
-// The save kind of each entry of the save filter, from index 1.
-constexpr int SaveFilterKinds[] = {1, 4, 5};
+    "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva ipertesto altri formati|*.htm;*.rtf;*.txt;*.asc;*.c;*.pas;*.doc|"
+    "Salva pagina corrente in HTML|*.htm|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
+    "*.txt;*.asc;*.c;*.pas|Tutti i files (*.*)|*.*";
+constexpr int SaveKindPageHtml = 3;
+constexpr int SaveKinds = 6;
 
-// The extension a name given without one takes for a kind of save.
+// The extension a name given without one takes for a kind of save; none for
+// the kinds the export dialog writes.
 QString SaveKindExtension(int kind) {
-  return kind == 4 ? QStringLiteral(".rtf") : kind == 5 ? QStringLiteral(".txt") : QStringLiteral(".aeh");
+  switch (kind) {
+    case 1: return QStringLiteral(".aeh");
+    case SaveKindPageHtml: return QStringLiteral(".htm");
+    case 4: return QStringLiteral(".rtf");
+    case 5: return QStringLiteral(".txt");
+    default: return {};
+  }
 }
 
 QString withoutExtension(const QString& fileName) {
@@ -503,12 +514,36 @@ bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, 
   dialog.SetOptions(ofOverwritePrompt);
   if (!folder.isEmpty()) dialog.SetInitialDir(folder);
   dialog.SetFileName(name);
+  dialog.OnTypeChange = [this, &dialog](QObject*) { SaveDialogTypeChange(dialog); };
   if (!dialog.Execute()) return false;
   const QStringList files = dialog.Files();
   fileName = files.isEmpty() ? dialog.FileName() : files.front();
   const int chosen = dialog.FilterIndex();
-  filterIndex = chosen >= 1 && chosen <= 3 ? SaveFilterKinds[chosen - 1] : 1;
+  filterIndex = chosen >= 1 && chosen <= SaveKinds ? chosen : 1;
   return true;
+}
+
+QString DocumentSession::PageExportName() {
+  const int page = window_.Editor->MainPageNumber();
+  const TAEHoggetto* shown = page >= 0 ? aeh::ObjectAt(*window_.Document, KindOrdinal(TOggettiHel::testoHtml), page) : nullptr;
+  if (!shown) return {};
+  TAEHtoHtml& html = *window_.Converters.Html;
+  html.LinkedAEHset = window_.Document;
+  html.FPrefixCache = aeh::GetExpPrefix(*window_.Document);
+  return QString::fromStdString(html.GetObjectFileName(shown, HtmlNameMode::Site));
+}
+
+void DocumentSession::SaveDialogTypeChange(TQorvOpenDialog& dialog) {
+  if (window_.HelpMode()) return;
+  quint8& idleFlag = *window_.Idle;
+  const quint8 idle = idleFlag;
+  idleFlag = 0;
+  // The page shown as HTML goes under the name the site export gives it.
+  if (dialog.FilterIndex() == SaveKindPageHtml) {
+    const QString name = PageExportName();
+    if (!name.isEmpty()) dialog.SetFileName(name);
+  }
+  idleFlag = idle;
 }
 
 void DocumentSession::SaveAs() {
@@ -597,6 +632,31 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
     } else {
       saveDone_ = 0;
       showSaveErrors();
+    }
+  } else if (saveKind == SaveKindPageHtml) {
+    // The page shown as a page of a site, in the chosen file's folder under
+    // its export name, with the secondary pages and the files it uses.
+    const int page = editor.MainPageNumber();
+    if (refresh && page >= 0) {
+      editor.SetMainPageNumber(-1);
+      editor.SetMainPageNumber(page);
+    }
+    TAEHtoHtml& html = *window_.Converters.Html;
+    html.LinkedAEHset = &document;
+    html.FPrefixCache = aeh::GetExpPrefix(document);
+    html.SetExportPath(QFileInfo(fileName).absolutePath());
+    html.OnExpProgress = window_.Progress;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = page >= 0 && html.ExportPages({page});
+    QApplication::restoreOverrideCursor();
+    html.OnExpProgress = nullptr;
+    if (window_.ProgressDone) window_.ProgressDone();
+    if (!written) {
+      saveDone_ = 0;
+      const QStringList errors = html.Errors();
+      if (page >= 0 && !html.Cancelled())
+        MsgError(QStringLiteral("Salvataggio non riuscito!") +
+                 (errors.isEmpty() ? QString() : QStringLiteral("\n") + errors.back()));
     }
   } else if (saveKind == 4 || saveKind == 5) {
     // The page shown, as RTF or as text: its edits are stored first.

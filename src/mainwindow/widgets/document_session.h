@@ -31,14 +31,15 @@ class QWidget;
 class TAEHset;
 class TFTrovaFile;
 class TInsiemeCornici;
+class TQorvOpenDialog;
 
 // What the saves need of the window.
-struct DocumentSessionWindow : CommandRunner {
+struct DocumentSessionWindow : CommandRunner, ConverterProgress {
   // The parent of the save dialog.
   QWidget* Parent = nullptr;
   TAEHset* Document = nullptr;
   TInsiemeCornici* Editor = nullptr;
-  // The page as RTF and as text (the HTML converter is not used).
+  // The page shown as HTML, RTF or text.
   ExportConverters Converters;
   // The window's idle flag: cleared while a save runs.
   quint8* Idle = nullptr;
@@ -192,10 +193,16 @@ class DocumentSession {
   // The save dialog, then the save under the name and type chosen.
   void SaveAs();
   // Writes the document to fileName as a save of that kind (saveKindFor):
-  // kind 1 the hypertext, 4 and 5 the page shown as RTF or text (refresh:
-  // its edits stored first), others through the export dialog. asTemplate:
-  // no question about the templates folder.
+  // kind 1 the hypertext, 3 the page shown as a site page in the file's
+  // folder, 4 and 5 the page shown as RTF or text (refresh: its edits stored
+  // first), others through the export dialog. asTemplate: no question about
+  // the templates folder.
   void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
+  // The save dialog's type changed: "Salva pagina corrente in HTML" proposes
+  // the name the site export gives the page shown.
+  void SaveDialogTypeChange(TQorvOpenDialog& dialog);
+  // That name, relative to the export folder; empty when no page is shown.
+  QString PageExportName();
   // Whether the last save wrote the document.
   bool SaveDone() const { return saveDone_ != 0; }
   // Where an emergency save writes: beside the document, its name followed by

@@ -109,6 +109,7 @@ void TMainForm::buildSession() {
     Importing->ImportAsNewDocument(name, askSave);
   };
   window.OpenHtml = [this](const QString& name, bool askSave) { Importing->OpenHtmlFile(name, askSave); };
+  lendProgress(window);
   lendRunner(window);
   Session = std::make_unique<DocumentSession>(std::move(window));
 
