@@ -46,7 +46,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-namespace {
+namespace first_hypertext {
 
 using namespace main_form_testing;
 
@@ -470,4 +470,4 @@ TEST_F(FirstHypertextTest, TheHypertextIsExportedPrintedAndPutOnACd) {
                                 QStringLiteral("Sei sicuro di voler uscire dal wizard?")}));
 }
 
-} // namespace
+} // namespace first_hypertext

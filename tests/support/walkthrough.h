@@ -14,6 +14,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace walkthrough {
 
 // The folder of the walkthrough: the hypertext "Corso.aeh" and its outputs
@@ -22,6 +25,35 @@ inline QString folder() { return QStringLiteral(QUILLORY_WALKTHROUGH_DIR); }
 inline QString cdImage() { return folder() + QStringLiteral("/Corso-cd"); }
 // The throwaway home the installer installs into.
 inline QString home() { return folder() + QStringLiteral("/home"); }
+
+// While it lives, the process's home, its desktop folders and the
+// programs' settings are those of the walkthrough's home: the installer's
+// test installs there, and the reader's test finds there what it installed.
+class InHome {
+ public:
+  InHome() {
+    const QString root = home();
+    const std::pair<const char*, QString> places[] = {
+        {"HOME", root},
+        {"XDG_CONFIG_HOME", root + QStringLiteral("/.config")},
+        {"XDG_DATA_HOME", root + QStringLiteral("/.local/share")},
+        {"XDG_CACHE_HOME", root + QStringLiteral("/.cache")},
+        {"QUILLORY_CONFIG_DIR", root + QStringLiteral("/.config/quillory")}};
+    for (const auto& [name, path] : places) {
+      previous_.push_back({name, qgetenv(name)});
+      QDir().mkpath(path);
+      qputenv(name, QFile::encodeName(path));
+    }
+  }
+  ~InHome() {
+    for (const auto& [name, value] : previous_) qputenv(name, value);
+  }
+  InHome(const InHome&) = delete;
+  InHome& operator=(const InHome&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, QByteArray>> previous_;
+};
 
 inline QString chromium() {
   for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
