@@ -26,6 +26,9 @@
 #include "../foundation/modal_dialogs.h"
 #include "printed_pdf.h"
 #include "publishing/widgets/cd_image_dialog.h"
+#include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "editor/widgets/frames/frame_panel.h"
+#include "editor/widgets/frames/page_view.h"
 #include "walkthrough.h"
 
 #include <QComboBox>
@@ -468,6 +471,157 @@ TEST_F(FirstHypertextTest, TheHypertextIsExportedPrintedAndPutOnACd) {
                                 QStringLiteral("La copia temporanea del CD \u00E8 disponibile in: ") + image +
                                     QStringLiteral("/"),
                                 QStringLiteral("Sei sicuro di voler uscire dal wizard?")}));
+}
+
+// A menu frame on the left, made as an author makes it: the frame's
+// creation bar dragged, the menu typed into the new frame, a page added and
+// given the same frames ("Copia anche cornici non master" in the frame-set
+// dialog), the menu's word linked to it; read-only, a click in the menu
+// shows that page beside the menu; the site has the frames.
+TEST_F(FirstHypertextTest, AMenuFrameLinksToPagesShownBesideIt) {
+  form = start();
+  const QString file = folder.filePath(QStringLiteral("Museo.aeh"));
+  box(*form)->setFocus();
+  keys(QStringLiteral("Pagina principale"));
+
+  // The root frame's left creation bar dragged to the right: two frames.
+  TAEHFrame* root = form->Editor->SingleFrame;
+  ASSERT_NE(root, nullptr);
+  QWidget* bar = root->LeftBar;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible()) << "no creation bar in edit mode";
+  const QPoint start = bar->rect().center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, start);
+  for (int x = 20; x <= 200; x += 20) QTest::mouseMove(bar, start + QPoint(x, 0));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(200, 0));
+  settle();
+  root = form->Editor->SingleFrame;
+  ASSERT_EQ(root->SubFrames.size(), 2) << "the drag made no frame";
+  TAEHFrame* menu = root->SubFrames[0];
+  TAEHFrame* main = root->SubFrames[1];
+  ASSERT_TRUE(menu->Page && menu->Page->Box && main->Page && main->Page->Box);
+  EXPECT_LT(menu->width(), main->width());
+  EXPECT_EQ(main->Page->Box->Paragraphs[0]->Text, "Pagina principale") << "the page stays in the main frame";
+
+  // The menu typed into the left frame.
+  click(menu->Page->Box, QPoint(20, 10));
+  keys(QStringLiteral("Home"));
+  press(Qt::Key_Return);
+  keys(QStringLiteral("Orari"));
+
+  // A new page, given the frames of the first one.
+  answerChooser([](TFCollega& chooser) { click(chooser.BOk); });
+  press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::setActiveWindow(form.get());
+  settle();
+  const int pages = aeh::KindCount(*form->mainAEHset, PageKind);
+  ASSERT_EQ(pages, 3) << "the first page, the menu's and the new one";
+  const int opening = pageShown();
+  ASSERT_EQ(opening, 2);
+  box(*form)->setFocus();
+  keys(QStringLiteral("Orari di apertura"));
+  const QString firstName = QString::fromLatin1(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)->GetName().c_str());
+  int frameDialogs = 0;
+  form->FrameSetDialogHook = [&](TFpropCorn& dialog) {
+    ++frameDialogs;
+    showDialog(dialog);
+    clickTab(dialog.PageControl1, dialog.TScopia);
+    clickRow(dialog.AEHListViewPa, firstName);
+    click(dialog.BcopiaAncheInt);
+    click(dialog.BOk);
+    return dialog.result();
+  };
+  QMenu* format = nullptr;
+  for (QMenu* m : form->findChildren<QMenu*>())
+    if (m->actions().contains(form->Gestionecorniciavanzata1)) format = m;
+  clickMenuItem(format, form->Gestionecorniciavanzata1);
+  QApplication::setActiveWindow(form.get());
+  settle();
+  ASSERT_EQ(frameDialogs, 1);
+  root = form->Editor->SingleFrame;
+  ASSERT_EQ(root->SubFrames.size(), 2) << "the page did not take the frames";
+  ASSERT_TRUE(root->SubFrames[0]->Page && root->SubFrames[0]->Page->Box);
+  EXPECT_EQ(root->SubFrames[0]->Page->Box->Paragraphs[0]->Text, "Home") << "the menu beside the new page";
+  EXPECT_EQ(root->SubFrames[1]->Page->Box->Paragraphs[0]->Text, "Orari di apertura");
+
+  // Back on the first page, "Orari" in the menu linked to the new page.
+  box(*form)->setFocus();
+  press(Qt::Key_Minus, Qt::ControlModifier);
+  press(Qt::Key_Minus, Qt::ControlModifier);
+  ASSERT_EQ(pageShown(), 0);
+  TAEHbox* menuBox = form->Editor->SingleFrame->SubFrames.value(0)->Page->Box;
+  ASSERT_NE(menuBox, nullptr);
+  click(menuBox, QPoint(20, 10));
+  menuBox->setFocus();
+  QTest::keyClick(menuBox, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(menuBox, Qt::Key_Down);
+  QTest::keyClick(menuBox, Qt::Key_End, Qt::ShiftModifier);
+  settle();
+  ASSERT_TRUE(menuBox->HasSelection);
+  const QString openingName =
+      QString::fromLatin1(aeh::ObjectAt(*form->mainAEHset, PageKind, opening)->GetName().c_str());
+  answerChooser([&](TFCollega& chooser) {
+    clickRow(chooser.AEHListViewPag, openingName);
+    click(chooser.BokNotChange);
+  });
+  press(Qt::Key_F5, Qt::ControlModifier);
+  QApplication::setActiveWindow(form.get());
+  settle();
+  ASSERT_EQ(pageShown(), 0);
+  saveAs = file;
+  box(*form)->setFocus();
+  press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(QFileInfo::exists(file));
+
+  // Read-only: a click on "Orari" shows the page, the menu still beside it.
+  press(Qt::Key_F11);
+  ASSERT_TRUE(form->Sololettura1->isChecked());
+  menuBox = form->Editor->SingleFrame->SubFrames.value(0)->Page->Box;
+  const TAEHTextPos word = menuBox->Resolved({1, 2});
+  ASSERT_TRUE(word.Valid());
+  QTest::mouseClick(menuBox, Qt::LeftButton, {}, QPoint((word.left + word.right) / 2, word.top + word.height / 2));
+  settle();
+  EXPECT_EQ(pageShown(), opening) << "the click in the menu did not follow the link";
+  root = form->Editor->SingleFrame;
+  ASSERT_EQ(root->SubFrames.size(), 2);
+  EXPECT_EQ(root->SubFrames[0]->Page->Box->Paragraphs[1]->Text, "Orari");
+  EXPECT_EQ(root->SubFrames[1]->Page->Box->Paragraphs[0]->Text, "Orari di apertura");
+  press(Qt::Key_F11);
+
+  // The site: each page with frames is a frame set of the menu and the page.
+  script.answer(No);  // "... vuoi vedere la cartella ora?"
+  form->ExportDialogHook = [&](TFexp& dialog) {
+    showDialog(dialog);
+    click(dialog.BOk);
+  };
+  box(*form)->setFocus();
+  press(Qt::Key_E, Qt::ControlModifier);
+  QApplication::setActiveWindow(form.get());
+  settle();
+  const QDir site(folder.filePath(QStringLiteral("Museo-sito")));
+  static const QRegularExpression frame(QStringLiteral("<frame [^>]*src=\"([^\"]+)\""),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QString index = readFile(site.filePath(QStringLiteral("index.htm")));
+  QStringList sources;
+  for (auto it = frame.globalMatch(index); it.hasNext();) sources << it.next().captured(1);
+  ASSERT_EQ(sources.size(), 2) << index.toStdString();
+  const QString menuPage = readFile(site.filePath(sources[0]));
+  EXPECT_TRUE(readFile(site.filePath(sources[1])).contains(QStringLiteral("Pagina principale")));
+  static const QRegularExpression link(QStringLiteral("<a [^>]*href=\"([^\"]+)\"[^>]*>Orari</a>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch linked = link.match(menuPage);
+  ASSERT_TRUE(linked.hasMatch()) << menuPage.toStdString();
+  const QString target = readFile(site.filePath(linked.captured(1)));
+  sources.clear();
+  for (auto it = frame.globalMatch(target); it.hasNext();) sources << it.next().captured(1);
+  ASSERT_EQ(sources.size(), 2) << target.toStdString();
+  EXPECT_TRUE(readFile(site.filePath(sources[0])).contains(QStringLiteral(">Orari</a>")));
+  EXPECT_TRUE(readFile(site.filePath(sources[1])).contains(QStringLiteral("Orari di apertura")));
+  const QString dom = walkthrough::browserDom(site.filePath(linked.captured(1)));
+  if (!dom.isNull()) {
+    EXPECT_TRUE(dom.contains(QStringLiteral("<frameset"), Qt::CaseInsensitive)) << dom.toStdString();
+  }
+  EXPECT_TRUE(script.boxes().size() == 1u) << script.boxes().size();
 }
 
 } // namespace first_hypertext
