@@ -247,6 +247,29 @@ function(quillory_test_suite name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
+# quillory_test_step(<suite> <Suite.Test> [MAKES <fixture>] [NEEDS <fixture>])
+# A test of <suite> that takes what another test left (NEEDS) or leaves
+# what others take (MAKES): ctest runs the maker first, also when only the
+# taker was asked for. The tests are known once discovered, so the
+# properties are set by a file that runs after the discovery's.
+function(quillory_test_step suite test)
+  cmake_parse_arguments(ARG "" "MAKES;NEEDS" "" ${ARGN})
+  string(MAKE_C_IDENTIFIER "${test}" id)
+  set(step_file ${CMAKE_CURRENT_BINARY_DIR}/${suite}_${id}_step.cmake)
+  set(properties "")
+  if(ARG_MAKES)
+    string(APPEND properties " FIXTURES_SETUP ${ARG_MAKES}")
+  endif()
+  if(ARG_NEEDS)
+    string(APPEND properties " FIXTURES_REQUIRED ${ARG_NEEDS}")
+  endif()
+  file(WRITE ${step_file}
+       "if(\"${suite}.${test}\" IN_LIST ${suite}_TESTS)\n"
+       "  set_tests_properties(${suite}.${test} PROPERTIES${properties})\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${step_file})
+endfunction()
+
 # Fails the configuration when <target> links Qt Widgets, directly or through
 # the libraries it links.
 function(quillory_assert_no_widgets target)

@@ -15,5 +15,6 @@ void TMainForm::buildStyles() {
   window.HelpMode = [this] { return FHelpMode != 0; };
   window.ShowText = [this] { Feedback->RefreshTextControls(); };
   window.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
+  window.RunFrameSet = [this](TFpropCorn& dialog) { return FrameSetDialogHook ? FrameSetDialogHook(dialog) : dialog.exec(); };
   Styles = std::make_unique<StyleCommands>(*Editor, *mainAEHset, *Editing, std::move(window));
 }

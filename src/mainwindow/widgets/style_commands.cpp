@@ -206,7 +206,8 @@ void StyleCommands::AskStyleFromSelection(const std::string& name) {
 void StyleCommands::FrameSetProperties() {
   if (LowResources(true)) return;
   TFpropCorn frames(dialogHost(), window_.DialogParent);
-  frames.exec();
+  if (window_.RunFrameSet) window_.RunFrameSet(frames);
+  else frames.exec();
   window_.Refocus();
 }
 

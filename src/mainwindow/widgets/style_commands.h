@@ -27,6 +27,7 @@ class TInsiemeCornici;
 class TQoRuler;
 class TQoSpinEdit;
 struct PropertyDialogHost;
+class TFpropCorn;
 
 // What the style commands need of the window that shows the boxes.
 struct StyleWindow : CommandRunner {
@@ -47,6 +48,8 @@ struct StyleWindow : CommandRunner {
   std::function<void()> ShowText;
   // F1 in the dialogs.
   std::function<void(QWidget* dialog)> ShowHelp;
+  // The frame-set dialog run (modally when empty); its result.
+  std::function<int(TFpropCorn& dialog)> RunFrameSet;
 };
 
 class StyleCommands {
