@@ -1,5 +1,6 @@
 #include "document/document_access.h"
 #include "editor/widgets/text_box/hint_window.h"
+#include "shown_hint.h"
 #include "editor/widgets/text_box/outlined_label.h"
 #include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/shared_timer.h"
@@ -148,20 +149,11 @@ TEST(HintWindow, ShowsEveryTooltipOnceInstalled) {
   QWidget widget;
   widget.setToolTip(QStringLiteral("Vai al segnalibro"));
   widget.show();
-  auto shownHint = [] {
-    TQoBoxHintWindow* found = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* hint = qobject_cast<TQoBoxHintWindow*>(w); hint && hint->isVisible()) found = hint;
-    }
-    return found;
-  };
-  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget.mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(&widget, &help);
-  TQoBoxHintWindow* hint = shownHint();
+  TQoBoxHintWindow* hint = testing_support::askTooltip(widget);
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->HintText(), QStringLiteral("Vai al segnalibro"));
 
   QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
   QApplication::sendEvent(&widget, &key);
-  EXPECT_EQ(shownHint(), nullptr);
+  EXPECT_FALSE(hint->isVisible());
 }

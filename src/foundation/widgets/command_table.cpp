@@ -12,6 +12,23 @@ QIcon commandIcon(const char* theme, const char* own) {
   return own ? QIcon(ownFile) : QIcon();
 }
 
+QString commandTooltip(const char* caption) {
+  const QString text = QString::fromUtf8(caption);
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+        out += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    out += text.at(i);
+  }
+  return out;
+}
+
 QAction* newCommandItem(const char* caption, QObject* parent, const char* name, bool checkable,
                         std::function<void()> run) {
   auto* action = new QAction(QString::fromUtf8(caption), parent);
@@ -24,7 +41,7 @@ QAction* newCommandItem(const char* caption, QObject* parent, const char* name, 
 void dressCommandAction(QAction* action, const char* icon, const char* ownIcon, const char* hint,
                         std::span<const QKeyCombination> keys, Qt::Key windowKey) {
   action->setIcon(commandIcon(icon, ownIcon));
-  if (hint) action->setToolTip(QString::fromUtf8(hint));
+  if (hint) action->setToolTip(commandTooltip(hint));
   QList<QKeySequence> sequences;
   for (const QKeyCombination key : keys)
     if (key.key() != Qt::Key_unknown) sequences << QKeySequence(key);

@@ -121,6 +121,9 @@ struct CommandActions {
 // themes of recent desktops draw); our own drawing (":/icons/<own>.svg")
 // where the theme has none.
 QIcon commandIcon(const char* theme, const char* own);
+// A caption as a tooltip shows it: its mnemonic marks taken out ("&&" stays
+// one "&").
+QString commandTooltip(const char* caption);
 // An item that runs a command: its caption, its component name, a toggle
 // when checkable; a click runs run.
 QAction* newCommandItem(const char* caption, QObject* parent, const char* name, bool checkable,
@@ -235,9 +238,9 @@ class CommandTable {
       QAction* action = makeItem(e, into, item.Name);
       if (qobject_cast<QToolBar*>(into)) {
         action->setIcon(commandIcon(e.Icon, e.OwnIcon));
-        const QString text = QString::fromUtf8(e.Hint ? e.Hint : e.Caption);
-        action->setText(text);
-        action->setToolTip(text);
+        const char* text = e.Hint ? e.Hint : e.Caption;
+        action->setText(QString::fromUtf8(text));
+        action->setToolTip(commandTooltip(text));
       }
       actions.Items << action;
       return action;

@@ -3,6 +3,8 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "editor/widgets/text_box/hint_window.h"
+
 #include "dialogs/links/widgets/search_window.h"
 
 #include "converters/frame_set_converters.h"
@@ -73,6 +75,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainWindowCloseQuery = false;
   setObjectName(QStringLiteral("MainForm"));
   MsgCaption = QStringLiteral("Quillory");
+  // Every tooltip of the program is the page editor's hint window.
+  InstallBoxHintWindow();
   // Without a desktop that names its icon theme, the distribution's own.
   QStringList iconPaths = QIcon::themeSearchPaths();
   for (const QString& folder :

@@ -78,7 +78,7 @@ void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& 
       action = makeCommandItem(entry, into, item.Name);
       if (bar) {
         action->setIcon(commandIcon(entry.Icon, entry.OwnIcon));
-        action->setToolTip(QString::fromUtf8(entry.Hint ? entry.Hint : entry.Caption));
+        action->setToolTip(commandTooltip(entry.Hint ? entry.Hint : entry.Caption));
       }
       actions.Items << action;
     }

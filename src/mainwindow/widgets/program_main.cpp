@@ -8,6 +8,8 @@
 #include "document/document_access.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/xp_controls.h"
+#include "foundation/xp_look.h"
 #include "mainwindow/self_install.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/main_form.h"
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
+  // The authoring program paints its panels, hot buttons and splitters in the
+  // colours of its scheme, derived from the palette now and whenever the
+  // palette changes.
+  XPLook = true;
+  InstallXPColorWatcher();
 
   const QStringList parameters = QCoreApplication::arguments().mid(1);
   StartupSwitches = readStartSwitches(parameters);

@@ -4,6 +4,8 @@
 
 #include "reader/widgets/reader_window.h"
 
+#include "editor/widgets/text_box/hint_window.h"
+
 #include "converters/frame_set_converters.h"
 #include "dialogs/links/widgets/about_box.h"
 #include "dialogs/links/widgets/search_window.h"
@@ -64,6 +66,8 @@ void pause(int ms) {
 TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
     : QMainWindow(parent), ProgramFolder(programFolder) {
   Creating = true;
+  // Every tooltip of the reader is the page editor's hint window.
+  InstallBoxHintWindow();
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromLatin1(ReaderApplicationTitle));
   MsgCaption = QString::fromLatin1(ReaderApplicationTitle);
