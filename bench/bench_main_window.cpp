@@ -14,6 +14,7 @@
 #include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/option_store.h"
 #include "mainwindow/widgets/main_form.h"
 
 #include <QCoreApplication>
@@ -29,11 +30,14 @@ void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// The window's settings folder: a fresh one, so that no last file opens.
+// The window's settings folder: a fresh one, so that no last file opens,
+// of an author who has seen the first start's presentation (it would wait
+// for a click).
 QTemporaryDir& settingsFolder() {
   static QTemporaryDir dir;
   static const bool set = [] {
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(dir.path()));
+    WriteOption(QStringLiteral("demoShown"), QStringLiteral("1"));
     return true;
   }();
   (void)set;

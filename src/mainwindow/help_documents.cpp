@@ -1,87 +1,23 @@
 #include "mainwindow/help_documents.h"
 
 #include "document/document_access.h"
-#include "document/object_kinds.h"
-#include "document/page_object.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
-#include "platform/code_page.h"
+#include "mainwindow/built_documents.h"
 
-#include <QByteArray>
 #include <QDir>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace built_documents;
 
 // A topic: its title and its paragraphs (Italian, as the reader reads them).
 struct Topic {
   const char* title;
   std::vector<const char*> paragraphs;
 };
-
-std::string bytesOf(TAEHset& document, const char* text) {
-  return platform::fromUnicode(QString::fromUtf8(text), aeh::CodePage(document));
-}
-
-// The markup's reserved characters as references.
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&#38;";
-    else out += c;
-  }
-  return out;
-}
-
-std::string linkStart(ObjectRef target) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(target));
-  return std::string("<$") + digits + ">";
-}
-
-// The page's title, centred and large, with an empty line below it.
-std::string heading(TAEHset& document, const char* title) {
-  return "<Z S0 A2 ><Y s18 g1 >" + escaped(bytesOf(document, title)) + "<Z S0 >";
-}
-
-std::string paragraph(TAEHset& document, const char* text) {
-  return "<Z S0 >" + escaped(bytesOf(document, text));
-}
-
-std::string linkParagraph(TAEHset& document, ObjectRef target, const char* text) {
-  return "<Z S0 >" + linkStart(target) + escaped(bytesOf(document, text)) + "<%>";
-}
-
-// A new page of the document with its title; its text is set afterwards,
-// once the pages it links to exist.
-TAEHoggetto* addPage(TAEHset& document, const char* title) {
-  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-  page->SetKind(TOggettiHel::testoHtml);
-  page->SetDocument(&document);
-  page->Clear();
-  page->InitDefaults();
-  page->Record().setI32(rec::page::HeaderPage, -1);
-  page->Record().setI32(rec::page::FooterPage, -1);
-  page->SetName(bytesOf(document, title));
-  return TAEHoggetto::RegisterInSet(std::move(page));
-}
-
-void setText(TAEHoggetto& page, const std::string& markup) {
-  page.SetContent(QByteArray(markup.data(), static_cast<qsizetype>(markup.size())) + QByteArray(1, '\0'));
-}
-
-// The document's title, its authors, its language (Italian) and its white
-// pages.
-void setTitle(TAEHset& document, const char* title) {
-  aeh::Header(document).setStr(hdr::Title, 79, bytesOf(document, title));
-  aeh::Header(document).setStr(hdr::Authors, 79, "Quillory");
-  aeh::Header(document).setU16(hdr::Language, 1040);
-  aeh::Header(document).setI32(hdr::BackgroundColor, 0xFFFFFF);
-}
 
 const std::vector<Topic>& helpTopics() {
   static const std::vector<Topic> topics{
@@ -164,8 +100,7 @@ void BuildHelpDocument(TAEHset& document) {
     text += linkParagraph(document, contents->GetRef(), "Torna all'indice");
     setText(*pages[i], text);
   }
-  aeh::Header(document).setI32(hdr::StartPage, contents->Index());
-  aeh::Header(document).setI32(hdr::MainPage, contents->Index());
+  setStartPage(document, *contents);
 }
 
 void BuildPresentationDocument(TAEHset& document) {
@@ -179,15 +114,10 @@ void BuildPresentationDocument(TAEHset& document) {
     pages[i]->Record().setI16(rec::page::SlideDelay, PresentationSlideDelay);
     pages[i]->Record().setI32(rec::page::NextSlide, i + 1 < pages.size() ? pages[i + 1]->GetRef() : -1);
   }
-  aeh::Header(document).setI32(hdr::StartPage, pages.front()->Index());
-  aeh::Header(document).setI32(hdr::MainPage, pages.front()->Index());
+  setStartPage(document, *pages.front());
 }
 
 bool WriteHelpDocuments(const QString& folder, QString* error) {
-  if (!QDir().mkpath(folder)) {
-    if (error) *error = QStringLiteral("cannot make the folder ") + folder;
-    return false;
-  }
   const struct {
     const char* name;
     void (*build)(TAEHset&);
@@ -196,11 +126,7 @@ bool WriteHelpDocuments(const QString& folder, QString* error) {
     const aeh::DocumentHandle documentHandle = aeh::MakeDocument();
     TAEHset& document = *documentHandle;
     entry.build(document);
-    const QString path = QDir(folder).filePath(QString::fromLatin1(entry.name));
-    if (!aeh::SaveToFile(document, path)) {
-      if (error) *error = QStringLiteral("cannot write ") + path;
-      return false;
-    }
+    if (!writeInto(document, folder, QString::fromLatin1(entry.name), error)) return false;
   }
   return true;
 }

@@ -19,6 +19,10 @@
 #include "mainwindow/widgets/start_tips.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -230,3 +234,48 @@ TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocu
 }
 
 } // namespace
+
+// "Nuovo da... > Da modello" offers the templates that come with the program,
+// copied into the author's own templates folder the first time; the one
+// chosen opens as a new untitled hypertext with its pages and links, and
+// the template stays as it was.
+TEST_F(MainFormGalleryTest, TheShippedTemplatesAreOfferedAndOpenAsNewHypertexts) {
+  const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  auto form = start();
+  const QString templates = form->TemplatesFolder();
+  QStringList offered;
+  bool okAtFirst = false;
+  QString chosen;
+  form->NewHypertextHook = [&](TFNewHyp& dialog) {
+    EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TSmodel);
+    for (int i = 0; i < dialog.ModelliList->ItemCount(); ++i)
+      offered << QFileInfo(dialog.ModelliList->ItemFilePath(i)).fileName();
+    okAtFirst = dialog.BOk->isEnabled();
+    dialog.EditMod->setText(QStringLiteral("Manuale"));
+    dialog.SearchTemplate();
+    chosen = dialog.EditMod->text();
+    dialog.ModelliList->setFocus();
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  form->Gallery->NewFromTemplate();
+  settle();
+  qputenv("XDG_DATA_HOME", previousData);
+
+  EXPECT_TRUE(offered.contains(QStringLiteral("Sito personale.aeh"))) << offered.join(',').toStdString();
+  EXPECT_TRUE(offered.contains(QStringLiteral("Presentazione.aeh")));
+  EXPECT_TRUE(offered.contains(QStringLiteral("Manuale.aeh")));
+  EXPECT_TRUE(okAtFirst);
+  EXPECT_TRUE(chosen.endsWith(QStringLiteral("Manuale.aeh"))) << chosen.toStdString();
+  EXPECT_EQ(form->FFileName, QStringLiteral("Senza titolo"));
+  TAEHset& doc = *form->mainAEHset;
+  ASSERT_EQ(aeh::LiveCount(doc, PageKind), 4);
+  // The index links to the first chapter.
+  const std::string index = aeh::ObjectAt(doc, PageKind, aeh::StartPageIndex(doc))->ContentBytes().toStdString();
+  EXPECT_NE(index.find("Indice"), std::string::npos);
+  EXPECT_NE(index.find("<$"), std::string::npos);
+  EXPECT_TRUE(templates.startsWith(data.path())) << templates.toStdString();
+  EXPECT_TRUE(QFileInfo(QDir(templates).filePath(QStringLiteral("Manuale.aeh"))).isFile());
+}

@@ -31,7 +31,7 @@ GalleryCommands::GalleryCommands(TInsiemeCornici& editor, TAEHset& document, Gal
 
 bool GalleryCommands::ChooseNewHypertext(const QString& preset, bool askSave) {
   NewHypertextHost host;
-  host.TemplatesFolder = NewHypertextTemplatesFolder(window_.TemplatesFolder());
+  host.TemplatesFolder = window_.TemplatesFolder();
   host.ViewFactories = aeh::ViewFactories(document_);
   host.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
   TFNewHyp dialog(std::move(host), window_.DialogParent);

@@ -3,6 +3,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/properties/widgets/new_hypertext_dialog.h"
 #include "editor/widgets/text_box/hint_window.h"
 
 #include "dialogs/links/widgets/search_window.h"
@@ -219,8 +220,8 @@ QString TMainForm::ExamplesFolder() const {
 }
 
 QString TMainForm::TemplatesFolder() const {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-      .filePath(QStringLiteral("XalvTemplates"));
+  return NewHypertextTemplatesFolder(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                         .filePath(QStringLiteral("XalvTemplates")));
 }
 
 // --- construction -------------------------------------------------------------------------

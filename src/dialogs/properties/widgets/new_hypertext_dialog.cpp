@@ -71,16 +71,34 @@ QHBoxLayout* viewButtons(QWidget* parent, TQoFileListView* list, QPushButton*& i
 
 } // namespace
 
-QString NewHypertextTemplatesFolder(const QString& userFolder) {
-  if (QFileInfo(userFolder).isDir()) return userFolder;
+namespace {
+
+// The templates that come with the program: installed with its data, or
+// written by the build beside a program that is not installed.
+QString shippedTemplatesFolder() {
   const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                                    QStringLiteral("quillory/XalvTemplates"),
                                                    QStandardPaths::LocateDirectory);
   if (!installed.isEmpty()) return installed;
-#ifdef QUILLORY_RESOURCE_DIR
-  const QString source = QStringLiteral(QUILLORY_RESOURCE_DIR "/XalvTemplates");
-  if (QFileInfo(source).isDir()) return source;
+#ifdef QUILLORY_TEMPLATES_DIR
+  return QStringLiteral(QUILLORY_TEMPLATES_DIR);
+#else
+  return {};
 #endif
+}
+
+} // namespace
+
+QString NewHypertextTemplatesFolder(const QString& userFolder) {
+  if (QFileInfo(userFolder).isDir() || !QDir().mkpath(userFolder)) return userFolder;
+  const QString shipped = shippedTemplatesFolder();
+  if (shipped.isEmpty()) return userFolder;
+  for (const QFileInfo& file :
+       QDir(shipped).entryInfoList({QStringLiteral("*.aeh")}, QDir::Files | QDir::Readable, QDir::Name)) {
+    const QString copy = QDir(userFolder).filePath(file.fileName());
+    if (QFile::copy(file.filePath(), copy))
+      QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+  }
   return userFolder;
 }
 

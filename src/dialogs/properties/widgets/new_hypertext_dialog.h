@@ -32,8 +32,9 @@ struct NewHypertextHost {
   std::function<QString(QWidget* parent)> FindFile;
 };
 
-// The templates folder: the user's "XalvTemplates" when it exists, else the
-// one installed with the program's data; the user's when neither exists.
+// The templates folder: the author's own "XalvTemplates", where "Salva
+// ipertesto come modello" writes. When it does not exist yet it is made and
+// given copies of the templates that come with the program.
 QString NewHypertextTemplatesFolder(const QString& userFolder);
 
 class TFNewHyp : public PropertyForm {
