@@ -309,6 +309,24 @@ TEST_F(HtmlPageTest, ARolloverWithoutALinkIsWrappedInALinkToItsPage) {
   EXPECT_EQ(media.size(), 2u);
 }
 
+// A picture whose size or text was never stored (the record's empty state)
+// is written at the picture's own size and without a text.
+TEST_F(HtmlPageTest, APictureWithoutStoredSizeOrTextLeavesThemOut) {
+  TAEHoggetto* main = picture();
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+  instance->Record().setI32(rec::instance::Picture, main->Index());
+  instance->Record().setU8(rec::instance::Placement, 5);
+  const std::string file = "site_i" + IntToHexLower(static_cast<std::uint32_t>(main->Index()), 6) + ".jpg";
+  const std::string markup = "<Z S0 >a " + marker(instance->GetRef()) + "b";
+  EXPECT_NE(body(markup).find("a <img src=\"" + file + "\" border=\"0\" align=\"bottom\" />b"), std::string::npos)
+      << body(markup);
+  instance->Record().setI16(rec::instance::Width19, 40);
+  instance->Record().setI16(rec::instance::Height21, 0);
+  instance->Record().setStr(rec::instance::Name, 32, "Foto");
+  EXPECT_NE(body(markup).find(" align=\"bottom\" alt=\"Foto\" width=\"40\" height=\"0\" />"), std::string::npos)
+      << body(markup);
+}
+
 TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {
   TAEHoggetto* table = addTable(doc, 2, 2);
   WriteTableColumns(table->Record(), {{ColumnKind::Percent, 10}, {ColumnKind::Pixels, 80}});

@@ -6,7 +6,7 @@
 // One screenshot per kind of page is checked for content and, with
 // QUILLORY_LOOK_DIR set, kept for a person to look at. Pages imported from
 // HTML files are exported and loaded too: their head code runs in their own
-// page alone.
+// page alone, and their pictures stand in their lines.
 
 #include "converters/export_driver.h"
 #include "converters/html_export.h"
@@ -405,6 +405,48 @@ TEST_F(ImportedSiteInBrowser, AHeadsCodeRunsInItsOwnPageAloneAndTheLinksToItStay
   EXPECT_TRUE(linked.dom.contains(QLatin1String("data-tema=\"seconda\""))) << linked.dom.toStdString();
   for (const Loaded* page : {&linking, &linked})
     for (const QString& line : page->console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
+}
+
+// The smallest rectangle of pixels of the colour; empty when there is none.
+QRect areaOf(const QImage& image, QRgb colour) {
+  QRect area;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) area |= QRect(x, y, 1, 1);
+  return area;
+}
+
+// A picture without ALIGN, size or text stands in its line at its own size,
+// after the words before it, and has no made-up text.
+TEST_F(ImportedSiteInBrowser, APictureWithoutAlignStaysInItsLineAtItsOwnSize) {
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(QDir().mkpath(work_.filePath(QStringLiteral("old"))));
+  ASSERT_TRUE(red.save(work_.filePath(QStringLiteral("old/rosso.png")), "PNG"));
+  const QString page = write(QStringLiteral("figura.htm"),
+                             "<html><body><p>Una riga di testo prima <img src=\"rosso.png\"> e dopo la figura.</p>"
+                             "<p>Seconda riga di testo.</p></body></html>");
+  const std::vector<TAEHoggetto*> pages = import({page});
+  ASSERT_EQ(pages.size(), 1u);
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+  const QString bytes = QString::fromLatin1(fileBytes(pageFile(*pages[0])));
+  static const QRegularExpression img(QStringLiteral("<img [^>]*>"));
+  const QString tag = img.match(bytes).captured(0);
+  EXPECT_TRUE(tag.contains(QLatin1String("align=\"bottom\"")) && tag.contains(QLatin1String("width=\"40\" height=\"30\"")))
+      << tag.toStdString();
+  for (const char* wrong : {"position:", "-1", "alt=", "\xFF"}) EXPECT_FALSE(tag.contains(QLatin1String(wrong))) << tag.toStdString();
+
+  const QImage shot = screenshot(*pages[0], QStringLiteral("imported_picture"));
+  ASSERT_FALSE(shot.isNull());
+  const QRect picture = areaOf(shot, qRgb(255, 0, 0));
+  EXPECT_EQ(picture.size(), QSize(40, 30)) << picture.x() << "," << picture.y();
+  // Words stand before it on its line: dark pixels left of it, between its top and bottom.
+  bool wordsBefore = false;
+  for (int y = picture.top(); y <= picture.bottom() && !wordsBefore; ++y)
+    for (int x = 0; x < picture.left() && !wordsBefore; ++x) wordsBefore = qGray(shot.pixel(x, y)) < 100;
+  EXPECT_TRUE(wordsBefore) << "the picture at " << picture.x() << "," << picture.y();
+  EXPECT_GT(picture.left(), 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredHypertexts, SiteInBrowser, ::testing::ValuesIn(storedSites),
