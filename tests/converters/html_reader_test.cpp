@@ -302,8 +302,8 @@ TEST_F(HtmlReaderTest, TablesAndTheirRepairs) {
       {"missing last tr gets fillers", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></table>",
        {"<Z S1 ><patchc><T>"}, 2, 2},
       {"table and its end at once", "<table></table>", {"<T>"}, 1, 1},
-      {"surplus cells close no cell", "<table><tr><td>a</td></tr><tr><td>b</td><td>c</td></tr></table>",
-       {"b<T>", "c"}, 2, 1},
+      {"surplus cells run on in the row's last cell",
+       "<table><tr><td>a</td></tr><tr><td>b</td><td>c</td></tr></table>", {"b" + c1 + Font0 + "c<T>"}, 2, 1},
   };
   for (const Case& c : cases) {
     const std::string markup = read(c.html);
