@@ -37,6 +37,26 @@ QByteArray dataPng(QColor colour) {
 
 int occurrences(const QByteArray& text, const QByteArray& what) { return static_cast<int>(text.count(what)); }
 
+// The cells of a table's markup from a place on, each its text without tags
+// and blanks, "|" between its paragraphs.
+std::vector<std::string> cellTexts(const std::string& text, std::size_t from) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text.compare(i, 3, "<T>") == 0) {
+      cells.push_back(cell);
+      cell.clear();
+      i += 2;
+    } else if (text[i] == '<') {
+      if (text.compare(i, 2, "<Z") == 0 && !cell.empty()) cell += "|";
+      i = text.find('>', i);
+    } else if (text[i] != ' ') {
+      cell += text[i];
+    }
+  }
+  return cells;
+}
+
 class ImportStructure : public ::testing::Test {
  protected:
   ImportStructure() {
@@ -216,22 +236,8 @@ TEST_F(ImportStructure, CellsPastTheFiftiethColumnAreKeptInTheLastCellAndReporte
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Record().u8(rec::table::Columns), 50);
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 3);
-  // The cells of the page's table, each its text without tags.
-  std::vector<std::string> cells;
-  std::string cell;
   const std::string text = ContentText(*aeh::ObjectAt(doc, PageKind, first));
-  for (std::size_t i = text.find("a0"); i < text.size(); ++i) {
-    if (text.compare(i, 3, "<T>") == 0) {
-      cells.push_back(cell);
-      cell.clear();
-      i += 2;
-    } else if (text[i] == '<') {
-      if (text.compare(i, 2, "<Z") == 0 && !cell.empty()) cell += "|";
-      i = text.find('>', i);
-    } else {
-      cell += text[i];
-    }
-  }
+  const std::vector<std::string> cells = cellTexts(text, text.find("a0"));
   ASSERT_GE(cells.size(), 150u) << text;
   // Each row's last cell holds its own text and that of the cells past it.
   EXPECT_EQ(cells[48], "a48");
@@ -260,20 +266,8 @@ TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadin
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
-  std::vector<std::string> cells;
-  std::string cell;
   const std::string text = ContentText(*page);
-  for (std::size_t i = text.find("Nome"); i < text.size(); ++i) {
-    if (text.compare(i, 3, "<T>") == 0) {
-      cells.push_back(cell);
-      cell.clear();
-      i += 2;
-    } else if (text[i] == '<') {
-      i = text.find('>', i);
-    } else if (text[i] != ' ') {
-      cell += text[i];
-    }
-  }
+  const std::vector<std::string> cells = cellTexts(text, text.find("Nome"));
   const std::vector<std::string> expected = {"Nome", "Anni", "Citta", "Unito", "",  "Roma",
                                              "Totale", "",   "",      "Lungo", "",  "oltre"};
   EXPECT_EQ(cells, expected) << "a cell past the columns runs on in its row's last cell: " << text;
