@@ -225,8 +225,17 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
   const int codePage = CodePage();
   const QFileInfo project(FileName);
   const QString folder = project.absolutePath();
-  const QString stem = folder + QLatin1Char('/') + project.completeBaseName();
+  const QString stem = project.completeBaseName();
+  // The help compiler finds the project's files from the project's folder,
+  // wherever the project was copied: each is named relative to that folder,
+  // never by a path of the machine that wrote it. A contents or index file
+  // that stands in the folder is named as it stands there (NAME.HHC is not
+  // NAME.hhc to every file system).
   auto path = [&](const QString& text) { return platform::fromUnicode(text, codePage); };
+  auto beside = [&](const QString& extension) {
+    const QString found = platform::findFileNoCase(folder + QLatin1Char('/') + stem + extension);
+    return path(found.isEmpty() ? stem + extension : QFileInfo(found).fileName());
+  };
   auto existsInFolder = [&](const std::string& name) {
     const QString target = platform::confinedPath(folder, platform::toUnicode(name, codePage));
     return !name.empty() && !target.isEmpty() && QFileInfo(target).isFile();
@@ -240,12 +249,12 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
   out += "; compile it with an HTML Help compiler\r\n\r\n";
   out += "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\n";
   out += "Compiled file=" + path(stem + QStringLiteral(".chm")) + "\r\n";
-  out += "Contents file=" + path(stem + QStringLiteral(".hhc")) + "\r\n";
+  out += "Contents file=" + beside(QStringLiteral(".hhc")) + "\r\n";
   out += "Default topic=" + (start ? GetObjectFileName(start, HtmlNameMode::Site) : std::string()) + "\r\n";
   out += "Display compile progress=No\r\n";
   out += "Error log file=" + path(stem) + "LOGFILE.txt\r\n";
   out += "Full-text search=Yes\r\n";
-  out += "Index file=" + path(stem + QStringLiteral(".hhk")) + "\r\n";
+  out += "Index file=" + beside(QStringLiteral(".hhk")) + "\r\n";
   out += std::string("Language=0x") + language + "\r\n";
   out += "Title=" + oneLine(aeh::Header(*doc).str(hdr::Title, 79)) + "\r\n";
   out += "Binary TOC=No\r\nBinary Index=Yes\r\nDefault Font=\r\nCreate CHI file=No\r\n\r\n[FILES]\r\n";

@@ -146,6 +146,7 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   QStringList notImported;
   QStringList lostCharacters;
   QStringList splitTables;
+  QStringList foldedCells;
   const int count = static_cast<int>(Files->size());
   for (int i = 0; i < count; ++i) {
     const QString& file = (*Files)[i];
@@ -173,6 +174,7 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
       if (!read.Error.isEmpty()) failed.append(file + QStringLiteral(": ") + read.Error);
       if (read.LanguageSet) language = read.Language;
       if (read.SplitTables > 0) splitTables.append(file + QStringLiteral(": ") + QString::number(read.SplitTables));
+      if (read.FoldedCells > 0) foldedCells.append(file + QStringLiteral(": ") + QString::number(read.FoldedCells));
       if (read.LostChars > 0) {
         lostCharacters.append(file + QStringLiteral(" (") + QString::fromLatin1(read.Encoding) +
                               QStringLiteral("): ") + QString::number(read.LostChars));
@@ -218,6 +220,9 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   add("Questi file non si possono leggere o sono stati letti solo in parte:", failed);
   add("Import interrotto: questi file non sono stati importati:", notImported);
   add("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante divisioni):", splitTables);
+  add("Tabelle con più di 50 colonne: le celle oltre la cinquantesima colonna sono state unite all'ultima cella "
+      "della loro riga (quante celle):",
+      foldedCells);
   add("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":", lostCharacters);
   if (!report.isEmpty()) ReportError(report);
   return first;

@@ -16,7 +16,9 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 
 namespace {
@@ -32,6 +34,11 @@ constexpr int ButtonWidth = 162;
 constexpr int ButtonHeight = 164;
 constexpr int MaxMapZones = rec::instance::ZoneCount;
 constexpr int MaxListOptions = 255;
+constexpr int PictureNameCapacity = 32;
+// The alignments of a picture of the text, by their placement codes; 5, a
+// picture standing on the baseline, is what HTML draws without ALIGN.
+const char* const PictureAligns[] = {"left", "right", "center", "top", "middle", "bottom"};
+constexpr std::uint8_t BaselinePlacement = 5;
 
 QByteArray bytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -107,12 +114,39 @@ void HtmlReadContext::ReadImgTag() {
   auto instance = NewObject(KindOrdinal(TOggettiHel::immagineNew));
   ObjectRecord& r = instance->Record();
   r.setI32(rec::instance::Picture, picture->Index());
+  // A picture of the text stands in its line, as HTML draws one without
+  // ALIGN: embedded in the paragraph, standing on the baseline, without a
+  // name until ALT gives one. (The kind's empty record would place it freely
+  // at -1 %, with a size of -1 and a name of 0xFF bytes.)
+  r.setU8(rec::instance::Placement, BaselinePlacement);
+  r.setStr(rec::instance::Name, PictureNameCapacity, {});
+  r.setU8(rec::instance::Byte23, 0);
+  // Its natural size is the picture's, so that the editor keeps the size
+  // shown; WIDTH and HEIGHT give that size, one alone scaling the other as a
+  // browser does, neither leaving the natural size.
+  const int naturalWidth = picture->Record().i16(rec::picture::Width);
+  const int naturalHeight = picture->Record().i16(rec::picture::Height);
+  r.setI16(rec::instance::Width15, int16Of(naturalWidth));
+  r.setI16(rec::instance::Height17, int16Of(naturalHeight));
   auto size = [this](std::string_view name) {
     if (!HasTagAttr(name)) return -1;
     return GetTagIntAttr(name, 100);
   };
-  if (const int w = size("WIDTH"); w >= 0) r.setI16(rec::instance::Width19, int16Of(w));
-  if (const int h = size("HEIGHT"); h >= 0) r.setI16(rec::instance::Height21, int16Of(h));
+  int width = size("WIDTH");
+  int height = size("HEIGHT");
+  auto scaled = [](int value, int to, int from) {
+    return from > 0 ? static_cast<int>(std::lround(static_cast<double>(value) * to / from)) : to;
+  };
+  if (width < 0 && height < 0) {
+    width = naturalWidth;
+    height = naturalHeight;
+  } else if (width < 0) {
+    width = scaled(height, naturalWidth, naturalHeight);
+  } else if (height < 0) {
+    height = scaled(width, naturalHeight, naturalWidth);
+  }
+  r.setI16(rec::instance::Width19, int16Of(width));
+  r.setI16(rec::instance::Height21, int16Of(height));
   if (HasTagAttr("LOWSRC")) {
     if (TAEHoggetto* low = ImportPicture(GetTagAttr("LOWSRC"))) r.setI32(rec::instance::Picture5, low->Index());
   }
@@ -127,13 +161,20 @@ void HtmlReadContext::ReadImgTag() {
       break;
     }
   }
-  if (HasTagAttr("ALT")) r.setStr(rec::instance::Name, 32, GetTagAttr("ALT").substr(0, 32));
-  static const char* const aligns[] = {"left", "right", "center", "top", "middle", "bottom"};
+  if (HasTagAttr("ALT"))
+    r.setStr(rec::instance::Name, PictureNameCapacity, GetTagAttr("ALT").substr(0, PictureNameCapacity));
   const std::string align = AsciiLowered(GetTagAttr("ALIGN"));
-  for (int i = 0; i < 6; ++i)
-    if (align == aligns[i]) r.setU8(rec::instance::Placement, static_cast<std::uint8_t>(i));
+  for (std::size_t i = 0; i < std::size(PictureAligns); ++i)
+    if (align == PictureAligns[i]) r.setU8(rec::instance::Placement, static_cast<std::uint8_t>(i));
   r.setU8(rec::instance::Byte14, 0);
-  if (TAEHoggetto* made = Register(std::move(instance))) WriteRef(*made);
+  TAEHoggetto* made = Register(std::move(instance));
+  if (made == nullptr) return;
+  // The picture is a character of its paragraph, as a word is: a cell's
+  // paragraph is started for it, and the white space after it is kept.
+  if (ParaChars < 0) StartParagraph();
+  WriteRef(*made);
+  ++ParaChars;
+  BlankPending = false;
 }
 
 void HtmlReadContext::ReadMapTag(std::size_t TagStart) {

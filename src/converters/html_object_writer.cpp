@@ -165,13 +165,18 @@ void HtmlBodyWriter::picture(TAEHoggetto& instance) {
       out += std::string(" align=\"") + PictureAlignNames[placement] + "\"";
     }
   }
-  const std::string alt = TypographicText(r.str(rec::instance::Name, 32));
+  // A name whose length byte passes its 32 characters was never written (the
+  // empty state of the record): the picture has no text.
+  const std::string alt =
+      r.u8(rec::instance::Name) > 32 ? std::string() : TypographicText(r.str(rec::instance::Name, 32));
   if (!alt.empty()) out += " alt=\"" + c_.Attr(alt) + "\"";
   else if (c_.EBook) out += " alt=\"unspecified\"";
   if (rollover) out += " name=\"i" + h + "\"";
   if (anyZoneLink) out += " usemap=\"#ma" + h + "\"";
   if (low) out += " lowsrc=\"" + c_.Attr(c_.FileName(low)) + "\"";
-  out += " width=\"" + num(r.i16(rec::instance::Width19)) + "\" height=\"" + num(r.i16(rec::instance::Height21)) + "\"";
+  // A size not stored (negative) is left to the browser: the picture's own.
+  if (const int width = r.i16(rec::instance::Width19); width >= 0) out += " width=\"" + num(width) + "\"";
+  if (const int height = r.i16(rec::instance::Height21); height >= 0) out += " height=\"" + num(height) + "\"";
   out += c_.OwnCodeAfterBlank(instance);
   out += " />";
   if (ownLink) out += "</a>";

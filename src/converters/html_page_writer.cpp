@@ -307,6 +307,13 @@ std::string browsePageFile(HtmlPageContext& ctx, bool next) {
   return target && !target->IsDeleted() ? ctx.FileName(target, HtmlNameMode::Site) : std::string();
 }
 
+// The link's own code for its tag. A page's code is its head code (meta
+// elements, scripts), which belongs in that page's own head: a link to the
+// page takes none of it. Links of the other kinds keep their code for the tag.
+std::string linkOwnCode(HtmlPageContext& ctx, const TAEHoggetto& link) {
+  return link.Kind() == TOggettiHel::testoHtml ? std::string() : ctx.OwnCodeAfterBlank(link);
+}
+
 } // namespace
 
 std::string LinkHref(HtmlPageContext& ctx, TAEHoggetto& link) {
@@ -351,7 +358,7 @@ std::string LinkHref(HtmlPageContext& ctx, TAEHoggetto& link) {
       default: break;
     }
   }
-  out += ctx.OwnCodeAfterBlank(link);
+  out += linkOwnCode(ctx, link);
   return out;
 }
 
@@ -401,7 +408,7 @@ std::string LinkOnClick(HtmlPageContext& ctx, TAEHoggetto& link) {
       default: break;
     }
   }
-  out += ctx.OwnCodeAfterBlank(link);
+  out += linkOwnCode(ctx, link);
   return out;
 }
 

@@ -40,6 +40,10 @@ struct HtmlTableReading {
   // which the empty cells after it that keep the columns in line take too.
   int CellSpan = 1;
   std::int32_t CellBackground = -1;
+  // Where the "<T>" that closes the current row's last cell stands in the
+  // markup (npos when the row has none yet, or is over): a cell past the
+  // table's columns moves it after itself, and so runs on in that cell.
+  std::size_t RowCellEnd = std::string::npos;
 };
 
 // The next place of a text in the source from a position on, remembered so
@@ -145,6 +149,8 @@ class HtmlReadContext {
   long long LostChars = 0;
   // Tables that went on in a new table, the file holding no more cells.
   int SplitTables = 0;
+  // Cells past a table's 50th column, run on inside their row's last cell.
+  long long FoldedCells = 0;
   // The references of a text (the title) decoded into the code page.
   std::string DecodeText(const std::string& Text);
 

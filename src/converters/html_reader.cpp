@@ -84,6 +84,7 @@ HtmlReadResult HtmlReadContext::TakeResult() {
   r.Tokens = Tokens;
   r.LostChars = LostChars;
   r.SplitTables = SplitTables;
+  r.FoldedCells = FoldedCells;
   r.Completed = !Stopped;
   r.Error = Error;
   return r;

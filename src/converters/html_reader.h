@@ -108,6 +108,8 @@ struct HtmlReadResult {
   // Tables too large for the hypertext's file, each cut into tables of the
   // rows it holds (how many cuts).
   int SplitTables = 0;
+  // Cells past a table's 50th column, each run on inside its row's last cell.
+  long long FoldedCells = 0;
   bool Completed = true;
   QString Error;
 };

@@ -120,6 +120,8 @@ class BodyReader {
   void rowTag();
   void cellTag();
   void cellEnd();
+  // Writes the "<T>" that closes a cell, the last of its row so far.
+  void closeCell(HtmlTableReading& t);
   void rowEnd();
   void tableEnd();
   // A table that the hypertext's file could not hold with one more row goes
@@ -509,6 +511,7 @@ void BodyReader::rowTag() {
   if (t == nullptr) return;
   c_.ParseTagAttributes(c_.Pos + 1);
   t->CellsInRow = 0;
+  t->RowCellEnd = std::string::npos;
   t->RowBackground = backgroundOf(c_, -1);
 }
 
@@ -558,10 +561,17 @@ void BodyReader::cellEnd() {
   ++t->CellsInRow;
   if (firstRow) r.setU8(rec::table::Columns, byteOf(std::min(t->CellsInRow, MaxTableColumns)));
   if (c_.ParaChars < 0) c_.StartParagraph();
-  // Surplus cells of a longer row run on inside the row's last cell.
   if (t->CellsInRow <= r.u8(rec::table::Columns)) {
-    c_.Markup += "<T>";
-    c_.ParaChars = -1;
+    closeCell(*t);
+  } else {
+    // Surplus cells of a longer row run on inside the row's last cell (a
+    // table holds 50 columns at most; the cells past them are counted for
+    // the report).
+    if (t->CellsInRow > MaxTableColumns) ++c_.FoldedCells;
+    if (t->RowCellEnd != std::string::npos && c_.Markup.compare(t->RowCellEnd, 3, "<T>") == 0) {
+      c_.Markup.erase(t->RowCellEnd, 3);
+      closeCell(*t);
+    }
   }
   // A cell spanning columns is followed by empty cells in the columns it
   // covers, so that the cells after it stay under their headings.
@@ -579,8 +589,15 @@ void BodyReader::cellEnd() {
     }
     ++t->CellsInRow;
     t->Cells.push_back(t->CellBackground);
-    c_.Markup += "<Z S0 ><T>";
+    c_.Markup += "<Z S0 >";
+    closeCell(*t);
   }
+}
+
+void BodyReader::closeCell(HtmlTableReading& t) {
+  t.RowCellEnd = c_.Markup.size();
+  c_.Markup += "<T>";
+  c_.ParaChars = -1;
 }
 
 void BodyReader::rowEnd() {
@@ -591,6 +608,7 @@ void BodyReader::rowEnd() {
   const int rows = r.u8(rec::table::Rows);
   if (rows > 0) fillers(columns - t->CellsInRow, "<Z S0 ><patchtr><T>");
   t->CellsInRow = columns;
+  t->RowCellEnd = std::string::npos;
   r.setU8(rec::table::Rows, byteOf(std::min(rows + 1, MaxTableRows)));
   c_.ParaChars = -1;
   if (!c_.RoundTrip && columns > 0 && (rows + 1 >= MaxTableRows || (rows + 2) * columns > MaxTableCells))
@@ -643,6 +661,7 @@ void BodyReader::tableEnd() {
     r.setU8(rec::table::Rows, 1);
   }
   t->CellsInRow = columns;
+  t->RowCellEnd = std::string::npos;
   fillers(t->PendingCells, "<Z S1 ><patchm><T>", false);
   t->PendingCells = 0;
   c_.States.PopTag(THtmlTagKind::htTable);

@@ -16,6 +16,7 @@
 #include "foundation/program_role.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
+#include "platform/paths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -411,7 +412,13 @@ void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) 
                                           : nullptr;
       if (picture) name = picture->GetFileName();
     }
-    name = QFileInfo(QString::fromLocal8Bit(name.c_str())).completeBaseName().toLocal8Bit().toStdString();
+    // The bitmap is named without a folder, wherever the stored name came
+    // from (a name written on Windows may hold one with back-slashes): the
+    // help compiler looks for it beside the project.
+    name = QFileInfo(platform::safeBaseName(QString::fromLocal8Bit(name.c_str())))
+               .completeBaseName()
+               .toLocal8Bit()
+               .toStdString();
     if (name.empty()) name = "picture" + std::to_string(instance.Index());
     name += ".bmp";
     out += "\\{bmc " + RtfEscape(name) + "\\}";

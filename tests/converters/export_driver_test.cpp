@@ -14,8 +14,9 @@
 #include "foundation/option_store.h"
 
 #include <QDir>
-#include <memory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <memory>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,57 @@ TEST_F(ExportDriverTest, HelpProjectsFollowTheSite) {
   EXPECT_TRUE(outcome.Report.isEmpty()) << outcome.Report.join(u'\n').toStdString();
   for (const char* name : {"guida.hs", "Map.jhm", "Index.xml", "TOC.xml"})
     EXPECT_TRUE(exists(QLatin1String(name))) << name;
+}
+
+// The help projects name every file relative to their folder, as the help
+// compilers read them: the folder moved elsewhere still holds every file its
+// project, contents, index, map and help set name, and no file names the
+// folder it was written in.
+TEST_F(ExportDriverTest, HelpProjectsNameTheirFilesRelativeToTheirFolder) {
+  aeh::PageTreeObject(doc)->SetContent(WriteOrderLines({{1, 0, "x"}, {1, 1, "x"}, {1, 2, "x"}}) + QByteArray(1, '\0'));
+  TAEHoggetto* keyword = addObject(doc, TOggettiHel::keyword);
+  keyword->SetName("prezzi");
+  aeh::ObjectByRef(doc, refs[1])->Record().setI32(rec::page::Keywords, keyword->Index());
+  ASSERT_TRUE(run(ExportFormat::HtmlHelp, QStringLiteral("guida.chm")).Ok);
+  ASSERT_TRUE(run(ExportFormat::JavaHelp, QStringLiteral("guida.jar")).Ok);
+  ASSERT_TRUE(run(ExportFormat::WinHelp, QStringLiteral("guida.rtf")).Ok);
+
+  QTemporaryDir elsewhere;
+  const QDir moved(elsewhere.filePath(QStringLiteral("progetto")));
+  ASSERT_TRUE(QDir().mkpath(moved.path()));
+  const QStringList written = QDir(root.path()).entryList(QDir::Files);
+  for (const QString& name : written) ASSERT_TRUE(QFile::copy(root.filePath(name), moved.filePath(name))) << name.toStdString();
+  for (const QString& name : written) {
+    const QByteArray bytes = fileBytes(moved.filePath(name));
+    for (const QString& folder : {root.path(), QDir(root.path()).canonicalPath()})
+      EXPECT_FALSE(bytes.contains(folder.toLocal8Bit())) << name.toStdString() << " names the export folder";
+  }
+  // The names a file gives, each of which must stand beside it, exactly so.
+  auto expectBeside = [&](const QString& file, const QStringList& names) {
+    EXPECT_FALSE(names.isEmpty()) << file.toStdString();
+    for (const QString& name : names)
+      EXPECT_TRUE(QDir(moved).entryList(QDir::Files).contains(name)) << file.toStdString() << " names " << name.toStdString();
+  };
+  auto captured = [&](const QString& file, const char* pattern) {
+    QStringList found;
+    const QString text = QString::fromLatin1(fileBytes(moved.filePath(file)));
+    const QRegularExpression expression(QString::fromLatin1(pattern), QRegularExpression::MultilineOption);
+    for (auto it = expression.globalMatch(text); it.hasNext();) found << it.next().captured(1);
+    return found;
+  };
+
+  const QString project = QString::fromLatin1(fileBytes(moved.filePath(QStringLiteral("guida.HHP"))));
+  for (const char* line : {"Compiled file=guida.chm\r\n", "Contents file=guida.HHC\r\n", "Index file=guida.HHK\r\n",
+                           "Error log file=guidaLOGFILE.txt\r\n", "Default topic=g_index.html\r\n"})
+    EXPECT_TRUE(project.contains(QLatin1String(line))) << line << project.toStdString();
+  expectBeside(QStringLiteral("guida.HHP"), captured(QStringLiteral("guida.HHP"), "^(?:Contents|Index) file=(.+)\r$"));
+  expectBeside(QStringLiteral("guida.HHP"), captured(QStringLiteral("guida.HHP"), "^(g[^\r\n]*\\.html)\r$"));
+  for (const QString& list : {QStringLiteral("guida.HHC"), QStringLiteral("guida.HHK")})
+    expectBeside(list, captured(list, "<param name=\"Local\" value=\"([^\"]+)\">"));
+  expectBeside(QStringLiteral("guida.hs"), captured(QStringLiteral("guida.hs"), "(?:location=\"|<data>)([^\"<]+)"));
+  expectBeside(QStringLiteral("Map.jhm"), captured(QStringLiteral("Map.jhm"), "url=\"([^\"]+)\""));
+  expectBeside(QStringLiteral("guida.HPJ"), captured(QStringLiteral("guida.HPJ"), "^\\[FILES\\]\r\n([^\r]+)"));
+  EXPECT_EQ(captured(QStringLiteral("guida.CNT"), "^:Base (.+)\r$"), QStringList{QStringLiteral("guida.hlp")});
 }
 
 // A file of the export that cannot be written (here a folder stands where

@@ -203,6 +203,49 @@ TEST_F(HtmlPageTest, ALinkIsClosedAndReopenedAroundAnAnchor) {
   EXPECT_NE(b.find(open + "a<b>b</b></a><a name=\"an7\"></a>" + open + "<b>c</b></a><b>d"), std::string::npos) << b;
 }
 
+// A page's code is its head code: it goes into that page's head alone, never
+// into the tags of the links, zones, buttons and rollovers that lead to it; a
+// special link's code still goes into its tag.
+TEST_F(HtmlPageTest, APagesHeadCodeStaysInItsOwnHead) {
+  const std::string code = "<meta name=\"autore\" content=\"Ada\">\r\n<script>var storedTheme = 1;</script>";
+  TAEHoggetto* target = addPage(doc, "<Z S0 >arrivo");
+  target->SetAttrBlock(QByteArray(4, '\0') + bytes(code));
+  TAEHoggetto* special = speclink(1, 5, target);
+  special->SetAttrBlock(QByteArray(4, '\0') + bytes("title=\"vai\""));
+  TAEHoggetto* button = addObject(doc, TOggettiHel::bottoneCGI, 1);
+  button->Record().setI32(rec::field::ButtonPicture, -1);
+  button->Record().setI32(rec::field::ButtonTarget, target->GetRef());
+  button->Record().setStr(97, 79, "Vai");
+  TAEHoggetto* main = picture();
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+  instance->Record().setI32(rec::instance::Picture, main->Index());
+  instance->Record().setI32(rec::instance::Picture5, -1);
+  instance->Record().setI32(rec::instance::Rollover, picture()->Index());
+  SetZoneEntryAt(instance->Record(), 0, MakeZoneEntry(target->GetRef(), QRect(1, 2, 3, 4)));
+
+  const std::string file = "site_" + IntToHexLower(static_cast<std::uint32_t>(target->Index()), 6) + ".html";
+  const std::string html = write("<Z S0 >" + marker(target->GetRef()) + "indietro<%> " + marker(special->GetRef()) +
+                                 "speciale<%>" + marker(button->GetRef()) + marker(instance->GetRef()));
+  EXPECT_NE(html.find("<a class=\"s0\" href=\"" + file + "\">indietro</a>"), std::string::npos) << html;
+  const std::string secondaryFile = "site-" + file.substr(5);
+  EXPECT_NE(html.find("<a class=\"s0\" href=\"" + secondaryFile + "\" title=\"vai\">speciale</a>"), std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<area coords=\"1,2,4,6\" href=\"" + file + "\">"), std::string::npos) << html;
+  EXPECT_NE(html.find("onClick=\"javascript:location='" + file + "'\" />"), std::string::npos) << html;
+  EXPECT_EQ(html.find("storedTheme"), std::string::npos) << html;
+  EXPECT_EQ(html.find("autore"), std::string::npos) << html;
+
+  // The page's own head holds its code once; the rollover's link to the page
+  // itself takes none of it.
+  TAEHoggetto* self = addPage(doc, "<Z S0 >" + marker(instance->GetRef()));
+  self->SetAttrBlock(QByteArray(4, '\0') + bytes(code));
+  const std::string own = write(*self);
+  const std::size_t at = own.find(code);
+  ASSERT_NE(at, std::string::npos) << own;
+  EXPECT_LT(at, own.find("</head>"));
+  EXPECT_EQ(own.find("storedTheme", at + code.size()), std::string::npos) << own;
+}
+
 TEST_F(HtmlPageTest, SpecialLinkButtonsGoWhereTheirLinkLeads) {
   TAEHoggetto* target = addPage(doc, "<Z S0 >t");
   TAEHoggetto* button = addObject(doc, TOggettiHel::bottoneCGI, 1);
@@ -264,6 +307,24 @@ TEST_F(HtmlPageTest, ARolloverWithoutALinkIsWrappedInALinkToItsPage) {
   EXPECT_NE(html.find("OxelP_0.src=\"site_i"), std::string::npos);
   EXPECT_NE(html.find("function OxelF_over"), std::string::npos);
   EXPECT_EQ(media.size(), 2u);
+}
+
+// A picture whose size or text was never stored (the record's empty state)
+// is written at the picture's own size and without a text.
+TEST_F(HtmlPageTest, APictureWithoutStoredSizeOrTextLeavesThemOut) {
+  TAEHoggetto* main = picture();
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+  instance->Record().setI32(rec::instance::Picture, main->Index());
+  instance->Record().setU8(rec::instance::Placement, 5);
+  const std::string file = "site_i" + IntToHexLower(static_cast<std::uint32_t>(main->Index()), 6) + ".jpg";
+  const std::string markup = "<Z S0 >a " + marker(instance->GetRef()) + "b";
+  EXPECT_NE(body(markup).find("a <img src=\"" + file + "\" border=\"0\" align=\"bottom\" />b"), std::string::npos)
+      << body(markup);
+  instance->Record().setI16(rec::instance::Width19, 40);
+  instance->Record().setI16(rec::instance::Height21, 0);
+  instance->Record().setStr(rec::instance::Name, 32, "Foto");
+  EXPECT_NE(body(markup).find(" align=\"bottom\" alt=\"Foto\" width=\"40\" height=\"0\" />"), std::string::npos)
+      << body(markup);
 }
 
 TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {

@@ -302,8 +302,8 @@ TEST_F(HtmlReaderTest, TablesAndTheirRepairs) {
       {"missing last tr gets fillers", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></table>",
        {"<Z S1 ><patchc><T>"}, 2, 2},
       {"table and its end at once", "<table></table>", {"<T>"}, 1, 1},
-      {"surplus cells close no cell", "<table><tr><td>a</td></tr><tr><td>b</td><td>c</td></tr></table>",
-       {"b<T>", "c"}, 2, 1},
+      {"surplus cells run on in the row's last cell",
+       "<table><tr><td>a</td></tr><tr><td>b</td><td>c</td></tr></table>", {"b" + c1 + Font0 + "c<T>"}, 2, 1},
   };
   for (const Case& c : cases) {
     const std::string markup = read(c.html);
@@ -457,6 +457,57 @@ TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
   }
   EXPECT_EQ(zones, 30);
   EXPECT_EQ(read("<img src=\"missing.gif\">x"), "[i] x");
+}
+
+// Every picture of the text stands in its line: ALIGN gives its alignment
+// (an unknown one, or none, stands it on the baseline as HTML does), WIDTH
+// and HEIGHT its size (one alone scales the other, none leaves the picture's
+// own), ALT its name (none leaves it without).
+TEST_F(HtmlReaderTest, APictureStandsInItsLineWithItsAlignmentSizeAndText) {
+  picture("p.jpg");  // 4 x 3
+  const struct {
+    const char* attributes;
+    int placement;
+    int width, height;
+    const char* name;
+  } rows[] = {
+      {"", 5, 4, 3, ""},
+      {" align=\"left\"", 0, 4, 3, ""},
+      {" align=\"Right\"", 1, 4, 3, ""},
+      {" align=\"center\"", 2, 4, 3, ""},
+      {" align=\"TOP\"", 3, 4, 3, ""},
+      {" align=\"middle\"", 4, 4, 3, ""},
+      {" align=\"bottom\"", 5, 4, 3, ""},
+      {" align=\"absmiddle\"", 5, 4, 3, ""},
+      {" width=\"8\"", 5, 8, 6, ""},
+      {" height=\"9\"", 5, 12, 9, ""},
+      {" width=\"10\" height=\"20\" alt=\"Una foto\"", 5, 10, 20, "Una foto"},
+      {" alt=\"\"", 5, 4, 3, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.attributes);
+    const std::string markup = read(std::string("<p>prima <img src=\"p.jpg\"") + row.attributes + "> dopo</p>");
+    TAEHoggetto* instance = objectOf(markup);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->Kind(), TOggettiHel::immagineNew);
+    const ObjectRecord& r = instance->Record();
+    EXPECT_FALSE(instance->IsFloatingImage());
+    EXPECT_EQ(r.u8(rec::instance::Placement), row.placement);
+    EXPECT_EQ(r.i16(rec::instance::Width15), 4);
+    EXPECT_EQ(r.i16(rec::instance::Height17), 3);
+    EXPECT_EQ(r.i16(rec::instance::Width19), row.width);
+    EXPECT_EQ(r.i16(rec::instance::Height21), row.height);
+    EXPECT_EQ(r.u8(rec::instance::Name), std::string(row.name).size());
+    EXPECT_EQ(r.str(rec::instance::Name, 32), row.name);
+    EXPECT_NE(markup.find("prima <$"), std::string::npos) << markup;
+    EXPECT_NE(markup.find("> dopo"), std::string::npos) << "the blank after it stays: " << markup;
+  }
+  // In a table cell it stands in the cell's paragraph.
+  const std::string cell = read("<table><tr><td><img src=\"p.jpg\"> a</td></tr></table>");
+  const std::size_t at = cell.find("<$10");
+  ASSERT_NE(at, std::string::npos) << cell;
+  EXPECT_LT(cell.find("<Z S1 "), at) << cell;
+  EXPECT_EQ(cell.substr(at + 11, 4), " a<T") << cell;
 }
 
 TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {

@@ -37,6 +37,26 @@ QByteArray dataPng(QColor colour) {
 
 int occurrences(const QByteArray& text, const QByteArray& what) { return static_cast<int>(text.count(what)); }
 
+// The cells of a table's markup from a place on, each its text without tags
+// and blanks, "|" between its paragraphs.
+std::vector<std::string> cellTexts(const std::string& text, std::size_t from) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text.compare(i, 3, "<T>") == 0) {
+      cells.push_back(cell);
+      cell.clear();
+      i += 2;
+    } else if (text[i] == '<') {
+      if (text.compare(i, 2, "<Z") == 0 && !cell.empty()) cell += "|";
+      i = text.find('>', i);
+    } else if (text[i] != ' ') {
+      cell += text[i];
+    }
+  }
+  return cells;
+}
+
 class ImportStructure : public ::testing::Test {
  protected:
   ImportStructure() {
@@ -181,6 +201,10 @@ TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) 
     EXPECT_NE(text.find(cell), std::string::npos) << cell;
   ASSERT_EQ(port.reported.size(), 1);
   EXPECT_TRUE(port.reported[0].contains(QStringLiteral("Tabelle troppo grandi"))) << port.reported[0].toStdString();
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("unite all'ultima cella della loro riga (quante celle):\n") +
+                                        QDir::cleanPath(root.filePath(QStringLiteral("grande.htm"))) +
+                                        QStringLiteral(": 75000")))
+      << port.reported[0].toStdString();
   // A save loads the written file again: the page is a new object after it.
   const int index = imported->Index();
   EXPECT_TRUE(aeh::SaveToFile(doc, root.filePath(QStringLiteral("grande.aeh"))));
@@ -188,6 +212,47 @@ TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) 
   TAEHset& back = *backHandle;
   ASSERT_TRUE(aeh::LoadFromFile(back, root.filePath(QStringLiteral("grande.aeh"))));
   EXPECT_NE(ContentText(*aeh::ObjectAt(back, PageKind, index)).find("r299c299"), std::string::npos);
+}
+
+// A table holds 50 columns: the cells past the fiftieth run on inside their
+// row's last cell, and the report says so for each file, counting them.
+TEST_F(ImportStructure, CellsPastTheFiftiethColumnAreKeptInTheLastCellAndReported) {
+  auto row = [](int cells, char name) {
+    QByteArray html = "<tr>";
+    for (int c = 0; c < cells; ++c) html += "<td>" + QByteArray(1, name) + QByteArray::number(c) + "</td>";
+    return html + "</tr>";
+  };
+  const QString wide = write(QStringLiteral("larga.htm"),
+                             "<html><body><table>" + row(53, 'a') + row(51, 'b') + row(50, 'c') + "</table></body></html>");
+  const QString narrow = write(QStringLiteral("stretta.htm"),
+                               "<html><body><table>" + row(50, 'd') + row(52, 'e') + "</table></body></html>");
+  const int first = html.ImportFiles({wide, narrow}, true);
+  ASSERT_GE(first, 0);
+  // The last row's surplus stays in the table, in its last cell.
+  const std::string second = ContentText(*aeh::ObjectAt(doc, PageKind, first + 1));
+  EXPECT_NE(second.find("e49<Z S1 A0 >"), std::string::npos) << second.substr(second.find("e48"));
+  EXPECT_LT(second.find("e51"), second.rfind("<T>")) << second.substr(second.find("e48"));
+  const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 50);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 3);
+  const std::string text = ContentText(*aeh::ObjectAt(doc, PageKind, first));
+  const std::vector<std::string> cells = cellTexts(text, text.find("a0"));
+  ASSERT_GE(cells.size(), 150u) << text;
+  // Each row's last cell holds its own text and that of the cells past it.
+  EXPECT_EQ(cells[48], "a48");
+  EXPECT_EQ(cells[49], "a49|a50|a51|a52");
+  EXPECT_EQ(cells[50], "b0");
+  EXPECT_EQ(cells[99], "b49|b50");
+  EXPECT_EQ(cells[100], "c0");
+  EXPECT_EQ(cells[149], "c49");
+  ASSERT_EQ(port.reported.size(), 1);
+  const QString& report = port.reported[0];
+  EXPECT_TRUE(report.startsWith(QStringLiteral("Tabelle con più di 50 colonne: le celle oltre la cinquantesima colonna "
+                                               "sono state unite all'ultima cella della loro riga (quante celle):\n") +
+                                QDir::cleanPath(wide) + QStringLiteral(": 4\n") + QDir::cleanPath(narrow) +
+                                QStringLiteral(": 2")))
+      << report.toStdString();
 }
 
 TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadings) {
@@ -201,24 +266,11 @@ TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadin
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
-  std::vector<std::string> cells;
-  std::string cell;
   const std::string text = ContentText(*page);
-  for (std::size_t i = text.find("Nome"); i < text.size(); ++i) {
-    if (text.compare(i, 3, "<T>") == 0) {
-      cells.push_back(cell);
-      cell.clear();
-      i += 2;
-    } else if (text[i] == '<') {
-      i = text.find('>', i);
-    } else if (text[i] != ' ') {
-      cell += text[i];
-    }
-  }
+  const std::vector<std::string> cells = cellTexts(text, text.find("Nome"));
   const std::vector<std::string> expected = {"Nome", "Anni", "Citta", "Unito", "",  "Roma",
-                                             "Totale", "",   "",      "Lungo", "",  ""};
-  EXPECT_EQ(cells, expected) << text;
-  EXPECT_NE(text.find("oltre"), std::string::npos) << "a cell past the columns is not lost";
+                                             "Totale", "",   "",      "Lungo", "",  "oltre"};
+  EXPECT_EQ(cells, expected) << "a cell past the columns runs on in its row's last cell: " << text;
   const std::vector<std::int32_t> codes = CellBackgroundCodes(table->ContentBytes(), 12);
   ASSERT_GE(codes.size(), 5u);
   EXPECT_EQ(codes[3] & 0xFFFFFF, codes[4] & 0xFFFFFF) << "the spanned column takes the cell's colour";

@@ -4,14 +4,18 @@
 // loaded pages (href, src, background) must name a file that the export
 // wrote under its folder, and the search page must find a word of a page.
 // One screenshot per kind of page is checked for content and, with
-// QUILLORY_LOOK_DIR set, kept for a person to look at.
+// QUILLORY_LOOK_DIR set, kept for a person to look at. Pages imported from
+// HTML files are exported and loaded too: their head code runs in their own
+// page alone, and their pictures stand in their lines.
 
 #include "converters/export_driver.h"
 #include "converters/html_export.h"
+#include "converters/import_driver.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/record_layout.h"
 #include "site_documents.h"
 #include "test_support.h"
 
@@ -149,19 +153,12 @@ QStringList localAddresses(const QString& dom) {
   return found;
 }
 
-class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
+// A document exported as a whole site into the work folder, for the browser.
+class BrowserExport : public ::testing::Test {
  protected:
   void SetUp() override {
     program_ = chromium();
     if (program_.isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
-    const StoredSite& site = GetParam();
-    if (site.build && qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      aeh::DocumentHandle freshHandle = aeh::MakeDocument();
-      TAEHset& fresh = *freshHandle;
-      site.build(fresh);
-      ASSERT_TRUE(aeh::SaveToFile(fresh, fixturePath(site.name)));
-    }
-    ASSERT_TRUE(aeh::LoadFromFile(doc_, fixturePath(site.name))) << site.name;
   }
 
   // The whole document exported as a site into the work folder.
@@ -180,6 +177,30 @@ class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
     }
     return RunExport(doc_, ExportConverters{&html_, &rtf_, &text_}, request, {});
   }
+  // The exported file of a page and its address.
+  QString pageFile(const TAEHoggetto& page) {
+    return work_.filePath(QStringLiteral("site/")) +
+           QString::fromStdString(html_.GetObjectFileName(&page, HtmlNameMode::Site));
+  }
+  // The page as the browser leaves it after its scripts ran.
+  Loaded load(const TAEHoggetto& page, const QString& profile) {
+    return runBrowser(program_, QUrl::fromLocalFile(pageFile(page)).toString(), work_.filePath(profile),
+                      {QStringLiteral("--dump-dom")});
+  }
+  // A screenshot of the page, kept under QUILLORY_LOOK_DIR for a person to look at.
+  QImage screenshot(const TAEHoggetto& page, const QString& name) {
+    const QString shot = work_.filePath(name + QStringLiteral(".png"));
+    const bool finished =
+        runBrowser(program_, QUrl::fromLocalFile(pageFile(page)).toString(), work_.filePath(name),
+                   {QStringLiteral("--screenshot=") + shot, QStringLiteral("--window-size=800,600"),
+                    QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=1")})
+            .finished;
+    EXPECT_TRUE(finished);
+    QImage image(shot);
+    const QString look = qEnvironmentVariable("QUILLORY_LOOK_DIR");
+    if (!look.isEmpty() && !image.isNull()) image.save(QDir(look).filePath(name + QStringLiteral(".png")));
+    return image;
+  }
 
   QString program_;
   QTemporaryDir work_;
@@ -189,6 +210,22 @@ class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
   TAEHtortf rtf_;
   TAEHtoTxt text_;
   CannedAnswers answers_;
+};
+
+class SiteInBrowser : public BrowserExport, public ::testing::WithParamInterface<StoredSite> {
+ protected:
+  void SetUp() override {
+    BrowserExport::SetUp();
+    if (IsSkipped()) return;
+    const StoredSite& site = GetParam();
+    if (site.build && qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
+      aeh::DocumentHandle freshHandle = aeh::MakeDocument();
+      TAEHset& fresh = *freshHandle;
+      site.build(fresh);
+      ASSERT_TRUE(aeh::SaveToFile(fresh, fixturePath(site.name)));
+    }
+    ASSERT_TRUE(aeh::LoadFromFile(doc_, fixturePath(site.name))) << site.name;
+  }
 };
 
 TEST_P(SiteInBrowser, EveryPageLoadsWithoutErrorsAndNamesOnlyFilesOfTheSite) {
@@ -291,6 +328,125 @@ TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
   const QString look = qEnvironmentVariable("QUILLORY_LOOK_DIR");
   if (!look.isEmpty())
     image.save(QDir(look).filePath(QStringLiteral("site_") + QString::fromLatin1(GetParam().name) + QStringLiteral(".png")));
+}
+
+// HTML files of a folder imported as pages, as an author's old site would be.
+class ImportedSiteInBrowser : public BrowserExport {
+ protected:
+  class QuietWindow : public ImportWindow {
+   public:
+    bool ImportProgress(int, int, int) override { return true; }
+    bool AskYesNo(const QString&) override { return true; }
+    void ReportError(const QString& text) override { reported << text; }
+    QStringList reported;
+  };
+
+  void SetUp() override {
+    BrowserExport::SetUp();
+    plainStyleZero(doc_, "Arial");
+  }
+  QString write(const QString& name, const QByteArray& bytes) const {
+    const QString file = work_.filePath(QStringLiteral("old/") + name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeFile(file, bytes);
+    return file;
+  }
+  // The pages the files became, in the files' order.
+  std::vector<TAEHoggetto*> import(const QStringList& files) {
+    ImportRequest request;
+    request.Format = ImportFormat::Html;
+    request.Files = files;
+    QuietWindow window;
+    const ImportOutcome outcome = RunImport(doc_, ImportConverters{&html_, &rtf_, &text_}, std::move(request), window);
+    std::vector<TAEHoggetto*> pages;
+    for (const int index : outcome.NewPages) pages.push_back(aeh::ObjectAt(doc_, PageKind, index));
+    return pages;
+  }
+};
+
+// The head of a page (its meta elements, its scripts) belongs to that page:
+// a link to it is a whole tag with its own text, and the page that links
+// runs none of the other page's script.
+TEST_F(ImportedSiteInBrowser, AHeadsCodeRunsInItsOwnPageAloneAndTheLinksToItStayWhole) {
+  const QString first = write(QStringLiteral("prima.htm"),
+                              "<html><head><title>Prima</title></head><body><p>Torna <a href=\"seconda.htm\">indietro</a> "
+                              "alla seconda.</p></body></html>");
+  const QString second = write(QStringLiteral("seconda.htm"),
+                               "<html><head><title>Seconda</title><meta name=\"autore\" content=\"Ada\">\n"
+                               "<script>var storedTheme = 1; document.documentElement.setAttribute('data-tema', "
+                               "'seconda');</script></head><body><p>Seconda pagina</p></body></html>");
+  const std::vector<TAEHoggetto*> pages = import({first, second});
+  ASSERT_EQ(pages.size(), 2u);
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+
+  const QString secondName = QFileInfo(pageFile(*pages[1])).fileName();
+  const QString firstBytes = QString::fromLatin1(fileBytes(pageFile(*pages[0])));
+  const QString secondBytes = QString::fromLatin1(fileBytes(pageFile(*pages[1])));
+  EXPECT_TRUE(firstBytes.contains(QStringLiteral("<a class=\"s0\" href=\"") + secondName + QStringLiteral("\">indietro</a>")))
+      << firstBytes.toStdString();
+  EXPECT_FALSE(firstBytes.contains(QLatin1String("storedTheme"))) << firstBytes.toStdString();
+  EXPECT_FALSE(firstBytes.contains(QLatin1String("autore"))) << firstBytes.toStdString();
+  EXPECT_EQ(secondBytes.count(QLatin1String("storedTheme")), 1) << secondBytes.toStdString();
+  EXPECT_EQ(secondBytes.count(QLatin1String("name=\"autore\"")), 1) << secondBytes.toStdString();
+  EXPECT_LT(secondBytes.indexOf(QLatin1String("storedTheme")), secondBytes.indexOf(QLatin1String("</head>")));
+
+  const Loaded linking = load(*pages[0], QStringLiteral("prima"));
+  ASSERT_TRUE(linking.finished);
+  static const QRegularExpression anchor(QStringLiteral("<a [^>]*>([^<]*)</a>"));
+  QStringList texts;
+  for (auto it = anchor.globalMatch(linking.dom); it.hasNext();) texts << it.next().captured(1);
+  EXPECT_EQ(texts, QStringList{QStringLiteral("indietro")}) << linking.dom.toStdString();
+  EXPECT_FALSE(linking.dom.contains(QLatin1String("data-tema"))) << linking.dom.toStdString();
+  EXPECT_FALSE(linking.dom.contains(QLatin1String("storedTheme"))) << linking.dom.toStdString();
+
+  const Loaded linked = load(*pages[1], QStringLiteral("seconda"));
+  ASSERT_TRUE(linked.finished);
+  EXPECT_TRUE(linked.dom.contains(QLatin1String("data-tema=\"seconda\""))) << linked.dom.toStdString();
+  for (const Loaded* page : {&linking, &linked})
+    for (const QString& line : page->console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
+}
+
+// The smallest rectangle of pixels of the colour; empty when there is none.
+QRect areaOf(const QImage& image, QRgb colour) {
+  QRect area;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) area |= QRect(x, y, 1, 1);
+  return area;
+}
+
+// A picture without ALIGN, size or text stands in its line at its own size,
+// after the words before it, and has no made-up text.
+TEST_F(ImportedSiteInBrowser, APictureWithoutAlignStaysInItsLineAtItsOwnSize) {
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(QDir().mkpath(work_.filePath(QStringLiteral("old"))));
+  ASSERT_TRUE(red.save(work_.filePath(QStringLiteral("old/rosso.png")), "PNG"));
+  const QString page = write(QStringLiteral("figura.htm"),
+                             "<html><body><p>Una riga di testo prima <img src=\"rosso.png\"> e dopo la figura.</p>"
+                             "<p>Seconda riga di testo.</p></body></html>");
+  const std::vector<TAEHoggetto*> pages = import({page});
+  ASSERT_EQ(pages.size(), 1u);
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+  const QString bytes = QString::fromLatin1(fileBytes(pageFile(*pages[0])));
+  static const QRegularExpression img(QStringLiteral("<img [^>]*>"));
+  const QString tag = img.match(bytes).captured(0);
+  EXPECT_TRUE(tag.contains(QLatin1String("align=\"bottom\"")) && tag.contains(QLatin1String("width=\"40\" height=\"30\"")))
+      << tag.toStdString();
+  for (const char* wrong : {"position:", "-1", "alt=", "\xFF"}) EXPECT_FALSE(tag.contains(QLatin1String(wrong))) << tag.toStdString();
+
+  const QImage shot = screenshot(*pages[0], QStringLiteral("imported_picture"));
+  ASSERT_FALSE(shot.isNull());
+  const QRect picture = areaOf(shot, qRgb(255, 0, 0));
+  EXPECT_EQ(picture.size(), QSize(40, 30)) << picture.x() << "," << picture.y();
+  // Words stand before it on its line: dark pixels left of it, between its top and bottom.
+  bool wordsBefore = false;
+  for (int y = picture.top(); y <= picture.bottom() && !wordsBefore; ++y)
+    for (int x = 0; x < picture.left() && !wordsBefore; ++x) wordsBefore = qGray(shot.pixel(x, y)) < 100;
+  EXPECT_TRUE(wordsBefore) << "the picture at " << picture.x() << "," << picture.y();
+  EXPECT_GT(picture.left(), 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredHypertexts, SiteInBrowser, ::testing::ValuesIn(storedSites),

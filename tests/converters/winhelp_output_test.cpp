@@ -149,6 +149,13 @@ TEST_F(WinHelpTest, PicturesAreReferencesToBitmapsSavedOnce) {
   const std::string name = rtf.substr(at + 6, rtf.find("\\}", at) - at - 6);
   EXPECT_TRUE(QFileInfo(out + QLatin1Char('/') + QString::fromStdString(name)).isFile()) << name;
   EXPECT_EQ(rtf.find("\\pict"), std::string::npos);
+  // A name stored with a Windows folder is referred to without it, as the
+  // bitmap is saved: beside the project.
+  shown->AuxObject()->Record().setStr(rec::picture::FileName, rec::picture::FileNameCapacity,
+                                      "C:\\Immagini\\Logo Rosso.jpg");
+  const std::string named = topic({p->Index()});
+  EXPECT_NE(named.find("\\{bmc Logo Rosso.bmp\\}"), std::string::npos) << named;
+  EXPECT_TRUE(QFileInfo(out + QStringLiteral("/Logo Rosso.bmp")).isFile());
   conv.FEmbedPictures = true;
   EXPECT_NE(topic({p->Index()}).find("{{\\pict\\wmetafile8"), std::string::npos);
 }
