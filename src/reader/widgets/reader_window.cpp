@@ -231,8 +231,12 @@ void TMainForm::ShowEmptyDocument() {
 void TMainForm::setCaptionFromFile() {
   const QString name = CaptionFile == Untitled ? CaptionFile : QFileInfo(CaptionFile).fileName();
   const QString caption = name + QStringLiteral(" - Quillory");
-  setWindowTitle(caption);
+  // The title bar shows the window's title followed by the application's
+  // name unless the title ends with it, as the name is when the title is
+  // set: the name goes first, so that the bar shows this caption alone and
+  // never the file shown before.
   QGuiApplication::setApplicationDisplayName(caption);
+  setWindowTitle(caption);
 }
 
 void TMainForm::RunScheduledShow() {
