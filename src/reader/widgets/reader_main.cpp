@@ -19,8 +19,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QThread>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     form.StartParameters = parameters;
     form.Splash = splash;
     form.ReleaseInstanceKey = [&instance] { instance.release(); };
+    // The reader goes with its window, even one closed (by a signal) before
+    // it was first shown, which would leave no window to end the event loop.
+    form.OnClosing = [] { QCoreApplication::quit(); };
     instance.listen(singleInstanceKey(QStringLiteral("reader")), [&form] {
       if (form.isMinimized()) form.showNormal();
       form.raise();
@@ -86,7 +90,9 @@ int main(int argc, char** argv) {
     // Requests that arrive before the window is up wait for its first show.
     form.PageServer->Start(QCoreApplication::applicationFilePath());
     platform::TerminationSignals endSignals([&form](int) { form.close(); });
-    form.show();
+    // The start-file choice runs in the event loop; the window appears with
+    // the first document's settings applied.
+    QTimer::singleShot(0, &form, [&form] { form.StartUp(); });
     result = app.exec();
   }
   delete splash.data();

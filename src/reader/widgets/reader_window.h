@@ -4,11 +4,12 @@
 // visited-pages history, the recent files, printing, searching, copying,
 // zoom and a read-only remarks pane. Nothing here edits or saves a document.
 //
-// The window is created off-screen and first appears through the scheduled
-// show that the first open (or the empty document) arms: the show applies the
-// document's window settings on a hidden window, then shows the page. The
-// start task, the scheduled show and the splash's end are clients of the
-// shared 100 ms timer.
+// The program starts the window with StartUp, which chooses the start file
+// without showing the window: the window first appears through the scheduled
+// show that the first open (or the empty document) arms, with the document's
+// window settings already applied, so that it is mapped once. Later shows
+// hide it only when its title bar changes. The start task, the scheduled show
+// and the splash's end are clients of the shared 100 ms timer.
 //
 // Links clicked in the editor or handed over by a separate viewer window go
 // through EditorDoLink (reader_links.cpp). The window owns the page server
@@ -146,6 +147,9 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The caption no longer carries the reader's fixed title once a page is
   // shown: later starts no longer find this reader and run on their own.
   std::function<void()> ReleaseInstanceKey;
+  // The window closes: the program's own steps (the reader ends, also when
+  // the window was closed before it was first shown).
+  std::function<void()> OnClosing;
   // Where the screen's size is taken from (tests give their own).
   std::function<QSize()> ScreenSize;
 
@@ -175,7 +179,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The reader mode: every editing item hidden, the editor read-only.
   void EditButtonClick();
   void RunScheduledShow();
-  // The start-file choice, run at the first show.
+  // The start of the window: the start-file choice (FormShow) runs once,
+  // without mapping the window; its scheduled show shows it. A window shown
+  // before (show()) has run it at that show.
+  void StartUp();
+  // The start-file choice, run once at the start.
   void FormShow();
   void StartTaskRun();
   void SplashTaskRun();
