@@ -67,7 +67,8 @@ TEST(SecondStart, TheSecondStartSpeaksOnlyWhenTheRunningReaderCouldNot) {
   const QString file = QStringLiteral("/home/anna/libro.aeh");
   // The running reader opened the file, told of a missing one, or came to
   // the front: nothing more to say.
-  for (const SecondStartAnswer answer : {SecondStartAnswer::Opened, SecondStartAnswer::Missing, SecondStartAnswer::Front})
+  for (const SecondStartAnswer answer :
+       {SecondStartAnswer::Opened, SecondStartAnswer::Missing, SecondStartAnswer::Front})
     EXPECT_EQ(secondStartMessage(true, answer, file), QString());
   EXPECT_EQ(secondStartMessage(true, SecondStartAnswer::Busy, QString()), QString());
   // Busy, or no answer: the user learns why the file did not open.

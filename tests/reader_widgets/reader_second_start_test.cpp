@@ -106,7 +106,8 @@ TEST_F(ReaderSecondStartTest, ALaterStartOpensItsFileInTheRunningReader) {
 
   // Named relative to the later start's folder, with a page.
   EXPECT_EQ(runLaterStart({"secondo.aeh", "/PAGE=2"}), 0);
-  ASSERT_TRUE(waitFor([&] { return aeh::AEHFileName(*form->mainAEHset) == second && form->Editor->MainPageNumber() == 2; }));
+  ASSERT_TRUE(waitFor(
+      [&] { return aeh::AEHFileName(*form->mainAEHset) == second && form->Editor->MainPageNumber() == 2; }));
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->windowTitle(), "secondo.aeh - Quillory");
   EXPECT_EQ(form->RecentFiles, (QStringList{first, second}));

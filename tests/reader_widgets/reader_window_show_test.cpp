@@ -4,6 +4,8 @@
 
 #include "reader_fixture.h"
 
+#include "foundation/widgets/tool_bar.h"
+
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -82,7 +84,10 @@ class ReaderWindowShowTest : public ReaderFixture {
   static bool waitUntilShown(TMainForm& form) {
     QElapsedTimer clock;
     clock.start();
-    auto shown = [&] { return form.isVisible() && form.windowHandle() && form.windowHandle()->isExposed() && form.Editor->MainPageNumber() >= 0; };
+    auto shown = [&] {
+      return form.isVisible() && form.windowHandle() && form.windowHandle()->isExposed() &&
+             form.Editor->MainPageNumber() >= 0;
+    };
     while (!shown() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     settle();
     return shown();

@@ -26,7 +26,8 @@ QString displaySessionTag() {
   const QString platform = QGuiApplication::platformName();
   QString display;
   if (platform == QLatin1String("xcb")) display = qEnvironmentVariable("DISPLAY");
-  else if (platform.startsWith(QLatin1String("wayland"))) display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+  else if (platform.startsWith(QLatin1String("wayland")))
+    display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
   QString tag = platform.isEmpty() ? QStringLiteral("none") : platform;
   if (!display.isEmpty()) tag += QLatin1Char('-') + display;
   return tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
