@@ -1,11 +1,15 @@
 // Arbitrary text as what the reader takes from outside at start: its
-// command line (one parameter a line) and the author's window settings
-// ("rdwindow", the first line). The window's layout always stays within the
-// screen's reach when centred, and the start switches never disagree.
+// command line (one parameter a line), the author's window settings
+// ("rdwindow", the first line) and the request of a later start (the whole
+// input). The window's layout always stays within the screen's reach when
+// centred, the start switches never disagree, and a request read back
+// travels again unchanged, on one line.
 
 #include "reader/reader_start.h"
 #include "reader/reader_window_settings.h"
+#include "reader/second_start.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -38,5 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (start.Mode == ReaderStartMode::AutoDelete) check(lines.first() == QLatin1String("/autodelete"));
   for (const QString& page : startPageParameters(lines)) check(page.size() <= 127 && page == page.toUpper());
   startFileParameter(lines);
+
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  if (const std::optional<SecondStartRequest> request = decodeSecondStart(bytes)) {
+    const QByteArray again = encodeSecondStart(*request);
+    check(!again.contains('\n'));
+    const std::optional<SecondStartRequest> back = decodeSecondStart(again);
+    check(back && back->Parameters == request->Parameters && back->Folder == request->Folder);
+  }
+  if (const std::optional<SecondStartAnswer> answer = readSecondStartAnswer(bytes))
+    check(secondStartAnswerText(*answer) == bytes);
   return 0;
 }

@@ -68,11 +68,19 @@ class ReaderFixture : public ::testing::Test {
     return path;
   }
 
-  // The window started on the parameters and shown as its first scheduled
-  // show leaves it.
+  // The window started on the parameters as the program starts it, and
+  // shown as its first scheduled show leaves it.
   std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
-    auto form = std::make_unique<TMainForm>(programFolder());
+    auto form = make();
     form->StartParameters = parameters;
+    form->StartUp();
+    runShow(*form);
+    return form;
+  }
+
+  // The window with this test's hooks, not started.
+  std::unique_ptr<TMainForm> make() {
+    auto form = std::make_unique<TMainForm>(programFolder());
     form->ScreenSize = [] { return QSize(1280, 1024); };
     form->AskFolderHook = [this](const QString& status) {
       askedFolder << status;
@@ -84,8 +92,6 @@ class ReaderFixture : public ::testing::Test {
       return true;
     };
     form->DialogHook = [](QDialog&) { return 0; };
-    form->show();
-    runShow(*form);
     return form;
   }
 

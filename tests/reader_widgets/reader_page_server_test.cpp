@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <atomic>
 #include <thread>
 
@@ -38,6 +39,28 @@ class ReaderPageServerTest : public ReaderFixture {
   }
 };
 
+// What the title bar shows each time the window's title is set: the title,
+// followed by the application's name unless it ends with it (as the name is
+// at that moment), as the platforms' window titles are made.
+class TitleBarRecorder : public QObject {
+ public:
+  explicit TitleBarRecorder(QWidget& window) : window_(window) { window.installEventFilter(this); }
+  QStringList bars;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::WindowTitleChange) {
+      const QString title = window_.windowTitle();
+      const QString name = QGuiApplication::applicationDisplayName();
+      bars << (name.isEmpty() || title.endsWith(name) ? title : title + QStringLiteral(" \u2014 ") + name);
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+};
+
 TEST_F(ReaderPageServerTest, ARequestToTheRunningReaderShowsThePage) {
   const QString first = hypertext("primo.aeh", 2);
   const QString second = hypertext("secondo.aeh", 4);
@@ -45,10 +68,15 @@ TEST_F(ReaderPageServerTest, ARequestToTheRunningReaderShowsThePage) {
   ASSERT_TRUE(form->PageServer->Start(programFile()));
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
 
+  TitleBarRecorder titleBar(*form);
   ASSERT_TRUE(sendFromAnotherProgram(programFile(), "show " + second + "|2"));
   runShow(*form);
   EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), second);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  // The title bar names the file now shown, and nothing of the one before.
+  ASSERT_FALSE(titleBar.bars.isEmpty());
+  EXPECT_EQ(titleBar.bars.last(), "secondo.aeh - Quillory");
+  EXPECT_EQ(form->windowTitle(), "secondo.aeh - Quillory");
   EXPECT_TRUE(form->PageServer->PendingShowRequest().isEmpty());
 
   // A page of the document already open, and a macro the server ignores.

@@ -1,10 +1,13 @@
-// The reader OXEL3rd: shows a published hypertext read-only. A second start
-// brings the running reader to the front and ends; "ID /DEINST" runs the
-// uninstall window; "/autodelete path" deletes a temporary copy of the
-// reader (the uninstaller's last step) and ends without a window. Otherwise
-// the about box shows as the splash and the main window opens the start file.
+// The reader OXEL3rd: shows a published hypertext read-only. A start while
+// a reader runs on the same display hands its file (and "/PAGE=" pages) to
+// that reader, which comes to the front and opens it, and ends; "ID /DEINST"
+// runs the uninstall window (one at a time, whatever readers run);
+// "/autodelete path" deletes a temporary copy of the reader (the
+// uninstaller's last step) and ends without a window. Otherwise the about box
+// shows as the splash and the main window opens the start file.
 
 #include "dialogs/links/widgets/about_box.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/program_role.h"
 #include "platform/qt_translations.h"
@@ -15,12 +18,15 @@
 #include "reader/page_server.h"
 #include "reader/reader_start.h"
 #include "reader/widgets/reader_window.h"
+#include "reader/widgets/second_start_service.h"
 #include "reader/widgets/uninstall_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -56,16 +62,30 @@ int main(int argc, char** argv) {
     removeTemporaryReaderCopy(QCoreApplication::applicationFilePath());
     return 0;
   }
-  if (SingleInstance::activateRunning(singleInstanceKey(QStringLiteral("reader"))) || SingleInstance::activateRunning(singleInstanceKey(QStringLiteral("reader-deinstall"))))
-    return 0;
-
+  // An uninstall in progress comes to the front instead of any start but
+  // the copy that finishes it.
+  if (SingleInstance::activateRunning(readerUninstallInstanceKey())) return 0;
   SingleInstance instance;
   if (start.Mode == ReaderStartMode::Uninstall) {
-    instance.listen(singleInstanceKey(QStringLiteral("reader-deinstall")), [] {
+    // An uninstall is not handed to a reader window: it runs beside it.
+    instance.listen(readerUninstallInstanceKey(), [] {
       if (QWidget* window = QApplication::activeWindow()) window->raise();
     });
     return RunUninstallWindow(QCoreApplication::applicationFilePath(), start.PublicationID);
   }
+  // One reader window: a reader running on this display takes the start.
+  MsgCaption = QString::fromLatin1(ReaderApplicationTitle);
+  auto handOver = [&parameters]() {
+    const HandOverResult handed = HandOverToRunningReader(readerInstanceKey(), parameters, QDir::currentPath());
+    if (handed.HandedOver && !handed.Message.isEmpty()) MsgWarning(handed.Message);
+    return handed.HandedOver;
+  };
+  if (handOver()) return 0;
+  // A reader that started at the same moment may have taken the key first:
+  // this start goes to it. Starts that come before the window exists wait in
+  // the queue of the event loop, which runs once the window is made.
+  TMainForm* window = nullptr;
+  if (!ServeSecondStarts(instance, readerInstanceKey(), [&window] { return window; }) && handOver()) return 0;
 
   // The window frees the splash when its time is up; what is left of it goes
   // with the program.
@@ -77,17 +97,22 @@ int main(int argc, char** argv) {
     TMainForm form(QCoreApplication::applicationDirPath());
     form.StartParameters = parameters;
     form.Splash = splash;
-    form.ReleaseInstanceKey = [&instance] { instance.release(); };
-    instance.listen(singleInstanceKey(QStringLiteral("reader")), [&form] {
-      if (form.isMinimized()) form.showNormal();
-      form.raise();
-      form.activateWindow();
-    });
+    // Later starts no longer come to a reader that goes; and the reader
+    // goes with its window, even one closed (by a signal) before it was
+    // first shown, which would leave no window to end the event loop.
+    form.OnClosing = [&instance] {
+      instance.release();
+      QCoreApplication::quit();
+    };
+    window = &form;
     // Requests that arrive before the window is up wait for its first show.
     form.PageServer->Start(QCoreApplication::applicationFilePath());
     platform::TerminationSignals endSignals([&form](int) { form.close(); });
-    form.show();
+    // The start-file choice runs in the event loop; the window appears with
+    // the first document's settings applied.
+    QTimer::singleShot(0, &form, [&form] { form.StartUp(); });
     result = app.exec();
+    window = nullptr;
   }
   delete splash.data();
   return result;

@@ -235,8 +235,12 @@ void TMainForm::ShowEmptyDocument() {
 void TMainForm::setCaptionFromFile() {
   const QString name = CaptionFile == Untitled ? CaptionFile : QFileInfo(CaptionFile).fileName();
   const QString caption = name + QStringLiteral(" - Quillory");
-  setWindowTitle(caption);
+  // The title bar shows the window's title followed by the application's
+  // name unless the title ends with it, as the name is when the title is
+  // set: the name goes first, so that the bar shows this caption alone and
+  // never the file shown before.
   QGuiApplication::setApplicationDisplayName(caption);
+  setWindowTitle(caption);
 }
 
 void TMainForm::RunScheduledShow() {
@@ -252,10 +256,18 @@ void TMainForm::RunScheduledShow() {
     Editor->SetMainPageNumber(-1);
     const ReaderWindowLayout layout =
         readerWindowLayout(ShowRequest.Mode, ShowRequest.Settings, screenSize(), size());
-    // Flags and bars change on a hidden window, so that it appears once, as
-    // the author set it.
-    if (isVisible()) hide();
-    setWindowFlag(Qt::FramelessWindowHint, layout.NoBorder);
+    // Only the title bar (border, buttons) changes on a hidden window; the
+    // rest changes on the window as it is. Every unmap and map of a shown
+    // window is a round trip through the window manager; the first show maps
+    // a window never mapped before, already as its author set it.
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, layout.NoBorder);
+    // Only a forced full screen reduces the title bar to its system menu.
+    flags.setFlag(Qt::WindowMinMaxButtonsHint, !layout.ResizeLocked);
+    if (flags != windowFlags()) {
+      if (isVisible()) hide();
+      setWindowFlags(flags);
+    }
     menuBar()->setVisible(!layout.NoMainMenu);
     statusBar()->setVisible(!layout.NoToolbars);
     ToolbarFile->setVisible(!layout.NoToolbars);
@@ -267,11 +279,12 @@ void TMainForm::RunScheduledShow() {
       QuickSearchBox->installEventFilter(this);
       ToolbarFile->addWidget(QuickSearchBox);
     }
+    // A shown window leaves its full screen before it takes a size.
+    if (isVisible() && !layout.Maximized && (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+      setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     if (layout.Sized) resize(layout.Size);
     FullScreenMenuless = layout.FullScreenMenuless;
     ResizeLocked = layout.ResizeLocked;
-    // Only a forced full screen reduces the title bar to its system menu.
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, !layout.ResizeLocked);
     if (layout.Placed) {
       move(layout.Position);
       DesignTopRestored = true;
@@ -284,6 +297,9 @@ void TMainForm::RunScheduledShow() {
       if (layout.Maximized) showMaximized();
       else showNormal();
       FirstShowEnabled = true;
+    } else if (layout.Maximized != isMaximized() || isMinimized()) {
+      if (layout.Maximized) showMaximized();
+      else showNormal();
     }
     const int page = ShowRequest.Page;
     ShowRequest.Mode = -1;
@@ -326,7 +342,12 @@ void TMainForm::EditButtonClick() {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!FirstShowEnabled || firstShowDone_) return;
+  if (!FirstShowEnabled) return;
+  StartUp();
+}
+
+void TMainForm::StartUp() {
+  if (firstShowDone_) return;
   firstShowDone_ = true;
   command(CommandRules{CommandGuard::Free, true}, [this] { FormShow(); });
 }
@@ -413,6 +434,7 @@ void TMainForm::FormClose() {
     absorbFailure("the page closes with the window");
   }
   Closing = true;
+  if (OnClosing) OnClosing();
   for (const QPointer<TFseparato>& window : SeparateWindows)
     if (window) window->close();
   delete Fcerca.data();

@@ -4,11 +4,16 @@
 // visited-pages history, the recent files, printing, searching, copying,
 // zoom and a read-only remarks pane. Nothing here edits or saves a document.
 //
-// The window is created off-screen and first appears through the scheduled
-// show that the first open (or the empty document) arms: the show applies the
-// document's window settings on a hidden window, then shows the page. The
-// start task, the scheduled show and the splash's end are clients of the
-// shared 100 ms timer.
+// The program starts the window with StartUp, which chooses the start file
+// without showing the window: the window first appears through the scheduled
+// show that the first open (or the empty document) arms, with the document's
+// window settings already applied, so that it is mapped once. Later shows
+// hide it only when its title bar changes. The start task, the scheduled show
+// and the splash's end are clients of the shared 100 ms timer.
+//
+// A later start of the reader on the same display is answered by
+// AnswerSecondStart: the window comes to the front and opens the file the
+// start names.
 //
 // Links clicked in the editor or handed over by a separate viewer window go
 // through EditorDoLink (reader_links.cpp). The window owns the page server
@@ -19,6 +24,7 @@
 
 #include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
+#include "reader/second_start.h"
 #include "reader/widgets/reader_commands.h"
 
 #include <QMainWindow>
@@ -50,8 +56,7 @@ class TQoToolBar97;
 class TReaderPageServer;
 struct LinkPlan;
 
-// The reader's fixed application title until the first page is shown; also
-// the key of its single instance.
+// The reader's fixed application title until the first page is shown.
 inline constexpr char ReaderApplicationTitle[] = "Quillory Reader";
 
 class TMainForm : public QMainWindow, public LinkRunnerWindow {
@@ -143,9 +148,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Runs a modal dialog in place of exec() (tests).
   std::function<int(QDialog&)> DialogHook;
   std::function<int(TFFiles&)> FileLinkWindowHook;
-  // The caption no longer carries the reader's fixed title once a page is
-  // shown: later starts no longer find this reader and run on their own.
-  std::function<void()> ReleaseInstanceKey;
+  // The window closes: the program's own steps (later starts no longer come
+  // to this reader; the reader ends, also when the window was closed before
+  // it was first shown).
+  std::function<void()> OnClosing;
   // Where the screen's size is taken from (tests give their own).
   std::function<QSize()> ScreenSize;
 
@@ -175,7 +181,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The reader mode: every editing item hidden, the editor read-only.
   void EditButtonClick();
   void RunScheduledShow();
-  // The start-file choice, run at the first show.
+  // The start of the window: the start-file choice (FormShow) runs once,
+  // without mapping the window; its scheduled show shows it. A window shown
+  // before (show()) has run it at that show.
+  void StartUp();
+  // The start-file choice, run once at the start.
   void FormShow();
   void StartTaskRun();
   void SplashTaskRun();
@@ -205,6 +215,18 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // --- page server, updates, zoom (reader_window_services.cpp) ------------------------------
   // A macro asked for a page: the scheduled show runs and follows it.
   void PageServerRequest();
+  // A later start of the reader (its parameters and its current folder):
+  // the window comes to the front at once. Then, once the later start has
+  // the answer, a file it names is opened with its "/PAGE=" pages, or a
+  // missing one is told here; while a window of this reader waits for an
+  // answer nothing is opened, and the later start tells the user.
+  struct SecondStartReply {
+    SecondStartAnswer Answer = SecondStartAnswer::Front;
+    std::function<void()> Then;
+  };
+  SecondStartReply AnswerSecondStart(const QStringList& parameters, const QString& folder);
+  // Comes to the front, with the window that waits for an answer, if any.
+  void BringToFront();
   // The request the page server holds, followed as the main page; false when
   // none.
   bool FollowPendingShowRequest();
@@ -296,6 +318,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   bool setUpPrinter();
   int runDialog(QDialog& dialog);
   void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
+  // Opens a file a later start named, with its pages.
+  void openSecondStartFile(const QString& file, const QStringList& pages);
   std::unique_ptr<CommandTable<ReaderCommandEntry>> commands_;
   bool firstShowDone_ = false;
 };

@@ -37,7 +37,6 @@ void TMainForm::EditorPageChanged() {
     MoveInHistory(at);
   }
   setCaptionFromFile();
-  if (ReleaseInstanceKey) ReleaseInstanceKey();
   updateCommandStatus();
 }
 

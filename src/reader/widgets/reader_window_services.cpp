@@ -6,11 +6,16 @@
 #include "editor/page_control_globals.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/shared_timer.h"
+#include "foundation/messages_and_shell.h"
 #include "reader/page_server.h"
 #include "reader/publication_update.h"
+#include "reader/reader_start.h"
 #include "reader/widgets/update_commands.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 
 // --- page server --------------------------------------------------------------------------
@@ -27,6 +32,47 @@ bool TMainForm::FollowPendingShowRequest() {
   if (address.isEmpty()) return false;
   OpenHypertextAddress(address, true);
   return true;
+}
+
+// --- later starts of the reader -------------------------------------------------------------
+
+TMainForm::SecondStartReply TMainForm::AnswerSecondStart(const QStringList& parameters, const QString& folder) {
+  BringToFront();
+  const QString file = secondStartFile(parameters, folder, ProgramFolder);
+  if (file.isEmpty()) return {SecondStartAnswer::Front, {}};
+  // A window that waits for an answer (a dialog, a message) or a command
+  // under way: a document opened now would pull the ground from under it.
+  if (QApplication::activeModalWidget() || FReady == 0 || Closing) return {SecondStartAnswer::Busy, {}};
+  // What may show a window of its own runs from the event loop.
+  if (!QFileInfo(file).isFile())
+    return {SecondStartAnswer::Missing, [this, file] {
+              QTimer::singleShot(0, this, [file] { MsgWarning(QStringLiteral("File non trovato: ") + file); });
+            }};
+  return {SecondStartAnswer::Opened, [this, file, pages = startPageParameters(parameters)] {
+            QTimer::singleShot(0, this, [this, file, pages] { openSecondStartFile(file, pages); });
+          }};
+}
+
+void TMainForm::openSecondStartFile(const QString& file, const QStringList& pages) {
+  // A start that came before the window's own: its start file goes first.
+  StartUp();
+  command(readerCommandEntry(ReaderCommand::FileOpen).Rules, [&] {
+    OpenPublication(file);
+    if (aeh::AEHFileName(*mainAEHset) != file) return;
+    for (const QString& page : pages) OpenHypertextAddress(startPageAddress(file, page), true);
+  });
+}
+
+void TMainForm::BringToFront() {
+  if (!firstShowDone_ || Closing) return;
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+  // The window that waits for an answer is the one to see.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
 }
 
 // --- updates ------------------------------------------------------------------------------
