@@ -8,15 +8,24 @@
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/picture.h"
+#include "foundation/graphic.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "main_form_fixture.h"
+#include "metafile_fixtures.h"
 #include "platform/registry.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QMimeData>
 
 namespace {
 
@@ -110,13 +119,20 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
   EXPECT_FALSE(form->Session->IsModified());
 }
 
+// What another program leaves on the clipboard: data under each format.
+void fillClipboard(const std::vector<std::pair<QString, QByteArray>>& formats) {
+  auto* data = new QMimeData;
+  for (const auto& [format, bytes] : formats) data->setData(format, bytes);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
 TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   auto form = start();
   type(*form, QStringLiteral("ab"));
   QImage clip(16, 8, QImage::Format_RGB32);
   clip.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(clip);
   form->ClipImageHook = [&](TFimgFromClip& dialog) {
-    dialog.ClipboardHook = [&] { return clip; };
     dialog.FormShow();
     dialog.BOkClick();
     return dialog.result();
@@ -146,6 +162,64 @@ TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   TAEHoggetto* none = nullptr;
   form->Editor->OnImageFromClip(form->Editor, box(*form), none);
   EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(MainFormPicturesTest, ADrawingPastedThroughTheMenuIsKeptAsTheMetafileChosen) {
+  const QByteArray emf = metafile_fixtures::shapesEmf();
+  const QByteArray wmf = metafile_fixtures::mappedWmf();
+  QByteArray png;
+  {
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    QImage drawing(96, 96, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    drawing.save(&out, "PNG");
+  }
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  // A drawing copied in the office suite: both metafiles and a bitmap.
+  fillClipboard({{QStringLiteral("application/x-openoffice-emf;windows_formatname=\"Image EMF\""), emf},
+                 {QStringLiteral("application/x-openoffice-wmf;windows_formatname=\"Image WMF\""), wmf},
+                 {QStringLiteral("image/png"), png}});
+  bool offered = false;
+  form->ClipImageHook = [&](TFimgFromClip& dialog) {
+    int result = -1;
+    QObject::connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
+    dialog.show();
+    offered = dialog.PanelWarn->isVisible() && dialog.RBemf->isEnabled() && dialog.RBwmf->isEnabled();
+    QTest::mouseClick(dialog.RBemf, Qt::LeftButton);
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    return result;
+  };
+  int properties = 0;
+  form->RunPropertyDialog = [&](QDialog& dialog) {
+    ++properties;
+    auto* window = qobject_cast<TFPropImm*>(&dialog);
+    if (!window || !window->FormShow()) return static_cast<int>(QDialog::Rejected);
+    window->BOkClick();
+    return window->result();
+  };
+  const int imagesBefore = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine));
+  ASSERT_TRUE(form->EditPasteItem->isEnabled());
+  form->EditPasteItem->trigger();
+  settle();
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(properties, 1);
+  TMyyImage* picture = firstPicture(box(*form));
+  ASSERT_NE(picture, nullptr);
+  TAEHoggetto* image = aeh::ObjectAt(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine),
+                                     picture->DocObject->Record().i32(rec::instance::Picture));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine)), imagesBefore + 1);
+  EXPECT_TRUE(QString::fromStdString(image->GetFileName()).endsWith(QLatin1String(".emf")));
+  // Its bytes, wherever the picture shown put them.
+  QFile kept(image->GetDataFile());
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), emf);
+  ASSERT_NE(image->GetPicture(), nullptr);
+  EXPECT_EQ(image->GetPicture()->graphic()->kind(), GraphicKind::Metafile);
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 96);
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {

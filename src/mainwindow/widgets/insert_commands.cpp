@@ -320,6 +320,7 @@ void InsertCommands::PictureFromClip(TAEHoggetto*& picture) {
   if (window_.HelpMode() || LowResources(true)) return;
   TFimgFromClip clip(&document_, window_.DialogParent);
   clip.Instance = instance;
+  clip.OnHelp = window_.ShowHelp;
   clip.RunHook = window_.ClipImageHook();
   if (clip.Run() != 1 || !clip.ResultImage) return;
   TFPropImm properties(window_.DialogHost(), window_.DialogParent);
