@@ -309,6 +309,74 @@ TEST_F(PictureDialogsTest, TheFileSearchFindsAPictureOrAHypertextForTheirTabs) {
   chooser.BAnnullaClick();
 }
 
+// --- clip art ----------------------------------------------------------------------------------------
+
+// The data folders the clip-art folder is looked for in, for a test.
+class DataFolders {
+ public:
+  DataFolders() {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) saved_.emplace_back(name, qgetenv(name));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system_.path()));
+  }
+  ~DataFolders() {
+    for (const auto& [name, value] : saved_) qputenv(name, value);
+  }
+  QString home() const { return home_.path(); }
+
+ private:
+  QTemporaryDir home_, system_;
+  std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(PictureDialogsTest, WithoutClipArtTheChooserOffersToDownloadIt) {
+  DataFolders data;
+  testing_support::LaunchRecorder launched;
+  TFimmagini chooser(&pages.doc);
+  ASSERT_TRUE(chooser.ClipartFolder().isEmpty());
+  chooser.ClipartAddress = QStringLiteral("https://quillory.org/clipart/");
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  const QString before = chooser.FileListF->Directory();
+
+  messages.answer(platform::ResultNo);
+  chooser.BClipart->click();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Clipart non trovate. Scarico clipart?"));
+  EXPECT_TRUE(launched.opened.isEmpty());
+  EXPECT_TRUE(launched.started.empty());
+
+  messages.answer(platform::ResultYes);
+  chooser.BClipart->click();
+  EXPECT_EQ(launched.opened, QStringList{QStringLiteral("https://quillory.org/clipart/")});
+  EXPECT_TRUE(launched.started.empty());
+  EXPECT_EQ(chooser.FileListF->Directory(), before);
+
+  // Without an address there is nothing to offer: the author is told.
+  messages.clear();
+  TFimmagini bare(&pages.doc);
+  bare.BClipartClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Clipart non trovate."));
+  EXPECT_EQ(launched.opened.size(), 1);
+}
+
+TEST_F(PictureDialogsTest, DownloadedClipArtInTheDataFolderIsTheDiskListsHome) {
+  DataFolders data;
+  const QString clipart = QDir(data.home()).filePath(QStringLiteral("quillory/Clipart"));
+  ASSERT_TRUE(QDir().mkpath(clipart));
+  ASSERT_TRUE(QFile::copy(picture(QStringLiteral("sole.gif")), QDir(clipart).filePath(QStringLiteral("sole.gif"))));
+  testing_support::LaunchRecorder launched;
+  TFimmagini chooser(&pages.doc);
+  chooser.ClipartAddress = QStringLiteral("https://quillory.org/clipart/");
+  EXPECT_EQ(chooser.ClipartFolder(), clipart);
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  chooser.BClipart->click();
+  EXPECT_EQ(QDir(chooser.FileListF->Directory()), QDir(clipart));
+  EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_TRUE(launched.opened.isEmpty());
+  EXPECT_EQ(chooser.FileListF->ItemCount(), 1);
+}
+
 // --- the clipboard ---------------------------------------------------------------------------------
 
 // What another program leaves on the clipboard: data under each format.

@@ -16,6 +16,7 @@
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "main_form_fixture.h"
+#include "mainwindow/web_pages.h"
 #include "metafile_fixtures.h"
 #include "platform/registry.h"
 
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QMimeData>
 
 namespace {
@@ -117,6 +120,32 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Index(), picture->DocObject->Record().i32(rec::instance::Picture));
   EXPECT_FALSE(form->Session->IsModified());
+}
+
+TEST_F(MainFormPicturesTest, TheChoosersClipArtButtonOffersTheDownloadPage) {
+  // No clip art anywhere the program looks.
+  QTemporaryDir home, system;
+  const QByteArray savedHome = qgetenv("XDG_DATA_HOME"), savedSystem = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
+  auto form = start();
+  testing_support::LaunchRecorder launched;
+  form->ImageChooserHook = [&](TFimmagini& chooser) {
+    chooser.FormShow();
+    chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+    script.answer(platform::ResultYes);
+    QTest::mouseClick(chooser.BClipart, Qt::LeftButton);
+    chooser.BAnnullaClick();
+    return chooser.result();
+  };
+  form->Immagine1->trigger();
+  settle();
+  qputenv("XDG_DATA_HOME", savedHome);
+  qputenv("XDG_DATA_DIRS", savedSystem);
+  ASSERT_FALSE(script.boxes().empty());
+  EXPECT_EQ(script.boxes().back().text, QStringLiteral("Clipart non trovate. Scarico clipart?"));
+  EXPECT_EQ(launched.opened, QStringList{WebPageAddress(WebPage::Clipart)});
+  EXPECT_TRUE(launched.started.empty());
 }
 
 // What another program leaves on the clipboard: data under each format.

@@ -299,6 +299,7 @@ void InsertCommands::Pictures() {
 void InsertCommands::DroppedPicture(const QString& file) {
   if (window_.Raise) window_.Raise();
   TFimmagini chooser(&document_, window_.DialogParent);
+  window_.LendImagePlugins(chooser);
   chooser.Mode = 3;
   chooser.PresetFile = file;
   const std::function<int(TFimmagini&)> hook = window_.ImageChooserHook();

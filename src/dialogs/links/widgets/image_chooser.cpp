@@ -23,7 +23,9 @@
 #include "foundation/widgets/image_control.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/wait_cursor.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -43,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -391,10 +394,15 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   SetFormMinimumSize(this, QSize(450, 390));
   RestoreFormPlacement(this, QStringLiteral("Fimmagini"), true);
 
-  // The clip-art folder beside the program, else four levels up from it.
+  // The clip-art folder beside the program, else four levels up from it,
+  // else where clip art an author downloaded is unpacked: the user's data
+  // folder, then the system's.
   const QString program = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {QDir(program).filePath(QStringLiteral("Clipart")),
-                                   QDir(PathFourLevelsUp(program + QLatin1Char('/'))).filePath(QStringLiteral("Clipart"))}) {
+  QStringList candidates{QDir(program).filePath(QStringLiteral("Clipart")),
+                         QDir(PathFourLevelsUp(program + QLatin1Char('/'))).filePath(QStringLiteral("Clipart"))};
+  for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    candidates << QDir(data).filePath(QStringLiteral("quillory/Clipart"));
+  for (const QString& candidate : candidates) {
     if (QFileInfo(candidate).isDir()) {
       clipartFolder_ = candidate;
       FileListF->SetExtraFolder(candidate);
@@ -853,7 +861,16 @@ void TFimmagini::BClipartClick() {
     FileListF->SetDirectory(clipartFolder_);
     return;
   }
-  MsgInfo(QStringLiteral("Clipart non trovate."));
+  OfferClipartDownload();
+}
+
+void TFimmagini::OfferClipartDownload() {
+  if (ClipartAddress.isEmpty()) {
+    MsgInfo(QStringLiteral("Clipart non trovate."));
+    return;
+  }
+  if (MsgYesNo(QStringLiteral("Clipart non trovate. Scarico clipart?")) != platform::ResultYes) return;
+  platform::openWithDesktop(ClipartAddress);
 }
 
 void TFimmagini::FileTypeClick(QAction* item) {

@@ -81,6 +81,9 @@ class TFimmagini : public QDialog {
   std::function<PluginTextLook()> TextLook;
   // "Plugin" with no plug-in to offer: where plug-ins can be found.
   std::function<void()> OnFindPlugins;
+  // Where clip art can be downloaded: offered by "Clipart" when there is no
+  // clip-art folder (nothing is offered without an address).
+  QString ClipartAddress;
   // Runs the plug-in window in place of showing it modally (tests).
   std::function<int(TFeditImg&)> EditWindowHook;
   // F1.
@@ -161,7 +164,11 @@ class TFimmagini : public QDialog {
   void BtrovaImgClick();
   void BTrovaFileClick();
   void BCercaAIClick();
+  // The disk list to the clip-art folder, or the offer to download clip art.
   void BClipartClick();
+  // "Clipart non trovate. Scarico clipart?": on Yes the address goes to the
+  // browser.
+  void OfferClipartDownload();
   void CBtransIClick();
   void FileTypeClick(QAction* item);
   void ShowAlbumImage();
@@ -170,7 +177,8 @@ class TFimmagini : public QDialog {
   void ShowOtherImage();
   void FillAlbumList();
   void RunImagePlugin(int index);
-  // The clip-art folder beside the program (empty when there is none).
+  // The clip-art folder: beside the program, four levels up from it, else in
+  // the user's or the system's data folders (empty when there is none).
   QString ClipartFolder() const { return clipartFolder_; }
   // Set by tests: the file chosen by "Sfoglia" (empty: cancelled).
   std::function<QString()> BrowseHook;
