@@ -22,6 +22,7 @@
 #include "metafile_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
@@ -529,6 +530,13 @@ TEST_F(PictureDialogsTest, AClipboardMetafileIsKeptAsItIsOrDrawnAsABitmap) {
     EXPECT_EQ(clip.LabelSrcSize2->text(), QString::number(c.kept->size()));
     EXPECT_TRUE(clip.TempFile().endsWith(QLatin1String(c.extension)));
     EXPECT_EQ(fileBytes(clip.TempFile()), *c.kept);
+    // The other format keeps the look of its kind: grey when not offered.
+    for (QRadioButton* other : {clip.RBemf, clip.RBwmf}) {
+      if (other == clip.*c.choice) continue;
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
+        EXPECT_EQ(other->palette().color(group, QPalette::WindowText),
+                  QApplication::palette(other).color(group, QPalette::WindowText));
+    }
     EXPECT_EQ(clip.AImageF->picture().width(), 96);
     EXPECT_EQ(clip.AImageF->picture().height(), 96);
     clip.BOkClick();

@@ -948,9 +948,14 @@ namespace {
 constexpr qint64 LargeMetafileBytes = 100000;
 
 void markLarge(QRadioButton* button, bool large) {
+  if (!large) {
+    // The colours of its kind again, a disabled button's grey included.
+    button->setPalette(QPalette());
+    return;
+  }
   QPalette palette = button->palette();
-  palette.setColor(QPalette::WindowText,
-                   large ? QColor(Qt::red) : QApplication::palette(button).color(QPalette::WindowText));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::WindowText, QColor(Qt::red));
   button->setPalette(palette);
 }
 
