@@ -52,6 +52,13 @@ TMyyImage* firstPicture(const TAEHbox* box) {
 
 class MainFormPicturesTest : public MainFormFixture {
  protected:
+  // The picture properties shown and confirmed as they open.
+  static int acceptProperties(QDialog& dialog) {
+    auto* properties = qobject_cast<TFPropImm*>(&dialog);
+    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
+    properties->BOkClick();
+    return properties->result();
+  }
   QString pictureFile(const char* name, QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(20, 120, 200));
@@ -166,12 +173,7 @@ TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
     dialog.BOkClick();
     return dialog.result();
   };
-  form->RunPropertyDialog = [](QDialog& dialog) {
-    auto* properties = qobject_cast<TFPropImm*>(&dialog);
-    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
-    properties->BOkClick();
-    return properties->result();
-  };
+  form->RunPropertyDialog = acceptProperties;
   TAEHoggetto* made = nullptr;
   form->Editor->OnImageFromClip(form->Editor, box(*form), made);
   ASSERT_NE(made, nullptr);
@@ -223,10 +225,7 @@ TEST_F(MainFormPicturesTest, ADrawingPastedThroughTheMenuIsKeptAsTheMetafileChos
   int properties = 0;
   form->RunPropertyDialog = [&](QDialog& dialog) {
     ++properties;
-    auto* window = qobject_cast<TFPropImm*>(&dialog);
-    if (!window || !window->FormShow()) return static_cast<int>(QDialog::Rejected);
-    window->BOkClick();
-    return window->result();
+    return acceptProperties(dialog);
   };
   const int imagesBefore = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine));
   ASSERT_TRUE(form->EditPasteItem->isEnabled());
@@ -272,10 +271,7 @@ TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
   int propertiesShown = 0;
   form->RunPropertyDialog = [&](QDialog& dialog) {
     ++propertiesShown;
-    auto* properties = qobject_cast<TFPropImm*>(&dialog);
-    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
-    properties->BOkClick();
-    return properties->result();
+    return acceptProperties(dialog);
   };
   // Cancelled in the chooser: nothing is asked further and nothing enters.
   chooserOk = false;
