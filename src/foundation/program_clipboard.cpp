@@ -1,6 +1,7 @@
 #include "foundation/program_clipboard.h"
 
 #include "foundation/graphic.h"
+#include "foundation/metafile_reader.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QMimeData>
 #include <QThread>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -136,7 +138,13 @@ void TQoClipboard::Assign(const TPicture& picture) {
   if (picture.empty()) return;
   if (!systemClipboard()) throw ClipboardError("No clipboard to hand the data to");
   Open();
-  pendingData().setImageData(picture.graphic()->image());
+  QMimeData& data = pendingData();
+  data.setImageData(picture.graphic()->image());
+  // Other programs take a metafile's vectors, not only its drawing.
+  if (const Metafile* metafile = picture.graphic()->metafile())
+    data.setData(metafile->kind() == MetafileKind::Enhanced ? QStringLiteral("image/x-emf")
+                                                            : QStringLiteral("image/x-wmf"),
+                 metafile->bytes());
   Close();
 }
 
@@ -150,13 +158,33 @@ QStringList TQoClipboard::Formats() {
   return data ? data->formats() : QStringList();
 }
 
+bool TQoClipboard::HasPicture() {
+  const QStringList formats = Formats();
+  return std::any_of(formats.begin(), formats.end(), [](const QString& format) { return IsPictureFormat(format); });
+}
+
+QByteArray TQoClipboard::MetafileBytes(MetafileKind kind) {
+  const QMimeData* data = currentData();
+  if (!data) return {};
+  for (const QString& format : data->formats()) {
+    if (!IsMetafileFormat(format)) continue;
+    const QByteArray bytes = data->data(format);
+    if (metafileKind(bytes) == kind) return bytes;
+  }
+  return {};
+}
+
 bool TQoClipboard::IsPictureFormat(const QString& format) {
   return format == ClipFmtLibPicture || encodedPictureKind(format).has_value();
 }
 
 bool TQoClipboard::IsMetafileFormat(const QString& format) {
-  // The Linux names of the two Windows metafile formats.
+  // The Linux names of the two Windows metafile formats, and the office
+  // suite's (whose names carry a parameter after ";").
   const QString f = format.toLower();
+  const QString type = f.section(QLatin1Char(';'), 0, 0).trimmed();
+  if (type == QLatin1String("application/x-openoffice-wmf") || type == QLatin1String("application/x-openoffice-emf"))
+    return true;
   return f == QLatin1String("image/x-wmf") || f == QLatin1String("image/wmf") || f == QLatin1String("image/x-emf") ||
          f == QLatin1String("image/emf");
 }

@@ -11,9 +11,16 @@
 //   ClipFmtRtf         "text/rtf"                        "Rich Text Format"
 //   ClipFmtLibPicture  "application/x-qt-image"          Qt's own picture format
 //
+// Metafiles travel as their files' bytes: "image/x-wmf" and "image/x-emf"
+// (also without the "x-"), and the office suite's
+// "application/x-openoffice-wmf;..." and "application/x-openoffice-emf;...".
+// Which of the two kinds a format holds is read from its bytes.
+//
 // Between Open and Close the first data put replaces what the clipboard held
 // and later puts add formats; the collected data reaches the system clipboard
 // on the last Close. A put outside Open is a clipboard of its own.
+
+#include "foundation/metafile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -67,11 +74,17 @@ class TQoClipboard {
   // The standard forms: plain text, and a picture as an image.
   void SetAsText(const QString& text);
   QString AsText();
-  // A picture as an image (nothing for an empty picture).
+  // A picture as an image (nothing for an empty picture); a metafile also
+  // as itself, under "image/x-emf" or "image/x-wmf".
   void Assign(const TPicture& picture);
 
   bool HasFormat(const QString& format);
   QStringList Formats();
+  // Whether a format pictures support is there, a metafile included.
+  bool HasPicture();
+  // The bytes of the first metafile on the clipboard that is of the kind
+  // (by its header, whatever its format's name says); empty when none.
+  QByteArray MetafileBytes(MetafileKind kind);
 
   // Loads the picture from the data of the format; ClipboardError "Invalid
   // clipboard format" when pictures do not support it or it is absent.

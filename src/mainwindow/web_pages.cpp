@@ -24,6 +24,7 @@ constexpr PageRow Pages[] = {
     {WebPage::Plugins, "plugins", "plugins/", false},
     {WebPage::FtpTroubleshooting, "ftphelp", "help/ftp/", false},
     {WebPage::HtmlPlugins, "htmlplugins", "plugins/html/", false},
+    {WebPage::Clipart, "clipart", "clipart/", false},
 };
 
 const PageRow& rowOf(WebPage page) {

@@ -11,6 +11,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
+#include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "foundation/graphic.h"
@@ -18,14 +19,20 @@
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
 #include "frame_set_fixtures.h"
+#include "metafile_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -303,20 +310,307 @@ TEST_F(PictureDialogsTest, TheFileSearchFindsAPictureOrAHypertextForTheirTabs) {
   chooser.BAnnullaClick();
 }
 
-TEST_F(PictureDialogsTest, AClipboardPictureBecomesAnImage) {
+// --- clip art ----------------------------------------------------------------------------------------
+
+// The data folders the clip-art folder is looked for in, for a test.
+class DataFolders {
+ public:
+  DataFolders() {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) saved_.emplace_back(name, qgetenv(name));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system_.path()));
+  }
+  ~DataFolders() {
+    for (const auto& [name, value] : saved_) qputenv(name, value);
+  }
+  QString home() const { return home_.path(); }
+
+ private:
+  QTemporaryDir home_, system_;
+  std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(PictureDialogsTest, WithoutClipArtTheChooserOffersToDownloadIt) {
+  DataFolders data;
+  testing_support::LaunchRecorder launched;
+  TFimmagini chooser(&pages.doc);
+  ASSERT_TRUE(chooser.ClipartFolder().isEmpty());
+  chooser.ClipartAddress = QStringLiteral("https://quillory.org/clipart/");
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  const QString before = chooser.FileListF->Directory();
+
+  messages.answer(platform::ResultNo);
+  chooser.BClipart->click();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Clipart non trovate. Scarico clipart?"));
+  EXPECT_TRUE(launched.opened.isEmpty());
+  EXPECT_TRUE(launched.started.empty());
+
+  messages.answer(platform::ResultYes);
+  chooser.BClipart->click();
+  EXPECT_EQ(launched.opened, QStringList{QStringLiteral("https://quillory.org/clipart/")});
+  EXPECT_TRUE(launched.started.empty());
+  EXPECT_EQ(chooser.FileListF->Directory(), before);
+
+  // Without an address there is nothing to offer: the author is told.
+  messages.clear();
+  TFimmagini bare(&pages.doc);
+  bare.BClipartClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Clipart non trovate."));
+  EXPECT_EQ(launched.opened.size(), 1);
+}
+
+TEST_F(PictureDialogsTest, DownloadedClipArtInTheDataFolderIsTheDiskListsHome) {
+  DataFolders data;
+  const QString clipart = QDir(data.home()).filePath(QStringLiteral("quillory/Clipart"));
+  ASSERT_TRUE(QDir().mkpath(clipart));
+  ASSERT_TRUE(QFile::copy(picture(QStringLiteral("sole.gif")), QDir(clipart).filePath(QStringLiteral("sole.gif"))));
+  testing_support::LaunchRecorder launched;
+  TFimmagini chooser(&pages.doc);
+  chooser.ClipartAddress = QStringLiteral("https://quillory.org/clipart/");
+  EXPECT_EQ(chooser.ClipartFolder(), clipart);
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  chooser.BClipart->click();
+  EXPECT_EQ(QDir(chooser.FileListF->Directory()), QDir(clipart));
+  EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_TRUE(launched.opened.isEmpty());
+  EXPECT_EQ(chooser.FileListF->ItemCount(), 1);
+}
+
+// --- the clipboard ---------------------------------------------------------------------------------
+
+// What another program leaves on the clipboard: data under each format.
+void fillClipboard(const std::vector<std::pair<QString, QByteArray>>& formats) {
+  auto* data = new QMimeData;
+  for (const auto& [format, bytes] : formats) data->setData(format, bytes);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QByteArray pngOf(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A Windows metafile of exactly `size` bytes (even, 40 at least): its
+// window 30 x 20, then one record the player passes over filling the rest.
+QByteArray wmfOfSize(int size) {
+  QByteArray out;
+  auto put16 = [&out](int v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto put32 = [&](std::uint32_t v) {
+    put16(static_cast<int>(v & 0xFFFF));
+    put16(static_cast<int>(v >> 16));
+  };
+  const int fillerWords = (size - 18 - 10 - 6) / 2;
+  put16(1);
+  put16(9);
+  put16(0x0300);
+  put32(static_cast<std::uint32_t>(size / 2));
+  put16(0);
+  put32(static_cast<std::uint32_t>(fillerWords));
+  put16(0);
+  put32(5);  // SETWINDOWEXT
+  put16(0x020C);
+  put16(20);
+  put16(30);
+  put32(static_cast<std::uint32_t>(fillerWords));  // ESCAPE
+  put16(0x0626);
+  out.append(QByteArray((fillerWords - 3) * 2, '\0'));
+  put32(3);  // end of file
+  put16(0);
+  return out;
+}
+
+QByteArray fileBytes(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString OfficeEmf = QStringLiteral("application/x-openoffice-emf;windows_formatname=\"Image EMF\"");
+const QString OfficeWmf = QStringLiteral("application/x-openoffice-wmf;windows_formatname=\"Image WMF\"");
+
+TEST_F(PictureDialogsTest, TheClipboardDialogOffersTheMetafilesTheClipboardHolds) {
+  const QByteArray emf = metafile_fixtures::shapesEmf();
+  const QByteArray wmf = metafile_fixtures::mappedWmf();
+  const QByteArray png = pngOf(QSize(100, 50), Qt::green);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<QString, QByteArray>> clipboard;
+    bool emfOffered, wmfOffered;
+  } cases[] = {
+      {"a bitmap alone", {{QStringLiteral("image/png"), png}}, false, false},
+      {"the office suite's drawing", {{OfficeEmf, emf}, {OfficeWmf, wmf}, {QStringLiteral("image/png"), png}}, true, true},
+      {"an enhanced metafile alone", {{QStringLiteral("image/x-emf"), emf}}, true, false},
+      {"a Windows metafile alone", {{QStringLiteral("image/x-wmf"), wmf}}, false, true},
+      // The bytes say which kind a format holds.
+      {"an enhanced metafile under the other name", {{QStringLiteral("image/x-wmf"), emf}}, true, false},
+      {"no metafile under a metafile's name", {{QStringLiteral("image/x-emf"), png}, {QStringLiteral("image/png"), png}},
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fillClipboard(c.clipboard);
+    TFimgFromClip clip(&pages.doc);
+    clip.FormShow();
+    EXPECT_EQ(clip.RBemf->isEnabled(), c.emfOffered);
+    EXPECT_EQ(clip.RBwmf->isEnabled(), c.wmfOffered);
+    EXPECT_EQ(clip.PanelWarn->isVisibleTo(&clip), c.emfOffered || c.wmfOffered);
+    // A bitmap first, whatever the clipboard holds: converted to GIF.
+    EXPECT_TRUE(clip.RBbitmap->isChecked());
+    EXPECT_TRUE(clip.PanelImport->isVisibleTo(&clip));
+    EXPECT_FALSE(clip.LabelSrcSize2->isVisibleTo(&clip));
+    EXPECT_TRUE(clip.BOk->isEnabled());
+    EXPECT_TRUE(clip.TempFile().endsWith(QLatin1String(".gif")));
+    EXPECT_TRUE(fileBytes(clip.TempFile()).startsWith("GIF8"));
+    EXPECT_FALSE(clip.AImageF->picture().empty());
+    clip.BAnnullaClick();
+  }
+}
+
+TEST_F(PictureDialogsTest, AClipboardBitmapBecomesAGifOrAJpegImage) {
+  fillClipboard({{QStringLiteral("image/png"), pngOf(QSize(100, 50), Qt::green)}});
   TFimgFromClip clip(&pages.doc);
-  QImage image(100, 50, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  clip.ClipboardHook = [&] { return image; };
   clip.FormShow();
+  // The estimated size of the bitmap: height x width x 2.
   EXPECT_EQ(clip.LabelSrcSize->text(), QStringLiteral("10000"));
+  EXPECT_FALSE(clip.Equalita->isEnabled());
+  clip.RBjpg->click();
+  EXPECT_TRUE(clip.Equalita->isEnabled());
+  EXPECT_FALSE(clip.CBtrans->isEnabled());
   const QString temp = clip.TempFile();
-  ASSERT_TRUE(QFileInfo::exists(temp));
+  ASSERT_TRUE(temp.endsWith(QLatin1String(".jpg")));
+  const QByteArray jpeg = fileBytes(temp);
+  EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+  EXPECT_EQ(clip.LabelSize->text(), QString::number(jpeg.size()));
   clip.BOkClick();
   ASSERT_NE(clip.ResultImage, nullptr);
   ASSERT_TRUE(clip.FreshResultImage);
   EXPECT_EQ(clip.ResultImage->Record().i16(rec::picture::Width), 100);
+  EXPECT_EQ(clip.ResultImage->Record().i16(rec::picture::Height), 50);
+  EXPECT_EQ(clip.ResultImage->Record().i32(rec::picture::Transparent), -2);
+  EXPECT_TRUE(QString::fromStdString(clip.ResultImage->GetFileName()).endsWith(QLatin1String(".jpg")));
+  EXPECT_EQ(clip.ResultImage->ContentBytes(), jpeg);
   EXPECT_FALSE(QFileInfo::exists(temp));
+}
+
+TEST_F(PictureDialogsTest, AClipboardMetafileIsKeptAsItIsOrDrawnAsABitmap) {
+  const QByteArray emf = metafile_fixtures::shapesEmf();
+  const QByteArray wmf = metafile_fixtures::mappedWmf();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<QString, QByteArray>> clipboard;
+    QRadioButton* TFimgFromClip::*choice;
+    const QByteArray* kept;
+    const char* extension;
+  } cases[] = {
+      {"EMF", {{OfficeEmf, emf}, {OfficeWmf, wmf}}, &TFimgFromClip::RBemf, &emf, ".emf"},
+      {"WMF", {{OfficeEmf, emf}, {OfficeWmf, wmf}}, &TFimgFromClip::RBwmf, &wmf, ".wmf"},
+      {"WMF alone", {{QStringLiteral("image/wmf"), wmf}}, &TFimgFromClip::RBwmf, &wmf, ".wmf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fillClipboard(c.clipboard);
+    TFimgFromClip clip(&pages.doc);
+    clip.FormShow();
+    const QString bitmapFile = clip.TempFile();
+    (clip.*c.choice)->click();
+    EXPECT_FALSE(QFileInfo::exists(bitmapFile));
+    // Kept unconverted: no conversion to choose, its size in bytes shown.
+    EXPECT_FALSE(clip.PanelImport->isVisibleTo(&clip));
+    EXPECT_FALSE(clip.PanelTrans->isVisibleTo(&clip));
+    EXPECT_TRUE(clip.LabelBy->isVisibleTo(&clip));
+    EXPECT_EQ(clip.LabelSrcSize2->text(), QString::number(c.kept->size()));
+    EXPECT_TRUE(clip.TempFile().endsWith(QLatin1String(c.extension)));
+    EXPECT_EQ(fileBytes(clip.TempFile()), *c.kept);
+    // The other format keeps the look of its kind: grey when not offered.
+    for (QRadioButton* other : {clip.RBemf, clip.RBwmf}) {
+      if (other == clip.*c.choice) continue;
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
+        EXPECT_EQ(other->palette().color(group, QPalette::WindowText),
+                  QApplication::palette(other).color(group, QPalette::WindowText));
+    }
+    EXPECT_EQ(clip.AImageF->picture().width(), 96);
+    EXPECT_EQ(clip.AImageF->picture().height(), 96);
+    clip.BOkClick();
+    ASSERT_NE(clip.ResultImage, nullptr);
+    EXPECT_EQ(clip.result(), 1);
+    EXPECT_TRUE(QString::fromStdString(clip.ResultImage->GetFileName()).endsWith(QLatin1String(c.extension)));
+    EXPECT_EQ(clip.ResultImage->ContentBytes(), *c.kept);
+    EXPECT_EQ(clip.ResultImage->Record().i16(rec::picture::Width), 96);
+    // A metafile has no background of its own.
+    EXPECT_EQ(clip.ResultImage->Record().i32(rec::picture::Transparent), -1);
+    TAEHpicture* picture = clip.ResultImage->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->graphic(), nullptr);
+    EXPECT_EQ(picture->graphic()->kind(), GraphicKind::Metafile);
+  }
+
+  // Nothing but a metafile, taken as a bitmap: its drawing, on white.
+  fillClipboard({{QStringLiteral("image/x-emf"), emf}});
+  TFimgFromClip clip(&pages.doc);
+  clip.FormShow();
+  clip.RBemf->click();
+  clip.RBbitmap->click();
+  EXPECT_TRUE(clip.PanelImport->isVisibleTo(&clip));
+  EXPECT_FALSE(clip.LabelBy->isVisibleTo(&clip));
+  // The size shown for the source is the metafile's, once it was kept.
+  EXPECT_EQ(clip.LabelSrcSize->text(), QString::number(emf.size()));
+  ASSERT_NE(clip.AImageF->picture().graphic(), nullptr);
+  const QImage drawn = clip.AImageF->picture().graphic()->image();
+  EXPECT_EQ(drawn.size(), QSize(96, 96));
+  EXPECT_EQ(drawn.pixelColor(0, 0), QColor(Qt::white));
+  // What the metafile draws (on a transparent picture), laid on white.
+  QImage reference(96, 96, QImage::Format_RGB32);
+  reference.fill(Qt::white);
+  {
+    QPainter painter(&reference);
+    painter.drawImage(0, 0, TGraphic::decode(emf, GraphicKind::Metafile)->image());
+  }
+  EXPECT_LT(metafile_fixtures::differingShare(drawn, reference, 16), 0.01);
+  clip.BOkClick();
+  ASSERT_NE(clip.ResultImage, nullptr);
+  EXPECT_TRUE(QString::fromStdString(clip.ResultImage->GetFileName()).endsWith(QLatin1String(".gif")));
+  EXPECT_TRUE(clip.ResultImage->ContentBytes().startsWith("GIF8"));
+  EXPECT_EQ(clip.ResultImage->Record().i32(rec::picture::Transparent), -2);
+}
+
+TEST_F(PictureDialogsTest, AMetafileOverAHundredThousandBytesShowsItsFormatInRed) {
+  for (const int size : {100000, 100002}) {
+    SCOPED_TRACE(size);
+    const QByteArray wmf = wmfOfSize(size);
+    ASSERT_EQ(wmf.size(), size);
+    fillClipboard({{QStringLiteral("image/x-wmf"), wmf}, {QStringLiteral("image/x-emf"), metafile_fixtures::shapesEmf()}});
+    TFimgFromClip clip(&pages.doc);
+    clip.FormShow();
+    const QColor normal = clip.RBemf->palette().color(QPalette::WindowText);
+    clip.RBwmf->click();
+    EXPECT_EQ(clip.LabelSrcSize2->text(), QString::number(size));
+    EXPECT_EQ(clip.RBwmf->palette().color(QPalette::WindowText) == QColor(Qt::red), size > 100000);
+    EXPECT_EQ(clip.RBemf->palette().color(QPalette::WindowText), normal);
+    // The other format saved: the red goes.
+    clip.RBemf->click();
+    EXPECT_EQ(clip.RBwmf->palette().color(QPalette::WindowText), normal);
+  }
+}
+
+TEST_F(PictureDialogsTest, AClipboardWithoutAPictureLeavesOkDisabled) {
+  fillClipboard({{QStringLiteral("text/plain"), "solo testo"}, {QStringLiteral("image/x-emf"), "non un metafile"}});
+  TFimgFromClip clip(&pages.doc);
+  clip.FormShow();
+  EXPECT_FALSE(clip.PanelWarn->isVisibleTo(&clip));
+  EXPECT_FALSE(clip.BOk->isEnabled());
+  EXPECT_TRUE(clip.TempFile().isEmpty());
+  clip.BOkClick();
+  EXPECT_EQ(clip.ResultImage, nullptr);
+  EXPECT_TRUE(messages.boxes().empty());
 }
 
 // --- the launcher ----------------------------------------------------------------------------------

@@ -8,11 +8,13 @@
 #include "editor/widgets/object_views/picture_view.h"
 #include "foundation/gif_playback.h"
 #include "foundation/program_clipboard.h"
+#include "metafile_fixtures.h"
 #include "foundation/program_role.h"
 #include "object_view_fixtures.h"
 #include "picture_view_fixtures.h"
 #include "platform/code_page.h"
 
+#include <QBuffer>
 #include <QKeyEvent>
 
 namespace {
@@ -361,6 +363,31 @@ TEST_F(PictureViewTest, ZoneCopiedAndPastedThroughTheFrameSet) {
   view->PasteFromClipboard();
   EXPECT_EQ(view->Zones.size(), static_cast<std::size_t>(MaxZones));
   ASSERT_EQ(script.boxes().size(), 1u);
+}
+
+TEST_F(PictureViewTest, APictureOfAnyFormatPastedOnAPictureGoesToTheOwner) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 30, 20));
+  TMyyImage* view = showInline(instance);
+  std::vector<TAEHoggetto*> asked;
+  frameSet->OnImageFromClip = [&](QObject*, QObject*, TAEHoggetto*& object) { asked.push_back(object); };
+  QByteArray png;
+  {
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    QImage(3, 3, QImage::Format_RGB32).save(&out, "PNG");
+  }
+  const std::pair<const char*, QByteArray> formats[] = {{"image/png", png},
+                                                        {"image/x-emf", metafile_fixtures::shapesEmf()},
+                                                        {"image/x-wmf", metafile_fixtures::mappedWmf()},
+                                                        {"text/plain", "testo"}};
+  for (const auto& [format, bytes] : formats) {
+    SCOPED_TRACE(format);
+    asked.clear();
+    QoClipboard().PutStream(QString::fromLatin1(format), bytes);
+    view->PasteFromClipboard();
+    EXPECT_EQ(asked, QByteArray(format).startsWith("image/") ? std::vector<TAEHoggetto*>{view->DocObject}
+                                                             : std::vector<TAEHoggetto*>{});
+  }
 }
 
 // A GIF of 35 bytes whose logical screen is width x height pixels (up to

@@ -9,6 +9,7 @@
 #include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/little_endian.h"
 #include "foundation/program_clipboard.h"
+#include "metafile_fixtures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -236,6 +237,15 @@ TEST_F(BoxClipboardTest, APictureOnTheClipboardBecomesAnImageOnlyWhenTheOwnerMak
   QGuiApplication::clipboard()->setImage(image);
   box->PasteFromClipboard();
   EXPECT_EQ(asked, 2);
+  frameSet->Wrapper = false;
+  // A metafile alone is a picture too, before the text beside it.
+  answer = nullptr;
+  show("<Z S0 >xy");
+  caret(0, 1);
+  offer({{QStringLiteral("image/x-emf"), metafile_fixtures::shapesEmf()}}, QStringLiteral("testo"));
+  box->PasteFromClipboard();
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(stored(), "<Z S0 >xy");
 }
 
 TEST_F(BoxClipboardTest, CopyAndPasteIntoAnEmptyDocumentGiveTheSameMarkup) {

@@ -3,6 +3,7 @@
 
 #include "foundation/graphic.h"
 #include "foundation/program_clipboard.h"
+#include "metafile_fixtures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -130,4 +131,51 @@ TEST(ProgramClipboard, PicturesLoadFromTheFirstFormatThatIsNotAMetafile) {
   clipboard.LoadFirstPicture(picture);
   EXPECT_EQ(picture.width(), 4);
   EXPECT_TRUE(clipboard.HasFormat(ClipFmtLibPicture));
+}
+
+TEST(ProgramClipboard, MetafilesAreFoundByTheirBytesUnderEveryNameTheyTravelBy) {
+  const QByteArray emf = metafile_fixtures::shapesEmf();
+  const QByteArray wmf = metafile_fixtures::mappedWmf();
+  struct Case {
+    const char* format;
+    QByteArray bytes;
+    bool enhanced, windows;
+  } cases[] = {
+      {"image/x-emf", emf, true, false},
+      {"image/emf", emf, true, false},
+      {"image/x-wmf", wmf, false, true},
+      {"image/wmf", wmf, false, true},
+      {"application/x-openoffice-emf;windows_formatname=\"Image EMF\"", emf, true, false},
+      {"application/x-openoffice-wmf;windows_formatname=\"Image WMF\"", wmf, false, true},
+      // A metafile's name over the other kind's bytes, or over no metafile.
+      {"image/x-wmf", emf, true, false},
+      {"image/x-emf", pngBytes(2, 2), false, false},
+      // Not a metafile format, whatever it holds.
+      {"application/octet-stream", emf, false, false},
+  };
+  TQoClipboard& clipboard = QoClipboard();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    clipboard.PutStream(QString::fromLatin1(c.format), c.bytes);
+    EXPECT_EQ(clipboard.MetafileBytes(MetafileKind::Enhanced), c.enhanced ? c.bytes : QByteArray());
+    EXPECT_EQ(clipboard.MetafileBytes(MetafileKind::Windows), c.windows ? c.bytes : QByteArray());
+    EXPECT_EQ(clipboard.HasPicture(), c.enhanced || c.windows || QByteArray(c.format).startsWith("image/"));
+  }
+  clipboard.PutStream(ClipFmtObjects, "x");
+  EXPECT_FALSE(clipboard.HasPicture());
+}
+
+TEST(ProgramClipboard, AMetafilePictureIsPutAsItselfBesideItsDrawing) {
+  for (const QByteArray& bytes : {metafile_fixtures::shapesEmf(), metafile_fixtures::mappedWmf()}) {
+    const bool enhanced = metafileKind(bytes) == MetafileKind::Enhanced;
+    SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+    TPicture picture;
+    picture.setGraphic(TGraphic::decode(bytes, GraphicKind::Metafile));
+    ASSERT_FALSE(picture.empty());
+    QoClipboard().Assign(picture);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(data->data(enhanced ? QStringLiteral("image/x-emf") : QStringLiteral("image/x-wmf")), bytes);
+    EXPECT_FALSE(data->hasFormat(enhanced ? QStringLiteral("image/x-wmf") : QStringLiteral("image/x-emf")));
+    EXPECT_TRUE(data->hasImage());
+  }
 }

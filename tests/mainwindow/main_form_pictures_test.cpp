@@ -8,15 +8,27 @@
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/picture.h"
+#include "foundation/graphic.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "main_form_fixture.h"
+#include "mainwindow/web_pages.h"
+#include "metafile_fixtures.h"
 #include "platform/registry.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QMimeData>
 
 namespace {
 
@@ -40,6 +52,13 @@ TMyyImage* firstPicture(const TAEHbox* box) {
 
 class MainFormPicturesTest : public MainFormFixture {
  protected:
+  // The picture properties shown and confirmed as they open.
+  static int acceptProperties(QDialog& dialog) {
+    auto* properties = qobject_cast<TFPropImm*>(&dialog);
+    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
+    properties->BOkClick();
+    return properties->result();
+  }
   QString pictureFile(const char* name, QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(20, 120, 200));
@@ -110,23 +129,51 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
   EXPECT_FALSE(form->Session->IsModified());
 }
 
+TEST_F(MainFormPicturesTest, TheChoosersClipArtButtonOffersTheDownloadPage) {
+  // No clip art anywhere the program looks.
+  QTemporaryDir home, system;
+  const QByteArray savedHome = qgetenv("XDG_DATA_HOME"), savedSystem = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
+  auto form = start();
+  testing_support::LaunchRecorder launched;
+  form->ImageChooserHook = [&](TFimmagini& chooser) {
+    chooser.FormShow();
+    chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+    script.answer(platform::ResultYes);
+    QTest::mouseClick(chooser.BClipart, Qt::LeftButton);
+    chooser.BAnnullaClick();
+    return chooser.result();
+  };
+  form->Immagine1->trigger();
+  settle();
+  qputenv("XDG_DATA_HOME", savedHome);
+  qputenv("XDG_DATA_DIRS", savedSystem);
+  ASSERT_FALSE(script.boxes().empty());
+  EXPECT_EQ(script.boxes().back().text, QStringLiteral("Clipart non trovate. Scarico clipart?"));
+  EXPECT_EQ(launched.opened, QStringList{WebPageAddress(WebPage::Clipart)});
+  EXPECT_TRUE(launched.started.empty());
+}
+
+// What another program leaves on the clipboard: data under each format.
+void fillClipboard(const std::vector<std::pair<QString, QByteArray>>& formats) {
+  auto* data = new QMimeData;
+  for (const auto& [format, bytes] : formats) data->setData(format, bytes);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
 TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   auto form = start();
   type(*form, QStringLiteral("ab"));
   QImage clip(16, 8, QImage::Format_RGB32);
   clip.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(clip);
   form->ClipImageHook = [&](TFimgFromClip& dialog) {
-    dialog.ClipboardHook = [&] { return clip; };
     dialog.FormShow();
     dialog.BOkClick();
     return dialog.result();
   };
-  form->RunPropertyDialog = [](QDialog& dialog) {
-    auto* properties = qobject_cast<TFPropImm*>(&dialog);
-    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
-    properties->BOkClick();
-    return properties->result();
-  };
+  form->RunPropertyDialog = acceptProperties;
   TAEHoggetto* made = nullptr;
   form->Editor->OnImageFromClip(form->Editor, box(*form), made);
   ASSERT_NE(made, nullptr);
@@ -146,6 +193,61 @@ TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   TAEHoggetto* none = nullptr;
   form->Editor->OnImageFromClip(form->Editor, box(*form), none);
   EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(MainFormPicturesTest, ADrawingPastedThroughTheMenuIsKeptAsTheMetafileChosen) {
+  const QByteArray emf = metafile_fixtures::shapesEmf();
+  const QByteArray wmf = metafile_fixtures::mappedWmf();
+  QByteArray png;
+  {
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    QImage drawing(96, 96, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    drawing.save(&out, "PNG");
+  }
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  // A drawing copied in the office suite: both metafiles and a bitmap.
+  fillClipboard({{QStringLiteral("application/x-openoffice-emf;windows_formatname=\"Image EMF\""), emf},
+                 {QStringLiteral("application/x-openoffice-wmf;windows_formatname=\"Image WMF\""), wmf},
+                 {QStringLiteral("image/png"), png}});
+  bool offered = false;
+  form->ClipImageHook = [&](TFimgFromClip& dialog) {
+    int result = -1;
+    QObject::connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
+    dialog.show();
+    offered = dialog.PanelWarn->isVisible() && dialog.RBemf->isEnabled() && dialog.RBwmf->isEnabled();
+    QTest::mouseClick(dialog.RBemf, Qt::LeftButton);
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    return result;
+  };
+  int properties = 0;
+  form->RunPropertyDialog = [&](QDialog& dialog) {
+    ++properties;
+    return acceptProperties(dialog);
+  };
+  const int imagesBefore = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine));
+  ASSERT_TRUE(form->EditPasteItem->isEnabled());
+  form->EditPasteItem->trigger();
+  settle();
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(properties, 1);
+  TMyyImage* picture = firstPicture(box(*form));
+  ASSERT_NE(picture, nullptr);
+  TAEHoggetto* image = aeh::ObjectAt(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine),
+                                     picture->DocObject->Record().i32(rec::instance::Picture));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine)), imagesBefore + 1);
+  EXPECT_TRUE(QString::fromStdString(image->GetFileName()).endsWith(QLatin1String(".emf")));
+  // Its bytes, wherever the picture shown put them.
+  QFile kept(image->GetDataFile());
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), emf);
+  ASSERT_NE(image->GetPicture(), nullptr);
+  EXPECT_EQ(image->GetPicture()->graphic()->kind(), GraphicKind::Metafile);
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 96);
+  EXPECT_TRUE(form->Session->IsModified());
 }
 
 TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
@@ -169,10 +271,7 @@ TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
   int propertiesShown = 0;
   form->RunPropertyDialog = [&](QDialog& dialog) {
     ++propertiesShown;
-    auto* properties = qobject_cast<TFPropImm*>(&dialog);
-    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
-    properties->BOkClick();
-    return properties->result();
+    return acceptProperties(dialog);
   };
   // Cancelled in the chooser: nothing is asked further and nothing enters.
   chooserOk = false;

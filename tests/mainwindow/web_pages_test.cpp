@@ -16,6 +16,8 @@ TEST(WebPagesTest, AddressesComeFromTheTableTheSiteOptionAndThePageValue) {
   // The FTP dialog's "? soluzione problemi" and "Plugin" pages.
   EXPECT_EQ(WebPageAddress(WebPage::FtpTroubleshooting), QStringLiteral("https://quillory.org/help/ftp/"));
   EXPECT_EQ(WebPageAddress(WebPage::HtmlPlugins), QStringLiteral("https://quillory.org/plugins/html/"));
+  // The image chooser's clip art to download.
+  EXPECT_EQ(WebPageAddress(WebPage::Clipart), QStringLiteral("https://quillory.org/clipart/"));
 
   WriteOption(QStringLiteral("WebSite"), QStringLiteral("https://intranet.local/q"));
   EXPECT_EQ(WebPageAddress(WebPage::Plugins), QStringLiteral("https://intranet.local/q/plugins/"));

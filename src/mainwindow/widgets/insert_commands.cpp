@@ -299,6 +299,7 @@ void InsertCommands::Pictures() {
 void InsertCommands::DroppedPicture(const QString& file) {
   if (window_.Raise) window_.Raise();
   TFimmagini chooser(&document_, window_.DialogParent);
+  window_.LendImagePlugins(chooser);
   chooser.Mode = 3;
   chooser.PresetFile = file;
   const std::function<int(TFimmagini&)> hook = window_.ImageChooserHook();
@@ -320,6 +321,7 @@ void InsertCommands::PictureFromClip(TAEHoggetto*& picture) {
   if (window_.HelpMode() || LowResources(true)) return;
   TFimgFromClip clip(&document_, window_.DialogParent);
   clip.Instance = instance;
+  clip.OnHelp = window_.ShowHelp;
   clip.RunHook = window_.ClipImageHook();
   if (clip.Run() != 1 || !clip.ResultImage) return;
   TFPropImm properties(window_.DialogHost(), window_.DialogParent);

@@ -81,6 +81,7 @@ void PluginCommands::LendImagePlugins(TFimmagini& chooser) {
     chooser.ImagePlugins.push_back({items.at(i)->text(), plugins.at(2 * i), plugins.at(2 * i + 1)});
   chooser.TextLook = [this] { return CaretLook(); };
   chooser.OnFindPlugins = [] { OpenWebPage(WebPage::Plugins); };
+  chooser.ClipartAddress = WebPageAddress(WebPage::Clipart);
 }
 
 // --- running a plug-in ------------------------------------------------------------------------------

@@ -84,7 +84,8 @@ class PluginCommands {
   // text plug-ins draw its button's picture.
   void LendTextPlugins(TFbottoni& dialog);
   TFbottoni* ButtonDialog() const;
-  // Gives the image chooser the object plug-ins and the look at the caret.
+  // Gives the image chooser the object plug-ins, the look at the caret, and
+  // the web pages of plug-ins and of clip art to download.
   void LendImagePlugins(TFimmagini& chooser);
   // The look of the text at the caret of the active text box.
   PluginTextLook CaretLook() const;

@@ -14,6 +14,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
+#include "foundation/program_clipboard.h"
 #include "foundation/scoped_override.h"
 #include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/file_combo_box.h"
@@ -22,12 +23,13 @@
 #include "foundation/widgets/image_control.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/wait_cursor.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -38,9 +40,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -389,10 +394,15 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   SetFormMinimumSize(this, QSize(450, 390));
   RestoreFormPlacement(this, QStringLiteral("Fimmagini"), true);
 
-  // The clip-art folder beside the program, else four levels up from it.
+  // The clip-art folder beside the program, else four levels up from it,
+  // else where clip art an author downloaded is unpacked: the user's data
+  // folder, then the system's.
   const QString program = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {QDir(program).filePath(QStringLiteral("Clipart")),
-                                   QDir(PathFourLevelsUp(program + QLatin1Char('/'))).filePath(QStringLiteral("Clipart"))}) {
+  QStringList candidates{QDir(program).filePath(QStringLiteral("Clipart")),
+                         QDir(PathFourLevelsUp(program + QLatin1Char('/'))).filePath(QStringLiteral("Clipart"))};
+  for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    candidates << QDir(data).filePath(QStringLiteral("quillory/Clipart"));
+  for (const QString& candidate : candidates) {
     if (QFileInfo(candidate).isDir()) {
       clipartFolder_ = candidate;
       FileListF->SetExtraFolder(candidate);
@@ -851,7 +861,16 @@ void TFimmagini::BClipartClick() {
     FileListF->SetDirectory(clipartFolder_);
     return;
   }
-  MsgInfo(QStringLiteral("Clipart non trovate."));
+  OfferClipartDownload();
+}
+
+void TFimmagini::OfferClipartDownload() {
+  if (ClipartAddress.isEmpty()) {
+    MsgInfo(QStringLiteral("Clipart non trovate."));
+    return;
+  }
+  if (MsgYesNo(QStringLiteral("Clipart non trovate. Scarico clipart?")) != platform::ResultYes) return;
+  platform::openWithDesktop(ClipartAddress);
 }
 
 void TFimmagini::FileTypeClick(QAction* item) {
@@ -923,6 +942,25 @@ void TFimmagini::done(int result) {
 
 // --- TFimgFromClip ------------------------------------------------------------------------------------
 
+namespace {
+
+// A metafile kept as it is above this size shows its format's caption in red.
+constexpr qint64 LargeMetafileBytes = 100000;
+
+void markLarge(QRadioButton* button, bool large) {
+  if (!large) {
+    // The colours of its kind again, a disabled button's grey included.
+    button->setPalette(QPalette());
+    return;
+  }
+  QPalette palette = button->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::WindowText, QColor(Qt::red));
+  button->setPalette(palette);
+}
+
+} // namespace
+
 std::function<int(TFimgFromClip&)> TFimgFromClip::DefaultRunHook;
 
 TFimgFromClip::TFimgFromClip(TAEHset* document, QWidget* parent) : QDialog(parent), document_(document) {
@@ -936,6 +974,30 @@ TFimgFromClip::TFimgFromClip(TAEHset* document, QWidget* parent) : QDialog(paren
   RBfloat->hide();
   PageControl1 = named(new QTabWidget(this), "PageControl1");
   TSclip = named(new QWidget, "TSclip");
+  PanelWarn = named(new QWidget(TSclip), "PanelWarn");
+  Label2 = named(new QLabel(QStringLiteral("Scegli il formato più conveniente.:"), PanelWarn), "Label2");
+  RBemf = named(new QRadioButton(QStringLiteral("EMF"), PanelWarn), "RBemf");
+  RBwmf = named(new QRadioButton(QStringLiteral("WMF"), PanelWarn), "RBwmf");
+  RBbitmap = named(new QRadioButton(QStringLiteral("bitmap"), PanelWarn), "RBbitmap");
+  RBbitmap->setChecked(true);
+  LabelBy = named(new QLabel(QStringLiteral("Bytes:"), PanelWarn), "LabelBy");
+  LabelSrcSize2 = named(new QLabel(PanelWarn), "LabelSrcSize2");
+  Label4 = named(new QLabel(QStringLiteral("(attenzione: WMF e EMF sono poco supportati dai browser!)"), PanelWarn),
+                 "Label4");
+  {
+    auto* rows = new QVBoxLayout(PanelWarn);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(Label2);
+    choice->addWidget(RBemf);
+    choice->addWidget(RBwmf);
+    choice->addWidget(RBbitmap);
+    choice->addStretch();
+    choice->addWidget(LabelBy);
+    choice->addWidget(LabelSrcSize2);
+    rows->addLayout(choice);
+    rows->addWidget(Label4);
+  }
   PanelTrans = named(new QWidget(TSclip), "PanelTrans");
   LabelSrcSize = named(new QLabel(PanelTrans), "LabelSrcSize");
   LabelSize = named(new QLabel(PanelTrans), "LabelSize");
@@ -974,11 +1036,14 @@ TFimgFromClip::TFimgFromClip(TAEHset* document, QWidget* parent) : QDialog(paren
   AImageImpF = named(new TImage, "AImageImpF");
   {
     auto* grid = new QGridLayout(TSclip);
-    grid->addWidget(scrolled(AImageF, TSclip), 0, 0);
-    grid->addWidget(scrolled(AImageImpF, TSclip), 0, 1);
-    grid->addWidget(PanelTrans, 1, 0, 1, 2);
-    grid->addWidget(PanelImport, 2, 0, 1, 2);
-    grid->setRowStretch(0, 1);
+    grid->addWidget(PanelWarn, 0, 0, 1, 2);
+    grid->addWidget(scrolled(AImageF, TSclip), 1, 0);
+    // The converted picture belongs to the conversion: it goes with it.
+    convertedView_ = scrolled(AImageImpF, TSclip);
+    grid->addWidget(convertedView_, 1, 1);
+    grid->addWidget(PanelTrans, 2, 0, 1, 2);
+    grid->addWidget(PanelImport, 3, 0, 1, 2);
+    grid->setRowStretch(1, 1);
   }
   PageControl1->addTab(TSclip, QStringLiteral("Da cartella appunti"));
   BOk = button(QStringLiteral("&Ok"), "BOk", this);
@@ -998,6 +1063,8 @@ TFimgFromClip::TFimgFromClip(TAEHset* document, QWidget* parent) : QDialog(paren
   connect(CBtrans, &QCheckBox::clicked, this, [this] { Convert(); });
   connect(RBgif, &QRadioButton::toggled, this, [this] { Convert(); });
   connect(Equalita, &QLineEdit::editingFinished, this, [this] { Convert(); });
+  for (QRadioButton* format : {RBemf, RBwmf, RBbitmap})
+    connect(format, &QRadioButton::clicked, this, [this] { RBemfClick(); });
 }
 
 TFimgFromClip::~TFimgFromClip() {
@@ -1017,6 +1084,7 @@ void TFimgFromClip::showEvent(QShowEvent* event) {
 
 void TFimgFromClip::FormShow() {
   shown_ = true;
+  LabelSrcSize2->clear();
   AImageF->clearPicture();
   AImageImpF->clearPicture();
   if (Instance) {
@@ -1024,7 +1092,22 @@ void TFimgFromClip::FormShow() {
     RBfloat->setEnabled(false);
     RBfloat->setChecked(Instance->IsFloatingImage());
   }
-  if (!PluginFile.isEmpty()) PageControl1->setTabText(0, QStringLiteral("Plugin"));
+  emf_.clear();
+  wmf_.clear();
+  if (!PluginFile.isEmpty()) {
+    PageControl1->setTabText(0, QStringLiteral("Plugin"));
+  } else {
+    // Only what the clipboard really holds is offered.
+    emf_ = QoClipboard().MetafileBytes(MetafileKind::Enhanced);
+    wmf_ = QoClipboard().MetafileBytes(MetafileKind::Windows);
+  }
+  RBemf->setEnabled(!emf_.isEmpty());
+  RBwmf->setEnabled(!wmf_.isEmpty());
+  PanelWarn->setVisible(!emf_.isEmpty() || !wmf_.isEmpty());
+  RBbitmap->setChecked(true);
+  PanelTrans->show();
+  PanelImport->show();
+  convertedView_->show();
   try {
     Convert();
   } catch (...) {
@@ -1036,6 +1119,20 @@ void TFimgFromClip::FormShow() {
   });
 }
 
+std::optional<MetafileKind> TFimgFromClip::chosenMetafile() const {
+  if (RBemf->isChecked() && !emf_.isEmpty()) return MetafileKind::Enhanced;
+  if (RBwmf->isChecked() && !wmf_.isEmpty()) return MetafileKind::Windows;
+  return std::nullopt;
+}
+
+void TFimgFromClip::RBemfClick() {
+  const bool bitmap = !chosenMetafile();
+  PanelTrans->setVisible(bitmap);
+  PanelImport->setVisible(bitmap);
+  convertedView_->setVisible(bitmap);
+  Convert();
+}
+
 void TFimgFromClip::Convert() {
   if (busy_ || !document_) return;
   const ScopedOverride<bool> guard(busy_, true);
@@ -1043,22 +1140,43 @@ void TFimgFromClip::Convert() {
   if (!tempFile_.isEmpty()) QFile::remove(tempFile_);
   tempFile_.clear();
   AImageImpF->clearPicture();
+  const std::optional<MetafileKind> metafile = chosenMetafile();
+  BOk->setEnabled(metafile ? keepMetafile(*metafile) : convertBitmap());
+}
+
+bool TFimgFromClip::convertBitmap() {
+  LabelSrcSize2->hide();
+  LabelBy->hide();
   TPicture source;
   if (!PluginFile.isEmpty()) {
     QString error;
     if (!source.loadFromFile(PluginFile, &error)) {
       MsgError(QStringLiteral("Immagine non valida: ") + QFileInfo(PluginFile).fileName() +
                (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
-      BOk->setEnabled(false);
-      return;
+      return false;
     }
   } else {
-    const QImage image = ClipboardHook ? ClipboardHook() : QGuiApplication::clipboard()->image();
-    if (image.isNull()) {
-      BOk->setEnabled(false);
-      return;
+    try {
+      QoClipboard().LoadFirstPicture(source);
+    } catch (const ClipboardError&) {
+      source.clear();
     }
-    source.setGraphic(TGraphic::fromImage(image));
+    const QByteArray& metafile = !emf_.isEmpty() ? emf_ : wmf_;
+    if (source.empty() && !metafile.isEmpty()) {
+      // Nothing but a metafile: its drawing on white, as a page shows it.
+      if (std::optional<TGraphic> vectors = TGraphic::decode(metafile, GraphicKind::Metafile)) {
+        QImage drawn(vectors->width(), vectors->height(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        painter.drawImage(0, 0, vectors->image());
+        painter.end();
+        source.setGraphic(TGraphic::fromImage(drawn));
+      }
+    }
+    if (source.empty()) {
+      AImageF->clearPicture();
+      return false;
+    }
   }
   AImageF->setPicture(source);
   AImageF->resize(AImageF->sizeHint());
@@ -1072,24 +1190,60 @@ void TFimgFromClip::Convert() {
       !ConvertPicture(*source.graphic(), asGif, Equalita->Value(), asGif && CBtrans->isChecked(), target, &error)) {
     QFile::remove(target);
     if (!error.isEmpty()) MsgError(QStringLiteral("Conversione non riuscita: ") + error);
-    BOk->setEnabled(false);
-    return;
+    return false;
   }
   tempFile_ = target;
   LabelSize->setText(sizeText(QFileInfo(target).size()));
-  LabelSrcSize->setText(!PluginFile.isEmpty() ? sizeText(QFileInfo(PluginFile).size())
-                                              : QString::number(static_cast<qint64>(source.height()) * source.width() * 2));
+  if (!PluginFile.isEmpty())
+    LabelSrcSize->setText(sizeText(QFileInfo(PluginFile).size()));
+  else if (!LabelSrcSize2->text().isEmpty())
+    LabelSrcSize->setText(LabelSrcSize2->text());
+  else
+    LabelSrcSize->setText(QString::number(static_cast<qint64>(source.height()) * source.width() * 2));
   loadPicture(AImageImpF, target);
-  BOk->setEnabled(true);
+  return true;
+}
+
+bool TFimgFromClip::keepMetafile(MetafileKind kind) {
+  const bool enhanced = kind == MetafileKind::Enhanced;
+  const QByteArray& bytes = enhanced ? emf_ : wmf_;
+  QString error;
+  std::optional<TGraphic> graphic = TGraphic::decode(bytes, GraphicKind::Metafile, &error);
+  if (!graphic) {
+    AImageF->clearPicture();
+    MsgError(QStringLiteral("Immagine non valida: ") + (enhanced ? QStringLiteral("EMF") : QStringLiteral("WMF")) +
+             (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
+    return false;
+  }
+  TPicture picture;
+  picture.setGraphic(std::move(graphic));
+  AImageF->setPicture(picture);
+  AImageF->resize(AImageF->sizeHint());
+  // Kept as it is: the file holds the clipboard's bytes.
+  const QString target =
+      aeh::UniqueTempFileName(*document_, enhanced ? QStringLiteral("tmpClip.emf") : QStringLiteral("tmpClip.wmf"));
+  if (target.isEmpty() || !writeFileAtomically(target, bytes, &error)) {
+    if (!error.isEmpty()) MsgError(QStringLiteral("Conversione non riuscita: ") + error);
+    return false;
+  }
+  tempFile_ = target;
+  const qint64 size = QFileInfo(target).size();
+  LabelSrcSize2->setText(sizeText(size));
+  LabelSrcSize2->show();
+  LabelBy->show();
+  markLarge(enhanced ? RBemf : RBwmf, size > LargeMetafileBytes);
+  markLarge(enhanced ? RBwmf : RBemf, false);
+  return true;
 }
 
 void TFimgFromClip::BOkClick() {
   if (tempFile_.isEmpty()) return;
   if (PluginFile.isEmpty()) {
     if (!ResultImage) {
-      aeh::FactoryResult made = aeh::MakeImageObject(
-          *document_, tempFile_, CBtrans->isChecked() && RBgif->isChecked(), AImageF->picture().height(),
-          AImageF->picture().width());
+      // A metafile is drawn without a background of its own.
+      const bool transparent = chosenMetafile().has_value() || (CBtrans->isChecked() && RBgif->isChecked());
+      aeh::FactoryResult made = aeh::MakeImageObject(*document_, tempFile_, transparent, AImageF->picture().height(),
+                                                     AImageF->picture().width());
       if (!made || (made.fresh && !made.fresh->HasContent())) return;
       ResultImage = made.get();
       FreshResultImage = std::move(made.fresh);
@@ -1103,6 +1257,14 @@ void TFimgFromClip::BOkClick() {
 }
 
 void TFimgFromClip::BAnnullaClick() { done(2); }
+
+void TFimgFromClip::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && OnHelp) {
+    OnHelp();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void TFimgFromClip::done(int result) {
   if (!tempFile_.isEmpty()) QFile::remove(tempFile_);

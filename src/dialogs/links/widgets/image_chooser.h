@@ -3,8 +3,9 @@
 //  - TFimmagini ("Inserisci immagine:"): an image of the document's album, a
 //    picture file from disk (formats browsers do not take are converted to
 //    GIF or JPEG first) or an image of another hypertext; one or several;
-//  - TFimgFromClip ("Inserisci immagine:"): the picture on the clipboard, or
-//    a picture file an outside program left, converted to GIF or JPEG.
+//  - TFimgFromClip ("Inserisci immagine:"): the picture on the clipboard,
+//    converted to GIF or JPEG, or a metafile on it kept as it is; or a
+//    picture file an outside program left, converted to GIF or JPEG.
 //
 // Objects the dialogs make may be unregistered (a new picture that equals no
 // image of the document): the dialog holds them until the caller takes them
@@ -15,11 +16,13 @@
 #include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "dialogs/links/widgets/external_editor.h"
+#include "foundation/metafile.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -78,6 +81,9 @@ class TFimmagini : public QDialog {
   std::function<PluginTextLook()> TextLook;
   // "Plugin" with no plug-in to offer: where plug-ins can be found.
   std::function<void()> OnFindPlugins;
+  // Where clip art can be downloaded: offered by "Clipart" when there is no
+  // clip-art folder (nothing is offered without an address).
+  QString ClipartAddress;
   // Runs the plug-in window in place of showing it modally (tests).
   std::function<int(TFeditImg&)> EditWindowHook;
   // F1.
@@ -158,7 +164,11 @@ class TFimmagini : public QDialog {
   void BtrovaImgClick();
   void BTrovaFileClick();
   void BCercaAIClick();
+  // The disk list to the clip-art folder, or the offer to download clip art.
   void BClipartClick();
+  // "Clipart non trovate. Scarico clipart?": on Yes the address goes to the
+  // browser.
+  void OfferClipartDownload();
   void CBtransIClick();
   void FileTypeClick(QAction* item);
   void ShowAlbumImage();
@@ -167,7 +177,8 @@ class TFimmagini : public QDialog {
   void ShowOtherImage();
   void FillAlbumList();
   void RunImagePlugin(int index);
-  // The clip-art folder beside the program (empty when there is none).
+  // The clip-art folder: beside the program, four levels up from it, else in
+  // the user's or the system's data folders (empty when there is none).
   QString ClipartFolder() const { return clipartFolder_; }
   // Set by tests: the file chosen by "Sfoglia" (empty: cancelled).
   std::function<QString()> BrowseHook;
@@ -216,12 +227,15 @@ class TFimgFromClip : public QDialog {
   // document, or a new one the caller takes (FreshResultImage).
   TAEHoggetto* ResultImage = nullptr;
   std::unique_ptr<TAEHoggetto> FreshResultImage;
-  // The picture taken instead of the clipboard's (tests).
-  std::function<QImage()> ClipboardHook;
 
   QRadioButton *RBnorm = nullptr, *RBfloat = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget* TSclip = nullptr;
+  // The metafile choice, shown when the clipboard holds a metafile: kept as
+  // the enhanced or the Windows metafile it is, or converted as a bitmap.
+  QWidget* PanelWarn = nullptr;
+  QLabel *Label2 = nullptr, *LabelBy = nullptr, *LabelSrcSize2 = nullptr, *Label4 = nullptr;
+  QRadioButton *RBemf = nullptr, *RBwmf = nullptr, *RBbitmap = nullptr;
   QWidget *PanelTrans = nullptr, *PanelImport = nullptr;
   QLabel *LabelSrcSize = nullptr, *LabelSize = nullptr;
   QCheckBox* CBtrans = nullptr;
@@ -232,21 +246,37 @@ class TFimgFromClip : public QDialog {
 
   void FormShow();
   void Convert();
+  // A format choice (EMF, WMF, bitmap): the conversion panels only for a
+  // bitmap, then the conversion.
+  void RBemfClick();
   void BOkClick();
   void BAnnullaClick();
   // Modally, or through RunHook when a test set it; the modal result.
   int Run();
   std::function<int(TFimgFromClip&)> RunHook;
   static std::function<int(TFimgFromClip&)> DefaultRunHook;
+  // F1.
+  std::function<void()> OnHelp;
   QString TempFile() const { return tempFile_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The kind of metafile kept as it is; none for a bitmap (also when the
+  // clipboard holds no metafile of the kind checked).
+  std::optional<MetafileKind> chosenMetafile() const;
+  // The temporary file made; false (and OK disabled) when none was.
+  bool convertBitmap();
+  bool keepMetafile(MetafileKind kind);
+
   TAEHset* document_;
   QString tempFile_;
+  // The metafiles the clipboard held when the dialog was shown.
+  QByteArray emf_, wmf_;
+  QWidget* convertedView_ = nullptr;
   bool busy_ = false;
   bool shown_ = false;
 };

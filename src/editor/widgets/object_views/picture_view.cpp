@@ -514,7 +514,7 @@ void TMyyImage::PasteFromClipboard() {
     InsertNewZone(zone);
     return;
   }
-  if (clipboard.HasFormat(ClipFmtLibPicture) || clipboard.HasFormat(QStringLiteral("image/bmp"))) {
+  if (clipboard.HasPicture()) {
     if (ObjectViewFrameSet* frameSet = FrameSetWidget()) {
       TAEHoggetto* object = DocObject;
       frameSet->DoImageFromClip(this, object);

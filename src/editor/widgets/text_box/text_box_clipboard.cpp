@@ -89,14 +89,6 @@ bool selectionIsOneImage(const BoxText& box) {
   return object && object->Kind() == TOggettiHel::immagineNew;
 }
 
-// Whether the clipboard holds a picture (metafiles left aside).
-bool clipboardHasPicture(TQoClipboard& clipboard) {
-  for (const QString& format : clipboard.Formats()) {
-    if (TQoClipboard::IsPictureFormat(format) && !TQoClipboard::IsMetafileFormat(format)) return true;
-  }
-  return false;
-}
-
 } // namespace
 
 TFTimeElapse* PasteWaitForm() { return pasteWaitForm; }
@@ -199,7 +191,9 @@ void TAEHbox::PasteFromClipboard() {
         finish();
         return;
       }
-      if (clipboardHasPicture(clipboard)) {
+      // A picture of any format, a metafile too: the picture dialog offers
+      // it as it is or as a bitmap.
+      if (clipboard.HasPicture()) {
         pasteTimer().Stop();
         if (frameSet) {
           if (std::unique_ptr<TAEHoggetto> image = frameSet->ImageFromClip(this)) text->InsertObject(std::move(image), false);
