@@ -44,6 +44,13 @@ class TAEHtesto;
 using TMyExpProgressEvent = std::function<void(TAEHconv* Sender, int pag, int tot, int phase)>;
 
 // Why an import left a file out.
+// The heading of the import report's list of files with tables wider than
+// a hypertext's tables: the cells past the last column run on in their
+// row's last cell.
+inline constexpr const char* FoldedCellsReport =
+    "Tabelle con più di 50 colonne: le celle oltre la cinquantesima colonna sono state unite all'ultima cella "
+    "della loro riga (quante celle):";
+
 enum class ImportSkip : int {
   Missing,     // no such file
   Unreadable,  // it cannot be read (a folder, no permission, a read that failed, markup that gave nothing)

@@ -220,9 +220,7 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   add("Questi file non si possono leggere o sono stati letti solo in parte:", failed);
   add("Import interrotto: questi file non sono stati importati:", notImported);
   add("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante divisioni):", splitTables);
-  add("Tabelle con più di 50 colonne: le celle oltre la cinquantesima colonna sono state unite all'ultima cella "
-      "della loro riga (quante celle):",
-      foldedCells);
+  add(FoldedCellsReport, foldedCells);
   add("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":", lostCharacters);
   if (!report.isEmpty()) ReportError(report);
   return first;

@@ -902,8 +902,12 @@ void TRtfPage::endCell() {
   const std::int32_t background =
       rowCells_ < static_cast<int>(rowBackgrounds_.size()) ? rowBackgrounds_[static_cast<std::size_t>(rowCells_)] : -1;
   ++rowCells_;
-  // Cells past the columns run on in the row's last cell.
-  if (rowGrid_ >= gridSize) return;
+  // Cells past the columns run on in the row's last cell; past the columns a
+  // table can have, that is told.
+  if (rowGrid_ >= gridSize) {
+    if (gridSize >= MaxTableColumns) ++imp_.FoldedCells;
+    return;
+  }
   const std::size_t most = static_cast<std::size_t>(MaxTableRows + 1) * MaxTableColumns;
   for (int k = 0; k < span; ++k) {
     if (k > 0) newParagraph();
@@ -1185,6 +1189,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   QStringList notRtf;
   QStringList lostCharacters;
   QStringList splitTables;
+  QStringList foldedCells;
   const int count = static_cast<int>(Files.size());
   bool stopped = false;
   for (int i = 0; i < count && !stopped; ++i) {
@@ -1255,6 +1260,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       page.Text.clear();
     }
     if (imp.SplitTables > 0) splitTables.append(name + QStringLiteral(": ") + QString::number(imp.SplitTables));
+    if (imp.FoldedCells > 0) foldedCells.append(name + QStringLiteral(": ") + QString::number(imp.FoldedCells));
     if (imp.In.lostChars > 0) {
       lostCharacters.append(name + QStringLiteral(": ") + QString::number(imp.In.lostChars));
       LoseChars(name, imp.In.lostChars);
@@ -1282,6 +1288,8 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
     ReportError(QStringLiteral("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante "
                                "divisioni):\r\n") +
                 splitTables.join(QStringLiteral("\r\n")));
+  if (!foldedCells.isEmpty())
+    ReportError(QString::fromUtf8(FoldedCellsReport) + QStringLiteral("\r\n") + foldedCells.join(QStringLiteral("\r\n")));
   if (!lostCharacters.isEmpty())
     ReportError(QStringLiteral("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":\r\n") +
                 lostCharacters.join(QStringLiteral("\r\n")));

@@ -71,6 +71,9 @@ class TRtfImp {
   TAEHtesto* IndexPage = nullptr;
   // Tables cut in two because the hypertext's file holds no more cells.
   int SplitTables = 0;
+  // Cells past the last column a table can have, run on in their row's last
+  // cell.
+  int FoldedCells = 0;
   std::string IndexText;
   // The objects of a fragment (clipboard mode), in fragment order; the links
   // of a fragment (its link targets) apart.

@@ -486,6 +486,26 @@ TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
   EXPECT_TRUE(aeh::SaveToFile(doc, root.filePath(QStringLiteral("tabella.aeh"))));
 }
 
+// A row of 53 cells keeps the 50 columns a table can have: the cells past the
+// 50th run on in the row's last cell, and the report counts them.
+TEST_F(RtfImportTest, CellsPastFiftyColumnsRunOnInTheLastCellAndAreReported) {
+  std::string body = "\\trowd";
+  for (int c = 1; c <= 53; ++c) body += "\\cellx" + std::to_string(c * 100);
+  body += "\r\n";
+  for (int c = 1; c <= 53; ++c) body += "\\pard\\intbl a" + std::to_string(c) + "\\cell ";
+  body += "\\row\r\n\\pard dopo\\par";
+  const int tables = aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml));
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml)), tables + 1);
+  EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), tables)->Record().u8(rec::table::Columns), 50);
+  const std::string markup = pageMarkupAt(doc, pages[0]);
+  EXPECT_NE(markup.find("a53"), std::string::npos);
+  ASSERT_FALSE(port.reported.isEmpty());
+  EXPECT_TRUE(port.reported.last().startsWith(QString::fromUtf8(FoldedCellsReport))) << port.reported.last().toStdString();
+  EXPECT_TRUE(port.reported.last().endsWith(QStringLiteral(": 3")));
+}
+
 // The texts of the cells of a page, in order (tags left out, trimmed).
 std::vector<std::string> cellTexts(const std::string& markup) {
   std::vector<std::string> cells;
