@@ -35,6 +35,7 @@
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/start_tips.h"
 #include "mainwindow/window_placement.h"
+#include "platform/data_folder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -211,12 +212,11 @@ TMainForm::~TMainForm() {
 }
 
 QString TMainForm::ExamplesFolder() const {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("es_aeh"));
+  return QDir(platform::dataFolder()).filePath(QStringLiteral("es_aeh"));
 }
 
 QString TMainForm::TemplatesFolder() const {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-      .filePath(QStringLiteral("XalvTemplates"));
+  return QDir(platform::dataFolder()).filePath(QStringLiteral("XalvTemplates"));
 }
 
 // --- construction -------------------------------------------------------------------------
