@@ -1,0 +1,52 @@
+#pragma once
+// How an icon or a button looks to a person: how much colour it shows and how
+// light it is, and its picture saved for a person to look at.
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+namespace icon_looks {
+
+// The mean, over the pixels that are at least half opaque, of the spread
+// between the strongest and the weakest of the three channels: 0 for greys,
+// about 110 for the blue of a toolbar arrow.
+inline double colourfulness(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  int counted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() < 128) continue;
+      sum += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+      ++counted;
+    }
+  return counted ? sum / counted : 0;
+}
+
+// The mean lightness (0 to 255) of the same pixels.
+inline double lightness(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  int counted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() < 128) continue;
+      sum += c.lightness();
+      ++counted;
+    }
+  return counted ? sum / counted : 0;
+}
+
+// Saved only when QUILLORY_LOOK_DIR names a folder; never part of the tree.
+inline void save(const QImage& image, const QString& name) {
+  const QString folder = qEnvironmentVariable("QUILLORY_LOOK_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace icon_looks
