@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 namespace icon_looks {
@@ -39,6 +40,22 @@ inline double lightness(const QImage& picture) {
       ++counted;
     }
   return counted ? sum / counted : 0;
+}
+
+// The rows that dark ink (text drawn on a light ground) spans in that part
+// of a picture, from the first row holding a dark pixel to the last; -1
+// where there is none.
+inline int inkSpan(const QImage& picture, const QRect& area) {
+  const QRect inside = area & picture.rect();
+  int first = -1, last = -1;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (picture.pixelColor(x, y).lightness() < 110) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return first < 0 ? -1 : last - first;
 }
 
 // Saved only when QUILLORY_LOOK_DIR names a folder; never part of the tree.
