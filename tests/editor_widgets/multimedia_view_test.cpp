@@ -319,6 +319,23 @@ TEST_F(MultimediaTest, AFileThePlayerCannotReadStopsTheItemWithItsError) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A file the hypertext carries plays from a copy in a temporary folder; the
+// user is told of it by the name the author gave it.
+TEST_F(MultimediaTest, ACarriedFileIsNamedAsTheAuthorKnowsIt) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  TAEHoggetto* sound = mediaItem(1, brokenFile("rotto.wav"), 0, 0, true);
+  TAEHoggetto* file = aeh::ObjectByRef(doc, sound->Record().i32(rec::media::Object));
+  ASSERT_NE(file, nullptr);
+  file->SetExternalPath(QString());
+  file->SetContent(QByteArray(4096, 'x'));
+  showItems({sound}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !script.boxes().empty(); }, 10000)) << view->MessageText.toStdString();
+  EXPECT_TRUE(script.boxes().front().text.startsWith(QStringLiteral("Impossibile riprodurre il file multimediale rotto.wav.\n")))
+      << script.boxes().front().text.toStdString();
+}
+
 // A file that is not there is named on the item, and told once when playing
 // is asked for.
 TEST_F(MultimediaTest, AMissingFileIsToldOnceWhenPlayingIsAsked) {
@@ -470,3 +487,25 @@ TEST_F(MultimediaTest, PrototypeItemsAndDataBlocks) {
 }
 
 } // namespace
+
+// Notices come from the event loop, after the code that failed has returned,
+// and one after the other: a box is closed before the next one shows.
+TEST(MediaNotices, NoticesComeLaterAndOneAfterTheOther) {
+  mediafx::ScopedAudioOutput audio;
+  int depth = 0, deepest = 0;
+  QStringList told;
+  SetMediaTeller([&](const QString& text, bool) {
+    deepest = std::max(deepest, ++depth);
+    told << text;
+    // The user reads the box: the program goes on meanwhile.
+    QCoreApplication::processEvents();
+    --depth;
+  });
+  EXPECT_TRUE(TellMediaOnce(QStringLiteral("/a.wav"), QStringLiteral("uno"), true));
+  EXPECT_TRUE(TellMediaOnce(NoAudioDeviceKey, QStringLiteral("due"), false));
+  EXPECT_FALSE(TellMediaOnce(QStringLiteral("/a.wav"), QStringLiteral("uno di nuovo"), true));
+  EXPECT_TRUE(told.isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, (QStringList{QStringLiteral("uno"), QStringLiteral("due")}));
+  EXPECT_EQ(deepest, 1);
+}

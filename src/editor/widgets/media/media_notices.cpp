@@ -7,6 +7,8 @@
 #include <QMediaPlayer>
 #include <QSet>
 
+#include <deque>
+
 namespace {
 
 MediaTeller& ownTeller() {
@@ -52,13 +54,36 @@ void SetMediaTeller(MediaTeller teller) { ownTeller() = std::move(teller); }
 
 namespace {
 
-void deliver(const QString& text, bool error) {
+struct Notice {
+  QString text;
+  bool error = false;
+};
+
+std::deque<Notice>& pending() {
+  static std::deque<Notice> notices;
+  return notices;
+}
+
+void deliver(const Notice& notice) {
   if (ownTeller()) {
-    ownTeller()(text, error);
+    ownTeller()(notice.text, notice.error);
   } else if (!IsReaderRole()) {
-    if (error) MsgError(text);
-    else MsgWarning(text);
+    if (notice.error) MsgError(notice.text);
+    else MsgWarning(notice.text);
   }
+}
+
+// One notice after the other: a box is closed before the next one shows.
+void deliverPending() {
+  static bool delivering = false;
+  if (delivering) return;
+  delivering = true;
+  while (!pending().empty()) {
+    const Notice notice = pending().front();
+    pending().pop_front();
+    deliver(notice);
+  }
+  delivering = false;
 }
 
 } // namespace
@@ -66,15 +91,19 @@ void deliver(const QString& text, bool error) {
 bool TellMediaOnce(const QString& key, const QString& text, bool error) {
   if (told().contains(key)) return false;
   told().insert(key);
+  pending().push_back({text, error});
   // Told from the event loop, not from inside the view or the player that
   // failed: a box waits there for the user, and whatever happens meanwhile
   // (the page changes, the program is ended) leaves nothing of theirs in the
   // middle of a call. The teller is the one set when it is told.
   if (QCoreApplication* application = QCoreApplication::instance())
-    QMetaObject::invokeMethod(application, [text, error] { deliver(text, error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(application, [] { deliverPending(); }, Qt::QueuedConnection);
   else
-    deliver(text, error);
+    deliverPending();
   return true;
 }
 
-void ForgetToldMedia() { told().clear(); }
+void ForgetToldMedia() {
+  told().clear();
+  pending().clear();
+}

@@ -18,9 +18,11 @@
 #include "editor/widgets/media/media_player.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +174,19 @@ QString TMyyMultimedia::filePath(bool& exists) const {
   return path;
 }
 
+QString TMyyMultimedia::knownFileName() const {
+  const QString path = Player ? Player->FileName : QString();
+  TAEHset* document = DocObject ? DocObject->Document() : nullptr;
+  // A carried file plays from its copy in the document's own folder below
+  // the temporary folder (asked only then: asking makes one when missing).
+  if (!document || path.isEmpty() || !platform::isInsideFolder(path, QDir::tempPath()) ||
+      !platform::isInsideFolder(path, aeh::TempFolder(*document)))
+    return path;
+  const TAEHoggetto* file = aeh::ObjectByRef(*document, DocObject->Record().i32(rec::media::Object));
+  const QString name = file ? platform::safeBaseName(screenText(DocObject, file->GetFileName())) : QString();
+  return name.isEmpty() ? QFileInfo(path).fileName() : name;
+}
+
 // --- building --------------------------------------------------------------------------------------
 
 void TMyyMultimedia::ApplyObject() {
@@ -254,7 +269,7 @@ void TMyyMultimedia::makePlayer(bool video) {
     Player->OnError = [this](int code, const QString& text) {
       // What the media layer reports once the file is read: a format it
       // has no plug-in for, or a file it cannot read.
-      startFailed(QStringLiteral(".") + MediaFailureText(Player->FileName, code, text));
+      startFailed(QStringLiteral(".") + MediaFailureText(knownFileName(), code, text));
     };
     Player->OnLoop = [this] {
       if (!DocObject) return;
@@ -707,7 +722,7 @@ void TMyyMultimedia::StartStop(bool play) {
   }
   // Without an audio output the medium plays unheard: said once.
   if (!TMyMediaPlayer::AudioOutputAvailable())
-    TellMediaOnce(NoAudioDeviceKey, NoAudioDeviceText(Player->FileName), false);
+    TellMediaOnce(NoAudioDeviceKey, NoAudioDeviceText(knownFileName()), false);
   ObjectRecord& r = DocObject->Record();
   if (!autoStart()) {
     Player->OnNotify = nullptr;
