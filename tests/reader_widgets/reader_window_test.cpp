@@ -295,13 +295,21 @@ TEST_F(ReaderWindowTest, AMediumThatDoesNotPlayIsToldInTheStatusBar) {
     EXPECT_TRUE(TellMediaOnce(QStringLiteral("/dati/suono.wav"), text, true));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->statusBar()->currentMessage(), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // A warning does not hide the error shown.
+    EXPECT_TRUE(TellMediaOnce(NoAudioDeviceKey, NoAudioDeviceText(QStringLiteral("/dati/suono.wav")), false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     form->statusBar()->clearMessage();
     EXPECT_FALSE(TellMediaOnce(QStringLiteral("/dati/suono.wav"), text, true));
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+    // Without an error shown, a warning is.
+    EXPECT_TRUE(TellMediaOnce(QStringLiteral("/dati/altro.wav"), NoAudioDeviceText(QStringLiteral("/dati/altro.wav")), false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->statusBar()->currentMessage(), NoAudioDeviceText(QStringLiteral("/dati/altro.wav")));
   }
   // Told after the window went: its teller went with it.
-  EXPECT_TRUE(TellMediaOnce(QStringLiteral("/dati/altro.wav"), QStringLiteral("dopo"), true));
+  EXPECT_TRUE(TellMediaOnce(QStringLiteral("/dati/dopo.wav"), QStringLiteral("dopo"), true));
   QCoreApplication::processEvents();
   EXPECT_TRUE(script.boxes().empty());
   ForgetToldMedia();

@@ -115,9 +115,7 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   // A medium that does not play (or may play unheard) is told in the status
   // bar, once for its file; the item shows it too. The reader opens no box
   // for it.
-  SetMediaTeller([this](const QString& text, bool) {
-    statusBar()->showMessage(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), MediaNoticeMs);
-  });
+  SetMediaTeller([this](const QString& text, bool error) { tellMedia(text, error); });
 
   StartTask = Qo100Timer->AddTimer();
   StartTask->SetInterval(300);
@@ -185,6 +183,14 @@ TMainForm::~TMainForm() {
   TAEHCustomFrameSet::PagePrinter = nullptr;
   SetMediaTeller(nullptr);
   for (const QPointer<TFseparato>& window : SeparateWindows) delete window.data();
+}
+
+void TMainForm::tellMedia(const QString& text, bool error) {
+  const QString shown = statusBar()->currentMessage();
+  if (!error && !shown.isEmpty() && shown == shownMediaError_) return;
+  const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  statusBar()->showMessage(line, MediaNoticeMs);
+  if (error) shownMediaError_ = line;
 }
 
 QSize TMainForm::screenSize() const {

@@ -296,6 +296,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   bool setUpPrinter();
   int runDialog(QDialog& dialog);
   void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
+  // A medium that does not play, told in the status bar: an error still
+  // shown stays before a warning.
+  void tellMedia(const QString& text, bool error);
+  QString shownMediaError_;
   std::unique_ptr<CommandTable<ReaderCommandEntry>> commands_;
   bool firstShowDone_ = false;
 };
