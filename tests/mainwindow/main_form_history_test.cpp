@@ -3,6 +3,7 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "foundation/widgets/tool_bar.h"
 #include "icon_looks.h"
 #include "main_form_fixture.h"
 

@@ -9,6 +9,7 @@
 
 #include "document/document_access.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/widgets/tool_bar.h"
 
 #include <QComboBox>
 #include <QToolBar>
