@@ -8,12 +8,13 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
+
 namespace icon_looks {
 
-// The mean, over the pixels that are at least half opaque, of the spread
-// between the strongest and the weakest of the three channels: 0 for greys,
-// about 110 for the blue of a toolbar arrow.
-inline double colourfulness(const QImage& picture) {
+// The mean of a measure of the pixels that are at least half opaque.
+template <typename Measure>
+double meanOverOpaque(const QImage& picture, Measure measure) {
   const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
   double sum = 0;
   int counted = 0;
@@ -21,25 +22,23 @@ inline double colourfulness(const QImage& picture) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
       if (c.alpha() < 128) continue;
-      sum += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+      sum += measure(c);
       ++counted;
     }
   return counted ? sum / counted : 0;
 }
 
-// The mean lightness (0 to 255) of the same pixels.
+// The spread between the strongest and the weakest of the three channels:
+// 0 for greys, about 110 for the blue of a toolbar arrow.
+inline double colourfulness(const QImage& picture) {
+  return meanOverOpaque(picture, [](const QColor& c) {
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+  });
+}
+
+// The lightness (0 to 255).
 inline double lightness(const QImage& picture) {
-  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-  double sum = 0;
-  int counted = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.alpha() < 128) continue;
-      sum += c.lightness();
-      ++counted;
-    }
-  return counted ? sum / counted : 0;
+  return meanOverOpaque(picture, [](const QColor& c) { return c.lightness(); });
 }
 
 // The rows that dark ink (text drawn on a light ground) spans in that part
