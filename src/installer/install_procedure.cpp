@@ -698,10 +698,15 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
   // The reader, installed under its own name, is the uninstaller.
   const QString reader = InstallFolder + QString::fromLatin1(InstalledReaderProgram);
   platform::Shortcut uninstall;
-  uninstall.name = QStringLiteral("Uninstall ") + LastCaption;
+  uninstall.name = UninstallItemPrefix + LastCaption;
   uninstall.target = reader;
   uninstall.arguments = QStringList{InstalledPublicationID, QStringLiteral("/DEINST")};
   uninstall.workingFolder = InstallFolder;
+  // An earlier installation of this publication named its uninstall item in
+  // English; installed again, the publication keeps one uninstall item.
+  for (const QString& file : launchersNamed(group, QStringLiteral("Uninstall ") + LastCaption))
+    if (platform::readShortcut(file).arguments == uninstall.arguments)
+      QFile::remove(file);
   // The command as one text for the uninstall entry: the folder may hold
   // blanks, so the program is quoted as a desktop launcher would quote it.
   UninstallCommand = platform::desktopExecArgument(reader) + QLatin1Char(' ') + InstalledPublicationID + QStringLiteral(" /DEINST");

@@ -29,6 +29,10 @@
 
 #include <functional>
 
+// The caption of the program group's uninstall item: this, then the
+// caption of the group's last item.
+inline const QString UninstallItemPrefix = QStringLiteral("Disinstalla ");
+
 // The identifier of the publication a list installs: options "uninst"
 // upper-cased ("BWINSTALL" when absent or empty), reduced to the characters
 // an identifier is made of, since it names a file and a settings value.

@@ -20,7 +20,29 @@ struct Topic {
 };
 
 const std::vector<Topic>& helpTopics() {
+  // The first topic is the tutorial that the first start's word points to
+  // ("Premi F1 quindi fai clic su Tutorial..."): a first hypertext in a few
+  // steps, each with the keys that do it.
   static const std::vector<Topic> topics{
+      {TutorialTopicTitle,
+       {"Il tuo primo ipertesto in pochi passi. Avviato senza documento, il programma apre un ipertesto nuovo "
+        "con una pagina vuota, \"Senza titolo 1\".",
+        "1. Scrivi il testo della prima pagina come in un elaboratore di testi. Ctrl+T inserisce una tabella "
+        "(scegli stile, righe e colonne, poi OK): il cursore va nella prima cella, Tab e Maiusc+Tab passano da "
+        "una cella all'altra, Tab nell'ultima cella aggiunge una riga.",
+        "2. Ctrl+Maiusc+N aggiunge una pagina (\"Nuova pagina vuota\", OK); Ctrl+- e Ctrl++ vanno alla pagina "
+        "precedente e alla seguente.",
+        "3. Un collegamento: seleziona una parola, premi Ctrl+F5, scegli nell'elenco la pagina di destinazione "
+        "e premi OK. Nel lettore e in sola lettura (F11) un clic segue il collegamento; mentre scrivi lo segue F9.",
+        "4. Un'immagine: Ctrl+G, \"Sfoglia...\", poi scegli un file GIF, JPEG, PNG o BMP.",
+        "5. Ctrl+S salva l'ipertesto come NOME.aeh.",
+        "6. Ctrl+E esporta: \"HTML\" scrive un sito nella cartella NOME-sito accanto all'ipertesto (apri "
+        "index.htm nel browser); RTF, testo e progetti di guida vanno in cartelle accanto con il nome del formato.",
+        "7. \"File > Stampa...\" stampa le pagine elencate (all'inizio quella corrente); la stampa su file "
+        "propone NOME.pdf accanto all'ipertesto.",
+        "8. \"File > Cd-Rom...\", \"Includi ipertesto corrente\", \"Crea\": l'immagine del CD va nella cartella "
+        "NOME-cd accanto all'ipertesto. Il suo install.exe installa la pubblicazione, che poi si apre nel lettore "
+        "dal menu dei programmi; lo stesso menu contiene la voce per disinstallarla."}},
       {"Scrivere le pagine",
        {"Un ipertesto è fatto di pagine. Per aggiungerne una scegli \"Nuova pagina...\" dal menu Inserisci "
         "(Ctrl+Maiusc+N) e scrivi il testo direttamente nella pagina.",

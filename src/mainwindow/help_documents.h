@@ -12,6 +12,9 @@ class TAEHset;
 // The file names in "es_aeh".
 inline constexpr const char* HelpDocumentName = "indexQY.aeh";
 inline constexpr const char* PresentationDocumentName = "demoPRO.aeh";
+// The help's first topic, named by the first start's word ("fai clic su
+// Tutorial"): its contents link and its page carry this title.
+inline constexpr const char* TutorialTopicTitle = "Tutorial";
 // Seconds each slide of the presentation stays.
 inline constexpr int PresentationSlideDelay = 3;
 

@@ -1,6 +1,10 @@
 #pragma once
 // Short media files made by the tests: a WAV tone written here, and a small
-// video made by GStreamer's test source when gst-launch-1.0 is installed.
+// video made by GStreamer's test source when gst-launch-1.0 is installed; and
+// the audio output the tests' desktop offers.
+
+#include "editor/widgets/media/media_notices.h"
+#include "editor/widgets/media/media_player.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,6 +17,24 @@
 #include <cstdint>
 
 namespace mediafx {
+
+// While it lives the desktop offers an audio output when Present says so
+// (the test machine may have none), and nothing was told of media before:
+// each test starts as a program does.
+struct ScopedAudioOutput {
+  ScopedAudioOutput() {
+    TMyMediaPlayer::AudioOutputProbe = [this] { return Present; };
+    ForgetToldMedia();
+  }
+  ~ScopedAudioOutput() {
+    TMyMediaPlayer::AudioOutputProbe = nullptr;
+    SetMediaTeller(nullptr);
+    ForgetToldMedia();
+  }
+  ScopedAudioOutput(const ScopedAudioOutput&) = delete;
+  ScopedAudioOutput& operator=(const ScopedAudioOutput&) = delete;
+  bool Present = true;
+};
 
 // The bytes of a mono 16-bit PCM tone of that length.
 inline QByteArray wavBytes(int milliseconds, int rate = 22050) {

@@ -7,6 +7,7 @@
 #include "editor/widgets/media/media_player.h"
 #include "editor/widgets/object_views/multimedia_view.h"
 #include "media_document.h"
+#include "media_files.h"
 #include "object_view_fixtures.h"
 #include "widget_fixtures.h"
 
@@ -22,6 +23,7 @@ class MultimediaFixture : public StoredDocumentTest {
  protected:
   MultimediaFixture() : StoredDocumentTest("multimedia", mediadoc::build, QSize(640, 560)) {}
   void prepare(TInsiemeCornici& frames) override { frames.SetAutoJump(false); }
+  mediafx::ScopedAudioOutput audio;
 
   std::vector<TMyyMultimedia*> mediaViews(TInsiemeCornici& frames) {
     std::vector<TMyyMultimedia*> views;

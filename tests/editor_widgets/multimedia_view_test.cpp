@@ -27,6 +27,16 @@ constexpr int ToneMs = 300;
 
 class MultimediaTest : public ViewPageTest {
  protected:
+  mediafx::ScopedAudioOutput audio;
+
+  QString brokenFile(const char* name) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile broken(path);
+    EXPECT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    return path;
+  }
+
   // A file object (genLink) standing for a file on disk.
   TAEHoggetto* fileObject(const QString& path) {
     auto object = std::make_unique<TAEHoggetto>();
@@ -275,11 +285,7 @@ TEST_F(MultimediaTest, ThreePlaysPlayThreeTimesAndEndlessRepeatsUntilReadModeEnd
 
 TEST_F(MultimediaTest, AFileThePlayerCannotReadStopsTheItemWithItsError) {
   if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
-  const QString path = folder.filePath(QStringLiteral("rotto.wav"));
-  QFile broken(path);
-  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write(QByteArray(4096, 'x'));
-  broken.close();
+  const QString path = brokenFile("rotto.wav");
   TAEHoggetto* sound = mediaItem(1, path, 0, 0, true, 3);
   showItems({sound}, true);
   TMyyMultimedia* view = viewAt(0);
@@ -287,25 +293,138 @@ TEST_F(MultimediaTest, AFileThePlayerCannotReadStopsTheItemWithItsError) {
   ASSERT_TRUE(waitFor([&] { return view->MessageText.startsWith('.'); }, 10000)) << view->MessageText.toStdString();
   EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
   EXPECT_EQ(view->DocObject->Record().i16(rec::media::PlaysLeft), 0);
-  // Asked to play in read mode, the error is also told in a box.
+  // Asked to play in read mode, the error is also told in a box, in Italian
+  // and naming the file; the media layer's further reports of the same
+  // failure add nothing.
+  waitFor([] { return false; }, 500);
   ASSERT_EQ(script.boxes().size(), 1u);
-  EXPECT_EQ(script.boxes().front().text, view->MessageText);
+  const platform::MessageBoxRequest& box = script.boxes().front();
+  EXPECT_EQ(box.icon, platform::MessageIcon::Error);
+  EXPECT_EQ(box.text, QStringLiteral("Impossibile riprodurre il file multimediale ") + path +
+                          QStringLiteral(".\nIl file non si pu\u00f2 leggere o il suo formato non \u00e8 riconosciuto."));
+  EXPECT_EQ(view->MessageText, QStringLiteral(".") + box.text);
+  EXPECT_EQ(view->MessageLabel->text(), box.text);
+
+  // Shown again, and clicked to start again, it fails again on the view
+  // only: the user was told once.
+  script.clear();
+  showItems({sound}, false);
+  showItems({sound}, true);
+  view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->MessageText.startsWith('.'); }, 10000));
+  fixtures::sendMouse(view, QEvent::MouseButtonRelease, QPoint(2, 2));
+  waitFor([] { return false; }, 500);
+  EXPECT_TRUE(view->MessageText.startsWith('.'));
+  EXPECT_TRUE(script.boxes().empty());
 }
 
-TEST_F(MultimediaTest, TheReaderTellsAMediaErrorOnTheViewOnly) {
+// A file the hypertext carries plays from a copy in a temporary folder; the
+// user is told of it by the name the author gave it.
+TEST_F(MultimediaTest, ACarriedFileIsNamedAsTheAuthorKnowsIt) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  TAEHoggetto* sound = mediaItem(1, brokenFile("rotto.wav"), 0, 0, true);
+  TAEHoggetto* file = aeh::ObjectByRef(doc, sound->Record().i32(rec::media::Object));
+  ASSERT_NE(file, nullptr);
+  file->SetExternalPath(QString());
+  file->SetContent(QByteArray(4096, 'x'));
+  showItems({sound}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !script.boxes().empty(); }, 10000)) << view->MessageText.toStdString();
+  EXPECT_TRUE(script.boxes().front().text.startsWith(QStringLiteral("Impossibile riprodurre il file multimediale rotto.wav.\n")))
+      << script.boxes().front().text.toStdString();
+}
+
+// A file that is not there is named on the item, and told once when playing
+// is asked for.
+TEST_F(MultimediaTest, AMissingFileIsToldOnceWhenPlayingIsAsked) {
+  const QString missing = folder.filePath(QStringLiteral("assente.wav"));
+  TAEHoggetto* sound = mediaItem(1, missing, 0, 0, true);
+  TAEHoggetto* video = mediaItem(3, missing, 160, 120);
+  showItems({sound, video}, false);
+  EXPECT_TRUE(script.boxes().empty());
+  frameSet->SetReadOnly(true);
+  deliverPosted();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().text, QStringLiteral("File non trovato: ") + missing);
+  frameSet->SetReadOnly(false);
+  frameSet->SetReadOnly(true);
+  deliverPosted();
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(viewAt(1)->MessageLabel->text(), QStringLiteral("File non trovato: ") + missing);
+}
+
+// Without an audio output a sound still plays its count, unheard: the user
+// is told once that it may not be heard.
+TEST_F(MultimediaTest, WithoutAnAudioOutputTheUserIsToldOnce) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  audio.Present = false;
+  const QString file = tone();
+  TAEHoggetto* first = mediaItem(1, file, 0, 0, true, 1);
+  TAEHoggetto* second = mediaItem(2, file, 0, 0, false);
+  showItems({first, second}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->Player->PlaysDone() == 1 && !view->Player->IsPlaying(); }, 10000))
+      << view->MessageText.toStdString();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().icon, platform::MessageIcon::Warning);
+  EXPECT_EQ(script.boxes().front().text, NoAudioDeviceText(file));
+  EXPECT_FALSE(view->MessageText.startsWith('.'));
+}
+
+// The reader opens no box for a medium: its item shows the error, and the
+// window's own teller (the reader's status bar) hears of it once.
+TEST_F(MultimediaTest, TheReaderTellsAMediaErrorOnTheViewAndThroughItsWindow) {
   if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
   ScopedProgramRole reader(ProgramRole::Reader);
-  const QString path = folder.filePath(QStringLiteral("rotto.wav"));
-  QFile broken(path);
-  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write(QByteArray(4096, 'x'));
-  broken.close();
+  const QString path = brokenFile("rotto.wav");
   showItems({mediaItem(1, path, 0, 0, true, 3)}, true);
   TMyyMultimedia* view = viewAt(0);
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(waitFor([&] { return view->MessageText.startsWith('.'); }, 10000)) << view->MessageText.toStdString();
   EXPECT_TRUE(view->MessageLabel->isVisibleTo(view));
   EXPECT_TRUE(script.boxes().empty());
+
+  QStringList told;
+  SetMediaTeller([&](const QString& text, bool error) {
+    EXPECT_TRUE(error);
+    told << text;
+  });
+  ForgetToldMedia();
+  showItems({mediaItem(1, path, 0, 0, true, 3)}, true);
+  view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }, 10000));
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(told, QStringList{view->MessageText.mid(1)});
+  EXPECT_TRUE(told.front().contains(path));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// What each failure of the media layer reads as: Italian, naming the file.
+TEST(MediaNotices, EachFailureNamesTheFileAndSaysWhy) {
+  const QString path = QStringLiteral("/dati/musica/canzone.mid");
+  const struct {
+    int code;
+    const char* detail;
+    const char* why;
+  } cases[] = {
+      {QMediaPlayer::ResourceError, "Your GStreamer installation is missing a plug-in.", "manca il plug-in di GStreamer"},
+      {QMediaPlayer::ResourceError, "No decoder available for type 'audio/midi'.", "manca il plug-in di GStreamer"},
+      {QMediaPlayer::FormatError, "", "manca il plug-in di GStreamer"},
+      {QMediaPlayer::ResourceError, "Could not determine type of stream.", "il suo formato non \u00e8 riconosciuto"},
+      {QMediaPlayer::AccessDeniedError, "", "permesso di leggere"},
+      {QMediaPlayer::NetworkError, "", "in rete"},
+  };
+  for (const auto& c : cases) {
+    const QString text = MediaFailureText(path, c.code, QString::fromUtf8(c.detail));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Impossibile riprodurre il file multimediale ") + path)) << c.detail;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << c.detail;
+    EXPECT_FALSE(text.contains(QLatin1String("Windows")));
+  }
+  EXPECT_TRUE(NoAudioDeviceText(path).contains(path));
 }
 
 TEST_F(MultimediaTest, ARealVideoPlaysOnItsPanel) {
@@ -368,3 +487,25 @@ TEST_F(MultimediaTest, PrototypeItemsAndDataBlocks) {
 }
 
 } // namespace
+
+// Notices come from the event loop, after the code that failed has returned,
+// and one after the other: a box is closed before the next one shows.
+TEST(MediaNotices, NoticesComeLaterAndOneAfterTheOther) {
+  mediafx::ScopedAudioOutput audio;
+  int depth = 0, deepest = 0;
+  QStringList told;
+  SetMediaTeller([&](const QString& text, bool) {
+    deepest = std::max(deepest, ++depth);
+    told << text;
+    // The user reads the box: the program goes on meanwhile.
+    QCoreApplication::processEvents();
+    --depth;
+  });
+  EXPECT_TRUE(TellMediaOnce(QStringLiteral("/a.wav"), QStringLiteral("uno"), true));
+  EXPECT_TRUE(TellMediaOnce(NoAudioDeviceKey, QStringLiteral("due"), false));
+  EXPECT_FALSE(TellMediaOnce(QStringLiteral("/a.wav"), QStringLiteral("uno di nuovo"), true));
+  EXPECT_TRUE(told.isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, (QStringList{QStringLiteral("uno"), QStringLiteral("due")}));
+  EXPECT_EQ(deepest, 1);
+}

@@ -4,6 +4,8 @@
 
 #include "foundation/command_rules.h"
 #include "foundation/widgets/command_table.h"
+#include "foundation/widgets/navigation_icons.h"
+#include "icon_looks.h"
 
 #include "test_support.h"
 
@@ -137,3 +139,35 @@ TEST(CommandTableTest, ItemsAreBuiltFromTheTableAndSetByOneStatusPass) {
 }
 
 } // namespace
+
+// The back and forward arrows are the program's own: blue while they work,
+// pale grey while disabled, so that a button that works never looks
+// disabled (the desktop theme's arrows are grey in both modes).
+TEST(CommandTableTest, TheBackAndForwardArrowsLookEnabledOnlyWhenEnabled) {
+  for (const char* name : {"go-previous", "go-next"}) {
+    SCOPED_TRACE(name);
+    const QIcon icon = commandIcon(name, nullptr);
+    for (const int size : {16, 24, 32}) {
+      const QImage normal = icon.pixmap(size, QIcon::Normal).toImage();
+      const QImage disabled = icon.pixmap(size, QIcon::Disabled).toImage();
+      icon_looks::save(normal, QStringLiteral("%1_%2_normal").arg(QLatin1String(name)).arg(size));
+      icon_looks::save(disabled, QStringLiteral("%1_%2_disabled").arg(QLatin1String(name)).arg(size));
+      EXPECT_GT(icon_looks::colourfulness(normal), 60) << size;
+      EXPECT_LT(icon_looks::colourfulness(disabled), 15) << size;
+      EXPECT_GT(icon_looks::lightness(disabled), icon_looks::lightness(normal) + 60) << size;
+    }
+  }
+  // Each points its way: the head, wider than the shaft, on its side.
+  const auto leftHeavier = [](const char* name) {
+    const QImage image = commandIcon(name, nullptr).pixmap(24).toImage();
+    int balance = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).alpha() >= 128) balance += x < image.width() / 2 ? 1 : -1;
+    return balance > 0;
+  };
+  EXPECT_TRUE(leftHeavier("go-previous"));
+  EXPECT_FALSE(leftHeavier("go-next"));
+  // Other names still come from the theme or the program's own drawing.
+  EXPECT_TRUE(drawnThemeIcon(QStringLiteral("go-home")).isNull());
+}

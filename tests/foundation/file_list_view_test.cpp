@@ -10,6 +10,7 @@
 #include "platform/volumes.h"
 #include "test_support.h"
 
+#include "icon_looks.h"
 #include "look_pictures.h"
 
 #include <QAbstractItemView>
@@ -476,6 +477,38 @@ TEST_F(FileListTest, Look) {
   ASSERT_TRUE(popup->isVisible());
   look::save(popup->grab().toImage(), "folder_box_open");
   box->hidePopup();
+}
+
+// A caption of several lines is painted whole, whatever the first entry
+// (by which the view sizes every entry) and however the view came to show
+// icons.
+TEST_F(FileListTest, TheIconViewPaintsEveryLineOfACaption) {
+  const QString folder = base + "/nomi";
+  QDir().mkpath(folder + "/Foto");
+  touch(folder + "/foto del mare in Sicilia.jpg", 10);
+  touch(folder + "/programma_della_giornata_di_studio.aeh", 10);
+  QWidget form;
+  form.resize(640, 300);
+  auto* layout = new QVBoxLayout(&form);
+  auto* list = new TQoFileListView(&form);
+  layout->addWidget(list);
+  list->SetViewStyle(vsReport);
+  form.show();
+  list->SetDirectory(folder);
+  list->SetViewStyle(vsIcon);
+  QListView& icons = *list->IconView();
+  icons.selectionModel()->clearSelection();
+  const QImage shot = icons.viewport()->grab().toImage();
+  look::save(shot, "file_list_long_names");
+  ASSERT_EQ(list->ItemCount(), 3);
+  for (int i = 0; i < list->ItemCount(); ++i) {
+    SCOPED_TRACE(list->Item(i).Caption.toStdString());
+    const QStringList lines = list->IconCaption(i);
+    EXPECT_EQ(lines.size() > 1, i > 0);
+    const QRect cell = icons.visualRect(icons.model()->index(i, 0));
+    EXPECT_GE(icon_looks::inkSpan(shot, cell.adjusted(0, icons.iconSize().height() + 6, 0, 0)),
+              (lines.size() - 1) * icons.fontMetrics().lineSpacing());
+  }
 }
 
 TEST_F(FileListTest, ADragSourceHandsTheSelectedEntriesOnAsFileAddresses) {

@@ -132,7 +132,7 @@ TEST_F(InstallProcedureTest, InstallsRegistersAndRecordsAPublication) {
   PublicationDeinstList own;
   ASSERT_TRUE(own.LoadFromFile(dest + QStringLiteral("deinstCORSO_A.lst")));
   EXPECT_EQ(own.Lines(), (QStringList{QStringLiteral("grmain=Corsi Quillory"), QStringLiteral("grpitm=Corso Corso_A"),
-                                      QStringLiteral("grpitm=Uninstall Corso Corso_A"),
+                                      QStringLiteral("grpitm=Disinstalla Corso Corso_A"),
                                       QStringLiteral("extkey=oxel3rd.exe"),
                                       QStringLiteral("extapp=.aeh,") + dest + QStringLiteral("oxel3rd"),
                                       QStringLiteral("instfl=install.lst"), QStringLiteral("uninst=CORSO_A")}));
@@ -146,13 +146,13 @@ TEST_F(InstallProcedureTest, InstallsRegistersAndRecordsAPublication) {
   for (const QString& name : group.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
     const platform::Shortcut item = platform::readShortcut(group.filePath(name));
     captions << item.name;
-    if (item.name.startsWith(QStringLiteral("Uninstall")))
+    if (item.name.startsWith(QStringLiteral("Disinstalla ")))
       uninstall = item;
     else
       hypertext = item;
   }
   captions.sort();
-  EXPECT_EQ(captions, (QStringList{QStringLiteral("Corso Corso_A"), QStringLiteral("Uninstall Corso Corso_A")}));
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("Corso Corso_A"), QStringLiteral("Disinstalla Corso Corso_A")}));
   EXPECT_EQ(hypertext.target, dest + QStringLiteral("oxel3rd"));
   EXPECT_EQ(hypertext.arguments, QStringList{dest + QStringLiteral("index.aeh")});
   EXPECT_EQ(uninstall.target, dest + QStringLiteral("oxel3rd"));
@@ -184,16 +184,29 @@ TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
     ASSERT_EQ(install(first, folder()), InstallProcedure::CopyOutcome::Register);
   }
   {
+    // An earlier installer named the uninstall item in English; an item of
+    // that name that uninstalls another publication is not this one's.
+    const QString group = QStringLiteral("Corsi Quillory");
+    const QString reader = folder() + QStringLiteral("/oxel3rd");
+    const QString oldItem = platform::addProgramGroupItem(
+        group, {QStringLiteral("Uninstall Corso Corso_A"), reader, {QStringLiteral("CORSO_A"), QStringLiteral("/DEINST")}, {}, folder()});
+    const QString othersItem = platform::addProgramGroupItem(
+        group, {QStringLiteral("Uninstall Corso Corso_A"), reader, {QStringLiteral("ALTRO"), QStringLiteral("/DEINST")}, {}, folder()});
+    ASSERT_FALSE(oldItem.isEmpty());
+    ASSERT_FALSE(othersItem.isEmpty());
     // The same publication again: no question, no count rises (one
     // uninstall must take it all away), its own list is written anew and the
-    // group holds each launcher once.
+    // group holds each launcher once, the English uninstall item gone.
     InstallProcedure again(image.f(), QStringLiteral("install.lst"));
     ASSERT_EQ(install(again, folder()), InstallProcedure::CopyOutcome::Register);
     EXPECT_EQ(messages.boxes().size(), 1u);
     for (const QString& line : deinstLines(folder()))
       EXPECT_TRUE(line.endsWith(QStringLiteral(";CORSO_A,1"))) << line.toStdString();
-    const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
-    EXPECT_EQ(group.entryList({QStringLiteral("*.desktop")}, QDir::Files).size(), 2);
+    const QDir groupFolder(platform::programGroupFolder(group));
+    EXPECT_EQ(groupFolder.entryList({QStringLiteral("*.desktop")}, QDir::Files).size(), 3);
+    EXPECT_FALSE(QFile::exists(oldItem));
+    EXPECT_TRUE(QFile::exists(othersItem));
+    QFile::remove(othersItem);
   }
   // Another publication into the same folder.
   Image other;

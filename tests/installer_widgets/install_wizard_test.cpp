@@ -62,6 +62,10 @@ class InstallWizardTest : public ::testing::Test {
     writeFile(image.filePath(QStringLiteral("f/licenza.txt")), "Contratto di licenza.\r\n");
     writeFile(image.filePath(QStringLiteral("f/oxel3rd.exe")), "reader");
     writeFile(image.filePath(QStringLiteral("f/index.aeh")), "hypertext");
+    // The closing text every image carries unless its author chose another.
+    QFile goodbye(QStringLiteral(QUILLORY_SOURCE_DIR "/resources/Utils/goodbye.txt"));
+    ASSERT_TRUE(goodbye.open(QIODevice::ReadOnly));
+    writeFile(image.filePath(QStringLiteral("f/goodbye.txt")), goodbye.readAll());
   }
 
   static bool visible(QWidget* w) { return !w->isHidden(); }
@@ -170,6 +174,16 @@ TEST_F(InstallWizardTest, InstallsFromWelcomeToTheClosingPage) {
   EXPECT_TRUE(visible(wizard.BInstalla));
   wizard.BInstalla->click();
   ASSERT_EQ(wizard.PageIndex(), TFinst::InstFinita);
+  // The closing page says once that the installation is complete: the
+  // closing text the program gives every image says what comes next.
+  const QWidget* closing = wizard.Notebook1->currentWidget();
+  QStringList said;
+  for (const QLabel* label : closing->findChildren<QLabel*>())
+    if (label->isVisibleTo(closing) && !label->text().isEmpty()) said << label->text();
+  said << wizard.MemoGoodBye->toPlainText();
+  EXPECT_EQ(said.join(QLatin1Char('\n')).count(QStringLiteral("installazione"), Qt::CaseInsensitive), 1)
+      << said.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(wizard.MemoGoodBye->toPlainText().contains(QStringLiteral("menu dei programmi")));
   EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Guida/index.aeh"))));
   EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Guida/deinstGUIDA.lst"))));
   EXPECT_TRUE(visible(wizard.BFine));

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,6 +218,47 @@ TEST_F(HelpTest, TheQuickPresentationRunsAtTheFirstStartOnly) {
   EXPECT_EQ(presentedCover, 0);
 }
 
+// The first start's word sends the author to F1 and a topic of the help:
+// the help that F1 opens has that topic on its contents page, a first
+// hypertext in steps.
+TEST_F(HelpTest, TheFirstStartWordLeadsToATutorialInTheHelp) {
+  const QString help = folder.filePath(QStringLiteral("es_aeh"));
+  ASSERT_TRUE(WriteHelpDocuments(help));
+  WriteOption(QStringLiteral("demoShown"), QString());
+  auto form = startWithHelp(help);
+  ASSERT_EQ(texts().size(), 1);
+  const QRegularExpressionMatch said =
+      QRegularExpression(QStringLiteral("^Premi F1 quindi fai clic su (\\S+) se")).match(texts().front());
+  ASSERT_TRUE(said.hasMatch()) << texts().front().toStdString();
+  const QString topic = said.captured(1);
+
+  testing_support::LaunchRecorder launcher;
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  settle();
+  ASSERT_EQ(launcher.started.size(), 1u);
+  const aeh::DocumentHandle handle = aeh::MakeDocument();
+  TAEHset& shown = *handle;
+  ASSERT_TRUE(aeh::LoadFromFile(shown, launcher.started[0].arguments.value(1)));
+  const int pageKind = static_cast<int>(TOggettiHel::testoHtml);
+  const TAEHoggetto* contents = aeh::ObjectAt(shown, pageKind, aeh::StartPageIndex(shown));
+  ASSERT_NE(contents, nullptr);
+  const TAEHoggetto* tutorial = nullptr;
+  for (int i = 0; i < aeh::KindCount(shown, pageKind); ++i)
+    if (QString::fromLatin1(aeh::ObjectAt(shown, pageKind, i)->GetName()) == topic) tutorial = aeh::ObjectAt(shown, pageKind, i);
+  ASSERT_NE(tutorial, nullptr) << topic.toStdString();
+  // Its link is the first of the contents, and says the topic's name.
+  char link[16];
+  std::snprintf(link, sizeof link, "<$%08x>", static_cast<unsigned>(tutorial->GetRef()));
+  const QByteArray index = contents->ContentBytes();
+  EXPECT_TRUE(index.contains(QByteArray(link) + topic.toLatin1() + "<%>"));
+  EXPECT_EQ(index.indexOf("<$"), index.indexOf(link));
+  // The steps of a first hypertext, each with its keys.
+  const QByteArray steps = tutorial->ContentBytes();
+  for (const char* step : {"1. ", "Ctrl+T", "Ctrl+Maiusc+N", "Ctrl+F5", "F11", "Ctrl+G", "Ctrl+S", "Ctrl+E",
+                           "File &gt; Stampa...", "File &gt; Cd-Rom...", "Includi ipertesto corrente", "8. "})
+    EXPECT_TRUE(steps.contains(step)) << step;
+}
+
 TEST_F(HelpTest, AMissingPresentationIsToldAndTheFirstWordStillFollows) {
   WriteOption(QStringLiteral("demoShown"), QStringLiteral("0"));
   const QString help = helpFolder({});
@@ -288,7 +330,7 @@ TEST(HelpDocumentsTest, TheShippedHypertextsReadBackWithTheirLinksAndSlides) {
   const aeh::DocumentHandle helpHandle = aeh::MakeDocument();
   TAEHset& help = *helpHandle;
   ASSERT_TRUE(aeh::LoadFromFile(help, QDir(dir.path()).filePath(QString::fromLatin1(HelpDocumentName))));
-  ASSERT_EQ(aeh::KindCount(help, pageKind), 6);
+  ASSERT_EQ(aeh::KindCount(help, pageKind), 7);
   const TAEHoggetto* contents = aeh::ObjectAt(help, pageKind, aeh::StartPageIndex(help));
   ASSERT_NE(contents, nullptr);
   const QByteArray index = contents->ContentBytes();

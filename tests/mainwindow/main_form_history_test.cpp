@@ -3,10 +3,13 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "foundation/widgets/tool_bar.h"
+#include "icon_looks.h"
 #include "main_form_fixture.h"
 
 #include <QComboBox>
 #include <QMenu>
+#include <QToolBar>
 
 namespace {
 
@@ -131,4 +134,31 @@ TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
   form->History->ClearRecentPages();
   EXPECT_EQ(form->PopupMenuChPag->actions().size(), before + 21);
   EXPECT_FALSE(form->N39->isVisible());
+}
+
+// A button that works looks it: the back button, working, shows its arrow in
+// colour; the forward button, disabled, a pale grey one.
+TEST_F(MainFormHistoryTest, TheBackAndForwardButtonsLookAsTheyWork) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  pagesUpTo(*form, 2);
+  for (int page : {0, 1}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  ASSERT_TRUE(form->BPrecedente->isEnabled());
+  ASSERT_FALSE(form->Bseguente->isEnabled());
+  icon_looks::save(form->ToolbarHistory->grab().toImage(), QStringLiteral("history_toolbar_back_enabled"));
+  const auto button = [&](QAction* action) { return form->ToolbarHistory->widgetForAction(action)->grab().toImage(); };
+  EXPECT_GT(icon_looks::colourfulness(button(form->BPrecedente)), 15);
+  EXPECT_LT(icon_looks::colourfulness(button(form->Bseguente)), 5);
+
+  // Back: now forward works and back does not, and they look it.
+  form->History->Back();
+  settle();
+  ASSERT_FALSE(form->BPrecedente->isEnabled());
+  ASSERT_TRUE(form->Bseguente->isEnabled());
+  icon_looks::save(form->ToolbarHistory->grab().toImage(), QStringLiteral("history_toolbar_forward_enabled"));
+  EXPECT_LT(icon_looks::colourfulness(button(form->BPrecedente)), 5);
+  EXPECT_GT(icon_looks::colourfulness(button(form->Bseguente)), 15);
 }

@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -35,6 +34,12 @@ namespace {
 
 using main_form_testing::MainFormFixture;
 using main_form_testing::settle;
+
+// A file or folder of the programs' one data folder, $XDG_DATA_HOME/quillory,
+// whatever name the running program gives itself.
+QString userData(const QString& relative) {
+  return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("quillory/") + relative);
+}
 
 class MainFormSkinsTest : public MainFormFixture {
  protected:
@@ -246,13 +251,30 @@ TEST_F(MainFormSkinsTest, ARemarkBeingTypedIsSavedWithTheDocument) {
   EXPECT_EQ(aeh::SettingsObject(reread)->GetSetting("remark" + std::to_string(first)), "salvata");
 }
 
+// --- the user's data folder -----------------------------------------------------------------------
+
+// What the author keeps lies in the one data folder of the programs, not in
+// a folder below it named after the program.
+TEST_F(MainFormSkinsTest, TheAuthorsFoldersLieInTheProgramsDataFolder) {
+  auto form = start();
+  const struct {
+    QString folder;
+    const char* expected;
+  } cases[] = {
+      {FrameLayoutCommands::Folder(), "ModelliCornici"},
+      {PageCommands::TemplatesFolder(), "Templates"},
+      {form->TemplatesFolder(), "XalvTemplates"},
+      {form->ExamplesFolder(), "es_aeh"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.folder, userData(QString::fromLatin1(c.expected)));
+}
+
 // --- frame layouts --------------------------------------------------------------------------------
 
 TEST_F(MainFormSkinsTest, TheFrameLayoutOfThePageShownIsSavedInTheLayoutsFolder) {
   auto form = start({main_form_testing::fixture("frames")});
   ASSERT_TRUE(form->Editor->HasFrameMap());
-  const QString layouts =
-      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("ModelliCornici"));
+  const QString layouts = userData(QStringLiteral("ModelliCornici"));
   EXPECT_EQ(FrameLayoutCommands::Folder(), layouts);
   EXPECT_TRUE(QFileInfo(layouts).isDir()) << "made at start";
   QString proposedFile;
@@ -322,8 +344,7 @@ TEST_F(MainFormSkinsTest, TheFrameLayoutItemsSitInTheFrameMenusAndTheFormatMenu)
 // --- the prototype library ------------------------------------------------------------------------
 
 TEST_F(MainFormSkinsTest, TheLibraryIsTheDefaultOneUnlessTheOptionNamesALibraryFile) {
-  const QString userDefault = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                  .filePath(QStringLiteral("Custom/default.cus"));
+  const QString userDefault = userData(QStringLiteral("Custom/default.cus"));
   const QString document = folder.filePath(QStringLiteral("pagine.aeh"));
   const QString library = folder.filePath(QStringLiteral("Mia.CUS"));
   {

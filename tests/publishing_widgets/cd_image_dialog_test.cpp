@@ -8,6 +8,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "publishing/cd_image_builder.h"
 #include "publishing/widgets/cd_image_dialog.h"
+#include "icon_looks.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QListView>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -579,3 +582,59 @@ TEST_F(CdImageDialogTest, LinksLeadingOutOfAnIncludedFolderAreNotPublished) {
 }
 
 } // namespace
+
+// The browser's icons carry their names whole: a long name wraps onto
+// further lines, and one too long for them keeps its start and its end with
+// the full name in the tool tip.
+TEST_F(CdImageDialogTest, TheBrowserShowsLongNamesWhole) {
+  const QString folder = root.filePath("nomi");
+  const QStringList names = {"Presentazione_del_corso_di_fotografia.aeh", "capitolo-01-la-luce.htm",
+                             "Immagini del viaggio in Sicilia", "a.gif",
+                             "Relazione finale del progetto di ricerca sulle api e sui fiori di campo.pdf"};
+  for (const QString& name : names) writeFile(QDir(folder).filePath(name), "x");
+  // A short name first: the view sizes every entry as its first.
+  QDir().mkpath(QDir(folder).filePath("Foto"));
+  auto d = dialog();
+  d->resize(640, 520);
+  d->show();
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  d->QoFileListView1->SetDirectory(folder);
+  QCoreApplication::processEvents();
+  icon_looks::save(d->TSpath->grab().toImage(), QStringLiteral("cd_browser_icons"));
+
+  TQoFileListView& browser = *d->QoFileListView1;
+  QListView& icons = *browser.IconView();
+  ASSERT_EQ(browser.ItemCount(), names.size() + 1);
+  ASSERT_EQ(browser.Item(0).Caption, QStringLiteral("Foto"));
+  const auto blanksOut = [](QString text) { return text.remove(QLatin1Char(' ')); };
+  for (int i = 0; i < browser.ItemCount(); ++i) {
+    const QString name = browser.Item(i).Caption;
+    SCOPED_TRACE(name.toStdString());
+    const QStringList lines = browser.IconCaption(i);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LE(lines.size(), IconCaptionMaxLines);
+    if (name.startsWith(QLatin1String("Relazione"))) {
+      // Too long for the lines: its start and its type stay, the middle
+      // gives way, and the tool tip names it whole.
+      EXPECT_TRUE(lines.front().startsWith(QLatin1String("Relazione")));
+      EXPECT_TRUE(lines.back().contains(QChar(0x2026)));
+      EXPECT_TRUE(lines.back().endsWith(QLatin1String(".pdf")));
+      EXPECT_TRUE(icons.model()->index(i, 0).data(Qt::ToolTipRole).toString().endsWith(name));
+    } else {
+      EXPECT_EQ(blanksOut(lines.join(QString())), blanksOut(name));
+    }
+    for (const QString& line : lines) EXPECT_LE(icons.fontMetrics().horizontalAdvance(line), icons.gridSize().width());
+  }
+
+  // Every line is painted: the ink under each icon runs down through the
+  // caption's last line (nothing selected: a selected caption is light on
+  // dark).
+  icons.selectionModel()->clearSelection();
+  const QImage shot = icons.viewport()->grab().toImage();
+  for (int i = 0; i < browser.ItemCount(); ++i) {
+    SCOPED_TRACE(browser.Item(i).Caption.toStdString());
+    const QRect cell = icons.visualRect(icons.model()->index(i, 0));
+    EXPECT_GE(icon_looks::inkSpan(shot, cell.adjusted(0, icons.iconSize().height() + 6, 0, 0)),
+              (browser.IconCaption(i).size() - 1) * icons.fontMetrics().lineSpacing());
+  }
+}

@@ -5,11 +5,14 @@
 // CD folder that is gone forgotten and asked for again.
 
 #include "reader_fixture.h"
+#include "icon_looks.h"
 
 #include "document/document_access.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/widgets/tool_bar.h"
 
 #include <QComboBox>
+#include <QToolBar>
 #include <QPointer>
 
 namespace {
@@ -125,6 +128,27 @@ TEST_F(ReaderLinksTest, AStaleCdFolderIsForgottenAndAskedFor) {
   EXPECT_EQ(ReadRegString(QString::fromLatin1(CdDriveKey), "cddrive"), cd);
   EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), onCd);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+}
+
+// A button that works looks it: back shows its arrow in colour while it
+// works, a pale grey one while it does not, and so does forward.
+TEST_F(ReaderLinksTest, TheBackAndForwardButtonsLookAsTheyWork) {
+  auto form = start({hypertext("libro.aeh", 3)});
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  const auto button = [&](QAction* action) { return form->ToolbarFile->widgetForAction(action)->grab().toImage(); };
+  ASSERT_TRUE(form->BPrecedente->isEnabled());
+  ASSERT_FALSE(form->Bseguente->isEnabled());
+  icon_looks::save(form->ToolbarFile->grab().toImage(), QStringLiteral("reader_toolbar_back_enabled"));
+  EXPECT_GT(icon_looks::colourfulness(button(form->BPrecedente)), 15);
+  EXPECT_LT(icon_looks::colourfulness(button(form->Bseguente)), 5);
+  form->BPrecedenteClick();
+  settle();
+  ASSERT_FALSE(form->BPrecedente->isEnabled());
+  ASSERT_TRUE(form->Bseguente->isEnabled());
+  icon_looks::save(form->ToolbarFile->grab().toImage(), QStringLiteral("reader_toolbar_forward_enabled"));
+  EXPECT_LT(icon_looks::colourfulness(button(form->BPrecedente)), 5);
+  EXPECT_GT(icon_looks::colourfulness(button(form->Bseguente)), 15);
 }
 
 TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {

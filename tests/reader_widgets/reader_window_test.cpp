@@ -9,6 +9,7 @@
 
 #include "dialogs/links/widgets/search_window.h"
 #include "editor/paragraph.h"
+#include "editor/widgets/media/media_notices.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/tool_bar.h"
 
@@ -282,4 +283,34 @@ TEST_F(ReaderWindowTest, TheQuickSearchBoxFindsInThePageThenInTheHypertext) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_FALSE(form->QuickSearchKeyPress(Qt::Key_A));
   form->Fcerca->close();
+}
+
+// A medium that does not play is told in the status bar, once for its file,
+// and never in a box; the window's teller goes with the window.
+TEST_F(ReaderWindowTest, AMediumThatDoesNotPlayIsToldInTheStatusBar) {
+  ForgetToldMedia();
+  {
+    auto form = start();
+    const QString text = MediaFailureText(QStringLiteral("/dati/suono.wav"), 1, QString());
+    EXPECT_TRUE(TellMediaOnce(QStringLiteral("/dati/suono.wav"), text, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // A warning does not hide the error shown.
+    EXPECT_TRUE(TellMediaOnce(NoAudioDeviceKey, NoAudioDeviceText(QStringLiteral("/dati/suono.wav")), false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    form->statusBar()->clearMessage();
+    EXPECT_FALSE(TellMediaOnce(QStringLiteral("/dati/suono.wav"), text, true));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+    // Without an error shown, a warning is.
+    EXPECT_TRUE(TellMediaOnce(QStringLiteral("/dati/altro.wav"), NoAudioDeviceText(QStringLiteral("/dati/altro.wav")), false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->statusBar()->currentMessage(), NoAudioDeviceText(QStringLiteral("/dati/altro.wav")));
+  }
+  // Told after the window went: its teller went with it.
+  EXPECT_TRUE(TellMediaOnce(QStringLiteral("/dati/dopo.wav"), QStringLiteral("dopo"), true));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(script.boxes().empty());
+  ForgetToldMedia();
 }

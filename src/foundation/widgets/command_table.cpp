@@ -1,11 +1,14 @@
 #include "foundation/widgets/command_table.h"
 
+#include "foundation/widgets/navigation_icons.h"
+
 #include <QKeySequence>
 
 QIcon commandIcon(const char* theme, const char* own) {
   const QString ownFile = own ? QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg") : QString();
   if (!theme) return own ? QIcon(ownFile) : QIcon();
   const QString themeName = QString::fromLatin1(theme);
+  if (const QIcon drawn = drawnThemeIcon(themeName); !drawn.isNull()) return drawn;
   if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
   const QString symbolic = themeName + QStringLiteral("-symbolic");
   if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);

@@ -20,7 +20,9 @@
 #include <QUrl>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTreeView>
 
 #include <algorithm>
@@ -31,6 +33,10 @@ namespace {
 
 constexpr int MonitorInterval = 5000;
 constexpr int ColumnCount = 4;
+// The icon view's cells: as wide as a desktop's, as high as the icon and
+// the caption's lines.
+constexpr int IconCellWidth = 104;
+constexpr int IconSide = 32;
 
 
 // The two views expose what the list needs of their protected editing.
@@ -58,6 +64,42 @@ bool isRootOfComputer(const QString& path) {
 }
 
 } // namespace
+
+namespace {
+
+// The room a caption's line has in a cell of the icon view.
+int captionWidth(const QListView& view) {
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  // Two pixels to spare: the style measures the lines again, and must find
+  // that each fits.
+  return view.gridSize().width() - 2 * margin - 2;
+}
+
+} // namespace
+
+QStringList IconCaptionLines(const QString& name, const QFont& font, int width, int maxLines) {
+  if (name.isEmpty() || width <= 0 || maxLines <= 0) return {name};
+  QTextLayout layout(name, font);
+  QTextOption wrapping;
+  wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(wrapping);
+  std::vector<std::pair<int, int>> spans;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    spans.emplace_back(line.textStart(), line.textLength());
+  }
+  layout.endLayout();
+  QStringList lines;
+  const auto count = std::min<std::size_t>(spans.size(), static_cast<std::size_t>(maxLines));
+  for (std::size_t i = 0; i < count; ++i) lines << name.mid(spans[i].first, spans[i].second).trimmed();
+  if (spans.size() > count) {
+    // The last line holds the rest, its middle elided: the end of a name
+    // (its type) stays in sight.
+    lines.back() = QFontMetrics(font).elidedText(name.mid(spans[count - 1].first).trimmed(), Qt::ElideMiddle, width);
+  }
+  return lines;
+}
 
 class TQoFileListView::Model : public QAbstractTableModel {
  public:
@@ -194,9 +236,13 @@ class TQoFileListView::Model : public QAbstractTableModel {
 };
 
 // Remembers the open editor, so that an edit can be ended without applying it.
+// In the icon view it lays each caption out in lines itself (the style wraps
+// only at blanks and cuts a long name short).
 class TQoFileListView::NameDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     editor_ = editor;
@@ -204,6 +250,29 @@ class TQoFileListView::NameDelegate : public QStyledItemDelegate {
   }
   void cancel() {
     if (editor_) emit closeEditor(editor_, QAbstractItemDelegate::NoHint);
+  }
+
+  // In the icon view every entry takes a whole cell (the view sizes all
+  // entries as its first): room for the icon and every line of a caption.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize own = QStyledItemDelegate::sizeHint(option, index);
+    const auto* view = qobject_cast<const QListView*>(option.widget);
+    if (!view || view->viewMode() != QListView::IconMode || !view->gridSize().isValid()) return own;
+    return own.expandedTo(view->gridSize());
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* view = qobject_cast<const QListView*>(option->widget);
+    if (!view || view->viewMode() != QListView::IconMode || !view->gridSize().isValid() || option->text.isEmpty())
+      return;
+    option->text = IconCaptionLines(option->text, option->font, captionWidth(*view), IconCaptionMaxLines)
+                       .join(QChar::LineSeparator);
+    option->textElideMode = Qt::ElideNone;
+    // Under the icon, each line centred (the model aligns the report's
+    // columns).
+    option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
   }
 
  private:
@@ -325,8 +394,8 @@ void TQoFileListView::SetViewStyle(TViewStyle style) {
   switch (style) {
     case vsIcon:
       icons->setViewMode(QListView::IconMode);
-      icons->setIconSize(QSize(32, 32));
-      icons->setGridSize(QSize(96, 72));
+      icons->setIconSize(QSize(IconSide, IconSide));
+      icons->setGridSize(QSize(IconCellWidth, IconSide + IconCaptionMaxLines * icons->fontMetrics().lineSpacing() + 16));
       icons->setFlow(QListView::LeftToRight);
       icons->setWrapping(true);
       icons->setWordWrap(true);
@@ -362,6 +431,13 @@ void TQoFileListView::SetViewStyle(TViewStyle style) {
   setFocusProxy(shown);
   if (hadFocus) shown->setFocus();
   model_->headerChanged();
+}
+
+QStringList TQoFileListView::IconCaption(int item) const {
+  if (item < 0 || item >= ItemCount()) return {};
+  const QString caption = Item(item).Caption;
+  if (viewStyle_ != vsIcon) return {caption};
+  return IconCaptionLines(caption, iconView_->font(), captionWidth(*iconView_), IconCaptionMaxLines);
 }
 
 void TQoFileListView::SetDragSource(bool value) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QAbstractItemView;
+class QFont;
 class QListView;
 class QStackedLayout;
 class QTreeView;
@@ -30,6 +31,15 @@ class TQoDirTree;
 class TQoFileComboBox;
 class TQoSingleTimer;
 class TShellImageList;
+
+// The lines an icon's caption takes in the icon view, as a desktop file view
+// shows a name: wrapped at blanks where it can and anywhere where it must, in
+// lines of that width; a name that needs more than maxLines lines keeps its
+// start and its end, the middle of its last line elided (the full name is in
+// the entry's tool tip).
+QStringList IconCaptionLines(const QString& name, const QFont& font, int width, int maxLines);
+// The lines the icon view gives a caption.
+inline constexpr int IconCaptionMaxLines = 3;
 
 class TQoFileListView : public QWidget {
   Q_OBJECT
@@ -130,6 +140,9 @@ class TQoFileListView : public QWidget {
   QAbstractItemView* CurrentView() const;
   QTreeView* ReportView() const { return reportView_; }
   QListView* IconView() const { return iconView_; }
+  // The lines an entry's caption shows in the current view: in the icon
+  // view as IconCaptionLines lays it out, else one line.
+  QStringList IconCaption(int item) const;
   TShellImageList* SmallImages() const { return smallImages_; }
   TShellImageList* LargeImages() const { return largeImages_; }
 

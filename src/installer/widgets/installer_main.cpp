@@ -7,6 +7,7 @@
 #include "installer/widgets/install_wizard.h"
 #include "installer/widgets/installer_windows.h"
 #include "platform/paths.h"
+#include "platform/data_folder.h"
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/widgets/message_box_presenter.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("quillory"));
   ApplyInstallerNames();
+  // What earlier builds kept in a folder of each program's own name moves
+  // into the one data folder before anything reads it.
+  platform::adoptEarlierDataFolders();
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
   // What writers of the settings store that were killed left behind.

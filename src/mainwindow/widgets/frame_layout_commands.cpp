@@ -5,17 +5,17 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "platform/data_folder.h"
 
 #include <QDir>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 FrameLayoutCommands::FrameLayoutCommands(TInsiemeCornici& editor, TAEHset& document, FrameLayoutWindow window)
     : editor_(editor), document_(document), window_(std::move(window)) {}
 
 QString FrameLayoutCommands::Folder() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("ModelliCornici"));
+  return QDir(platform::dataFolder()).filePath(QStringLiteral("ModelliCornici"));
 }
 
 void FrameLayoutCommands::Save() {

@@ -38,6 +38,7 @@
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/start_tips.h"
 #include "mainwindow/window_placement.h"
+#include "platform/data_folder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -216,12 +217,11 @@ TMainForm::~TMainForm() {
 }
 
 QString TMainForm::ExamplesFolder() const {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("es_aeh"));
+  return QDir(platform::dataFolder()).filePath(QStringLiteral("es_aeh"));
 }
 
 QString TMainForm::TemplatesFolder() const {
-  return NewHypertextTemplatesFolder(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                         .filePath(QStringLiteral("XalvTemplates")));
+  return NewHypertextTemplatesFolder(QDir(platform::dataFolder()).filePath(QStringLiteral("XalvTemplates")));
 }
 
 // --- construction -------------------------------------------------------------------------

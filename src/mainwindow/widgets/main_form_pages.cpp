@@ -7,6 +7,7 @@
 
 #include "dialogs/links/widgets/search_window.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/widgets/navigation_icons.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_form.h"
@@ -30,9 +31,9 @@ void TMainForm::buildPages() {
   ToolbarHistory = new TQoToolBar97(QStringLiteral("Pagine visitate"), this);
   ToolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
   BPrecedente =
-      ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Precedente"));
+      ToolbarHistory->addAction(navigationIcon(NavigationArrow::Back), QStringLiteral("Precedente"));
   BPrecedente->setObjectName(QStringLiteral("BPrecedente"));
-  Bseguente = ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Seguente"));
+  Bseguente = ToolbarHistory->addAction(navigationIcon(NavigationArrow::Forward), QStringLiteral("Seguente"));
   Bseguente->setObjectName(QStringLiteral("Bseguente"));
   // The page number box beside back and forward, before the visited pages.
   PageNumber = new TQoSpinEdit(ToolbarHistory);

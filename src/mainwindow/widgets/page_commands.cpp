@@ -11,12 +11,12 @@
 #include "foundation/widgets/spin_edit.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/page_stepping.h"
+#include "platform/data_folder.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <memory>
 
 namespace {
@@ -39,7 +39,7 @@ PageCommands::PageCommands(TInsiemeCornici& editor, TAEHset& document, PageComma
     : editor_(editor), document_(document), window_(std::move(window)) {}
 
 QString PageCommands::TemplatesFolder() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Templates"));
+  return QDir(platform::dataFolder()).filePath(QStringLiteral("Templates"));
 }
 
 // --- the page number box ----------------------------------------------------------------------

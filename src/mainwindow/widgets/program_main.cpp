@@ -15,6 +15,7 @@
 #include "mainwindow/widgets/main_form.h"
 #include "mainwindow/widgets/start_tips.h"
 #include "dialogs/properties/widgets/tips_window.h"
+#include "platform/data_folder.h"
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral("3.0.0.0"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillory"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
+  // What earlier builds kept in a folder of each program's own name moves
+  // into the one data folder before anything reads it.
+  platform::adoptEarlierDataFolders();
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
   // The authoring program paints its panels, hot buttons and splitters in the

@@ -6,12 +6,12 @@
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/main_commands.h"
+#include "platform/data_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 
 PrototypeLibrary::PrototypeLibrary(PrototypeLibraryWindow window) : window_(std::move(window)) {}
 
@@ -23,8 +23,7 @@ TAEHset* PrototypeLibrary::Library() {
 void PrototypeLibrary::Load() {
   QString path = ReadOption(QStringLiteral("DefaultLib"));
   if (!path.endsWith(QStringLiteral(".cus"), Qt::CaseInsensitive))
-    path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-               .filePath(QStringLiteral("Custom/default.cus"));
+    path = QDir(platform::dataFolder()).filePath(QStringLiteral("Custom/default.cus"));
   library_ = aeh::MakeDocument();
   aeh::SetUndoDeep(*library_, 0);
   path_ = path;

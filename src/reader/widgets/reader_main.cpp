@@ -10,6 +10,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/program_role.h"
+#include "platform/data_folder.h"
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("quillory-reader"));
   QCoreApplication::setApplicationVersion(QStringLiteral("3.0.0.0"));
   QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ReaderApplicationTitle));
+  // What earlier builds kept in a folder of each program's own name moves
+  // into the one data folder before anything reads it.
+  platform::adoptEarlierDataFolders();
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
 

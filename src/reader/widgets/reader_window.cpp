@@ -11,6 +11,7 @@
 #include "dialogs/links/widgets/search_window.h"
 #include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/media/media_notices.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
@@ -53,6 +54,8 @@
 namespace {
 
 const QString Untitled = QStringLiteral("Senza titolo");
+// How long the status bar tells that a medium does not play.
+constexpr int MediaNoticeMs = 30000;
 
 // Pauses while the window's pending events run (closing the editor's page).
 void pause(int ms) {
@@ -113,6 +116,10 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   PrinterSetup = new TPrinterSetupDialog(this);
   PrinterSetup->setObjectName(QStringLiteral("PrinterSetup"));
   TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { printCurrentPage(page); };
+  // A medium that does not play (or may play unheard) is told in the status
+  // bar, once for its file; the item shows it too. The reader opens no box
+  // for it.
+  SetMediaTeller([this](const QString& text, bool error) { tellMedia(text, error); });
 
   StartTask = Qo100Timer->AddTimer();
   StartTask->SetInterval(300);
@@ -178,7 +185,16 @@ TMainForm::~TMainForm() {
   for (TQoSingleTimer* task : {StartTask, ShowTask, SplashTask}) Qo100Timer->RemoveTimer(task);
   StartTask = ShowTask = SplashTask = nullptr;
   TAEHCustomFrameSet::PagePrinter = nullptr;
+  SetMediaTeller(nullptr);
   for (const QPointer<TFseparato>& window : SeparateWindows) delete window.data();
+}
+
+void TMainForm::tellMedia(const QString& text, bool error) {
+  const QString shown = statusBar()->currentMessage();
+  if (!error && !shown.isEmpty() && shown == shownMediaError_) return;
+  const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  statusBar()->showMessage(line, MediaNoticeMs);
+  if (error) shownMediaError_ = line;
 }
 
 QSize TMainForm::screenSize() const {

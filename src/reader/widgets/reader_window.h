@@ -320,6 +320,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   // Opens a file a later start named, with its pages.
   void openSecondStartFile(const QString& file, const QStringList& pages);
+  // A medium that does not play, told in the status bar: an error still
+  // shown stays before a warning.
+  void tellMedia(const QString& text, bool error);
+  QString shownMediaError_;
   std::unique_ptr<CommandTable<ReaderCommandEntry>> commands_;
   bool firstShowDone_ = false;
 };

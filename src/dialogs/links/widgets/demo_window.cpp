@@ -15,6 +15,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/command_table.h"
 #include "foundation/widgets/dialog_placement.h"
 #include "platform/code_page.h"
 
@@ -64,7 +65,7 @@ TFdemo::TFdemo(SeparateWindowHost& Host, QWidget* parent, FrameSetClock* clock) 
   ToolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
   ToolbarFile->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   auto add = [this](const char* name, const char* icon, const QString& caption) {
-    QAction* action = ToolbarFile->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption);
+    QAction* action = ToolbarFile->addAction(commandIcon(icon, nullptr), caption);
     action->setObjectName(QString::fromLatin1(name));
     return action;
   };

@@ -17,6 +17,7 @@
 #include "foundation/program_role.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
+#include "foundation/widgets/navigation_icons.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -72,9 +73,9 @@ TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Ho
   bars->setContentsMargins(0, 0, 0, 0);
   ToolbarFile = new QToolBar(QStringLiteral("Principale"), Panel1);
   ToolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
-  BPrecedente = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Precedente"));
+  BPrecedente = ToolbarFile->addAction(navigationIcon(NavigationArrow::Back), QStringLiteral("Precedente"));
   BPrecedente->setObjectName(QStringLiteral("BPrecedente"));
-  Bseguente = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Seguente"));
+  Bseguente = ToolbarFile->addAction(navigationIcon(NavigationArrow::Forward), QStringLiteral("Seguente"));
   Bseguente->setObjectName(QStringLiteral("Bseguente"));
   ToolbarFile->addSeparator();
   CoverButton = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-home")), QStringLiteral("Copertina"));

@@ -11,6 +11,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
+#include "platform/data_folder.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -29,7 +30,6 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,8 +108,7 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   setWindowTitle(QStringLiteral("Proprietà insieme cornici"));
   KeepSize = true;
   if (host_.Document) aeh::ViewFactories(*AEHsetMod) = aeh::ViewFactories(*host_.Document);
-  ModelFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                    .filePath(QStringLiteral("ModelliCornici"));
+  ModelFolder = QDir(platform::dataFolder()).filePath(QStringLiteral("ModelliCornici"));
   AskSaveFile = [this] {
     QDir().mkpath(ModelFolder);
     TQoSaveDialog save(this);

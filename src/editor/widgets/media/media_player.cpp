@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -141,6 +143,13 @@ void TMyMediaPlayer::Shutdown() {
 }
 
 QToolButton* TMyMediaPlayer::ButtonOf(Button button) const { return buttons_[static_cast<int>(button)]; }
+
+std::function<bool()> TMyMediaPlayer::AudioOutputProbe;
+
+bool TMyMediaPlayer::AudioOutputAvailable() {
+  if (AudioOutputProbe) return AudioOutputProbe();
+  return !QMediaDevices::audioOutputs().isEmpty();
+}
 
 void TMyMediaPlayer::SetDisplay(QVideoWidget* display) {
   display_ = display;

@@ -91,6 +91,10 @@ class TMyMediaPlayer : public QWidget {
   void Seek(qint64 position);
 
   QToolButton* ButtonOf(Button button) const;
+  // True when the desktop offers an audio output (without one a medium
+  // plays unheard); AudioOutputProbe, when set, answers instead (tests).
+  static bool AudioOutputAvailable();
+  static std::function<bool()> AudioOutputProbe;
   // Stops for good: nothing plays or reports any more.
   void Shutdown();
 

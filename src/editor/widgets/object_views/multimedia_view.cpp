@@ -14,14 +14,15 @@
 #include "editor/object_view_rules.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/object_views/view_hosts.h"
+#include "editor/widgets/media/media_notices.h"
 #include "editor/widgets/media/media_player.h"
 #include "editor/widgets/text_box/text_box.h"
-#include "foundation/messages_and_shell.h"
-#include "foundation/program_role.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,8 +55,12 @@ const QString NotFound = QStringLiteral("File non trovato: ");
 enum ItemKinds { ItemIcon = 1, ItemBox = 2, ItemEdit = 3, ItemMemo = 4, ItemRadio = 5, ItemCheck = 6,
                  ItemList = 7, ItemCombo = 8, ItemIcon9 = 9 };
 
-// A label shows CR LF as one line break.
-QString labelText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+// A label (and a box) shows CR LF as one line break, and an error without
+// the "." that marks it as one.
+QString labelText(QString text) {
+  if (text.startsWith(QLatin1Char('.'))) text.remove(0, 1);
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 QString screenText(const TAEHoggetto* object, const std::string& bytes) {
   const TAEHset* document = object ? object->Document() : nullptr;
@@ -169,6 +174,19 @@ QString TMyyMultimedia::filePath(bool& exists) const {
   return path;
 }
 
+QString TMyyMultimedia::knownFileName() const {
+  const QString path = Player ? Player->FileName : QString();
+  TAEHset* document = DocObject ? DocObject->Document() : nullptr;
+  // A carried file plays from its copy in the document's own folder below
+  // the temporary folder (asked only then: asking makes one when missing).
+  if (!document || path.isEmpty() || !platform::isInsideFolder(path, QDir::tempPath()) ||
+      !platform::isInsideFolder(path, aeh::TempFolder(*document)))
+    return path;
+  const TAEHoggetto* file = aeh::ObjectByRef(*document, DocObject->Record().i32(rec::media::Object));
+  const QString name = file ? platform::safeBaseName(screenText(DocObject, file->GetFileName())) : QString();
+  return name.isEmpty() ? QFileInfo(path).fileName() : name;
+}
+
 // --- building --------------------------------------------------------------------------------------
 
 void TMyyMultimedia::ApplyObject() {
@@ -250,15 +268,8 @@ void TMyyMultimedia::makePlayer(bool video) {
     Player->OnMouseUp = [this](int, int) { playerReleased(); };
     Player->OnError = [this](int code, const QString& text) {
       // What the media layer reports once the file is read: a format it
-      // cannot play, or a file it cannot read.
-      if (code == 2) {
-        startFailed(QStringLiteral(".") + text + QStringLiteral("\n") +
-                    QStringLiteral("Il lettore per questo tipo di oggetto multimediale non \u00e8 correttamente "
-                                   "registrato in Windows.\nPotrebbe essere utile controllare come si comporta "
-                                   "Netscape o Internet Explorer."));
-      } else {
-        startFailed(QStringLiteral(".%1.").arg(code) + text);
-      }
+      // has no plug-in for, or a file it cannot read.
+      startFailed(QStringLiteral(".") + MediaFailureText(knownFileName(), code, text));
     };
     Player->OnLoop = [this] {
       if (!DocObject) return;
@@ -641,14 +652,19 @@ void TMyyMultimedia::playerClicked(int button, bool& doDefault) {
 // --- starting and stopping ---------------------------------------------------------------------------
 
 void TMyyMultimedia::startFailed(const QString& text) {
+  // A start fails once: the media layer may report more errors of it.
+  if (failed_) return;
   MessageText = text;
   if (DocObject && !isDataBlock()) DocObject->Record().setI16(rec::media::PlaysLeft, 0);
   failed_ = true;
   FirstPlayPending = false;
-  // The reader tells a media error on the view's own display only.
-  if (ReadOnly && !IsReaderRole()) MsgError(MessageText);
+  const QString file = Player ? Player->FileName : QString();
+  // Closed first: nothing more of it arrives while the user is told.
   if (Player) Player->CloseMedia();
   showMessageState(true);
+  // Asked to play, the user is told too, once for the file (the reader
+  // tells it as its window chooses, never in a box).
+  if (ReadOnly) TellMediaOnce(file.isEmpty() ? MessageText : file, labelText(MessageText), true);
 }
 
 void TMyyMultimedia::showMessageState(bool failed) {
@@ -689,6 +705,10 @@ void TMyyMultimedia::StartStop(bool play) {
     return;
   }
   if (Player->FileName.isEmpty()) {
+    // A file that is not there (Refresh named it): told once when playing
+    // is asked for.
+    if (MessageText.startsWith(NotFound) && MessageText.size() > NotFound.size())
+      TellMediaOnce(MessageText.mid(NotFound.size()), MessageText, true);
     showMessageState(false);
     return;
   }
@@ -697,9 +717,12 @@ void TMyyMultimedia::StartStop(bool play) {
   try {
     Player->OpenMedia();
   } catch (const MediaOpenError& error) {
-    startFailed(QStringLiteral(".%1.").arg(error.code) + error.text);
+    startFailed(QStringLiteral(".") + error.text);
     return;
   }
+  // Without an audio output the medium plays unheard: said once.
+  if (!TMyMediaPlayer::AudioOutputAvailable())
+    TellMediaOnce(NoAudioDeviceKey, NoAudioDeviceText(knownFileName()), false);
   ObjectRecord& r = DocObject->Record();
   if (!autoStart()) {
     Player->OnNotify = nullptr;
@@ -762,7 +785,7 @@ void TMyyMultimedia::MediaStep(int step, int retries) {
       default: update(); break;
     }
   } catch (const MediaOpenError& error) {
-    startFailed(QStringLiteral(".%1.").arg(error.code) + error.text);
+    startFailed(QStringLiteral(".") + error.text);
   }
 }
 

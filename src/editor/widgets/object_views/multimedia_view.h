@@ -113,6 +113,10 @@ class TMyyMultimedia : public TMyyVisual {
   int roomHeight() const;
   bool autoJumping();
   QString filePath(bool& exists) const;
+  // The player's file as the author knows it: a file the hypertext carries
+  // by its name (the copy it plays from lies in a temporary folder), any
+  // other by its path.
+  QString knownFileName() const;
   void postStep(int step, int retries);
 
   bool failed_ = false;
