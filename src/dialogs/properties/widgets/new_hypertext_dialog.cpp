@@ -74,12 +74,14 @@ QHBoxLayout* viewButtons(QWidget* parent, TQoFileListView* list, QPushButton*& i
 namespace {
 
 // The templates that come with the program: installed with its data, or
-// written by the build beside a program that is not installed.
-QString shippedTemplatesFolder() {
-  const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                   QStringLiteral("quillory/XalvTemplates"),
-                                                   QStandardPaths::LocateDirectory);
-  if (!installed.isEmpty()) return installed;
+// written by the build beside a program that is not installed. The author's
+// own folder has the same name in the user's data folder: it is not one.
+QString shippedTemplatesFolder(const QString& userFolder) {
+  const QString own = QFileInfo(userFolder).absoluteFilePath();
+  for (const QString& installed : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                            QStringLiteral("quillory/XalvTemplates"),
+                                                            QStandardPaths::LocateDirectory))
+    if (QFileInfo(installed).absoluteFilePath() != own) return installed;
 #ifdef QUILLORY_TEMPLATES_DIR
   return QStringLiteral(QUILLORY_TEMPLATES_DIR);
 #else
@@ -91,7 +93,7 @@ QString shippedTemplatesFolder() {
 
 QString NewHypertextTemplatesFolder(const QString& userFolder) {
   if (QFileInfo(userFolder).isDir() || !QDir().mkpath(userFolder)) return userFolder;
-  const QString shipped = shippedTemplatesFolder();
+  const QString shipped = shippedTemplatesFolder(userFolder);
   if (shipped.isEmpty()) return userFolder;
   for (const QFileInfo& file :
        QDir(shipped).entryInfoList({QStringLiteral("*.aeh")}, QDir::Files | QDir::Readable, QDir::Name)) {
