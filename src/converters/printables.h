@@ -90,14 +90,23 @@ class TMyyImageP : public TMyyPrintual {
   QSizeF printed_;
 };
 
-// Form fields, buttons, media and markers: a text or file field prints its
-// value to print; every other one takes its room and prints nothing.
+// Form fields, buttons, media and markers, drawn at the size the page shows
+// them in and as they look there: a text box with the text typed into it
+// (else its first text), a memo with its first text, boxes checked as they
+// start, lists and combo boxes with their items, buttons with their caption
+// or picture, floating frames and media items as their outlines. Markers the
+// reader never sees take no room and print nothing.
 class TMyyRectangleP : public TMyyPrintual {
  public:
   using TMyyPrintual::TMyyPrintual;
   PrintualClass Class() const override { return PrintualClass::Rectangle; }
   void UpdateSize() override;
+  // Frames and media sized in percent take their share of the line.
+  void SetAvailableWidth(int width) override;
   void Print(QPainter& painter) override;
+
+ private:
+  bool playerShown_ = false;
 };
 
 // The widths a text or file field takes: as the page editor shows them.
