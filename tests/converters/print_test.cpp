@@ -289,21 +289,11 @@ TEST_F(Printing, FormFieldsAndButtonsPrintWithTheTextsThePageShows) {
 // which the reader never sees, come before it; a checked box prints its
 // mark.
 TEST_F(Printing, AFieldTakesItsOwnWidthAndMarkersTakeNoRoom) {
-  auto field = [this](TOggettiHel kind, int subtype) {
-    auto object = std::make_unique<TAEHoggetto>();
-    object->SetKind(kind);
-    object->SetDocument(&doc);
-    object->Clear();
-    object->InitDefaults();
-    object->Record().fill(rec::Subtype + 1, RecordSizeOfKind(object->KindByte()) - rec::Subtype - 1, 0);
-    object->SetSubtype(subtype);
-    return TAEHoggetto::RegisterInSet(std::move(object));
-  };
-  TAEHoggetto* name = field(TOggettiHel::inputStat, 1);
+  TAEHoggetto* name = addObject(doc, TOggettiHel::inputStat, 1);
   name->Record().setU8(rec::field::StatSize, 20);
-  TAEHoggetto* start = field(TOggettiHel::inizioForm, 1);
-  TAEHoggetto* hidden = field(TOggettiHel::inputStat, 5);
-  TAEHoggetto* check = field(TOggettiHel::inputStat, 7);
+  TAEHoggetto* start = addObject(doc, TOggettiHel::inizioForm, 1);
+  TAEHoggetto* hidden = addObject(doc, TOggettiHel::inputStat, 5);
+  TAEHoggetto* check = addObject(doc, TOggettiHel::inputStat, 7);
   check->Record().setU8(rec::field::StatChecked, 1);
   const QColor border(0x7A, 0x7A, 0x7A);
 
