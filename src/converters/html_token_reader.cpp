@@ -34,7 +34,6 @@ namespace {
 constexpr int HtmlDefaultCellSpacing = 2;
 constexpr int HtmlDefaultCellPadding = 1;
 
-
 bool isDelimiter(char c) { return c == '>' || (c >= 9 && c <= 32); }
 
 int parseInt(std::string_view text, int fallback) {

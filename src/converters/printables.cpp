@@ -8,6 +8,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "editor/form_field_sizes.h"
 #include "editor/form_item_list.h"
 #include "editor/media_rules.h"
 #include "editor/object_view_rules.h"
@@ -177,11 +178,7 @@ PrintedShape shapeOf(const TAEHoggetto& object) {
   }
 }
 
-// Lengths of the fields as the page shows them.
-constexpr int FieldLineHeight = 16;
-constexpr int FieldListWidth = 170;
-constexpr int BoxSide = 13;
-constexpr int ButtonMinimumWidth = 70;
+// A catalogue link's tile, as the page shows it.
 constexpr int TileSide = 18;
 
 QString documentText(const TAEHoggetto& object, const std::string& bytes) {
@@ -266,17 +263,17 @@ void TMyyRectangleP::UpdateSize() {
       Height = 10;
       break;
     case PrintedShape::Edit:
-      Width = PrintFieldCharWidth * r.u8(rec::field::StatSize);
-      Height = PrintFieldHeight;
+      Width = FieldCharWidth * r.u8(rec::field::StatSize);
+      Height = FieldHeight;
       break;
     case PrintedShape::Memo:
-      Width = PrintFieldCharWidth * r.u8(rec::field::StatMemoColumns);
+      Width = FieldCharWidth * r.u8(rec::field::StatMemoColumns);
       Height = FieldLineHeight * r.u8(rec::field::StatMemoRows) + 4;
       break;
     case PrintedShape::Radio:
     case PrintedShape::Check:
-      Width = BoxSide;
-      Height = BoxSide;
+      Width = CheckedBoxSide;
+      Height = CheckedBoxSide;
       break;
     case PrintedShape::List:
       Width = FieldListWidth;
@@ -284,15 +281,15 @@ void TMyyRectangleP::UpdateSize() {
       break;
     case PrintedShape::Combo: {
       const int characters = object->Kind() == TOggettiHel::inputStat ? r.u8(rec::field::StatSize) : 0;
-      Width = characters > 0 ? PrintFieldCharWidth * characters : FieldListWidth;
-      Height = PrintFieldHeight;
+      Width = characters > 0 ? FieldCharWidth * characters : FieldListWidth;
+      Height = FieldHeight;
       break;
     }
     case PrintedShape::Button: {
       const int characters =
           static_cast<int>(documentText(*object, r.str(rec::field::ButtonCaption, rec::field::ButtonTextCapacity)).size());
-      Width = std::max((characters + 2) * PrintFieldCharWidth, ButtonMinimumWidth);
-      Height = PrintFieldHeight;
+      Width = FormButtonWidth(characters);
+      Height = FieldHeight;
       break;
     }
     case PrintedShape::PictureButton:
@@ -367,7 +364,7 @@ void TMyyRectangleP::Print(QPainter& painter) {
       break;
     }
     case PrintedShape::Radio: {
-      const QRectF circle(rect.left() + 0.5, rect.top() + 0.5, BoxSide - 1, BoxSide - 1);
+      const QRectF circle(rect.left() + 0.5, rect.top() + 0.5, CheckedBoxSide - 1, CheckedBoxSide - 1);
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setPen(QPen(FieldBorder, 1));
       painter.setBrush(Qt::white);
@@ -380,11 +377,11 @@ void TMyyRectangleP::Print(QPainter& painter) {
       break;
     }
     case PrintedShape::Check: {
-      drawField(painter, QRect(rect.left(), rect.top(), BoxSide, BoxSide));
+      drawField(painter, QRect(rect.left(), rect.top(), CheckedBoxSide, CheckedBoxSide));
       if (r.u8(rec::field::StatChecked) != 0) {
         // The three strokes of the check mark the page draws.
         painter.setPen(QPen(Qt::black, 1));
-        const int top = rect.top(), bottom = top + BoxSide - 1, left = rect.left();
+        const int top = rect.top(), bottom = top + CheckedBoxSide - 1, left = rect.left();
         for (const auto& [a, b, c] : {std::tuple{7, 3, 4}, std::tuple{6, 4, 3}, std::tuple{5, 5, 2}}) {
           const QPoint stroke[3] = {QPoint(left + 3, top + a), QPoint(left + 5, bottom - b), QPoint(left + 10, top + c)};
           painter.drawPolyline(stroke, 3);

@@ -109,10 +109,6 @@ class TMyyRectangleP : public TMyyPrintual {
   bool playerShown_ = false;
 };
 
-// The widths a text or file field takes: as the page editor shows them.
-inline constexpr int PrintFieldCharWidth = 10;
-inline constexpr int PrintFieldHeight = 21;
-
 // Draws a picture at a place of the page box's coordinates in a size; a GIF
 // goes through the job's scratch picture filled white, so that its
 // transparent colour prints white.
