@@ -30,6 +30,10 @@
 
 namespace {
 
+// What HTML gives a table without CELLSPACING or CELLPADDING.
+constexpr int HtmlDefaultCellSpacing = 2;
+constexpr int HtmlDefaultCellPadding = 1;
+
 bool isDelimiter(char c) { return c == '>' || (c >= 9 && c <= 32); }
 
 int parseInt(std::string_view text, int fallback) {
@@ -489,8 +493,11 @@ void BodyReader::tableTag() {
     if (TAEHoggetto* picture = c_.ImportPicture(c_.GetTagAttr("BACKGROUND")))
       r.setI32(tablerec::Background, picture->Index() | PictureBackgroundFlag);
   }
-  const int spacing = c_.GetTagIntAttr("CELLSPACING", 0);
-  const int padding = c_.GetTagIntAttr("CELLPADDING", 0);
+  // A table that names no spacing or padding has HTML's own: 2 pixels
+  // between the cells and 1 inside them, as its browser shows it (without
+  // them the cells' texts run into each other).
+  const int spacing = c_.GetTagIntAttr("CELLSPACING", HtmlDefaultCellSpacing);
+  const int padding = c_.GetTagIntAttr("CELLPADDING", HtmlDefaultCellPadding);
   if (spacing >= 0 && spacing <= 19) r.setU8(tablerec::Spacing, byteOf(spacing));
   if (padding >= 0 && padding <= 19) r.setU8(tablerec::CellMargin, byteOf(padding));
   TAEHoggetto* made = c_.Register(std::move(object));

@@ -90,19 +90,24 @@ class TMyyImageP : public TMyyPrintual {
   QSizeF printed_;
 };
 
-// Form fields, buttons, media and markers: a text or file field prints its
-// value to print; every other one takes its room and prints nothing.
+// Form fields, buttons, media and markers, drawn at the size the page shows
+// them in and as they look there: a text box with the text typed into it
+// (else its first text), a memo with its first text, boxes checked as they
+// start, lists and combo boxes with their items, buttons with their caption
+// or picture, floating frames and media items as their outlines. Markers the
+// reader never sees take no room and print nothing.
 class TMyyRectangleP : public TMyyPrintual {
  public:
   using TMyyPrintual::TMyyPrintual;
   PrintualClass Class() const override { return PrintualClass::Rectangle; }
   void UpdateSize() override;
+  // Frames and media sized in percent take their share of the line.
+  void SetAvailableWidth(int width) override;
   void Print(QPainter& painter) override;
-};
 
-// The widths a text or file field takes: as the page editor shows them.
-inline constexpr int PrintFieldCharWidth = 10;
-inline constexpr int PrintFieldHeight = 21;
+ private:
+  bool playerShown_ = false;
+};
 
 // Draws a picture at a place of the page box's coordinates in a size; a GIF
 // goes through the job's scratch picture filled white, so that its

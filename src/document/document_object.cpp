@@ -363,7 +363,7 @@ std::int64_t TAEHoggetto::DataSize() const {
   const BlockLocation& blocks = info.blocks;
   switch (info.dataSize) {
     case DataSizeRule::None: return 0;
-    case DataSizeRule::Content: return ContentSizeInRecord();
+    case DataSizeRule::Content: return content_ ? content_->size() : ContentSizeInRecord();
     case DataSizeRule::ContentField: return record_.i32(blocks.contentSize);
     case DataSizeRule::MemoryElseContentField: return content_ ? content_->size() : record_.i32(blocks.contentSize);
     case DataSizeRule::ContentAndAttributes:

@@ -100,7 +100,8 @@ struct BlockLocation {
 // What DataSize reports for a kind.
 enum class DataSizeRule : std::uint8_t {
   None,                    // 0
-  Content,                 // the content size of the block table
+  Content,                 // the content in memory (text committed since the last save), else
+                           // the content size of the block table
   ContentField,            // the int32 of the content-size field as it stands
   MemoryElseContentField,  // the content in memory, else the content-size field
   ContentAndAttributes,    // content size plus attribute size (fields)

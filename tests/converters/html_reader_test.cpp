@@ -343,6 +343,29 @@ TEST_F(HtmlReaderTest, TableAttributesColumnsAndBackgrounds) {
   EXPECT_EQ(table->Record().i32(tablerec::Background), 0x0000FF);
 }
 
+// A table that names no spacing or padding has HTML's own (2 between the
+// cells, 1 inside them); a value the table names is kept, 0 included.
+TEST_F(HtmlReaderTest, ATableThatNamesNoSpacingOrPaddingTakesHtmlsOwn) {
+  const struct {
+    const char* tag;
+    int spacing;
+    int padding;
+  } cases[] = {
+      {"<table border=1>", 2, 1},
+      {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\">", 0, 0},
+      {"<table cellspacing=5>", 5, 1},
+      {"<table cellpadding=7>", 2, 7},
+      {"<table cellspacing=\"x\" cellpadding=\"\">", 2, 1},
+  };
+  for (const auto& c : cases) {
+    TAEHoggetto* table = objectOf(read(std::string(c.tag) + "<tr><td>a</td><td>b</td></tr></table>"));
+    ASSERT_NE(table, nullptr) << c.tag;
+    const TableSizing s = ReadTableSizing(table->Record());
+    EXPECT_EQ(s.spacing, c.spacing) << c.tag;
+    EXPECT_EQ(s.cellMargin, c.padding) << c.tag;
+  }
+}
+
 TEST_F(HtmlReaderTest, SkipTablesLetsCellsFlowAsText) {
   HtmlReadOptions options;
   options.SkipTables = true;

@@ -257,6 +257,67 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PrintedHypertexts,
                                            "multimedia", "picture_zones"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
+// Form fields, buttons and media print as the page shows them: each field
+// with its text, the lists with their items, the buttons with their captions.
+TEST_F(Printing, FormFieldsAndButtonsPrintWithTheTextsThePageShows) {
+  const struct {
+    const char* fixture;
+    QStringList words;
+  } cases[] = {
+      {"form_fields",
+       {"Nome", "Mario", "Rossi", "Password", "Allegato", "Note", "Scrivete", "qui", "le", "vostre", "note", "Anche",
+        "Colore", "Verde", "Citt\u00E0", "Roma", "Milano", "Napoli", "Torino", "Risposta"}},
+      {"form_buttons", {"Cerca", "parole", "esatte", "Cerca", "Cancella", "Scriveteci", "Invia", "per", "email"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    aeh::DocumentHandle storedHandle = aeh::MakeDocument();
+    TAEHset& stored = *storedHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(stored, fixturePath(c.fixture)));
+    print({aeh::ObjectAt(stored, KindOrdinal(TOggettiHel::testoHtml), 0)->GetRef()}, {}, &stored);
+    const QStringList sheets = sheetTexts(pdf());
+    ASSERT_FALSE(sheets.isEmpty());
+    const QStringList words = wordsOf(sheets[0]);
+    QString missing;
+    EXPECT_TRUE(inOrder(c.words, words, &missing))
+        << "\"" << missing.toStdString() << "\" missing from " << words.join(QLatin1Char(' ')).toStdString();
+  }
+}
+
+// A text box prints as wide as the page shows it (ten pixels a character)
+// and at the same place whether or not a form start and a hidden field,
+// which the reader never sees, come before it; a checked box prints its
+// mark.
+TEST_F(Printing, AFieldTakesItsOwnWidthAndMarkersTakeNoRoom) {
+  TAEHoggetto* name = addObject(doc, TOggettiHel::inputStat, 1);
+  name->Record().setU8(rec::field::StatSize, 20);
+  TAEHoggetto* start = addObject(doc, TOggettiHel::inizioForm, 1);
+  TAEHoggetto* hidden = addObject(doc, TOggettiHel::inputStat, 5);
+  TAEHoggetto* check = addObject(doc, TOggettiHel::inputStat, 7);
+  check->Record().setU8(rec::field::StatChecked, 1);
+  const QColor border(0x7A, 0x7A, 0x7A);
+
+  TAEHoggetto* alone = addPage(doc, "<Z S0 >" + marker(name->GetRef()));
+  print({alone->GetRef()});
+  const QRect box = boxOf(sheet(1), border);
+  ASSERT_FALSE(box.isEmpty());
+  // 200 pixels at 96 dots per inch, printed at 254 dots per inch.
+  EXPECT_NEAR(box.width(), 200 * 254 / 96.0, 3);
+  EXPECT_NEAR(box.height(), 21 * 254 / 96.0, 3);
+
+  TAEHoggetto* behind = addPage(doc, "<Z S0 >" + marker(start->GetRef()) + marker(hidden->GetRef()) +
+                                         marker(name->GetRef()) + marker(check->GetRef()));
+  print({behind->GetRef()});
+  const QImage printed = sheet(1);
+  const QRect both = boxOf(printed, border);
+  EXPECT_EQ(both.left(), box.left());
+  // The check box right of the text box, its mark black inside its frame.
+  EXPECT_NEAR(both.right() - box.right(), 13 * 254 / 96.0, 3);
+  const QRect mark = boxOf(printed.copy(QRect(box.right() + 2, both.top(), both.right() - box.right() - 2, both.height())),
+                           Qt::black);
+  EXPECT_FALSE(mark.isEmpty());
+}
+
 // Paragraphs of numbered words, each about a third of a sheet tall.
 std::string longParagraphs(int count, int wordsEach, const char* prefix = "w") {
   std::string text;

@@ -66,7 +66,9 @@ class AlbumDialogTest : public ::testing::Test {
     list.sort();
     return list;
   }
+  // As a click on its row: the object alone is selected.
   static void select(TFalbum& window, const TAEHoggetto* object) {
+    window.AEHListViewImg->clearSelection();
     window.AEHListViewImg->SelectRef(object->GetRef());
     window.AEHListViewImgClick();
   }

@@ -149,7 +149,8 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
   {
     auto d = shown(0);
     EXPECT_EQ(d->Escale->value(), 2500);
-    EXPECT_FALSE(d->CBsfondoTab->isChecked());
+    EXPECT_TRUE(d->CBsfondoTab->isChecked()) << "the cells' colours print until the author turns them off";
+    d->CBsfondoTab->setChecked(false);
     d->CBsfondo->setChecked(true);
     d->Escale->setValue(5000);
     // A list emptied by the author prints the preview's page.
@@ -167,6 +168,7 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
     EXPECT_TRUE(aeh::PageTreeObject(doc)->HasContent());
   }
   EXPECT_EQ(ReadOption(QStringLiteral("printsf")), QStringLiteral("0")) << "print mode keeps the stored background";
+  EXPECT_TRUE(ReadOption(QStringLiteral("printsft")).isEmpty());
 
   auto d = shown(0);
   EXPECT_FALSE(d->CBsfondo->isChecked());

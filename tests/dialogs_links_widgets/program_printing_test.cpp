@@ -66,7 +66,8 @@ TEST_F(ProgramPrintingTest, ThePrintOptionsAreReadFromTheOptionStore) {
   PrintPageOptions none = StoredPrintOptions();
   EXPECT_FALSE(none.PrintBlack);
   EXPECT_FALSE(none.PrintBackground);
-  EXPECT_FALSE(none.PrintTableBackground);
+  // The cells print in their colours until the author turns them off.
+  EXPECT_TRUE(none.PrintTableBackground);
   EXPECT_EQ(none.ImageScale, 2500);
 
   WriteOption(QStringLiteral("printasblack"), QStringLiteral("1"));

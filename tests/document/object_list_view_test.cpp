@@ -35,8 +35,10 @@ std::vector<std::string> names(const std::vector<TAEHoggetto*>& objects) {
   return out;
 }
 
-// What a page saved with a text of that many bytes keeps in its record.
+// What a page saved with a text of that many bytes keeps in its record; its
+// text stays in the file, none in memory.
 void setStoredSize(TAEHoggetto* page, int size) {
+  page->DropContent();
   const BlockLocation& blocks = KindInfoOf(PageKind).blocks;
   if (blocks.contentPresent >= 0) page->Record().setI32(blocks.contentPresent, 1);
   if (blocks.contentSize16) page->Record().setI16(blocks.contentSize, static_cast<std::int16_t>(size));
@@ -134,6 +136,19 @@ TEST_F(ObjectList, AReloadListsTheLivePagesWithTheirColumnsSortedBySize) {
   list.Reload();
   EXPECT_EQ(list.topLevelItemCount(), 0);
   EXPECT_EQ(list.SelectedObject(), nullptr);
+}
+
+// A page whose text was committed since the last save holds it in memory:
+// its size is that text's, not the size the save left in its record.
+TEST_F(ObjectList, APageCommittedSinceTheSaveGivesTheSizeOfTheTextItHolds) {
+  TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, 1);
+  const std::string text = "Prezzi aggiornati a oggi";
+  fixtures::setMarkup(page, text);
+  const std::int64_t size = static_cast<std::int64_t>(std::string("<Z S0 >").size() + text.size() + 1);
+  EXPECT_EQ(page->DataSize(), size);
+  EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 0)->DataSize(), 10);
+  list.Reload();
+  EXPECT_EQ(row("Prezzi")->text(TAEHListView::ColSize).toStdString(), std::to_string(size));
 }
 
 TEST_F(ObjectList, EachCaptionStaysWholeWhenItsColumnSorts) {

@@ -343,6 +343,54 @@ TEST_F(TableViewTest, TheCaretMovesIntoThroughAndOutOfTheCells) {
   EXPECT_EQ(box->CaretPos.character, 0);
 }
 
+// The column strip of a table that holds the caret stands in room of its
+// own above the table: the line above stays whole, the table and the text
+// after it move down by the strip's height, and back when the caret leaves.
+TEST_F(TableViewTest, TheColumnStripNeverCoversTheLineAboveTheTable) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("sopra<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >sotto"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->ColumnHeader.data(), nullptr);
+  const int above = box->Paragraphs[0]->Bottom();
+  const int tableTop = view->y();
+  const int afterTop = box->Paragraphs[2]->Top();
+  ASSERT_EQ(tableTop, above + 1) << "the table follows the line above at once";
+  // The strip in the box's coordinates.
+  const auto strip = [&] {
+    const QWidget& header = *view->ColumnHeader;
+    return QRect(header.mapTo(header.window(), QPoint(0, 0)) - box->mapTo(box->window(), QPoint(0, 0)),
+                 header.size());
+  };
+
+  // The caret goes into the first cell, as the arrow key takes it there.
+  box->FocusAtStart();
+  box->PlaceCaret({0, 5});
+  box->MoveByKey(BoxText::MoveKey::Right, false, false);
+  deliverPosted();
+  ASSERT_TRUE(view->CellAt(0, 0)->hasFocus());
+  painted(*box);
+  ASSERT_TRUE(view->ColumnHeader->isVisible());
+  const QRect shown = strip();
+  EXPECT_GT(shown.top(), above) << "the strip leaves the line above whole";
+  EXPECT_LE(shown.bottom(), view->y() - 1) << "and stands above the table";
+  EXPECT_EQ(shown.height(), 12);
+  EXPECT_EQ(view->y(), tableTop + 12);
+  EXPECT_EQ(box->Paragraphs[2]->Top(), afterTop + 12);
+
+  // The caret leaves the table: the room goes with the strip.
+  view->CellAt(0, 1)->FocusAtStart();
+  TAEHbox* second = view->CellAt(0, 1);
+  second->MoveByKey(BoxText::MoveKey::End, false, false);
+  second->MoveByKey(BoxText::MoveKey::Right, false, false);
+  deliverPosted();
+  ASSERT_TRUE(box->hasFocus());
+  painted(*box);
+  EXPECT_FALSE(view->ColumnHeader->isVisible());
+  EXPECT_EQ(view->y(), tableTop);
+  EXPECT_EQ(box->Paragraphs[2]->Top(), afterTop);
+}
+
 TEST_F(TableViewTest, ACopiedTableIsPastedWithItsCellsAndItsCellsTakeTheTableMenu) {
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
   show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
@@ -448,9 +496,12 @@ TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDo
   TMyyTable* view = tableIn(box);
   ASSERT_NE(view, nullptr);
   TAEHbox* cell = view->CellAt(0, 0);
-  const int afterTop = box->Paragraphs[1]->Top();
   EXPECT_EQ(cell->height(), 15);
   cell->FocusAtStart();
+  deliverPosted();
+  // Measured with the caret in the cell (the table's column strip has its
+  // room by then).
+  const int afterTop = box->Paragraphs[1]->Top();
   cell->PlaceCaret({0, 5});
   cell->KeyPress(QStringLiteral(" fghij"));
   deliverPosted();

@@ -17,6 +17,9 @@
 #include "platform/paths.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/import_dialog.h"
+#include "document/record_layout.h"
+#include "editor/table_layout.h"
+#include "editor/widgets/object_views/table_view.h"
 #include "page_fixtures.h"
 #include "test_support.h"
 #include "window_layout.h"
@@ -36,6 +39,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -734,4 +738,78 @@ TEST_F(ImportCommandTest, HtmlPagesImportedIntoANewHypertextAreEachKept) {
     names << QString::fromStdString(aeh::ObjectAt(doc, PageKind, page)->GetName());
   EXPECT_TRUE(names.contains("Prima")) << names.join('|').toStdString();
   EXPECT_TRUE(names.contains("Seconda")) << names.join('|').toStdString();
+}
+
+// A site of two UTF-8 pages, each with a plain bordered table, imported
+// through the dialog as it opens (its options as they come, the start page's
+// links followed) and its OK: each table is a table of its page whose cells
+// stand apart, as in the site's browser (HTML's spacing between the cells
+// and padding inside them, for a table that names neither).
+TEST_F(ImportCommandTest, TheDialogsDefaultsImportTheTablesOfAnHtmlSiteWithTheirCellsApart) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  const int before = aeh::KindCount(doc, PageKind);
+  QTemporaryDir site;
+  const auto write = [&](const char* name, const char* text) {
+    QFile out(site.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    return out.fileName();
+  };
+  const QString first = write("index.html",
+                              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Citt\xC3\xA0</title></head><body>"
+                              "<h1>Citt\xC3\xA0 italiane</h1><p><a href=\"altre.html\">Altre citt\xC3\xA0</a></p>"
+                              "<table border=1><tr><th>Citt\xC3\xA0</th><th>Regione</th></tr>"
+                              "<tr><td>Cant\xC3\xB9</td><td>Lombardia</td></tr></table></body></html>");
+  write("altre.html",
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Altre</title></head><body>"
+        "<table border=1><tr><td>Nard\xC3\xB2</td><td>Puglia</td></tr></table>"
+        "<p><a href=\"index.html\">Indietro</a></p></body></html>");
+  script.answer(1);
+  bool skipping = true;
+  form->ImportDialogHook = [&](TFimp& dialog) {
+    dialog.show();
+    dialog.CBformato->setCurrentIndex(dialog.CBformato->findData(static_cast<int>(ImportFormat::Html)));
+    dialog.CBformatoClick();
+    skipping = dialog.CBskipTable->isChecked();
+    dialog.PageControl2->setCurrentWidget(dialog.TSrecur);
+    dialog.Eroot->setText(first);
+    dialog.BDetListaClick();
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+  };
+  form->Importa1->trigger();
+  main_form_testing::settle();
+  EXPECT_FALSE(skipping);
+  ASSERT_EQ(aeh::KindCount(doc, PageKind), before + 2);
+
+  const struct {
+    const char* left;
+    const char* right;
+  } rows[] = {{"Cant\xF9", "Lombardia"}, {"Nard\xF2", "Puglia"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.left);
+    int found = -1;
+    for (int page = before; page < before + 2; ++page)
+      if (ContentText(*aeh::ObjectAt(doc, PageKind, page)).find(row.left) != std::string::npos) found = page;
+    ASSERT_GE(found, 0);
+    const std::string text = ContentText(*aeh::ObjectAt(doc, PageKind, found));
+    // Two cells of a table: each text ends its own cell.
+    EXPECT_NE(text.find(std::string(row.left) + "<T>"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(row.right) + "<T>"), std::string::npos) << text;
+
+    // Shown in the editor: the table's cells side by side with room between.
+    form->Editor->SetMainPageNumber(found);
+    main_form_testing::settle();
+    const QList<TMyyTable*> tables = box(*form)->findChildren<TMyyTable*>();
+    ASSERT_EQ(tables.size(), 1);
+    const TMyyTable& table = *tables.front();
+    const ObjectRecord& r = table.TableObject()->Record();
+    EXPECT_EQ(r.u8(tablerec::Spacing), 2);
+    EXPECT_EQ(r.u8(tablerec::CellMargin), 1);
+    const int last = table.RowCount() - 1;
+    const TAEHbox* leftCell = table.CellAt(last, 0);
+    const TAEHbox* rightCell = table.CellAt(last, 1);
+    ASSERT_TRUE(leftCell && rightCell);
+    EXPECT_EQ(rightCell->x() - (leftCell->x() + leftCell->width()), 2);
+  }
 }

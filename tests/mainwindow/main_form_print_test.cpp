@@ -240,6 +240,57 @@ TEST_F(PrintCommandsTest, TheDefaultOrderIsSavedInTheDocumentAndPrintAllFollowsI
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// The page shown, printed from the print dialog as it opens (the options the
+// author never touched), comes out as the page shows it: its table cells in
+// their colours, its form fields with their texts and its buttons with their
+// captions.
+TEST_F(PrintCommandsTest, APagePrintsItsCellColoursAndItsFormFields) {
+  const struct {
+    const char* fixture;
+    QStringList words;
+    QColor colour;  // of a cell (none: no table)
+  } cases[] = {
+      {"tables", {"Pixel", "Percento", "Stella", "Uno", "Due", "Tre"}, QColor(0xE0, 0xA0, 0x60)},
+      {"form_fields", {"Nome", "Mario", "Rossi", "Colore", "Verde", "Roma", "Milano"}, QColor()},
+      {"form_buttons", {"Cerca", "Cancella", "Scriveteci", "Invia", "per", "email"}, QColor()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const QString document = folder.filePath(QString::fromLatin1(c.fixture) + QStringLiteral(".aeh"));
+    ASSERT_TRUE(QFile::copy(fixture(c.fixture), document));
+    auto form = start({document});
+    const QString printed = pdf("pagina.pdf");
+    QFile::remove(printed);
+    printInto(*form, printed);
+    bool tableBackgrounds = false;
+    form->PrintDialogHook = [&](TFprint& dialog) {
+      dialog.show();
+      tableBackgrounds = dialog.CBsfondoTab->isChecked();
+      dialog.BOkClick();
+    };
+    form->Printing->Print();
+    EXPECT_TRUE(tableBackgrounds) << "the cells' colours are printed unless the author says not";
+    QString missing;
+    const QStringList words = wordsOfPdf(printed);
+    qsizetype at = 0;
+    for (const QString& word : c.words) {
+      at = words.indexOf(word, at);
+      EXPECT_GE(at, 0) << word.toStdString() << " in " << words.join(QLatin1Char(' ')).toStdString();
+      if (at < 0) break;
+      ++at;
+    }
+    if (c.colour.isValid()) {
+      const QImage sheet = printed_pdf::renderSheet(printed, 1, 100, folder.path());
+      ASSERT_FALSE(sheet.isNull());
+      int found = 0;
+      for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) found += sheet.pixelColor(x, y) == c.colour;
+      EXPECT_GT(found, 100) << "the cell's colour";
+    }
+    EXPECT_TRUE(script.boxes().empty());
+  }
+}
+
 TEST_F(PrintCommandsTest, TheMarginsAndThePrinterAreKeptInTheProfile) {
   auto form = start({pages});
   modal::whenShown([](QDialog* dialog) {

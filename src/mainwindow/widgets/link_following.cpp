@@ -319,7 +319,8 @@ LinkDialogHost LinkFollowing::DialogHost() {
 
 LinkTargetChoice LinkFollowing::ChooseTarget(const LinkTargetRequest& request) {
   if (LinkTargetHook) return LinkTargetHook(request);
-  return ChooseLinkTarget(DialogHost(), request, window_.Window);
+  return ChooseLinkTarget(DialogHost(), request, window_.Window,
+                          window_.ChooserRun ? window_.ChooserRun() : LinkTargetChooserRun{});
 }
 
 SpecialLinkResult LinkFollowing::EditSpecialLink(SpecialLinkRequest& request) {

@@ -76,6 +76,9 @@ struct LinkFollowingWindow {
   // The picture chooser of a placeholder: ref in (preselected), the chosen
   // picture's reference out, unchanged when cancelled.
   std::function<void(std::int32_t& ref)> ChoosePicture;
+  // What runs the link-target chooser in place of its modal loop when the
+  // tests drive it (empty: the chooser runs modally).
+  std::function<LinkTargetChooserRun()> ChooserRun;
 };
 
 class LinkFollowing : public LinkRunnerWindow {

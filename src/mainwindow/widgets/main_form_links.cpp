@@ -47,6 +47,7 @@ void TMainForm::buildLinks() {
     if (result == 1 && chooser.ChosenImage)
       if (TAEHoggetto* image = chooser.TakeChosen(chooser.ChosenImage)) ref = image->GetRef();
   };
+  window.ChooserRun = [this] { return LinkChooserHook; };
   Following = std::make_unique<LinkFollowing>(*Editor, *mainAEHset, std::move(window));
 
   // The quick special links: the cover first, the recent pages after the

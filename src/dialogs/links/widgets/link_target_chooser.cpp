@@ -487,7 +487,7 @@ void TFCollega::FormShow() {
   AEHListViewInt->SetLinkedAEHset(host_.Document);
   AEHListViewZip->SetLinkedAEHset(host_.Document);
   Preview->SetLinkedAEHset(host_.Document);
-  AEHListViewPag->Reload();
+  reloadPages(*AEHListViewPag, host_.MainEditor);
   PageControl1->setCurrentWidget(start);
   PageControl1Change();
   // The target is selected at once, so that the dialog never shows without
@@ -652,7 +652,9 @@ void TFCollega::ShowPagePreview(int page) {
       if (fragment.size() > 0) {
         FragmentPasteOptions options;
         options.AdoptStyle = true;
-        options.PageView = box->parentWidget();
+        // The pasted tables and pictures make their views on the
+        // preview's page view; without it they would be left out.
+        options.PageView = box->ViewOwner();
         PasteTextFragment(*box, box->TextStartPos(), fragment, options);
         // The pasted text comes selected; the preview shows it as a page.
         box->ClearSelection();
@@ -732,7 +734,7 @@ void TFCollega::UpdateOtherHypertext(int page) {
     loadedAI_ = QFileInfo(file).absoluteFilePath();
     AEHListViewAI->SetLinkedAEHset(aehSetAI_.get());
     PreviewAI->SetLinkedAEHset(aehSetAI_.get());
-    AEHListViewAI->Reload();
+    reloadPages(*AEHListViewAI, nullptr);
   }
   AEHListViewAI->setEnabled(true);
   const int shown = page >= 0 ? page : PreviewAI->ShowCoverPage();

@@ -140,6 +140,18 @@ TInsiemeCornici* makePreview(QWidget* parent, const char* name) {
   return p;
 }
 
+void reloadPages(TAEHListView& list, TAEHCustomFrameSet* editor) {
+  list.Reload();
+  list.SortByColumn(TAEHListView::ColPage);
+  if (!editor) return;
+  for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list.topLevelItem(i);
+    const TAEHoggetto* page = list.ObjectOfItem(row);
+    const TAEHbox* box = page ? boxShowing(editor, page->Index()) : nullptr;
+    if (box && box->TextLoaded) row->setText(TAEHListView::ColSize, QString::number(box->TextAsStored().size()));
+  }
+}
+
 TAEHbox* boxShowing(TAEHCustomFrameSet* frameSet, int page) {
   if (!frameSet) return nullptr;
   for (const QPointer<TAEHpage>& view : frameSet->PageViewRegistry) {

@@ -62,6 +62,12 @@ QComboBox* filterCombo(QWidget* parent, const char* name, const QString& filter)
 // a new folder), none when none.
 void searchFileList(TQoFileListView& list, const QString& typed);
 
+// Refills a list of pages in the order of their indexes, whatever their
+// sizes, so that the same page stands at the same place from one use of the
+// chooser to the next. A page that the editor shows (when one is given) gives
+// its size as its text stands there, committed or not.
+void reloadPages(TAEHListView& list, TAEHCustomFrameSet* editor);
+
 // A read-only preview that follows links itself and never takes the focus.
 TInsiemeCornici* makePreview(QWidget* parent, const char* name);
 

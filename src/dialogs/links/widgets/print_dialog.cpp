@@ -11,6 +11,7 @@
 #include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/program_printing.h"
 #include "foundation/widgets/named_buttons.h"
 
 #include <QCheckBox>
@@ -371,7 +372,7 @@ void TFprint::readOptions() {
   CBprintcolorasblack->setChecked(on("printasblack"));
   CBallinone->setChecked(on("allinone"));
   CBsfondo->setChecked(on("printsf"));
-  CBsfondoTab->setChecked(on("printsft"));
+  CBsfondoTab->setChecked(TableBackgroundsPrinted());
   bool number = false;
   const int scale = ReadOption(QStringLiteral("printscale")).toInt(&number);
   Escale->setValue(number ? scale : 2500);

@@ -48,11 +48,16 @@ QString printerError(const QPrinter& printer, const PrintJob* job) {
 
 } // namespace
 
+bool TableBackgroundsPrinted() {
+  const QString stored = ReadOption(QStringLiteral("printsft"));
+  return stored.isEmpty() || stored == QLatin1String("1");
+}
+
 PrintPageOptions StoredPrintOptions() {
   PrintPageOptions options;
   options.PrintBlack = optionOn("printasblack");
   options.PrintBackground = optionOn("printsf");
-  options.PrintTableBackground = optionOn("printsft");
+  options.PrintTableBackground = TableBackgroundsPrinted();
   bool number = false;
   const int scale = ReadOption(QStringLiteral("printscale")).toInt(&number);
   options.ImageScale = number ? std::clamp(scale, MinImageScale, MaxImageScale) : 2500;

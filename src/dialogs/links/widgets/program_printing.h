@@ -25,9 +25,13 @@ class TPageSetupDialog;
 inline constexpr char PrintProfileName[] = "PrinterSettings1";
 
 // The print options of the option store: "printasblack", "printsf" and
-// "printsft" ("1" is on) and "printscale" (2500 when missing or no number,
-// kept within the 20 to 20000 the print dialog allows).
+// "printsft" ("1" is on; "printsft" also when missing) and "printscale"
+// (2500 when missing or no number, kept within the 20 to 20000 the print
+// dialog allows).
 PrintPageOptions StoredPrintOptions();
+// "printsft": the cells' colours and pictures are printed when it is "1" and
+// while the author never set it (a page prints its tables as it shows them).
+bool TableBackgroundsPrinted();
 
 // The printer prints into a file (a PDF).
 bool PrintsToFile(const QPrinter& printer);

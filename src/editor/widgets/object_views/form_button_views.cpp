@@ -1,5 +1,6 @@
 #include "editor/widgets/object_views/form_button_views.h"
 
+#include "editor/form_field_sizes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -157,7 +158,7 @@ void TMyyButton::Refresh() {
   if (!isPictureButton()) {
     const QString caption =
         platform::toUnicode(r.str(ButtonCaption, ButtonCaptionCapacity), buttonCodePage(DocObject));
-    resize(std::max((static_cast<int>(caption.size()) + 2) * 10, 70), 21);
+    resize(FormButtonWidth(static_cast<int>(caption.size())), FieldHeight);
     HandleGroup->SetHandleMode(0);
     InnerButton->setGeometry(rect());
     InnerButton->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));

@@ -36,7 +36,7 @@ void TMyyCheckedControl::ApplyObject() {
   Refresh();
   // As tall as a line of its caption's font, so that the box sits on the
   // text's baseline.
-  resize(13, fontMetrics().height());
+  resize(CheckedBoxSide, fontMetrics().height());
   ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = frameSet ? frameSet->PopupInput.data() : nullptr;
   HasKindMenu = true;

@@ -13,6 +13,7 @@
 // lines (form_item_list.h); they and a memo's first text are loaded only once
 // the view sits on a page.
 
+#include "editor/form_field_sizes.h"
 #include "editor/widgets/object_views/object_view.h"
 
 #include <QByteArray>
@@ -23,11 +24,6 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 
-// Lengths of the fields, in pixels.
-inline constexpr int FieldCharWidth = 10;
-inline constexpr int FieldHeight = 21;
-inline constexpr int FieldLineHeight = 16;
-inline constexpr int FieldListWidth = 170;
 
 // The base of the views that hold a control of their own: the control's
 // double clicks are the view's, and its context menu the view's kind menu.

@@ -810,6 +810,12 @@ void TMyyTable::AfterResize() {
 void TMyyTable::SetSelected(bool b) {
   // The header strip goes with the page's main box, which may go first.
   if (b != Selected && ColumnHeader) {
+    // The strip stands in room of its own above the table, never over the
+    // text above it: the table's line grows by the strip while it shows.
+    headRoom_ = b ? HeaderHeight : 0;
+    // The box places the table anew when it paints; the strip follows it
+    // there (SetBounds).
+    RelayoutInParent();
     placeHeader();
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();

@@ -129,6 +129,10 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   // --- layout ----------------------------------------------------------------------------
   void LayoutCells(int width, bool updateHeader);
   void SetAvailableWidth(int width) override;
+  // While selected the table keeps the room of its column strip free above
+  // itself: its extent in the text counts it, and it stands below it.
+  int HeadRoom() const override { return headRoom_; }
+  int ViewHeight() const override { return height() + headRoom_; }
   void RelayoutTable() override;
   void RelayoutInParent() override;
   void RefreshCells() override;
@@ -201,6 +205,7 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
 
   TAEHoggetto* tableObject_ = nullptr;
   bool reading_ = false;
+  int headRoom_ = 0;
   // The cells' layout adapters, one per cell box.
   struct CellAdapter;
   std::vector<std::unique_ptr<CellAdapter>> adapters_;
