@@ -369,7 +369,7 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::FileLinkProperties, .Caption = "Proprietà del co&llegamento...", .Rules = Guarded,
      .Work = [](TMainForm& f) { f.Links->FileLinkProperties(f.PopupGenLink); }},
     {.Id = Id::FollowLinkAtCaret, .Name = "Seguicollegamentodoppioclic1",
-     .Member = &TMainForm::Seguicollegamentodoppioclic1, .Caption = "Segui colle&gamento (doppio clic)...",
+     .Member = &TMainForm::Seguicollegamentodoppioclic1, .Caption = "Segui colle&gamento...",
      .Keys = {QKeyCombination(Qt::Key_F9)}, .Rules = Guarded, .Status = linkAtCaretStatus,
      .Work = [](TMainForm& f) { f.Links->FollowLinkAtCaret(); }},
     {.Id = Id::FollowSpecialLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
