@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -51,6 +52,26 @@ class MainFormOptionsTest : public MainFormFixture {
       if (options->isVisible()) options->reject();
       return options->result();
     };
+  }
+
+  // Runs a check while the speller's dialog is answered as the author
+  // does: each word it stops at is recorded and answered with the button
+  // answer picks for it (Chiudi after more words than any test has, so that
+  // nothing waits for ever).
+  using SpellAnswer = std::function<QPushButton*(TQoSpellerDialog& dialog, const QString& word)>;
+  static QStringList answerSpelling(TMainForm& form, const std::function<void()>& run, const SpellAnswer& answer) {
+    QStringList found;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      TQoSpellerDialog* dialog = form.QoSpellChecker1->Dialog();
+      if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+      found << form.QoSpellChecker1->ErrorWord();
+      QTest::mouseClick(found.size() > 5 ? dialog->BChiudi : answer(*dialog, found.last()), Qt::LeftButton);
+    });
+    driver.start(10);
+    run();
+    driver.stop();
+    return found;
   }
 
   struct Opened {
@@ -187,17 +208,9 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksReachTheChecker) {
   type(*form, QStringLiteral("la csaa bella"));
   for (const Id id : {Id::SpellCheckPage, Id::SpellCheckHypertext}) {
     box(*form)->SetSelectionShown({box(*form)->HeaderCount, 0}, {box(*form)->HeaderCount, 0});
-    QStringList found;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      TQoSpellerDialog* dialog = form->QoSpellChecker1->Dialog();
-      if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
-      found << form->QoSpellChecker1->ErrorWord();
-      dialog->BChiudiClick();
-    });
-    driver.start(10);
-    EXPECT_TRUE(form->dispatch(id));
-    driver.stop();
+    const QStringList found = answerSpelling(
+        *form, [&] { EXPECT_TRUE(form->dispatch(id)); },
+        [](TQoSpellerDialog& dialog, const QString&) { return dialog.BChiudi; });
     EXPECT_EQ(found, QStringList{"csaa"}) << static_cast<int>(id);
   }
 }
@@ -231,21 +244,9 @@ TEST_F(MainFormOptionsTest, F7GoesRoundThePageFromTheCaret) {
     b->setFocus();
     const TextPosition caret{b->HeaderCount + c.paragraph, c.character};
     b->SetSelectionShown(caret, caret);
-    QStringList found;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      TQoSpellerDialog* dialog = form->QoSpellChecker1->Dialog();
-      if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
-      found << form->QoSpellChecker1->ErrorWord();
-      if (found.size() > 5) {
-        QTest::mouseClick(dialog->BChiudi, Qt::LeftButton);
-        return;
-      }
-      QTest::mouseClick(dialog->BIgnora, Qt::LeftButton);
-    });
-    driver.start(10);
-    QTest::keyClick(b, Qt::Key_F7);
-    driver.stop();
+    const QStringList found = answerSpelling(
+        *form, [b] { QTest::keyClick(b, Qt::Key_F7); },
+        [](TQoSpellerDialog& dialog, const QString&) { return dialog.BIgnora; });
     EXPECT_EQ(found, c.expected);
     EXPECT_FALSE(form->QoSpellChecker1->Dialog() && form->QoSpellChecker1->Dialog()->isVisible());
   }
@@ -258,21 +259,11 @@ TEST_F(MainFormOptionsTest, F7GoesRoundThePageFromTheCaret) {
 TEST_F(MainFormOptionsTest, F7ChangesTheWordsBeforeTheCaret) {
   auto form = start();
   type(*form, QStringLiteral("la fattoo csaa qwer"));
-  QStringList found;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    TQoSpellerDialog* dialog = form->QoSpellChecker1->Dialog();
-    if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
-    found << form->QoSpellChecker1->ErrorWord();
-    if (found.size() > 5 || found.last() == QStringLiteral("qwer")) {
-      QTest::mouseClick(found.size() > 5 ? dialog->BChiudi : dialog->BIgnora, Qt::LeftButton);
-      return;
-    }
-    QTest::mouseClick(dialog->BCambia, Qt::LeftButton);
-  });
-  driver.start(10);
-  QTest::keyClick(box(*form), Qt::Key_F7);
-  driver.stop();
+  const QStringList found = answerSpelling(
+      *form, [&] { QTest::keyClick(box(*form), Qt::Key_F7); },
+      [](TQoSpellerDialog& dialog, const QString& word) {
+        return word == QStringLiteral("qwer") ? dialog.BIgnora : dialog.BCambia;
+      });
   EXPECT_EQ(found, (QStringList{"qwer", "fattoo", "csaa"}));
   EXPECT_EQ(stored(*form), "<Z S0 >la fatto casa qwer");
 }
