@@ -58,8 +58,6 @@ struct CommandContext {
   bool TreeShown = false;
   // The current page has a next slide (a live page).
   bool HasNextSlide = false;
-  // The spell checker's engine is open.
-  bool SpellerActive = false;
   // Plug-in programs of each kind are declared.
   bool TextPlugins = false;
   bool ImagePlugins = false;

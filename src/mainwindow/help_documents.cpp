@@ -55,7 +55,8 @@ const std::vector<Topic>& helpTopics() {
         "indirizzo internet o a un file.",
         "Il collegamento speciale (F5) apre la pagina in una cornice, in una finestra separata o in una "
         "finestra popup, e può anche chiudere finestre, stampare o cercare.",
-        "In anteprima un clic sul collegamento lo segue; in modifica lo segue F9 o il doppio clic."}},
+        "In anteprima un clic sul collegamento lo segue; in modifica lo segue F9, mentre il doppio clic "
+        "seleziona la parola per cambiarne il collegamento."}},
       {"Immagini",
        {"\"Immagine/mappa...\" (Ctrl+G) inserisce un'immagine nel punto del cursore; l'album raccoglie tutte "
         "le immagini dell'ipertesto, che così sono salvate una sola volta.",

@@ -115,6 +115,22 @@ TEST_F(AlbumDialogTest, EachTabListsItsKind) {
   EXPECT_FALSE(window->Bapplica->isVisibleTo(window.get()));
 }
 
+// Enter in the search field selects the next item holding the text,
+// whichever window is active; it never closes the album.
+TEST_F(AlbumDialogTest, EnterInTheSearchFieldSearches) {
+  auto window = album();
+  window->SetTab(TFalbum::TabPages);
+  window->show();
+  const testing_support::AnotherWindowActive elsewhere;
+  window->Edit1->setFocus();
+  window->Edit1->setText(QStringLiteral("second"));
+  QTest::keyClick(window->Edit1, Qt::Key_Return);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->result(), 0);
+  ASSERT_NE(window->AEHListViewImg->SelectedObject(), nullptr);
+  EXPECT_EQ(window->AEHListViewImg->SelectedObject(), second);
+}
+
 // A snippet typed and then the window closed, by each way out, is kept; the
 // head code of a page is its own snippet.
 TEST_F(AlbumDialogTest, SnippetEditIsKeptOnEveryClose) {

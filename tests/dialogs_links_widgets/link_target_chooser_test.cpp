@@ -33,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -760,6 +761,56 @@ TEST_F(ChooserFileTest, TheDiskFolderIsRememberedOnlyWhenTheDiskListWasUsed) {
   parent.cdUp();
   EXPECT_EQ(QDir(d->QoFileListViewZip->Directory()), parent);
   EXPECT_EQ(d->FileComboZip->ItemDisplayName(d->FileComboZip->currentIndex()), parent.dirName());
+}
+
+// A full path typed into the disk field is the file taken, by Enter or by
+// OK, whatever the list highlights and whichever window the system holds
+// active; a name that is no file's path only searches the list.
+TEST_F(ChooserFileTest, ATypedPathIsTheFileTakenNotTheHighlightedOne) {
+  QTemporaryDir other;
+  for (const char* name : {"musica.wav", "canto.mid"}) writtenFile(other.filePath(QString::fromLatin1(name)), "dati");
+  struct Case {
+    const char* name;
+    QString typed;
+    bool byEnter;
+    const char* taken;  // nullptr: the dialog stays
+  };
+  const Case cases[] = {
+      {"a file of the folder listed, Enter", folder.filePath(QStringLiteral("suono.wav")), true, "suono.wav"},
+      {"a file of another folder, Enter", other.filePath(QStringLiteral("musica.wav")), true, "musica.wav"},
+      {"a file of another folder, OK", other.filePath(QStringLiteral("canto.mid")), false, "canto.mid"},
+      {"only a name, Enter", QStringLiteral("brano"), true, nullptr},
+      {"a path of no file, Enter", folder.filePath(QStringLiteral("manca.wav")), true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    linked.clear();
+    auto d = fileChooser();
+    d->show();
+    const testing_support::AnotherWindowActive elsewhere;
+    findOnDisk(*d, folder.filePath(QStringLiteral("nota.txt")));
+    ASSERT_EQ(d->SelectedDiskFile(), folder.filePath(QStringLiteral("nota.txt")));
+    d->EditFileZip->setFocus();
+    d->EditFileZip->clear();
+    QTest::keyClicks(d->EditFileZip, c.typed);
+    if (c.byEnter) {
+      QTest::keyClick(d->EditFileZip, Qt::Key_Return);
+    } else {
+      ASSERT_TRUE(d->BOk->isEnabled());
+      QTest::mouseClick(d->BOk, Qt::LeftButton);
+    }
+    if (!c.taken) {
+      // Searched: the dialog stays, nothing taken.
+      EXPECT_TRUE(d->isVisible());
+      EXPECT_EQ(d->Chosen, nullptr);
+      EXPECT_TRUE(linked.empty());
+      continue;
+    }
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_NE(d->Chosen, nullptr);
+    EXPECT_EQ(d->Chosen->GetName(), c.taken);
+    EXPECT_EQ(linked, std::vector<TAEHoggetto*>{d->Chosen});
+  }
 }
 
 TEST_F(ChooserFileTest, BrowsingForAFileCarriesItAndClosesTheChooser) {

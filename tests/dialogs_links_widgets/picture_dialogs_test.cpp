@@ -272,6 +272,31 @@ TEST_F(PictureDialogsTest, ChangingTabsDisablesOkAndVisitedFoldersAreKept) {
   EXPECT_TRUE(ReadOption(QStringLiteral("ImageFromAI")).isEmpty());
 }
 
+// Enter in the disk field finds the picture typed and shows it; it never
+// takes the one the list highlighted, whichever window is active.
+TEST_F(PictureDialogsTest, EnterInTheDiskFieldFindsThePictureTypedAndStays) {
+  QDir(folder.path()).mkdir(QStringLiteral("disco"));
+  const QString first = picture(QStringLiteral("disco/prima.jpg"));
+  const QString typed = picture(QStringLiteral("disco/seconda.jpg"));
+  TFimmagini chooser(&pages.doc);
+  chooser.FormShow();
+  chooser.show();
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  chooser.EditFileF->setText(first);
+  chooser.BCercaFClick();
+  ASSERT_EQ(chooser.FileListF->ItemFilePath(chooser.FileListF->ItemIndex()), first);
+  const testing_support::AnotherWindowActive elsewhere;
+  chooser.EditFileF->setFocus();
+  chooser.EditFileF->setText(typed);
+  QTest::keyClick(chooser.EditFileF, Qt::Key_Return);
+  EXPECT_TRUE(chooser.isVisible());
+  EXPECT_EQ(chooser.result(), 0);
+  EXPECT_EQ(chooser.ChosenImage, nullptr);
+  ASSERT_GE(chooser.FileListF->ItemIndex(), 0);
+  EXPECT_EQ(chooser.FileListF->ItemFilePath(chooser.FileListF->ItemIndex()), typed);
+  chooser.BAnnullaClick();
+}
+
 TEST_F(PictureDialogsTest, TheFileSearchFindsAPictureOrAHypertextForTheirTabs) {
   QDir(folder.path()).mkdir(QStringLiteral("sotto"));
   const QString found = picture(QStringLiteral("sotto/trovata.jpg"));

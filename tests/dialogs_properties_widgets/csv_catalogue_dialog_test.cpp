@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -160,6 +161,27 @@ TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {
   d->BOkClick();  // no template chosen
   EXPECT_EQ(boxes.boxes().size(), 2u);
   EXPECT_EQ(d->PageControl1->currentIndex(), 3);
+  EXPECT_EQ(aeh::KindCount(pages.doc, 0), pagesBefore);
+}
+
+// Enter in the template field searches the templates; it never makes the
+// catalogue, whichever window is active.
+TEST_F(CsvCatalogueDialogTest, EnterInTheTemplateFieldOnlySearches) {
+  QFile::copy(templateFile, dir.filePath("templates/listino.aeh"));
+  auto d = dialog();
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mele;Mela rossa;\"Dolce\";1.50;x.jpg;\n");
+  d->show();
+  d->PageControl1->setCurrentIndex(3);
+  const int pagesBefore = aeh::KindCount(pages.doc, 0);
+  const testing_support::AnotherWindowActive elsewhere;
+  d->EditMod->setFocus();
+  d->EditMod->setText(QStringLiteral("listino"));
+  QTest::keyClick(d->EditMod, Qt::Key_Return);
+  EXPECT_EQ(QFileInfo(d->TemplatePath()).fileName(), QStringLiteral("listino.aeh"));
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(aeh::KindCount(pages.doc, 0), pagesBefore);
 }
 

@@ -218,6 +218,17 @@ TEST_F(NewHypertextDialogTest, EnterInTheSearchBoxSearchesAndTheCheckBoxIsKept) 
   QTest::keyClick(d->EditMod, Qt::Key_Return);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(QFileInfo(d->EditMod->text()).fileName(), QStringLiteral("uno.aeh"));
+  // With the activation elsewhere Enter still only searches: the template
+  // the list highlights is not opened.
+  {
+    const testing_support::AnotherWindowActive elsewhere;
+    d->EditMod->setText(QStringLiteral("due"));
+    QTest::keyClick(d->EditMod, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_TRUE(d->ChosenFile.isEmpty());
+    EXPECT_EQ(QFileInfo(d->EditMod->text()).fileName(), QStringLiteral("due.aeh"));
+  }
   d->ShowAtStart->setChecked(false);
   d->BLastfileClick();
   EXPECT_EQ(d->result(), 2);
@@ -305,6 +316,22 @@ TEST_F(GalleryDialogTest, DroppedFilesArePicturesKeptAsTheyAreWritten) {
   browsing.FilesScelti->topLevelItem(0)->setSelected(true);
   browsing.BcancFilClick();
   EXPECT_TRUE(browsing.ChosenFiles().isEmpty());
+}
+
+// Enter in the folder field reads that folder, whichever window is active;
+// it never makes the gallery.
+TEST_F(GalleryDialogTest, EnterInTheFolderFieldReadsTheFolder) {
+  auto d = dialog();
+  d->FlashMilliseconds = 0;
+  d->show();
+  const testing_support::AnotherWindowActive elsewhere;
+  d->Edir->setFocus();
+  d->Edir->setText(folder.path());
+  QTest::keyClick(d->Edir, Qt::Key_Return);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_EQ(d->Edir->text(), folder.path() + QLatin1Char('/'));
 }
 
 TEST_F(GalleryDialogTest, CreaWithoutPicturesWarnsAndStaysOpen) {

@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -612,6 +613,18 @@ TEST_F(PrototypeDiskFilesTest, OkInASearchFieldSearches) {
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->result(), 0);
   EXPECT_FALSE(QFile::exists(root + QStringLiteral("/lib.cus")));
+  // Enter in each search field, the activation elsewhere: a search, never
+  // the library saved and the dialog closed.
+  const testing_support::AnotherWindowActive elsewhere;
+  for (QLineEdit* field : {d->EditFileZip, d->EditZip, d->EditFileAI}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    field->setFocus();
+    field->setText(QStringLiteral("leggimi"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/lib.cus")));
+  }
 }
 
 // Each filter shows its kinds of files (whatever the case of their

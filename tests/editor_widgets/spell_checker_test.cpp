@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -173,6 +174,41 @@ TEST_F(SpellCheckerTest, DeletingARepeatedWordTakesTheBlankBeforeIt) {
   ASSERT_EQ(checker.CheckText(), ssUnknownInputWord);
   checker.DeleteWord();
   EXPECT_EQ(changes, (std::vector<Change>{{0, 4, "", 0}}));
+}
+
+// A check that stops at a place of its text (the word a check of the page
+// began at) keeps stopping at that word when changes before it make the
+// text shorter or longer.
+TEST_F(SpellCheckerTest, TheEndOfTheCheckMovesWithTheChangesBeforeIt) {
+  open(15 | 1 << spoFindRepeatWord);
+  struct Case {
+    const char* name;
+    QString text;
+    int until;
+    std::function<void()> fix;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"shorter", QStringLiteral("la fattoo qwer"), 10, [this] { checker.ChangeWord(QStringLiteral("fatto")); },
+       QStringLiteral("la fatto qwer")},
+      {"longer", QStringLiteral("la csa qwer"), 7, [this] { checker.ChangeWord(QStringLiteral("casa")); },
+       QStringLiteral("la casa qwer")},
+      {"deleted", QStringLiteral("la la qwer"), 6, [this] { checker.DeleteWord(); }, QStringLiteral("la qwer")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    checker.SetCheckText(c.text);
+    checker.CheckUntil = c.until;
+    ASSERT_NE(checker.CheckText(), ssNoErrors);
+    c.fix();
+    EXPECT_EQ(checker.CheckText(), ssNoErrors);
+    EXPECT_EQ(checker.CheckedText(), c.expected);
+  }
+  // Without an end the whole text is checked.
+  checker.CheckUntil = -1;
+  checker.SetCheckText(QStringLiteral("la fatto qwer"));
+  EXPECT_EQ(checker.CheckText(), ssUnknownInputWord);
+  EXPECT_EQ(checker.ErrorWord(), QStringLiteral("qwer"));
 }
 
 TEST_F(SpellCheckerTest, TheRulesOfOurOwnFollowTheirOptions) {

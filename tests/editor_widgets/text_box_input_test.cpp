@@ -348,6 +348,14 @@ TEST_F(TextBoxInputTest, ClicksOnLinks) {
   EXPECT_TRUE(frameSet.links.empty());
   EXPECT_EQ(box->CaretPos, (TextPosition{0, 5}));
 
+  // Edit mode, double click: the linked word is selected, not followed.
+  sendMouse(box, QEvent::MouseButtonDblClick, at(box, {0, 5}));
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 5}));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(frameSet.links.empty());
+  EXPECT_EQ(selected(box), "alla ");
+  box->ClearSelection();
+
   // Edit mode, right button: the link's menu, the link recorded.
   sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 5}), Qt::RightButton);
   sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 5}), Qt::RightButton);
@@ -370,6 +378,13 @@ TEST_F(TextBoxInputTest, ClicksOnLinks) {
   QCoreApplication::processEvents();
   ASSERT_EQ(frameSet.links.size(), 1u);
   EXPECT_EQ(frameSet.links[0].target, target);
+  // A double click there follows it too.
+  sendMouse(box, QEvent::MouseButtonDblClick, at(box, {0, 5}));
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 5}));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frameSet.links.size(), 2u);
+  EXPECT_EQ(frameSet.links[1].target, target);
+  EXPECT_FALSE(box->HasSelection);
   sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 1}));
   sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 1}));
   EXPECT_EQ(frameSet.clicks, 1);

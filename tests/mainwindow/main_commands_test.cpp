@@ -340,12 +340,12 @@ const Row StatusTable[] = {
     {Id::Toolbars, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::WindowList, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::About, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
-    // The program options: not in help-viewer mode. The spelling checks wait
-    // for an open speller, which these contexts do not have (see
-    // TheSpellingChecksFollowTheSpeller).
+    // The program options and the spelling checks: not in help-viewer mode.
+    // The checks are there also without an open speller, to say why there
+    // is none.
     {Id::ProgramOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
-    {Id::SpellCheckPage, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
-    {Id::SpellCheckHypertext, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SpellCheckPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::SpellCheckHypertext, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // The hypertext searches and the link exploration: in edit mode,
     // whatever is selected.
     {Id::HypertextSearches, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
@@ -468,21 +468,6 @@ TEST(CommandStatusTest, StackingNeedsAFreePictureAndDeletionASecondRowOrColumn) 
   // The table itself has no cell to delete at.
   context.Selection = SelectionClass::Table;
   EXPECT_FALSE(statusOf(commandEntry(Id::DeleteRow), context).Enabled);
-}
-
-TEST(CommandStatusTest, TheSpellingChecksFollowTheSpeller) {
-  for (const Id id : {Id::SpellCheckPage, Id::SpellCheckHypertext}) {
-    for (const WindowMode mode : AllWindowModes) {
-      for (const bool open : {false, true}) {
-        CommandContext context;
-        context.Selection = SelectionClass::TextBox;
-        context.Mode = mode;
-        context.SpellerActive = open;
-        EXPECT_EQ(statusOf(commandEntry(id), context).Enabled, open && mode != WindowMode::Help)
-            << nameOf(commandEntry(id)) << " in " << modeName(mode) << (open ? " with" : " without") << " a speller";
-      }
-    }
-  }
 }
 
 TEST(CommandStatusTest, ACutHoldsCutAndCopyOffWhateverIsSelected) {

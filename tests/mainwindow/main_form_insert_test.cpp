@@ -3,6 +3,7 @@
 // question and marker; anchor numbers; the Flash movie made from its
 // template; the Insert menu's items shared with the context menus.
 
+#include "dialogs/links/widgets/link_target_chooser.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/properties/widgets/form_start_dialog.h"
 #include "dialogs/properties/widgets/multimedia_dialog.h"
@@ -18,12 +19,22 @@
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/object_views/table_view.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
 #include "main_form_fixture.h"
 #include "mainwindow/flash_template.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
@@ -515,6 +526,70 @@ TEST_F(MainFormPopupTest, AReferringMarkersMenuOffersItsReferredObject) {
   SetPopupComponent(form->PopupMenuSemplice, box(*form));
   emit form->PopupMenuSemplice->aboutToShow();
   EXPECT_FALSE(first->isVisible());
+}
+
+// "Inserisci oggetto multimediale", "scegli file...": the full path the
+// author types into the chooser's disk field and Enter take that file, not
+// the one the list highlights, and the kind of media follows the file.
+TEST_F(MainFormInsertTest, TheMediaFileTypedIsTheOneTaken) {
+  QTemporaryDir listed;
+  QTemporaryDir elsewhere;
+  auto write = [](const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+  };
+  write(listed.filePath(QStringLiteral("prova.aeh")));
+  write(listed.filePath(QStringLiteral("filmato.avi")));
+  const QString typed = elsewhere.filePath(QStringLiteral("suono.wav"));
+  write(typed);
+  WriteOption(QStringLiteral("LinkFromDisk"), listed.path());
+  auto form = start();
+
+  // The chooser the button runs modally, driven as the author does once it
+  // is up; a chooser still open long after is cancelled, so that nothing
+  // waits for ever.
+  int ticks = 0;
+  bool typedIn = false;
+  QString highlighted;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<TFCollega*>(QApplication::activeModalWidget());
+    if (!chooser) return;
+    if (typedIn) {
+      if (++ticks > 500) chooser->BAnnullaClick();
+      return;
+    }
+    typedIn = true;
+    ASSERT_EQ(chooser->PageControlZip->currentWidget(), chooser->TSdisco);
+    TQoFileListView* list = chooser->QoFileListViewZip;
+    for (int i = 0; i < list->ItemCount(); ++i)
+      if (list->Item(i).Caption == QStringLiteral("prova.aeh")) list->SetItemIndex(i);
+    highlighted = chooser->SelectedDiskFile();
+    chooser->EditFileZip->setFocus();
+    chooser->EditFileZip->selectAll();
+    QTest::keyClicks(chooser->EditFileZip, typed);
+    QTest::keyClick(chooser->EditFileZip, Qt::Key_Return);
+  });
+  QString shownName;
+  bool audio = false;
+  form->ObjectDialogHook = [&](QDialog& d) {
+    auto& m = dynamic_cast<TFmultimedia&>(d);
+    m.show();
+    driver.start(10);
+    QTest::mouseClick(m.Bname, Qt::LeftButton);
+    driver.stop();
+    shownName = m.Bname->text();
+    audio = m.RBaudio->isChecked();
+    m.BOkClick();
+    return m.result();
+  };
+  ASSERT_TRUE(form->dispatch(MainCommand::InsertMultimedia));
+  EXPECT_TRUE(typedIn);
+  EXPECT_EQ(QFileInfo(highlighted).fileName(), QStringLiteral("prova.aeh"));
+  EXPECT_EQ(shownName, QStringLiteral("suono.wav"));
+  EXPECT_TRUE(audio);
+  EXPECT_EQ(kinds(*form), std::vector<TOggettiHel>{TOggettiHel::multiMedia});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "document/record_layout.h"
 #include "document/undo_list.h"
 #include "editor/text_attributes.h"
+#include "editor/widgets/object_views/picture_view.h"
 
 #include <QMenu>
 #include <algorithm>
@@ -400,6 +401,116 @@ TEST_F(MainFormLinkEditingTest, APlaceholderObjectIsChosenThroughTheLinkTargetCh
     EXPECT_FALSE(chooserRequests[0].OnLink);
     EXPECT_EQ(tagg, row.answered ? second->GetRef() : before);
   }
+}
+
+// A point inside the cell of a character of the page's first paragraph.
+QPoint pointOf(TAEHbox* b, int character) {
+  const TAEHTextPos p = b->Resolved({b->HeaderCount, character});
+  return QPoint(p.left + 1, p.top + p.height / 2);
+}
+
+// A double click as the window system delivers it: a click, then the
+// second press as a double click, then its release.
+void doubleClick(QWidget* widget, QPoint at) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+  settle();
+}
+
+// While writing, a double click selects the word under it, linked or not, as
+// in a word processor: Ctrl+F5 then acts on it.
+TEST_F(MainFormLinkEditingTest, ADoubleClickSelectsTheWordForCtrlF5) {
+  select(4, 7);
+  chooserAnswer = second;
+  ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
+  ASSERT_EQ(linkAt(5), second);
+  caretAt(0);
+  chooserRequests.clear();
+  const int shown = form->Editor->MainPageNumber();
+
+  doubleClick(pageBox(), pointOf(pageBox(), 5));
+  ASSERT_EQ(form->Editor->MainPageNumber(), shown);
+  ASSERT_TRUE(pageBox()->HasSelection);
+  EXPECT_EQ(pageBox()->GetSelStartPos().character, 4);
+  EXPECT_EQ(pageBox()->GetSelEndPos().character, 8);  // the word with its blank
+  // Ctrl+F5 on the linked word takes its link off; again, links it anew.
+  QTest::keyClick(pageBox(), Qt::Key_F5, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(chooserRequests.empty());
+  EXPECT_EQ(linkAt(5), nullptr);
+  doubleClick(pageBox(), pointOf(pageBox(), 5));
+  QTest::keyClick(pageBox(), Qt::Key_F5, Qt::ControlModifier);
+  settle();
+  ASSERT_EQ(chooserRequests.size(), 1u);
+  EXPECT_EQ(chooserRequests[0].Mode, 0);
+  EXPECT_EQ(linkAt(5), second);
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join('|').toStdString();
+
+}
+
+// "Proprietà collegamento..." of a zone or a picture with a link to a page
+// opens the link dialog on that link; the target chosen replaces it.
+TEST_F(MainFormFixture, TheLinkPropertiesOfAZoneOrAPictureOpenTheLinkDialog) {
+  auto form = start({fixture("picture_zones")});
+  std::vector<LinkTargetRequest> requests;
+  TAEHoggetto* answer = nullptr;
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    requests.push_back(request);
+    LinkTargetChoice choice;
+    choice.Ok = answer != nullptr;
+    choice.Chosen = answer;
+    if (choice.Ok && request.OnLink) request.OnLink(choice.Chosen);
+    return choice;
+  };
+  TMyyImage* map = nullptr;
+  for (const auto& paragraph : box(*form)->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects())
+      if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
+        if (picture->Zones.size() == 3) map = picture;
+  ASSERT_NE(map, nullptr);
+  TMyyZona* north = map->Zones[0];
+  TMyyZona* south = map->Zones[1];
+  TAEHoggetto* northPage = north->LinkTarget();
+  TAEHoggetto* southPage = south->LinkTarget();
+  ASSERT_NE(northPage, nullptr);
+  ASSERT_NE(southPage, nullptr);
+
+  // The item of a context menu, clicked as the author does.
+  auto clickItem = [&](QWidget* on, QPoint at, QMenu* menu, const char* name) {
+    QTest::mouseClick(on, Qt::LeftButton, {}, at);
+    settle();
+    QTest::mouseClick(on, Qt::RightButton, {}, at);
+    settle();
+    ASSERT_TRUE(menu->isVisible());
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled() && item->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    settle();
+  };
+
+  answer = southPage;
+  clickItem(north, QPoint(5, 5), form->PopupMenuZona, "Linkproperties2");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].InitialObject, northPage);
+  EXPECT_EQ(north->LinkTarget(), southPage);
+
+  // The picture itself linked to a page, then its link's properties.
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(300, 190));
+  settle();
+  answer = northPage;
+  ASSERT_TRUE(form->dispatch(MainCommand::PictureLink));
+  ASSERT_EQ(requests.size(), 2u);
+  answer = southPage;
+  clickItem(map, QPoint(300, 190), form->PopupMenuImmagine, "Linkproperties1");
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].InitialObject, northPage);
+  TAEHbox* b = box(*form);
+  ASSERT_TRUE(b->SelectObjectView(map));
+  form->Editor->SetActiveControl(b);
+  EXPECT_EQ(form->Editor->ActiveSelAttributes()->GetLinkTarget(), southPage);
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 } // namespace

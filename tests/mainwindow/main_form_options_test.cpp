@@ -16,13 +16,17 @@
 #include "spell_fixtures.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -50,6 +54,26 @@ class MainFormOptionsTest : public MainFormFixture {
     };
   }
 
+  // Runs a check while the speller's dialog is answered as the author
+  // does: each word it stops at is recorded and answered with the button
+  // answer picks for it (Chiudi after more words than any test has, so that
+  // nothing waits for ever).
+  using SpellAnswer = std::function<QPushButton*(TQoSpellerDialog& dialog, const QString& word)>;
+  static QStringList answerSpelling(TMainForm& form, const std::function<void()>& run, const SpellAnswer& answer) {
+    QStringList found;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      TQoSpellerDialog* dialog = form.QoSpellChecker1->Dialog();
+      if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+      found << form.QoSpellChecker1->ErrorWord();
+      QTest::mouseClick(found.size() > 5 ? dialog->BChiudi : answer(*dialog, found.last()), Qt::LeftButton);
+    });
+    driver.start(10);
+    run();
+    driver.stop();
+    return found;
+  }
+
   struct Opened {
     int tab;
     QString labelExt, labelExt2;
@@ -70,13 +94,11 @@ TEST_F(MainFormOptionsTest, TheToolsMenuOffersTheOptionsAndTheSpellingChecks) {
   EXPECT_EQ(form->Controlloortografiaipertesto1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
 }
 
-// Spelling switched off in the options closes the speller and disables the
-// two checks; switched on again, they come back.
-TEST_F(MainFormOptionsTest, TheSpellingItemsFollowTheSpellerAfterTheOptions) {
+// Spelling switched off in the options closes the speller; the two checks
+// stay offered and say so. Switched on again, they check.
+TEST_F(MainFormOptionsTest, TheSpellingChecksSayWhenSpellingIsOff) {
   auto form = start();
   ASSERT_TRUE(form->QoSpellChecker1->Active());
-  EXPECT_TRUE(form->Controlloortografia1->isEnabled());
-  EXPECT_TRUE(form->Controlloortografiaipertesto1->isEnabled());
   watchOptions(*form);
 
   answer = [](TFopzProg& options) {
@@ -88,8 +110,15 @@ TEST_F(MainFormOptionsTest, TheSpellingItemsFollowTheSpellerAfterTheOptions) {
   EXPECT_EQ(opened[0].tab, 0);
   EXPECT_FALSE(form->QoSpellChecker1->Active());
   EXPECT_FALSE(form->Editor->AutoSpellCheck);
-  EXPECT_FALSE(form->Controlloortografia1->isEnabled());
-  EXPECT_FALSE(form->Controlloortografiaipertesto1->isEnabled());
+  EXPECT_TRUE(form->Controlloortografia1->isEnabled());
+  EXPECT_TRUE(form->Controlloortografiaipertesto1->isEnabled());
+  box(*form)->setFocus();
+  QTest::keyClick(box(*form), Qt::Key_F7);
+  settle();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Il controllo ortografia è disattivato: per riattivarlo togliere il segno a "
+                           "\"disabilita\" nella scheda \"Ortografia\" di Strumenti > Opzioni del programma."));
 
   // Cancelled after the switch went on: the switch is stored at once.
   answer = [](TFopzProg& options) {
@@ -99,10 +128,7 @@ TEST_F(MainFormOptionsTest, TheSpellingItemsFollowTheSpellerAfterTheOptions) {
   EXPECT_TRUE(form->dispatch(Id::ProgramOptions));
   EXPECT_EQ(ReadOption("SpellDisable"), "0");
   EXPECT_TRUE(form->QoSpellChecker1->Active());
-  EXPECT_TRUE(form->Controlloortografia1->isEnabled());
-  EXPECT_TRUE(form->Controlloortografiaipertesto1->isEnabled());
 }
-
 // OK applies what it stored: the editor's options reach the document.
 TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
   auto form = start();
@@ -182,19 +208,85 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksReachTheChecker) {
   type(*form, QStringLiteral("la csaa bella"));
   for (const Id id : {Id::SpellCheckPage, Id::SpellCheckHypertext}) {
     box(*form)->SetSelectionShown({box(*form)->HeaderCount, 0}, {box(*form)->HeaderCount, 0});
-    QStringList found;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      TQoSpellerDialog* dialog = form->QoSpellChecker1->Dialog();
-      if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
-      found << form->QoSpellChecker1->ErrorWord();
-      dialog->BChiudiClick();
-    });
-    driver.start(10);
-    EXPECT_TRUE(form->dispatch(id));
-    driver.stop();
+    const QStringList found = answerSpelling(
+        *form, [&] { EXPECT_TRUE(form->dispatch(id)); },
+        [](TQoSpellerDialog& dialog, const QString&) { return dialog.BChiudi; });
     EXPECT_EQ(found, QStringList{"csaa"}) << static_cast<int>(id);
   }
+}
+
+// F7 where the author's caret stands: the check goes from the word at the
+// caret to the end of the page, then from the top of the page back to that
+// word, so a misspelling before the caret is found too, each once.
+TEST_F(MainFormOptionsTest, F7GoesRoundThePageFromTheCaret) {
+  auto form = start();
+  ASSERT_TRUE(form->QoSpellChecker1->Active());
+  type(*form, QStringLiteral("la csaa bella"));
+  enter(*form);
+  type(*form, QStringLiteral("fatto ftto e"));
+  enter(*form);
+  type(*form, QStringLiteral("qwer fine"));
+  struct Case {
+    const char* name;
+    int paragraph, character;  // the caret
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"caret at the end of the page", 2, 9, {"csaa", "ftto", "qwer"}},
+      {"caret inside a misspelled word", 1, 8, {"ftto", "qwer", "csaa"}},
+      {"caret after the last misspelling", 1, 11, {"qwer", "csaa", "ftto"}},
+      {"caret at the top", 0, 0, {"csaa", "ftto", "qwer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::setActiveWindow(form.get());
+    TAEHbox* b = box(*form);
+    b->setFocus();
+    const TextPosition caret{b->HeaderCount + c.paragraph, c.character};
+    b->SetSelectionShown(caret, caret);
+    const QStringList found = answerSpelling(
+        *form, [b] { QTest::keyClick(b, Qt::Key_F7); },
+        [](TQoSpellerDialog& dialog, const QString&) { return dialog.BIgnora; });
+    EXPECT_EQ(found, c.expected);
+    EXPECT_FALSE(form->QoSpellChecker1->Dialog() && form->QoSpellChecker1->Dialog()->isVisible());
+  }
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// Words changed in the dialog after going round are changed in the page;
+// a shorter word before the start leaves the word the check began at
+// behind, not found twice.
+TEST_F(MainFormOptionsTest, F7ChangesTheWordsBeforeTheCaret) {
+  auto form = start();
+  type(*form, QStringLiteral("la fattoo csaa qwer"));
+  const QStringList found = answerSpelling(
+      *form, [&] { QTest::keyClick(box(*form), Qt::Key_F7); },
+      [](TQoSpellerDialog& dialog, const QString& word) {
+        return word == QStringLiteral("qwer") ? dialog.BIgnora : dialog.BCambia;
+      });
+  EXPECT_EQ(found, (QStringList{"qwer", "fattoo", "csaa"}));
+  EXPECT_EQ(stored(*form), "<Z S0 >la fatto casa qwer");
+}
+
+// Without a dictionary for the language the speller stays closed: the
+// checks are still offered and tell the author why nothing can be checked.
+TEST_F(MainFormOptionsTest, WithoutADictionaryF7SaysSo) {
+  QFile::remove(QDir(dictionaries.path()).filePath("it_IT.aff"));
+  auto form = start();
+  ASSERT_FALSE(form->QoSpellChecker1->Active());
+  EXPECT_TRUE(form->Controlloortografia1->isEnabled());
+  type(*form, QStringLiteral("la csaa bella"));
+  QTest::keyClick(box(*form), Qt::Key_F7);
+  settle();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral(
+      "Controllo ortografia non disponibile: nessun dizionario installato per la lingua del testo (Italiano).")))
+      << script.boxes()[0].text.toStdString();
+  EXPECT_EQ(form->QoSpellChecker1->Dialog(), nullptr);
+  script.clear();
+  QTest::keyClick(box(*form), Qt::Key_F7, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(script.boxes().size(), 1u);
 }
 
 } // namespace

@@ -6,12 +6,16 @@
 #include "dialogs/links/widgets/search_window.h"
 #include "main_form_fixture.h"
 #include "page_fixtures.h"
+#include "tables_document.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+
+#include <regex>
 
 namespace {
 
@@ -24,7 +28,42 @@ class MainFormSearchTest : public MainFormFixture {
     for (const char* text : {"una mela", "niente", "la mela"})
       pagefixtures::addPage(*form.mainAEHset, std::string("<Z S0 >") + text);
   }
+
+  // The page shown with the caret at its end, where the author stops typing.
+  static void showWithCaretAtEnd(TMainForm& form, const TAEHoggetto* page) {
+    form.Editor->SetMainPageNumber(page->Index());
+    settle();
+    box(form)->setFocus();
+    QTest::keyClick(box(form), Qt::Key_End, Qt::ControlModifier);
+    settle();
+  }
+
+  // Ctrl+R in the page, the two texts typed into the replace tab.
+  static TFcerca* replaceWindow(TMainForm& form, const QString& search, const QString& replacement) {
+    QTest::keyClick(box(form), Qt::Key_R, Qt::ControlModifier);
+    settle();
+    TFcerca* window = form.Search->Made();
+    if (!window) return nullptr;
+    EXPECT_EQ(window->PageControl1->currentWidget(), window->TSsost);
+    for (QComboBox* edit : {window->EsostSrc, window->EsostDest}) edit->clearEditText();
+    QTest::keyClicks(window->EsostSrc, search);
+    QTest::keyClicks(window->EsostDest, replacement);
+    return window;
+  }
+
+  static void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+    settle();
+  }
+
+  // Stored markup with every reference marker written alike: a table and
+  // its cells are stored under references of the page's own.
+  static std::string markupOf(TMainForm& form) {
+    return std::regex_replace(stored(form), std::regex("<\\$[0-9A-Fa-f]{8}>"), "<$>");
+  }
 };
+
+const QString PageReplaceEnded = QStringLiteral("Sostituzione nella pagina terminata");
 
 } // namespace
 
@@ -111,4 +150,179 @@ TEST_F(MainFormSearchTest, TheHelpSearchBoxSaysWhetherItFoundByWhatTheSearchAnsw
   form->Search->HelpSearchEdit()->setText(QStringLiteral("assente"));
   EXPECT_FALSE(form->Search->HelpSearchKeyPress(Qt::Key_Return));
   EXPECT_FALSE(form->Search->HelpSearchKeyPress(Qt::Key_A));
+}
+
+// "Sostituisci tutte nella pagina" goes through the whole page, the caret
+// standing at its end: the occurrences before the caret were left alone.
+// The replacement takes the looks of the characters it stands on, and a
+// link's text stays linked.
+TEST_F(MainFormSearchTest, ReplaceAllInThePageCoversTheWholePageWhateverItsRunsAndCells) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  const std::string link = pagefixtures::marker(pagefixtures::addPage(doc, "<Z S0 >meta")->GetRef());
+  struct Case {
+    const char* name;
+    std::string markup;
+    const char* search;
+    const char* replacement;
+    bool wholeWords;
+    bool matchCase;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"one bold run", "<Z S0 >una parola <Y y1 >grassetto<Y > qui", "grassetto", "neretto", false, false,
+       "<Z S0 >una parola <Y y1 >neretto<Y > qui"},
+      {"bold in the middle of a word", "<Z S0 >gras<Y y1 >set<Y >to e grassetto", "grassetto", "neretto", false,
+       false, "<Z S0 >nere<Y y1 >tto<Y > e neretto"},
+      {"a word across two font runs", "<Z S0 ><Y F\"Times New Roman\" >gras<Y F\"Courier New\" >setto<Y > fine",
+       "grassetto", "neretto", false, false, "<Z S0 ><Y F\"Times New Roman\" >nere<Y F\"Courier New\" >tto<Y > fine"},
+      {"a linked word, longer", "<Z S0 >un " + link + "grassetto<%> collegato", "grassetto", "grassettissimo",
+       false, false, "<Z S0 >un <$>grassettissimo<%> collegato"},
+      {"table cells", "<Z S0 >prima<Z S0 >" +
+                          tabledoc::cells(tabledoc::table(doc, 1, tabledoc::percents({50, 50})),
+                                          {"uno grassetto", "due <Y y1 >grassetto<Y >"}) +
+                          "<Z S0 >dopo grassetto",
+       "grassetto", "neretto", false, false,
+       "<Z S0 >prima<Z S0 ><$><Z S0 >uno neretto<T><Z S0 >due <Y y1 >neretto<T><Z S0 >dopo neretto"},
+      {"whole words", "<Z S0 >Grassetto grassettone grassetto", "grassetto", "neretto", true, false,
+       "<Z S0 >neretto grassettone neretto"},
+      {"matching case", "<Z S0 >Grassetto grassettone grassetto", "grassetto", "neretto", false, true,
+       "<Z S0 >Grassetto nerettone neretto"},
+      {"the replacement holds the text", "<Z S0 >mela e <Y y2 >mela", "mel", "mmel", false, false,
+       "<Z S0 >mmela e <Y y2 >mmela"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showWithCaretAtEnd(*form, pagefixtures::addPage(doc, c.markup));
+    form->statusBar()->clearMessage();
+    TFcerca* w = replaceWindow(*form, QString::fromLatin1(c.search), QString::fromLatin1(c.replacement));
+    ASSERT_NE(w, nullptr);
+    w->CBconfT->setChecked(false);
+    w->CBcomp->setChecked(c.wholeWords);
+    w->CBcaps->setChecked(!c.matchCase);
+    click(w->BsostTutte);
+    EXPECT_EQ(markupOf(*form), c.expected);
+    EXPECT_EQ(form->statusBar()->currentMessage(), PageReplaceEnded);
+    EXPECT_TRUE(w->BsostTutte->isEnabled());
+  }
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// With "chiedi conferma per sostituire tutte" each occurrence is asked for:
+// Yes replaces, No skips, Cancel ends without the end being reported.
+TEST_F(MainFormSearchTest, ReplaceAllInThePageAsksForEachOccurrence) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  showWithCaretAtEnd(*form, pagefixtures::addPage(doc, "<Z S0 ><Y y1 >grassetto<Y > uno grassetto due grassetto"));
+  TFcerca* w = replaceWindow(*form, QStringLiteral("grassetto"), QStringLiteral("neretto"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->CBconfT->isChecked());
+  for (int answer : {platform::ResultYes, platform::ResultNo, platform::ResultYes}) script.answer(answer);
+  click(w->BsostTutte);
+  ASSERT_EQ(script.boxes().size(), 3u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sostituisco grassetto (-> neretto) ?"));
+  EXPECT_EQ(markupOf(*form), "<Z S0 ><Y y1 >neretto<Y > uno grassetto due neretto");
+  EXPECT_EQ(form->statusBar()->currentMessage(), PageReplaceEnded);
+
+  // Cancel on the first question: nothing replaced, no end reported.
+  script.clear();
+  form->statusBar()->clearMessage();
+  script.answer(platform::ResultCancel);
+  click(w->BsostTutte);
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(markupOf(*form), "<Z S0 ><Y y1 >neretto<Y > uno grassetto due neretto");
+  EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+  // Each replacement is an undo step of its own.
+  QApplication::setActiveWindow(form.get());
+  settle();
+  form->Editor->MainPageBox()->setFocus();
+  QTest::keyClick(box(*form), Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(markupOf(*form), "<Z S0 ><Y y1 >neretto<Y > uno grassetto due grassetto");
+}
+
+// "Cerca/Sostituisci F3" replaces the next occurrence after the caret; at
+// the end of the page it reports the end and starts again from the top.
+TEST_F(MainFormSearchTest, ReplaceOneGoesOnFromTheCaretAndStartsAgainFromTheTop) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  const std::string link = pagefixtures::marker(pagefixtures::addPage(doc, "<Z S0 >meta")->GetRef());
+  showWithCaretAtEnd(*form, pagefixtures::addPage(doc, "<Z S0 >gras<Y y1 >set<Y >to e " + link + "grassetto<%><Z S0 >fine"));
+  TFcerca* w = replaceWindow(*form, QStringLiteral("grassetto"), QStringLiteral("neretto"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->CBconferma->isChecked());
+  click(w->Bsost);
+  EXPECT_EQ(form->statusBar()->currentMessage(), PageReplaceEnded);
+  EXPECT_EQ(markupOf(*form), "<Z S0 >gras<Y y1 >set<Y >to e <$>grassetto<%><Z S0 >fine");
+  // Enter in the replacement box is the same button.
+  QTest::keyClick(w->EsostDest->lineEdit(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(markupOf(*form), "<Z S0 >nere<Y y1 >tto<Y > e <$>grassetto<%><Z S0 >fine");
+
+  // With confirmation: No leaves the occurrence and the next press goes on
+  // after it, to the end of the page; the press after starts at the top.
+  w->CBconferma->setChecked(true);
+  script.answer(platform::ResultNo);
+  script.answer(platform::ResultYes);
+  w->EsostSrc->setEditText(QStringLiteral("e"));
+  w->EsostDest->setEditText(QStringLiteral("E"));
+  w->CBcomp->setChecked(true);
+  w->CBcaps->setChecked(false);
+  form->statusBar()->clearMessage();
+  click(w->Bsost);
+  EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+  click(w->Bsost);
+  EXPECT_EQ(form->statusBar()->currentMessage(), PageReplaceEnded);
+  click(w->Bsost);
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(script.boxes()[1].text, QStringLiteral("Sostituisco e (-> E) ?"));
+  EXPECT_EQ(markupOf(*form), "<Z S0 >nere<Y y1 >tto<Y > E <$>grassetto<%><Z S0 >fine");
+  // The F3 key of the window is the same button.
+  w->EsostSrc->setEditText(QStringLiteral("grassetto"));
+  w->EsostDest->setEditText(QStringLiteral("neretto"));
+  script.answer(platform::ResultYes);
+  QTest::keyClick(w, Qt::Key_F3);
+  settle();
+  EXPECT_EQ(markupOf(*form), "<Z S0 >nere<Y y1 >tto<Y > E <$>neretto<%><Z S0 >fine");
+}
+
+// "Tutte nell'ipertesto" from the page shown ("Pagina corrente") or from
+// slot 0: every occurrence of each page, the shown one whole.
+TEST_F(MainFormSearchTest, ReplaceThroughTheHypertextTakesEachPageWhole) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  // Slots, not objects: a page stored back from the editor is a new object.
+  const int before = pagefixtures::addPage(doc, "<Z S0 >grassetto prima")->Index();
+  const int shown = pagefixtures::addPage(doc, "<Z S0 ><Y y1 >grassetto<Y > e grassetto")->Index();
+  const int cell =
+      pagefixtures::addPage(
+          doc, "<Z S0 >" + tabledoc::cells(tabledoc::table(doc, 1, tabledoc::percents({100})), {"in grassetto"}))
+          ->Index();
+  auto textOf = [&](int page) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+    return pagefixtures::withoutTags(stored(*form));
+  };
+  showWithCaretAtEnd(*form, aeh::ObjectAt(doc, PageKind, shown));
+  TFcerca* w = replaceWindow(*form, QStringLiteral("grassetto"), QStringLiteral("neretto"));
+  ASSERT_NE(w, nullptr);
+  w->CBconfT->setChecked(false);
+  click(w->BSostTutteIpertesto);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Sostituzione nell'ipertesto terminata"));
+  EXPECT_EQ(textOf(before), "grassetto prima");
+  EXPECT_EQ(textOf(shown), "neretto e neretto");
+  EXPECT_EQ(textOf(cell), "in neretto");
+
+  // From slot 0, asking: the page before is reached, Cancel ends it all.
+  showWithCaretAtEnd(*form, aeh::ObjectAt(doc, PageKind, cell));
+  w->CBconfT->setChecked(true);
+  w->RGparti->SetItemIndex(0);
+  w->EsostSrc->setEditText(QStringLiteral("neretto"));
+  w->EsostDest->setEditText(QStringLiteral("nero"));
+  for (int answer : {platform::ResultNo, platform::ResultYes, platform::ResultCancel}) script.answer(answer);
+  click(w->BSostTutteIpertesto);
+  ASSERT_EQ(script.boxes().size(), 3u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sostituisco neretto? (-> nero) ?"));
+  EXPECT_EQ(textOf(shown), "neretto e nero");
+  EXPECT_EQ(textOf(cell), "in neretto");
 }

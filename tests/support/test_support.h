@@ -5,7 +5,9 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -38,6 +40,21 @@ class MessageScript {
   std::deque<int> answers_;
   std::vector<platform::MessageBoxRequest> boxes_;
   platform::MessageHandler previous_;
+};
+
+// Another window held active while it lives, as when the system gives the
+// activation elsewhere: keys a test sends still reach the widget they are
+// sent to, but no widget of the window under test has the application's
+// focus.
+class AnotherWindowActive {
+ public:
+  AnotherWindowActive() {
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+  }
+
+ private:
+  QWidget window_;
 };
 
 // Records every program the launcher is asked to start and every file or

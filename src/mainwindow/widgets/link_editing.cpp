@@ -395,7 +395,11 @@ void LinkEditing::ZoneSpecialLink(bool propertiesOnly) {
   TAEHoggetto* current = zone ? zone->LinkTarget() : picture->GetImageLink();
   if (current && current->Kind() == TOggettiHel::speclink) {
     EditSpecialLink(current);
-  } else if (!propertiesOnly) {
+  } else if (propertiesOnly) {
+    // The properties of a plain link are its target: the link dialog opens
+    // on it, for the zone or picture.
+    if (current) return ZoneLink();
+  } else {
     SpecialLinkRequest request;
     request.Mode = 0;
     request.ApplyLink = [this](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
@@ -425,6 +429,9 @@ void LinkEditing::PictureSpecialLink(bool propertiesOnly) {
   TAEHoggetto* current = text ? text->GetLinkTarget() : nullptr;
   if (current && current->Kind() == TOggettiHel::speclink) EditSpecialLink(current);
   else if (!propertiesOnly) DefineSpecialLink(false);
+  // A plain link's properties, as for a linked word: its target is chosen
+  // again (an address or a file asked about first).
+  else if (current) EditFileLink(current, box);
   try {
     picture->Refresh();
   } catch (...) {

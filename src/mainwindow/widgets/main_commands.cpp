@@ -95,8 +95,6 @@ CommandStatus framesStatus(const CommandContext& context) { return {true, contex
 CommandStatus frameSetButtonStatus(const CommandContext& context) { return {true, false, context.FramesShown}; }
 CommandStatus pageTreeStatus(const CommandContext& context) { return {true, context.TreeShown, true}; }
 CommandStatus nextSlideStatus(const CommandContext& context) { return {context.HasNextSlide, false, true}; }
-// The spelling checks: only while the speller is open.
-CommandStatus spellingStatus(const CommandContext& context) { return {context.SpellerActive, false, true}; }
 
 // The plug-in buttons are there while plug-ins of their kind are declared;
 // "&Cerca..." only while none is.
@@ -371,7 +369,7 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::FileLinkProperties, .Caption = "Proprietà del co&llegamento...", .Rules = Guarded,
      .Work = [](TMainForm& f) { f.Links->FileLinkProperties(f.PopupGenLink); }},
     {.Id = Id::FollowLinkAtCaret, .Name = "Seguicollegamentodoppioclic1",
-     .Member = &TMainForm::Seguicollegamentodoppioclic1, .Caption = "Segui colle&gamento (doppio clic)...",
+     .Member = &TMainForm::Seguicollegamentodoppioclic1, .Caption = "Segui colle&gamento...",
      .Keys = {QKeyCombination(Qt::Key_F9)}, .Rules = Guarded, .Status = linkAtCaretStatus,
      .Work = [](TMainForm& f) { f.Links->FollowLinkAtCaret(); }},
     {.Id = Id::FollowSpecialLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
@@ -690,12 +688,14 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::ProgramOptions, .Name = "Opzionidelprogramma1", .Member = &TMainForm::Opzionidelprogramma1,
      .Caption = "&Opzioni del programma...", .Icon = "preferences-system", .Rules = Guarded,
      .Work = [](TMainForm& f) { f.Options->ProgramOptions(); }},
+    // The spelling checks are offered also without an open speller, so that
+    // F7 says why there is none.
     {.Id = Id::SpellCheckPage, .Name = "Controlloortografia1", .Member = &TMainForm::Controlloortografia1,
      .Caption = "&Controllo ortografia pagina...", .Icon = "tools-check-spelling", .Keys = {Qt::Key_F7},
-     .Rules = Guarded, .Status = spellingStatus, .Work = [](TMainForm& f) { f.Options->SpellCheckPage(); }},
+     .Rules = Guarded, .Work = [](TMainForm& f) { f.Options->SpellCheckPage(); }},
     {.Id = Id::SpellCheckHypertext, .Name = "Controlloortografiaipertesto1",
      .Member = &TMainForm::Controlloortografiaipertesto1, .Caption = "Controllo ortografia &ipertesto...",
-     .Keys = {Qt::CTRL | Qt::Key_F7}, .Rules = Guarded, .Status = spellingStatus,
+     .Keys = {Qt::CTRL | Qt::Key_F7}, .Rules = Guarded,
      .Work = [](TMainForm& f) { f.Options->SpellCheckHypertext(); }},
     // --- hypertext searches and link exploration ----------------------------------------------
     // Offered in edit mode only.

@@ -84,7 +84,6 @@ CommandContext TMainForm::commandContext() const {
     context.ObjectLinkSubtype = objectLink->Subtype();
   }
   context.AnchorInserted = FLastAnchor >= 0;
-  context.SpellerActive = QoSpellChecker1 && QoSpellChecker1->Active();
   if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
   if (auto* cell = qobject_cast<TAEHbox*>(active)) {
     if (auto* table = qobject_cast<TMyyTable*>(cell->parentWidget())) {

@@ -8,6 +8,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/locale_info.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -152,13 +153,34 @@ void OptionsCommands::MatchSpellerToDocument() {
   editor_.SetReadOnly(readOnly);
 }
 
+bool OptionsCommands::spellerReady() {
+  if (speller_.Active()) return true;
+  if (ReadOption(QStringLiteral("SpellDisable")) == QLatin1String("1")) {
+    MsgInfo(QStringLiteral("Il controllo ortografia è disattivato: per riattivarlo togliere il segno a "
+                           "\"disabilita\" nella scheda \"Ortografia\" di Strumenti > Opzioni del programma."));
+    return false;
+  }
+  const MainSettings& settings = *window_.Settings;
+  const int language = settings.MatchFileLanguage && aeh::Header(document_).u16(hdr::Language) != 0
+                           ? aeh::Header(document_).u16(hdr::Language)
+                           : settings.SpellLanguage;
+  QString name = LocaleLanguageName(language);
+  if (name.isEmpty()) name = QString::number(language);
+  MsgInfo(QStringLiteral("Controllo ortografia non disponibile: nessun dizionario installato per la lingua del "
+                         "testo (%1). Installare il dizionario hunspell della lingua (per l'italiano il pacchetto "
+                         "hunspell-it) o scegliere un'altra lingua nella scheda \"Ortografia\" di Strumenti > "
+                         "Opzioni del programma.")
+              .arg(name));
+  return false;
+}
+
 void OptionsCommands::SpellCheckPage() {
-  editor_.SpellCheckFromCaret();
+  if (spellerReady()) editor_.SpellCheckFromCaret();
   window_.Refocus();
 }
 
 void OptionsCommands::SpellCheckHypertext() {
-  editor_.SpellCheckAllPages();
+  if (spellerReady()) editor_.SpellCheckAllPages();
   window_.Refocus();
 }
 

@@ -79,7 +79,8 @@ class OptionsCommands {
   // "matchfilelang" is "0").
   void MatchSpellerToDocument();
   // The modal spelling check of the page from the caret (F7) and of every
-  // page (Ctrl+F7).
+  // page (Ctrl+F7). Without an open speller the author is told why: spelling
+  // switched off, or no dictionary for the language.
   void SpellCheckPage();
   void SpellCheckHypertext();
 
@@ -91,6 +92,8 @@ class OptionsCommands {
   std::function<int(TFopzHyp& dialog)> HypertextOptionsHook;
 
  private:
+  // True with an open speller; otherwise says why there is none.
+  bool spellerReady();
   ProgramOptionsHost programOptionsHost();
 
   TInsiemeCornici& editor_;

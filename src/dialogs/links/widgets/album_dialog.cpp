@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/album_dialog.h"
 
 #include "foundation/widgets/dialog_placement.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_access.h"
@@ -233,6 +234,8 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   });
   connect(TabControl1, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
+  // Enter in the search field searches; it never closes the album.
+  link_chooser::onEnter(Edit1, [this] { BCercaClick(); });
   connect(Bedita, &QPushButton::clicked, this, [this] { BeditaClick(); });
   connect(BReplace, &QPushButton::clicked, this, [this] { BReplaceClick(); });
   connect(BAdd, &QPushButton::clicked, this, [this] { BAddClick(); });
@@ -775,7 +778,9 @@ void TFalbum::Finish() {
 // --- closing --------------------------------------------------------------------------------------
 
 void TFalbum::BOkClick() {
-  if (Edit1->hasFocus()) {
+  // OK with the focus in the search field searches (the dialog's own focus
+  // child, whether or not the system holds its window active).
+  if (focusWidget() == Edit1) {
     BCercaClick();
     return;
   }

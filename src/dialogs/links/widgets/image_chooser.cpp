@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/image_chooser.h"
 
 #include "dialogs/links/widgets/find_file_dialog.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/picture.h"
@@ -449,8 +450,9 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   FileListF->OnDirectoryChanged = [this](QObject*) { PreviewDiskFile(); };
   FileListAI->OnChange = [this](QObject*) { PreviewOtherDocument(); };
   FileListAI->OnDirectoryChanged = [this](QObject*) { PreviewOtherDocument(); };
+  // Enter in a search field searches; it never closes the dialog.
   for (QLineEdit* field : {Edit1, EditFileF, EditFileAI, EditAI})
-    connect(field, &QLineEdit::returnPressed, this, [this, field] { runSearchOf(field); });
+    link_chooser::onEnter(field, [this, field] { runSearchOf(field); });
 
   // The image plug-ins hang on both "Plugin" buttons once the caller set them.
   for (QPushButton* b : {BPluginImg, BPluginImg2}) {
@@ -732,7 +734,9 @@ void TFimmagini::TakeFromOtherDocument() {
 }
 
 QWidget* TFimmagini::focusedSearchField() const {
-  QWidget* focus = QApplication::focusWidget();
+  // The dialog's own focus child, whether or not the system holds its
+  // window active.
+  QWidget* focus = focusWidget();
   for (QWidget* field : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(EditFileF),
                          static_cast<QWidget*>(EditFileAI), static_cast<QWidget*>(EditAI)})
     if (focus == field) return field;

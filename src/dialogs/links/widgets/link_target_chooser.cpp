@@ -309,6 +309,16 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   connect(CercaMod, &QPushButton::clicked, this, [this] { CercaModClick(); });
   connect(ToolbarButton971, &QPushButton::clicked, this, [this] { ReloadTemplates(); });
   connect(BBackn, &QPushButton::clicked, this, [this] { PreviewMod->ShowLastVisited(); });
+  // Enter in a search field is that field's, never OK's.
+  for (const auto& [field, search] : searchFields()) {
+    if (field == EditFileZip) continue;
+    onEnter(field, [this, search = search] { (this->*search)(); });
+  }
+  onEnter(EditFileZip, [this] { EditFileZipEnter(); });
+  connect(EditFileZip, &QLineEdit::textEdited, this, [this] {
+    diskPathTyped_ = true;
+    UpdateOkButtons();
+  });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BokNotChange, &QPushButton::clicked, this, [this] { BokNotChangeClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
@@ -589,7 +599,7 @@ void TFCollega::UpdateOkButtons() {
   } else if (onTab(TSinternet)) {
     ok = AEHListViewInt->SelectedObject() != nullptr;
   } else if (onTab(TSzip)) {
-    ok = PageControlZip->currentWidget() == TSdisco ? !SelectedDiskFile().isEmpty()
+    ok = PageControlZip->currentWidget() == TSdisco ? !DiskFileToTake().isEmpty()
                                                     : AEHListViewZip->SelectedObject() != nullptr;
   } else if (onTab(TSmodelli)) {
     ok = aehSetMod_ && boxShowing(PreviewMod, -1) != nullptr;
@@ -896,19 +906,29 @@ void TFCollega::fireOnLink(TAEHoggetto* object) {
   if (OnLink) OnLink(object);
 }
 
-void TFCollega::Commit(int changePage) {
-  // Enter in a search field searches.
-  const std::pair<QLineEdit*, void (TFCollega::*)()> searches[] = {
+std::vector<std::pair<QLineEdit*, TFCollega::SearchHandler>> TFCollega::searchFields() const {
+  return {
       {Edit1, &TFCollega::BCercaClick},        {EditFileAI, &TFCollega::CercaFileAIClick},
       {EditAI, &TFCollega::BCercaAIClick},     {EditHtml, &TFCollega::CercaHtmlClick},
       {EditFileZip, &TFCollega::BCercaFileZipClick}, {EditZip, &TFCollega::BcercaZipClick},
       {EditMod, &TFCollega::CercaModClick},
   };
-  for (const auto& [field, search] : searches) {
-    if (field->hasFocus()) {
-      (this->*search)();
-      return;
-    }
+}
+
+std::pair<QLineEdit*, TFCollega::SearchHandler> TFCollega::focusedSearch() const {
+  // The dialog's own focus child, which holds whether or not the system
+  // keeps the dialog's window active.
+  for (const auto& entry : searchFields())
+    if (focusWidget() == entry.first) return entry;
+  return {nullptr, nullptr};
+}
+
+void TFCollega::Commit(int changePage) {
+  // OK while the focus is in a search field searches; a file's path typed
+  // into the disk field is the file taken.
+  if (const auto [field, search] = focusedSearch(); field && !(field == EditFileZip && !TypedDiskFile().isEmpty())) {
+    (this->*search)();
+    return;
   }
   if (Mode != 0 && Mode != 9) changePage = 0;
   if (onTab(TSmodelli) || onTab(TSvuota) || onTab(TSlinkInternoC) || onTab(TSaltroIpertestoC) || onTab(TShtml)) {
@@ -934,7 +954,8 @@ void TFCollega::Commit(int changePage) {
     Chosen = NewLink.get();
     fireOnLink(Chosen);
   } else if (onTab(TSzip)) {
-    TAEHoggetto* file = PageControlZip->currentWidget() == TSdisco ? AddDiskFile() : AEHListViewZip->SelectedObject();
+    TAEHoggetto* file =
+        PageControlZip->currentWidget() == TSdisco ? AddDiskFile(DiskFileToTake()) : AEHListViewZip->SelectedObject();
     if (!file) return;
     Chosen = file;
     fireOnLink(file);

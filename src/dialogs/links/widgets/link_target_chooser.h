@@ -26,6 +26,8 @@
 #include <QDialog>
 #include <QPalette>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -198,6 +200,15 @@ class TFCollega : public QDialog {
   TAEHoggetto* AddDiskFile(const QString& path);
   // The disk file selected in the list; empty when none.
   QString SelectedDiskFile() const;
+  // The full path of an existing file the author typed into the disk field;
+  // empty when the field holds none (a name or partial path only searches)
+  // or shows the list's selection.
+  QString TypedDiskFile() const;
+  // The disk file OK takes: the one typed, else the one selected.
+  QString DiskFileToTake() const;
+  // Enter in the disk field: a typed file's path takes that file at once;
+  // any other text searches the list.
+  void EditFileZipEnter();
   void PageControlZipChange();
   void QoFileListViewZipClick();
   void BCercaFileZipClick();
@@ -256,6 +267,11 @@ class TFCollega : public QDialog {
   // The file-search dialog in a mode (or FindFileHook); caption, when given,
   // replaces its own. file in: a name to seek, out: the path chosen.
   bool findFile(int mode, QString& file, const QString& caption = {});
+  // The search field the dialog's focus is in, with its search; none when
+  // the focus is elsewhere.
+  using SearchHandler = void (TFCollega::*)();
+  std::pair<QLineEdit*, SearchHandler> focusedSearch() const;
+  std::vector<std::pair<QLineEdit*, SearchHandler>> searchFields() const;
   void buildSourceTabs();
   void buildFileTab();
   void connectFileTab();
@@ -300,6 +316,8 @@ class TFCollega : public QDialog {
   QString importedHtml_;
   // Folders remembered for the next run, written when their tab was used.
   bool usedAI_ = false, usedHtml_ = false, usedDisk_ = false;
+  // The disk field holds what the author typed, not the selection it shows.
+  bool diskPathTyped_ = false;
   bool enteredAI_ = false, enteredHtml_ = false, enteredDisk_ = false;
   int blinkCount_ = 0;
   // The automatic address and its label (links only, not copies).

@@ -13,6 +13,7 @@
 #include "foundation/widgets/named_buttons.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +128,40 @@ void searchFileList(TQoFileListView& list, const QString& typed) {
     }
   }
   list.SetItemIndex(-1);
+}
+
+namespace {
+
+class EnterCatcher : public QObject {
+ public:
+  EnterCatcher(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (action_) action_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+} // namespace
+
+void onEnter(QLineEdit* field, std::function<void()> action) {
+  field->installEventFilter(new EnterCatcher(field, std::move(action)));
+}
+
+QString typedFilePath(const QString& typed) {
+  const QFileInfo file(QDir::fromNativeSeparators(typed.trimmed()));
+  if (typed.trimmed().isEmpty() || !file.isAbsolute() || !file.isFile()) return {};
+  return QDir::cleanPath(file.absoluteFilePath());
 }
 
 TInsiemeCornici* makePreview(QWidget* parent, const char* name) {

@@ -68,6 +68,17 @@ void searchFileList(TQoFileListView& list, const QString& typed);
 // its size as its text stands there, committed or not.
 void reloadPages(TAEHListView& list, TAEHCustomFrameSet* editor);
 
+// Enter in a chooser's text field runs the field's own action (its search,
+// or taking the file whose path was typed) and goes no further: the
+// dialog's default button never takes the list's highlighted item for it.
+// The key is caught on the field itself, whichever window the system holds
+// active.
+void onEnter(QLineEdit* field, std::function<void()> action);
+
+// The text of a field as the full path of an existing file; empty when it
+// names none (a name, a partial or relative path, a folder).
+QString typedFilePath(const QString& typed);
+
 // A read-only preview that follows links itself and never takes the focus.
 TInsiemeCornici* makePreview(QWidget* parent, const char* name);
 

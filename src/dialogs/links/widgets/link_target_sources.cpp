@@ -452,6 +452,20 @@ QString TFCollega::SelectedDiskFile() const {
   return item >= 0 ? QoFileListViewZip->ItemFilePath(item) : QString();
 }
 
+QString TFCollega::TypedDiskFile() const { return diskPathTyped_ ? typedFilePath(EditFileZip->text()) : QString(); }
+
+QString TFCollega::DiskFileToTake() const {
+  const QString typed = TypedDiskFile();
+  return typed.isEmpty() ? SelectedDiskFile() : typed;
+}
+
+void TFCollega::EditFileZipEnter() {
+  // The list shows the typed file's folder and selects it, or the next name
+  // that holds the text.
+  BCercaFileZipClick();
+  if (!TypedDiskFile().isEmpty() && BOk->isEnabled()) BOkClick();
+}
+
 void TFCollega::PageControlZipChange() {
   // The check box goes with the inner tab shown: on the disk it is applied
   // to the file when it is added; in the album it shows the selected
@@ -477,7 +491,11 @@ void TFCollega::QoFileListViewZipClick() {
   const QString file = SelectedDiskFile();
   if (!file.isEmpty()) {
     usedDisk_ = true;
-    if (!EditFileZip->hasFocus()) EditFileZip->setText(file);
+    // The field keeps what the author is typing.
+    if (focusWidget() != EditFileZip) {
+      EditFileZip->setText(file);
+      diskPathTyped_ = false;
+    }
   }
   UpdateOkButtons();
 }

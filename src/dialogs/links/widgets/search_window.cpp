@@ -34,6 +34,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -774,9 +775,9 @@ void TFcerca::companionChanged(QComboBox* box) {
 
 // --- replace tab -------------------------------------------------------------------------------------------
 
-std::optional<FoundPlace> TFcerca::findNextPlace(const QString& text) {
+std::optional<FoundPlace> TFcerca::findNextPlace(const QString& text, bool fromPageTop) {
   TAEHCustomFrameSet* frameSet = SearchFrameSet();
-  if (!frameSet || !frameSet->FindNext(text)) return std::nullopt;
+  if (!frameSet || !(fromPageTop ? frameSet->FindText(text) : frameSet->FindNext(text))) return std::nullopt;
   TAEHbox* box = frameSet->SearchBox();
   if (!box) return std::nullopt;
   const TextPosition start = box->GetSelStart();
@@ -799,7 +800,10 @@ bool TFcerca::replaceSelected() {
 ReplaceLoopResult TFcerca::replaceAllInPage(const std::function<ReplaceAnswer()>& ask) {
   const QString text = EsostSrc->currentText();
   ReplaceLoopSteps steps;
-  steps.FindNext = [this, text] { return findNextPlace(text); };
+  // The author's caret stands where the typing stopped, often at the end of
+  // the page: the page is gone through from its top.
+  bool first = true;
+  steps.FindNext = [this, text, &first] { return findNextPlace(text, std::exchange(first, false)); };
   steps.Ask = ask;
   steps.Replace = [this] { replaceSelected(); };
   return RunReplaceLoop(steps);
@@ -831,6 +835,8 @@ void TFcerca::BsostClick() {
                                EsostDest->currentText() + QStringLiteral(") ?");
       if (!CBconferma->isChecked() || MsgYesNo(question) == platform::ResultYes) replaceSelected();
     } else {
+      // As the search in the page: the next press starts again from the top.
+      frameSet->CaretToPageStart();
       showStatus(PageReplaceEnded);
     }
   } catch (...) {
@@ -905,6 +911,8 @@ void TFcerca::replaceThroughItems(const std::function<ReplaceAnswer()>& ask) {
   const QString text = EsostSrc->currentText();
   std::set<std::int64_t> handled;
   bool selectedFirst = false;
+  // The item shown is gone through from its top, as a page.
+  bool fromTop = true;
   while (true) {
     if (CurrentItemId) {
       if (const std::optional<std::int64_t> id = CurrentItemId()) {
@@ -913,7 +921,7 @@ void TFcerca::replaceThroughItems(const std::function<ReplaceAnswer()>& ask) {
       }
     }
     ReplaceLoopSteps steps;
-    steps.FindNext = [this, text, &selectedFirst, frameSet]() -> std::optional<FoundPlace> {
+    steps.FindNext = [this, text, &selectedFirst, &fromTop, frameSet]() -> std::optional<FoundPlace> {
       if (selectedFirst) {
         selectedFirst = false;
         if (TAEHbox* box = frameSet->SearchBox()) {
@@ -921,7 +929,7 @@ void TFcerca::replaceThroughItems(const std::function<ReplaceAnswer()>& ask) {
           return FoundPlace{box, start.paragraph, start.character};
         }
       }
-      return findNextPlace(text);
+      return findNextPlace(text, std::exchange(fromTop, false));
     };
     steps.Ask = ask;
     steps.Replace = [this] { replaceSelected(); };

@@ -160,10 +160,12 @@ class TFcerca : public QDialog {
   void selectKeyword(int row);
   void showStatus(const QString& text);
   void companionChanged(QComboBox* box);
-  // In-page replacing with the confirmation given (empty: none).
+  // In-page replacing with the confirmation given (empty: none), over the
+  // whole page whatever the place of the caret.
   ReplaceLoopResult replaceAllInPage(const std::function<ReplaceAnswer()>& ask);
   bool replaceSelected();
-  std::optional<FoundPlace> findNextPlace(const QString& text);
+  // The next occurrence after the selection, or the first of the page.
+  std::optional<FoundPlace> findNextPlace(const QString& text, bool fromPageTop = false);
   bool askNextItem();
   bool searchItems(const QString& text);
   void replaceThroughDocument(const std::function<ReplaceAnswer()>& ask);

@@ -319,7 +319,8 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   connect(BParsingTest, &QPushButton::clicked, this, [this] { BParsingTestClick(); });
   connect(BBrowseCSV, &QPushButton::clicked, this, [this] { BBrowseCSVClick(); });
   connect(CercaMod, &QPushButton::clicked, this, [this] { CercaModClick(); });
-  connect(EditMod, &QLineEdit::returnPressed, this, [this] { CercaModClick(); });
+  // Enter in the template field searches; it never makes the catalogue.
+  link_chooser::onEnter(EditMod, [this] { CercaModClick(); });
   connect(BSave, &QPushButton::clicked, this, [this] { BSaveClick(); });
   connect(Bload, &QPushButton::clicked, this, [this] { BloadClick(); });
   connect(BS_speclink, &QPushButton::clicked, this, [this] { BS_speclinkClick(); });

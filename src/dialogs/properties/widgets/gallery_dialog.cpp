@@ -2,6 +2,7 @@
 
 #include "converters/picture_gallery.h"
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -117,7 +118,8 @@ void TFgallery::buildPathTab() {
   Edir = new QLineEdit(TSpath);
   Edir->setObjectName(QStringLiteral("Edir"));
   folderLabel->setBuddy(Edir);
-  connect(Edir, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
+  // Enter in the folder field reads the folder; it never makes the gallery.
+  link_chooser::onEnter(Edir, [this] { BCercaClick(); });
   BCerca = NamedButton(TSpath, "BCerca", QStringLiteral("Cerca"));
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
   grid->addWidget(folderLabel, 0, 0);
@@ -550,10 +552,6 @@ void TFgallery::keyPressEvent(QKeyEvent* event) {
   }
   if (key == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && FilesScelti->hasFocus()) {
     BcancFilClick();
-    return;
-  }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Edir->hasFocus()) {
-    BCercaClick();
     return;
   }
   PropertyForm::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #include "dialogs/properties/widgets/new_hypertext_dialog.h"
 
 #include "dialogs/links/widgets/find_file_dialog.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
@@ -143,6 +144,10 @@ TFNewHyp::TFNewHyp(NewHypertextHost host, QWidget* parent)
   BLastfile = NamedButton(this, "BLastfile", QStringLiteral("Ultimo file"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BLastfile, &QPushButton::clicked, this, [this] { BLastfileClick(); });
+  // Enter in a search field searches; it never opens the list's highlighted
+  // hypertext.
+  link_chooser::onEnter(EditFileAI, [this] { SearchExisting(); });
+  link_chooser::onEnter(EditMod, [this] { SearchTemplate(); });
   foot->addWidget(BOk);
   foot->addWidget(BLastfile);
   layout->addLayout(foot);
@@ -367,11 +372,13 @@ void TFNewHyp::sheetChanged() {
 }
 
 void TFNewHyp::BOkClick() {
-  if (EditFileAI->hasFocus()) {
+  // OK with the focus in a search field searches (the dialog's own focus
+  // child, whether or not the system holds its window active).
+  if (focusWidget() == EditFileAI) {
     SearchExisting();
     return;
   }
-  if (EditMod->hasFocus()) {
+  if (focusWidget() == EditMod) {
     SearchTemplate();
     return;
   }

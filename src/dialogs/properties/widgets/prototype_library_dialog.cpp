@@ -358,6 +358,10 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
 
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  // Enter in a search field searches; it never saves and closes the library.
+  link_chooser::onEnter(EditFileAI, [this] { CercaFileAIClick(); });
+  link_chooser::onEnter(EditZip, [this] { BCercaZipClick(); });
+  link_chooser::onEnter(EditFileZip, [this] { BCercaFileZipClick(); });
   connect(BNewProt, &QPushButton::clicked, this, [this] { BNewProtClick(); });
   connect(BNewGruppo, &QPushButton::clicked, this, [this] { Aggiungigruppo1Click(); });
   connect(Aggiungiprototipo1, &QAction::triggered, this, [this] { BNewProtClick(); });
@@ -989,15 +993,17 @@ void TFcustomC::BImportaClick() {
 }
 
 void TFcustomC::BOkClick() {
-  if (EditFileAI->hasFocus()) {
+  // OK with the focus in a search field searches (the dialog's own focus
+  // child, whether or not the system holds its window active).
+  if (focusWidget() == EditFileAI) {
     CercaFileAIClick();
     return;
   }
-  if (EditZip->hasFocus()) {
+  if (focusWidget() == EditZip) {
     BCercaZipClick();
     return;
   }
-  if (EditFileZip->hasFocus()) {
+  if (focusWidget() == EditFileZip) {
     BCercaFileZipClick();
     return;
   }

@@ -102,6 +102,16 @@ class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink
   int StartParagraph = 0, StartChar = 0, EndParagraph = 0, EndChar = 0;
   // The next text handed out is the first of a walk placed by SetWalkStart.
   bool StartAtPosition = false;
+  // A modal spelling check that began inside the page goes round: after the
+  // page's end it goes on from the top up to the word it began at (that
+  // paragraph of that box, before that character).
+  struct SpellRound {
+    bool Pending = false;   // the walk from the top is still to come
+    bool Going = false;     // the walk from the top is under way
+    QPointer<TAEHbox> Box;
+    int Paragraph = -1;
+    int Character = 0;
+  } SpellWrap;
   // The page object while its instance is being built; nullptr otherwise.
   TAEHtesto* LoadingPage = nullptr;
   // The placeholder background; nullptr when none.
@@ -239,7 +249,8 @@ class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink
   // of tables before the paragraph that holds them), its OnMisspelling
   // selects the word, its OnChangeText replaces it (undoably) and its OnEnd
   // ends the walk. A walk start placed by SetWalkStart afterwards makes the
-  // check begin at the word that holds the start.
+  // check begin at the word that holds the start and, after the page's end,
+  // go on from the top of the page up to that word.
   void PrepareModalSpelling();
 
   // A click (press and release) on the view: in frames-only mode the frame is

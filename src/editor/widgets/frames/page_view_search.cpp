@@ -89,25 +89,45 @@ void TAEHpage::PrepareModalSpelling() {
     box->SetSelectionShown({self->WalkParagraph, start}, {self->WalkParagraph, start + length});
     box->RefreshCaret();
   };
-  checker->OnGetPar = [self](QObject*, QString& text, int& startpos) {
+  SpellWrap = {};
+  checker->OnGetPar = [self](QObject* sender, QString& text, int& startpos) {
     text.clear();
     startpos = 0;
+    auto* asking = qobject_cast<TQoSpellChecker*>(sender);
+    if (asking) asking->CheckUntil = -1;
     if (!self) return;
+    SpellRound& round = self->SpellWrap;
     WalkStep step;
-    while (text.isEmpty() && self->Walk.Step(WalkMode::Spelling, step)) {
+    while (text.isEmpty()) {
+      if (!self->Walk.Step(WalkMode::Spelling, step)) {
+        if (!round.Pending || !round.Box || !self->Box) break;
+        round.Pending = false;
+        round.Going = true;
+        self->Walk.Start(*self->Box);
+        continue;
+      }
       self->WalkParagraph = step.Index;
       self->WalkBox = dynamic_cast<TAEHbox*>(step.Box);
-      if (!step.Paragraph) continue;
-      text = SpellingTextOf(*step.Paragraph, self->spellCodePage());
-      if (self->StartAtPosition && !text.isEmpty()) {
+      if (step.Paragraph) text = SpellingTextOf(*step.Paragraph, self->spellCodePage());
+      if (round.Going && step.Box == round.Box.data() && step.Index == round.Paragraph) {
+        // Back at the word the check began at: the round is complete. An
+        // empty start leaves nothing to check.
+        if (round.Character == 0) text.clear();
+        if (asking) asking->CheckUntil = round.Character;
+        round.Going = false;
+        self->Walk.Free();
+        break;
+      }
+      if (self->StartAtPosition) {
         // The check begins at the word that holds the start: the blank
         // before that word, -1 when it begins the text.
         int k = std::clamp(self->StartChar, 0, static_cast<int>(text.size()));
         while (k > 0 && text[k - 1] != QLatin1Char(' ')) --k;
-        startpos = k - 1;
+        if (!text.isEmpty()) startpos = k - 1;
+        self->StartAtPosition = false;
+        round = {true, false, self->WalkBox, step.Index, k};
       }
     }
-    self->StartAtPosition = false;
   };
   checker->OnMisspelling = [self, selectWord](QObject*, TSpellReturnCode, int BufPos, int Len) {
     if (!self) return;
@@ -141,6 +161,7 @@ void TAEHpage::PrepareModalSpelling() {
     if (!self) return;
     if (self->SpellSelectBox) self->SpellSelectBox->ClearSelection();
     self->SpellSelectBox = nullptr;
+    self->SpellWrap = {};
     self->Walk.Free();
   };
 }

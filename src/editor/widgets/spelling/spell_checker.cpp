@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 QString SpellerFolder;
 
 namespace {
@@ -198,13 +200,14 @@ void TQoSpellChecker::SetCheckText(const QString& Text) {
 
 TSpellReturnCode TQoSpellChecker::CheckText() {
   if (!Active()) return ssNoErrors;
-  error_ = scanner_->Next(text_, position_, sentenceStart_, options_);
+  error_ = scanner_->Next(text_, position_, sentenceStart_, options_, CheckUntil);
   sentenceStart_ = false;
   if (error_.status == ssNoErrors) position_ = static_cast<int>(text_.size());
   return error_.status;
 }
 
 void TQoSpellChecker::replaceError(const QString& NewWord, TChangeEventType EventType) {
+  if (CheckUntil > error_.offset) CheckUntil += static_cast<int>(NewWord.size()) - error_.length;
   text_.replace(error_.offset, error_.length, NewWord);
   if (OnChangeText) OnChangeText(this, error_.offset, error_.length, NewWord, EventType);
 }
@@ -238,6 +241,7 @@ void TQoSpellChecker::DeleteWord() {
   if (!Active() || error_.length <= 0) return;
   const int from = error_.offset > 0 ? error_.offset - 1 : 0;
   const int length = error_.length + (error_.offset - from);
+  if (CheckUntil > from) CheckUntil = std::max(from, CheckUntil - length);
   text_.remove(from, length);
   if (OnChangeText) OnChangeText(this, from, length, QString(), 0);
   position_ = from;

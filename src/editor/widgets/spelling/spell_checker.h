@@ -110,6 +110,10 @@ class TQoSpellChecker : public QObject {
   bool Cancelled = false;
   // The dialog may offer "Salta la pagina" (a check of all pages).
   bool AllowSkipPage = false;
+  // Where the check of the text in hand stops: no word that starts there or
+  // after is looked at, the rest only shows around an error. -1: the whole
+  // text. OnGetPar sets it with each text; a change before it moves it.
+  int CheckUntil = -1;
 
   // --- single words ---------------------------------------------------------------------------
   // True when the engine is closed or the word is right.

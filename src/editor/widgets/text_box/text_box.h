@@ -140,7 +140,8 @@ class TAEHbox : public TDragCustomControl,
   void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   void DblClick() { DoubleClicked = true; }
-  // The word at the point is selected; a linked character is followed.
+  // The word at the point is selected, linked or not; in a read-only or
+  // locked box a linked character is followed instead.
   void DoubleClickAt(int x, int y);
   // The context menus, after a release of the right button: 0 the box's own,
   // 1 the special-link menu, 2 the generic-link menu; a locked box or header

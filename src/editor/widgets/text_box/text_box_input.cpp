@@ -505,10 +505,15 @@ void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x
 void TAEHbox::DoubleClickAt(int x, int y) {
   const TAEHTextPos hit = PosFromPoint(4, x, y);
   if (!hit.Valid()) return;
-  const ObjectRef link = PointInChar(x, y, hit) ? GetLinkAt(hit) : NoRef;
-  if (link != NoRef && !HasSelection) {
-    FollowLink(link);
-    return;
+  // Where a click follows links (a read-only or locked box) a double click
+  // does too; in the text being written it selects the word, linked or not,
+  // so that the word's link can be changed (F9 follows it).
+  if (TDragCustomControl::ReadOnly || Locked) {
+    const ObjectRef link = PointInChar(x, y, hit) ? GetLinkAt(hit) : NoRef;
+    if (link != NoRef && !HasSelection) {
+      FollowLink(link);
+      return;
+    }
   }
   if (Locked) return;
   Pressed = false;
