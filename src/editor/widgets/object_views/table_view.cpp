@@ -129,11 +129,12 @@ void TMyyTable::SetTableObject(TAEHoggetto* object) {
   if (object == tableObject_) return;
   tableObject_ = object;
   CellTable = nullptr;
-  for (auto& row : Rows) {
+  adapters_.clear();
+  std::vector<std::vector<TAEHbox*>> rows;
+  rows.swap(Rows);
+  for (auto& row : rows) {
     for (TAEHbox* cell : row) delete cell;
   }
-  Rows.clear();
-  adapters_.clear();
   if (!object) return;
   SetDocument(object->Document());
   const TableSizing sizing = ReadTableSizing(object->Record());
@@ -564,14 +565,18 @@ QObject* TMyyTable::RemoveRows(int first, int last, bool updateModel) {
         candidate = CellAt(last < rows - 1 ? last + 1 : first - 1, static_cast<int>(c));
     }
   }
+  // A row leaves the table before its cells go: a cell that had the focus
+  // gives it up on its way and the table lays itself out then, with the
+  // cells it still holds.
   for (int r = last; r >= first; --r) {
-    for (TAEHbox* cell : Rows[static_cast<std::size_t>(r)]) {
+    const std::vector<TAEHbox*> gone = std::move(Rows[static_cast<std::size_t>(r)]);
+    Rows.erase(Rows.begin() + r);
+    for (TAEHbox* cell : gone) {
       adapters_.erase(std::remove_if(adapters_.begin(), adapters_.end(),
                                      [cell](const auto& a) { return &a->cell == cell; }),
                       adapters_.end());
       delete cell;
     }
-    Rows.erase(Rows.begin() + r);
   }
   // Without one, the first cell of the row at the range, or of the row
   // before it when the range was the last rows.
