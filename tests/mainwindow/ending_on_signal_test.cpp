@@ -23,6 +23,8 @@
 namespace {
 
 using namespace main_form_testing;
+using testing_support::ProgramHome;
+using testing_support::waitWhileRunning;
 
 QByteArray contentOf(const QString& file) {
   QFile f(file);

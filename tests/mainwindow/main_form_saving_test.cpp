@@ -52,6 +52,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using namespace main_form_testing;
+using testing_support::ProgramHome;
 
 QByteArray bytesOf(const QString& file) {
   QFile f(file);

@@ -10,6 +10,7 @@
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
+#include "platform/widgets/ending_loops.h"
 #include "platform/widgets/message_box_presenter.h"
 #include "platform/widgets/single_instance.h"
 #include "reader/page_server.h"
@@ -85,9 +86,19 @@ int main(int argc, char** argv) {
     });
     // Requests that arrive before the window is up wait for its first show.
     form.PageServer->Start(QCoreApplication::applicationFilePath());
-    platform::TerminationSignals endSignals([&form](int) { form.close(); });
+    // SIGTERM and SIGINT end the reader as its close does: whatever dialog or
+    // message is up goes and every event loop ends; the window closes once
+    // the code that ran them has returned. Its first show (a message of the
+    // publication opened at start) runs before the main loop, which is then
+    // not entered: it would run with no window left.
+    bool endedBySignal = false;
+    platform::TerminationSignals endSignals([&endedBySignal](int) {
+      endedBySignal = true;
+      platform::EndEveryEventLoop();
+    });
     form.show();
-    result = app.exec();
+    if (!endedBySignal) result = app.exec();
+    if (endedBySignal) form.close();
   }
   delete splash.data();
   return result;

@@ -1,4 +1,4 @@
-// The authoring program started as a process, as the desktop starts it, in a
+// A program of ours started as a process, as the desktop starts it, in a
 // home of its own: its settings, temporary, data, config, cache and runtime
 // folders under one temporary folder, offscreen.
 #pragma once
@@ -16,7 +16,7 @@
 #include <QTest>
 #include <functional>
 
-namespace main_form_testing {
+namespace testing_support {
 
 class ProgramHome {
  public:
@@ -67,4 +67,4 @@ inline bool waitWhileRunning(const QProcess& program, const std::function<bool()
   return condition();
 }
 
-} // namespace main_form_testing
+} // namespace testing_support
