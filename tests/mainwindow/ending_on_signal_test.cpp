@@ -47,13 +47,7 @@ TEST(ProgramEnding, SIGTERMAtTheFirstStartEndsItWithThePresentationUp) {
   ASSERT_TRUE(waitWhileRunning(program, [&] { return contentOf(settings).contains("\\forms\\Fdemo]"); }));
   ASSERT_EQ(program.state(), QProcess::Running);
 
-  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
-  const bool finished = program.waitForFinished(60000);
-  if (!finished) {
-    program.kill();
-    program.waitForFinished(10000);
-  }
-  ASSERT_TRUE(finished) << "still running after SIGTERM";
+  ASSERT_TRUE(testing_support::endsOnSignal(program, SIGTERM)) << "still running after SIGTERM";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 }

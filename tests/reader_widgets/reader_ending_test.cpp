@@ -35,13 +35,7 @@ TEST(ReaderProgram, SIGTERMEndsItWithAMessageOfItsFirstShowUp) {
   const QString listening = home.path(QStringLiteral("runtime/quillory-reader-%1").arg(::getuid()));
   ASSERT_TRUE(waitWhileRunning(program, [&] { return QFileInfo::exists(listening); }));
 
-  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
-  const bool finished = program.waitForFinished(60000);
-  if (!finished) {
-    program.kill();
-    program.waitForFinished(10000);
-  }
-  ASSERT_TRUE(finished) << "still running after SIGTERM";
+  ASSERT_TRUE(testing_support::endsOnSignal(program, SIGTERM)) << "still running after SIGTERM";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 }

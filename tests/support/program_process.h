@@ -14,7 +14,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
+#include <sys/types.h>
 
 namespace testing_support {
 
@@ -65,6 +67,16 @@ inline bool waitWhileRunning(const QProcess& program, const std::function<bool()
   clock.start();
   while (!condition() && clock.elapsed() < ms && program.state() == QProcess::Running) QTest::qWait(50);
   return condition();
+}
+
+// Sends the signal and waits, generously, for the program to end; a program
+// still running then is killed. Whether it ended by itself.
+inline bool endsOnSignal(QProcess& program, int signal) {
+  if (::kill(static_cast<pid_t>(program.processId()), signal) != 0) return false;
+  if (program.waitForFinished(60000)) return true;
+  program.kill();
+  program.waitForFinished(10000);
+  return false;
 }
 
 } // namespace testing_support
