@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -31,6 +32,13 @@ inline void settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+}
+
+// A window ended by a signal told every event loop to end, and a loop
+// started since returns at once (so would a dialog's): the test's own goes on.
+inline void letLoopsRunAgain() {
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
 }
 
 // A stored document of tests/fixtures.

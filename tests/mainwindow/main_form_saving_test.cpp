@@ -14,6 +14,7 @@
 #include "foundation/option_store.h"
 #include "publishing/widgets/server_dialog.h"
 #include "main_form_fixture.h"
+#include "program_process.h"
 #include "../foundation/modal_dialogs.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using namespace main_form_testing;
+using testing_support::ProgramHome;
 
 QByteArray bytesOf(const QString& file) {
   QFile f(file);
@@ -482,8 +484,13 @@ TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
     auto form = start({file});
     type(*form, QStringLiteral("non perdere"));
     form->EndOnSignal(SIGTERM);
+    // Saved at once; the window closes once the program's loops are over.
+    EXPECT_NE(storedText(emergency).find("non perdere"), std::string::npos);
+    EXPECT_TRUE(form->EndedBySignal());
+    form->FinishEndOnSignal();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(script.boxes().empty());
+    letLoopsRunAgain();
   }
   EXPECT_NE(storedText(emergency).find("non perdere"), std::string::npos);
   EXPECT_EQ(bytesOf(file), before);
@@ -494,7 +501,7 @@ TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
   {
     auto form = start({file});
     form->EndOnSignal(SIGINT);
-    EXPECT_FALSE(form->isVisible());
+    letLoopsRunAgain();
   }
   EXPECT_FALSE(QFileInfo::exists(emergency));
 
@@ -505,6 +512,7 @@ TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
     ASSERT_EQ(form->FFileName, "Senza titolo");
     type(*form, QStringLiteral("nuovo"));
     form->EndOnSignal(SIGTERM);
+    letLoopsRunAgain();
   }
   const QString untitled =
       QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
@@ -516,10 +524,8 @@ TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
 // killed run left; SIGTERM then ends it as a close does (exit status 0, the
 // last file written) and its own temporary folder goes with it.
 TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
-  QTemporaryDir home;
-  QDir dir(home.path());
-  for (const char* sub : {"config", "tmp", "data", "xdg-config", "cache", "runtime"}) ASSERT_TRUE(dir.mkpath(sub));
-  QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ProgramHome home;
+  QDir dir(home.root());
   const QString document = dir.filePath(QStringLiteral("multimedia.aeh"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/multimedia.aeh"), document));
   QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -544,25 +550,9 @@ TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
 
   // The program starts without its quick presentation, which would wait
   // for a click.
-  {
-    const QByteArray ours = qgetenv("QUILLORY_CONFIG_DIR");
-    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
-    WriteOption(QStringLiteral("demoShown"), QStringLiteral("1"));
-    qputenv("QUILLORY_CONFIG_DIR", ours);
-  }
+  home.withItsSettings([] { WriteOption(QStringLiteral("demoShown"), QStringLiteral("1")); });
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QUILLORY_CONFIG_DIR", dir.filePath("config"));
-  env.insert("TMPDIR", dir.filePath("tmp"));
-  env.insert("HOME", home.path());
-  env.insert("XDG_DATA_HOME", dir.filePath("data"));
-  env.insert("XDG_CONFIG_HOME", dir.filePath("xdg-config"));
-  env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
-  env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-  // A sanitizer build of the program knows the media libraries' leaks too.
-  env.insert("LSAN_OPTIONS", "suppressions=" QUILLORY_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0");
-  program.setProcessEnvironment(env);
+  program.setProcessEnvironment(home.environment());
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(QStringLiteral(QUILLORY_PROGRAM), {document});
   ASSERT_TRUE(program.waitForStarted(10000));
@@ -590,10 +580,7 @@ TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(QDir(dir.filePath("tmp")).entryList({own}, QDir::Dirs).isEmpty());
 
-  const QByteArray ours = qgetenv("QUILLORY_CONFIG_DIR");
-  qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
-  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), document);
-  qputenv("QUILLORY_CONFIG_DIR", ours);
+  home.withItsSettings([&] { EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), document); });
 }
 
 // tools/run builds in the checkout but starts the program in the folder it

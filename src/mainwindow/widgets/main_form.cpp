@@ -39,6 +39,7 @@
 #include "mainwindow/widgets/start_tips.h"
 #include "mainwindow/window_placement.h"
 #include "platform/data_folder.h"
+#include "platform/widgets/ending_loops.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -206,6 +207,7 @@ TMainForm::~TMainForm() {
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
   qApp->removeEventFilter(this);
+  FinishEndOnSignal();
   FormDestroy();
   Qo100Timer->RemoveTimer(FPendingTimer);
   FPendingTimer = nullptr;
@@ -628,10 +630,21 @@ void TMainForm::EndOnSignal(int signal) {
   } catch (...) {
     absorbFailure("the emergency save has written its line to stderr or failed before it");
   }
+  // The window may be in its main loop, in a dialog or a menu, or still
+  // starting (the first start's presentation runs before the main loop):
+  // every loop is told to end, and the window closes once the code that ran
+  // them has returned (FinishEndOnSignal), so that the views and pages that
+  // code works on stay until then.
+  endedBySignal_ = true;
+  platform::EndEveryEventLoop();
+}
+
+void TMainForm::FinishEndOnSignal() {
+  if (!endedBySignal_ || finishedEnd_) return;
+  finishedEnd_ = true;
   FormClose();
   FormDestroy();
   close();
-  QCoreApplication::exit(0);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

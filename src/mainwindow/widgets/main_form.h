@@ -233,8 +233,14 @@ class TMainForm : public QMainWindow {
   void FormClose();
   void FormDestroy();
   // SIGTERM or SIGINT: the program ends as a close does, without the save
-  // question; a modified document is first saved as an emergency copy.
+  // question; a modified document is first saved as an emergency copy, at
+  // once. Whatever dialog or menu is up goes, and every event loop ends;
+  // EndedBySignal then tells the program not to enter its main loop (it may
+  // still be starting), and FinishEndOnSignal closes the window once the
+  // loops are over (the destructor does, if nobody did).
   void EndOnSignal(int signal);
+  bool EndedBySignal() const { return endedBySignal_; }
+  void FinishEndOnSignal();
   void OpenStartDocument();
   // Outside edit mode: the editing toolbars hidden and disabled, the ruler
   // hidden; the next edit start shows those its control uses.
@@ -747,6 +753,8 @@ class TMainForm : public QMainWindow {
   bool shown_ = false;
   bool destroyed_ = false;
   bool closing_ = false;
+  bool endedBySignal_ = false;
+  bool finishedEnd_ = false;
 };
 
 // The main window of the running program (set while it lives).

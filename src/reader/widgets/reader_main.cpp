@@ -14,6 +14,7 @@
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
+#include "platform/widgets/ending_loops.h"
 #include "platform/widgets/message_box_presenter.h"
 #include "platform/widgets/single_instance.h"
 #include "reader/page_server.h"
@@ -111,11 +112,19 @@ int main(int argc, char** argv) {
     window = &form;
     // Requests that arrive before the window is up wait for its first show.
     form.PageServer->Start(QCoreApplication::applicationFilePath());
-    platform::TerminationSignals endSignals([&form](int) { form.close(); });
+    // SIGTERM and SIGINT end the reader as its close does: whatever dialog or
+    // message is up goes and every event loop ends; the window closes once
+    // the code that ran them has returned.
+    bool endedBySignal = false;
+    platform::TerminationSignals endSignals([&endedBySignal](int) {
+      endedBySignal = true;
+      platform::EndEveryEventLoop();
+    });
     // The start-file choice runs in the event loop; the window appears with
     // the first document's settings applied.
     QTimer::singleShot(0, &form, [&form] { form.StartUp(); });
     result = app.exec();
+    if (endedBySignal) form.close();
     window = nullptr;
   }
   delete splash.data();

@@ -36,7 +36,14 @@ void applyBounds(QWidget* target, const QRect& bounds) {
 
 TDragBorder::TDragBorder(TDragBorderGroup* group, QWidget* parent) : TTransMouseControl(parent), group_(group) {
   resize(HandleSize, HandleSize);
+  if (group) setFocusProxy(group->FocusHolder());
   hide();
+}
+
+TDragBorder::~TDragBorder() {
+  // Qt takes a widget whose focus proxy has the focus for the focused one: a
+  // handle that went with its proxy set would clear the focus of its target.
+  setFocusProxy(nullptr);
 }
 
 QWidget* TDragBorder::Target() const { return group_ ? group_->Target() : nullptr; }
@@ -71,6 +78,10 @@ void TDragBorder::mousePressEvent(QMouseEvent* event) {
   TTransMouseControl::mousePressEvent(event);
   QWidget* target = Target();
   if (!target || !group_) return;
+  // The handle keeps the press (and so the moves and the release that
+  // follow): passed on, it would reach the handle's parent, which would take
+  // the drag for one of its own.
+  event->accept();
   Dragging = true;
   StartRect = target->geometry();
   StartX = qRound(event->position().x());
@@ -80,7 +91,9 @@ void TDragBorder::mousePressEvent(QMouseEvent* event) {
 
 void TDragBorder::mouseMoveEvent(QMouseEvent* event) {
   TTransMouseControl::mouseMoveEvent(event);
-  if (!Dragging || Mode != 2 || !group_) return;
+  if (!Dragging) return;
+  event->accept();
+  if (Mode != 2 || !group_) return;
   const int dx = qRound(event->position().x()) - StartX;
   const int dy = qRound(event->position().y()) - StartY;
   group_->SetTargetRect(DraggedRect(kind_, StartRect, dx, dy, event->modifiers() & Qt::ShiftModifier));
@@ -89,6 +102,7 @@ void TDragBorder::mouseMoveEvent(QMouseEvent* event) {
 void TDragBorder::mouseReleaseEvent(QMouseEvent* event) {
   TTransMouseControl::mouseReleaseEvent(event);
   if (!Dragging) return;
+  event->accept();
   Dragging = false;
   if (group_) group_->SetResizing(false);
 }
@@ -127,7 +141,7 @@ void TBoxBorder::paintEvent(QPaintEvent*) {
 
 // --- TDragBorderGroup --------------------------------------------------------
 
-TDragBorderGroup::TDragBorderGroup(QWidget* target) : QObject(target), target_(target) {}
+TDragBorderGroup::TDragBorderGroup(QWidget* target) : QObject(target), target_(target), focusHolder_(target) {}
 
 TDragBorderGroup::~TDragBorderGroup() {
   hideRubberBand();
@@ -151,6 +165,16 @@ void TDragBorderGroup::SetHandleMode(int mode) {
   handleMode_ = mode;
   for (auto& h : handles_) {
     if (h) h->Mode = mode;
+  }
+}
+
+QWidget* TDragBorderGroup::FocusHolder() const { return focusHolder_ ? focusHolder_.data() : target_.data(); }
+
+void TDragBorderGroup::SetFocusHolder(QWidget* holder) {
+  if (holder == focusHolder_) return;
+  focusHolder_ = holder;
+  for (auto& h : handles_) {
+    if (h) h->setFocusProxy(FocusHolder());
   }
 }
 

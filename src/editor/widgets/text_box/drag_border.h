@@ -25,6 +25,7 @@ class TDragBorder : public TTransMouseControl {
   Q_OBJECT
  public:
   TDragBorder(TDragBorderGroup* group, QWidget* parent);
+  ~TDragBorder() override;
 
   TDragBorderGroup* Group() const { return group_.data(); }
   QWidget* Target() const;
@@ -112,6 +113,16 @@ class TDragBorderGroup : public QObject {
   void BringToFront();
   void SendToBack();
 
+  // The widget that has the focus within the target (the target itself, or
+  // one of its inner controls): the handles' focus proxy. Qt gives the focus
+  // on a click to the first widget up from the one pressed that takes it,
+  // unless that widget's proxy has it already; the handles are not inside
+  // their target, so without it a press on a handle would hand the focus on
+  // to their parent (a zone's picture, a view's text box), and the target,
+  // losing it, would drop its selection and its handles under the press.
+  QWidget* FocusHolder() const;
+  void SetFocusHolder(QWidget* holder);
+
   // nullptr while the handle or line does not exist.
   TDragBorder* Handle(int kind) const;
   TBoxBorder* BoxBorder(int side) const;
@@ -127,6 +138,7 @@ class TDragBorderGroup : public QObject {
   void hideRubberBand();
 
   QPointer<QWidget> target_;
+  QPointer<QWidget> focusHolder_;
   int handleMode_ = 1;
   bool showInactive_ = false;
   bool showActive_ = false;

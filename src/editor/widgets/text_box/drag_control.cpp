@@ -123,6 +123,7 @@ void TDragCustomControl::focusMoved(QWidget* old, QWidget* now) {
   // window taking the focus leaves the window's own focus where it was.
   if (!now || now->window() != window()) return;
   const bool within = now == this || isAncestorOf(now);
+  if (HandleGroup) HandleGroup->SetFocusHolder(within ? now : this);
   if (within == hasFocusWithin_) return;
   hasFocusWithin_ = within;
   if (ActivateOnFocus) return;

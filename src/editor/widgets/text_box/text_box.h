@@ -365,8 +365,10 @@ class TAEHbox : public TDragCustomControl,
   static TAEHbox* dropBoxAt(QPoint global);
   // The drop caret or the caret leaves the box the drag is no longer over.
   void dragLeave();
-  // Whether the box is a cell (at any depth) of a table whose character the
-  // source box has selected: a drop there lands inside the selection.
+  // Whether the box lies (at any depth) inside a control whose character the
+  // source box has selected, a table's cell or a floating frame's page: a
+  // drop there lands inside the selection, and moving the text would delete
+  // the box it goes to.
   bool insideSelectionOf(const TAEHbox& source) const;
   // The page scrolls while a drag comes near its client edges.
   void dragScroll(int x, int y);

@@ -12,6 +12,7 @@
 
 #include "editor/private_messages.h"
 #include "editor/text_attributes.h"
+#include "editor/widgets/text_box/embedded_views.h"
 #include "editor/widgets/text_box/popup_component.h"
 
 #include <QAction>
@@ -108,19 +109,23 @@ void TAEHbox::dragScroll(int x, int y) {
 
 bool TAEHbox::insideSelectionOf(const TAEHbox& source) const {
   if (!source.HasSelection || &source == this) return false;
-  // The widget chain from the box up to the source: the table just under the
-  // source holds the box (through the cell below it), and the table's
-  // character says where.
-  const QWidget* cell = this;
-  const QWidget* table = parentWidget();
-  while (table && table->parentWidget() != &source) {
-    cell = table;
-    table = table->parentWidget();
+  // The widget chain from the box up to the source: the control just under
+  // the source holds the box (a table through the cell below it, a floating
+  // frame through its own page), and that control's character says where.
+  const QWidget* inner = this;
+  const QWidget* control = parentWidget();
+  while (control && control->parentWidget() != &source) {
+    inner = control;
+    control = control->parentWidget();
   }
-  const auto* cellBox = qobject_cast<const TAEHbox*>(cell);
-  TAEHoggetto* object = table && cellBox ? cellBox->CellTable : nullptr;
+  if (!control) return false;
+  TAEHoggetto* object = nullptr;
+  if (const auto* cellBox = qobject_cast<const TAEHbox*>(inner); cellBox && cellBox->CellTable)
+    object = cellBox->CellTable;
+  else if (const auto* view = dynamic_cast<const EmbeddedObjectView*>(control))
+    object = view->DocObject;
   if (!object) return false;
-  const TAEHTextPos at = source.FindObjectPos(table->pos(), *object);
+  const TAEHTextPos at = source.FindObjectPos(control->pos(), *object);
   return at.paragraph >= 0 && !(at < source.GetSelStart()) && at < source.GetSelEnd();
 }
 

@@ -1,0 +1,103 @@
+// SIGTERM (a desktop logout) and SIGINT end the authoring program as its
+// menu's close does, whatever it is doing: in its main loop, in a modal
+// dialog, or still starting with the first start's presentation up (which
+// runs before the main loop: ended there, the program once went on into its
+// main loop with no window left, and stayed). A modified hypertext is saved
+// as "NAME-(EmergencySaving).aeh" first.
+
+#include "document/document_access.h"
+#include "foundation/option_store.h"
+#include "main_form_fixture.h"
+#include "platform/termination_signals.h"
+#include "program_process.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace main_form_testing;
+using testing_support::ProgramHome;
+using testing_support::waitWhileRunning;
+
+QByteArray contentOf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first start on a fresh home shows the quick presentation (a modal
+// window) before the main loop runs. SIGTERM while it is up ends the
+// program.
+TEST(ProgramEnding, SIGTERMAtTheFirstStartEndsItWithThePresentationUp) {
+  ProgramHome home;
+  QProcess program;
+  program.setProcessEnvironment(home.environment());
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUILLORY_PROGRAM), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // The presentation's window reads its place from the settings as it is
+  // made, just before it shows.
+  const QString settings = QDir(home.configDir()).filePath(QStringLiteral("registry_current_user.ini"));
+  ASSERT_TRUE(waitWhileRunning(program, [&] { return contentOf(settings).contains("\\forms\\Fdemo]"); }));
+  ASSERT_EQ(program.state(), QProcess::Running);
+
+  ASSERT_TRUE(testing_support::endsOnSignal(program, SIGTERM)) << "still running after SIGTERM";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+class EndingTest : public MainFormFixture {};
+
+// A modified hypertext and a modal dialog up when the signal comes: the
+// document is saved beside itself at once, the dialog goes and its loop ends,
+// the code that ran it returns, and the window closes after it.
+TEST_F(EndingTest, ASignalInAModalDialogSavesTheDocumentAndEndsTheDialog) {
+  const QString file = folder.filePath(QStringLiteral("lavoro.aeh"));
+  {
+    const aeh::DocumentHandle doc = aeh::MakeDocument();
+    aeh::New(*doc);
+    ASSERT_TRUE(aeh::SaveToFile(*doc, file));
+  }
+  const QByteArray before = contentOf(file);
+  const QString emergency = folder.filePath(QStringLiteral("lavoro-(EmergencySaving).aeh"));
+  auto form = start({file});
+  type(*form, QStringLiteral("da salvare"));
+  // As the program's main has it.
+  platform::TerminationSignals endSignals([&form](int signal) { form->EndOnSignal(signal); });
+  ASSERT_TRUE(endSignals.active());
+
+  QPointer<QDialog> shown;
+  int result = -2;
+  form->ToolDialogHook = [&](QDialog& dialog) {
+    shown = &dialog;
+    // The signal comes while the dialog waits for the author.
+    QTimer::singleShot(0, &dialog, [] { ::kill(::getpid(), SIGTERM); });
+    result = dialog.exec();
+    return result;
+  };
+  QAction* wordCount = form->findChild<QAction*>(QStringLiteral("Wordcount1"));
+  ASSERT_NE(wordCount, nullptr);
+  wordCount->trigger();
+
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_TRUE(form->EndedBySignal());
+  const aeh::DocumentHandle saved = aeh::MakeDocument();
+  ASSERT_TRUE(aeh::LoadFromFile(*saved, emergency));
+  TAEHoggetto* page = aeh::ObjectAt(*saved, 0, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->ContentBytes().indexOf("da salvare"), -1);
+  EXPECT_EQ(contentOf(file), before);
+  // The program's main then closes the window rather than run its loop.
+  form->FinishEndOnSignal();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(script.boxes().empty());
+  letLoopsRunAgain();
+}
+
+} // namespace
