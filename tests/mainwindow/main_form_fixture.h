@@ -10,6 +10,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/main_form.h"
+#include "platform/widgets/ending_loops.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -36,10 +37,7 @@ inline void settle() {
 
 // A window ended by a signal told every event loop to end, and a loop
 // started since returns at once (so would a dialog's): the test's own goes on.
-inline void letLoopsRunAgain() {
-  QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
-  QCoreApplication::exec();
-}
+inline void letLoopsRunAgain() { platform::LetEventLoopsRunAgain(); }
 
 // A stored document of tests/fixtures.
 inline QString fixture(const char* name) {

@@ -6,6 +6,7 @@
 
 #include "program_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,9 +32,11 @@ TEST(ReaderProgram, SIGTERMEndsItWithAMessageOfItsFirstShowUp) {
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(QStringLiteral(QUILLORY_READER_PROGRAM), {broken});
   ASSERT_TRUE(program.waitForStarted(10000));
-  // The reader listens for a second start just before its window shows.
-  const QString listening = home.path(QStringLiteral("runtime/quillory-reader-%1").arg(::getuid()));
-  ASSERT_TRUE(waitWhileRunning(program, [&] { return QFileInfo::exists(listening); }));
+  // The reader listens for a later start (per user and display) just before
+  // its window shows.
+  const QDir runtime(home.path(QStringLiteral("runtime")));
+  const QString listening = QStringLiteral("quillory-reader-%1-*").arg(::getuid());
+  ASSERT_TRUE(waitWhileRunning(program, [&] { return !runtime.entryList({listening}, QDir::System).isEmpty(); }));
 
   ASSERT_TRUE(testing_support::endsOnSignal(program, SIGTERM)) << "still running after SIGTERM";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

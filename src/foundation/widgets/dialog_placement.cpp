@@ -1,5 +1,7 @@
 #include "foundation/widgets/dialog_placement.h"
 
+#include "platform/widgets/ending_loops.h"
+
 #include "foundation/option_store.h"
 
 #include <QDialog>
@@ -48,6 +50,8 @@ class ShowWatcher : public QObject {
 } // namespace
 
 int ExecCentered(QDialog& dialog, const std::function<void()>& shown) {
+  // The program is ending: nobody is there to answer.
+  if (platform::EveryEventLoopEnding()) return QDialog::Rejected;
   dialog.setWindowModality(Qt::ApplicationModal);
   ShowWatcher watcher(dialog, shown);
   QTimer front;

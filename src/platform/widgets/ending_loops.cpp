@@ -3,11 +3,28 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
 
+namespace {
+
+bool ending = false;
+
+} // namespace
+
+bool EveryEventLoopEnding() { return ending; }
+
+void LetEventLoopsRunAgain() {
+  ending = false;
+  // The main loop started afresh forgets that the loops were told to end.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+}
+
 void EndEveryEventLoop() {
+  ending = true;
   // Each close may open or close another window: a bounded number of rounds.
   for (int round = 0; round < 32; ++round) {
     if (QWidget* popup = QApplication::activePopupWidget()) {

@@ -1,5 +1,7 @@
 #include "platform/widgets/message_box_presenter.h"
 
+#include "platform/widgets/ending_loops.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -7,6 +9,8 @@
 namespace platform {
 
 int showMessageBoxOnScreen(const MessageBoxRequest& request) {
+  // The program is ending: nobody is there to answer.
+  if (EveryEventLoopEnding()) return cautiousAnswer(request.buttons);
   QMessageBox box;
   box.setWindowTitle(request.caption);
   box.setText(request.text);

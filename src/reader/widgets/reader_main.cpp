@@ -57,6 +57,16 @@ int main(int argc, char** argv) {
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
 
+  // SIGTERM and SIGINT end the reader as its close does: whatever dialog or
+  // message is up goes and every event loop ends; the window closes once the
+  // code that ran them has returned. A signal that comes before the event
+  // loop runs is taken as soon as it does.
+  bool endedBySignal = false;
+  platform::TerminationSignals endSignals([&endedBySignal](int) {
+    endedBySignal = true;
+    platform::EndEveryEventLoop();
+  });
+
   const QStringList parameters = QCoreApplication::arguments().mid(1);
   const ReaderStart start = readReaderStart(parameters);
   // What writers of the settings store that were killed left behind.
@@ -112,18 +122,13 @@ int main(int argc, char** argv) {
     window = &form;
     // Requests that arrive before the window is up wait for its first show.
     form.PageServer->Start(QCoreApplication::applicationFilePath());
-    // SIGTERM and SIGINT end the reader as its close does: whatever dialog or
-    // message is up goes and every event loop ends; the window closes once
-    // the code that ran them has returned.
-    bool endedBySignal = false;
-    platform::TerminationSignals endSignals([&endedBySignal](int) {
-      endedBySignal = true;
-      platform::EndEveryEventLoop();
-    });
     // The start-file choice runs in the event loop; the window appears with
     // the first document's settings applied.
     QTimer::singleShot(0, &form, [&form] { form.StartUp(); });
-    result = app.exec();
+    // A signal taken while the program was starting (events are processed
+    // on the way) has already ended the loops: the main loop would start
+    // afresh.
+    if (!endedBySignal) result = app.exec();
     if (endedBySignal) form.close();
     window = nullptr;
   }
