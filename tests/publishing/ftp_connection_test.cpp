@@ -413,20 +413,27 @@ TEST(FtpConnectionHostile, AReplyThatNeverEndsIsCutOff) {
   }
 }
 
+// The connection set for the scripted peer (passive, the time-out given in
+// seconds); the test stops it after stopAfterMs, should it never end.
+void talkTo(TQoFtpComm& comm, const peers::ScriptedFtpPeer& peer, int timeoutSeconds, int stopAfterMs,
+            bool& stoppedByTest) {
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetPassive(true);
+  comm.Client()->SetTimeout(timeoutSeconds);
+  QTimer::singleShot(stopAfterMs, &comm, [&comm, &stoppedByTest] {
+    stoppedByTest = true;
+    comm.Abort();
+  });
+}
+
 TEST(FtpConnectionHostile, ADownloadTakesNoMoreThanItsBound) {
   peers::ScriptedFtpPeer peer;
   peer.files["/senza-fine.html"] = "<endless>";
   peer.files["/piccolo.html"] = "<!--VER=3-->";
   TQoFtpComm comm;
-  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
-  comm.Client()->SetPort(peer.port());
-  comm.Client()->SetPassive(true);
-  comm.Client()->SetTimeout(5);
   bool stoppedByTest = false;
-  QTimer::singleShot(8000, &comm, [&] {
-    stoppedByTest = true;
-    comm.Abort();
-  });
+  talkTo(comm, peer, 5, 8000, stoppedByTest);
   QBuffer small;
   ASSERT_TRUE(small.open(QIODevice::ReadWrite));
   EXPECT_EQ(comm.GetToStream(QStringLiteral("/piccolo.html"), &small, 64 * 1024), 226);
@@ -459,15 +466,8 @@ TEST(FtpConnectionHostile, ATransferThatTricklesEndsAfterTheTimeOutWithoutProgre
     peer.listing = "<trickle>";
     peer.trickleTickMs = 100;
     TQoFtpComm comm;
-    comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
-    comm.Client()->SetPort(peer.port());
-    comm.Client()->SetPassive(true);
-    comm.Client()->SetTimeout(1);
     bool stoppedByTest = false;
-    QTimer::singleShot(30000, &comm, [&] {
-      stoppedByTest = true;
-      comm.Abort();
-    });
+    talkTo(comm, peer, 1, 30000, stoppedByTest);
     QBuffer target;
     ASSERT_TRUE(target.open(QIODevice::ReadWrite));
     const int reply = listing ? comm.ListCurrent() : comm.GetToStream(QStringLiteral("/goccia.bin"), &target);
