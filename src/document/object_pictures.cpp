@@ -153,7 +153,7 @@ QString TAEHoggetto::GetDataFile() {
   const QString base = platform::safeBaseName(platform::toUnicode(name, document_->CodePage()));
   // Content still in the document's file that the file no longer holds (cut
   // short, or damaged): the fault is the document's, not the disk's.
-  if (!content_ && contentInFile_) {
+  if (!content_ && contentInFile_ && document_->HasOpenFile()) {
     const BlockPos block = ContentBlockPos();
     if (!document_->FileHoldsBlock(block.position, block.size)) {
       MsgError(QStringLiteral("Il file %1 è danneggiato: non contiene i dati di \"%2\".")
