@@ -263,8 +263,10 @@ function(quillory_test_step suite test)
   if(ARG_NEEDS)
     string(APPEND properties " FIXTURES_REQUIRED ${ARG_NEEDS}")
   endif()
+  # ctest reads the file without the project's policies: no IN_LIST.
   file(WRITE ${step_file}
-       "if(\"${suite}.${test}\" IN_LIST ${suite}_TESTS)\n"
+       "list(FIND ${suite}_TESTS \"${suite}.${test}\" step_found)\n"
+       "if(NOT step_found EQUAL -1)\n"
        "  set_tests_properties(${suite}.${test} PROPERTIES${properties})\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${step_file})
