@@ -155,6 +155,28 @@ bool TAEHtoTxt::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
 
 // --- text files into pages ----------------------------------------------------------
 
+namespace {
+
+// The page markup of a text, with its 0 byte: a paragraph of style 0 for
+// each line, one at least. Made in one piece (no line is copied on its
+// own), so that a file of many short lines costs no more than its markup.
+QByteArray textPageMarkup(std::string_view text) {
+  static constexpr std::string_view head = "<Z S0 >";
+  std::size_t lines = 0;
+  ForEachTextLine(text, [&lines](std::string_view) { ++lines; });
+  QByteArray markup;
+  markup.reserve(static_cast<qsizetype>(text.size() + head.size() * std::max<std::size_t>(lines, 1) + 1));
+  ForEachTextLine(text, [&markup](std::string_view line) {
+    markup += QByteArrayView(head.data(), static_cast<qsizetype>(head.size()));
+    AppendHtmlEscapedTabs(markup, line);
+  });
+  if (lines == 0) markup += QByteArrayView(head.data(), static_cast<qsizetype>(head.size()));
+  markup += '\0';
+  return markup;
+}
+
+} // namespace
+
 int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
   BeginRun();
   FClipboardMode = false;
@@ -165,20 +187,19 @@ int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
   const int count = static_cast<int>(Files.size());
   for (int i = 0; i < count; ++i) {
     if (!Progress(i, count, 1)) break;
-    TextFileLines read;
-    if (!ReadTextFileLines(Files[i], CodePage(), read)) {
+    TextFileText read;
+    if (!ReadTextFile(Files[i], CodePage(), read)) {
       unreadable.append(Files[i]);
       LeaveOut(Files[i], QFileInfo::exists(Files[i]) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
     lossy = lossy || read.lossy;
     if (read.lostChars > 0) LoseChars(Files[i], read.lostChars);
-    std::string markup;
-    for (const std::string& line : read.lines) markup += "<Z S0 >" + EscapeTextLine(line);
-    if (markup.rfind("<Z S", 0) != 0) markup.insert(0, "<Z S0 >");
+    const QByteArray markup = textPageMarkup(read.text);
+    read.text = std::string();
     TAEHtesto* page = NewImportPage();
     if (!page) break;
-    page->SetContent(QByteArray(markup.data(), static_cast<qsizetype>(markup.size())) + QByteArray(1, '\0'));
+    page->SetContent(markup);
     if (first < 0) first = page->Index();
   }
   if (!unreadable.isEmpty())

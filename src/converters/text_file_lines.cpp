@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isAscii(const QByteArray& bytes) {
+bool isAscii(QByteArrayView bytes) {
   for (const char c : bytes) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
@@ -20,45 +20,62 @@ bool isAscii(const QByteArray& bytes) {
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  ForEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
-TextFileLines TextLinesOfBytes(const QByteArray& bytes, int codePage) {
-  TextFileLines result;
-  QByteArray data = bytes;
-  const bool bom = data.startsWith("\xEF\xBB\xBF");
-  if (bom) data.remove(0, 3);
+TextFileText TextOfBytes(const QByteArray& bytes, int codePage) {
+  TextFileText result;
+  const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const QByteArrayView data(bytes.constData() + skip, bytes.size() - skip);
   if (!isAscii(data)) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(data);
     if (!utf8.hasError()) {
-      const std::string converted = platform::fromUnicode(text, codePage, &result.lossy);
+      result.text = platform::fromUnicode(text, codePage, &result.lossy);
       // Each character the code page lacks is one "?" more than the text had.
       if (result.lossy)
-        result.lostChars = static_cast<int>(std::count(converted.begin(), converted.end(), '?') - text.count(QLatin1Char('?')));
-      result.lines = SplitTextLines(converted);
+        result.lostChars =
+            static_cast<int>(std::count(result.text.begin(), result.text.end(), '?') - text.count(QLatin1Char('?')));
       return result;
     }
   }
-  result.lines = SplitTextLines(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+  result.text.assign(data.constData(), static_cast<std::size_t>(data.size()));
   return result;
 }
 
-bool ReadTextFileLines(const QString& fileName, int codePage, TextFileLines& result) {
+TextFileLines TextLinesOfBytes(const QByteArray& bytes, int codePage) {
+  TextFileText read = TextOfBytes(bytes, codePage);
+  TextFileLines result;
+  result.lines = SplitTextLines(read.text);
+  result.lossy = read.lossy;
+  result.lostChars = read.lostChars;
+  return result;
+}
+
+namespace {
+
+// The file's bytes; false when it cannot be read.
+bool readBytes(const QString& fileName, QByteArray& bytes) {
   if (QFileInfo(fileName).isDir()) return false;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
+  bytes = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+bool ReadTextFile(const QString& fileName, int codePage, TextFileText& result) {
+  QByteArray bytes;
+  if (!readBytes(fileName, bytes)) return false;
+  result = TextOfBytes(bytes, codePage);
+  return true;
+}
+
+bool ReadTextFileLines(const QString& fileName, int codePage, TextFileLines& result) {
+  QByteArray bytes;
+  if (!readBytes(fileName, bytes)) return false;
   result = TextLinesOfBytes(bytes, codePage);
   return true;
 }

@@ -9,7 +9,15 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A text file's bytes in the code page, whole.
+struct TextFileText {
+  std::string text;
+  bool lossy = false;  // characters of a UTF-8 file that the code page lacks became "?"
+  int lostChars = 0;   // how many
+};
 
 struct TextFileLines {
   std::vector<std::string> lines;
@@ -18,8 +26,25 @@ struct TextFileLines {
 };
 
 // False when the file cannot be read (missing, a folder, no permission).
+bool ReadTextFile(const QString& fileName, int codePage, TextFileText& result);
+TextFileText TextOfBytes(const QByteArray& bytes, int codePage);
 bool ReadTextFileLines(const QString& fileName, int codePage, TextFileLines& result);
 // The same over bytes already read.
 TextFileLines TextLinesOfBytes(const QByteArray& bytes, int codePage);
 // Splits code-page text at CR LF, LF and CR.
 std::vector<std::string> SplitTextLines(std::string_view text);
+
+// Calls line(view) for each line of the text, as SplitTextLines splits it,
+// without copying a line.
+template <class LineFunction>
+void ForEachTextLine(std::string_view text, LineFunction&& line) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    line(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) line(text.substr(start));
+}

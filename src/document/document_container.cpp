@@ -774,6 +774,12 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   return name;
 }
 
+bool TAEHset::FileHoldsBlock(std::int64_t absolutePos, std::int64_t size) const {
+  if (!openFile_ || !openFile_->isOpen() || absolutePos < 0 || size < 0) return false;
+  const std::int64_t fileSize = QFileInfo(openFile_->fileName()).size();
+  return absolutePos <= fileSize && size <= fileSize - absolutePos;
+}
+
 bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteArray& out) const {
   out.clear();
   if (!openFile_ || !openFile_->isOpen() || absolutePos < 0 || size < 0) return false;
@@ -786,11 +792,8 @@ bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteAr
 }
 
 PieceCopy TAEHset::CopyFileBlock(std::int64_t absolutePos, std::int64_t size, QIODevice& out) const {
-  PieceCopy copy;
-  if (!openFile_ || !openFile_->isOpen() || absolutePos < 0 || size < 0) return copy;
   // The file may have changed under us: check the block against its size now.
-  const std::int64_t fileSize = QFileInfo(openFile_->fileName()).size();
-  if (absolutePos > fileSize || size > fileSize - absolutePos) return copy;
+  if (!FileHoldsBlock(absolutePos, size)) return PieceCopy();
   return CopyFileBytes(*openFile_, absolutePos, size, out);
 }
 

@@ -269,6 +269,9 @@ class TAEHset : public QObject {
   // memory whole. Not ok when there is no open file or the block lies outside
   // it, or the copy fails.
   PieceCopy CopyFileBlock(std::int64_t absolutePos, std::int64_t size, QIODevice& out) const;
+  // Whether the open document file holds the whole block now (a file cut
+  // short after it was opened, or before, lacks the blocks past its end).
+  bool FileHoldsBlock(std::int64_t absolutePos, std::int64_t size) const;
   std::int64_t DataAreaStart() const { return dataAreaStart_; }
 
  private:

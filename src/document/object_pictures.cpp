@@ -151,6 +151,16 @@ QString TAEHoggetto::GetDataFile() {
   // The name comes from the document: only its last component is used, so a
   // record cannot make us write outside the temporary folder.
   const QString base = platform::safeBaseName(platform::toUnicode(name, document_->CodePage()));
+  // Content still in the document's file that the file no longer holds (cut
+  // short, or damaged): the fault is the document's, not the disk's.
+  if (!content_ && contentInFile_ && document_->HasOpenFile()) {
+    const BlockPos block = ContentBlockPos();
+    if (!document_->FileHoldsBlock(block.position, block.size)) {
+      MsgError(QStringLiteral("Il file %1 è danneggiato: non contiene i dati di \"%2\".")
+                   .arg(QDir::toNativeSeparators(document_->AEHFileName()), base));
+      return {};
+    }
+  }
   const QString target = document_->UniqueTempFileName(base);
   if (target.isEmpty() || !platform::isInsideFolder(target, document_->TempFolder()) || !SaveDataToFile(target)) {
     MsgError(QStringLiteral("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: ") +

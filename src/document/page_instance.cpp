@@ -26,6 +26,7 @@
 #include "foundation/program_role.h"
 #include "foundation/support_address.h"
 #include "foundation/text_utils.h"
+#include "platform/code_page.h"
 
 #include <QIODevice>
 #include <cstdint>
@@ -86,6 +87,32 @@ void rewriteMarker(QByteArray& text, std::size_t at, int kind, int index) {
   RewriteObjectMarker(text.data() + at, static_cast<std::uint32_t>(MakeRef(kind, index)));
 }
 
+// The table nesting depth of each marker of the text (1 for a table in the
+// page itself, 0 for any other object, and for a table nested past
+// MaxShownTableNesting that depth): a table's cells follow its marker, each
+// up to its "<T>" (none when "<@>" follows), as many as its rows and columns.
+std::vector<int> tableDepths(const QByteArray& text, const std::vector<TextMarker>& markers, const TAEHset* doc) {
+  std::vector<int> depths(markers.size(), 0);
+  std::vector<int> open;  // the cells still to come of each table around
+  qsizetype nextCell = text.indexOf("<T>");  // the first cell end not yet counted
+  const auto closeCellsBefore = [&](qsizetype end) {
+    for (; nextCell >= 0 && nextCell < end; nextCell = text.indexOf("<T>", nextCell + 3))
+      if (!open.empty() && --open.back() <= 0) open.pop_back();
+  };
+  const int tableKind = KindOrdinal(TOggettiHel::tabellaHtml);
+  for (std::size_t i = 0; i < markers.size(); ++i) {
+    const auto& [at, kind, index] = markers[i];
+    closeCellsBefore(static_cast<qsizetype>(at));
+    const TAEHoggetto* table = kind == tableKind && doc ? aeh::ObjectAt(*doc, kind, index) : nullptr;
+    if (!table) continue;
+    depths[i] = static_cast<int>(open.size()) + 1;
+    const int cells = table->Record().u8(rec::table::Rows) * table->Record().u8(rec::table::Columns);
+    if (cells > 0 && !text.mid(static_cast<qsizetype>(at + ObjectMarkerLength), 3).startsWith("<@>"))
+      open.push_back(cells);
+  }
+  return depths;
+}
+
 void blankMarker(QByteArray& text, std::size_t at, char filler) {
   std::memset(text.data() + at, filler, ObjectMarkerLength);
 }
@@ -131,8 +158,18 @@ struct Binder {
     QByteArray* text = instance.MemoryContent();
     if (!text) return;
     TAEHset* doc = instance.Document();
-    for (const auto& [at, kind, index] : markersIn(*text, PageTextFormat(instance))) {
+    const std::vector<TextMarker> markers = markersIn(*text, PageTextFormat(instance));
+    const std::vector<int> depths = tableDepths(*text, markers, doc);
+    bool tooDeep = false;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+      const auto& [at, kind, index] = markers[i];
       if (!KindHas(kind, KindFlag::BoundInInstance)) continue;
+      // A table nested too deep is left unbound, as the text box would
+      // drop it: no copy and no view is made for it, however many there are.
+      if (depths[i] > TAEHtesto::MaxShownTableNesting) {
+        tooDeep = true;
+        continue;
+      }
       TAEHoggetto* original = doc ? aeh::ObjectAt(*doc, kind, index) : nullptr;
       // The reader binds every object it finds, deleted ones too, and leaves
       // the marker of one it cannot find as it stands.
@@ -152,6 +189,11 @@ struct Binder {
         rewriteMarker(*text, at, EmbeddedKindByte, static_cast<int>(top.EmbeddedCopies.size() - 1));
       }
     }
+    if (tooDeep)
+      MsgWarning(QStringLiteral("La pagina \"%1\" contiene tabelle annidate in più di %2 livelli: quelle più "
+                                "interne non sono mostrate.")
+                     .arg(platform::toUnicode(instance.GetName(), doc ? aeh::CodePage(*doc) : 1252))
+                     .arg(TAEHtesto::MaxShownTableNesting));
   }
 };
 

@@ -13,6 +13,10 @@
 
 class TAEHtesto : public TAEHoggetto {
  public:
+  // How deep tables may nest in a page and still be shown: an instance
+  // binds no table nested deeper (the text box would refuse it), and says so.
+  static constexpr int MaxShownTableNesting = 8;
+
   TAEHtesto();
   ~TAEHtesto() override;
 

@@ -199,14 +199,10 @@ std::string CharToEntity(char c, bool keepEightBitChars) {
 std::string HtmlEscapeTabs(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\t')
-      out += "        ";
-    else
-      appendEscaped(out, c);
-  }
+  AppendHtmlEscapedTabs(out, text);
   return out;
 }
+
 
 std::string EscapeAmpersands(const std::string& text) {
   std::string out;

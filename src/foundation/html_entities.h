@@ -46,6 +46,25 @@ std::string EntitiesToBrackets(const std::string& text);
 std::string CharToEntity(char c, bool keepEightBitChars);
 // "&" -> "&#38;", "<" -> "&lt;", ">" -> "&gt;", a tab -> eight blanks.
 std::string HtmlEscapeTabs(const std::string& text);
+// The same, appended to out (a std::string or a QByteArray).
+template <class Bytes>
+void AppendHtmlEscapedTabs(Bytes& out, std::string_view text) {
+  std::size_t plain = 0;  // the start of the characters that stay as they are
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* escaped = nullptr;
+    switch (text[i]) {
+      case '\t': escaped = "        "; break;
+      case '&': escaped = "&#38;"; break;
+      case '<': escaped = "&lt;"; break;
+      case '>': escaped = "&gt;"; break;
+      default: continue;
+    }
+    out.append(text.data() + plain, i - plain);
+    out += escaped;
+    plain = i + 1;
+  }
+  out.append(text.data() + plain, text.size() - plain);
+}
 // "&" -> "&#38;".
 std::string EscapeAmpersands(const std::string& text);
 // "'" -> "&#180;".

@@ -1,4 +1,3 @@
-#include <chrono>
 #include "installer/installed_files.h"
 
 #include "foundation/descriptor_copy.h"
@@ -294,9 +293,7 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
   outcomes.reserve(pending_.size());
   if (pending_.empty())
     return outcomes;
-  auto A0=std::chrono::steady_clock::now();
   waitForWriters(false);
-  auto A1=std::chrono::steady_clock::now();
   // One sync of the file system for the batch (more than one file system:
   // one for each); every byte of every file is on the disk before any of
   // them has a name.
@@ -312,7 +309,6 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
     if (!known)
       named_.emplace_back(file.device, QFile::encodeName(QFileInfo(file.target).absolutePath()));
   }
-  auto A2=std::chrono::steady_clock::now();
   QSet<QString> namedNow;
   for (const Pending& file : pending_) {
     Outcome outcome;
@@ -325,14 +321,10 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
     outcomes.push_back(outcome);
   }
   closeAll();
-  auto A3=std::chrono::steady_clock::now();
-  if (getenv("PHASES")) fprintf(stderr, "   batch %zu wait %.1f sync %.1f name %.1f\n", outcomes.size(), std::chrono::duration<double>(A1-A0).count()*1000, std::chrono::duration<double>(A2-A1).count()*1000, std::chrono::duration<double>(A3-A2).count()*1000);
   return outcomes;
 }
 
 bool InstalledFiles::SyncNames() {
-  auto A0=std::chrono::steady_clock::now();
-  struct P { std::chrono::steady_clock::time_point a; ~P(){ if (getenv("PHASES")) fprintf(stderr, "   syncnames %.1f\n", std::chrono::duration<double>(std::chrono::steady_clock::now()-a).count()*1000);} } pp{A0};
   bool synced = true;
   for (const auto& [device, folder] : named_) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -45,6 +45,9 @@ FtpClient::FtpClient(QObject* parent) : QObject(parent), FStep(Step::Idle) {
   FTimer = new QTimer(this);
   FTimer->setSingleShot(true);
   connect(FTimer, &QTimer::timeout, this, &FtpClient::onTimeout);
+  FProgressTimer = new QTimer(this);
+  FProgressTimer->setSingleShot(true);
+  connect(FProgressTimer, &QTimer::timeout, this, &FtpClient::onNoProgress);
 }
 
 FtpClient::~FtpClient() {
@@ -94,6 +97,12 @@ bool FtpClient::startRequest(FtpRequest request, bool needsSession) {
   FTransferStarted = false;
   FTransferred = 0;
   FPendingWrite.clear();
+  FStoppedBy = FtpStop::None;
+  FProgressMark = 0;
+  // A listing or download is timed by its progress from its start: a server
+  // that keeps the control connection busy without sending data is stopped
+  // as one that trickles it.
+  if (request == FtpRequest::List || request == FtpRequest::Get) FProgressTimer->start(effectiveTimeoutMs());
   touch();
   return true;
 }
@@ -218,6 +227,7 @@ void FtpClient::Abort() {
   FRequest = FtpRequest::None;
   FStep = Step::Idle;
   FTimer->stop();
+  FProgressTimer->stop();
   closeAll();
   FStatusCode = 0;
   FLastResponse = QStringLiteral("Interrotto");
@@ -442,6 +452,7 @@ void FtpClient::onDataReadyRead() {
     return;
   }
   if (FRequest == FtpRequest::Get && FMaxReceiveBytes > 0 && FTransferred + bytes.size() > FMaxReceiveBytes) {
+    FStoppedBy = FtpStop::SizeLimit;
     fail(QStringLiteral("Il file sul server è più grande del previsto"));
     return;
   }
@@ -450,7 +461,22 @@ void FtpClient::onDataReadyRead() {
     return;
   }
   FTransferred += bytes.size();
+  markProgress();
   if (OnProgress) OnProgress(FTransferred);
+}
+
+void FtpClient::markProgress() {
+  if (FTransferred - FProgressMark < ProgressStepBytes) return;
+  FProgressMark = FTransferred;
+  FProgressTimer->start(effectiveTimeoutMs());
+}
+
+void FtpClient::onNoProgress() {
+  if (FRequest != FtpRequest::List && FRequest != FtpRequest::Get) return;
+  FStoppedBy = FtpStop::NoProgress;
+  fail(QStringLiteral("Timeout: il trasferimento non procede (meno di %1 byte in %2 secondi)")
+           .arg(ProgressStepBytes)
+           .arg(effectiveTimeoutMs() / 1000));
 }
 
 void FtpClient::sendMoreData() {
@@ -492,6 +518,8 @@ void FtpClient::onDataClosed() {
   if (FData->bytesAvailable() > 0) onDataReadyRead();
   if (FRequest == FtpRequest::None) return;
   FDataDone = true;
+  // The data is whole: what is left is the final reply, timed as any.
+  FProgressTimer->stop();
   checkTransferEnd();
 }
 
@@ -526,6 +554,7 @@ void FtpClient::finish(int statusCode, const QString& errorMessage) {
   FRequest = FtpRequest::None;
   FStep = Step::Idle;
   FTimer->stop();
+  FProgressTimer->stop();
   closeData();
   if (request != FtpRequest::None && OnRequestDone) OnRequestDone(request, statusCode);
 }

@@ -17,7 +17,11 @@
 // does a server that keeps talking hold it: a reply must be whole within
 // Timeout seconds of its first bytes and within the reader's bounds of lines
 // and bytes (FtpReplyReader), and a download within the bytes the caller
-// expects (MaxReceiveBytes).
+// expects (MaxReceiveBytes). Nor a server that sends a download a byte at a
+// time: a listing or a download must bring ProgressStepBytes (or its end)
+// in every Timeout seconds from its start, or it ends with
+// ReplyNetworkError too. StoppedBy() tells which of these two bounds ended
+// the last request.
 //
 // Text on the wire is UTF-8 (paths in commands, listing lines are decoded by
 // whoever reads them). A reply address in PASV is not trusted: the data
@@ -36,6 +40,13 @@ class QIODevice;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
+
+// The bound of the client that ended a request, if one did.
+enum class FtpStop {
+  None,
+  SizeLimit,   // the download passed MaxReceiveBytes
+  NoProgress,  // less than ProgressStepBytes in Timeout seconds
+};
 
 enum class FtpRequest {
   None,
@@ -61,6 +72,8 @@ public:
   static constexpr int ReplyNetworkError = -6;  // no connection, lost, time-out
   static constexpr int ReplyNotStarted = -1;    // a request could not start
   static constexpr int DefaultTimeoutSeconds = 30;
+  // What a listing or download must bring in every Timeout seconds.
+  static constexpr qint64 ProgressStepBytes = 1024;
 
   explicit FtpClient(QObject* parent = nullptr);
   ~FtpClient() override;
@@ -98,6 +111,7 @@ public:
   // The last reply line of the server (or the client's own text).
   QString LastResponse() const { return FLastResponse; }
   QString ErrorMessage() const { return FErrorMessage; }
+  FtpStop StoppedBy() const { return FStoppedBy; }
   // The folder of the last Pwd, unquoted.
   QString DirResult() const { return FDirResult; }
   bool Connected() const;
@@ -152,6 +166,8 @@ private:
   void sendMoreData();
   void checkTransferEnd();
   void onTimeout();
+  void onNoProgress();
+  void markProgress();
   void touch();
   void finish(int statusCode, const QString& errorMessage = QString());
   void fail(const QString& message);
@@ -185,6 +201,9 @@ private:
   QTcpSocket* FData = nullptr;
   QTcpServer* FListener = nullptr;
   QTimer* FTimer = nullptr;
+  QTimer* FProgressTimer = nullptr;  // runs while a listing or download waits for its next step
+  qint64 FProgressMark = 0;          // the bytes moved when the last step was reached
+  FtpStop FStoppedBy = FtpStop::None;
   FtpReplyReader FReplies;
   bool FTransferReplyDone = false;  // 226/250 (or an error) after the transfer
   int FTransferReplyCode = 0;

@@ -168,6 +168,36 @@ TEST_F(ImportDriverTest, ATextFileCountsTheLettersItsPagesLost) {
   EXPECT_NE(ContentText(*page(0)).find("perch\xE9? ??"), std::string::npos) << ContentText(*page(0));
 }
 
+// Large text files (smaller cousins of those the text import benchmark
+// reads): every line is a paragraph of its own, whatever the line ends, and
+// a line without end is one paragraph holding the whole line.
+TEST_F(ImportDriverTest, ManyLinesAndOneLongLineBecomeTheirParagraphs) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    std::string markup;
+  };
+  const std::string words = QByteArray("parola <b> & ").repeated(25'000).toStdString();
+  const std::string escaped = QByteArray("parola &lt;b&gt; &#38; ").repeated(25'000).toStdString();
+  std::string emptyParagraphs;
+  for (int i = 0; i < 50'000; ++i) emptyParagraphs += "<Z S0 >";
+  const Case cases[] = {
+      {"50,000 empty lines", QByteArray(50'000, '\n'), emptyParagraphs},
+      {"every line end", QByteArray("\r\n\r\r\n\nx"), "<Z S0 ><Z S0 ><Z S0 ><Z S0 ><Z S0 >x"},
+      {"one line of 325,000 bytes", QByteArray::fromStdString(words), "<Z S0 >" + escaped},
+  };
+  int slot = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportOutcome outcome = run(ImportFormat::Text, {write(QStringLiteral("grande.txt"), c.file)});
+    ASSERT_EQ(outcome.NewPages, std::vector<int>{slot});
+    const std::string content = ContentText(*page(slot));
+    EXPECT_EQ(content.size(), c.markup.size());
+    EXPECT_TRUE(content == c.markup) << content.substr(0, 80);
+    ++slot;
+  }
+}
+
 TEST_F(ImportDriverTest, AnRtfImportWithHeadingsIndexesItsPagesOnThePageShown) {
   addPage(doc, "<Z S0 >Pagina aperta");
   window.shownPage = 0;

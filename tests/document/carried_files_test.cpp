@@ -258,6 +258,55 @@ TEST(CarriedFiles, ACarriedFileGoesOutToTheTemporaryFolderInPieces) {
   EXPECT_EQ(file->ExternalPath(), out);
 }
 
+// A hypertext cut short (a copy broken off, a disk that filled up): at every
+// cut point either it does not open, or the carried file it no longer holds
+// is reported as missing from the damaged file the author opened, never as a
+// full disk naming a temporary file; nothing is left in the temporary folder.
+TEST(CarriedFiles, AHypertextCutShortSaysItIsDamaged) {
+  QTemporaryDir dir;
+  const QByteArray bytes = pattern(2 * Piece + 9);
+  const QString whole = dir.filePath("intero.aeh");
+  savedWithCarriedFile(dir, whole, bytes);
+  const QByteArray saved = carriedBytes(whole);
+  const qint64 size = saved.size();
+  int reported = 0;
+  // The last cut is made after the file was opened.
+  for (const qint64 cut : {size - 1, size - 9, size - bytes.size() / 2, size - bytes.size() + 1, size / 2, size / 4,
+                           qint64{-1}}) {
+    SCOPED_TRACE(cut);
+    const QString path = dir.filePath(QStringLiteral("troncato.aeh"));
+    QFile::remove(path);
+    ASSERT_TRUE(fixtures::writeBytes(path, cut < 0 ? saved : saved.left(cut)));
+    testing_support::MessageScript script;
+    aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    const bool opened = aeh::LoadFromFile(doc, path);
+    if (cut < 0) {
+      ASSERT_TRUE(opened);
+      QFile file(path);
+      ASSERT_TRUE(file.resize(size - 100));
+    }
+    TAEHoggetto* file = opened ? aeh::ObjectAt(doc, FileKind, 0) : nullptr;
+    if (file && !file->IsDeleted()) {
+      const QString folder = aeh::TempFolder(doc);
+      const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+      const QString out = file->GetDataFile();
+      if (out.isEmpty()) {
+        ASSERT_EQ(script.boxes().size(), 1u);
+        EXPECT_EQ(script.boxes()[0].text,
+                  QStringLiteral("Il file %1 è danneggiato: non contiene i dati di \"filmato.bin\".").arg(path));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        ++reported;
+      } else {
+        EXPECT_TRUE(carriedBytes(out) == bytes);
+      }
+    }
+    for (const platform::MessageBoxRequest& box : script.boxes())
+      EXPECT_FALSE(box.text.contains(QStringLiteral("spazio su HD"))) << box.text.toStdString();
+  }
+  EXPECT_GE(reported, 2);
+}
+
 // A file added to a document is copied in in pieces; stopped half-way, the
 // user is told, no object is made and nothing is left in the temporary
 // folder.

@@ -3,6 +3,7 @@
 // that resolves to document objects again, and a page kept closed by its
 // password is never stored over.
 
+#include "document/document_access.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -15,7 +16,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -181,6 +184,73 @@ class PageInstanceTest : public ::testing::Test {
   TAEHoggetto* goneInstance = nullptr;
   TAEHoggetto* headerPic = nullptr;
 };
+
+// Tables nested without end (a generated hypertext of thousands): the
+// instance binds those the text box can show, MaxShownTableNesting deep, and
+// no deeper one (no copy, no view), and tells the author once; tables side by
+// side, each with one nested in it, are all bound.
+TEST(PageInstanceTables, TablesNestedTooDeepAreNotBoundAndTheAuthorIsTold) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    int chains;  // tables side by side, each the top of a nesting
+    int depth;   // tables in each nesting
+    std::size_t bound;
+    bool told;
+  };
+  const int limit = TAEHtesto::MaxShownTableNesting;
+  const Case cases[] = {
+      {"as deep as shown", 1, limit, std::size_t(limit), false},
+      {"one deeper", 1, limit + 1, std::size_t(limit), true},
+      {"two thousand deep", 1, 2000, std::size_t(limit), true},
+      {"thirty side by side, two deep each", 30, 2, 60, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QStringLiteral("tabelle.aeh"));
+    {
+      aeh::DocumentHandle handle = aeh::MakeDocument();
+      TAEHset& doc = *handle;
+      aeh::New(doc);
+      std::string text;
+      for (int chain = 0; chain < c.chains; ++chain) {
+        for (int level = 0; level < c.depth; ++level) {
+          TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
+          table->Record().setU8(rec::table::Rows, 1);
+          table->Record().setU8(rec::table::Columns, 1);
+          text += marker(table->GetRef()) + "<Z S0 >";
+        }
+        text += "x" + std::string(3 * static_cast<std::size_t>(c.depth), ' ');
+        for (int level = 0; level < c.depth; ++level) text.replace(text.size() - 3 * (level + 1), 3, "<T>");
+        text += "<Z S0 >";
+      }
+      TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Annidate");
+      setMarkup(page, text);
+      ASSERT_TRUE(aeh::SaveToFile(doc, path));
+    }
+    aeh::DocumentHandle handle = aeh::MakeDocument();
+    TAEHset& doc = *handle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, path));
+    testing_support::MessageScript boxes;
+    TAEHoggetto* page = nullptr;
+    for (int i = 0; i < aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)); ++i)
+      if (TAEHoggetto* p = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), i); p && p->GetName() == "Annidate") page = p;
+    ASSERT_NE(page, nullptr);
+    std::unique_ptr<TAEHtesto> instance = page->NewTesto(0, nullptr, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->EmbeddedCopies.size(), c.bound);
+    if (c.told) {
+      ASSERT_EQ(boxes.boxes().size(), 1u);
+      EXPECT_EQ(boxes.boxes()[0].text,
+                QStringLiteral("La pagina \"Annidate\" contiene tabelle annidate in più di %1 livelli: quelle più "
+                               "interne non sono mostrate.")
+                    .arg(limit));
+    } else {
+      EXPECT_TRUE(boxes.boxes().empty());
+    }
+    QFile::remove(path);
+  }
+}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The web and mail senders against real peers on the loopback address: what
 // reaches the servers, when the completion event runs, and the boxes shown.
 
+#include "editor/senders/http_exchange.h"
 #include "editor/senders/mail_settings.h"
 #include "editor/senders/mail_thread.h"
 #include "editor/senders/web_thread.h"
@@ -184,35 +185,47 @@ TEST(WebThread, ASilentServerIsReportedOnceForAGet) {
 }
 
 // Only the status of a reply is used: a body of 256 MB, whether it answers
-// the request at once or after a redirect, is never read to its end; what
-// the sender took from the connection stays far below it.
+// the request at once or after a redirect, and whatever its status (Qt
+// Network reads the whole body of a 401 before it tells anything), is never
+// read: the sender holds no more than the head of each answer, and what the
+// connections took from the server stays far below the body (the system's
+// socket buffers).
 TEST(WebThread, ALargeReplyBodyIsNotRead) {
   testing_support::MessageScript boxes;
   struct Case {
     const char* name;
     const char* path;
     bool post;
+    int status;
   };
-  for (const Case& c : {Case{"a GET", "/grande", false}, Case{"a POST", "/grande", true},
-                        Case{"a GET redirected", "/vecchio", false}}) {
+  for (const Case& c : {Case{"a GET", "/grande", false, 200}, Case{"a POST", "/grande", true, 200},
+                        Case{"a GET redirected", "/vecchio", false, 200}, Case{"a POST refused", "/grande", true, 401},
+                        Case{"a GET refused", "/grande", false, 401}, Case{"a POST failing", "/grande", true, 500}}) {
     SCOPED_TRACE(c.name);
     HttpServer server;
     server.bodyBytes = qint64{256} << 20;
+    server.statusOf[c.post ? "POST" : "GET"] = c.status;
     server.redirectPath = "/vecchio";
     server.redirectTarget = "/grande";
     int completions = 0;
     int status = -1;
+    qint64 held = -1;
     QPointer<TQoWebThread> thread = TQoWebThread::Create(
         server.address(QString::fromLatin1(c.path)), c.post ? std::make_unique<QByteArray>("a=1\r\n") : nullptr,
-        [&](QObject* sender) {
-          ++completions;
-          status = qobject_cast<TQoWebThread*>(sender)->Status();
-        });
+        [&](QObject*) { ++completions; });
+    QObject::connect(thread, &TQoWebThread::finished, [&] {
+      status = thread->Status();
+      held = thread->BytesRead();
+    });
     ASSERT_TRUE(waitUntilGone(thread));
-    EXPECT_EQ(completions, 1);
-    EXPECT_EQ(status, 200);
+    EXPECT_EQ(completions, c.status == 200 ? 1 : 0);
+    EXPECT_EQ(status, c.status);
     ASSERT_FALSE(server.requests.isEmpty());
     EXPECT_EQ(server.requests.last().path, "/grande");
+    EXPECT_EQ(server.requests.last().method, c.post ? "POST" : "GET");
+    // The heads of the HEAD, the redirect and the answer, each within its bound.
+    EXPECT_GT(held, 0);
+    EXPECT_LE(held, 3 * HttpExchange::MaxHeadBytes);
     EXPECT_LT(server.bytesTaken, qint64{32} << 20);
   }
 }

@@ -413,20 +413,27 @@ TEST(FtpConnectionHostile, AReplyThatNeverEndsIsCutOff) {
   }
 }
 
+// The connection set for the scripted peer (passive, the time-out given in
+// seconds); the test stops it after stopAfterMs, should it never end.
+void talkTo(TQoFtpComm& comm, const peers::ScriptedFtpPeer& peer, int timeoutSeconds, int stopAfterMs,
+            bool& stoppedByTest) {
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetPassive(true);
+  comm.Client()->SetTimeout(timeoutSeconds);
+  QTimer::singleShot(stopAfterMs, &comm, [&comm, &stoppedByTest] {
+    stoppedByTest = true;
+    comm.Abort();
+  });
+}
+
 TEST(FtpConnectionHostile, ADownloadTakesNoMoreThanItsBound) {
   peers::ScriptedFtpPeer peer;
   peer.files["/senza-fine.html"] = "<endless>";
   peer.files["/piccolo.html"] = "<!--VER=3-->";
   TQoFtpComm comm;
-  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
-  comm.Client()->SetPort(peer.port());
-  comm.Client()->SetPassive(true);
-  comm.Client()->SetTimeout(5);
   bool stoppedByTest = false;
-  QTimer::singleShot(8000, &comm, [&] {
-    stoppedByTest = true;
-    comm.Abort();
-  });
+  talkTo(comm, peer, 5, 8000, stoppedByTest);
   QBuffer small;
   ASSERT_TRUE(small.open(QIODevice::ReadWrite));
   EXPECT_EQ(comm.GetToStream(QStringLiteral("/piccolo.html"), &small, 64 * 1024), 226);
@@ -442,8 +449,36 @@ TEST(FtpConnectionHostile, ADownloadTakesNoMoreThanItsBound) {
   EXPECT_LE(endless.size(), 64 * 1024);
   EXPECT_GT(peer.endlessBytesSent, 64 * 1024);
   EXPECT_EQ(comm.StatusText(), QStringLiteral("Il file sul server è più grande del previsto"));
+  EXPECT_EQ(comm.Client()->StoppedBy(), FtpStop::SizeLimit);
   // The bound was for that transfer only.
   EXPECT_EQ(comm.Client()->MaxReceiveBytes(), 0);
+}
+
+// A server that sends a byte now and then is never silent for long, but
+// makes no progress: a download or a listing that brings less than a step in
+// the time-out ends, without any bound of size, and what it brought stays
+// in the stream of the caller (who throws it away).
+TEST(FtpConnectionHostile, ATransferThatTricklesEndsAfterTheTimeOutWithoutProgress) {
+  for (const bool listing : {false, true}) {
+    SCOPED_TRACE(listing ? "a listing" : "a download");
+    peers::ScriptedFtpPeer peer;
+    peer.files["/goccia.bin"] = "<trickle>";
+    peer.listing = "<trickle>";
+    peer.trickleTickMs = 100;
+    TQoFtpComm comm;
+    bool stoppedByTest = false;
+    talkTo(comm, peer, 1, 30000, stoppedByTest);
+    QBuffer target;
+    ASSERT_TRUE(target.open(QIODevice::ReadWrite));
+    const int reply = listing ? comm.ListCurrent() : comm.GetToStream(QStringLiteral("/goccia.bin"), &target);
+    EXPECT_FALSE(stoppedByTest);
+    EXPECT_EQ(reply, FtpClient::ReplyNetworkError);
+    EXPECT_EQ(comm.Client()->StoppedBy(), FtpStop::NoProgress);
+    EXPECT_EQ(comm.StatusText(),
+              QStringLiteral("Timeout: il trasferimento non procede (meno di 1024 byte in 1 secondi)"));
+    EXPECT_LT(listing ? comm.Client()->ListStream()->size() : target.size(), FtpClient::ProgressStepBytes);
+    EXPECT_FALSE(comm.Busy());
+  }
 }
 
 } // namespace

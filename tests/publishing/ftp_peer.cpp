@@ -163,6 +163,11 @@ void ScriptedFtpPeer::serve(QTcpSocket* socket) {
         socket->flush();
         if (data_.hasPendingConnections() || data_.waitForNewConnection(5000)) {
           QTcpSocket* data = data_.nextPendingConnection();
+          if (listing == "<trickle>") {
+            data->setParent(socket);
+            sendEndlessly(data, "x", 1, trickleTickMs);
+            continue;
+          }
           data->write(listing);
           data->disconnectFromHost();
           if (data->state() != QAbstractSocket::UnconnectedState) data->waitForDisconnected(5000);
@@ -209,6 +214,10 @@ void ScriptedFtpPeer::sendFile(QTcpSocket* control, const QByteArray& content) {
   data->setParent(control);
   if (content == "<endless>") {
     sendEndlessly(data, QByteArray(16 * 1024, 'x'), 4, 5);
+    return;
+  }
+  if (content == "<trickle>") {
+    sendEndlessly(data, "x", 1, trickleTickMs);
     return;
   }
   data->write(content);

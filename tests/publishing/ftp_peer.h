@@ -74,7 +74,9 @@ namespace peers {
 //
 // Hostile habits: "<endless>" as a reply opens a reply of several lines and
 // never ends it, sending endlessLines lines every endlessTickMs; a file whose
-// content is "<endless>" is sent for ever, as fast as it is read.
+// content is "<endless>" is sent for ever, as fast as it is read; a file (or
+// a listing) whose content is "<trickle>" is sent a byte every
+// trickleTickMs, for ever.
 class ScriptedFtpPeer {
  public:
   ScriptedFtpPeer();
@@ -85,6 +87,7 @@ class ScriptedFtpPeer {
   QMap<QByteArray, QByteArray> files;  // RETR argument -> content
   int endlessLines = 1;
   int endlessTickMs = 50;
+  int trickleTickMs = 50;
   int connections = 0;
   QList<QByteArray> commands;
   qint64 endlessBytesSent = 0;  // by the endless replies and files

@@ -297,8 +297,9 @@ TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
   SaveFtpConfiguration(0, c);
   TFftp probe(host());
   const QByteArray versionPage = probe.VersionPageName().toUtf8();
+  // The listing gives a size far beyond what the author lets come.
   endless.listing = "-rw-r--r--   1 ftp ftp 300 Jan 14 10:30 " + versionPage +
-                    "\r\n-rw-r--r--   1 ftp ftp 10 Jan 14 10:30 grande.bin\r\n";
+                    "\r\n-rw-r--r--   1 ftp ftp 2000000000 Jan 14 10:30 grande.bin\r\n";
   endless.files["/" + versionPage] = "<endless>";
   endless.files["/grande.bin"] = "<endless>";
   const QString target = local.filePath(QStringLiteral("grande.bin"));
@@ -357,6 +358,73 @@ TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
   EXPECT_EQ(t.readAll(), QByteArray("vecchio"));
   EXPECT_EQ(filesIn(local.path()), (QStringList{QStringLiteral("grande.bin"), QStringLiteral("libro.aeh")}));
+}
+
+// "< prendi" from a server that sends more than it listed, more than the
+// setting allows when it listed no size, or a byte now and then: each
+// download stops at its bound, the author is told why, and the local file
+// is as it was, with nothing beside it.
+TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) {
+  struct Case {
+    const char* name;
+    QByteArray listedSize;
+    QByteArray content;
+    const char* maxMb;  // the setting "maxDownloadMB"; empty when not set
+    int timeout;
+    QString message;
+  };
+  const QString lost = QStringLiteral(" Il trasferimento è stato interrotto e il file non è stato salvato.");
+  const Case cases[] = {
+      {"more than listed", "10", "<endless>", "", 10,
+       QStringLiteral("Il file \"grande.bin\" sul server è più grande di quanto dice l'elenco (10 byte).") + lost},
+      {"no size listed", "0", "<endless>", "1", 10,
+       QStringLiteral("Il file \"grande.bin\" sul server supera 1 MB, il limite per i file di cui l'elenco non dà la "
+                      "dimensione.") +
+           lost},
+      {"a byte now and then", "5000", "<trickle>", "", 1,
+       QStringLiteral("Il trasferimento del file \"grande.bin\" non procede: in 1 secondi (il timeout della "
+                      "configurazione) sono arrivati meno di 1024 byte.") +
+           lost},
+  };
+  const QString target = local.filePath(QStringLiteral("grande.bin"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    peers::ScriptedFtpPeer hostile;
+    hostile.replies["CWD"] = "250 ok\r\n";
+    hostile.listing = "-rw-r--r--   1 ftp ftp " + c.listedSize + " Jan 14 10:30 grande.bin\r\n";
+    hostile.files["/grande.bin"] = c.content;
+    FtpConfiguration configuration = ReadFtpConfiguration(0);
+    configuration.Port = hostile.port();
+    configuration.Timeout = c.timeout;
+    SaveFtpConfiguration(0, configuration);
+    WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("maxDownloadMB"), QLatin1String(c.maxMb));
+    {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("vecchio");
+    }
+    std::unique_ptr<TFftp> dialog = open(2);
+    bool stoppedByTest = false;
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+      stoppedByTest = true;
+      dialog->Comm2()->Abort();
+    });
+    safety.start(30000);
+    ASSERT_EQ(dialog->QoFTPlistView2->ItemCount(), 1);
+    dialog->QoFTPlistView2->SetItemIndex(0);
+    MessageScript boxes;
+    dialog->BdownloadClick();
+    EXPECT_FALSE(stoppedByTest);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, c.message);
+    EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Errore"));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("vecchio"));
+    EXPECT_EQ(filesIn(local.path()), (QStringList{QStringLiteral("grande.bin"), QStringLiteral("libro.aeh")}));
+  }
 }
 
 TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {

@@ -1,14 +1,11 @@
 #include "editor/senders/web_thread.h"
 
+#include "editor/senders/http_exchange.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 
@@ -17,22 +14,12 @@ QUrl targetUrl(const QString& address) {
   return QUrl(scheme.match(address).hasMatch() ? address : QStringLiteral("http://") + address);
 }
 
-// What a reply may hold of its body before the sender reads it: only the
-// status is used, so the body is never taken in whole.
-constexpr qint64 ReplyBufferBytes = 64 * 1024;
-
-int statusOf(QNetworkReply* reply) {
-  const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  return code.isValid() ? code.toInt() : -1;
-}
+constexpr int MaxRedirects = 10;
 
 // What the user is told of an exchange that got no reply.
-QString noReplyText(const QString& url, QNetworkReply* reply) {
-  // The exchange is only ever cut short by us once a status arrived: cut
-  // short without one, it ran out of time.
-  if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-    return QStringLiteral("Il server non ha risposto: l'invio a ") + url + QStringLiteral(" è stato interrotto.");
-  return QStringLiteral("Invio a ") + url + QStringLiteral(" non riuscito: ") + reply->errorString();
+QString noReplyText(const QString& url, const QString& failure, bool timedOut) {
+  if (timedOut) return QStringLiteral("Il server non ha risposto: l'invio a ") + url + QStringLiteral(" è stato interrotto.");
+  return QStringLiteral("Invio a ") + url + QStringLiteral(" non riuscito: ") + failure;
 }
 
 } // namespace
@@ -52,51 +39,70 @@ TQoWebThread::TQoWebThread(const QString& url, std::unique_ptr<QByteArray> body,
       url_(url),
       requestStream_(std::move(body)),
       contentType_(contentType),
-      onDone_(std::move(onDone)),
-      manager_(new QNetworkAccessManager(this)) {}
-
-QNetworkRequest TQoWebThread::request() const {
-  QNetworkRequest request(targetUrl(url_));
-  request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(UserAgent));
-  request.setHeader(QNetworkRequest::ContentTypeHeader, contentType_);
-  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setTransferTimeout(TransferTimeoutMs);
-  return request;
-}
+      onDone_(std::move(onDone)) {}
 
 void TQoWebThread::start() {
+  const QUrl url = targetUrl(url_);
   if (requestStream_) {
-    sendMain();
+    send("POST", url, true);
     return;
   }
   // The HEAD request goes first; whatever it gets, the GET follows.
-  QNetworkReply* head = manager_->head(request());
-  connect(head, &QNetworkReply::finished, this, [this, head] {
+  auto* head = new HttpExchange(this);
+  const auto next = [this, head, url] {
+    bytesRead_ += head->BytesRead();
     head->deleteLater();
-    sendMain();
-  });
+    send("GET", url, false);
+  };
+  head->Done = [next](int, const QString&) { next(); };
+  head->Failed = [next](bool, const QString&) { next(); };
+  head->Start({"HEAD", url, {}, {}, UserAgent, TransferTimeoutMs});
 }
 
-void TQoWebThread::sendMain() {
-  QNetworkReply* reply = requestStream_ ? manager_->post(request(), *requestStream_) : manager_->get(request());
-  // The reply's status is all the sender uses. Once the body begins (the
-  // final reply's head, after any redirect, has arrived with its status) the
-  // exchange is over: the rest is not read, however long it is.
-  reply->setReadBufferSize(ReplyBufferBytes);
-  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-    const int status = statusOf(reply);
-    if (status < 0) return;
-    status_ = status;
-    reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply] { mainDone(reply); });
+void TQoWebThread::send(const QByteArray& method, const QUrl& url, bool withBody) {
+  auto* exchange = new HttpExchange(this);
+  exchange->Done = [this, exchange, method, url, withBody](int status, const QString& location) {
+    bytesRead_ += exchange->BytesRead();
+    exchange->deleteLater();
+    answered(method, url, withBody, status, location);
+  };
+  exchange->Failed = [this, exchange](bool timedOut, const QString& reason) {
+    bytesRead_ += exchange->BytesRead();
+    exchange->deleteLater();
+    status_ = -1;  // a redirect's status is no answer
+    mainDone(reason, timedOut);
+  };
+  exchange->Start({method, url, withBody && requestStream_ ? *requestStream_ : QByteArray(), contentType_, UserAgent,
+                   TransferTimeoutMs});
 }
 
-void TQoWebThread::mainDone(QNetworkReply* reply) {
-  reply->deleteLater();
-  // A reply cut short after its status keeps the status it had.
-  if (const int status = statusOf(reply); status >= 0) status_ = status;
+void TQoWebThread::answered(const QByteArray& method, const QUrl& url, bool withBody, int status,
+                            const QString& location) {
+  status_ = status;
+  const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  if (redirect && !location.isEmpty()) {
+    const QUrl next = url.resolved(QUrl(location));
+    const QString from = url.scheme().toLower();
+    const QString to = next.scheme().toLower();
+    // Never from a secure address to a plain one.
+    const bool allowed = (to == QLatin1String("https") || (to == QLatin1String("http") && from == QLatin1String("http")));
+    if (allowed && redirects_ >= MaxRedirects) {
+      status_ = -1;
+      mainDone(QStringLiteral("troppi reindirizzamenti"), false);
+      return;
+    }
+    if (allowed) {
+      ++redirects_;
+      // 307 and 308 keep the method and the body; the others go on as a GET.
+      const bool keep = status == 307 || status == 308;
+      send(keep ? method : QByteArray("GET"), next, keep && withBody);
+      return;
+    }
+  }
+  mainDone(QString(), false);
+}
+
+void TQoWebThread::mainDone(const QString& failure, bool timedOut) {
   try {
     // Without a completion event the user learns the outcome here: the
     // server's status, whatever it is, or that no reply came.
@@ -104,7 +110,7 @@ void TQoWebThread::mainDone(QNetworkReply* reply) {
       if (status_ >= 0)
         MsgInfo(url_ + QStringLiteral(" [") + QString::number(status_) + QStringLiteral("]"));
       else
-        MsgError(noReplyText(url_, reply));
+        MsgError(noReplyText(url_, failure, timedOut));
     }
     if (status_ / 100 == 2 && onDone_) onDone_(this);
   } catch (...) {

@@ -7,23 +7,25 @@
 // reply, or that the exchange failed (no answer within the time-out, no
 // connection).
 //
-// The exchange runs on Qt Network's own connection threads; the object and
-// its events live on the GUI thread, so no worker thread of ours is needed.
-// A GET is preceded by a HEAD request to the same address, whose answer
-// (or failure) does not hold the GET back. An address without a scheme is
-// sent to "http://" + address. Only the reply's status is used: its body is
-// never read beyond a small buffer, and the exchange ends once it begins.
+// The exchange runs on the GUI thread's event loop (sockets of its own, see
+// HttpExchange), so no worker thread is needed. A GET is preceded by a HEAD
+// request to the same address, whose answer (or failure) does not hold the
+// GET back. An address without a scheme is sent to "http://" + address.
+// Redirects are followed (ten at most) unless they lead from "https" to
+// "http"; a POST redirected by 301, 302 or 303 goes on as a GET, as a
+// browser's does. Only the reply's status is used: the head of each answer
+// is read (HttpExchange::MaxHeadBytes at most), never a byte of its body,
+// and the connection is closed at once.
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
+class HttpExchange;
 
 class TQoWebThread : public QObject {
   Q_OBJECT
@@ -41,6 +43,8 @@ class TQoWebThread : public QObject {
   // The status of the reply; -1 until one arrived (and after a failure
   // without reply).
   int Status() const { return status_; }
+  // What the exchanges read from their connections, all told.
+  qint64 BytesRead() const { return bytesRead_; }
 
   static constexpr char UserAgent[] = "Quillory[]";
   static constexpr char ContentType[] = "application/octet-stream";
@@ -56,14 +60,16 @@ class TQoWebThread : public QObject {
   TQoWebThread(const QString& url, std::unique_ptr<QByteArray> body, TNotifyEvent onDone,
                const QByteArray& contentType);
   void start();
-  void sendMain();
-  void mainDone(QNetworkReply* reply);
-  QNetworkRequest request() const;
+  // One request of the exchange; the answer comes to answered, a failure to mainDone.
+  void send(const QByteArray& method, const QUrl& url, bool withBody);
+  void answered(const QByteArray& method, const QUrl& url, bool withBody, int status, const QString& location);
+  void mainDone(const QString& failure, bool timedOut);
 
   QString url_;
   std::unique_ptr<QByteArray> requestStream_;
   QByteArray contentType_;
   TNotifyEvent onDone_;
   int status_ = -1;
-  QNetworkAccessManager* manager_;
+  int redirects_ = 0;
+  qint64 bytesRead_ = 0;
 };

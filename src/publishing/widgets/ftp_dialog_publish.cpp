@@ -9,6 +9,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
 #include "foundation/widgets/file_list_view.h"
 #include "platform/paths.h"
 
@@ -22,6 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -37,6 +41,49 @@ const char* const WebFolders[] = {"public_html", "www", "mainwebsite_html", "htd
                                   "html",        "web", "public"};
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The most a file may bring when the listing gives no size (or one held at
+// the listing's largest), in MB: the setting "ftpnet" "maxDownloadMB".
+constexpr qint64 DefaultMaxDownloadMb = 4096;
+
+qint64 maxDownloadMb() {
+  bool ok = false;
+  const qint64 mb = ReadSubOption(QStringLiteral("ftpnet"), QStringLiteral("maxDownloadMB")).trimmed().toLongLong(&ok);
+  return ok && mb > 0 ? mb : DefaultMaxDownloadMb;
+}
+
+// The size of a remote list's entry as its listing gave it; 0 when it gave
+// none, or the largest a listing holds (the file may be larger).
+qint64 listedSize(const FtpListRow& row) {
+  bool ok = false;
+  const qint64 size = row.Size.toLongLong(&ok);
+  return ok && size > 0 && size < std::numeric_limits<std::int32_t>::max() ? size : 0;
+}
+
+// Why a download the client stopped was given up, for the author; empty
+// when no bound of the client stopped it.
+QString stoppedDownloadText(const FtpClient& client, const QString& name, qint64 listed, qint64 limitMb) {
+  const QString lost = QStringLiteral(" Il trasferimento è stato interrotto e il file non è stato salvato.");
+  switch (client.StoppedBy()) {
+    case FtpStop::SizeLimit:
+      if (listed > 0)
+        return QStringLiteral("Il file \"%1\" sul server è più grande di quanto dice l'elenco (%2 byte).").arg(name).arg(listed) + lost;
+      return QStringLiteral("Il file \"%1\" sul server supera %2 MB, il limite per i file di cui l'elenco non dà la "
+                            "dimensione.")
+                 .arg(name)
+                 .arg(limitMb) +
+             lost;
+    case FtpStop::NoProgress:
+      return QStringLiteral("Il trasferimento del file \"%1\" non procede: in %2 secondi (il timeout della "
+                            "configurazione) sono arrivati meno di %3 byte.")
+                 .arg(name)
+                 .arg(client.Timeout() > 0 ? client.Timeout() : FtpClient::DefaultTimeoutSeconds)
+                 .arg(FtpClient::ProgressStepBytes) +
+             lost;
+    case FtpStop::None: break;
+  }
+  return QString();
+}
 
 // A version page is a few hundred bytes: a server that sends more is not
 // sending one, and is not listened to beyond this.
@@ -391,12 +438,19 @@ void TFftp::BdownloadClick() {
         complete = false;
         break;
       }
-      code = comm->GetToStream(remote + name, &out);
+      // A server that sends more than the listing said, or than the
+      // setting allows when it said nothing, or that sends too slowly to
+      // make progress, is stopped (FtpClient).
+      const qint64 listed = listedSize(QoFTPlistView2->Item(row));
+      const qint64 limitMb = maxDownloadMb();
+      code = comm->GetToStream(remote + name, &out, listed > 0 ? listed : limitMb * 1024 * 1024);
       QCoreApplication::processEvents();
       const bool received = replyOk(code) || code == 150;
       if (!received) {
         out.cancelWriting();
         complete = false;
+        if (const QString why = stoppedDownloadText(*comm->Client(), name, listed, limitMb); !why.isEmpty())
+          MsgError(why);
         break;
       }
       if (!out.commit()) {

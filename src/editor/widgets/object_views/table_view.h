@@ -6,6 +6,7 @@
 // deletes rows and columns under undo, and stores its cells' backgrounds in
 // its object's first data block.
 
+#include "document/page_object.h"
 #include "editor/object_undo_steps.h"
 #include "editor/table_layout.h"
 #include "editor/widgets/text_box/embedded_views.h"
@@ -94,7 +95,7 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   // table refuses: it is already reading, or nested deeper than
   // MaxTableNesting tables.
   bool ReadCells(TAEHbox& box, QBuffer& stream, const MarkupRemap* remap) override;
-  static constexpr int MaxTableNesting = 8;
+  static constexpr int MaxTableNesting = TAEHtesto::MaxShownTableNesting;
   // A table just inserted into the box: every cell gets one empty paragraph.
   void InitNewCells(TAEHbox& box) override;
   void InitCell(TAEHbox& cell);
