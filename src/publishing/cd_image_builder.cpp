@@ -223,11 +223,39 @@ QString CdImageFolderFromField(const QString& field) {
   return platform::withTrailingSlash(absolute);
 }
 
-bool CdMainHypertextListed(const QString& mainHypertext, const std::vector<TDatoDir>& entries) {
-  const QString wanted = plainName(mainHypertext).toLower();
-  for (const TDatoDir& entry : entries)
-    if (plainName(entry.sourcePath).toLower() == wanted) return true;
-  return false;
+CdMainHypertext CdResolveMainHypertext(const QString& mainHypertext, const std::vector<TDatoDir>& entries) {
+  // The name as a path below the install folder, "/" between folders (a
+  // leading "<APPDIR>\" typed too is no folder).
+  const std::optional<QString> wanted = installRelativePath(mainHypertext.trimmed());
+  CdMainHypertext found;
+  if (!wanted) return found;
+  const bool plain = !wanted->contains(QLatin1Char('/'));
+  // The installed paths it may stand for, each once: those equal to it and,
+  // for a plain name, those whose file has its name.
+  QStringList same, named;
+  for (const TDatoDir& entry : entries) {
+    if (!entry.installPath.startsWith(AppDir.chopped(1), Qt::CaseInsensitive)) continue;
+    const std::optional<QString> installed = installRelativePath(entry.installPath);
+    if (!installed) continue;
+    if (installed->compare(*wanted, Qt::CaseInsensitive) == 0) {
+      if (!same.contains(*installed)) same << *installed;
+    } else if (plain && plainName(*installed).compare(*wanted, Qt::CaseInsensitive) == 0) {
+      if (!named.contains(*installed)) named << *installed;
+    }
+  }
+  const QStringList& candidates = same.isEmpty() ? named : same;
+  QString chosen;
+  if (candidates.size() == 1) chosen = candidates.first();
+  // Two names differing in case only: the one typed as it stands.
+  else if (candidates.contains(*wanted)) chosen = *wanted;
+  if (!chosen.isEmpty()) {
+    found.outcome = CdMainHypertext::Outcome::Found;
+    found.installName = QString(chosen).replace(QLatin1Char('/'), QLatin1Char('\\'));
+  } else if (!candidates.isEmpty()) {
+    found.outcome = CdMainHypertext::Outcome::Ambiguous;
+    for (const QString& candidate : candidates) found.candidates << QString(candidate).replace(QLatin1Char('/'), QLatin1Char('\\'));
+  }
+  return found;
 }
 
 QString CdUtilsFolder() {

@@ -58,9 +58,20 @@ TDatoDir CdEntryForDeclinedFolder(const QString& folder, int component);
 // image folder (nothing typed, or the root of a file system).
 QString CdImageFolderFromField(const QString& field);
 
-// True when the main hypertext's file name (lower case) is the file name
-// of one of the entries' sources.
-bool CdMainHypertextListed(const QString& mainHypertext, const std::vector<TDatoDir>& entries);
+// The main hypertext as typed, resolved to the entry it stands for: the
+// list's launcher and file type open it below the install folder, so it is
+// named by its path there. Only entries the image installs (below
+// "<APPDIR>") count. A name with folders is that path; a plain name is a file
+// of the install folder itself when one has that name, else the one file of
+// that name in an included folder. Names match regardless of case, the case
+// of the entry's path being kept.
+struct CdMainHypertext {
+  enum class Outcome { Found, NotListed, Ambiguous };
+  Outcome outcome = Outcome::NotListed;
+  QString installName;  // Found: its path below the install folder, "\" between folders
+  QStringList candidates;  // Ambiguous: the paths it may stand for, in list order
+};
+CdMainHypertext CdResolveMainHypertext(const QString& mainHypertext, const std::vector<TDatoDir>& entries);
 
 // The support folder "Utils" of the program.
 QString CdUtilsFolder();
