@@ -677,6 +677,13 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
     if (file == QLatin1String("."))
       continue;
     const QString target = installedPath(file);
+    // A launcher of a file the installation did not put there would open
+    // nothing (the reader an empty document): it is not made, and said.
+    if (!target.isEmpty() && !QFileInfo(target).isFile()) {
+      MsgWarning(QStringLiteral("Non riesco a inserire il programma \"%1\": il file %2 non è stato installato.")
+                     .arg(caption, target));
+      continue;
+    }
     platform::Shortcut item;
     item.name = caption;
     item.target = target;

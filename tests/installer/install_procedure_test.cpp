@@ -274,6 +274,29 @@ TEST_F(InstallProcedureTest, MissingFilesAskWhetherToGoOn) {
   }
 }
 
+// A group item naming a file the image did not install (a hypertext named
+// without the folder it was put in) would start the reader on nothing: it
+// is not made, and the user is told which file is missing.
+TEST_F(InstallProcedureTest, ALauncherOfAFileNotInstalledIsRefused) {
+  image.write(QStringLiteral("Corso_A"));
+  const QString listPath = image.f() + QStringLiteral("install.lst");
+  writeFile(listPath, readFile(listPath).replace("fil0=index.aeh", "fil0=corso.aeh"));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(Yes);
+  ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(messages.boxes().size(), 2u);
+  EXPECT_EQ(messages.boxes()[1].text, QStringLiteral("Non riesco a inserire il programma \"Corso Corso_A\": il file ") +
+                                          folder() + QStringLiteral("/corso.aeh non è stato installato."));
+  QStringList captions;
+  const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
+  for (const QString& name : group.entryList({QStringLiteral("*.desktop")}, QDir::Files))
+    captions << platform::readShortcut(group.filePath(name)).name;
+  EXPECT_EQ(captions, QStringList{QStringLiteral("Disinstalla Corso Corso_A")});
+  PublicationDeinstList own;
+  ASSERT_TRUE(own.LoadFromFile(folder() + QStringLiteral("/deinstCORSO_A.lst")));
+  EXPECT_FALSE(own.Lines().contains(QStringLiteral("grpitm=Corso Corso_A")));
+}
+
 TEST_F(InstallProcedureTest, ListCopyMissingIsAFailureNotAnEmptyInstallation) {
   image.write(QStringLiteral("Corso_A"));
   InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
