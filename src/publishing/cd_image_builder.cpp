@@ -600,7 +600,8 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
   QFile::remove(partial);
   const std::vector<std::int64_t> sizes =
       CdComponentBytes(settings.entries, int(settings.componentNames.size()), &sourceBytes);
-  if (!InstallList::writeBuilderFile(partial, settings, &sizes) || !QFile::rename(partial, listPath)) {
+  if (!InstallList::writeBuilderFile(partial, settings, &sizes, InstallList::Use::Image) ||
+      !QFile::rename(partial, listPath)) {
     QFile::remove(partial);
     return false;
   }

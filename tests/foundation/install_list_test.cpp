@@ -119,6 +119,43 @@ TEST(InstallList, WholeSettingsRoundTripWithSeveralComponents) {
   EXPECT_TRUE(sameEntries(back.entries, s.entries));
 }
 
+// The list an image carries goes to every machine it is installed on: it
+// names the wizard files as the image carries them (beside the list), not
+// where the author keeps them, and not the author's image folder. Read back
+// from the image, the builder finds them there.
+TEST(InstallList, AnImagesListKeepsNoneOfTheAuthorsPaths) {
+  CdBuilderSettings s = threeEntries();
+  s.files = {"/home/autore/carte/benvenuto.txt", "/home/autore/carte/bye.txt", "", "c:\\testi\\leggimi.txt",
+             "/home/autore/img/setup.bmp", ""};
+  s.destPath = "/home/autore/cd/";
+  const QByteArray image = InstallList::builderBytes(s, InstallList::Use::Image);
+  EXPECT_EQ(sectionLines(image, QStringLiteral("wizoptions")),
+            (QStringList{"welcome=benvenuto.txt", "goodbye=bye.txt", "license=", "readme=leggimi.txt",
+                         "setupImg=setup.bmp", "splashScreen="}));
+  EXPECT_FALSE(image.contains("autore")) << image.constData();
+  EXPECT_FALSE(image.contains("carte")) << image.constData();
+  // The options the installer reads are those of the builder's own file.
+  const QByteArray settings = InstallList::builderBytes(s);
+  EXPECT_EQ(sectionLines(image, QStringLiteral("options")), sectionLines(settings, QStringLiteral("options")));
+  EXPECT_TRUE(settings.contains("destPath=/home/autore/cd/\r\n"));
+  EXPECT_TRUE(settings.contains("welcome=/home/autore/carte/benvenuto.txt\r\n"));
+
+  QTemporaryDir dir;
+  const QString list = dir.filePath("f/install.lst");
+  QDir().mkpath(dir.filePath("f"));
+  ASSERT_TRUE(InstallList::writeBuilderFile(list, s, nullptr, InstallList::Use::Image));
+  const CdBuilderSettings back = InstallList::fromFile(list).builderSettings("/opt/q/Utils");
+  const QString f = QFileInfo(list).absolutePath() + "/";
+  EXPECT_EQ(back.files.welcome, f + "benvenuto.txt");
+  EXPECT_EQ(back.files.readme, f + "leggimi.txt");
+  EXPECT_EQ(back.files.setupImg, f + "setup.bmp");
+  EXPECT_EQ(back.files.license, QString());
+  EXPECT_EQ(back.destPath, QString());
+  // Full paths of a settings file stay as they are.
+  ASSERT_TRUE(InstallList::writeBuilderFile(list, s));
+  EXPECT_EQ(InstallList::fromFile(list).builderSettings("/opt/q/Utils").files.readme, "c:\\testi\\leggimi.txt");
+}
+
 TEST(InstallList, HandMadeListReadsWithoutRegardToCaseAndFallsBackToDefaults) {
   const QByteArray bytes =
       "[Options]\r\nsetupimg=cover.bmp\r\nimgsetupCB=1\r\nuninst=Corso_2\r\nsplashScreen=..\\..\\etc\\x.jpg\r\n"

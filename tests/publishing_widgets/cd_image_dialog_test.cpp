@@ -259,6 +259,12 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   EXPECT_EQ(list.readString("options", "lancia"), "Corso\\corso.aeh");
   EXPECT_EQ(list.readString("groups", "fil0"), "Corso\\corso.aeh");
   EXPECT_EQ(d->Eipertesto->text(), "Corso\\corso.aeh");
+  // The wizard's files as the image carries them, and no folder of the
+  // author's: the installer reads the options, the builder these.
+  EXPECT_EQ(list.readString("wizoptions", "welcome"), "welcome.txt");
+  EXPECT_EQ(list.readString("wizoptions", "license"), "license.txt");
+  EXPECT_FALSE(list.valueExists("wizoptions", "destPath"));
+  EXPECT_EQ(back.files.welcome, image + "/f/welcome.txt");
   EXPECT_EQ(list.componentSize(0), "0.00");
   EXPECT_EQ(list.componentSize(1), "1.50");  // 1.5 MB and three small files
   EXPECT_EQ(list.publicationId(), "LAVORO_QUILLORY");
