@@ -411,7 +411,7 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s, Use use) {
                        {QStringLiteral("f0"), QStringLiteral(".aeh")},
                        {QStringLiteral("a0"), QString::fromLatin1(ListedReaderProgram)},
                        {QStringLiteral("c0"), QStringLiteral("Ipertesto Quillory")},
-                       {QStringLiteral("i0"), QString::fromLatin1(ListedReaderProgram)},
+                       {QStringLiteral("i0"), QString::fromLatin1(ListedReaderIcon)},
                        {QStringLiteral("sn0"), QStringLiteral("0")}}});
   const QStringList names = s.componentNames.isEmpty() ? defaultComponentNames() : s.componentNames;
   Values custom{{QStringLiteral("customCB"), QStringLiteral("0")}, {QStringLiteral("num"), QString::number(names.size())}};
@@ -427,7 +427,8 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s, Use use) {
                        {QStringLiteral("f6"), QString::fromLatin1(ListedUninstaller)},
                        {QStringLiteral("f7"), QString::fromLatin1(ListedReaderProgram)},
                        {QStringLiteral("f8"), QString::fromLatin1(ListedFlashInstaller)},
-                       {QStringLiteral("num"), QStringLiteral("9")}}});
+                       {QStringLiteral("f9"), QString::fromLatin1(ListedReaderIcon)},
+                       {QStringLiteral("num"), QStringLiteral("10")}}});
   for (int k = 1; k <= FileListSections; ++k) {
     std::vector<const TDatoDir*> entries;
     for (const TDatoDir& entry : s.entries)

@@ -16,7 +16,7 @@
 //   [groups]     group num fil<i> com<i>
 //   [ext]        num f<i> a<i> c<i> i<i> sn<i> shellcoms<i>
 //   [custom]     customCB num fil<i> (component names) com<i> (sizes in MB)
-//   [disco1_0]   f0..f8 num             component 0 under plain names
+//   [disco1_0]   f0..f9 num             component 0 under plain names
 //   [disco<j>_<k>] num s<i> wd<i> r<i>  disk j, component k
 //
 // In a file-list section "s<i>" is a full source path or "+" and a name in
@@ -98,6 +98,11 @@ inline constexpr char ListedReaderProgram[] = "oxel3rd.exe";
 inline constexpr char ListedUninstaller[] = "deinst.exe";
 inline constexpr char ListedFlashInstaller[] = "install_flash_player.exe";
 inline constexpr char InstalledReaderProgram[] = "oxel3rd";
+// The reader's icon: an image carries it beside the reader, and the list
+// names it as the icon of the type the reader opens, so that the installer
+// gives it to the launchers it makes (a picture, where other installers
+// took the program's own icon).
+inline constexpr char ListedReaderIcon[] = "oxel3rd.png";
 // The name under which the installer installs a file a list names in the
 // "f" folder: the reader as InstalledReaderProgram, any other file under its
 // own name; empty for a listed program nothing installs. Names match

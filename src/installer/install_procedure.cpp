@@ -80,6 +80,20 @@ QString installedNameOf(const QString& listed) {
   return installed.isEmpty() ? listed : installed;
 }
 
+// The icon of a launcher whose list names no picture for it (lists made
+// elsewhere name the program itself): the theme's, as the authoring
+// program's own launchers have.
+const QString ThemeIcon = QStringLiteral("text-html");
+
+// A picture the desktop shows as a launcher's icon: an image file of a kind
+// every desktop reads, not a program.
+bool isIconPicture(const QString& path) {
+  const QFileInfo file(path);
+  const QString suffix = file.suffix().toLower();
+  return file.isFile() && !file.isExecutable() &&
+         (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm"));
+}
+
 // The desktop's databases of file types rebuilt on a thread of their own
 // while the installation goes on, waited for when it goes out of scope.
 class DesktopRefresh {
@@ -695,6 +709,7 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
       item.target = program;
       item.arguments = QStringList{target};
     }
+    item.icon = iconOfProgram(list, item.target);
     if (!target.isEmpty() && !platform::addProgramGroupItem(group, item, launchersNamed(group, caption)).isEmpty())
       PublicationLines.AddGroupItem(caption);
     else
@@ -709,6 +724,7 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
   uninstall.target = reader;
   uninstall.arguments = QStringList{InstalledPublicationID, QStringLiteral("/DEINST")};
   uninstall.workingFolder = InstallFolder;
+  uninstall.icon = iconOfProgram(list, reader);
   // An earlier installation of this publication named its uninstall item in
   // English; installed again, the publication keeps one uninstall item.
   for (const QString& file : launchersNamed(group, QStringLiteral("Uninstall ") + LastCaption))
@@ -741,6 +757,23 @@ QString InstallProcedure::programForDocument(const InstallList& list, const QStr
   return {};
 }
 
+QString InstallProcedure::typeIcon(const InstallList& list, int type) const {
+  const QString icon = list.readString(QStringLiteral("ext"), QStringLiteral("i") + QString::number(type));
+  const QString path = icon.isEmpty() ? QString() : installedPath(installedNameOf(icon));
+  return isIconPicture(path) ? path : ThemeIcon;
+}
+
+QString InstallProcedure::iconOfProgram(const InstallList& list, const QString& program) const {
+  const QString extSection = QStringLiteral("ext");
+  const int types = std::clamp(list.readInteger(extSection, QStringLiteral("num"), 0), 0, MaxListedItems);
+  for (int n = 0; n < types; ++n) {
+    const QString listed = list.readString(extSection, QStringLiteral("a") + QString::number(n));
+    if (!listed.isEmpty() && installedPath(installedNameOf(listed)) == program)
+      return typeIcon(list, n);
+  }
+  return {};
+}
+
 bool InstallProcedure::registerFileTypes(const InstallList& list) {
   bool changed = false;
   const QString extSection = QStringLiteral("ext");
@@ -762,8 +795,7 @@ bool InstallProcedure::registerFileTypes(const InstallList& list) {
     shell.Unregister(true, false);
     changed = true;
     shell.SetExtension(extension);
-    const QString icon = list.readString(extSection, QStringLiteral("i") + index);
-    shell.IconPath = icon.isEmpty() ? QString() : installedPath(installedNameOf(icon));
+    shell.IconPath = typeIcon(list, n);
     shell.ShowInNew = list.readBool(extSection, QStringLiteral("sn") + index, false);
     shell.TypeName = list.readString(extSection, QStringLiteral("c") + index);
     shell.PathToApp = programPath;

@@ -289,7 +289,8 @@ std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries,
 
 const QStringList& CdImageCreation::SupportFiles() {
   static const QStringList files{QStringLiteral("autorun.inf"), QStringLiteral("autorun.ico"),
-                                 QStringLiteral("install.exe"), QString::fromLatin1(ListedReaderProgram)};
+                                 QStringLiteral("install.exe"), QString::fromLatin1(ListedReaderProgram),
+                                 QString::fromLatin1(ListedReaderIcon)};
   return files;
 }
 
@@ -299,6 +300,12 @@ CdImageCreation::CdImageCreation(const QString& utilsFolder, const QString& imag
 QString CdImageCreation::SupportSource(const QString& imageName) const {
   const QString inUtils = utils_ + imageName;
   if (QFileInfo(inUtils).isFile()) return inUtils;
+  // A support folder of the author's own, made before the reader had an
+  // icon, takes the program's.
+  if (imageName == QLatin1String(ListedReaderIcon)) {
+    const QString own = HtmlTemplatePath(QStringLiteral("Utils/") + imageName);
+    if (!own.isEmpty()) return own;
+  }
   const QString program = programFor(imageName);
   const QString found = program.isEmpty() ? QString() : findProgram(program);
   // Reported missing under the support folder's name when nothing stands in.

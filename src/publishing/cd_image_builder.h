@@ -8,6 +8,7 @@
 // Image layout below the image folder I (CdImage):
 //   I/autorun.inf I/autorun.ico I/install.exe     from the support folder
 //   I/f/oxel3rd.exe                                the reader, from the support folder
+//   I/f/oxel3rd.png                                the reader's icon, from the support folder
 // The installer and the reader go in once each, stripped of their debug
 // information; the list's "deinst.exe" is the reader started with "/DEINST"
 // and is not carried.
@@ -84,10 +85,10 @@ class CdImageCreation {
 
   CdImageCreation(const QString& utilsFolder, const QString& imageFolder);
 
-  // Where a support file is taken from: the support folder, and for the
-  // installer and the reader their programs beside the running program or
-  // in the build tree when the support folder has none. Empty when none
-  // exists.
+  // Where a support file is taken from: the support folder, and when it has
+  // none, for the installer and the reader their programs beside the running
+  // program or in the build tree, for the reader's icon the program's own.
+  // The support folder's name when nothing stands in.
   QString SupportSource(const QString& imageName) const;
 
   // Copies one file into the image: an empty source counts as done; a

@@ -10,6 +10,7 @@
 #include "foundation/install_list.h"
 #include "foundation/option_store.h"
 #include "platform/desktop_integration.h"
+#include "platform/file_types.h"
 #include "platform/registry.h"
 #include "test_support.h"
 
@@ -295,6 +296,45 @@ TEST_F(InstallProcedureTest, ALauncherOfAFileNotInstalledIsRefused) {
   PublicationDeinstList own;
   ASSERT_TRUE(own.LoadFromFile(folder() + QStringLiteral("/deinstCORSO_A.lst")));
   EXPECT_FALSE(own.Lines().contains(QStringLiteral("grpitm=Corso Corso_A")));
+}
+
+// The launchers show the icon the image carries beside the reader (the
+// list's icon of the type the reader opens), installed with it; a list that
+// names the program as its icon, as lists made elsewhere do, gives them the
+// theme's.
+TEST_F(InstallProcedureTest, LaunchersShowTheIconInstalledWithTheReader) {
+  for (const bool picture : {true, false}) {
+    SCOPED_TRACE(picture ? "the image's icon" : "the program named as icon");
+    Image image;
+    image.write(QStringLiteral("Corso_A"));
+    const QString listPath = image.f() + QStringLiteral("install.lst");
+    if (picture) {
+      writeFile(listPath, readFile(listPath)
+                              .replace("i0=oxel3rd.exe", "i0=oxel3rd.png")
+                              .replace("f3=install_flash_player.exe\r\nnum=4", "f3=install_flash_player.exe\r\nf4=oxel3rd.png\r\nnum=5"));
+      writeFile(image.f() + QStringLiteral("oxel3rd.png"), "\x89PNG picture");
+    }
+    QTemporaryDir dest;
+    InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+    messages.clear();
+    ASSERT_EQ(install(procedure, dest.path()), InstallProcedure::CopyOutcome::Register);
+    EXPECT_TRUE(messages.boxes().empty());
+    const QString icon = picture ? dest.filePath(QStringLiteral("oxel3rd.png")) : QStringLiteral("text-html");
+    if (picture) {
+      EXPECT_TRUE(deinstLines(dest.path()).contains(QStringLiteral("file=") + icon + QStringLiteral(";CORSO_A,1")))
+          << "the icon goes with the publication's last uninstall";
+    }
+
+    const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
+    QStringList icons;
+    for (const QString& name : group.entryList({QStringLiteral("*.desktop")}, QDir::Files))
+      icons << platform::readShortcut(group.filePath(name)).icon;
+    EXPECT_EQ(icons, (QStringList{icon, icon}));
+
+    const std::optional<platform::FileTypeEntry> type = platform::readFileType(QStringLiteral("oxel3rd.exe"));
+    ASSERT_TRUE(type.has_value());
+    EXPECT_EQ(type->icon, icon);
+  }
 }
 
 TEST_F(InstallProcedureTest, ListCopyMissingIsAFailureNotAnEmptyInstallation) {

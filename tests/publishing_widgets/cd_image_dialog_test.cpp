@@ -230,7 +230,8 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   // with "/DEINST".
   EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/Corso/Pagina.htm", "f/Corso/corso.aeh",
                                             "f/Corso/img/foto.gif", "f/goodbye.txt", "f/install.lst",
-                                            "f/license.txt", "f/oxel3rd.exe", "f/welcome.txt", "install.exe"}));
+                                            "f/license.txt", "f/oxel3rd.exe", "f/oxel3rd.png", "f/welcome.txt",
+                                            "install.exe"}));
   QFile copied(image + "/f/Corso/corso.aeh");
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.size(), 3 * 1048576 / 2);
