@@ -94,6 +94,26 @@ bool isIconPicture(const QString& path) {
          (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm"));
 }
 
+// The key of a file type on the desktop: its MIME type and its launcher are
+// named after it ("application/x-quillory-<key>", "quillory-type-<key>.desktop"),
+// so it names the type the user sees, as the list describes it ("Ipertesto
+// Quillory" gives "ipertesto-quillory"), in the lower-case letters, digits
+// and "-" of a MIME type's name; a description with none of them gives the
+// program's name here.
+QString fileTypeKey(const QString& description, const QString& program) {
+  QString key;
+  for (const QChar c : description.toLower()) {
+    const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    if (plain)
+      key += c;
+    else if (!key.isEmpty() && !key.endsWith(QLatin1Char('-')))
+      key += QLatin1Char('-');
+  }
+  while (key.endsWith(QLatin1Char('-')))
+    key.chop(1);
+  return key.isEmpty() ? QFileInfo(program).fileName() : key;
+}
+
 // The desktop's databases of file types rebuilt on a thread of their own
 // while the installation goes on, waited for when it goes out of scope.
 class DesktopRefresh {
@@ -807,7 +827,7 @@ bool InstallProcedure::registerFileTypes(const InstallList& list) {
     } catch (const platform::RegistryError&) {
       absorbFailure("the App Paths entry is missing; the file type itself still opens");
     }
-    shell.KeyName = programFile;
+    shell.KeyName = fileTypeKey(shell.TypeName, programPath);
     shell.ParamPos = TParamPos::ppBefore;
     shell.ShellCommands = list.readString(extSection, QStringLiteral("shellcoms") + index);
     shell.Register(false);

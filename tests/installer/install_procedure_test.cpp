@@ -301,7 +301,8 @@ TEST_F(InstallProcedureTest, ALauncherOfAFileNotInstalledIsRefused) {
 // The launchers show the icon the image carries beside the reader (the
 // list's icon of the type the reader opens), installed with it; a list that
 // names the program as its icon, as lists made elsewhere do, gives them the
-// theme's.
+// theme's. The file type's launcher and MIME type are named after the type
+// the list describes, not after the program file other installers name.
 TEST_F(InstallProcedureTest, LaunchersShowTheIconInstalledWithTheReader) {
   for (const bool picture : {true, false}) {
     SCOPED_TRACE(picture ? "the image's icon" : "the program named as icon");
@@ -311,7 +312,7 @@ TEST_F(InstallProcedureTest, LaunchersShowTheIconInstalledWithTheReader) {
     if (picture) {
       writeFile(listPath, readFile(listPath)
                               .replace("i0=oxel3rd.exe", "i0=oxel3rd.png")
-                              .replace("f3=install_flash_player.exe\r\nnum=4", "f3=install_flash_player.exe\r\nf4=oxel3rd.png\r\nnum=5"));
+                              .replace("num=4", "f4=oxel3rd.png\r\nnum=5"));
       writeFile(image.f() + QStringLiteral("oxel3rd.png"), "\x89PNG picture");
     }
     QTemporaryDir dest;
@@ -331,9 +332,16 @@ TEST_F(InstallProcedureTest, LaunchersShowTheIconInstalledWithTheReader) {
       icons << platform::readShortcut(group.filePath(name)).icon;
     EXPECT_EQ(icons, (QStringList{icon, icon}));
 
-    const std::optional<platform::FileTypeEntry> type = platform::readFileType(QStringLiteral("oxel3rd.exe"));
+    const std::optional<platform::FileTypeEntry> type = platform::readFileType(QStringLiteral("ipertesto-quillory"));
     ASSERT_TRUE(type.has_value());
+    EXPECT_EQ(type->description, QStringLiteral("Ipertesto Quillory"));
     EXPECT_EQ(type->icon, icon);
+    EXPECT_EQ(type->openCommand.value(0), dest.filePath(QStringLiteral("oxel3rd")));
+    EXPECT_EQ(platform::fileTypeMimeType(type->key), QStringLiteral("application/x-quillory-ipertesto-quillory"));
+    const QDir launchers(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/applications"));
+    EXPECT_EQ(launchers.entryList({QStringLiteral("quillory-type-*")}, QDir::Files),
+              QStringList{QStringLiteral("quillory-type-ipertesto-quillory.desktop")});
   }
 }
 
