@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -171,7 +172,9 @@ InstallList InstallList::fromFile(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes) return InstallList();
   const QByteArray bytes = file.read(MaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes) return InstallList();
-  return InstallList(bytes);
+  InstallList list(bytes);
+  list.folder_ = QFileInfo(fileName).absolutePath();
+  return list;
 }
 
 InstallList InstallList::fromBytes(const QByteArray& bytes) { return InstallList(bytes); }
@@ -294,13 +297,18 @@ CdBuilderSettings InstallList::builderSettings(const QString& utilsFolder) const
   const QString options = QStringLiteral("options");
   const QString wiz = QStringLiteral("wizoptions");
   const QString utils = platform::withTrailingSlash(utilsFolder);
+  const auto wizardFile = [&](const QString& key, const QString& defaultValue = QString()) {
+    const QString value = readString(wiz, key, defaultValue);
+    const bool beside = !folder_.isEmpty() && !value.isEmpty() && platform::safeBaseName(value) == value;
+    return beside ? folder_ + QLatin1Char('/') + value : value;
+  };
   CdBuilderSettings s;
-  s.files.welcome = readString(wiz, QStringLiteral("welcome"), utils + QStringLiteral("welcome.txt"));
-  s.files.goodbye = readString(wiz, QStringLiteral("goodbye"), utils + QStringLiteral("goodbye.txt"));
-  s.files.license = readString(wiz, QStringLiteral("license"), utils + QStringLiteral("license.txt"));
-  s.files.readme = readString(wiz, QStringLiteral("readme"), utils + QStringLiteral("readme.txt"));
-  s.files.setupImg = readString(wiz, QStringLiteral("setupImg"));
-  s.files.splashScreen = readString(wiz, QStringLiteral("splashScreen"));
+  s.files.welcome = wizardFile(QStringLiteral("welcome"), utils + QStringLiteral("welcome.txt"));
+  s.files.goodbye = wizardFile(QStringLiteral("goodbye"), utils + QStringLiteral("goodbye.txt"));
+  s.files.license = wizardFile(QStringLiteral("license"), utils + QStringLiteral("license.txt"));
+  s.files.readme = wizardFile(QStringLiteral("readme"), utils + QStringLiteral("readme.txt"));
+  s.files.setupImg = wizardFile(QStringLiteral("setupImg"));
+  s.files.splashScreen = wizardFile(QStringLiteral("splashScreen"));
   s.destPath = readString(wiz, QStringLiteral("destPath"));
   s.imgSetupCB = readBool(options, QStringLiteral("imgSetupCB"), false);
   s.imgLettCB = readBool(options, QStringLiteral("imgLettCB"), false);
@@ -362,7 +370,7 @@ CdBuilderSettings InstallList::builderSettings(const QString& utilsFolder) const
   return s;
 }
 
-QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
+QByteArray InstallList::builderBytes(const CdBuilderSettings& s, Use use) {
   platform::IniFile ini;
   std::vector<std::pair<QString, Values>> sections;
   sections.push_back({QStringLiteral("disks"), {{QStringLiteral("n"), QStringLiteral("1")}}});
@@ -382,14 +390,17 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
                        {QStringLiteral("uninst"), PublicationID(s.title)},
                        {QStringLiteral("uninstDN"), s.title},
                        {QStringLiteral("lancia"), s.lancia}}});
-  sections.push_back({QStringLiteral("wizoptions"),
-                      {{QStringLiteral("welcome"), s.files.welcome},
-                       {QStringLiteral("goodbye"), s.files.goodbye},
-                       {QStringLiteral("license"), s.files.license},
-                       {QStringLiteral("readme"), s.files.readme},
-                       {QStringLiteral("setupImg"), s.files.setupImg},
-                       {QStringLiteral("splashScreen"), s.files.splashScreen},
-                       {QStringLiteral("destPath"), s.destPath}}});
+  // An image's list names the wizard files as the image carries them: the
+  // author's folders and image folder stay on the author's machine.
+  const auto wizardFile = [use](const QString& path) { return use == Use::Image ? plainName(path) : path; };
+  Values wizard{{QStringLiteral("welcome"), wizardFile(s.files.welcome)},
+                {QStringLiteral("goodbye"), wizardFile(s.files.goodbye)},
+                {QStringLiteral("license"), wizardFile(s.files.license)},
+                {QStringLiteral("readme"), wizardFile(s.files.readme)},
+                {QStringLiteral("setupImg"), wizardFile(s.files.setupImg)},
+                {QStringLiteral("splashScreen"), wizardFile(s.files.splashScreen)}};
+  if (use == Use::Settings) wizard.emplace_back(QStringLiteral("destPath"), s.destPath);
+  sections.push_back({QStringLiteral("wizoptions"), wizard});
   sections.push_back({QStringLiteral("groups"),
                       {{QStringLiteral("group"), s.group},
                        {QStringLiteral("num"), QStringLiteral("1")},
@@ -400,7 +411,7 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
                        {QStringLiteral("f0"), QStringLiteral(".aeh")},
                        {QStringLiteral("a0"), QString::fromLatin1(ListedReaderProgram)},
                        {QStringLiteral("c0"), QStringLiteral("Ipertesto Quillory")},
-                       {QStringLiteral("i0"), QString::fromLatin1(ListedReaderProgram)},
+                       {QStringLiteral("i0"), QString::fromLatin1(ListedReaderIcon)},
                        {QStringLiteral("sn0"), QStringLiteral("0")}}});
   const QStringList names = s.componentNames.isEmpty() ? defaultComponentNames() : s.componentNames;
   Values custom{{QStringLiteral("customCB"), QStringLiteral("0")}, {QStringLiteral("num"), QString::number(names.size())}};
@@ -416,7 +427,8 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
                        {QStringLiteral("f6"), QString::fromLatin1(ListedUninstaller)},
                        {QStringLiteral("f7"), QString::fromLatin1(ListedReaderProgram)},
                        {QStringLiteral("f8"), QString::fromLatin1(ListedFlashInstaller)},
-                       {QStringLiteral("num"), QStringLiteral("9")}}});
+                       {QStringLiteral("f9"), QString::fromLatin1(ListedReaderIcon)},
+                       {QStringLiteral("num"), QStringLiteral("10")}}});
   for (int k = 1; k <= FileListSections; ++k) {
     std::vector<const TDatoDir*> entries;
     for (const TDatoDir& entry : s.entries)
@@ -455,12 +467,12 @@ bool putComponentSizes(platform::IniFile& ini, const std::vector<std::int64_t>& 
 } // namespace
 
 bool InstallList::writeBuilderFile(const QString& fileName, const CdBuilderSettings& settings,
-                                   const std::vector<std::int64_t>* componentBytes) {
+                                   const std::vector<std::int64_t>* componentBytes, Use use) {
   // Written whole into a fresh file, so that it holds only what one writing
   // produced.
   QSaveFile out(fileName);
   if (!out.open(QIODevice::WriteOnly)) return false;
-  QByteArray bytes = builderBytes(settings);
+  QByteArray bytes = builderBytes(settings, use);
   if (componentBytes) {
     platform::IniFile ini;
     ini.loadFromBytes(bytes);

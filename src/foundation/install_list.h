@@ -10,11 +10,13 @@
 //                                       plain file names in the "f" folder
 //                imgSetupCB imgLettCB licenzaCB leggimiCB   "1"/"0"
 //                defdir title uninst uninstDN lancia
-//   [wizoptions] the six wizard files as full paths, destPath (builder only)
+//   [wizoptions] the six wizard files as full paths, destPath (builder only;
+//                an image's list names the files as the image carries them,
+//                beside the list, and no image folder)
 //   [groups]     group num fil<i> com<i>
 //   [ext]        num f<i> a<i> c<i> i<i> sn<i> shellcoms<i>
 //   [custom]     customCB num fil<i> (component names) com<i> (sizes in MB)
-//   [disco1_0]   f0..f8 num             component 0 under plain names
+//   [disco1_0]   f0..f9 num             component 0 under plain names
 //   [disco<j>_<k>] num s<i> wd<i> r<i>  disk j, component k
 //
 // In a file-list section "s<i>" is a full source path or "+" and a name in
@@ -96,6 +98,11 @@ inline constexpr char ListedReaderProgram[] = "oxel3rd.exe";
 inline constexpr char ListedUninstaller[] = "deinst.exe";
 inline constexpr char ListedFlashInstaller[] = "install_flash_player.exe";
 inline constexpr char InstalledReaderProgram[] = "oxel3rd";
+// The reader's icon: an image carries it beside the reader, and the list
+// names it as the icon of the type the reader opens, so that the installer
+// gives it to the launchers it makes (a picture, where other installers
+// took the program's own icon).
+inline constexpr char ListedReaderIcon[] = "oxel3rd.png";
 // The name under which the installer installs a file a list names in the
 // "f" folder: the reader as InstalledReaderProgram, any other file under its
 // own name; empty for a listed program nothing installs. Names match
@@ -148,14 +155,21 @@ class InstallList {
   void resetRememberedFolders();
 
   // --- as the CD builder reads and writes it ---------------------------
+  // A wizard file named without a folder is a file beside the list (as an
+  // image's list names them), when the list was read from a file.
   CdBuilderSettings builderSettings(const QString& utilsFolder) const;
+  // What a list is written for: the builder's settings file keeps the
+  // author's paths; the list of an image, which goes to the machines it is
+  // installed on, keeps none ([wizoptions] names the wizard files by the
+  // names of their copies beside it, and no image folder).
+  enum class Use { Settings, Image };
   // The whole list in the order the builder writes it (no component sizes).
-  static QByteArray builderBytes(const CdBuilderSettings& settings);
+  static QByteArray builderBytes(const CdBuilderSettings& settings, Use use = Use::Settings);
   // Replaces the file in one step; false when it cannot be written. With
   // componentBytes, the list carries the component sizes as
   // writeComponentSizes writes them, in that one step.
   static bool writeBuilderFile(const QString& fileName, const CdBuilderSettings& settings,
-                               const std::vector<std::int64_t>* componentBytes = nullptr);
+                               const std::vector<std::int64_t>* componentBytes = nullptr, Use use = Use::Settings);
   // Adds com<i> = bytes / 1048576 with two decimals to custom, for i from 0
   // to custom num - 1 (a component without a total gets 0.00).
   static bool writeComponentSizes(const QString& fileName, const std::vector<std::int64_t>& componentBytes);
@@ -171,6 +185,7 @@ class InstallList {
   QHash<QString, QString> values_;
   QHash<QString, int> sectionSizes_;
   bool loaded_ = false;
+  QString folder_;  // of the file it was read from
   QString rememberedTarget_;
   QString rememberedSource_;
 };

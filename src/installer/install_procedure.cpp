@@ -80,6 +80,40 @@ QString installedNameOf(const QString& listed) {
   return installed.isEmpty() ? listed : installed;
 }
 
+// The icon of a launcher whose list names no picture for it (lists made
+// elsewhere name the program itself): the theme's, as the authoring
+// program's own launchers have.
+const QString ThemeIcon = QStringLiteral("text-html");
+
+// A picture the desktop shows as a launcher's icon: an image file of a kind
+// every desktop reads, not a program.
+bool isIconPicture(const QString& path) {
+  const QFileInfo file(path);
+  const QString suffix = file.suffix().toLower();
+  return file.isFile() && !file.isExecutable() &&
+         (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm"));
+}
+
+// The key of a file type on the desktop: its MIME type and its launcher are
+// named after it ("application/x-quillory-<key>", "quillory-type-<key>.desktop"),
+// so it names the type the user sees, as the list describes it ("Ipertesto
+// Quillory" gives "ipertesto-quillory"), in the lower-case letters, digits
+// and "-" of a MIME type's name; a description with none of them gives the
+// program's name here.
+QString fileTypeKey(const QString& description, const QString& program) {
+  QString key;
+  for (const QChar c : description.toLower()) {
+    const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    if (plain)
+      key += c;
+    else if (!key.isEmpty() && !key.endsWith(QLatin1Char('-')))
+      key += QLatin1Char('-');
+  }
+  while (key.endsWith(QLatin1Char('-')))
+    key.chop(1);
+  return key.isEmpty() ? QFileInfo(program).fileName() : key;
+}
+
 // The desktop's databases of file types rebuilt on a thread of their own
 // while the installation goes on, waited for when it goes out of scope.
 class DesktopRefresh {
@@ -677,6 +711,13 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
     if (file == QLatin1String("."))
       continue;
     const QString target = installedPath(file);
+    // A launcher of a file the installation did not put there would open
+    // nothing (the reader an empty document): it is not made, and said.
+    if (!target.isEmpty() && !QFileInfo(target).isFile()) {
+      MsgWarning(QStringLiteral("Non riesco a inserire il programma \"%1\": il file %2 non è stato installato.")
+                     .arg(caption, target));
+      continue;
+    }
     platform::Shortcut item;
     item.name = caption;
     item.target = target;
@@ -688,6 +729,7 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
       item.target = program;
       item.arguments = QStringList{target};
     }
+    item.icon = iconOfProgram(list, item.target);
     if (!target.isEmpty() && !platform::addProgramGroupItem(group, item, launchersNamed(group, caption)).isEmpty())
       PublicationLines.AddGroupItem(caption);
     else
@@ -702,6 +744,7 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
   uninstall.target = reader;
   uninstall.arguments = QStringList{InstalledPublicationID, QStringLiteral("/DEINST")};
   uninstall.workingFolder = InstallFolder;
+  uninstall.icon = iconOfProgram(list, reader);
   // An earlier installation of this publication named its uninstall item in
   // English; installed again, the publication keeps one uninstall item.
   for (const QString& file : launchersNamed(group, QStringLiteral("Uninstall ") + LastCaption))
@@ -734,6 +777,23 @@ QString InstallProcedure::programForDocument(const InstallList& list, const QStr
   return {};
 }
 
+QString InstallProcedure::typeIcon(const InstallList& list, int type) const {
+  const QString icon = list.readString(QStringLiteral("ext"), QStringLiteral("i") + QString::number(type));
+  const QString path = icon.isEmpty() ? QString() : installedPath(installedNameOf(icon));
+  return isIconPicture(path) ? path : ThemeIcon;
+}
+
+QString InstallProcedure::iconOfProgram(const InstallList& list, const QString& program) const {
+  const QString extSection = QStringLiteral("ext");
+  const int types = std::clamp(list.readInteger(extSection, QStringLiteral("num"), 0), 0, MaxListedItems);
+  for (int n = 0; n < types; ++n) {
+    const QString listed = list.readString(extSection, QStringLiteral("a") + QString::number(n));
+    if (!listed.isEmpty() && installedPath(installedNameOf(listed)) == program)
+      return typeIcon(list, n);
+  }
+  return {};
+}
+
 bool InstallProcedure::registerFileTypes(const InstallList& list) {
   bool changed = false;
   const QString extSection = QStringLiteral("ext");
@@ -755,8 +815,7 @@ bool InstallProcedure::registerFileTypes(const InstallList& list) {
     shell.Unregister(true, false);
     changed = true;
     shell.SetExtension(extension);
-    const QString icon = list.readString(extSection, QStringLiteral("i") + index);
-    shell.IconPath = icon.isEmpty() ? QString() : installedPath(installedNameOf(icon));
+    shell.IconPath = typeIcon(list, n);
     shell.ShowInNew = list.readBool(extSection, QStringLiteral("sn") + index, false);
     shell.TypeName = list.readString(extSection, QStringLiteral("c") + index);
     shell.PathToApp = programPath;
@@ -768,7 +827,7 @@ bool InstallProcedure::registerFileTypes(const InstallList& list) {
     } catch (const platform::RegistryError&) {
       absorbFailure("the App Paths entry is missing; the file type itself still opens");
     }
-    shell.KeyName = programFile;
+    shell.KeyName = fileTypeKey(shell.TypeName, programPath);
     shell.ParamPos = TParamPos::ppBefore;
     shell.ShellCommands = list.readString(extSection, QStringLiteral("shellcoms") + index);
     shell.Register(false);

@@ -170,6 +170,12 @@ class InstallProcedure {
   // The installed program that opens a document of a type the list
   // registers; empty for a program, or a type the list does not register.
   QString programForDocument(const InstallList& list, const QString& document) const;
+  // The icon of file type n of the list: the picture it names, installed;
+  // the theme's icon when it names none (or a program).
+  QString typeIcon(const InstallList& list, int type) const;
+  // The icon of a launcher of the installed program: that of the type the
+  // program opens; empty for a program that opens no type of the list.
+  QString iconOfProgram(const InstallList& list, const QString& program) const;
   // True when it changed the desktop's file types (its databases are to be
   // rebuilt).
   bool registerFileTypes(const InstallList& list);

@@ -223,11 +223,39 @@ QString CdImageFolderFromField(const QString& field) {
   return platform::withTrailingSlash(absolute);
 }
 
-bool CdMainHypertextListed(const QString& mainHypertext, const std::vector<TDatoDir>& entries) {
-  const QString wanted = plainName(mainHypertext).toLower();
-  for (const TDatoDir& entry : entries)
-    if (plainName(entry.sourcePath).toLower() == wanted) return true;
-  return false;
+CdMainHypertext CdResolveMainHypertext(const QString& mainHypertext, const std::vector<TDatoDir>& entries) {
+  // The name as a path below the install folder, "/" between folders (a
+  // leading "<APPDIR>\" typed too is no folder).
+  const std::optional<QString> wanted = installRelativePath(mainHypertext.trimmed());
+  CdMainHypertext found;
+  if (!wanted) return found;
+  const bool plain = !wanted->contains(QLatin1Char('/'));
+  // The installed paths it may stand for, each once: those equal to it and,
+  // for a plain name, those whose file has its name.
+  QStringList same, named;
+  for (const TDatoDir& entry : entries) {
+    if (!entry.installPath.startsWith(AppDir.chopped(1), Qt::CaseInsensitive)) continue;
+    const std::optional<QString> installed = installRelativePath(entry.installPath);
+    if (!installed) continue;
+    if (installed->compare(*wanted, Qt::CaseInsensitive) == 0) {
+      if (!same.contains(*installed)) same << *installed;
+    } else if (plain && plainName(*installed).compare(*wanted, Qt::CaseInsensitive) == 0) {
+      if (!named.contains(*installed)) named << *installed;
+    }
+  }
+  const QStringList& candidates = same.isEmpty() ? named : same;
+  QString chosen;
+  if (candidates.size() == 1) chosen = candidates.first();
+  // Two names differing in case only: the one typed as it stands.
+  else if (candidates.contains(*wanted)) chosen = *wanted;
+  if (!chosen.isEmpty()) {
+    found.outcome = CdMainHypertext::Outcome::Found;
+    found.installName = QString(chosen).replace(QLatin1Char('/'), QLatin1Char('\\'));
+  } else if (!candidates.isEmpty()) {
+    found.outcome = CdMainHypertext::Outcome::Ambiguous;
+    for (const QString& candidate : candidates) found.candidates << QString(candidate).replace(QLatin1Char('/'), QLatin1Char('\\'));
+  }
+  return found;
 }
 
 QString CdUtilsFolder() {
@@ -261,7 +289,8 @@ std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries,
 
 const QStringList& CdImageCreation::SupportFiles() {
   static const QStringList files{QStringLiteral("autorun.inf"), QStringLiteral("autorun.ico"),
-                                 QStringLiteral("install.exe"), QString::fromLatin1(ListedReaderProgram)};
+                                 QStringLiteral("install.exe"), QString::fromLatin1(ListedReaderProgram),
+                                 QString::fromLatin1(ListedReaderIcon)};
   return files;
 }
 
@@ -271,6 +300,12 @@ CdImageCreation::CdImageCreation(const QString& utilsFolder, const QString& imag
 QString CdImageCreation::SupportSource(const QString& imageName) const {
   const QString inUtils = utils_ + imageName;
   if (QFileInfo(inUtils).isFile()) return inUtils;
+  // A support folder of the author's own, made before the reader had an
+  // icon, takes the program's.
+  if (imageName == QLatin1String(ListedReaderIcon)) {
+    const QString own = HtmlTemplatePath(QStringLiteral("Utils/") + imageName);
+    if (!own.isEmpty()) return own;
+  }
   const QString program = programFor(imageName);
   const QString found = program.isEmpty() ? QString() : findProgram(program);
   // Reported missing under the support folder's name when nothing stands in.
@@ -572,7 +607,8 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
   QFile::remove(partial);
   const std::vector<std::int64_t> sizes =
       CdComponentBytes(settings.entries, int(settings.componentNames.size()), &sourceBytes);
-  if (!InstallList::writeBuilderFile(partial, settings, &sizes) || !QFile::rename(partial, listPath)) {
+  if (!InstallList::writeBuilderFile(partial, settings, &sizes, InstallList::Use::Image) ||
+      !QFile::rename(partial, listPath)) {
     QFile::remove(partial);
     return false;
   }

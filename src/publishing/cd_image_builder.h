@@ -8,6 +8,7 @@
 // Image layout below the image folder I (CdImage):
 //   I/autorun.inf I/autorun.ico I/install.exe     from the support folder
 //   I/f/oxel3rd.exe                                the reader, from the support folder
+//   I/f/oxel3rd.png                                the reader's icon, from the support folder
 // The installer and the reader go in once each, stripped of their debug
 // information; the list's "deinst.exe" is the reader started with "/DEINST"
 // and is not carried.
@@ -58,9 +59,20 @@ TDatoDir CdEntryForDeclinedFolder(const QString& folder, int component);
 // image folder (nothing typed, or the root of a file system).
 QString CdImageFolderFromField(const QString& field);
 
-// True when the main hypertext's file name (lower case) is the file name
-// of one of the entries' sources.
-bool CdMainHypertextListed(const QString& mainHypertext, const std::vector<TDatoDir>& entries);
+// The main hypertext as typed, resolved to the entry it stands for: the
+// list's launcher and file type open it below the install folder, so it is
+// named by its path there. Only entries the image installs (below
+// "<APPDIR>") count. A name with folders is that path; a plain name is a file
+// of the install folder itself when one has that name, else the one file of
+// that name in an included folder. Names match regardless of case, the case
+// of the entry's path being kept.
+struct CdMainHypertext {
+  enum class Outcome { Found, NotListed, Ambiguous };
+  Outcome outcome = Outcome::NotListed;
+  QString installName;  // Found: its path below the install folder, "\" between folders
+  QStringList candidates;  // Ambiguous: the paths it may stand for, in list order
+};
+CdMainHypertext CdResolveMainHypertext(const QString& mainHypertext, const std::vector<TDatoDir>& entries);
 
 // The support folder "Utils" of the program.
 QString CdUtilsFolder();
@@ -73,10 +85,10 @@ class CdImageCreation {
 
   CdImageCreation(const QString& utilsFolder, const QString& imageFolder);
 
-  // Where a support file is taken from: the support folder, and for the
-  // installer and the reader their programs beside the running program or
-  // in the build tree when the support folder has none. Empty when none
-  // exists.
+  // Where a support file is taken from: the support folder, and when it has
+  // none, for the installer and the reader their programs beside the running
+  // program or in the build tree, for the reader's icon the program's own.
+  // The support folder's name when nothing stands in.
   QString SupportSource(const QString& imageName) const;
 
   // Copies one file into the image: an empty source counts as done; a

@@ -526,3 +526,39 @@ TEST_F(FileListTest, ADragSourceHandsTheSelectedEntriesOnAsFileAddresses) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(docs + "/Lavori"), QUrl::fromLocalFile(docs + "/a.htm")}));
 }
+
+// The icon view, where the browser opens, shares the report view's
+// selection: what the mouse picks there is the entry taken, opened by a
+// double click and handed to the owner's commands (the CD wizard's
+// "Includi").
+TEST_F(FileListTest, TheIconViewsClicksPickTheEntry) {
+  const QString folder = base + "/dati/Docs";
+  QDir().mkpath(folder + "/Lavori");
+  touch(folder + "/a.htm");
+  QWidget form;
+  form.resize(640, 300);
+  auto* layout = new QVBoxLayout(&form);
+  auto* list = new TQoFileListView(&form);
+  layout->addWidget(list);
+  list->SetMultiSelect(true);
+  list->SetDirectory(folder);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QListView& icons = *list->IconView();
+  ASSERT_EQ(list->CurrentView(), &icons);
+  const int lavori = list->IndexOfPath(folder + "/Lavori");
+  const int page = list->IndexOfPath(folder + "/a.htm");
+  const QPoint onLavori = icons.visualRect(icons.model()->index(lavori, 0)).center();
+  const QPoint onPage = icons.visualRect(icons.model()->index(page, 0)).center();
+
+  QTest::mouseClick(icons.viewport(), Qt::LeftButton, {}, onPage);
+  EXPECT_EQ(list->ItemIndex(), page);
+  QTest::mouseClick(icons.viewport(), Qt::LeftButton, Qt::ControlModifier, onLavori);
+  std::vector<int> selected = list->SelectedItems();
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, (std::vector<int>{std::min(lavori, page), std::max(lavori, page)}));
+
+  QTest::mouseClick(icons.viewport(), Qt::LeftButton, {}, onLavori);
+  QTest::mouseDClick(icons.viewport(), Qt::LeftButton, {}, onLavori);
+  EXPECT_EQ(list->Directory(), folder + "/Lavori/");
+}

@@ -68,7 +68,11 @@ TEST(InstallList, WrittenInOrderWithTheFixedSections) {
   EXPECT_TRUE(bytes.contains("uninst=Corso_2_0__beta_\r\n"));
   EXPECT_EQ(sectionLines(bytes, QStringLiteral("disco1_0")),
             (QStringList{"f0=welcome.txt", "f1=goodbye.txt", "f2=license.txt", "f3=readme.txt", "f4=", "f5=",
-                         "f6=deinst.exe", "f7=oxel3rd.exe", "f8=install_flash_player.exe", "num=9"}));
+                         "f6=deinst.exe", "f7=oxel3rd.exe", "f8=install_flash_player.exe", "f9=oxel3rd.png",
+                         "num=10"}));
+  // The reader's icon is the type's: a picture, not the program.
+  EXPECT_EQ(sectionLines(bytes, QStringLiteral("ext")),
+            (QStringList{"num=1", "f0=.aeh", "a0=oxel3rd.exe", "c0=Ipertesto Quillory", "i0=oxel3rd.png", "sn0=0"}));
   EXPECT_EQ(sectionLines(bytes, QStringLiteral("groups")),
             (QStringList{"group=Brenwick Quillory Works", "num=1", "fil0=a.htm", "com0=Corso 2.0 (beta)"}));
 }
@@ -117,6 +121,43 @@ TEST(InstallList, WholeSettingsRoundTripWithSeveralComponents) {
   EXPECT_EQ(back.lancia, s.lancia);
   EXPECT_EQ(back.componentNames, s.componentNames);
   EXPECT_TRUE(sameEntries(back.entries, s.entries));
+}
+
+// The list an image carries goes to every machine it is installed on: it
+// names the wizard files as the image carries them (beside the list), not
+// where the author keeps them, and not the author's image folder. Read back
+// from the image, the builder finds them there.
+TEST(InstallList, AnImagesListKeepsNoneOfTheAuthorsPaths) {
+  CdBuilderSettings s = threeEntries();
+  s.files = {"/home/autore/carte/benvenuto.txt", "/home/autore/carte/bye.txt", "", "c:\\testi\\leggimi.txt",
+             "/home/autore/img/setup.bmp", ""};
+  s.destPath = "/home/autore/cd/";
+  const QByteArray image = InstallList::builderBytes(s, InstallList::Use::Image);
+  EXPECT_EQ(sectionLines(image, QStringLiteral("wizoptions")),
+            (QStringList{"welcome=benvenuto.txt", "goodbye=bye.txt", "license=", "readme=leggimi.txt",
+                         "setupImg=setup.bmp", "splashScreen="}));
+  EXPECT_FALSE(image.contains("autore")) << image.constData();
+  EXPECT_FALSE(image.contains("carte")) << image.constData();
+  // The options the installer reads are those of the builder's own file.
+  const QByteArray settings = InstallList::builderBytes(s);
+  EXPECT_EQ(sectionLines(image, QStringLiteral("options")), sectionLines(settings, QStringLiteral("options")));
+  EXPECT_TRUE(settings.contains("destPath=/home/autore/cd/\r\n"));
+  EXPECT_TRUE(settings.contains("welcome=/home/autore/carte/benvenuto.txt\r\n"));
+
+  QTemporaryDir dir;
+  const QString list = dir.filePath("f/install.lst");
+  QDir().mkpath(dir.filePath("f"));
+  ASSERT_TRUE(InstallList::writeBuilderFile(list, s, nullptr, InstallList::Use::Image));
+  const CdBuilderSettings back = InstallList::fromFile(list).builderSettings("/opt/q/Utils");
+  const QString f = QFileInfo(list).absolutePath() + "/";
+  EXPECT_EQ(back.files.welcome, f + "benvenuto.txt");
+  EXPECT_EQ(back.files.readme, f + "leggimi.txt");
+  EXPECT_EQ(back.files.setupImg, f + "setup.bmp");
+  EXPECT_EQ(back.files.license, QString());
+  EXPECT_EQ(back.destPath, QString());
+  // Full paths of a settings file stay as they are.
+  ASSERT_TRUE(InstallList::writeBuilderFile(list, s));
+  EXPECT_EQ(InstallList::fromFile(list).builderSettings("/opt/q/Utils").files.readme, "c:\\testi\\leggimi.txt");
 }
 
 TEST(InstallList, HandMadeListReadsWithoutRegardToCaseAndFallsBackToDefaults) {

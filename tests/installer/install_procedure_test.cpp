@@ -10,6 +10,7 @@
 #include "foundation/install_list.h"
 #include "foundation/option_store.h"
 #include "platform/desktop_integration.h"
+#include "platform/file_types.h"
 #include "platform/registry.h"
 #include "test_support.h"
 
@@ -271,6 +272,76 @@ TEST_F(InstallProcedureTest, MissingFilesAskWhetherToGoOn) {
     EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("deinst.lst"))));
     EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("deinstCORSO_A.lst"))));
     EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledKey), QStringLiteral("CORSO_A")), QStringLiteral("Corso Corso_A"));
+  }
+}
+
+// A group item naming a file the image did not install (a hypertext named
+// without the folder it was put in) would start the reader on nothing: it
+// is not made, and the user is told which file is missing.
+TEST_F(InstallProcedureTest, ALauncherOfAFileNotInstalledIsRefused) {
+  image.write(QStringLiteral("Corso_A"));
+  const QString listPath = image.f() + QStringLiteral("install.lst");
+  writeFile(listPath, readFile(listPath).replace("fil0=index.aeh", "fil0=corso.aeh"));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(Yes);
+  ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(messages.boxes().size(), 2u);
+  EXPECT_EQ(messages.boxes()[1].text, QStringLiteral("Non riesco a inserire il programma \"Corso Corso_A\": il file ") +
+                                          folder() + QStringLiteral("/corso.aeh non è stato installato."));
+  QStringList captions;
+  const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
+  for (const QString& name : group.entryList({QStringLiteral("*.desktop")}, QDir::Files))
+    captions << platform::readShortcut(group.filePath(name)).name;
+  EXPECT_EQ(captions, QStringList{QStringLiteral("Disinstalla Corso Corso_A")});
+  PublicationDeinstList own;
+  ASSERT_TRUE(own.LoadFromFile(folder() + QStringLiteral("/deinstCORSO_A.lst")));
+  EXPECT_FALSE(own.Lines().contains(QStringLiteral("grpitm=Corso Corso_A")));
+}
+
+// The launchers show the icon the image carries beside the reader (the
+// list's icon of the type the reader opens), installed with it; a list that
+// names the program as its icon, as lists made elsewhere do, gives them the
+// theme's. The file type's launcher and MIME type are named after the type
+// the list describes, not after the program file other installers name.
+TEST_F(InstallProcedureTest, LaunchersShowTheIconInstalledWithTheReader) {
+  for (const bool picture : {true, false}) {
+    SCOPED_TRACE(picture ? "the image's icon" : "the program named as icon");
+    Image image;
+    image.write(QStringLiteral("Corso_A"));
+    const QString listPath = image.f() + QStringLiteral("install.lst");
+    if (picture) {
+      writeFile(listPath, readFile(listPath)
+                              .replace("i0=oxel3rd.exe", "i0=oxel3rd.png")
+                              .replace("num=4", "f4=oxel3rd.png\r\nnum=5"));
+      writeFile(image.f() + QStringLiteral("oxel3rd.png"), "\x89PNG picture");
+    }
+    QTemporaryDir dest;
+    InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+    messages.clear();
+    ASSERT_EQ(install(procedure, dest.path()), InstallProcedure::CopyOutcome::Register);
+    EXPECT_TRUE(messages.boxes().empty());
+    const QString icon = picture ? dest.filePath(QStringLiteral("oxel3rd.png")) : QStringLiteral("text-html");
+    if (picture) {
+      EXPECT_TRUE(deinstLines(dest.path()).contains(QStringLiteral("file=") + icon + QStringLiteral(";CORSO_A,1")))
+          << "the icon goes with the publication's last uninstall";
+    }
+
+    const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
+    QStringList icons;
+    for (const QString& name : group.entryList({QStringLiteral("*.desktop")}, QDir::Files))
+      icons << platform::readShortcut(group.filePath(name)).icon;
+    EXPECT_EQ(icons, (QStringList{icon, icon}));
+
+    const std::optional<platform::FileTypeEntry> type = platform::readFileType(QStringLiteral("ipertesto-quillory"));
+    ASSERT_TRUE(type.has_value());
+    EXPECT_EQ(type->description, QStringLiteral("Ipertesto Quillory"));
+    EXPECT_EQ(type->icon, icon);
+    EXPECT_EQ(type->openCommand.value(0), dest.filePath(QStringLiteral("oxel3rd")));
+    EXPECT_EQ(platform::fileTypeMimeType(type->key), QStringLiteral("application/x-quillory-ipertesto-quillory"));
+    const QDir launchers(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/applications"));
+    EXPECT_EQ(launchers.entryList({QStringLiteral("quillory-type-*")}, QDir::Files),
+              QStringList{QStringLiteral("quillory-type-ipertesto-quillory.desktop")});
   }
 }
 

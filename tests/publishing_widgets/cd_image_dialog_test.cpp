@@ -230,7 +230,8 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   // with "/DEINST".
   EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/Corso/Pagina.htm", "f/Corso/corso.aeh",
                                             "f/Corso/img/foto.gif", "f/goodbye.txt", "f/install.lst",
-                                            "f/license.txt", "f/oxel3rd.exe", "f/welcome.txt", "install.exe"}));
+                                            "f/license.txt", "f/oxel3rd.exe", "f/oxel3rd.png", "f/welcome.txt",
+                                            "install.exe"}));
   QFile copied(image + "/f/Corso/corso.aeh");
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.size(), 3 * 1048576 / 2);
@@ -254,7 +255,17 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   }
   EXPECT_EQ(list.readString("options", "readme"), "");
   EXPECT_EQ(list.readString("options", "license"), "license.txt");
-  EXPECT_EQ(list.readString("options", "lancia"), "corso.aeh");
+  // The main hypertext, typed by its name, lies in the included folder: the
+  // list names it by its path there, for the launcher and the field alike.
+  EXPECT_EQ(list.readString("options", "lancia"), "Corso\\corso.aeh");
+  EXPECT_EQ(list.readString("groups", "fil0"), "Corso\\corso.aeh");
+  EXPECT_EQ(d->Eipertesto->text(), "Corso\\corso.aeh");
+  // The wizard's files as the image carries them, and no folder of the
+  // author's: the installer reads the options, the builder these.
+  EXPECT_EQ(list.readString("wizoptions", "welcome"), "welcome.txt");
+  EXPECT_EQ(list.readString("wizoptions", "license"), "license.txt");
+  EXPECT_FALSE(list.valueExists("wizoptions", "destPath"));
+  EXPECT_EQ(back.files.welcome, image + "/f/welcome.txt");
   EXPECT_EQ(list.componentSize(0), "0.00");
   EXPECT_EQ(list.componentSize(1), "1.50");  // 1.5 MB and three small files
   EXPECT_EQ(list.publicationId(), "LAVORO_QUILLORY");
@@ -343,6 +354,71 @@ TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHyperte
   d->BCreaClick();
   EXPECT_EQ(boxTexts().last(), "Il file scelto come ipertesto principale (altro.aeh) non è incluso in lista.");
   EXPECT_FALSE(QFileInfo::exists(image));
+}
+
+// The main hypertext named by the author stands for the one installed file
+// it names: by its path below the install folder, or by its name alone when
+// that is a file of the install folder itself or the only one of that name.
+TEST(CdMainHypertext, TheNameTypedIsResolvedToTheInstalledFile) {
+  const std::vector<TDatoDir> entries{
+      CdEntryForFile("/a/Corso/corso.aeh", "Corso", 1),  CdEntryForFile("/a/Corso/corso.aeh", "Corso", 1),
+      CdEntryForFile("/a/Corso/Pagina.htm", "Corso", 1), CdEntryForFile("/a/Altro/Pagina.htm", "Altro", 1),
+      CdEntryForFile("/a/indice.aeh", {}, 1),           CdEntryForFile("/a/Altro/indice.aeh", "Altro", 1),
+      CdEntryForFile("/a/X/Doppio.aeh", "X", 1),         CdEntryForFile("/a/x/doppio.aeh", "x", 1),
+      {"c:\\fuori\\fuori.aeh", "/a/fuori.aeh", 1}};
+  using Outcome = CdMainHypertext::Outcome;
+  const struct {
+    const char* typed;
+    Outcome outcome;
+    const char* resolved;
+  } cases[] = {
+      {"corso.aeh", Outcome::Found, "Corso\\corso.aeh"},  // listed twice, one file
+      {"CORSO.AEH", Outcome::Found, "Corso\\corso.aeh"},
+      {"corso\\corso.aeh", Outcome::Found, "Corso\\corso.aeh"},
+      {"Corso/corso.aeh", Outcome::Found, "Corso\\corso.aeh"},
+      {"<APPDIR>\\Corso\\corso.aeh", Outcome::Found, "Corso\\corso.aeh"},
+      {"indice.aeh", Outcome::Found, "indice.aeh"},  // the install folder's own
+      {"Altro\\indice.aeh", Outcome::Found, "Altro\\indice.aeh"},
+      {"X\\Doppio.aeh", Outcome::Found, "X\\Doppio.aeh"},  // names differing in case: as typed
+      {"pagina.htm", Outcome::Ambiguous, ""},
+      {"doppio.aeh", Outcome::Ambiguous, ""},
+      {"x\\DOPPIO.aeh", Outcome::Ambiguous, ""},
+      {"fuori.aeh", Outcome::NotListed, ""},  // listed, but not installed
+      {"Altro\\corso.aeh", Outcome::NotListed, ""},
+      {"/a/Corso/corso.aeh", Outcome::NotListed, ""},
+      {"..\\corso.aeh", Outcome::NotListed, ""},
+      {"", Outcome::NotListed, ""},
+  };
+  for (const auto& c : cases) {
+    const CdMainHypertext main = CdResolveMainHypertext(QString::fromUtf8(c.typed), entries);
+    EXPECT_EQ(main.outcome, c.outcome) << c.typed;
+    EXPECT_EQ(main.installName, QString::fromUtf8(c.resolved)) << c.typed;
+  }
+  EXPECT_EQ(CdResolveMainHypertext("pagina.htm", entries).candidates,
+            (QStringList{"Corso\\Pagina.htm", "Altro\\Pagina.htm"}));
+}
+
+// A name that two included files have is no launcher's target: the author
+// is asked for its folders, on the page of the field.
+TEST_F(CdImageDialogTest, AMainHypertextNameTwoIncludedFilesHaveIsRefused) {
+  writeFile(root.filePath("Altro/corso.aeh"), "another");
+  auto d = dialog();
+  fill(*d);
+  d->AddFolder(root.filePath("Altro"));
+  script.clear();
+  d->BCreaClick();
+  EXPECT_EQ(boxTexts(), QStringList{"Più file inclusi hanno il nome scelto come ipertesto principale (corso.aeh):\r\n"
+                                    "Corso\\corso.aeh\r\nAltro\\corso.aeh\r\nScrivere nel campo il path relativo di "
+                                    "installazione di quello da lanciare, per esempio Corso\\corso.aeh."});
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpersonalizzazione);
+  EXPECT_EQ(d->PageControl2->currentWidget(), d->TSlett);
+  EXPECT_FALSE(QFileInfo::exists(image));
+
+  d->Eipertesto->setText("altro/CORSO.aeh");
+  script.answer(7);
+  script.answer(platform::ResultOpenFolder);
+  d->BCreaClick();
+  EXPECT_EQ(InstallList::fromFile(image + "/f/install.lst").readString("options", "lancia"), "Altro\\corso.aeh");
 }
 
 TEST_F(CdImageDialogTest, AnImageWhoseListCannotBeWrittenIsNotReportedAsMade) {

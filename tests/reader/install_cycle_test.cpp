@@ -65,8 +65,8 @@ QStringList treeOf(const QString& root) {
   return tree;
 }
 
-// An image of publication `id`: the reader and a welcome text in component
-// 0, a hypertext with a picture in a sub-folder in component 1; every file
+// An image of publication `id`: the reader, its icon and a welcome text in
+// component 0, a hypertext with a picture in a sub-folder in component 1; every file
 // of it open to everyone, as an image copied from a careless medium is.
 struct Image {
   QTemporaryDir dir;
@@ -77,16 +77,17 @@ struct Image {
                        "[options]\r\nwelcome=welcome.txt\r\ngoodbye=goodbye.txt\r\ntitle=Corso\r\nuninst=%1\r\n"
                        "uninstDN=Corso %1\r\n"
                        "[groups]\r\ngroup=Corsi Quillory\r\nnum=1\r\nfil0=index.aeh\r\ncom0=Corso %1\r\n"
-                       "[ext]\r\nnum=1\r\nf0=.aeh\r\na0=oxel3rd.exe\r\nc0=Ipertesto Quillory\r\ni0=oxel3rd.exe\r\nsn0=0\r\n"
+                       "[ext]\r\nnum=1\r\nf0=.aeh\r\na0=oxel3rd.exe\r\nc0=Ipertesto Quillory\r\ni0=oxel3rd.png\r\nsn0=0\r\n"
                        "[custom]\r\ncustomCB=0\r\nnum=2\r\nfil1=Ipertesti\r\n"
                        "[disco1_0]\r\nf0=welcome.txt\r\nf1=goodbye.txt\r\nf2=deinst.exe\r\nf3=oxel3rd.exe\r\n"
-                       "f4=install_flash_player.exe\r\nnum=5\r\n"
+                       "f4=install_flash_player.exe\r\nf5=oxel3rd.png\r\nnum=6\r\n"
                        "[disco1_1]\r\nnum=3\r\ns0=c:\\site\\index.aeh\r\nwd0=<APPDIR>\\index.aeh\r\n"
                        "s1=+%2.htm\r\ns2=c:\\site\\img\\a.gif\r\nwd2=<APPDIR>\\img\\a.gif\r\n")
             .arg(id, id.toLower());
     writeFile(f() + QStringLiteral("install.lst"), list.toLatin1());
     writeFile(f() + QStringLiteral("welcome.txt"), "Benvenuti");  // the closing text is not carried
     writeFile(f() + QStringLiteral("oxel3rd.exe"), "reader program");
+    writeFile(f() + QStringLiteral("oxel3rd.png"), "reader icon");
     writeFile(f() + QStringLiteral("index.aeh"), "hypertext of " + id.toLatin1());
     writeFile(f() + id.toLower() + QStringLiteral(".htm"), "page of " + id.toLatin1());
     writeFile(f() + QStringLiteral("img/a.gif"), "picture");

@@ -300,6 +300,10 @@ TQoFileListView::TQoFileListView(QWidget* parent) : QWidget(parent) {
   QItemSelectionModel* own = icons->selectionModel();
   icons->setSelectionModel(reportView_->selectionModel());
   delete own;
+  // The views share one selection of whole rows: a click in the icon view,
+  // which shows only the names, picks the entry's row as the report view's
+  // does.
+  icons->setSelectionBehavior(QAbstractItemView::SelectRows);
   iconView_ = icons;
 
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(reportView_), static_cast<QAbstractItemView*>(iconView_)}) {

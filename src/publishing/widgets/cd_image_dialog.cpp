@@ -756,20 +756,34 @@ void TFcd::BCreaClick() {
   }
   std::vector<TDatoDir> shown;
   for (size_t index : rowEntry_) shown.push_back(entries_[index]);
-  if (!CdMainHypertextListed(Eipertesto->text(), shown)) {
+  const CdMainHypertext main = CdResolveMainHypertext(Eipertesto->text(), shown);
+  if (main.outcome != CdMainHypertext::Outcome::Found) {
     PageControl1->setCurrentWidget(TSpersonalizzazione);
     PageControl2->setCurrentWidget(TSlett);
     setRed(Eipertesto, true);
     pause(PauseMs);
     QString name = Eipertesto->text().toLower();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    MsgError(QStringLiteral("Il file scelto come ipertesto principale (%1) non è incluso in lista.")
-                 .arg(name.mid(name.lastIndexOf(QLatin1Char('/')) + 1)));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (main.outcome == CdMainHypertext::Outcome::Ambiguous) {
+      // The author names the one meant by its folders, in the field shown.
+      MsgError(QStringLiteral("Più file inclusi hanno il nome scelto come ipertesto principale (%1):\r\n%2\r\n"
+                              "Scrivere nel campo il path relativo di installazione di quello da lanciare, per "
+                              "esempio %3.")
+                   .arg(name, main.candidates.join(QStringLiteral("\r\n")), main.candidates.first()));
+      setRed(Eipertesto, false);
+      Eipertesto->setFocus();
+      return;
+    }
+    MsgError(QStringLiteral("Il file scelto come ipertesto principale (%1) non è incluso in lista.").arg(name));
     setRed(Eipertesto, false);
     PageControl1->setCurrentWidget(TSpath);
     flashList();
     return;
   }
+  // The list names it by its path below the install folder, which the field
+  // then shows (and a saved settings file keeps).
+  Eipertesto->setText(main.installName);
 
   Btest->hide();
   if (!CBleggimi->isChecked()) files_.readme.clear();
