@@ -4,6 +4,10 @@
 
 #include "converter_fixtures.h"
 #include "converters/exported_files.h"
+#include "converters/export_driver.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "site_documents.h"
 #include "converters/html_export.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -229,3 +233,22 @@ TEST_F(ExportedFilesTest, FixedRowsKeepTheirCaptionAndNoConverterListsNothing) {
 }
 
 } // namespace
+
+TEST_F(ExportedFilesTest, DebugFrames) {
+  sitedocs::buildFrames(doc);
+  html.FPrefixCache.clear();
+  TAEHtortf rtf;
+  TAEHtoTxt text;
+  rtf.LinkedAEHset = &doc;
+  text.LinkedAEHset = &doc;
+  ExportRequest request;
+  request.Format = ExportFormat::Html;
+  request.Folder = folder.filePath(QStringLiteral("sito/"));
+  for (int i = 0; i < aeh::KindCount(doc, 0); ++i) request.Pages.push_back(aeh::ObjectAt(doc, 0, i)->GetRef());
+  const ExportOutcome outcome = RunExport(doc, ExportConverters{&html, &rtf, &text}, request, {});
+  ASSERT_TRUE(outcome.Ok);
+  qDebug() << QDir(request.Folder).entryList(QDir::Files);
+  html.SetExportPath(request.Folder);
+  rows.Reload();
+  for (const ExportedFileRow& r : rows.Rows()) qDebug() << r.Caption << r.File << r.Size << r.FrameFile << r.FrameSize;
+}
