@@ -1,7 +1,7 @@
 #include "mainwindow/widgets/cd_commands.h"
 
 #include "foundation/low_resources.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 #include "publishing/widgets/cd_image_dialog.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@ struct CdButtonHeld {
 
 void CdCommands::Open(const QString& settingsFile) {
   if (!window_.Ready()) return;
-  window_.Run(commandEntry(MainCommand::CdRom).Rules, [this, &settingsFile] {
+  window_.Run(rulesOf(MainCommand::CdRom), [this, &settingsFile] {
     if (LowResources(true)) return;
     if (!window_.EnsureSaved()) return;
     // After the save, whose refresh would enable it again.

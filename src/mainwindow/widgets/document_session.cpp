@@ -20,7 +20,7 @@
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -100,7 +100,7 @@ QString DocumentSession::EmergencyFileName() const {
 // --- the commands ---------------------------------------------------------------------------------
 
 void DocumentSession::FileSave() {
-  window_.Run(commandEntry(MainCommand::FileSave).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::FileSave), [this] {
     // Off while the save runs; the status pass after the command sets it
     // again.
     window_.SaveStarted();
@@ -109,11 +109,11 @@ void DocumentSession::FileSave() {
 }
 
 void DocumentSession::FileSaveAs() {
-  window_.Run(commandEntry(MainCommand::FileSaveAs).Rules, [this] { SaveAs(); });
+  window_.Run(rulesOf(MainCommand::FileSaveAs), [this] { SaveAs(); });
 }
 
 void DocumentSession::SaveAsTemplate() {
-  window_.Run(commandEntry(MainCommand::SaveAsTemplate).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::SaveAsTemplate), [this] {
     const QString folder = window_.TemplatesFolder();
     QDir().mkpath(folder);
     // A new document is proposed as "Senza titolo1.aeh"; its own name stays
@@ -131,13 +131,13 @@ void DocumentSession::SaveAsTemplate() {
 }
 
 void DocumentSession::FileNew() {
-  window_.Run(commandEntry(MainCommand::FileNew).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::FileNew), [this] {
     if (QuerySaveChanges()) NewBlankDocument();
   });
 }
 
 void DocumentSession::FileOpen() {
-  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::FileOpen), [this] {
     // A save that was asked for and failed keeps the document: nothing opens.
     if (!QuerySaveChanges()) return;
     QString file;
@@ -148,7 +148,7 @@ void DocumentSession::FileOpen() {
 // The recent files are items the file menu gains at run time; each opens
 // its file as FileOpen opens the one chosen.
 void DocumentSession::OpenRecent(const QString& fileName) {
-  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this, fileName] {
+  window_.Run(rulesOf(MainCommand::FileOpen), [this, fileName] {
     if (!QuerySaveChanges()) return;
     OpenFile(fileName, false);
   });
@@ -167,7 +167,7 @@ bool DocumentSession::runOpenDialog(QString& fileName) {
 }
 
 void DocumentSession::FindFile() {
-  window_.Run(commandEntry(MainCommand::FindFile).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::FindFile), [this] {
     const QString file = FindFileDialog(window_.Parent, 0, {}, {}, window_.FindFileHook());
     if (file.isEmpty()) return;
     // A save that was asked for and failed keeps the document: nothing opens.

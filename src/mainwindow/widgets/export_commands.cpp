@@ -43,7 +43,7 @@ bool ExportCommands::saveFirst() {
 }
 
 void ExportCommands::exportAs(MainCommand id, const char* extension) {
-  window_.Run(commandEntry(id).Rules, [this, extension] {
+  window_.Run(rulesOf(id), [this, extension] {
     if (window_.HelpMode() || LowResources(true)) return;
     // The name is taken once the document is saved: a document saved now
     // for the first time is preset with its new name.
@@ -129,7 +129,7 @@ void ExportCommands::prepareTemporaryExport() {
 }
 
 void ExportCommands::PreviewPage(int tag) {
-  window_.Run(commandEntry(MainCommand::PreviewPage).Rules, [this, tag] {
+  window_.Run(rulesOf(MainCommand::PreviewPage), [this, tag] {
     if (LowResources(true)) return;
     window_.CommitPage();
     TInsiemeCornici& editor = *window_.Editor;
@@ -153,7 +153,7 @@ void ExportCommands::PreviewPage(int tag) {
 }
 
 void ExportCommands::PreviewAll(int tag) {
-  window_.Run(commandEntry(MainCommand::PreviewAll).Rules, [this, tag] {
+  window_.Run(rulesOf(MainCommand::PreviewAll), [this, tag] {
     if (LowResources(true)) return;
     if (!window_.EnsureSaved()) return;
     TAEHset& document = *window_.Document;

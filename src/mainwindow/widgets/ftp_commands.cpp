@@ -49,7 +49,7 @@ FtpDialogHost FtpCommands::host() {
 }
 
 void FtpCommands::publish(MainCommand id, bool currentPageOnly) {
-  window_.Run(commandEntry(id).Rules, [this, currentPageOnly] {
+  window_.Run(rulesOf(id), [this, currentPageOnly] {
     if (LowResources(true)) return;
     TInsiemeCornici& editor = *window_.Editor;
     if (auto* box = qobject_cast<TAEHbox*>(editor.ActiveControl.data())) box->Caret.SetShown(false);
@@ -114,7 +114,7 @@ void FtpCommands::PublishHypertext() { publish(MainCommand::PublishFtp, false); 
 void FtpCommands::PublishPage() { publish(MainCommand::PublishFtpPage, true); }
 
 void FtpCommands::TransferDocument(bool generic) {
-  window_.Run(commandEntry(generic ? MainCommand::FtpGeneric : MainCommand::FtpTransferDocument).Rules,
+  window_.Run(rulesOf(generic ? MainCommand::FtpGeneric : MainCommand::FtpTransferDocument),
               [this, generic] {
                 if (LowResources(true)) return;
                 TFftp dialog(host(), window_.Parent);
@@ -130,7 +130,7 @@ void FtpCommands::TransferDocument(bool generic) {
 }
 
 void FtpCommands::Configurations() {
-  window_.Run(commandEntry(MainCommand::FtpConfigurations).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::FtpConfigurations), [this] {
     if (LowResources(true)) return;
     TFftp dialog(host(), window_.Parent);
     dialog.Mode = 3;

@@ -7,7 +7,7 @@
 
 #include "converters/export_driver.h"
 #include "mainwindow/widgets/command_window.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QString>
 #include <functional>

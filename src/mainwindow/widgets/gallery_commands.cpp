@@ -9,7 +9,7 @@
 #include "document/object_views.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ bool GalleryCommands::ChooseNewHypertext(const QString& preset, bool askSave) {
 }
 
 void GalleryCommands::NewFromTemplate() {
-  window_.Run(commandEntry(MainCommand::NewFromTemplate).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::NewFromTemplate), [this] {
     if (window_.HelpMode() || LowResources(true)) return;
     ChooseNewHypertext(QString(), true);
   });
@@ -67,7 +67,7 @@ void GalleryCommands::NewFromTemplate() {
 
 void GalleryCommands::PictureGallery() {
   if (!window_.Ready()) return;
-  window_.Run(commandEntry(MainCommand::InsertGallery).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::InsertGallery), [this] {
     if (LowResources(true)) return;
     if (!window_.EnsureSaved()) return;
     GalleryDialogHost host;
@@ -89,7 +89,7 @@ void GalleryCommands::PictureGallery() {
 
 void GalleryCommands::CsvCatalogue() {
   QString templateFile;
-  window_.Run(commandEntry(MainCommand::ImportCsvCatalogue).Rules, [this, &templateFile] {
+  window_.Run(rulesOf(MainCommand::ImportCsvCatalogue), [this, &templateFile] {
     if (window_.HelpMode() || LowResources(true)) return;
     const int styles = paragraphStyleCount(document_);
     CsvCatalogueHost host;

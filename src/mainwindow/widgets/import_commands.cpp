@@ -11,7 +11,7 @@
 #include "foundation/messages_and_shell.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/import_dialog.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 #include "mainwindow/widgets/open_html_chooser.h"
 
 #include <QFileInfo>
@@ -107,7 +107,7 @@ int ImportCommands::importAtOnce(const QString& fileName, bool openedDirectly) {
 }
 
 void ImportCommands::ImportPages() {
-  window_.Run(commandEntry(MainCommand::ImportPages).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::ImportPages), [this] {
     if (window_.HelpMode() || LowResources(true)) return;
     const int styles = styleSlots();
     TFimp dialog(host(), window_.Parent);

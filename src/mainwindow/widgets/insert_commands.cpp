@@ -26,7 +26,7 @@
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "mainwindow/flash_template.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -229,7 +229,7 @@ void InsertCommands::FormButton() {
     MsgInfo(QString::fromUtf8(FirstFormButtonNotice));
     WriteOption(QStringLiteral("firsttimebutton"), QStringLiteral("no"));
   }
-  window_.Run(commandEntry(MainCommand::InsertFormButton).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::InsertFormButton), [this] {
     TAEHTextAttributes* text = window_.Text();
     if (!text) return;
     const QString caption = window_.DocumentText(text->GetSelText());
@@ -245,7 +245,7 @@ void InsertCommands::FormButton() {
 }
 
 void InsertCommands::Symbol() {
-  window_.Run(commandEntry(MainCommand::InsertSymbol).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::InsertSymbol), [this] {
     if (window_.HelpMode() || LowResources(true)) return;
     if (!qobject_cast<TAEHbox*>(editor_.ActiveControl.data()) || !window_.Text()) return;
     TFInsSym dialog(window_.DialogHost(), window_.DialogParent);
@@ -275,7 +275,7 @@ void InsertCommands::Symbol() {
 // --- pictures -------------------------------------------------------------------------------------
 
 void InsertCommands::Pictures() {
-  window_.Run(commandEntry(MainCommand::InsertPicture).Rules, [&] {
+  window_.Run(rulesOf(MainCommand::InsertPicture), [&] {
     if (!CanInsert()) return;
     const bool hadActiveControl = editor_.ActiveControl != nullptr;
     TFimmagini chooser(&document_, window_.DialogParent);
@@ -342,7 +342,7 @@ void InsertCommands::PictureFromClip(TAEHoggetto*& picture) {
 
 int InsertCommands::Multimedia(int sheet, ObjectRef prototype) {
   int result = 0;
-  window_.Run(commandEntry(MainCommand::InsertMultimedia).Rules, [&] {
+  window_.Run(rulesOf(MainCommand::InsertMultimedia), [&] {
     if (!CanInsert()) return;
     TFmultimedia dialog(window_.ObjectDialogHost(), window_.DialogParent);
     dialog.InitialSheet = sheet;
@@ -359,7 +359,7 @@ int InsertCommands::Multimedia(int sheet, ObjectRef prototype) {
 }
 
 void InsertCommands::InlineObject(int sheet) {
-  window_.Run(commandEntry(MainCommand::InsertHtml).Rules, [&] {
+  window_.Run(rulesOf(MainCommand::InsertHtml), [&] {
     if (!CanInsert()) return;
     TFcommenti dialog(window_.ObjectDialogHost(), window_.DialogParent);
     dialog.InitialSheet = sheet;
@@ -370,7 +370,7 @@ void InsertCommands::InlineObject(int sheet) {
 }
 
 void InsertCommands::FloatingFrame() {
-  window_.Run(commandEntry(MainCommand::InsertFloatingFrame).Rules, [&] {
+  window_.Run(rulesOf(MainCommand::InsertFloatingFrame), [&] {
     if (!CanInsert()) return;
     TFFloat dialog(window_.ObjectDialogHost(), window_.DialogParent);
     TAEHtesto* page = window_.CurrentPage();

@@ -553,7 +553,7 @@ void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle || Tools->SearchesBusy()) return;
   TimerSave->stop();
   if (Session->IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
-    command(commandEntry(MainCommand::FileSave).Rules, [this] { Session->Save(); });
+    command(rulesOf(MainCommand::FileSave), [this] { Session->Save(); });
   TimerSave->start();
 }
 

@@ -1,7 +1,7 @@
 #include "mainwindow/widgets/object_commands.h"
 
 #include "dialogs/links/widgets/external_editor.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -161,7 +161,7 @@ void ObjectCommands::EditPicture() {
   TMyyImage* picture = PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
-  window_.Run(commandEntry(MainCommand::EditPicture).Rules, [&] {
+  window_.Run(rulesOf(MainCommand::EditPicture), [&] {
     TAEHoggetto* image = aeh::ObjectAt(document_, static_cast<int>(TOggettiHel::immagine),
                                        instance->Record().i32(rec::instance::Picture));
     if (!image || image->IsDeleted()) return;
@@ -299,7 +299,7 @@ void ObjectCommands::EditFloatingPage(QMenu* menu) {
 // --- the editor's context menus ----------------------------------------------------------------------
 
 void ObjectCommands::SelectActiveText() {
-  window_.Run(commandEntry(MainCommand::SelectActiveText).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::SelectActiveText), [this] {
     if (auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data())) {
       box->SelectAll();
       box->ShowSelection();
@@ -309,7 +309,7 @@ void ObjectCommands::SelectActiveText() {
 }
 
 void ObjectCommands::CopyPageBackground() {
-  window_.Run(commandEntry(MainCommand::CopyPageBackground).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::CopyPageBackground), [this] {
     TAEHbox* box = editor_.CurrentBox();
     TAEHtesto* page = box ? box->PageInstance() : nullptr;
     if (TAEHoggetto* background = page ? page->AuxObject() : nullptr) background->CopyToClipboard();

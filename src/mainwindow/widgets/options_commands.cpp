@@ -13,7 +13,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/main_settings.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -190,7 +190,7 @@ void OptionsCommands::HypertextOptions(bool passwords) {
   if (window_.HelpMode() || hypertextOptionsOpen_ || LowResources(true)) return;
   hypertextOptionsOpen_ = true;
   const MainCommand id = passwords ? MainCommand::HypertextPasswords : MainCommand::HypertextProperties;
-  window_.Run(commandEntry(id).Rules, [&] {
+  window_.Run(rulesOf(id), [&] {
     HypertextOptionsHost host;
     host.Kit = window_.PropertyKit();
     host.HtmlConverter = window_.HtmlConverter;

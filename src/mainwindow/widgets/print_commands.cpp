@@ -11,7 +11,7 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/wait_cursor.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QPrinter>
 
@@ -46,7 +46,7 @@ bool PrintCommands::printWith(const std::function<void(TFprint&)>& how) {
 
 void PrintCommands::Print() {
   bool setUpFirst = false;
-  window_.Run(commandEntry(MainCommand::Print).Rules,
+  window_.Run(rulesOf(MainCommand::Print),
               [this, &setUpFirst] { setUpFirst = !printWith(window_.ShowDialog); });
   if (setUpFirst && SetUpPrinter()) {
     Print();
@@ -57,7 +57,7 @@ void PrintCommands::Print() {
 
 void PrintCommands::PrintAll() {
   bool setUpFirst = false;
-  window_.Run(commandEntry(MainCommand::PrintAll).Rules, [this, &setUpFirst] {
+  window_.Run(rulesOf(MainCommand::PrintAll), [this, &setUpFirst] {
     setUpFirst = !printWith([](TFprint& dialog) {
       dialog.show();
       dialog.BtutteClick();
@@ -73,7 +73,7 @@ void PrintCommands::PrintAll() {
 }
 
 void PrintCommands::EditDefaultOrder() {
-  window_.Run(commandEntry(MainCommand::DefaultPageOrder).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::DefaultPageOrder), [this] {
     if (LowResources(true)) return;
     if (TAEHorderedTree* tree = window_.PageTree()) tree->ClearTree();
     runDialog(1, window_.ShowDialog);
@@ -94,7 +94,7 @@ void PrintCommands::EditDefaultOrder() {
 
 bool PrintCommands::SetUpPrinter() {
   bool confirmed = false;
-  window_.Run(commandEntry(MainCommand::PrinterSetup).Rules, [this, &confirmed] {
+  window_.Run(rulesOf(MainCommand::PrinterSetup), [this, &confirmed] {
     if (LowResources(true)) return;
     if (NoPrinter) {
       MsgError(NoPrinterText());
@@ -107,7 +107,7 @@ bool PrintCommands::SetUpPrinter() {
 }
 
 void PrintCommands::SetMargins() {
-  window_.Run(commandEntry(MainCommand::PageMargins).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::PageMargins), [this] {
     if (LowResources(true)) return;
     if (NoPrinter) {
       MsgError(NoPrinterText());

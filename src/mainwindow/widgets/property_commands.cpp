@@ -27,7 +27,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/spin_edit.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QPointer>
 
@@ -133,7 +133,7 @@ void PropertyCommands::PageProperties(int sheet) {
   TAEHFrame* frame = frameOfWidget(box);
   TAEHtesto* page = box->PageInstance();
   running = true;
-  window_.Run(commandEntry(MainCommand::PageProperties).Rules, [&] {
+  window_.Run(rulesOf(MainCommand::PageProperties), [&] {
     TFpropTesto dialog(DialogHost(), window_.DialogParent);
     dialog.Page = page;
     dialog.Frame = frame;
@@ -151,7 +151,7 @@ void PropertyCommands::PictureProperties(bool rollover) {
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   QPointer<TMyyImage> view = picture;
-  window_.Run(commandEntry(MainCommand::ImageProperties).Rules, [&] {
+  window_.Run(rulesOf(MainCommand::ImageProperties), [&] {
     TFPropImm dialog(DialogHost(), window_.DialogParent);
     dialog.Instance = instance;
     dialog.OpenOnRollover = rollover;
@@ -192,7 +192,7 @@ bool PropertyCommands::EditObject(TAEHoggetto* object) {
 // --- tables ---------------------------------------------------------------------------------------
 
 void PropertyCommands::TableProperties() {
-  window_.Run(commandEntry(MainCommand::TableProperties).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::TableProperties), [this] {
     TMyyTable* table = nullptr;
     TAEHbox* cell = nullptr;
     if (!window_.FindTable(table, cell)) return;
@@ -204,7 +204,7 @@ void PropertyCommands::TableProperties() {
 }
 
 void PropertyCommands::AddRowsOrColumns() {
-  window_.Run(commandEntry(MainCommand::TableAddRowsColumns).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::TableAddRowsColumns), [this] {
     TMyyTable* table = nullptr;
     TAEHbox* cell = nullptr;
     if (!window_.FindTable(table, cell)) return;

@@ -5,7 +5,7 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 #include "platform/data_folder.h"
 
 #include <QDir>
@@ -54,14 +54,14 @@ void PrototypeLibrary::Run() {
 }
 
 void PrototypeLibrary::RunCommand() {
-  window_.Run(commandEntry(MainCommand::PrototypeLibrary).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::PrototypeLibrary), [this] {
     Run();
     window_.Refocus();
   });
 }
 
 void PrototypeLibrary::Open(const QString& fileName) {
-  window_.Run(commandEntry(MainCommand::PrototypeLibrary).Rules, [this, fileName] {
+  window_.Run(rulesOf(MainCommand::PrototypeLibrary), [this, fileName] {
     TAEHset* library = Library();
     aeh::SetAEHFileName(*library, fileName);
     path_ = fileName;

@@ -8,7 +8,7 @@
 #include <QTabWidget>
 
 void ServerCommands::runDialog(MainCommand id, const char* page, int mode) {
-  window_.Run(commandEntry(id).Rules, [this, page, mode] {
+  window_.Run(rulesOf(id), [this, page, mode] {
     if (window_.HelpMode() || LowResources(true)) return;
     TAEHset* document = window_.Document;
     ServerDialogHost host;

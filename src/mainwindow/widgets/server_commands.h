@@ -6,7 +6,7 @@
 // how it is shown (ServerCommandsWindow).
 
 #include "mainwindow/widgets/command_window.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 
 #include <QString>
 #include <functional>

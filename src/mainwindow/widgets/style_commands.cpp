@@ -15,7 +15,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/widgets/editing_commands.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 #include "platform/code_page.h"
 
 #include <QComboBox>
@@ -151,7 +151,7 @@ void StyleCommands::NewStyle() {
 }
 
 void StyleCommands::CreateStyle(const std::string& name, bool apply) {
-  window_.Run(commandEntry(MainCommand::NewStyle).Rules, [this, &name, apply] {
+  window_.Run(rulesOf(MainCommand::NewStyle), [this, &name, apply] {
     if (LowResources(true)) return;
     std::unique_ptr<TAEHoggetto> sample;
     if (TAEHParaAttributes* para = editing_.Paragraphs()) {

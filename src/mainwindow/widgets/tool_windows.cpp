@@ -23,7 +23,7 @@
 #include "foundation/widgets/dialog_placement.h"
 #include "mainwindow/widgets/index_dialog.h"
 #include "mainwindow/widgets/keywords_window.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
 #include "mainwindow/widgets/slides_dialog.h"
 #include "mainwindow/widgets/window_list_dialogs.h"
 
@@ -222,7 +222,7 @@ void ToolWindows::RefreshKeywordsWindow() {
 }
 
 void ToolWindows::Slides() {
-  window_.Run(commandEntry(MainCommand::Slides).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::Slides), [this] {
     if (LowResources(true)) return;
     const int shown = editor_.MainPageNumber();
     // The dialog writes the document's pages: the page shown is committed
@@ -252,7 +252,7 @@ void ToolWindows::Slides() {
 
 void ToolWindows::Index() {
   if (window_.Ready && !window_.Ready()) return;
-  window_.Run(commandEntry(MainCommand::InsertIndex).Rules, [this] {
+  window_.Run(rulesOf(MainCommand::InsertIndex), [this] {
     if (LowResources(true) || !window_.Text()) return;
     TFindice dialog(PageChoiceHost{&document_, &editor_}, window_.Main);
     const int result = IndexDialogHook ? IndexDialogHook(dialog) : ExecCentered(dialog);
