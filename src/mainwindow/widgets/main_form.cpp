@@ -74,6 +74,7 @@ const char* const MainFormPlacement = "MainForm";
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainForm = this;
+  Window = this;
   MainWindowClosing = false;
   MainWindowCloseQuery = false;
   setObjectName(QStringLiteral("MainForm"));

@@ -154,10 +154,14 @@ void TMainForm::lendRunner(CommandRunner& service) {
 }
 
 void TMainForm::lendProgress(ConverterProgress& service) {
-  service.Progress = [this](TAEHconv*, int pag, int tot, int phase) {
-    if (FHelpMode) return;
-    statusBar()->showMessage(ExportProgressText(pag, tot, phase));
-    statusBar()->repaint();
-  };
-  service.ProgressDone = [this] { statusBar()->clearMessage(); };
+  service.Progress = [this](TAEHconv*, int pag, int tot, int phase) { ShowProgress(pag, tot, phase); };
+  service.ProgressDone = [this] { ProgressDone(); };
 }
+
+void TMainForm::ShowProgress(int pag, int tot, int phase) {
+  if (FHelpMode) return;
+  statusBar()->showMessage(ExportProgressText(pag, tot, phase));
+  statusBar()->repaint();
+}
+
+void TMainForm::ProgressDone() { statusBar()->clearMessage(); }
