@@ -7,8 +7,6 @@
 // is hidden; an empty one removes the setting. After a load the panel opens
 // by itself when the first page shown has a remark.
 
-#include <functional>
-
 class QAction;
 class QPlainTextEdit;
 class QWidget;
@@ -23,8 +21,8 @@ struct PageRemarksWindow {
   QPlainTextEdit* Memo = nullptr;
   QWidget* Splitter = nullptr;
   QAction* Item = nullptr;
-  // The bar of the page tree while the tree is shown, else nullptr.
-  std::function<QWidget*()> TreeBar;
+  // The bar of the page tree (shown with the tree); nullptr: none.
+  QWidget* TreeBar = nullptr;
 };
 
 class PageRemarks {

@@ -1,0 +1,68 @@
+#pragma once
+// The window a service under test works for (command_window.h): it records
+// the rules of every command the service asks to run and runs the work
+// unless the test made the window busy. An error leaves the command and
+// reaches the test, unless the test keeps failures in the command (counted),
+// as the window's guard does. What else the window answers comes from its
+// fields, and what it is asked to show is counted.
+
+#include "mainwindow/widgets/command_window.h"
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace fakes {
+
+struct RecordingRunner : CommandWindow {
+  std::vector<CommandRules> rules;
+  bool busy = false;
+  bool keepFailures = false;
+  int failures = 0;
+  int refocused = 0;
+  int statusPasses = 0;
+  QWidget* parent = nullptr;
+  bool helpMode = false;
+  bool ready = true;
+  quint8 idle = 1;
+  QString fileName = QStringLiteral("Senza titolo");
+  // The edit modes applied, in order.
+  std::vector<bool> editModes;
+
+  // How many commands the service asked to run (busy or not).
+  std::size_t runs() const { return rules.size(); }
+
+  QWidget* DialogParent() override { return parent; }
+  void RunCommand(const CommandRules& r, const std::function<void()>& work) override {
+    rules.push_back(r);
+    if (busy) return;
+    if (!keepFailures) {
+      work();
+      return;
+    }
+    try {
+      work();
+    } catch (...) {
+      ++failures;
+    }
+  }
+  void Refocus() override { ++refocused; }
+  void UpdateCommandStatus() override { ++statusPasses; }
+  bool HelpMode() const override { return helpMode; }
+  bool Ready() const override { return ready; }
+  quint8& Idle() override { return idle; }
+  QString FileName() const override { return fileName; }
+  void ShowProgress(int, int, int) override {}
+  void ProgressDone() override {}
+  void ApplyEditMode(bool edit) override { editModes.push_back(edit); }
+
+  // The command guard lent to a service's struct of the window.
+  template <class Window>
+  void lend(Window& window) {
+    window.Run = [this](const CommandRules& r, const std::function<void()>& work) { RunCommand(r, work); };
+    window.Refocus = [this] { Refocus(); };
+  }
+};
+
+} // namespace fakes
