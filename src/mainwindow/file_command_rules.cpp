@@ -28,6 +28,16 @@ OpenAction openActionFor(const QString& fileName) {
   return OpenAction::Shell;
 }
 
+DropAction dropActionFor(const QString& fileName, bool helpMode, bool textActive) {
+  const OpenAction action = openActionFor(fileName);
+  if (action == OpenAction::Hypertext) return DropAction::Hypertext;
+  if (helpMode) return DropAction::Nothing;
+  if (action == OpenAction::Special) return DropAction::Special;
+  if (action == OpenAction::Picture) return textActive ? DropAction::Picture : DropAction::Nothing;
+  if (action == OpenAction::Import || action == OpenAction::Html) return DropAction::Import;
+  return DropAction::Nothing;
+}
+
 int saveKindFor(const QString& fileName, int kind) {
   const QString ext = lowerExtension(fileName);
   for (const char* e : {".txt", ".c", ".pas", ".asc", ".ini"})

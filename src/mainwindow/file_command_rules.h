@@ -29,6 +29,14 @@ enum class OpenAction {
 };
 OpenAction openActionFor(const QString& fileName);
 
+// What a file dropped on the editor does (the first of the files dropped):
+// a hypertext replaces the document, the exchange files open by their
+// tools, a picture goes into the text box shown (when one is active), text,
+// RTF and HTML files are imported with the others of their format. In
+// help-viewer mode only a hypertext opens.
+enum class DropAction { Nothing, Hypertext, Special, Picture, Import };
+DropAction dropActionFor(const QString& fileName, bool helpMode, bool textActive);
+
 // The lower-cased extension with its dot; empty when the name has none.
 QString lowerExtension(const QString& fileName);
 

@@ -4,6 +4,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/properties/widgets/new_hypertext_dialog.h"
 #include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
@@ -16,11 +17,27 @@
 #include "foundation/scoped_override.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "platform/data_folder.h"
 #include "publishing/ftp_configurations.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
+#include "mainwindow/widgets/cd_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/export_commands.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/history_commands.h"
+#include "mainwindow/widgets/import_commands.h"
+#include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/options_commands.h"
+#include "mainwindow/widgets/page_commands.h"
+#include "mainwindow/widgets/page_remarks.h"
+#include "mainwindow/widgets/prototype_library.h"
+#include "mainwindow/widgets/search_commands.h"
+#include "mainwindow/widgets/tool_windows.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,8 +45,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -81,18 +100,28 @@ const QString SaveLocallyQuestion = QStringLiteral("E' necessario salvare il fil
 
 } // namespace
 
-bool DocumentSession::untitled() const { return window_.FileName() == QLatin1String(UntitledName); }
+DocumentSession::DocumentSession(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
+                                 DocumentSessionWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {}
+
+QString DocumentSession::TemplatesFolder() {
+  return NewHypertextTemplatesFolder(QDir(platform::dataFolder()).filePath(QStringLiteral("XalvTemplates")));
+}
+
+bool DocumentSession::untitled() const { return *window_.FileName == QLatin1String(UntitledName); }
 
 bool DocumentSession::inExamples(const QString& fileName) const {
-  return isInFolder(fileName, window_.ExamplesFolder());
+  return isInFolder(fileName, HelpCommands::ExamplesFolder());
 }
 
 bool DocumentSession::inTemplates(const QString& fileName) const {
-  return isInFolder(fileName, window_.TemplatesFolder()) || isInFolder(fileName, window_.PageTemplatesFolder());
+  return isInFolder(fileName, TemplatesFolder()) || isInFolder(fileName, PageCommands::TemplatesFolder());
 }
 
+void DocumentSession::showTitle(const QString& title) { window_.Window->setWindowTitle(title); }
+
 QString DocumentSession::EmergencyFileName() const {
-  const QString fileName = window_.FileName();
+  const QString fileName = *window_.FileName;
   if (untitled()) return QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
   return withoutExtension(fileName) + QStringLiteral("-(EmergencySaving)") + lowerExtension(fileName);
 }
@@ -100,25 +129,25 @@ QString DocumentSession::EmergencyFileName() const {
 // --- the commands ---------------------------------------------------------------------------------
 
 void DocumentSession::FileSave() {
-  window_.Run(rulesOf(MainCommand::FileSave), [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FileSave), [this] {
     // Off while the save runs; the status pass after the command sets it
     // again.
-    window_.SaveStarted();
+    window_.SaveItem->setEnabled(false);
     Save();
   });
 }
 
 void DocumentSession::FileSaveAs() {
-  window_.Run(rulesOf(MainCommand::FileSaveAs), [this] { SaveAs(); });
+  services_.Window->RunCommand(rulesOf(MainCommand::FileSaveAs), [this] { SaveAs(); });
 }
 
 void DocumentSession::SaveAsTemplate() {
-  window_.Run(rulesOf(MainCommand::SaveAsTemplate), [this] {
-    const QString folder = window_.TemplatesFolder();
+  services_.Window->RunCommand(rulesOf(MainCommand::SaveAsTemplate), [this] {
+    const QString folder = TemplatesFolder();
     QDir().mkpath(folder);
     // A new document is proposed as "Senza titolo1.aeh"; its own name stays
     // "Senza titolo" until a save gives it one.
-    const QString name = untitled() ? QStringLiteral("Senza titolo1.aeh") : QFileInfo(window_.FileName()).fileName();
+    const QString name = untitled() ? QStringLiteral("Senza titolo1.aeh") : QFileInfo(*window_.FileName).fileName();
     beforeSave();
     QString file;
     int kind = 1;
@@ -131,13 +160,13 @@ void DocumentSession::SaveAsTemplate() {
 }
 
 void DocumentSession::FileNew() {
-  window_.Run(rulesOf(MainCommand::FileNew), [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FileNew), [this] {
     if (QuerySaveChanges()) NewBlankDocument();
   });
 }
 
 void DocumentSession::FileOpen() {
-  window_.Run(rulesOf(MainCommand::FileOpen), [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FileOpen), [this] {
     // A save that was asked for and failed keeps the document: nothing opens.
     if (!QuerySaveChanges()) return;
     QString file;
@@ -148,27 +177,27 @@ void DocumentSession::FileOpen() {
 // The recent files are items the file menu gains at run time; each opens
 // its file as FileOpen opens the one chosen.
 void DocumentSession::OpenRecent(const QString& fileName) {
-  window_.Run(rulesOf(MainCommand::FileOpen), [this, fileName] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FileOpen), [this, fileName] {
     if (!QuerySaveChanges()) return;
     OpenFile(fileName, false);
   });
 }
 
 bool DocumentSession::runOpenDialog(QString& fileName) {
-  if (const auto hook = window_.OpenDialogHook()) return hook(fileName);
-  TQoOpenDialog dialog(window_.Parent);
-  dialog.SetOwnerWindow(window_.Parent);
+  if (services_.OpenDialogHook) return services_.OpenDialogHook(fileName);
+  TQoOpenDialog dialog(services_.Window->DialogParent());
+  dialog.SetOwnerWindow(services_.Window->DialogParent());
   dialog.SetFilter(QString::fromUtf8(OpenFilter));
   dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
-  if (!untitled()) dialog.SetInitialDir(QFileInfo(window_.FileName()).absolutePath());
+  if (!untitled()) dialog.SetInitialDir(QFileInfo(*window_.FileName).absolutePath());
   if (!dialog.Execute()) return false;
   fileName = dialog.FileName();
   return true;
 }
 
 void DocumentSession::FindFile() {
-  window_.Run(rulesOf(MainCommand::FindFile), [this] {
-    const QString file = FindFileDialog(window_.Parent, 0, {}, {}, window_.FindFileHook());
+  services_.Window->RunCommand(rulesOf(MainCommand::FindFile), [this] {
+    const QString file = FindFileDialog(services_.Window->DialogParent(), 0, {}, {}, services_.FindFileHook);
     if (file.isEmpty()) return;
     // A save that was asked for and failed keeps the document: nothing opens.
     if (!QuerySaveChanges()) return;
@@ -178,18 +207,16 @@ void DocumentSession::FindFile() {
 
 void DocumentSession::DropFiles(const QStringList& files) {
   if (files.isEmpty()) return;
-  window_.Run(CommandRules{CommandGuard::Ready, true}, [this, files] {
+  services_.Window->RunCommand(CommandRules{CommandGuard::Ready, true}, [this, files] {
     const QString& file = files.front();
-    const bool help = window_.HelpMode();
-    const OpenAction action = openActionFor(file);
-    if (action == OpenAction::Hypertext) {
-      if (QuerySaveChanges()) LoadDocument(file, false);
-    } else if (!help && action == OpenAction::Special) {
-      OpenSpecialFile(file, lowerExtension(file));
-    } else if (!help && action == OpenAction::Picture && window_.TextActive()) {
-      window_.InsertPicture(file);
-    } else if (!help && (action == OpenAction::Import || action == OpenAction::Html)) {
-      window_.ImportFiles(files);
+    switch (dropActionFor(file, services_.Window->HelpMode(), services_.Editing->Text() != nullptr)) {
+      case DropAction::Hypertext:
+        if (QuerySaveChanges()) LoadDocument(file, false);
+        break;
+      case DropAction::Special: OpenSpecialFile(file, lowerExtension(file)); break;
+      case DropAction::Picture: services_.Inserting->DroppedPicture(file); break;
+      case DropAction::Import: services_.Importing->ImportDroppedFiles(files); break;
+      case DropAction::Nothing: break;
     }
   });
 }
@@ -197,60 +224,60 @@ void DocumentSession::DropFiles(const QStringList& files) {
 // --- new and load ---------------------------------------------------------------------------------
 
 void DocumentSession::SetCaption(const QString& fileName) {
-  if (window_.HelpMode()) {
-    const std::string title = aeh::Header(*window_.Document).str(hdr::Title, 79);
+  if (services_.Window->HelpMode()) {
+    const std::string title = aeh::Header(document_).str(hdr::Title, 79);
     const QString text = QString::fromLatin1(title.c_str()) + QStringLiteral(" - (");
-    window_.ShowTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
+    showTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
     return;
   }
-  window_.SetFileName(fileName);
+  *window_.FileName = fileName;
   QString caption = QFileInfo(fileName).fileName();
   if (inExamples(fileName)) caption += QStringLiteral(" [esempio]");
-  window_.ShowTitle(caption + QStringLiteral(" - ") + ProgramTitle);
+  showTitle(caption + QStringLiteral(" - ") + ProgramTitle);
 }
 
 void DocumentSession::NewBlankDocument() {
-  quint8& idle = *window_.Idle;
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
+  quint8& idle = services_.Window->Idle();
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
   idle = 0;
   SetCaption(QString::fromLatin1(UntitledName));
   editor.ClosePage();
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   // What the searches window found belongs to the document that went.
-  window_.SearchesOutdated();
+  services_.Tools->MarkSearchesOutdated();
   LoadExportOptions();
-  if (window_.HelpMode()) {
+  if (services_.Window->HelpMode()) {
     editor.ShowCoverPage();
   } else {
     bool ok = false;
     const int language = ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")).toInt(&ok);
     aeh::Header(document).setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
-    window_.ApplyEditMode(true);
+    services_.Window->ApplyEditMode(true);
     editor.ShowCoverPage();
     SetModified(false);
   }
-  window_.KeywordsChanged();
+  services_.Tools->RefreshKeywordsWindow();
   idle = 1;
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
   const QString fileName = wholePath(name);
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
-  const bool help = window_.HelpMode();
-  *window_.Idle = 0;
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
+  const bool help = services_.Window->HelpMode();
+  services_.Window->Idle() = 0;
   struct Idle {
     quint8& flag;
     ~Idle() { flag = 1; }
-  } idle{*window_.Idle};
+  } idle{services_.Window->Idle()};
   editor.ClosePage();
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   aeh::LoadFromFile(document, fileName);
-  window_.ShowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+  showTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
 
   if (aeh::AEHFileName(document).compare(fileName, Qt::CaseInsensitive) != 0) {
     // Said once: a file that cannot be read is not tried again at the next
@@ -267,30 +294,30 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
     if (!help) AddToRecentDocs(fileName);
   }
   SetModified(false);
-  window_.MatchSpeller();
+  services_.Options->MatchSpellerToDocument();
   LoadExportOptions();
   const bool edit = !help && aeh::EditPasswordDigest(document) == ".";
-  window_.ApplyEditMode(edit);
+  services_.Window->ApplyEditMode(edit);
   *window_.EditUsed = edit ? 1 : 0;
   // The remarks panel opens by itself when the first page has a remark.
-  window_.OpenRemarks(!help);
+  if (services_.Remarks) services_.Remarks->OpenOnFirstRemark(!help);
   editor.ShowCoverPage();
   try {
-    window_.ResetFindLists();
+    services_.Search->ResetKeywordLists();
   } catch (...) {
     absorbFailure("the find window's lists wait for their next reload");
   }
-  window_.SearchesOutdated();
-  window_.KeywordsChanged();
-  window_.Refocus();
+  services_.Tools->MarkSearchesOutdated();
+  services_.Tools->RefreshKeywordsWindow();
+  services_.Window->Refocus();
 }
 
 // --- recent files ---------------------------------------------------------------------------------
 
 void DocumentSession::AddRecentFile(const QString& fileName) {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   *window_.LastFile = fileName;
-  if (window_.RecentFiles->add(fileName, window_.ExamplesFolder())) rebuildRecentMenu();
+  if (window_.RecentFiles->add(fileName, HelpCommands::ExamplesFolder())) rebuildRecentMenu();
 }
 
 void DocumentSession::RemoveRecentFile(const QString& fileName) {
@@ -321,39 +348,39 @@ void DocumentSession::rebuildRecentMenu() {
 // --- the modified state ---------------------------------------------------------------------------
 
 void DocumentSession::SetModified(bool value) {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   modified_ = value ? 1 : 0;
   if (!value) {
-    window_.Editor->Modified = false;
-    aeh::SetModified(*window_.Document, false);
+    editor_.Modified = false;
+    aeh::SetModified(document_, false);
   }
   ShowModifiedState();
 }
 
 bool DocumentSession::IsModified() const {
-  return isDocumentModified(window_.HelpMode(), *window_.EditUsed != 0, window_.Editor->Modified,
-                            aeh::Modified(*window_.Document));
+  return isDocumentModified(services_.Window->HelpMode(), *window_.EditUsed != 0, editor_.Modified,
+                            aeh::Modified(document_));
 }
 
 void DocumentSession::ShowModifiedState() {
-  if (window_.HelpMode() || window_.Editor->ReadOnly) return;
-  window_.ShowModified(modified_ ? QStringLiteral("I modificato") : QString(),
-                       window_.Editor->Modified ? QStringLiteral("P modificata") : QString());
+  if (services_.Window->HelpMode() || editor_.ReadOnly) return;
+  window_.DocumentMark->setText(modified_ ? QStringLiteral("I modificato") : QString());
+  window_.PageMark->setText(editor_.Modified ? QStringLiteral("P modificata") : QString());
 }
 
-void DocumentSession::FollowEditor() { SetModified(window_.Editor->Modified || aeh::Modified(*window_.Document)); }
+void DocumentSession::FollowEditor() { SetModified(editor_.Modified || aeh::Modified(document_)); }
 
 // --- what exports need of the document ------------------------------------------------------------
 
 void DocumentSession::LoadExportOptions() {
   TAEHtoHtml& html = *window_.Converters.Html;
-  html.LinkedAEHset = window_.Document;
-  ::LoadExportOptions(html, *window_.Document);
+  html.LinkedAEHset = &document_;
+  ::LoadExportOptions(html, document_);
 }
 
 void DocumentSession::RefreshPage() {
-  TInsiemeCornici& editor = *window_.Editor;
-  if (window_.HelpMode() || !editor.Modified) return;
+  TInsiemeCornici& editor = editor_;
+  if (services_.Window->HelpMode() || !editor.Modified) return;
   const int page = editor.MainPageNumber();
   if (page < 0) return;
   editor.SetMainPageNumber(-1);
@@ -361,8 +388,8 @@ void DocumentSession::RefreshPage() {
 }
 
 bool DocumentSession::EnsureSavedLocally() {
-  if (window_.HelpMode()) return true;
-  const ScopedOverride<quint8> notIdle(*window_.Idle, 0);
+  if (services_.Window->HelpMode()) return true;
+  const ScopedOverride<quint8> notIdle(services_.Window->Idle(), 0);
   const bool unnamed = untitled();
   if (!IsModified() && !unnamed) return true;
   bool yes = true;
@@ -371,19 +398,18 @@ bool DocumentSession::EnsureSavedLocally() {
   if (yes) {
     Save();
   } else {
-    TInsiemeCornici& editor = *window_.Editor;
-    const int page = editor.MainPageNumber();
-    editor.SetMainPageNumber(-1);
-    editor.SetMainPageNumber(page);
+    const int page = editor_.MainPageNumber();
+    editor_.SetMainPageNumber(-1);
+    editor_.SetMainPageNumber(page);
   }
-  return QFileInfo::exists(window_.FileName());
+  return QFileInfo::exists(*window_.FileName);
 }
 
 // --- open -----------------------------------------------------------------------------------------
 
 void DocumentSession::OpenFile(const QString& name, bool askSave) {
   const QString fileName = wholePath(name);
-  quint8& idle = *window_.Idle;
+  quint8& idle = services_.Window->Idle();
   idle = 0;
   const QString ext = lowerExtension(fileName);
   switch (openActionFor(fileName)) {
@@ -405,13 +431,13 @@ void DocumentSession::OpenFile(const QString& name, bool askSave) {
       OpenSpecialFile(fileName, ext);
       break;
     case OpenAction::Picture:
-      window_.Refocus();
+      services_.Window->Refocus();
       break;
     case OpenAction::Import:
-      window_.ImportAsNewDocument(fileName, askSave);
+      services_.Importing->ImportAsNewDocument(fileName, askSave);
       break;
     case OpenAction::Html:
-      window_.OpenHtml(fileName, askSave);
+      services_.Importing->OpenHtmlFile(fileName, askSave);
       break;
     case OpenAction::Shell:
       // Handed to the desktop's opener; never run as a program here.
@@ -423,11 +449,11 @@ void DocumentSession::OpenFile(const QString& name, bool askSave) {
 
 void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& extension) {
   if (extension == QLatin1String(".cus")) {
-    window_.OpenPrototypeLibrary(fileName);
+    services_.Prototypes->Open(fileName);
     return;
   }
   if (extension == QLatin1String(".wzz")) {
-    window_.OpenCdSettings(fileName);
+    services_.Cd->Open(fileName);
     return;
   }
   if (extension != QLatin1String(".ftpc")) {
@@ -456,9 +482,9 @@ void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& ex
 
 bool DocumentSession::QuerySaveChanges() {
   // A remark being typed counts as a change of the document.
-  window_.StoreRemark();
-  if (window_.HelpMode() || !IsModified()) return true;
-  const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(window_.FileName()));
+  if (services_.Remarks) services_.Remarks->Store();
+  if (services_.Window->HelpMode() || !IsModified()) return true;
+  const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(*window_.FileName));
   if (answer == platform::ResultCancel) throw CommandAborted{};
   if (answer != platform::ResultYes) return true;
   return SaveNow();
@@ -473,13 +499,13 @@ bool DocumentSession::SaveNow() {
 void DocumentSession::Save() {
   if (untitled()) {
     SaveAs();
-  } else if (window_.Editor->PageErrorLatch) {
+  } else if (editor_.PageErrorLatch) {
     const QString name = EmergencyFileName();
     SaveByFormat(name, -1, true, false);
     MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name + EmergencyMessage);
   } else {
     beforeSave();
-    SaveByFormat(window_.FileName(), -1, true, false);
+    SaveByFormat(*window_.FileName, -1, true, false);
     afterSave();
   }
 }
@@ -487,27 +513,27 @@ void DocumentSession::Save() {
 // A save writes the document and goes on from the written file, whose pages
 // are shown anew: the caret is put back where it was.
 void DocumentSession::beforeSave() {
-  window_.StoreRemark();
-  window_.Editor->SaveCaretPath(caretPath_);
+  if (services_.Remarks) services_.Remarks->Store();
+  editor_.SaveCaretPath(caretPath_);
 }
 
 void DocumentSession::afterSave() {
   try {
-    window_.Editor->RestoreCaretPath(caretPath_);
+    editor_.RestoreCaretPath(caretPath_);
   } catch (...) {
     absorbFailure("the caret goes back as near as it can; the save itself is done");
   }
   caretPath_.clear();
-  window_.LoadRemark();
+  if (services_.Remarks) services_.Remarks->Load();
 }
 
 bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, QString& fileName,
                                     int& filterIndex) {
-  if (const auto hook = window_.SaveDialogHook()) {
+  if (services_.SaveDialogHook) {
     fileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
-    return hook(fileName, filterIndex);
+    return services_.SaveDialogHook(fileName, filterIndex);
   }
-  TQorvSaveDialog dialog(window_.Parent);
+  TQorvSaveDialog dialog(services_.Window->DialogParent());
   dialog.SetDefaultExt(QStringLiteral("aeh"));
   dialog.SetFilter(QString::fromUtf8(SaveFilter));
   dialog.SetFilterIndex(1);
@@ -524,18 +550,18 @@ bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, 
 }
 
 QString DocumentSession::PageExportName() {
-  const int page = window_.Editor->MainPageNumber();
-  const TAEHoggetto* shown = page >= 0 ? aeh::ObjectAt(*window_.Document, KindOrdinal(TOggettiHel::testoHtml), page) : nullptr;
+  const int page = editor_.MainPageNumber();
+  const TAEHoggetto* shown = page >= 0 ? aeh::ObjectAt(document_, KindOrdinal(TOggettiHel::testoHtml), page) : nullptr;
   if (!shown) return {};
   TAEHtoHtml& html = *window_.Converters.Html;
-  html.LinkedAEHset = window_.Document;
-  html.FPrefixCache = aeh::GetExpPrefix(*window_.Document);
+  html.LinkedAEHset = &document_;
+  html.FPrefixCache = aeh::GetExpPrefix(document_);
   return QString::fromStdString(html.GetObjectFileName(shown, HtmlNameMode::Site));
 }
 
 void DocumentSession::SaveDialogTypeChange(TQorvOpenDialog& dialog) {
-  if (window_.HelpMode()) return;
-  quint8& idleFlag = *window_.Idle;
+  if (services_.Window->HelpMode()) return;
+  quint8& idleFlag = services_.Window->Idle();
   const quint8 idle = idleFlag;
   idleFlag = 0;
   // The page shown as HTML goes under the name the site export gives it.
@@ -547,14 +573,14 @@ void DocumentSession::SaveDialogTypeChange(TQorvOpenDialog& dialog) {
 }
 
 void DocumentSession::SaveAs() {
-  quint8& idleFlag = *window_.Idle;
+  quint8& idleFlag = services_.Window->Idle();
   const quint8 idle = idleFlag;
   idleFlag = 0;
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
   const bool failed = editor.PageErrorLatch;
   if (!failed) beforeSave();
-  const QString current = window_.FileName();
+  const QString current = *window_.FileName;
   QString file;
   int kind = 1;
   bool saved = false;
@@ -580,10 +606,10 @@ void DocumentSession::SaveAs() {
 }
 
 void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate) {
-  if (window_.HelpMode()) return;
-  quint8& idle = *window_.Idle;
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
+  if (services_.Window->HelpMode()) return;
+  quint8& idle = services_.Window->Idle();
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
   idle = 0;
   saveDone_ = 1;
   const int saveKind = saveKindFor(fileName, kind);
@@ -619,7 +645,7 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
                                 "che puoi salvare con un altro nome.")
                      .arg(file)) != platform::ResultYes) {
       saveDone_ = 0;
-      window_.Refocus();
+      services_.Window->Refocus();
       idle = 1;
       return;
     }
@@ -629,7 +655,10 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
       SetModified(false);
       AddRecentFile(file);
       AddToRecentDocs(file);
-      window_.Saved(former);
+      // The save reminder starts counting anew; the page history follows a
+      // new name.
+      if (window_.SaveReminder->isActive()) window_.SaveReminder->start();
+      services_.History->DocumentRenamed(former, aeh::AEHFileName(document));
     } else {
       saveDone_ = 0;
       showSaveErrors();
@@ -646,12 +675,14 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
     html.LinkedAEHset = &document;
     html.FPrefixCache = aeh::GetExpPrefix(document);
     html.SetExportPath(QFileInfo(fileName).absolutePath());
-    html.OnExpProgress = window_.Progress;
+    html.OnExpProgress = [this](TAEHconv*, int pag, int tot, int phase) {
+      services_.Window->ShowProgress(pag, tot, phase);
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = page >= 0 && html.ExportPages({page});
     QApplication::restoreOverrideCursor();
     html.OnExpProgress = nullptr;
-    if (window_.ProgressDone) window_.ProgressDone();
+    services_.Window->ProgressDone();
     if (!written) {
       saveDone_ = 0;
       const QStringList errors = html.Errors();
@@ -687,19 +718,19 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
     // extension) go through the export dialog; the hypertext itself is not
     // written. No save question here: this is a save already.
     saveDone_ = 0;
-    window_.ExportDialog(fileName);
+    services_.Exporting->ShowDialog(fileName);
   }
-  window_.Refocus();
+  services_.Window->Refocus();
   idle = 1;
 }
 
 void DocumentSession::showSaveErrors() {
-  if (window_.HelpMode()) return;
-  if (!aeh::ErrorList(*window_.Document).isEmpty()) {
+  if (services_.Window->HelpMode()) return;
+  if (!aeh::ErrorList(document_).isEmpty()) {
     TFlistErr errors;
     errors.setWindowTitle(QStringLiteral("Salvataggio non riuscito!"));
-    errors.ListaErr->addItems(aeh::ErrorList(*window_.Document));
-    window_.RunDialog(errors);
+    errors.ListaErr->addItems(aeh::ErrorList(document_));
+    RunModalOrHook(services_.ToolDialogHook, errors);
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }

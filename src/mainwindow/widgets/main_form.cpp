@@ -165,9 +165,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildSkins();
   buildHelp();
 
-  TimerSave = new QTimer(this);
-  TimerSave->setObjectName(QStringLiteral("TimerSave"));
-  connect(TimerSave, &QTimer::timeout, this, [this] { TimerSaveTimer(); });
   FPendingTimer = Qo100Timer->AddTimer();
   FPendingTimer->SetInterval(300);
   FPendingTimer->SetOnTimer([this](TQoSingleTimer*) { RunPendingAction(); });
@@ -219,13 +216,9 @@ TMainForm::~TMainForm() {
   }
 }
 
-QString TMainForm::ExamplesFolder() const {
-  return QDir(platform::dataFolder()).filePath(QStringLiteral("es_aeh"));
-}
+QString TMainForm::ExamplesFolder() const { return HelpCommands::ExamplesFolder(); }
 
-QString TMainForm::TemplatesFolder() const {
-  return NewHypertextTemplatesFolder(QDir(platform::dataFolder()).filePath(QStringLiteral("XalvTemplates")));
-}
+QString TMainForm::TemplatesFolder() const { return DocumentSession::TemplatesFolder(); }
 
 // --- construction -------------------------------------------------------------------------
 

@@ -79,7 +79,7 @@ struct ToolsWindow : CommandRunner {
 class ToolWindows {
  public:
   ToolWindows(TAEHset& document, TInsiemeCornici& editor, ToolsWindow window);
-  ~ToolWindows();
+  virtual ~ToolWindows();
   ToolWindows(const ToolWindows&) = delete;
   ToolWindows& operator=(const ToolWindows&) = delete;
 
@@ -117,7 +117,8 @@ class ToolWindows {
   // The keywords window when made, else nullptr.
   TFKeywords* KeywordsWindow() const;
   // An edit start in a text box while the keywords window is shown.
-  void ShowKeywordsOfEditStart(QObject* obj);
+  // (Virtual: the selection feedback's tests count it.)
+  virtual void ShowKeywordsOfEditStart(QObject* obj);
   // After a load: the keywords window (when made) shows the new document.
   void RefreshKeywordsWindow();
   // "&Diapositive...": the page shown is closed (committed), the slide
