@@ -9,6 +9,7 @@
 #include "mainwindow/widgets/command_window.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -29,6 +30,8 @@ struct RecordingRunner : CommandWindow {
   QString fileName = QStringLiteral("Senza titolo");
   // The edit modes applied, in order.
   std::vector<bool> editModes;
+  // When set, each status pass is logged there ("status").
+  QStringList* log = nullptr;
 
   // How many commands the service asked to run (busy or not).
   std::size_t runs() const { return rules.size(); }
@@ -48,7 +51,10 @@ struct RecordingRunner : CommandWindow {
     }
   }
   void Refocus() override { ++refocused; }
-  void UpdateCommandStatus() override { ++statusPasses; }
+  void UpdateCommandStatus() override {
+    ++statusPasses;
+    if (log) *log << QStringLiteral("status");
+  }
   bool HelpMode() const override { return helpMode; }
   bool Ready() const override { return ready; }
   quint8& Idle() override { return idle; }

@@ -101,7 +101,7 @@ class DocumentSession {
   // (asTemplate: as a new untitled one). A file that cannot be read leaves
   // the recent files and "LastFile".
   void NewBlankDocument();
-  void LoadDocument(const QString& fileName, bool asTemplate);
+  virtual void LoadDocument(const QString& fileName, bool asTemplate);
   // The caption and the document's file name for a file ("[esempio]" after
   // an example's name); in help-viewer mode the hypertext's title.
   void SetCaption(const QString& fileName);
@@ -117,7 +117,7 @@ class DocumentSession {
   // changes in help-viewer mode.
   void SetModified(bool value);
   // Whether there is anything to save (help-viewer mode: never).
-  bool IsModified() const;
+  virtual bool IsModified() const;
   // The mark as last set.
   bool ModifiedMark() const { return modified_ != 0; }
   // The marks shown (none in preview and in help-viewer mode).
@@ -145,14 +145,14 @@ class DocumentSession {
   // The question before a changed document is replaced: true when it may
   // go (saved, or the author said No); false when a save was asked for and
   // failed. Cancel throws CommandAborted.
-  bool QuerySaveChanges();
+  virtual bool QuerySaveChanges();
   // Saves under the document's name (asked when it has none); after the
   // editor failed, an emergency copy beside it.
-  void Save();
+  virtual void Save();
   // Saves, and says whether the document was written.
   bool SaveNow();
   // The save dialog, then the save under the name and type chosen.
-  void SaveAs();
+  virtual void SaveAs();
   // Writes the document to fileName as a save of that kind (saveKindFor):
   // kind 1 the hypertext, 3 the page shown as a site page in the file's
   // folder, 4 and 5 the page shown as RTF or text (refresh: its edits stored

@@ -56,6 +56,10 @@ class HistoryCommands {
   static constexpr int MaxRecentPages = 15;
 
   HistoryCommands(TInsiemeCornici& editor, TAEHset& document, HistoryWindow window);
+  // What other services ask of the history is virtual: their tests record it.
+  virtual ~HistoryCommands() = default;
+  HistoryCommands(const HistoryCommands&) = delete;
+  HistoryCommands& operator=(const HistoryCommands&) = delete;
 
   // The editor's page change: the page's remark and number shown, and,
   // unless an entry is being replayed or the editor shows a temporary copy,
@@ -76,7 +80,7 @@ class HistoryCommands {
   // The page at the top of each menu's recent pages; a page already listed
   // only takes its new caption, "title (@index)". Deleted and missing pages
   // are not listed; beyond MaxRecentPages the oldest item goes.
-  void AddRecentPage(int page);
+  virtual void AddRecentPage(int page);
   // Every recent item freed (the menus' own items stay).
   void ClearRecentPages();
   // Pages 0 up to MaxRecentPages - 1, so the highest index on top.

@@ -73,6 +73,10 @@ struct SelectionFeedbackWindow {
 class SelectionFeedback {
  public:
   SelectionFeedback(MainServices& services, TAEHset& document, TInsiemeCornici& editor, SelectionFeedbackWindow window);
+  // What other services ask of the feedback is virtual: their tests count it.
+  virtual ~SelectionFeedback() = default;
+  SelectionFeedback(const SelectionFeedback&) = delete;
+  SelectionFeedback& operator=(const SelectionFeedback&) = delete;
 
   // The editor's events: a control starts being edited; the selection
   // changed in obj; the frame set changed (or a frame was selected).
@@ -81,21 +85,21 @@ class SelectionFeedback {
   void FrameSetChanged();
 
   // What each kind of control shows.
-  void RefreshTextControls();
-  void RefreshImageControls();
+  virtual void RefreshTextControls();
+  virtual void RefreshImageControls();
   void RefreshFloatingControls();
   void RefreshObjectControls();
 
   // Cut and copy may act on what is selected (false: held off until the
   // next refresh says so); the status pass follows.
-  void EnableClipboardCommands(bool value);
+  virtual void EnableClipboardCommands(bool value);
   bool ClipboardHeld() const { return clipboardHeld_; }
 
   // The page view the author works on: that of the control a context menu
   // was opened on, else of the active control; nullptr when there is none.
   TAEHpage* GetCurrentPageView();
   // The page a command set, else the page of GetCurrentPageView.
-  TAEHtesto* GetCurrentPage();
+  virtual TAEHtesto* GetCurrentPage();
 
  private:
   QString documentText(const std::string& bytes) const;
