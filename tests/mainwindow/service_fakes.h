@@ -23,15 +23,18 @@ Service& install(std::unique_ptr<Slot>& slot, std::unique_ptr<Service> made) {
   return service;
 }
 
-// The session: the saves, the save question and the loads are logged
-// ("save", "save as", "query", "load <file name>"); the document is as
-// modified as the test says. A save-as may end as cancelled, or leave the
+// The session: the saves, the save question, the loads, a new document and
+// the marks set are logged ("save", "save as", "query", "load <file name>"
+// with " as template" for a template, "new", "open <path>", "modified");
+// the document is as modified as the test says, and the save question
+// answers as the test says. A save-as may end as cancelled, or leave the
 // document as modified as the test says.
 struct RecordingSession : DocumentSession {
   RecordingSession(MainServices& services, TAEHset& document, TInsiemeCornici& editor, QStringList& log)
       : DocumentSession(services, document, editor, {}), log_(log) {}
 
   bool modified = false;
+  bool queryAnswer = true;
   bool saveAsAborts = false;
   bool modifiedAfterSaveAs = false;
 
@@ -44,11 +47,13 @@ struct RecordingSession : DocumentSession {
   }
   bool QuerySaveChanges() override {
     log_ << QStringLiteral("query");
-    return true;
+    return queryAnswer;
   }
-  void LoadDocument(const QString& fileName, bool) override {
-    log_ << QStringLiteral("load ") + QFileInfo(fileName).fileName();
+  void LoadDocument(const QString& fileName, bool asTemplate) override {
+    log_ << QStringLiteral("load ") + QFileInfo(fileName).fileName() + (asTemplate ? QStringLiteral(" as template") : QString());
   }
+  void NewBlankDocument() override { log_ << QStringLiteral("new"); }
+  void SetModified(bool) override { log_ << QStringLiteral("modified"); }
   void OpenFile(const QString& fileName, bool) override { log_ << QStringLiteral("open ") + fileName; }
 
  private:

@@ -100,7 +100,7 @@ class DocumentSession {
   // The window shows an empty new document, or the document of a file
   // (asTemplate: as a new untitled one). A file that cannot be read leaves
   // the recent files and "LastFile".
-  void NewBlankDocument();
+  virtual void NewBlankDocument();
   virtual void LoadDocument(const QString& fileName, bool asTemplate);
   // The caption and the document's file name for a file ("[esempio]" after
   // an example's name); in help-viewer mode the hypertext's title.
@@ -115,7 +115,7 @@ class DocumentSession {
   // The document's modified state. SetModified(false) also clears the
   // editor's and the document's own flags; the marks follow. Nothing
   // changes in help-viewer mode.
-  void SetModified(bool value);
+  virtual void SetModified(bool value);
   // Whether there is anything to save (help-viewer mode: never).
   virtual bool IsModified() const;
   // The mark as last set.

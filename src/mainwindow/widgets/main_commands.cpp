@@ -490,7 +490,7 @@ const MainCommandEntry Commands[] = {
      .Work = [](TMainForm& f) { f.Objects->FollowButtonLink(f.PopupMenuButton); }},
     // Shown by the menu's preparation when the object refers to a page.
     {.Id = Id::GoToReferredPage, .Caption = "&Vai a pagina riferita...",
-     .Work = [](TMainForm& f) { f.Objects->GoToReferredPage(f.Vaiapaginariferita1); }},
+     .Work = [](TMainForm& f) { f.Objects->GoToReferredPage(); }},
     {.Id = Id::FloatingBack, .Name = "PrecFloating", .Member = &TMainForm::PrecFloating, .Caption = "P&recedente...",
      .Hint = "Precedente pagina in cornice libera", .Icon = "go-previous",
      .Work = [](TMainForm& f) { f.Objects->FloatingBack(f.PopupMenuFloating); }},
