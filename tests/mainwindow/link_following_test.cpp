@@ -36,7 +36,7 @@ class LinkFollowingTest : public EditingTest {
     mainWindow.resize(700, 500);
     window.parent = &mainWindow;
     services.Window = &window;
-    services.History = std::make_unique<fakes::RecordingHistory>(doc, *frameSet, calls);
+    services.History = std::make_unique<fakes::RecordingHistory>(services, doc, *frameSet, calls);
     services.Plugins = std::make_unique<PluginCommands>(services, *frameSet, doc, PluginWindow{&noPlugins, &noPlugins, &noPlugins, &noPlugins});
     // The picture chooser of a placeholder, with what it was preset to and
     // the window's idle flag as it saw them.

@@ -30,7 +30,8 @@ struct RecordingRunner : CommandWindow {
   QString fileName = QStringLiteral("Senza titolo");
   // The edit modes applied, in order.
   std::vector<bool> editModes;
-  // When set, each status pass is logged there ("status").
+  // When set, each status pass and each refocus is logged there ("status",
+  // "refocus").
   QStringList* log = nullptr;
 
   // How many commands the service asked to run (busy or not).
@@ -50,13 +51,17 @@ struct RecordingRunner : CommandWindow {
       ++failures;
     }
   }
-  void Refocus() override { ++refocused; }
+  void Refocus() override {
+    ++refocused;
+    if (log) *log << QStringLiteral("refocus");
+  }
   void UpdateCommandStatus() override {
     ++statusPasses;
     if (log) *log << QStringLiteral("status");
   }
   bool HelpMode() const override { return helpMode; }
-  bool Ready() const override { return ready; }
+  // A busy window runs no command: it is not ready either.
+  bool Ready() const override { return ready && !busy; }
   quint8& Idle() override { return idle; }
   QString FileName() const override { return fileName; }
   void ShowProgress(int, int, int) override {}

@@ -24,8 +24,9 @@ Service& install(std::unique_ptr<Slot>& slot, std::unique_ptr<Service> made) {
 }
 
 // The session: the saves, the save question, the loads, a new document and
-// the marks set are logged ("save", "save as", "query", "load <file name>"
-// with " as template" for a template, "new", "open <path>", "modified");
+// the marks set and shown, the page committed are logged ("save", "save
+// as", "query", "load <file name>" with " as template" for a template,
+// "new", "open <path>", "modified", "marks", "commit");
 // the document is as modified as the test says, and the save question
 // answers as the test says. A save-as may end as cancelled, or leave the
 // document as modified as the test says.
@@ -54,6 +55,8 @@ struct RecordingSession : DocumentSession {
   }
   void NewBlankDocument() override { log_ << QStringLiteral("new"); }
   void SetModified(bool) override { log_ << QStringLiteral("modified"); }
+  void ShowModifiedState() override { log_ << QStringLiteral("marks"); }
+  void RefreshPage() override { log_ << QStringLiteral("commit"); }
   void OpenFile(const QString& fileName, bool) override { log_ << QStringLiteral("open ") + fileName; }
 
  private:
@@ -62,8 +65,8 @@ struct RecordingSession : DocumentSession {
 
 // The history: the recent pages are logged ("recent <index>").
 struct RecordingHistory : HistoryCommands {
-  RecordingHistory(TAEHset& document, TInsiemeCornici& editor, QStringList& log)
-      : HistoryCommands(editor, document, {}), log_(log) {}
+  RecordingHistory(MainServices& services, TAEHset& document, TInsiemeCornici& editor, QStringList& log)
+      : HistoryCommands(services, editor, document, {}), log_(log) {}
   void AddRecentPage(int page) override { log_ << QStringLiteral("recent %1").arg(page); }
 
  private:

@@ -223,7 +223,7 @@ class SelectionFeedbackTest : public SessionServicesTest {
     if (!services.Feedback) {
       // The modified marks follow the editor through the session.
       session();
-      auto tools = std::make_unique<CountingTools>(doc, *frameSet, ToolsWindow());
+      auto tools = std::make_unique<CountingTools>(services, doc, *frameSet, ToolsWindow());
       keywords = tools.get();
       services.Tools = std::move(tools);
       SelectionFeedbackWindow window;

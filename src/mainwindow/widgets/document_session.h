@@ -121,7 +121,7 @@ class DocumentSession {
   // The mark as last set.
   bool ModifiedMark() const { return modified_ != 0; }
   // The marks shown (none in preview and in help-viewer mode).
-  void ShowModifiedState();
+  virtual void ShowModifiedState();
   // The state as the editor and the document say after a change of the
   // frame set or of the selection.
   void FollowEditor();
@@ -129,7 +129,7 @@ class DocumentSession {
   // The HTML converter's options, from the settings or from the document's.
   void LoadExportOptions();
   // Commits the page shown when the editor has changes.
-  void RefreshPage();
+  virtual void RefreshPage();
   // The document exists as a saved hypertext (saved now when the author
   // agrees).
   bool EnsureSavedLocally();

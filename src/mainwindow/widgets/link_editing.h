@@ -42,6 +42,11 @@ TMyyImage* ActivePicture(const TInsiemeCornici& editor);
 class LinkEditing {
  public:
   LinkEditing(MainServices& services, TInsiemeCornici& editor, TAEHset& document, LinkEditingWindow window);
+  // What other services ask of the link editing is virtual: their tests
+  // record it.
+  virtual ~LinkEditing() = default;
+  LinkEditing(const LinkEditing&) = delete;
+  LinkEditing& operator=(const LinkEditing&) = delete;
 
   // --- links of the text ---
   // The chooser on the selection, its tab that of Kind (0 pages, 1 external
@@ -57,7 +62,7 @@ class LinkEditing {
   // "continua..." linked to the next live page (the start page when none).
   void LinkFollowingPage();
   // A quick special link on the selection to the page of that index.
-  void LinkToSpecialPage(int page);
+  virtual void LinkToSpecialPage(int page);
   // The chooser's choice goes on the active control: the selection of a
   // text box, a picture or a zone; nullptr removes the link.
   void ApplyChosenLink(TAEHoggetto* object);

@@ -67,7 +67,8 @@ class LinkFollowing : public LinkRunnerWindow {
   // --- hypertexts, commands, files and addresses ---
   // An "oxel:" address: another hypertext (after the save question), or a
   // page of this one; anything else is ignored.
-  void OpenHypertextAddress(const QString& Address);
+  // (Virtual: the history's tests record it.)
+  virtual void OpenHypertextAddress(const QString& Address);
   // The file's page (-2 its start page, -1 as it opens), the file loaded
   // first when it is not the one shown.
   void ShowHypertextPage(const QString& file, int page);

@@ -282,9 +282,6 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow 
   QMenu* Collegamentospecialevelocea1 = nullptr;
   QMenu* Collegamentospecialevelocea5 = nullptr;
   QAction *N37 = nullptr, *N38 = nullptr, *N39 = nullptr, *N50 = nullptr;
-  // A recent page chosen in a quick special-link menu (the link commands
-  // make the link).
-  std::function<void(int page)> OnQuickSpecialLink;
 
   // --- pages (page_commands.h) ----------------------------------------------------------------
   // The page number box PageNumber (on ToolbarHistory, beside back and

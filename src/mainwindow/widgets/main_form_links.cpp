@@ -30,9 +30,6 @@ void TMainForm::buildLinks() {
   for (auto [menu, before] :
        {std::pair{Immagine2, "Linkproperties3"}, std::pair{PopupMenuImmagine, "Linkproperties1"}})
     menu->insertMenu(menu->findChild<QAction*>(QString::fromLatin1(before)), Collegamentospecialevelocea5);
-  OnQuickSpecialLink = [this](int page) {
-    command(rulesOf(MainCommand::QuickLinkCover), [this, page] { Links->LinkToSpecialPage(page); });
-  };
   Editor->PopupImage = PopupMenuImmagine;
   Editor->PopupMapZone = PopupMenuZona;
 }

@@ -28,13 +28,17 @@ struct PageRemarksWindow {
 class PageRemarks {
  public:
   explicit PageRemarks(PageRemarksWindow window);
+  // What other services ask of the panel is virtual: their tests record it.
+  virtual ~PageRemarks() = default;
+  PageRemarks(const PageRemarks&) = delete;
+  PageRemarks& operator=(const PageRemarks&) = delete;
 
   // "A&ggiungi/Mostra commenti": the panel shown or hidden (what was typed
   // stored first), the remark of the page shown loaded.
   void Toggle();
   // The remark of the page shown into the panel; the first after a load
   // opens the panel when it has a remark and OpenOnFirstRemark asked so.
-  void Load();
+  virtual void Load();
   // The remark typed into the document, when the panel is shown and the
   // author changed it.
   void Store();
