@@ -67,6 +67,8 @@ struct RecordingRunner : CommandWindow {
   void ShowProgress(int, int, int) override {}
   void ProgressDone() override {}
   void ApplyEditMode(bool edit) override { editModes.push_back(edit); }
+  void ApplySettings() override {}
+  void StopStoringPlacement() override {}
 
   // The command guard lent to a service's struct of the window.
   template <class Window>

@@ -40,6 +40,11 @@ class CommandWindow {
   // The edit mode a document comes in with (the editor writable or not, the
   // toolbars and items of the mode).
   virtual void ApplyEditMode(bool edit) = 0;
+  // The settings read again and applied (the program options changed them).
+  virtual void ApplySettings() = 0;
+  // The window keeps its placement no more (the stored placements were
+  // reset).
+  virtual void StopStoringPlacement() = 0;
 };
 
 // Runs a command's work under its rules (the window's command guard), and

@@ -136,6 +136,7 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow 
   void ShowProgress(int pag, int tot, int phase) override;
   void ProgressDone() override;
   void ApplyEditMode(bool edit) override { applyEditMode(edit); }
+  void StopStoringPlacement() override { FStorePlacement = false; }
 
   // --- published components --------------------------------------------------------------
   TAEHset* mainAEHset = nullptr;
@@ -232,7 +233,7 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow 
   // Outside edit mode: the editing toolbars hidden and disabled, the ruler
   // hidden; the next edit start shows those its control uses.
   void HideEditingToolbars();
-  void ApplySettings();
+  void ApplySettings() override;
   void TimerSaveTimer();
   // The action of FPendingAction, run once by FPendingTimer after the window
   // is shown (and again when something arms it); FPendingAction becomes
