@@ -18,7 +18,12 @@
 //     ends with; the others keep their objects), and
 //     generator_peak_MB with peak_ratio: what the generation of
 //     that catalogue adds to the memory of a process at its peak, measured in
-//     a child process, over the size of the saved document.
+//     a child process, over the size of the saved document;
+//   - BM_LoadHundredThousandProducts: that saved catalogue read back into a
+//     new document, each read beside a `cat` of the same file to /dev/null
+//     in the same iteration; counters load_ms, cat_ms, vs_cat (load / cat,
+//     the target is at most 2), free_ms (the freeing of the objects read,
+//     not timed in the load) and file_MB.
 //
 // The product pages are filled from the template's text (the dialog copies
 // them through the main editor instead). Pictures are made by the benchmark.
@@ -200,6 +205,62 @@ bool catAndSync(const QString& source, const QString& target) {
   return synced;
 }
 
+// `cat source` to /dev/null: its seconds, negative when it fails.
+double catSeconds(const QString& source) {
+  QProcess cat;
+  cat.setStandardOutputFile(QProcess::nullDevice());
+  bool done = false;
+  const double seconds = secondsOf([&] {
+    cat.start(QStringLiteral("cat"), {source});
+    done = cat.waitForFinished(-1) && cat.exitCode() == 0;
+  });
+  return done ? seconds : -1;
+}
+
+// The catalogue of `rows` products saved, made once for the run: its file.
+QString savedCatalogue(int rows) {
+  const QString path = QDir(workFolder()).filePath(QStringLiteral("catalogo_letto_%1.aeh").arg(rows));
+  if (QFileInfo::exists(path)) return path;
+  Run run(writeList(rows, false), false);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(run.input);
+  if (result.Failed || !aeh::SaveToFile(*run.doc, path)) return {};
+  return path;
+}
+
+void BM_LoadHundredThousandProducts(benchmark::State& state) {
+  const QString path = savedCatalogue(static_cast<int>(state.range(0)));
+  if (path.isEmpty()) {
+    state.SkipWithError("the catalogue could not be made and saved");
+    return;
+  }
+  double loadTotal = 0, catTotal = 0, freeTotal = 0;
+  bool catFirst = true;
+  for (auto _ : state) {
+    double load = 0, cat = 0;
+    const auto runCat = [&] {
+      cat = catSeconds(path);
+      if (cat < 0) state.SkipWithError("cat failed");
+    };
+    const auto runLoad = [&] {
+      auto doc = aeh::MakeDocument();
+      load = secondsOf([&] {
+        if (!aeh::LoadFromFile(*doc, path)) state.SkipWithError("the load failed");
+      });
+      freeTotal += secondsOf([&] { doc.reset(); });
+    };
+    runInTurn(catFirst, runCat, runLoad);
+    state.SetIterationTime(load);
+    loadTotal += load;
+    catTotal += cat;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = 1000 * loadTotal / n;
+  state.counters["cat_ms"] = 1000 * catTotal / n;
+  state.counters["vs_cat"] = loadTotal / catTotal;
+  state.counters["free_ms"] = 1000 * freeTotal / n;
+  state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
 void BM_SaveHundredThousandProducts(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const QString list = writeList(rows, false);
@@ -259,6 +320,7 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
 BENCHMARK(BM_CatalogueWithoutPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_CatalogueWithPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SaveHundredThousandProducts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LoadHundredThousandProducts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
