@@ -325,11 +325,15 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 // --- reading one object -----------------------------------------------------------
 
 bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
-                               bool skipContent) {
+                               bool skipContent, RecordStore* records, std::uint8_t* recordBytes) {
   // The record keeps what its kind uses, and whatever more the file stored.
   const int stored = std::min(recordSize, RecordMemorySize);
-  record_.reset(std::max(stored, RecordSizeOfKind(KindByte())), 0xFF);
-  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.storedBytes()), stored)) return false;
+  if (records && stored >= RecordSizeOfKind(KindByte())) {
+    record_.pointInto(*records, recordBytes, stored, 0xFF);
+  } else {
+    record_.reset(std::max(stored, RecordSizeOfKind(KindByte())), 0xFF);
+    if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.storedBytes()), stored)) return false;
+  }
   markedForDropping_ = false;
   const KindInfo& info = KindInfoOf(KindByte());
   const bool older = recordSize < info.olderBelow;
@@ -759,16 +763,40 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
   } forgetNames{loadFileNames_};
 
   FileChunks chunks(in);
+  // The records of the kinds whose records are as long as their kind's (and
+  // no longer than a record in memory), read in one piece: each such
+  // object's record points into them. They take no more memory than the
+  // records counted above would; the records of other kinds are read one by
+  // one into records of their own.
+  auto recordsInOnePiece = [&table](int kind) {
+    const KindEntry& k = table.kinds[static_cast<std::size_t>(kind)];
+    return k.count > 0 && k.size >= RecordSizeOfKind(kind) && k.size <= RecordMemorySize;
+  };
+  std::int64_t storeSize = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
+    if (recordsInOnePiece(i)) storeSize += k.count * k.size;
+  }
+  RecordStore::Held records = RecordStore::make(storeSize);
+  std::int64_t storeUsed = 0;
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     lists_[i].reserve(static_cast<std::size_t>(k.count));
+    std::uint8_t* kindRecords = nullptr;
+    if (recordsInOnePiece(i)) {
+      kindRecords = records->bytes() + storeUsed;
+      storeUsed += k.count * k.size;
+      if (!chunks.read(table.recordStart + k.offset, reinterpret_cast<char*>(kindRecords), k.count * k.size))
+        return false;
+    }
     for (std::int64_t j = 0; j < k.count; ++j) {
       std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
       object->kind_ = static_cast<TOggettiHel>(i);
       object->document_ = this;
       object->index_ = static_cast<int>(j);
       if (!object->ReadFromFile(chunks, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
-                                table.dataStart))
+                                table.dataStart, false, kindRecords ? records.get() : nullptr,
+                                kindRecords ? kindRecords + j * k.size : nullptr))
         return false;
       memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
       if (memory > memoryBudget) return false;
