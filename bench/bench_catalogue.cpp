@@ -205,6 +205,28 @@ bool catAndSync(const QString& source, const QString& target) {
   return synced;
 }
 
+// The seconds of an operation and of its anchor over the iterations: each
+// iteration runs the two in turn (runInTurn), each returning its seconds,
+// and counts the operation's.
+struct TurnTotals {
+  double operation = 0;
+  double anchor = 0;
+};
+
+template <typename Anchor, typename Operation>
+TurnTotals timeInTurn(benchmark::State& state, Anchor&& anchor, Operation&& operation) {
+  TurnTotals totals;
+  bool anchorFirst = true;
+  for (auto _ : state) {
+    double anchorSeconds = 0, operationSeconds = 0;
+    runInTurn(anchorFirst, [&] { anchorSeconds = anchor(); }, [&] { operationSeconds = operation(); });
+    state.SetIterationTime(operationSeconds);
+    totals.anchor += anchorSeconds;
+    totals.operation += operationSeconds;
+  }
+  return totals;
+}
+
 // `cat source` to /dev/null: its seconds, negative when it fails.
 double catSeconds(const QString& source) {
   QProcess cat;
@@ -233,30 +255,25 @@ void BM_LoadHundredThousandProducts(benchmark::State& state) {
     state.SkipWithError("the catalogue could not be made and saved");
     return;
   }
-  double loadTotal = 0, catTotal = 0, freeTotal = 0;
-  bool catFirst = true;
-  for (auto _ : state) {
-    double load = 0, cat = 0;
-    const auto runCat = [&] {
-      cat = catSeconds(path);
-      if (cat < 0) state.SkipWithError("cat failed");
-    };
-    const auto runLoad = [&] {
-      auto doc = aeh::MakeDocument();
-      load = secondsOf([&] {
-        if (!aeh::LoadFromFile(*doc, path)) state.SkipWithError("the load failed");
-      });
-      freeTotal += secondsOf([&] { doc.reset(); });
-    };
-    runInTurn(catFirst, runCat, runLoad);
-    state.SetIterationTime(load);
-    loadTotal += load;
-    catTotal += cat;
-  }
+  double freeTotal = 0;
+  const auto runCat = [&] {
+    const double cat = catSeconds(path);
+    if (cat < 0) state.SkipWithError("cat failed");
+    return cat;
+  };
+  const auto runLoad = [&] {
+    auto doc = aeh::MakeDocument();
+    const double load = secondsOf([&] {
+      if (!aeh::LoadFromFile(*doc, path)) state.SkipWithError("the load failed");
+    });
+    freeTotal += secondsOf([&] { doc.reset(); });
+    return load;
+  };
+  const TurnTotals totals = timeInTurn(state, runCat, runLoad);
   const auto n = static_cast<double>(state.iterations());
-  state.counters["load_ms"] = 1000 * loadTotal / n;
-  state.counters["cat_ms"] = 1000 * catTotal / n;
-  state.counters["vs_cat"] = loadTotal / catTotal;
+  state.counters["load_ms"] = 1000 * totals.operation / n;
+  state.counters["cat_ms"] = 1000 * totals.anchor / n;
+  state.counters["vs_cat"] = totals.operation / totals.anchor;
   state.counters["free_ms"] = 1000 * freeTotal / n;
   state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
@@ -285,33 +302,27 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
     state.counters["free_ms"] = 1000 * secondsOf([&] { fresh.reset(); });
   }
   const QString catTarget = QDir(workFolder()).filePath(QStringLiteral("cat.aeh"));
-  double catTotal = 0, saveTotal = 0;
-  bool catFirst = true;
-  for (auto _ : state) {
-    double cat = 0, save = 0;
-    const auto runCat = [&] {
-      ::sync();
-      cat = secondsOf([&] {
-        if (!catAndSync(path, catTarget)) state.SkipWithError("cat failed");
-      });
-      QFile::remove(catTarget);
-    };
-    const auto runSave = [&] {
-      ::sync();
-      save = secondsOf([&] {
-        if (!aeh::SaveToFile(*run.doc, path)) state.SkipWithError("the save failed");
-      });
-      QThreadPool::globalInstance()->waitForDone();
-    };
-    runInTurn(catFirst, runCat, runSave);
-    state.SetIterationTime(save);
-    catTotal += cat;
-    saveTotal += save;
-  }
+  const auto runCat = [&] {
+    ::sync();
+    const double cat = secondsOf([&] {
+      if (!catAndSync(path, catTarget)) state.SkipWithError("cat failed");
+    });
+    QFile::remove(catTarget);
+    return cat;
+  };
+  const auto runSave = [&] {
+    ::sync();
+    const double save = secondsOf([&] {
+      if (!aeh::SaveToFile(*run.doc, path)) state.SkipWithError("the save failed");
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    return save;
+  };
+  const TurnTotals totals = timeInTurn(state, runCat, runSave);
   const auto n = static_cast<double>(state.iterations());
-  state.counters["save_ms"] = 1000 * saveTotal / n;
-  state.counters["cat_ms"] = 1000 * catTotal / n;
-  state.counters["ratio"] = saveTotal / catTotal;
+  state.counters["save_ms"] = 1000 * totals.operation / n;
+  state.counters["cat_ms"] = 1000 * totals.anchor / n;
+  state.counters["ratio"] = totals.operation / totals.anchor;
   state.counters["file_MB"] = fileMb;
   state.counters["generator_peak_MB"] = growth.PeakMb;
   state.counters["peak_ratio"] = growth.PeakMb / fileMb;
