@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -29,6 +30,10 @@ std::uint8_t* copiedBytes(const std::uint8_t* from, int size) {
 }
 
 } // namespace
+
+// A document holds a record for every object: one in a store takes no more
+// room than one with bytes of its own.
+static_assert(sizeof(ObjectRecord) <= 2 * sizeof(void*));
 
 RecordStore::Held RecordStore::make(std::int64_t size) {
   void* memory = ::operator new(sizeof(RecordStore) + static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
@@ -62,9 +67,10 @@ void ObjectRecord::takeBytes(std::uint8_t* bytes, int size) const {
 }
 
 void ObjectRecord::dropBytes() const {
-  if (store_) {
-    store_->release();
-    store_ = nullptr;
+  if (inStore_) {
+    RecordStore::holding(bytes_, storeOffset_)->release();
+    inStore_ = false;
+    storeOffset_ = 0;
   } else {
     delete[] bytes_;
   }
@@ -72,11 +78,18 @@ void ObjectRecord::dropBytes() const {
 }
 
 void ObjectRecord::pointInto(RecordStore& store, std::uint8_t* bytes, int stored, std::uint8_t tail) {
-  store.hold();
-  dropBytes();
-  bytes_ = bytes;
-  store_ = &store;
-  size_ = static_cast<std::uint16_t>(std::clamp(stored, 0, Size));
+  stored = std::clamp(stored, 0, Size);
+  const std::ptrdiff_t offset = bytes - store.bytes();
+  if (offset < 0 || offset > std::numeric_limits<std::uint32_t>::max()) {
+    takeBytes(copiedBytes(bytes, stored), stored);
+  } else {
+    store.hold();
+    dropBytes();
+    bytes_ = bytes;
+    storeOffset_ = static_cast<std::uint32_t>(offset);
+    inStore_ = true;
+    size_ = static_cast<std::uint16_t>(stored);
+  }
   tail_ = tail;
 }
 

@@ -40,6 +40,10 @@ class RecordStore {
   // A store of `size` bytes (left as they are), held by the caller.
   static Held make(std::int64_t size);
   std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+  // The store whose bytes() lie `offset` bytes before `bytes`.
+  static RecordStore* holding(std::uint8_t* bytes, std::uint32_t offset) {
+    return reinterpret_cast<RecordStore*>(bytes - offset) - 1;
+  }
   void hold() { holders_.fetch_add(1, std::memory_order_relaxed); }
   void release();
 
@@ -59,16 +63,18 @@ class ObjectRecord {
   // A record moved from reads as a new one.
   ObjectRecord(ObjectRecord&& other) noexcept
       : bytes_(std::exchange(other.bytes_, nullptr)),
-        store_(std::exchange(other.store_, nullptr)),
+        storeOffset_(std::exchange(other.storeOffset_, 0)),
         size_(std::exchange(other.size_, 0)),
-        tail_(std::exchange(other.tail_, 0)) {}
+        tail_(std::exchange(other.tail_, 0)),
+        inStore_(std::exchange(other.inStore_, false)) {}
   ObjectRecord& operator=(ObjectRecord&& other) noexcept {
     if (this == &other) return *this;
     dropBytes();
     bytes_ = std::exchange(other.bytes_, nullptr);
-    store_ = std::exchange(other.store_, nullptr);
+    storeOffset_ = std::exchange(other.storeOffset_, 0);
     size_ = std::exchange(other.size_, 0);
     tail_ = std::exchange(other.tail_, 0);
+    inStore_ = std::exchange(other.inStore_, false);
     return *this;
   }
   ~ObjectRecord() { dropBytes(); }
@@ -86,7 +92,8 @@ class ObjectRecord {
   // alike (they become the tail).
   void shrinkTo(int keep);
   // The record stores the `stored` bytes at `bytes`, which lie in `store`
-  // and stay there, and every byte past them reads as `tail`.
+  // and stay there (copied into bytes of its own when they lie too far into
+  // it), and every byte past them reads as `tail`.
   void pointInto(RecordStore& store, std::uint8_t* bytes, int stored, std::uint8_t tail);
   // The bytes the record stores (the rest read as its tail value).
   int storedSize() const { return size_; }
@@ -149,9 +156,12 @@ class ObjectRecord {
   // Lets go of the bytes the record stores.
   void dropBytes() const;
 
-  // Bytes of its own, or in store_ when that is set.
+  // Bytes of its own, or storeOffset_ bytes into a store's bytes when
+  // inStore_ (the store found from them: a record takes no more room than
+  // one of its own bytes).
   mutable std::uint8_t* bytes_ = nullptr;
-  mutable RecordStore* store_ = nullptr;
+  mutable std::uint32_t storeOffset_ = 0;
   mutable std::uint16_t size_ = 0;
   std::uint8_t tail_ = 0;
+  mutable bool inStore_ = false;
 };
