@@ -206,8 +206,16 @@ QByteArray Registry::readBinaryData(const QString& name) const {
   return value->binary;
 }
 
+// A value written as it stands leaves the file alone: settings written
+// again on every start and close cost no write to the disk.
 void Registry::write(const RegistryValue& value) {
   const bool ok = modify([&](HiveData& data) {
+    if (const RegistryKeyData* key = data.findKey(current_))
+      if (const RegistryValue* old = key->findValue(value.name)) {
+        RegistryValue same = value;
+        same.name = old->name;
+        if (same == *old) return false;
+      }
     data.createKey(current_).setValue(value);
     return true;
   });
