@@ -288,6 +288,22 @@ TEST_F(RegistryTest, AValueWrittenAsItStandsLeavesTheFileAlone) {
   EXPECT_EQ(r.readString(QStringLiteral("i")), QStringLiteral("8"));
 }
 
+// The settings are read as the file stands at each access: a file another
+// program rewrote in place, to the same size, is read anew.
+TEST_F(RegistryTest, EachReadSeesTheFileAsItStandsNow) {
+  writeHiveText("[K]\n\"a\"=\"uno\"\n");
+  Registry r;
+  ASSERT_TRUE(r.openKey(QStringLiteral("\\K"), false));
+  EXPECT_EQ(r.readString(QStringLiteral("a")), QStringLiteral("uno"));
+  writeHiveText("[K]\n\"a\"=\"due\"\n");
+  EXPECT_EQ(r.readString(QStringLiteral("a")), QStringLiteral("due"));
+  Registry other(RegistryHive::LocalMachine);  // the other hive is a file of its own
+  ASSERT_TRUE(other.openKey(QStringLiteral("\\K"), true));
+  other.writeString(QStringLiteral("a"), QStringLiteral("tre"));
+  EXPECT_EQ(r.readString(QStringLiteral("a")), QStringLiteral("due"));
+  EXPECT_EQ(other.readString(QStringLiteral("a")), QStringLiteral("tre"));
+}
+
 TEST_F(RegistryTest, HivesAreSeparateFiles) {
   Registry user;
   Registry machine(RegistryHive::LocalMachine);
