@@ -84,7 +84,9 @@ CommandContext TMainForm::commandContext() const {
     context.ObjectLinkSubtype = objectLink->Subtype();
   }
   context.AnchorInserted = FLastAnchor >= 0;
-  context.SpellerActive = QoSpellChecker1 && QoSpellChecker1->Active();
+  // A speller still reading its dictionary counts as open: its commands wait
+  // for it, and the status pass must not.
+  context.SpellerActive = QoSpellChecker1 && (QoSpellChecker1->Opening() || QoSpellChecker1->Active());
   if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
   if (auto* cell = qobject_cast<TAEHbox*>(active)) {
     if (auto* table = qobject_cast<TMyyTable*>(cell->parentWidget())) {
