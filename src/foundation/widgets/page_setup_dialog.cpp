@@ -92,14 +92,23 @@ QPrinter* Printer() {
   return programPrinter;
 }
 
+bool PrinterMissing() {
+  if (!Printer()->isValid()) NoPrinter = true;
+  return NoPrinter;
+}
+
 TPageSetupDialog::TPageSetupDialog(QObject* owner) : QObject(owner) {
-  printer_ = Printer();
-  if (!printer_->isValid()) NoPrinter = true;
   kept_.dmScale = 100;
   kept_.dmDefaultSource = 7;  // automatic selection
-  kept_.dmPrintQuality = printer_->resolution();
   SetOptions(poDefaultMinMargins | poMargins | poMinMargins | poHundredthsOfMillimeters);
-  UpdatePageMetrics();
+}
+
+void TPageSetupDialog::takePrinter() const {
+  if (printer_) return;
+  printer_ = Printer();
+  if (!printer_->isValid()) NoPrinter = true;
+  kept_.dmPrintQuality = printer_->resolution();
+  readPageMetrics();
 }
 
 void TPageSetupDialog::SetMarginLeft(int value) {
@@ -128,6 +137,11 @@ void TPageSetupDialog::SetMinMarginBottom(int value) {
 }
 
 void TPageSetupDialog::UpdatePageMetrics() {
+  takePrinter();
+  readPageMetrics();
+}
+
+void TPageSetupDialog::readPageMetrics() const {
   paperWidth_ = printer_->widthMM() * 100;
   paperHeight_ = printer_->heightMM() * 100;
   pixelsPerHundredthX_ = paperWidth_ > 0 ? static_cast<float>(printer_->width()) / paperWidth_ : 0.0f;
@@ -135,6 +149,7 @@ void TPageSetupDialog::UpdatePageMetrics() {
 }
 
 PrinterProfile TPageSetupDialog::CurrentProfile() const {
+  takePrinter();
   PrinterProfile profile;
   profile.device = printer_->printerName();
   // The stored driver and port belong to the stored device.
@@ -160,11 +175,13 @@ PrinterProfile TPageSetupDialog::CurrentProfile() const {
 }
 
 void TPageSetupDialog::SavePrinterSettings() {
+  takePrinter();
   if (NoPrinter) return;
   SavePrinterProfile({iniFile_, regString_}, profileName_, CurrentProfile());
 }
 
 void TPageSetupDialog::SavePrinterSettingsAs(const QString& profile) {
+  takePrinter();
   if (NoPrinter) return;
   profileName_ = profile;
   SavePrinterSettings();
@@ -205,6 +222,7 @@ bool TPageSetupDialog::applyProfile(const PrinterProfile& profile) {
 }
 
 bool TPageSetupDialog::LoadPrinterSettings(const QString& profile) {
+  takePrinter();
   if (NoPrinter) return false;
   // The whole profile is read before anything is applied, so that a profile
   // with a value missing leaves the printer as it was.
@@ -226,6 +244,7 @@ void TPageSetupDialog::disableParts(QWidget* dialog) const {
 }
 
 bool TPageSetupDialog::Execute() {
+  takePrinter();
   if (NoPrinter) return false;
   if (!printer_->isValid()) {
     NoPrinter = true;
