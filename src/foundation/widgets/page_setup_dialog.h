@@ -73,29 +73,14 @@ class TPageSetupDialog : public QObject {
 
   // The profile last loaded; empty until a load succeeds.
   QString ProfileName() const { return profileName_; }
-  QPrinter* printer() const {
-    takePrinter();
-    return printer_;
-  }
+  QPrinter* printer() const { return taken().printer; }
 
   // The printable page in hundredths of a millimetre, and the printer's
   // pixels per hundredth of a millimetre (0 while the page has no size).
-  int PaperWidth() const {
-    takePrinter();
-    return paperWidth_;
-  }
-  int PaperHeight() const {
-    takePrinter();
-    return paperHeight_;
-  }
-  float PixelsPerHundredthX() const {
-    takePrinter();
-    return pixelsPerHundredthX_;
-  }
-  float PixelsPerHundredthY() const {
-    takePrinter();
-    return pixelsPerHundredthY_;
-  }
+  int PaperWidth() const { return taken().paperWidth; }
+  int PaperHeight() const { return taken().paperHeight; }
+  float PixelsPerHundredthX() const { return taken().pixelsPerHundredthX; }
+  float PixelsPerHundredthY() const { return taken().pixelsPerHundredthY; }
 
   // Shows the dialog; true when the user confirmed it.
   bool Execute();
@@ -112,9 +97,15 @@ class TPageSetupDialog : public QObject {
   PrinterProfile CurrentProfile() const;
 
  private:
+  // The program's printer and its page as last read.
+  struct TakenPrinter {
+    QPrinter* printer = nullptr;
+    int paperWidth = 0, paperHeight = 0;
+    float pixelsPerHundredthX = 0, pixelsPerHundredthY = 0;
+  };
   // Takes the program's printer on the first call: NoPrinter is latched when
   // it is missing, and the print quality and the page metrics are read.
-  void takePrinter() const;
+  const TakenPrinter& taken() const;
   void readPageMetrics() const;
   bool applyProfile(const PrinterProfile& profile);
   void disableParts(QWidget* dialog) const;
@@ -125,14 +116,12 @@ class TPageSetupDialog : public QObject {
   QString iniFile_;
   QString regString_;
   QString profileName_;
-  // Set by takePrinter(), with what it reads of the printer.
-  mutable QPrinter* printer_ = nullptr;
+  // Set by taken(), which reads the printer when it takes it.
+  mutable TakenPrinter taken_;
   // What the printer does not hold itself: the stored driver and port, and
   // the device-mode numbers that do not steer it (scale, source, quality).
   QString device_, driver_, port_;
   mutable TPrinterDeviceMode kept_;
-  mutable int paperWidth_ = 0, paperHeight_ = 0;
-  mutable float pixelsPerHundredthX_ = 0, pixelsPerHundredthY_ = 0;
 };
 
 // The printer set-up dialog (TPrinterSetupDialog): Qt's print dialog on the
