@@ -13,12 +13,18 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
+#include <sys/resource.h>
+#include <unistd.h>
 
 QString SpellerFolder;
 
 SpellEngineReader ReadSpellEngine = OpenHunspellEngine;
 
 namespace {
+
+// How much lower than the window's the priority of a dictionary read in the
+// background is (a nice value, 0 to 19).
+constexpr int SpellReadingNiceness = 10;
 
 QLocale localeOf(int language) {
   const QString base = QFileInfo(FindSpellDictionary(language, SpellDictionaryFolders(SpellerFolder))).fileName();
@@ -121,6 +127,9 @@ bool TQoSpellChecker::OpenInBackground(std::function<void(bool Opened)> Done) {
   pending->read = ReadSpellEngine;
   pending->done = std::move(Done);
   pending->worker.reset(QThread::create([pending] {
+    // Where the processors are busy the window goes first: the thread's nice
+    // value (Linux keeps one per thread) is raised.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), SpellReadingNiceness);
     pending->engine = pending->read(pending->base + QStringLiteral(".aff"), pending->base + QStringLiteral(".dic"));
   }));
   // The worker ends on its own thread; the checker hears of it on its own.
