@@ -16,7 +16,8 @@
 //     of the wall time to the window (quillory_ms, blank_window_ms, and
 //     quillory_first_window_ms to the first window the program shows, its
 //     splash), the processor time of each process by then (quillory_cpu_ms,
-//     blank_window_cpu_ms, all its threads) and wall_ratio (target: at most
+//     blank_window_cpu_ms, all its threads; quillory_gui_thread_cpu_ms, the
+//     authoring program's GUI thread alone) and wall_ratio (target: at most
 //     1.3). A window counts as shown when Qt first flushes it (the log of
 //     "qt.widgets.painting", which both programs write while measured).
 //     QUILLORY_BENCH_PROGRAM names another authoring program to start (an
@@ -204,17 +205,21 @@ struct ProcessStart {
   double FirstWindowMs = -1;
   double WindowMs = -1;
   double CpuMs = -1;
+  double MainThreadCpuMs = -1;
 };
 
-// The processor time of every thread of the process, from the kernel's
-// scheduler statistics (nanoseconds on the processor, the first figure).
+// The processor time of a thread of the process, from the kernel's scheduler
+// statistics (nanoseconds on the processor, the first figure).
+double threadCpuMs(qint64 pid, const QString& task) {
+  QFile stat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
+  return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(' ').value(0).toDouble() / 1e6 : 0;
+}
+
+// The processor time of every thread of the process.
 double processCpuMs(qint64 pid) {
   double total = 0;
-  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-    if (stat.open(QIODevice::ReadOnly)) total += stat.readAll().split(' ').value(0).toDouble() / 1e6;
-  }
+  for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    total += threadCpuMs(pid, task);
   return total;
 }
 
@@ -250,6 +255,7 @@ ProcessStart startUntilShown(const QString& program, const QByteArray& windowCla
       result.WindowMs = now;
       ::kill(static_cast<pid_t>(process.processId()), SIGSTOP);
       result.CpuMs = processCpuMs(process.processId());
+      result.MainThreadCpuMs = threadCpuMs(process.processId(), QString::number(process.processId()));
       break;
     }
   }
@@ -296,7 +302,7 @@ void BM_ProcessToFirstWindow(benchmark::State& state) {
   const int starts = qEnvironmentVariableIsSet("QUILLORY_BENCH_STARTS")
                          ? std::max(1, qEnvironmentVariableIntValue("QUILLORY_BENCH_STARTS"))
                          : 7;
-  std::vector<double> quilloryMs, firstWindowMs, quilloryCpu, anchorMs, anchorCpu;
+  std::vector<double> quilloryMs, firstWindowMs, quilloryCpu, quilloryMainCpu, anchorMs, anchorCpu;
   bool anchorFirst = true;
   bool seen = true;
   for (auto _ : state) {
@@ -309,6 +315,7 @@ void BM_ProcessToFirstWindow(benchmark::State& state) {
       quilloryMs.push_back(q.WindowMs);
       firstWindowMs.push_back(q.FirstWindowMs);
       quilloryCpu.push_back(q.CpuMs);
+      quilloryMainCpu.push_back(q.MainThreadCpuMs);
       anchorMs.push_back(a.WindowMs);
       anchorCpu.push_back(a.CpuMs);
     }
@@ -322,6 +329,7 @@ void BM_ProcessToFirstWindow(benchmark::State& state) {
   state.counters["quillory_ms"] = median(quilloryMs);
   state.counters["quillory_first_window_ms"] = median(firstWindowMs);
   state.counters["quillory_cpu_ms"] = median(quilloryCpu);
+  state.counters["quillory_gui_thread_cpu_ms"] = median(quilloryMainCpu);
   state.counters["blank_window_ms"] = median(anchorMs);
   state.counters["blank_window_cpu_ms"] = median(anchorCpu);
   state.counters["wall_ratio"] = median(anchorMs) > 0 ? median(quilloryMs) / median(anchorMs) : 0;
