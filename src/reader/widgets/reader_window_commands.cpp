@@ -152,7 +152,7 @@ bool TMainForm::loadPrinterProfile() { return printing().LoadProfile(aeh::AEHFil
 void TMainForm::Impostastampante1Click() { setUpPrinter(); }
 
 bool TMainForm::setUpPrinter() {
-  if (NoPrinter) {
+  if (PrinterMissing()) {
     MsgError(NoPrinterText());
     return false;
   }
@@ -162,7 +162,7 @@ bool TMainForm::setUpPrinter() {
 }
 
 void TMainForm::Impostamargini1Click() {
-  if (NoPrinter) {
+  if (PrinterMissing()) {
     MsgError(NoPrinterText());
     return;
   }
