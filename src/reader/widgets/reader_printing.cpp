@@ -27,7 +27,7 @@ PrintService ReaderPrinting::service() const { return PrintService(*window_.Page
 bool ReaderPrinting::loadProfile() const { return service().LoadProfile(aeh::AEHFileName(document_)); }
 
 bool ReaderPrinting::SetUpPrinter() {
-  if (NoPrinter) {
+  if (PrinterMissing()) {
     MsgError(NoPrinterText());
     return false;
   }
@@ -39,7 +39,7 @@ bool ReaderPrinting::SetUpPrinter() {
 bool ReaderPrinting::readyToPrint() { return loadProfile() || SetUpPrinter(); }
 
 void ReaderPrinting::SetMargins() {
-  if (NoPrinter) {
+  if (PrinterMissing()) {
     MsgError(NoPrinterText());
     return;
   }

@@ -41,7 +41,8 @@ void chooseIconTheme() {
   for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
                                                          QStandardPaths::LocateDirectory))
     if (!paths.contains(folder)) paths << folder;
-  QIcon::setThemeSearchPaths(paths);
+  // Setting the paths drops what Qt read of the themes.
+  if (paths != QIcon::themeSearchPaths()) QIcon::setThemeSearchPaths(paths);
   if (!QIcon::hasThemeIcon(QStringLiteral("document-open")) &&
       !QIcon::hasThemeIcon(QStringLiteral("document-open-symbolic")))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
