@@ -222,6 +222,22 @@ constexpr int StatSize = 179;       // text and combo box: width in characters; 
 constexpr int StatInitial = 180;
 constexpr int StatChecked = 181;    // radio button, check box: checked at first
 constexpr int StatMultiple = 182;   // list: several items may be selected
+constexpr int ValueCapacity = 79;   // the value string at StatValue
+constexpr int NameCapacity = 79;    // the identifier at Name
+// The server-side field (inputDin): 183 is 0 after an edit; the server file
+// (string[127]); a live list's row spacing and comment rows.
+constexpr int DinAfterMultiple = 183;
+constexpr int DinServerFile = 320;
+constexpr int DinServerFileCapacity = 127;
+constexpr int DinRowSpacing = 448;
+constexpr int DinCommentRows = 449;
+// The form start (inizioForm): its action (string[255] at the name's place)
+// and its encoding type (string[79]) with the switch that writes it.
+constexpr int FormAction = 17;
+constexpr int FormActionCapacity = 255;
+constexpr int FormEncTypeSwitch = 273;
+constexpr int FormEncType = 276;
+constexpr int FormEncTypeCapacity = 79;
 // The floating frame (inputStat 18): its page at StatFloatingPage.
 constexpr int FloatScrolling = 97;
 constexpr int FloatMarginHeight = 98;

@@ -320,9 +320,9 @@ void TWrapperPanel::LoadFromStream(const TAEHoggetto* object) {
   LoadFromStream(*block);
 }
 
-bool TWrapperPanel::SaveToStream(TAEHoggetto& object) {
+std::optional<QByteArray> TWrapperPanel::AttrBlockFor(const TAEHoggetto& object) {
   std::optional<QByteArray> stream;
-  if (SaveToStream(stream) == 0) return false;
+  if (SaveToStream(stream) == 0) return std::nullopt;
   const QByteArray* old = object.AttrBlock();
   QByteArray block;
   // An object's own header (a page's source file name) stays before the text.
@@ -331,8 +331,14 @@ bool TWrapperPanel::SaveToStream(TAEHoggetto& object) {
   else
     block = QByteArray(4, '\0');
   block.append(stream->mid(4));
-  object.SetAttrBlock(block);
   form_->EditHtml->Modified = false;
+  return block;
+}
+
+bool TWrapperPanel::SaveToStream(TAEHoggetto& object) {
+  const std::optional<QByteArray> block = AttrBlockFor(object);
+  if (!block) return false;
+  object.SetAttrBlock(*block);
   return true;
 }
 

@@ -195,6 +195,9 @@ class TWrapperPanel : public TXPPanel {
   void LoadFromStream(const TAEHoggetto* object);
   // True when it wrote (the editor was modified).
   bool SaveToStream(TAEHoggetto& object);
+  // The attribute block SaveToStream would write into the object, for a
+  // value a dialog hands back; none when the editor is not modified.
+  std::optional<QByteArray> AttrBlockFor(const TAEHoggetto& object);
 
   // --- text and templates -----------------------------------------------------------------
   // The text in the document's code page (as the wrapper stream holds it).
