@@ -125,7 +125,17 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   main->addWidget(PageControl1, 1);
 
-  // --- "Gestione avanzata cornici" -------------------------------------------------------
+  buildFramesSheet(clock);
+  buildModelSheet(clock);
+  buildCopySheet(clock);
+  main->addLayout(OkCancelRow(this, BOk, BAnnulla));
+
+  linkViews();
+  connectControls();
+}
+
+// "Gestione avanzata cornici": the frames edited, beside the selected frame's properties.
+void TFpropCorn::buildFramesSheet(FrameSetClock* clock) {
   TScornici = new QWidget;
   TScornici->setObjectName(QStringLiteral("TScornici"));
   auto* framesRow = new QHBoxLayout(TScornici);
@@ -149,7 +159,12 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   InsiemeCorniciFrame->setToolTip(QStringLiteral("Muovi per creare nuove cornici"));
   left->addWidget(InsiemeCorniciFrame, 1);
   framesRow->addLayout(left, 3);
+  buildFramePanel(framesRow, clock);
+  PageControl1->addTab(TScornici, QStringLiteral("Gestione avanzata cornici"));
+}
 
+// The selected frame's properties.
+void TFpropCorn::buildFramePanel(QHBoxLayout* framesRow, FrameSetClock* clock) {
   PanelPropFr = new QWidget(TScornici);
   PanelPropFr->setObjectName(QStringLiteral("PanelPropFr"));
   PanelPropFr->setMinimumWidth(270);
@@ -184,6 +199,13 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
                             PanelPropFr);
   RGnuova->setObjectName(QStringLiteral("RGnuova"));
   panel->addWidget(RGnuova);
+  buildPagePicker(panel, clock);
+  framesRow->addWidget(PanelPropFr, 2);
+  PanelPropFr->setEnabled(false);
+}
+
+// The pages a frame may show, searched by title, and a preview of the one picked.
+void TFpropCorn::buildPagePicker(QVBoxLayout* panel, FrameSetClock* clock) {
   PanelPagine = new QWidget(PanelPropFr);
   PanelPagine->setObjectName(QStringLiteral("PanelPagine"));
   auto* pages = new QVBoxLayout(PanelPagine);
@@ -218,11 +240,10 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   split->setSizes({120, ok && height >= 50 ? height : 64});
   pages->addWidget(split, 1);
   panel->addWidget(PanelPagine, 1);
-  framesRow->addWidget(PanelPropFr, 2);
-  PanelPropFr->setEnabled(false);
-  PageControl1->addTab(TScornici, QStringLiteral("Gestione avanzata cornici"));
+}
 
-  // --- "Carica da modello" --------------------------------------------------------------------
+// "Carica da modello": a layout read from a saved model.
+void TFpropCorn::buildModelSheet(FrameSetClock* clock) {
   TSmodello = new QWidget;
   TSmodello->setObjectName(QStringLiteral("TSmodello"));
   auto* modelRow = new QHBoxLayout(TSmodello);
@@ -254,8 +275,10 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   modelRight->addLayout(copyModel);
   modelRow->addLayout(modelRight, 1);
   PageControl1->addTab(TSmodello, QStringLiteral("Carica da modello"));
+}
 
-  // --- "Copia da altra pagina" --------------------------------------------------------------------
+// "Copia da altra pagina": the layout of another page.
+void TFpropCorn::buildCopySheet(FrameSetClock* clock) {
   TScopia = new QWidget;
   TScopia->setObjectName(QStringLiteral("TScopia"));
   auto* copyRow = new QHBoxLayout(TScopia);
@@ -300,10 +323,10 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   copyRight->addLayout(copyButtons);
   copyRow->addLayout(copyRight, 1);
   PageControl1->addTab(TScopia, QStringLiteral("Copia da altra pagina"));
+}
 
-  main->addLayout(OkCancelRow(this, BOk, BAnnulla));
-
-  // The views and lists.
+// The views and lists take their documents.
+void TFpropCorn::linkViews() {
   InsiemeCorniciFrame->SetLinkedAEHset(AEHsetMod.get());
   InsiemeCorniciMod->SetLinkedAEHset(AEHsetMod.get());
   InsiemeCornici1->SetLinkedAEHset(host_.Document);
@@ -313,7 +336,9 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   AEHListViewPag->Reload();
   AEHListViewPag->SortByColumn(0);
   QoFileListViewMod->SetMask(FilterComboBoxMod->itemData(0).toString());
+}
 
+void TFpropCorn::connectControls() {
   InsiemeCorniciFrame->OnClickFrame = [this](QObject* sender) { FrameClicked(qobject_cast<TAEHFrame*>(sender)); };
   connect(EnomeCor, &QLineEdit::textEdited, this, [this] { EnomeCorChange(); });
   for (QCheckBox* c : {CBscroll, CBborder, CBsize})
