@@ -5,11 +5,13 @@
 
 #include "object_view_fixtures.h"
 #include "form_fields_document.h"
+#include "media_document.h"
 
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/form_button_dialog.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
+#include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/server_field_dialog.h"
 #include "document/document_access.h"
 #include "document/undo_list.h"
@@ -35,6 +37,9 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
     const char* name;
     std::function<TAEHoggetto*(TAEHset&)> make;
     std::function<void(PropertyDialogHost, TAEHoggetto*)> edit;
+    // A record field OK changed, and what it holds then.
+    std::function<int(const ObjectRecord&)> read;
+    int changed;
   };
   const auto newName = [](QLineEdit* edit, TWrapperPanel* html) {
     edit->setText(QStringLiteral("nuovo"));
@@ -49,7 +54,8 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
          newName(dialog.Ename, dialog.WrapperPanel1);
          dialog.EditX->SetValue(60);
          dialog.BOkClick();
-       }},
+       },
+       [](const ObjectRecord& r) { return r.i16(rec::field::FloatWidth); }, 60},
       {"form field", [](TAEHset& d) { return formdoc::field(d, 1, "nome"); },
        [&](PropertyDialogHost h, TAEHoggetto* o) {
          std::unique_ptr<TAEHoggetto> made;
@@ -58,15 +64,18 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
            d.EsizeCasella->SetValue(40);
            d.BOkClick();
          });
-       }},
-      {"server field", [](TAEHset& d) { return formField(d, 6, "vivo", TOggettiHel::inputDin); },
+       },
+       [](const ObjectRecord& r) { return r.u8(rec::field::StatSize); }, 40},
+      {"server field", [](TAEHset& d) { return formField(d, 2, "testo", TOggettiHel::inputDin); },
        [&](PropertyDialogHost h, TAEHoggetto* o) {
          std::unique_ptr<TAEHoggetto> made;
          EditServerField(std::move(h), o, made, nullptr, [&](TFdin& d) {
            newName(d.Ename, d.WrapperPanel1);
+           d.Ecols->SetValue(12);
            d.BOkClick();
          });
-       }},
+       },
+       [](const ObjectRecord& r) { return r.u8(rec::field::StatMemoColumns); }, 12},
       {"form button", [](TAEHset& d) { return formField(d, 1, "invia", TOggettiHel::bottoneCGI); },
        [&](PropertyDialogHost h, TAEHoggetto* o) {
          std::unique_ptr<TAEHoggetto> made;
@@ -75,7 +84,20 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
            d.Ecaption->setText(QStringLiteral("Manda"));
            d.BOkClick();
          });
-       }},
+       },
+       [](const ObjectRecord& r) { return static_cast<int>(r.str(rec::field::ButtonCaption, 79).size()); }, 5},
+      {"multimedia object",
+       [](TAEHset& d) { return mediadoc::item(d, 5, mediadoc::carriedFile(d, "listino.xls", "x"), 180, 64); },
+       [&](PropertyDialogHost h, TAEHoggetto* o) {
+         TFmultimedia dialog(std::move(h));
+         dialog.Oggetto = o;
+         dialog.InitialSheet = TFmultimedia::GenericSheet;
+         dialog.FormShow();
+         dialog.WrapperPanel1->SetHtmlText(QStringLiteral("class=x"));
+         dialog.EditXg->SetValue(90);
+         dialog.BOkClick();
+       },
+       [](const ObjectRecord& r) { return r.i16(rec::media::Width); }, 90},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +113,7 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
 
     c.edit(host, shown);
     EXPECT_EQ(undo.UndoCount(), steps + 1);
-    EXPECT_EQ(std::as_const(*shown).Record().str(rec::field::Name, 79), "nuovo");
+    EXPECT_EQ(c.read(std::as_const(*shown).Record()), c.changed);
     ASSERT_NE(shown->AttrBlock(), nullptr);
 
     aeh::UndoList(doc).UndoLast();
