@@ -12,12 +12,15 @@
 #include "dialogs/properties/widgets/form_button_dialog.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/properties/widgets/multimedia_dialog.h"
+#include "dialogs/properties/widgets/remarks_dialog.h"
 #include "dialogs/properties/widgets/server_field_dialog.h"
 #include "document/document_access.h"
 #include "document/undo_list.h"
 #include "foundation/widgets/spin_edit.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <functional>
 #include <utility>
@@ -40,6 +43,8 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
     // A record field OK changed, and what it holds then.
     std::function<int(const ObjectRecord&)> read;
     int changed;
+    // OK gave it HTML.
+    bool html = true;
   };
   const auto newName = [](QLineEdit* edit, TWrapperPanel* html) {
     edit->setText(QStringLiteral("nuovo"));
@@ -98,6 +103,21 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
          dialog.BOkClick();
        },
        [](const ObjectRecord& r) { return r.i16(rec::media::Width); }, 90},
+      {"remark",
+       [](TAEHset& d) {
+         TAEHoggetto* remark = formField(d, TFcommenti::Annotazione, "", TOggettiHel::shortObj);
+         remark->SetContent("mario\r\nda rivedere");
+         return remark;
+       },
+       [&](PropertyDialogHost h, TAEHoggetto* o) {
+         TFcommenti dialog(std::move(h));
+         dialog.Oggetto = o;
+         dialog.FormShow();
+         dialog.MemoAnn->setPlainText(QStringLiteral("rivisto"));
+         dialog.CBinhtml->setChecked(true);
+         dialog.BOkClick();
+       },
+       [](const ObjectRecord& r) { return r.u8(rec::shortobj::InHtml); }, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,18 +128,24 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
     TAEHoggetto* shown = box->Paragraphs.front()->Objects().front();
     ASSERT_NE(shown->View(), nullptr);
     const ObjectRecord before = std::as_const(*shown).Record();
+    const QByteArray content = shown->ContentBytes();
     const TAEHundoList& undo = aeh::UndoList(doc);
     const int steps = undo.UndoCount();
 
     c.edit(host, shown);
     EXPECT_EQ(undo.UndoCount(), steps + 1);
     EXPECT_EQ(c.read(std::as_const(*shown).Record()), c.changed);
-    ASSERT_NE(shown->AttrBlock(), nullptr);
+    if (c.html) {
+      ASSERT_NE(shown->AttrBlock(), nullptr);
+    } else {
+      EXPECT_NE(shown->ContentBytes(), content);
+    }
 
     aeh::UndoList(doc).UndoLast();
     EXPECT_EQ(undo.UndoCount(), steps);
     TAEHoggetto* restored = box->Paragraphs.front()->Objects().front();
     EXPECT_TRUE(std::as_const(*restored).Record() == before);
+    EXPECT_EQ(restored->ContentBytes(), content);
     EXPECT_TRUE(!restored->AttrBlock() || restored->AttrBlock()->isEmpty());
   }
 }
