@@ -66,6 +66,17 @@ const RecordValueFields<FloatingFrameValue>& floatingFrameFields() {
   return fields;
 }
 
+const RecordValueFields<FormStartValue>& formStartFields() {
+  using V = FormStartValue;
+  namespace f = rec::field;
+  static const RecordValueFields<V> fields = RecordValueFields<V>()
+                                                 .Add(ByteField{rec::Subtype}, &V::Kind)
+                                                 .Add(StringField{f::FormAction, f::FormActionCapacity}, &V::Action)
+                                                 .Add(StringField{f::FormEncType, f::FormEncTypeCapacity}, &V::EncType)
+                                                 .Add(FlagField{f::FormEncTypeSwitch}, &V::EncTypeOn);
+  return fields;
+}
+
 template <class Value>
 void applyWithHtml(TAEHoggetto& object, const RecordValueFields<Value>& fields, const Value& value,
                    const std::function<void(ObjectRecord&)>& more = {}) {
@@ -109,4 +120,9 @@ void ApplyFloatingFrame(TAEHoggetto& frame, const FloatingFrameValue& value) {
     r.setU8(rec::field::FloatAutoJump, 0);
     r.fill(rec::field::FloatUnused, rec::field::FloatUnusedBytes, 0);
   });
+}
+
+void ApplyFormStart(TAEHoggetto& start, const FormStartValue& value) {
+  formStartFields().Write(value, start.Record());
+  if (value.Html) start.SetAttrBlock(*value.Html);
 }

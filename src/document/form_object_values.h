@@ -1,7 +1,8 @@
 #pragma once
 // What the form dialogs hand back for the objects they edit, each applied to
 // its object by one function as one undo step (ChangeObject): a form field
-// or server-side field, a form button, a floating frame. The record fields
+// or server-side field, a form button, a floating frame; and a form start,
+// whose change records no undo step. The record fields
 // of each are listed once (form_object_values.cpp); reading and applying go
 // through that list. Texts are bytes in the document's code page.
 //
@@ -61,3 +62,15 @@ struct FloatingFrameValue {
 };
 FloatingFrameValue ReadFloatingFrame(const TAEHoggetto& frame);
 void ApplyFloatingFrame(TAEHoggetto& frame, const FloatingFrameValue& value);
+
+// A form start (inizioForm): how the form is sent.
+struct FormStartValue {
+  int Kind = 4;  // the subtype: how the form is sent
+  std::string Action;
+  std::optional<std::string> EncType;
+  std::optional<bool> EncTypeOn;
+  std::optional<QByteArray> Html;
+};
+// Writes the value; the change is no undo step (the page holding the marker
+// keeps it when stored).
+void ApplyFormStart(TAEHoggetto& start, const FormStartValue& value);
