@@ -94,6 +94,24 @@ constexpr int Picture = 207;        // kind byte 3 + immagine index
 constexpr int Color211 = 211;
 constexpr int Color215 = 215;
 constexpr int Byte219 = 219;
+// The same bytes by what they hold: the columns' kinds (0 percent, 1 pixels,
+// 2 star) from 5 and their widths (int16) from 97; the width in pixels, or
+// in percent when PercentFlag is set; the cell margin, spacing and border
+// (bytes); the table's background (a colour, or a picture flag plus the
+// picture's index); the new table's background layout; the version of the
+// cell backgrounds' block (2).
+constexpr int MaxColumns = 50;
+constexpr int ColumnKinds = Flags5;
+constexpr int ColumnWidths = Bytes97;
+constexpr int PercentFlag = Byte55;
+constexpr int PixelWidth = Int16_56;
+constexpr int LayoutIndex = 66;
+constexpr int Percent = Bytes88 + 1;
+constexpr int CellMargin = Bytes88 + 2;
+constexpr int Spacing = Bytes88 + 3;
+constexpr int BorderWidth = Bytes88 + 4;
+constexpr int Background = Picture;
+constexpr int BackgroundVersion = Byte219;
 } // namespace table
 
 namespace framemap {
