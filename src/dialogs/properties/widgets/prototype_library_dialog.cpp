@@ -9,6 +9,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/prototype_files.h"
+#include "document/prototype_value.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
@@ -52,7 +53,6 @@ namespace {
 
 // The prototype record.
 constexpr int TypeByte = rec::custom::Type;  // item of CBtipoProt + 1
-constexpr int FileListBytes = rec::custom::ContentSize;
 constexpr int QuickAccess = rec::custom::QuickAccess;
 constexpr int RefRole = Qt::UserRole;
 
@@ -527,10 +527,7 @@ void TFcustomC::AEHorderedTree1Click() {
   if (Updating) return;
   // The quick-access box and the type belong to the prototype left.
   if (loaded_ && loaded_ == current_) StoreLoadedPrototype();
-  else if (current_ && livePrototype(current_)) {
-    current_->Record().setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
-    current_->Record().setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
-  }
+  else if (current_ && livePrototype(current_)) ApplyPrototype(*current_, chosenKind());
   updateSelectionState();
 }
 
@@ -605,17 +602,23 @@ std::vector<ObjectRef> TFcustomC::ListedFiles() const {
 
 void TFcustomC::StoreLoadedPrototype() {
   if (!livePrototype(loaded_)) return;
-  ObjectRecord& r = loaded_->Record();
-  r.setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
-  r.setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
+  PrototypeValue prototype = chosenKind();
   const std::vector<ObjectRef> refs = ListedFiles();
-  r.setI32(FileListBytes, static_cast<std::int32_t>(4 * refs.size()));
+  prototype.FileListBytes = static_cast<std::int32_t>(4 * refs.size());
   QByteArray content = WritePrototypeFileList(refs);
   QBuffer buffer(&content);
   buffer.open(QIODevice::WriteOnly | QIODevice::Append);
   QoPropList1->SaveDefinitions(buffer);
-  loaded_->SetContent(content);
-  WrapperPanel1->SaveToStream(*loaded_);
+  prototype.Content = content;
+  prototype.Html = WrapperPanel1->AttrBlockFor(*loaded_);
+  ApplyPrototype(*loaded_, prototype);
+}
+
+PrototypeValue TFcustomC::chosenKind() const {
+  PrototypeValue prototype;
+  prototype.QuickAccess = CBrapido->isChecked();
+  prototype.Type = CBtipoProt->currentIndex() + 1;
+  return prototype;
 }
 
 void TFcustomC::BNewProtClick() {
@@ -1036,10 +1039,7 @@ void TFcustomC::BOkClick() {
     return;
   }
   if (loaded_) StoreLoadedPrototype();
-  else if (current_) {
-    current_->Record().setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
-    current_->Record().setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
-  }
+  else if (current_) ApplyPrototype(*current_, chosenKind());
   if (!saveLibrary(LibraryPath)) return;
   if (OnLibrarySaved) OnLibrarySaved();
   QoPropList1->Clear();

@@ -25,6 +25,7 @@
 #include <memory>
 
 class QAction;
+struct PrototypeValue;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -167,6 +168,8 @@ class TFcustomC : public PropertyForm {
 
  private:
   void updateSelectionState();
+  // The type and quick access the sheet shows.
+  PrototypeValue chosenKind() const;
   // The constructor's builders, one per sheet, called in the order the controls are made.
   void buildLibrarySheet();
   void buildImportColumn(QGridLayout* lib);
