@@ -81,7 +81,7 @@ template <class Value>
 void applyWithHtml(TAEHoggetto& object, const RecordValueFields<Value>& fields, const Value& value,
                    const std::function<void(ObjectRecord&)>& more = {}) {
   ChangeObject(object, [&](TAEHoggetto& o) {
-    if (value.Html) o.SetAttrBlock(*value.Html);
+    SetObjectBlocks(o, std::nullopt, value.Html);
     fields.Write(value, o.Record());
     if (more) more(o.Record());
   });
@@ -97,8 +97,7 @@ FormFieldValue ReadFormField(const TAEHoggetto& field) {
 
 void ApplyFormField(TAEHoggetto& field, const FormFieldValue& value) {
   ChangeObject(field, [&](TAEHoggetto& o) {
-    if (value.Content) o.SetContent(*value.Content);
-    if (value.Html) o.SetAttrBlock(*value.Html);
+    SetObjectBlocks(o, value.Content, value.Html);
     formFieldFields().Write(value, o.Record());
   });
 }
@@ -124,5 +123,5 @@ void ApplyFloatingFrame(TAEHoggetto& frame, const FloatingFrameValue& value) {
 
 void ApplyFormStart(TAEHoggetto& start, const FormStartValue& value) {
   formStartFields().Write(value, start.Record());
-  if (value.Html) start.SetAttrBlock(*value.Html);
+  SetObjectBlocks(start, std::nullopt, value.Html);
 }

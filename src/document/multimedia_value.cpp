@@ -27,7 +27,6 @@ const RecordValueFields<MultimediaValue>& multimediaFields() {
 void ApplyMultimedia(TAEHoggetto& object, const MultimediaValue& value) {
   ChangeObject(object, [&](TAEHoggetto& o) {
     multimediaFields().Write(value, o.Record());
-    if (value.Content) o.SetContent(*value.Content);
-    if (value.Html) o.SetAttrBlock(*value.Html);
+    SetObjectBlocks(o, value.Content, value.Html);
   });
 }

@@ -8,3 +8,9 @@ void ChangeObject(TAEHoggetto& object, const std::function<void(TAEHoggetto&)>& 
   change(object);
   if (DocumentObjectView* view = object.View()) view->ShowChangedObject();
 }
+
+void SetObjectBlocks(TAEHoggetto& object, const std::optional<QByteArray>& content,
+                     const std::optional<QByteArray>& html) {
+  if (content) object.SetContent(*content);
+  if (html) object.SetAttrBlock(*html);
+}

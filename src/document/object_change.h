@@ -5,8 +5,15 @@
 // object again after it. An object not yet inserted takes the change alone:
 // inserting it is a step of its own.
 
+#include <QByteArray>
 #include <functional>
+#include <optional>
 
 class TAEHoggetto;
 
 void ChangeObject(TAEHoggetto& object, const std::function<void(TAEHoggetto&)>& change);
+
+// The content and the HTML (attribute block) a value carries, each written
+// when set.
+void SetObjectBlocks(TAEHoggetto& object, const std::optional<QByteArray>& content,
+                     const std::optional<QByteArray>& html);

@@ -22,7 +22,6 @@ const RecordValueFields<PrototypeValue>& prototypeFields() {
 void ApplyPrototype(TAEHoggetto& prototype, const PrototypeValue& value) {
   ChangeObject(prototype, [&](TAEHoggetto& o) {
     prototypeFields().Write(value, o.Record());
-    if (value.Content) o.SetContent(*value.Content);
-    if (value.Html) o.SetAttrBlock(*value.Html);
+    SetObjectBlocks(o, value.Content, value.Html);
   });
 }

@@ -36,13 +36,12 @@ void WriteTableColumn(ObjectRecord& record, int column, int kind, int width) {
 
 void ApplyTable(TAEHoggetto& table, const TableValue& value) {
   ChangeObject(table, [&](TAEHoggetto& o) {
-    if (value.Html) o.SetAttrBlock(*value.Html);
+    SetObjectBlocks(o, value.CellBackgrounds, value.Html);
     ObjectRecord& r = o.Record();
     tableFields().Write(value, r);
     const int columns = std::min<int>(static_cast<int>(value.Columns.size()), rec::table::MaxColumns);
     for (int c = 0; c < columns; ++c)
       WriteTableColumn(r, c, value.Columns[static_cast<std::size_t>(c)].Kind,
                        value.Columns[static_cast<std::size_t>(c)].Width);
-    if (value.CellBackgrounds) o.SetContent(*value.CellBackgrounds);
   });
 }
