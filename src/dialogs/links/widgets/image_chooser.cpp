@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "document/document_access.h"
+#include "document/album_object_values.h"
 #include "document/document_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -719,7 +720,10 @@ void TFimmagini::TakeFromAlbum() {
   if (!image) return;
   hold(image, nullptr, true);
   // Only a GIF has a mark the box can tell; other pictures keep theirs.
-  if (CBtransI->isEnabled()) image->Record().setI32(rec::picture::Transparent, CBtransI->isChecked() ? -1 : -2);
+  if (!CBtransI->isEnabled()) return;
+  PictureValue picture;
+  picture.Transparent = CBtransI->isChecked();
+  ApplyPicture(*image, picture);
 }
 
 bool TFimmagini::TakeFromDisk() {
