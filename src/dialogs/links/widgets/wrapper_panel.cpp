@@ -5,6 +5,7 @@
 #include "document/attr_block.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/short_object_value.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "editor/plain_text_exchange.h"
@@ -351,8 +352,10 @@ void TWrapperPanel::InsertTextPlaceholder(const QString& text, std::int32_t valu
   marker->SetDocument(form_->AEHset1.get());
   marker->Clear();
   marker->InitDefaults();
-  marker->SetSubtype(subtype);
-  marker->Record().setI32(rec::shortobj::Number, value);
+  ShortObjectValue placeholder;
+  placeholder.Kind = subtype;
+  placeholder.Number = value;
+  ApplyShortObject(*marker, placeholder);
   if (!text.isNull())
     marker->SetContent(QByteArray::fromStdString(platform::fromUnicode(text, aeh::CodePage(*form_->AEHset1))));
   TAEHframeSet* editor = form_->EditHtml;

@@ -2,6 +2,7 @@
 
 #include "dialogs/properties/widgets/dialog_button_row.h"
 #include "document/document_access.h"
+#include "document/page_value.h"
 #include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/widgets/object_list_view.h"
@@ -713,7 +714,9 @@ void TFpropCorn::BOkClick() {
   } else if (fresh) {
     if (TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(fresh), -1)) index = registered->Index();
   }
-  pageObject->Record().setI32(rec::page::FrameMap, index);
+  PageValue pageValue;
+  pageValue.FrameMap = index;
+  ApplyPage(*pageObject, pageValue);
   pageObject->SetStamp(aeh::SaveCounter(*doc));
   aeh::SetModified(*doc, true);
   if (editor) {
