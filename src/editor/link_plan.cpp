@@ -160,6 +160,12 @@ LinkPlan planSpecial(const TAEHoggetto& link, const LinkViewer& viewer) {
 
 } // namespace
 
+TAEHoggetto* ClickedLinkTarget(TAEHoggetto* clicked, const TAEHtesto* instance) {
+  if (!clicked || clicked->Kind() != TOggettiHel::shortObj) return clicked;
+  TAEHoggetto* link = instance ? instance->ObjectByRef(clicked->Record().i32(rec::shortobj::Number)) : nullptr;
+  return link && link->Kind() == TOggettiHel::speclink ? link : nullptr;
+}
+
 LinkPlan PlanLink(const TAEHoggetto* target, int anchor, const LinkViewer& viewer) {
   if (!target) return nothing();
   LinkPlan plan;

@@ -533,9 +533,9 @@ void TMainForm::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void TMainForm::mainAEHsetBeforeNew() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
+void TMainForm::mainAEHsetBeforeNew() { BeforeMainDocumentReplaced(); }
 
-void TMainForm::mainAEHsetAfterNew() { LinkRunner(*this).AfterMainDocumentReplaced(); }
+void TMainForm::mainAEHsetAfterNew() { AfterMainDocumentReplaced(); }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
   if (Editor->ReadOnly) {

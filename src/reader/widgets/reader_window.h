@@ -59,7 +59,7 @@ struct LinkPlan;
 // The reader's fixed application title until the first page is shown.
 inline constexpr char ReaderApplicationTitle[] = "Quillory Reader";
 
-class TMainForm : public QMainWindow, public LinkRunnerWindow {
+class TMainForm : public QMainWindow, public LinkHostWindow {
   Q_OBJECT
  public:
   // programFolder: where the reader's own files lie (start file, "autorun.inf").
