@@ -5,6 +5,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -609,7 +610,7 @@ bool TFeditImg::finishLink() {
     if (!LinkObject) return false;
     PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")))};
     LinkObject->SetContent(WritePluginLinkData(PluginName, link));
-    LinkObject->SetSubtype(rec::speclink::Plugin);
+    SetSpecialSubtype(*LinkObject, SpecialLinkSubtype::PluginLink);
   } catch (...) {
     absorbFailure("the link keeps what it had; the plug-in's files are dropped all the same");
   }

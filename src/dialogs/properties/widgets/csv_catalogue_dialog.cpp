@@ -8,6 +8,7 @@
 #include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
+#include "document/special_link_kinds.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/long_run_guard.h"
@@ -380,8 +381,8 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
       ObjectRecord& r = ProductLinkTemplate->Record();
       r.setI32(rec::speclink::Anchor, -1);
       r.setU8(rec::speclink::WindowTarget, 1);
-      ProductLinkTemplate->SetSubtype(1);
-      r.setU8(rec::speclink::Mode, 0);
+      SetSpecialSubtype(*ProductLinkTemplate, SpecialLinkSubtype::PageLink);
+      SetLinkTargetMode(*ProductLinkTemplate, TargetMode::ReplaceCurrentFrame);
       r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "");
     }
   }

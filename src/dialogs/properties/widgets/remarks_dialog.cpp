@@ -8,6 +8,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/stream_text.h"
 #include "platform/code_page.h"
@@ -32,17 +33,12 @@
 
 namespace {
 
-// The speclink that opens or closes the window: its subtypes and targets.
-constexpr int OpenWindow = 1;
-constexpr int CloseWindow = 2;
-constexpr int TargetSameName = 1;
-constexpr int TargetSeparate = 2;
+// The speclink that opens or closes the window (a page link, or a close
+// link): its fields besides the common ones.
 constexpr int CloseMainWindow = 9;      // int32: 1 closes the main window
 constexpr int Appearance = 17;          // 0 "singola", 1 "come insieme cornici"
 constexpr int WindowNameCut = 19;
 constexpr int AuthorCapacity = 47;
-
-bool separateTarget(int mode) { return mode == 2 || mode == 4 || mode == 7; }
 
 // Stored lines end with CR LF; a memo holds them with LF.
 QString memoText(const QByteArray& bytes, int codePage) {
@@ -285,7 +281,7 @@ void TFcommenti::loadWindowLink() {
   const QString name =
       platform::toUnicode(w.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
   EfinNome->setEditText(name);
-  if (separateTarget(w.u8(rec::speclink::Mode))) {
+  if (OpensWindowWithFeatures(LinkTargetMode(*windowObject_))) {
     DatiFinPanel1->LoadFromStream(windowObject_->MemoryContent());
     DatiFinPanel1->SetNome(name);
     RBseparata->setChecked(true);
@@ -298,7 +294,7 @@ void TFcommenti::loadWindowLink() {
   chosenPage_ = page ? page->ObjectByRef(target) : nullptr;
   if (!chosenPage_ && host_.Document) chosenPage_ = aeh::ObjectByRef(*host_.Document, target);
   showPageLabel();
-  if (windowObject_->Subtype() == CloseWindow) {
+  if (SpecialSubtype(*windowObject_) == SpecialLinkSubtype::CloseWindow) {
     PageControl2->setCurrentWidget(TSchiudi);
     CBchiudi->setChecked(w.i32(CloseMainWindow) == 1);
   } else {
@@ -344,9 +340,9 @@ QStringList TFcommenti::WindowNames() const {
   if (!doc) return names;
   const int codePage = aeh::TextCodePage(*doc);
   const auto addLink = [&](const TAEHoggetto* link) {
-    if (!link || link->IsDeleted() || link->Kind() != TOggettiHel::speclink || link->Subtype() != OpenWindow) return;
+    if (!IsSpecialLink(link, SpecialLinkSubtype::PageLink) || link->IsDeleted()) return;
+    if (!OpensWindowWithFeatures(LinkTargetMode(*link))) return;
     const ObjectRecord& r = link->Record();
-    if (!separateTarget(r.u8(rec::speclink::Mode))) return;
     const QString name =
         platform::toUnicode(r.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
     if (!name.isEmpty() && !names.contains(name)) names << name;
@@ -445,18 +441,19 @@ bool TFcommenti::commit() {
     }
     if (windowObject_) {
       ObjectRecord& w = windowObject_->Record();
-      const int target = RBcornice->isChecked() && !closing ? TargetSameName : TargetSeparate;
-      w.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(target));
+      const TargetMode target =
+          RBcornice->isChecked() && !closing ? TargetMode::NamedFrame : TargetMode::SeparateWindow;
+      SetLinkTargetMode(*windowObject_, target);
       w.setU8(Appearance, RBinsieme->isChecked() ? 1 : 0);
       if (!closing) {
-        windowObject_->SetSubtype(OpenWindow);
-        if (separateTarget(target)) {
+        SetSpecialSubtype(*windowObject_, SpecialLinkSubtype::PageLink);
+        if (OpensWindowWithFeatures(target)) {
           QByteArray features;
           DatiFinPanel1->SaveToStream(features);
           windowObject_->SetContent(features);
         }
       } else {
-        windowObject_->SetSubtype(CloseWindow);
+        SetSpecialSubtype(*windowObject_, SpecialLinkSubtype::CloseWindow);
         w.setI32(CloseMainWindow, CBchiudi->isChecked() ? 1 : 0);
       }
       w.setStr(rec::speclink::WindowName, WindowNameCut, platform::fromUnicode(windowName, codePage));
