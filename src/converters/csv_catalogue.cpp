@@ -691,7 +691,7 @@ std::string Generator::buyLink() {
   const int kind = s_.BuyLink == 0 || s_.BuyLink == 1 ? s_.BuyLink : 1;
   if (kind == 0) {
     TAEHoggetto* link = newSpecialPageLink(NoRef);
-    link->SetSubtype(7);
+    SetSpecialSubtype(*link, SpecialLinkSubtype::AddToCart);
     std::string code = cleanValue("$$id$$");
     if (code.empty()) code = "autom" + n;
     code = SafeFileChars(AlnumOrUnderscore(code));

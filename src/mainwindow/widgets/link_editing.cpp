@@ -112,7 +112,7 @@ bool LinkEditing::DefineTextLink(int kind) {
       result = true;
     } else {
       LinkTargetRequest request;
-      request.Mode = 0;
+      request.Mode = ChooserMode::Link;
       request.InitialTab = kind;
       result = chooseAndApply(std::move(request), box->PageInstance()).Ok;
     }
@@ -138,7 +138,7 @@ bool LinkEditing::DefineSpecialLink(bool cart) {
       result = true;
     } else {
       SpecialLinkRequest request;
-      request.Mode = cart ? 5 : 0;
+      request.Mode = cart ? SpecialLinkDialogMode::NewCart : SpecialLinkDialogMode::New;
       request.ApplyLink = [this, box](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
         if (owned) {
           TAEHtesto* instance = box->PageInstance();
@@ -236,7 +236,7 @@ void LinkEditing::EditSpecialLink(TAEHoggetto* link) {
   if (isPlugInLink(link)) EditPluginLink(link, QString(), edited);
   if (!edited) {
     SpecialLinkRequest request;
-    request.Mode = 2;
+    request.Mode = SpecialLinkDialogMode::Edit;
     request.Link = link;
     window_.EditSpecialLink(request);
   }
@@ -305,7 +305,7 @@ void LinkEditing::EditFileLink(TAEHoggetto* link, TAEHbox* box) {
     TAEHoggetto* current = ref != NoRef && page ? page->ObjectByRef(ref) : nullptr;
     if (current) {
       LinkTargetRequest request;
-      request.Mode = 2;
+      request.Mode = ChooserMode::OtherTarget;
       request.HideAnchor = true;
       request.InitialObject = current;
       chooseAndApply(std::move(request), box->PageInstance());
@@ -380,7 +380,7 @@ void LinkEditing::ZoneLink() {
   else if (auto* picture = qobject_cast<TMyyImage*>(active)) current = picture->GetImageLink();
   else return;
   LinkTargetRequest request;
-  request.Mode = 0;
+  request.Mode = ChooserMode::Link;
   if (current && current->Kind() != TOggettiHel::speclink) request.InitialObject = current;
   chooseAndApply(std::move(request), window_.CurrentPage());
   window_.Refocus();
@@ -403,7 +403,7 @@ void LinkEditing::ZoneSpecialLink(bool propertiesOnly) {
     if (current) return ZoneLink();
   } else {
     SpecialLinkRequest request;
-    request.Mode = 0;
+    request.Mode = SpecialLinkDialogMode::New;
     request.ApplyLink = [this](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
       if (owned) {
         TAEHtesto* shown = window_.CurrentPage();

@@ -313,7 +313,7 @@ void LinkFollowing::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tag
   }
   if (tipo < placeholder::Link || tipo > placeholder::Fundamental) return;
   LinkTargetRequest request;
-  request.Mode = 4;
+  request.Mode = ChooserMode::PlaceholderObject;
   request.InitialObject = aeh::ObjectByRef(document_, tagg);
   const LinkTargetChoice choice = ChooseTarget(request);
   if (choice.Ok && choice.Chosen) tagg = choice.Chosen->GetRef();

@@ -767,7 +767,7 @@ TAEHoggetto** TFcsv::pageOf(QPushButton* button) {
 
 void TFcsv::PageButtonClick(QPushButton* button) {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = *pageOf(button);
   const LinkTargetChoice choice = ChooseTargetWith(host_.Properties, request, this);
   if (!choice.Ok || !choice.Chosen || choice.Chosen->Kind() != TOggettiHel::testoHtml) return;
@@ -806,7 +806,7 @@ void TFcsv::PictureButtonClick(QPushButton* button) {
 void TFcsv::BS_speclinkClick() {
   if (!ProductLinkTemplate) return;
   SpecialLinkRequest request;
-  request.Mode = 7;
+  request.Mode = SpecialLinkDialogMode::EditProductLink;
   request.Link = ProductLinkTemplate.get();
   EditSpecialLink(host_.Properties.Links, request, this);
 }

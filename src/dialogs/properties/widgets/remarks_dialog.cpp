@@ -321,7 +321,7 @@ void TFcommenti::PageControl2Change() { RGappare->setVisible(PageControl2->curre
 
 void TFcommenti::BscegliPagClick() {
   LinkTargetRequest request;
-  request.Mode = 7;
+  request.Mode = ChooserMode::PageOrAddress;
   request.InitialObject = chosenPage_;
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (!choice.Ok || !choice.Chosen) return;
