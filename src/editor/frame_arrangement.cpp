@@ -130,3 +130,28 @@ std::int32_t SizePercentFromScreen(int extent, int parentExtent, int siblings, i
   if (room <= 0) return 100;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{extent} * 100 / room, INT32_MIN, INT32_MAX));
 }
+
+std::vector<std::int32_t> SiblingPercentsFromScreen(const std::vector<int>& extents, int room) {
+  std::vector<std::int32_t> percents(extents.size(), 100);
+  if (room <= 0) return percents;
+  std::int64_t total = 0, whole = 0;
+  std::vector<std::int64_t> lost(extents.size());
+  for (std::size_t i = 0; i < extents.size(); ++i) {
+    const std::int64_t share = std::int64_t{std::max(extents[i], 0)} * 100;
+    percents[i] = static_cast<std::int32_t>(share / room);
+    lost[i] = share % room;
+    total += std::max(extents[i], 0);
+    whole += percents[i];
+  }
+  // What the frames together are of the room, rounded half up.
+  const std::int64_t wanted = (total * 200 + room) / (2 * std::int64_t{room});
+  std::vector<std::size_t> order(extents.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&lost](std::size_t a, std::size_t b) { return lost[a] > lost[b]; });
+  for (std::size_t k = 0; k < order.size() && whole < wanted; ++k) {
+    if (lost[order[k]] == 0) break;
+    ++percents[order[k]];
+    ++whole;
+  }
+  return percents;
+}

@@ -61,3 +61,12 @@ std::vector<ArrangedFrame> ArrangeFrames(const std::vector<FrameSize>& children,
 // parent being `parentExtent` long with `siblings` children and bars of
 // `barWidth` between them (integer division; 100 when there is no room).
 std::int32_t SizePercentFromScreen(int extent, int parentExtent, int siblings, int barWidth);
+
+// The percents of sibling frames of the given extents in a room of `room`
+// pixels (the parent's length less its bars): each frame the whole percent
+// its extent is of the room, the points that the whole percents lose
+// together given, one each, to the frames that lost the most, so that frames
+// filling the room add up to 100 (a frame of 20.9 percent beside one of 79.1
+// is 21 and 79, not 20 and 79). Frames that fill only part of the room add
+// up to that part, rounded. 100 each when there is no room.
+std::vector<std::int32_t> SiblingPercentsFromScreen(const std::vector<int>& extents, int room);

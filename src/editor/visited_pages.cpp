@@ -17,6 +17,26 @@ bool VisitedPages::Select(int index) {
   return true;
 }
 
+bool VisitedPages::RenameDocument(const QString& formerFile, const QString& newFile) {
+  if (formerFile == newFile) return false;
+  const QString former = AddressOf(formerFile, 0).chopped(1);
+  const QString renamed = AddressOf(newFile, 0).chopped(1);
+  bool found = false;
+  for (QString& entry : entries_) {
+    if (!entry.startsWith(former)) continue;
+    // The page number after the "|" stays.
+    entry = renamed + entry.mid(former.size());
+    found = true;
+  }
+  if (!found) return false;
+  for (qsizetype i = entries_.size() - 1; i > 0; --i) {
+    if (entries_[i] != entries_[i - 1]) continue;
+    entries_.removeAt(i);
+    if (selected_ >= i) --selected_;
+  }
+  return true;
+}
+
 void VisitedPages::Clear() {
   entries_.clear();
   selected_ = -1;

@@ -19,6 +19,11 @@ class VisitedPages {
   // Selects an entry; false for an index outside the list.
   bool Select(int index);
   void Clear();
+  // The document was saved under another name (an unnamed one under its
+  // first): its entries take the new name, and entries that then repeat the
+  // one before them go, the selection staying on its page. False when no
+  // entry named the document.
+  bool RenameDocument(const QString& formerFile, const QString& newFile);
 
   const QStringList& Entries() const { return entries_; }
   int Selected() const { return selected_; }

@@ -51,6 +51,12 @@ QString withoutTrailingSlash(const QString& path) {
 
 QString mimeComment(const QString& name) { return QMimeDatabase().mimeTypeForName(name).comment(); }
 
+// The type name the desktop gives a file by its name, and a symbolic link.
+QString fileTypeName(const QString& fileName) {
+  return QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).comment();
+}
+QString linkTypeName() { return mimeComment(QStringLiteral("inode/symlink")); }
+
 int iconIndexNamed(const char* name) {
   return platform::SystemImageList::instance().indexForIconName(QLatin1String(name));
 }
@@ -117,6 +123,9 @@ TFileEntry folderItem(const QString& kind, const QFileInfo& info, int number) {
   } else {
     e.Caption = info.fileName();
     e.ImageIndex = plainIconIndex(kind, info);
+    // The type costs no more than the icon: every file and link shows it.
+    if (kind == kindFile) typeName = fileTypeName(info.fileName());
+    else if (kind == kindLink) typeName = linkTypeName();
   }
   const bool directory = isDir || info.isDir();
   const std::int64_t bytes = directory ? 0 : info.size();
@@ -246,7 +255,7 @@ TShellFileInfo ShellFileInfo(const QString& path) {
   }
   result.DisplayName = info.fileName();
   if (info.isSymLink()) {
-    result.TypeName = mimeComment(QStringLiteral("inode/symlink"));
+    result.TypeName = linkTypeName();
     result.IconIndex = plainIconIndex(kindLink, info);
   } else if (info.isDir()) {
     result.TypeName = mimeComment(QStringLiteral("inode/directory"));
@@ -258,7 +267,7 @@ TShellFileInfo ShellFileInfo(const QString& path) {
       result.IconIndex = FolderIconIndex();
     }
   } else {
-    result.TypeName = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    result.TypeName = fileTypeName(info.fileName());
     result.IconIndex = ShellIconIndex(info.fileName());
   }
   return result;

@@ -100,8 +100,9 @@ TShellFileInfo ShellFileInfo(const QString& path);
 // hidden ones) and every symbolic link, with flSeeFiles the files matching each
 // mask in turn, filtered by the options. Each search numbers the names it meets
 // from 0; while FolderMonitor is 1 the first 200 names of each search get the
-// type name and the date. False in *filesFailed when the files could not be
-// read.
+// desktop's display name and the date. Every file and link gets its type
+// name (by its name, as cheap as its icon). False in *filesFailed when the
+// files could not be read.
 std::vector<TFileEntry> ListFolderEntries(const QString& folder, const QStringList& masks, TAFLVviewOptions options,
                                           bool* filesFailed = nullptr);
 

@@ -4,6 +4,10 @@
 
 #include "converter_fixtures.h"
 #include "converters/exported_files.h"
+#include "converters/export_driver.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "site_documents.h"
 #include "converters/html_export.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -229,3 +233,38 @@ TEST_F(ExportedFilesTest, FixedRowsKeepTheirCaptionAndNoConverterListsNothing) {
 }
 
 } // namespace
+
+// A site exported with a page in a layout of frames: the export writes the
+// file each page shows inside a frame (the page's own, the menu's), and the
+// list gives each page that file and its size, and its path.
+TEST_F(ExportedFilesTest, AnExportedFrameSetsPagesListTheirFilesForTheFrames) {
+  sitedocs::buildFrames(doc);
+  html.FPrefixCache.clear();
+  TAEHtortf rtf;
+  TAEHtoTxt text;
+  rtf.LinkedAEHset = &doc;
+  text.LinkedAEHset = &doc;
+  ExportRequest request;
+  request.Format = ExportFormat::Html;
+  request.Folder = folder.filePath(QStringLiteral("sito"));
+  for (int i = 0; i < aeh::KindCount(doc, PageKind); ++i)
+    request.Pages.push_back(aeh::ObjectAt(doc, PageKind, i)->GetRef());
+  const ExportOutcome outcome = RunExport(doc, ExportConverters{&html, &rtf, &text}, request, {});
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+  rows.Reload();
+  for (const char* caption : {"Principale", "Indice"}) {
+    SCOPED_TRACE(caption);
+    const int row = rowOf(caption);
+    ASSERT_GE(row, 0);
+    TAEHoggetto* page = aeh::ObjectByRef(doc, rows.Row(row).Ref());
+    const QString framed = QString::fromStdString(html.GetObjectFileName(page, HtmlNameMode::Secondary));
+    const QFileInfo written(html.ExportPath() + framed);
+    ASSERT_TRUE(written.isFile());
+    EXPECT_EQ(rows.Row(row).FrameFile, framed);
+    EXPECT_EQ(rows.Row(row).FrameSize, QString::number(written.size()));
+    QString file, frame;
+    ASSERT_TRUE(rows.GetItemFiles(row, file, frame));
+    EXPECT_EQ(QFileInfo(frame), written);
+    EXPECT_TRUE(QFileInfo(file).isFile());
+  }
+}

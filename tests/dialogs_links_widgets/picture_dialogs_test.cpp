@@ -16,6 +16,7 @@
 #include "document/widgets/object_list_view.h"
 #include "foundation/graphic.h"
 #include "foundation/option_store.h"
+#include "foundation/scoped_override.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
 #include "frame_set_fixtures.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -832,3 +834,32 @@ TEST_F(PictureDialogsTest, ALinkPluginRewritesTheLinkText) {
 }
 
 } // namespace
+
+// The disk list of the chooser, as the program starts (no folder monitor):
+// each picture file shows its type in the "Tipo" column.
+TEST_F(PictureDialogsTest, TheDiskListShowsEachPicturesType) {
+  const ScopedOverride notMonitoring(FolderMonitor, 0);
+  QDir(folder.path()).mkdir(QStringLiteral("disco"));
+  const QStringList names = {"a.gif", "b.jpg", "c.jpeg", "d.bmp"};
+  for (const QString& name : names) picture(QStringLiteral("disco/") + name);
+  QFile wmf(path(QStringLiteral("disco/e.wmf")));
+  ASSERT_TRUE(wmf.open(QIODevice::WriteOnly));
+  wmf.write(metafile_fixtures::mappedWmf());
+  wmf.close();
+  WriteOption(QStringLiteral("ImageFromDisk"), path(QStringLiteral("disco")));
+  TFimmagini chooser(&pages.doc);
+  chooser.FormShow();
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  TQoFileListView& list = *chooser.FileListF;
+  ASSERT_EQ(list.ItemCount(), 5);
+  QAbstractItemModel* model = list.ReportView()->model();
+  ASSERT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
+  for (int row = 0; row < list.ItemCount(); ++row) {
+    const QString name = model->index(row, 0).data().toString();
+    SCOPED_TRACE(name.toStdString());
+    const QString type = model->index(row, 2).data().toString();
+    EXPECT_FALSE(type.isEmpty());
+    EXPECT_EQ(type, QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment());
+  }
+  chooser.BAnnullaClick();
+}

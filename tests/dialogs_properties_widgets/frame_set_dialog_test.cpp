@@ -7,11 +7,14 @@
 #include "document/frame_map.h"
 #include "document/widgets/object_list_view.h"
 #include "frame_set_fixtures.h"
+#include "icon_looks.h"
 #include "test_support.h"
 
 #include "foundation/widgets/file_list_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QFile>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -225,3 +228,31 @@ TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing)
 }
 
 } // namespace
+
+// Both page lists, the frame's and the one to copy a layout from, show
+// every page's title whole in their title column.
+TEST_F(FrameSetDialogTest, ThePageListsShowWholeTitles) {
+  pageA->SetName("Senza titolo 1");
+  pageB->SetName("Catalogo dei prodotti e dei prezzi");
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  d->InsiemeCorniciFrame->SelectFrame(d->InsiemeCorniciFrame->SingleFrame->SubFrames.at(1));
+  QApplication::processEvents();
+  icon_looks::save(d->grab().toImage(), QStringLiteral("frame_set_dialog_frame_sheet"));
+  d->PageControl1->setCurrentWidget(d->TScopia);
+  QApplication::processEvents();
+  for (TAEHListView* list : {d->AEHListViewPag, d->AEHListViewPa}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const int shown = list->header()->sectionSize(TAEHListView::ColTitle);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = list->topLevelItem(i);
+      SCOPED_TRACE(item->text(TAEHListView::ColTitle).toStdString());
+      // The row's title, its icon and the cell's margins fit the column.
+      const int title = QFontMetrics(list->font()).horizontalAdvance(item->text(TAEHListView::ColTitle));
+      EXPECT_GE(shown, title + list->iconSize().width() + 10);
+    }
+  }
+  icon_looks::save(d->grab().toImage(), QStringLiteral("frame_set_dialog_copy_sheet"));
+}

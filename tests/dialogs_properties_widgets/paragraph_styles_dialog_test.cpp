@@ -119,9 +119,14 @@ TEST_F(StylesDialogTest, DeletingRefusesAnUnknownReplacementAndKeepsStylesZeroAn
     name = QStringLiteral("Titolo");
     return true;
   };
-  d->AEHstili->clearSelection();
+  // Both, as a click and a Ctrl+click select them.
   d->AEHstili->SelectRef(MakeRef(StyleKind, 0));
-  d->AEHstili->SelectRef(MakeRef(StyleKind, 1));
+  for (int i = 0; i < d->AEHstili->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = d->AEHstili->topLevelItem(i);
+    if (item->data(0, TAEHListView::RefRole).toInt() == MakeRef(StyleKind, 1))
+      d->AEHstili->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  ASSERT_EQ(d->AEHstili->selectedItems().size(), 2);
   boxes.answer(6);
   d->BCancClick();
   EXPECT_FALSE(aeh::ObjectAt(doc, StyleKind, 0)->IsDeleted());

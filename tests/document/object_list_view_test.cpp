@@ -186,8 +186,9 @@ TEST_F(ObjectList, SelectionNeverHandsOutTheFirstPageUnlessAskedTo) {
   list.Reload();
   EXPECT_EQ(list.SelectedRef(), NoRef);
   EXPECT_EQ(list.SelectedObject(), nullptr);
+  // Two rows, as a click and a Ctrl+click select them.
   list.SelectRef(0);
-  list.SelectRef(MakeRef(PageKind, 2));
+  list.setCurrentItem(row("Catalogo"), 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   EXPECT_EQ(list.SelectedRef(), 0);  // the first selected row in list order ("Inizio" before "Catalogo")
 
   std::vector<TAEHoggetto*> selected;
@@ -201,6 +202,31 @@ TEST_F(ObjectList, SelectionNeverHandsOutTheFirstPageUnlessAskedTo) {
   list.SelectAllObjects(all, true);
   EXPECT_EQ(names(all), (std::vector<std::string>{"Prezzi", "Inizio", "Contatti", "Catalogo"}));
   EXPECT_EQ(list.selectedItems().size(), 4);
+}
+
+// Selecting a reference replaces the selection, as a click does, whatever
+// the list allows; a reference no row has changes nothing.
+TEST_F(ObjectList, SelectingAReferenceReplacesTheSelection) {
+  for (const auto mode : {QAbstractItemView::SingleSelection, QAbstractItemView::ExtendedSelection,
+                          QAbstractItemView::MultiSelection}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    list.setSelectionMode(mode);
+    list.Reload();
+    list.SelectRef(MakeRef(PageKind, 1));
+    list.SelectRef(MakeRef(PageKind, 2));
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.selectedItems().front(), row("Catalogo"));
+    EXPECT_EQ(list.currentItem(), row("Catalogo"));
+    EXPECT_EQ(list.SelectedObject()->GetName(), "Catalogo");
+    if (mode != QAbstractItemView::SingleSelection) {
+      list.selectAll();
+      list.SelectRef(MakeRef(PageKind, 3));
+      EXPECT_EQ(list.selectedItems(), QList<QTreeWidgetItem*>{row("Contatti")});
+    }
+    const QList<QTreeWidgetItem*> before = list.selectedItems();
+    list.SelectRef(MakeRef(PageKind, 9));
+    EXPECT_EQ(list.selectedItems(), before);
+  }
 }
 
 TEST_F(ObjectList, FindNextSearchesAfterTheSelectionAndLeavesNoneWhenNothingFollows) {

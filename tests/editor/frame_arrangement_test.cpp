@@ -84,6 +84,43 @@ TEST(FrameArrangement, RoomAndOrientation) {
   EXPECT_EQ(SizePercentFromScreen(10, 6, 3, 3), 100);
 }
 
+// Sibling frames read from the screen: whole percents that add up to 100
+// when the frames fill the room, each at most one point above its own share.
+TEST(FrameArrangement, SiblingPercentsFromTheScreenAddUpToTheWhole) {
+  struct Case {
+    const char* name;
+    std::vector<int> extents;
+    int room;
+    std::vector<std::int32_t> expected;
+  } cases[] = {
+      {"a left frame dragged out: 20.9 and 79.1", {209, 791}, 1000, {21, 79}},
+      {"the whole percents already add up", {300, 700}, 1000, {30, 70}},
+      {"three thirds", {100, 100, 100}, 300, {34, 33, 33}},
+      {"the larger loss first", {101, 202, 697}, 1000, {10, 20, 70}},
+      {"odd room", {157, 1086}, 1243, {13, 87}},
+      {"frames filling half the room", {249, 251}, 1000, {25, 25}},
+      {"a frame collapsed to nothing", {0, 1000}, 1000, {0, 100}},
+      {"no room", {10, 20}, 0, {100, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::int32_t> percents = SiblingPercentsFromScreen(c.extents, c.room);
+    EXPECT_EQ(percents, c.expected);
+  }
+  // Every split of a room between two and three frames adds up to 100.
+  for (int room : {97, 100, 643, 1000}) {
+    for (int first = 0; first <= room; first += 7) {
+      const std::vector<std::int32_t> two = SiblingPercentsFromScreen({first, room - first}, room);
+      ASSERT_EQ(two[0] + two[1], 100) << room << " " << first;
+      const int own = SizePercentFromScreen(first, room, 1, 0);
+      EXPECT_TRUE(two[0] == own || two[0] == own + 1) << room << " " << first;
+      const int second = (room - first) / 3;
+      const std::vector<std::int32_t> three = SiblingPercentsFromScreen({first, second, room - first - second}, room);
+      ASSERT_EQ(three[0] + three[1] + three[2], 100) << room << " " << first;
+    }
+  }
+}
+
 } // namespace
 
 TEST(FrameArrangement, TheReaderKeepsAuthoredPixelSizes) {

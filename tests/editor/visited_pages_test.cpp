@@ -38,3 +38,54 @@ TEST(VisitedPages, ANewPageGoesAfterTheSelectedEntryAndKeepsTheForwardOnes) {
   EXPECT_FALSE(history.Select(-1));
   EXPECT_EQ(history.Selected(), 1);
 }
+
+// A save under another name: the document's entries follow it, an entry
+// that then repeats the one before it goes, and the other documents'
+// entries stay.
+TEST(VisitedPages, ARenamedDocumentsEntriesTakeItsNewName) {
+  const auto at = [](const char* file, int page) { return VisitedPages::AddressOf(QString::fromLatin1(file), page); };
+  struct Case {
+    const char* what;
+    QStringList entries;
+    int selected;
+    QStringList renamed;
+    int selectedAfter;
+  };
+  const Case cases[] = {
+      {"an unnamed document saved", {at("", 0)}, 0, {at("/d/a.aeh", 0)}, 0},
+      {"the save's reload visited the page under its new name",
+       {at("", 0), at("/d/a.aeh", 0)}, 1, {at("/d/a.aeh", 0)}, 0},
+      {"one step back, then the save",
+       {at("", 0), at("", 1), at("/d/a.aeh", 1), at("", 2)}, 2,
+       {at("/d/a.aeh", 0), at("/d/a.aeh", 1), at("/d/a.aeh", 2)}, 1},
+      {"another document's entries stay",
+       {at("/d/altro.aeh", 3), at("", 0), at("/d/altro.aeh", 3)}, 1,
+       {at("/d/altro.aeh", 3), at("/d/a.aeh", 0), at("/d/altro.aeh", 3)}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VisitedPages history;
+    for (const QString& entry : c.entries) {
+      history.Select(history.Entries().size() - 1);
+      history.Visit(entry);
+    }
+    ASSERT_TRUE(history.Select(c.selected));
+    EXPECT_TRUE(history.RenameDocument(QString(), QStringLiteral("/d/a.aeh")));
+    EXPECT_EQ(history.Entries(), c.renamed);
+    EXPECT_EQ(history.Selected(), c.selectedAfter);
+  }
+
+  // A document saved under its own name, or one the history never showed:
+  // nothing changes.
+  VisitedPages history;
+  history.Visit(at("/d/a.aeh", 0));
+  history.Visit(at("/d/a.aeh", 0 + 1));
+  history.Visit(at("/d/a.aeh", 0));
+  EXPECT_FALSE(history.RenameDocument(QStringLiteral("/d/a.aeh"), QStringLiteral("/d/a.aeh")));
+  EXPECT_FALSE(history.RenameDocument(QStringLiteral("/d/b.aeh"), QStringLiteral("/d/c.aeh")));
+  EXPECT_EQ(history.Entries().size(), 3);
+  // Renamed: a page that is not the one before it stays.
+  EXPECT_TRUE(history.RenameDocument(QStringLiteral("/d/a.aeh"), QStringLiteral("/e/a.aeh")));
+  EXPECT_EQ(history.Entries(), (QStringList{at("/e/a.aeh", 0), at("/e/a.aeh", 1), at("/e/a.aeh", 0)}));
+  EXPECT_EQ(history.Selected(), 2);
+}

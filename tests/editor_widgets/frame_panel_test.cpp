@@ -94,7 +94,11 @@ TEST_F(FramePanelTest, SplittingARootStacksANewFrameAboveThePage) {
   EXPECT_EQ(top->y(), 0);
   EXPECT_EQ(rest->y(), 120 + root()->BarWidthInUse);
   EXPECT_EQ(top->height() + root()->BarWidthInUse + rest->height(), innerHeight());
-  EXPECT_EQ(top->Record.SizePercent(), 120 * 100 / (innerHeight() - root()->BarWidthInUse));
+  // The percents read from the screen add up to the whole: the fraction
+  // the top frame's own percent loses goes to the frame that loses most.
+  const int room = innerHeight() - root()->BarWidthInUse;
+  EXPECT_EQ(top->Record.SizePercent(), (120 * 100 * 2 + room) / (2 * room)) << "rounded, here";
+  EXPECT_EQ(top->Record.SizePercent() + rest->Record.SizePercent(), 100);
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
@@ -209,8 +213,13 @@ TEST_F(FramePanelTest, TheBarsBetweenFramesResizeAndACollapsedFrameGoes) {
   fixtures::sendMouse(bar, QEvent::MouseButtonRelease, QPoint(1, 30));
   EXPECT_EQ(first->height(), 110);
   EXPECT_EQ(first->Record.SizePixels(), 110);
-  EXPECT_EQ(first->Record.SizePercent(), 110 * 100 / (innerHeight() - 2 * root()->BarWidthInUse));
+  const int own = 110 * 100 / (innerHeight() - 2 * root()->BarWidthInUse);
+  EXPECT_TRUE(first->Record.SizePercent() == own || first->Record.SizePercent() == own + 1);
   EXPECT_EQ(heights()[0] + heights()[1] + heights()[2] + 2 * root()->BarWidthInUse, innerHeight());
+  // The three rows' percents add up to the whole.
+  int sum = 0;
+  for (TAEHFrame* child : root()->SubFrames) sum += child->Record.SizePercent();
+  EXPECT_EQ(sum, 100);
   EXPECT_TRUE(frameSet->Modified);
   EXPECT_EQ(changes, 1);
 
@@ -293,6 +302,54 @@ TEST_F(FramePanelTest, DraggingACreationBarFarEnoughSplitsTheFrame) {
   EXPECT_EQ(row->SubFrames[0]->width(), 200);
   EXPECT_EQ(row->SubFrames[0]->Record.Position(), 1);
   EXPECT_EQ(row->SubFrames[1]->Record.Position(), 5);
+
+  // Both splits store percents that add up to the whole, as the frame set
+  // written for a site says them ("ROWS=", "COLS=").
+  for (TAEHFrame* parent : {root(), row}) {
+    EXPECT_EQ(parent->SubFrames[0]->Record.SizePercent() + parent->SubFrames[1]->Record.SizePercent(), 100);
+    EXPECT_EQ(parent->SubFrames[1]->Record.SizeKind(), 0);
+  }
+  const QRect area = row->Inner->contentsRect();
+  const double left = 200.0 * 100 / (area.width() - row->BarWidthInUse);
+  EXPECT_NEAR(row->SubFrames[0]->Record.SizePercent(), left, 1.0);
+}
+
+// A layout stored by earlier builds, whose percents add up to less than the
+// whole, reads as before: the frames share the room in proportion and keep
+// their records until the author moves a bar.
+TEST_F(FramePanelTest, AStoredLayoutWhosePercentsFallShortReadsAsBefore) {
+  root()->SplitFrame(1, 150);
+  root()->SubFrames[0]->Record.SetSizePercent(20);
+  root()->SubFrames[1]->Record.SetSizePercent(79);
+  QByteArray stored;
+  QBuffer out(&stored);
+  out.open(QIODevice::WriteOnly);
+  frameSet->SaveFrameMap(out, 0);
+  out.close();
+
+  FakeClock otherClock;
+  PagesDocument other;
+  auto reader = shownFrameSet(other.doc, otherClock);
+  reader->SetMainPageNumber(other.page("altra")->Index());
+  QBuffer in(&stored);
+  in.open(QIODevice::ReadOnly);
+  reader->LoadFrameMap(in, true);
+  TAEHFrame* read = reader->SingleFrame.data();
+  ASSERT_TRUE(read && read->SubFrames.size() == 2);
+  EXPECT_EQ(read->SubFrames[0]->Record.SizePercent(), 20);
+  EXPECT_EQ(read->SubFrames[1]->Record.SizePercent(), 79);
+  const int room = read->Inner->contentsRect().width() - read->BarWidthInUse;
+  EXPECT_EQ(read->SubFrames[0]->width() + read->SubFrames[1]->width(), room);
+  EXPECT_NEAR(read->SubFrames[0]->width(), room * 20.0 / 99, 1.0);
+  // Saved again untouched, the records are as they were.
+  QByteArray again;
+  QBuffer againOut(&again);
+  againOut.open(QIODevice::WriteOnly);
+  reader->SaveFrameMap(againOut, 2);
+  const FrameMapResult reread = ReadFrameMapStream(again);
+  ASSERT_TRUE(reread.root && reread.root->SubFrames.size() == 2);
+  EXPECT_EQ(reread.root->SubFrames[0].Record.SizePercent(), 20);
+  EXPECT_EQ(reread.root->SubFrames[1].Record.SizePercent(), 79);
 }
 
 TEST_F(FramePanelTest, FramesKeepTheirShareWhenTheFrameSetIsResized) {

@@ -204,15 +204,45 @@ TEST(ListFolderEntries, DetailsForTheFirst200NamesOfASearchWhileMonitoring) {
     entries = ListFolderEntries(dir.path(), {"*.txt"}, DefaultFileListOptions);
   }
   ASSERT_EQ(entries.size(), 250u);
+  // The type comes from the name: every file has it.
+  const QString type = QMimeDatabase().mimeTypeForFile("f.txt", QMimeDatabase::MatchExtension).comment();
+  ASSERT_FALSE(type.isEmpty());
   for (int i = 0; i < 250; ++i) {
     EXPECT_EQ(entries[i].Caption, QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0')));
-    EXPECT_EQ(!entries[i].SubItem(1).isEmpty(), i < 200) << i;
+    EXPECT_EQ(entries[i].SubItem(1), type) << i;
     EXPECT_EQ(!entries[i].SubItem(2).isEmpty(), i < 200) << i;
     EXPECT_EQ(entries[i].Modified.isValid(), i < 200) << i;
   }
   const ScopedOverride notMonitoring(FolderMonitor, 0);
   entries = ListFolderEntries(dir.path(), {"*.txt"}, DefaultFileListOptions);
   EXPECT_TRUE(entries.front().SubItem(2).isEmpty());
+  EXPECT_EQ(entries.front().SubItem(1), type);
+}
+
+// Without the folder monitor (the program's start), files and links still
+// show their type, each picture kind its own; folders show none, as with it.
+TEST(ListFolderEntries, EveryFileAndLinkHasItsTypeWithoutTheMonitor) {
+  QTemporaryDir dir;
+  const QString f = dir.path();
+  const QStringList pictures = {"a.gif", "b.jpg", "c.jpeg", "d.bmp", "e.wmf", "f.png", "G.GIF"};
+  for (const QString& name : pictures) touchListed(f + "/" + name);
+  QDir().mkpath(f + "/Cartella");
+  ASSERT_TRUE(QFile::link(f + "/a.gif", f + "/scorciatoia"));
+  const ScopedOverride notMonitoring(FolderMonitor, 0);
+  std::map<QString, TFileEntry> byCaption;
+  for (const TFileEntry& e : ListFolderEntries(f, {"*.*"}, DefaultFileListOptions)) byCaption[e.Caption] = e;
+  for (const QString& name : pictures) {
+    SCOPED_TRACE(name.toStdString());
+    const QString type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment();
+    EXPECT_FALSE(type.isEmpty());
+    EXPECT_EQ(byCaption[name].SubItem(1), type);
+    EXPECT_EQ(byCaption[name].SubItem(1), ShellFileInfo(f + "/" + name).TypeName);
+    EXPECT_TRUE(byCaption[name].SubItem(2).isEmpty());
+  }
+  EXPECT_EQ(byCaption["a.gif"].SubItem(1), byCaption["G.GIF"].SubItem(1));
+  EXPECT_NE(byCaption["a.gif"].SubItem(1), byCaption["b.jpg"].SubItem(1));
+  EXPECT_EQ(byCaption["scorciatoia"].SubItem(1), ShellFileInfo(f + "/scorciatoia").TypeName);
+  EXPECT_TRUE(byCaption["Cartella"].SubItem(1).isEmpty());
 }
 
 TEST(ListFolderEntries, AFolderThatCannotBeReadFailsTheFiles) {

@@ -6,15 +6,23 @@
 
 #include "main_form_fixture.h"
 
+#include "converters/exported_files.h"
 #include "converters/html_export.h"
+#include "converters/widgets/exported_files_view.h"
 #include "document/document_access.h"
 #include "foundation/option_store.h"
+#include "editor/widgets/frames/frame_panel.h"
+#include "editor/widgets/frames/page_view.h"
 #include "mainwindow/widgets/export_dialog.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -182,3 +190,66 @@ TEST_F(ExportCommandsTest, AConfiguredBrowserGetsTheAddressAsItsOwnArgument) {
 }
 
 } // namespace
+
+// A page given a left menu frame with the creation bar, exported as a site:
+// its frame set shares the whole width ("COLS=" adding up to 100%), the
+// page's and the menu's files for the frames are written, and the export
+// dialog lists them in "File per frame" with their sizes.
+TEST_F(ExportCommandsTest, APageWithAMenuFrameIsExportedWithItsFilesForTheFrames) {
+  auto form = start();
+  type(*form, QStringLiteral("Pagina principale"));
+  TAEHFrame* root = form->Editor->SingleFrame;
+  ASSERT_NE(root, nullptr);
+  QWidget* bar = root->LeftBar;
+  const QPoint from = bar->rect().center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, from);
+  for (int x = 20; x <= 180; x += 20) QTest::mouseMove(bar, from + QPoint(x, 0));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(180, 0));
+  settle();
+  root = form->Editor->SingleFrame;
+  ASSERT_EQ(root->SubFrames.size(), 2);
+  type(root->SubFrames[0]->Page->Box, QStringLiteral("Menu"));
+  saveAs = folder.filePath(QStringLiteral("cornici.aeh"));
+  form->Session->Save();
+  settle();
+  ASSERT_FALSE(form->Session->IsModified());
+
+  const QString site = folder.filePath(QStringLiteral("sito"));
+  std::vector<ExportedFileRow> listed;
+  form->ExportDialogHook = [&](TFexp& dialog) {
+    dialog.Edit1->setText(site);
+    listed = dialog.AEHListHtmlToTx1->Rows().Rows();
+    if (!QFileInfo::exists(site)) dialog.BOkClick();
+  };
+  script.answer(7);
+  form->Exporting->ExportHtml();
+  settle();
+  TAEHtoHtml& html = *form->mainAEHtoHtml;
+  TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, 0);
+  TAEHoggetto* menu = aeh::ObjectAt(*form->mainAEHset, PageKind, 1);
+  ASSERT_TRUE(page && menu);
+  const QString siteFile = QString::fromStdString(html.GetObjectFileName(page, HtmlNameMode::Site));
+  QFile written(site + QLatin1Char('/') + siteFile);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray frameset = written.readAll();
+  const QRegularExpressionMatch cols =
+      QRegularExpression(QStringLiteral("COLS=(\\d+)%,(\\d+)%")).match(QString::fromLatin1(frameset));
+  ASSERT_TRUE(cols.hasMatch()) << frameset.constData();
+  EXPECT_EQ(cols.captured(1).toInt() + cols.captured(2).toInt(), 100) << cols.captured(0).toStdString();
+
+  // The export dialog again, on the folder written: both pages list their
+  // file for the frames, as written.
+  form->Exporting->ExportHtml();
+  settle();
+  for (TAEHoggetto* shown : {page, menu}) {
+    SCOPED_TRACE(shown->GetName());
+    const auto row = std::find_if(listed.begin(), listed.end(),
+                                  [&](const ExportedFileRow& r) { return r.Data == shown->GetRef(); });
+    ASSERT_NE(row, listed.end());
+    const QString framed = QString::fromStdString(html.GetObjectFileName(shown, HtmlNameMode::Secondary));
+    EXPECT_EQ(row->FrameFile, framed);
+    const QFileInfo framedFile(site + QLatin1Char('/') + framed);
+    ASSERT_TRUE(framedFile.isFile());
+    EXPECT_EQ(row->FrameSize, QString::number(framedFile.size()));
+  }
+}

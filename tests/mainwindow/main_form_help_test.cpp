@@ -10,6 +10,7 @@
 #include "document/record_layout.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
 #include "main_form_fixture.h"
 #include "mainwindow/help_documents.h"
 #include "mainwindow/web_pages.h"
@@ -51,8 +52,13 @@ class HelpTest : public MainFormFixture {
     form->HelpFolders = {help};
     form->StartParameters = parameters;
     form->ToolDialogHook = [](QDialog&) { return 0; };
-    form->DemoHook = [this](TFdemo& demo) {
+    form->DemoHook = [this, shown = form.get()](TFdemo& demo) {
       ++presentations;
+      // The window has gone on the screen (its native window shown, which a
+      // presentation started from its show event would hold back), with
+      // its start document, behind the presentation.
+      windowShownUnder = shown->windowHandle() && shown->windowHandle()->isVisible() &&
+                         shown->Editor->MainPageNumber() >= 0;
       presentedPages = aeh::KindCount(*demo.AEHset1, static_cast<int>(TOggettiHel::testoHtml));
       presentedCover = demo.Preview->MainPageNumber();
       return 1;
@@ -70,6 +76,7 @@ class HelpTest : public MainFormFixture {
   }
 
   int presentations = 0;
+  bool windowShownUnder = false;
   int presentedPages = -1;
   int presentedCover = -2;
 };
@@ -199,6 +206,7 @@ TEST_F(HelpTest, TheQuickPresentationRunsAtTheFirstStartOnly) {
     EXPECT_EQ(texts(), QStringList{FirstTimeText});
     EXPECT_EQ(ReadOption(QStringLiteral("demoShown")), QStringLiteral("1"));
     EXPECT_EQ(form->FIdle, 1);
+    EXPECT_TRUE(windowShownUnder);
     // Nothing of the presentation stays.
     EXPECT_TRUE(form->Fdemo.isNull());
   }
@@ -213,9 +221,53 @@ TEST_F(HelpTest, TheQuickPresentationRunsAtTheFirstStartOnly) {
   }
   // "/INIT" plays it at once.
   presentedCover = -2;
+  windowShownUnder = false;
   auto form = startWithHelp(help, {QStringLiteral("/INIT")});
   EXPECT_EQ(presentations, 3);
   EXPECT_EQ(presentedCover, 0);
+  EXPECT_TRUE(windowShownUnder);
+}
+
+// What waits for the start (a command-line action) waits for the first
+// start's presentation too, and a window closed before the presentation's
+// turn plays none.
+TEST_F(HelpTest, TheStartActionFollowsThePresentationAndAClosedWindowPlaysNone) {
+  const QString help = folder.filePath(QStringLiteral("es_aeh"));
+  ASSERT_TRUE(WriteHelpDocuments(help));
+  WriteOption(QStringLiteral("demoShown"), QString());
+  {
+    auto form = std::make_unique<TMainForm>();
+    form->HelpFolders = {help};
+    form->ToolDialogHook = [](QDialog&) { return 0; };
+    bool timerOnWhilePlaying = true;
+    form->DemoHook = [&](TFdemo&) {
+      ++presentations;
+      timerOnWhilePlaying = form->FPendingTimer->Enabled;
+      return 1;
+    };
+    form->show();
+    EXPECT_EQ(presentations, 0) << "not inside the show event";
+    EXPECT_FALSE(form->FPendingTimer->Enabled);
+    settle();
+    EXPECT_EQ(presentations, 1);
+    EXPECT_FALSE(timerOnWhilePlaying);
+    EXPECT_TRUE(form->FPendingTimer->Enabled);
+    EXPECT_EQ(form->FIdle, 1);
+  }
+  WriteOption(QStringLiteral("demoShown"), QString());
+  script.clear();
+  auto form = std::make_unique<TMainForm>();
+  form->HelpFolders = {help};
+  form->ToolDialogHook = [](QDialog&) { return 0; };
+  form->DemoHook = [this](TFdemo&) {
+    ++presentations;
+    return 1;
+  };
+  form->show();
+  form->close();
+  settle();
+  EXPECT_EQ(presentations, 1);
+  EXPECT_NE(ReadOption(QStringLiteral("demoShown")), QStringLiteral("1"));
 }
 
 // The first start's word sends the author to F1 and a topic of the help:

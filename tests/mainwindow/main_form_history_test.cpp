@@ -162,3 +162,56 @@ TEST_F(MainFormHistoryTest, TheBackAndForwardButtonsLookAsTheyWork) {
   EXPECT_LT(icon_looks::colourfulness(button(form->BPrecedente)), 5);
   EXPECT_GT(icon_looks::colourfulness(button(form->Bseguente)), 15);
 }
+
+// A save reloads the document and shows its page again: the history keeps
+// one entry per page visited, under the name the document has now (an
+// unnamed document's entries take its first name), and the back and
+// forward buttons follow it.
+TEST_F(MainFormHistoryTest, AfterASaveBackAndForwardFollowTheHistory) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  const int before = static_cast<int>(form->History->Visited().Entries().size());
+  for (int page : {1, 2}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  form->History->Back();
+  settle();
+  ASSERT_EQ(form->Editor->MainPageNumber(), 1);
+  const auto address = [&](int page) { return VisitedPages::AddressOf(aeh::AEHFileName(*form->mainAEHset), page); };
+  const auto check = [&](const char* when, int page, bool back, bool forward) {
+    SCOPED_TRACE(when);
+    const VisitedPages& visited = form->History->Visited();
+    const QStringList entries = visited.Entries();
+    EXPECT_EQ(entries.mid(before - 1), (QStringList{address(0), address(1), address(2)}));
+    EXPECT_EQ(form->Editor->MainPageNumber(), page);
+    EXPECT_EQ(visited.SelectedAddress(), address(page));
+    EXPECT_EQ(form->HistoryCombo->currentIndex(), visited.Selected());
+    EXPECT_EQ(form->HistoryCombo->count(), entries.size());
+    EXPECT_EQ(form->BPrecedente->isEnabled(), back);
+    EXPECT_EQ(form->Indietro1->isEnabled(), back);
+    EXPECT_EQ(form->Bseguente->isEnabled(), forward);
+    EXPECT_EQ(form->Avanti1->isEnabled(), forward);
+  };
+  check("unnamed", 1, true, true);
+
+  type(*form, QStringLiteral("x"));
+  saveAs = folder.filePath(QStringLiteral("storia.aeh"));
+  form->FileSaveItem->trigger();
+  settle();
+  ASSERT_EQ(aeh::AEHFileName(*form->mainAEHset), saveAs);
+  check("saved under its first name", 1, true, true);
+  form->History->Back();
+  settle();
+  check("back to the first page", 0, before > 1, true);
+
+  type(*form, QStringLiteral("y"));
+  form->FileSaveItem->trigger();
+  settle();
+  check("saved again", 0, before > 1, true);
+  form->History->Forward();
+  form->History->Forward();
+  settle();
+  check("forward to the last page", 2, true, false);
+  EXPECT_TRUE(script.boxes().empty());
+}

@@ -11,6 +11,7 @@
 #include "document/picture.h"
 #include "foundation/graphic.h"
 #include "document/record_layout.h"
+#include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/picture_view.h"
@@ -193,6 +194,42 @@ TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   TAEHoggetto* none = nullptr;
   form->Editor->OnImageFromClip(form->Editor, box(*form), none);
   EXPECT_EQ(none, nullptr);
+}
+
+// A picture pasted from the clipboard and cancelled at the conversion
+// changes nothing: the hypertext and the page stay unmodified and no undo
+// step is left.
+TEST_F(MainFormPicturesTest, ACancelledPastedPictureChangesNothing) {
+  auto form = start();
+  QImage clip(16, 8, QImage::Format_RGB32);
+  clip.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(clip);
+  int offered = 0;
+  form->ClipImageHook = [&](TFimgFromClip&) {
+    ++offered;
+    return 0;
+  };
+  box(*form)->setFocus();
+  settle();
+  const std::string before = stored(*form);
+  const int undoSteps = aeh::UndoList(*form->mainAEHset).UndoCount();
+  ASSERT_FALSE(form->Session->IsModified());
+  form->EditPasteItem->trigger();
+  settle();
+  EXPECT_EQ(offered, 1);
+  EXPECT_FALSE(form->Session->IsModified());
+  EXPECT_FALSE(form->Editor->Modified);
+  EXPECT_EQ(aeh::UndoList(*form->mainAEHset).UndoCount(), undoSteps);
+  EXPECT_EQ(stored(*form), before);
+  EXPECT_TRUE(script.boxes().empty());
+
+  // Text taken in marks the page and the hypertext as before.
+  QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+  form->EditPasteItem->trigger();
+  settle();
+  EXPECT_TRUE(form->Editor->Modified);
+  EXPECT_TRUE(form->Session->IsModified());
+  EXPECT_NE(stored(*form).find("xyz"), std::string::npos);
 }
 
 TEST_F(MainFormPicturesTest, ADrawingPastedThroughTheMenuIsKeptAsTheMetafileChosen) {

@@ -173,12 +173,9 @@ void TAEHListView::SelectRef(ObjectRef ref) {
   for (int i = 0; i < topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = topLevelItem(i);
     if (item->data(ColTitle, RefRole).toInt() != ref) continue;
-    if (selectionMode() == QAbstractItemView::SingleSelection) {
-      setCurrentItem(item);
-    } else {
-      item->setSelected(true);
-      setCurrentItem(item, ColTitle, QItemSelectionModel::NoUpdate);
-    }
+    // The row becomes the selection, as a click makes it, in a list that
+    // allows several rows too.
+    setCurrentItem(item, ColTitle, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollToItem(item);
     return;
   }

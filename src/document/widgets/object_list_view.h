@@ -65,7 +65,8 @@ class TAEHListView : public QTreeWidget {
   // Selects every row and appends every row's object; the first page only
   // with includeFirst.
   void SelectAllObjects(std::vector<TAEHoggetto*>& list, bool includeFirst);
-  // Selects the row of a reference and scrolls it into view.
+  // Selects the row of a reference, alone, makes it the current row and
+  // scrolls it into view; nothing changes when no row has the reference.
   void SelectRef(ObjectRef ref);
   // Ends an in-place edit without renaming anything.
   void EndLabelEdit(bool cancel);

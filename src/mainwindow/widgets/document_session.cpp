@@ -623,12 +623,13 @@ void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refre
       idle = 1;
       return;
     }
+    const QString former = aeh::AEHFileName(document);
     if (aeh::SaveToFile(document, file, 2, editor.PageErrorLatch ? 1 : 0)) {
       SetCaption(file);
       SetModified(false);
       AddRecentFile(file);
       AddToRecentDocs(file);
-      window_.Saved();
+      window_.Saved(former);
     } else {
       saveDone_ = 0;
       showSaveErrors();

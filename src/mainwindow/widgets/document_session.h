@@ -89,8 +89,10 @@ struct DocumentSessionWindow : CommandRunner, ConverterProgress {
   std::function<QString()> ExamplesFolder;
   std::function<QString()> TemplatesFolder;
   std::function<QString()> PageTemplatesFolder;
-  // A save that wrote the hypertext: the automatic save starts counting anew.
-  std::function<void()> Saved;
+  // A save that wrote the hypertext, with the name the document had before
+  // (empty for an unnamed one): the automatic save starts counting anew and
+  // the page history follows a new name.
+  std::function<void(const QString& formerFile)> Saved;
   // "Salva tutto" runs: its item is off until the status pass.
   std::function<void()> SaveStarted;
   // The save dialog in place of Qt's when the tests set one: handed the

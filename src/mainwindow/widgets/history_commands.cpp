@@ -48,6 +48,10 @@ void HistoryCommands::goToEntry(int index) {
     QScopedValueRollback<bool> recording(recording_, false);
     window_.OpenAddress(visited_.SelectedAddress());
   }
+  showEntries();
+}
+
+void HistoryCommands::showEntries() {
   QScopedValueRollback<bool> changing(*window_.PageChanging, true);
   window_.Combo->clear();
   window_.Combo->addItems(visited_.Entries());
@@ -56,6 +60,10 @@ void HistoryCommands::goToEntry(int index) {
   window_.Forward->setEnabled(visited_.CanGoForward());
   window_.BackItem->setEnabled(visited_.CanGoBack());
   window_.ForwardItem->setEnabled(visited_.CanGoForward());
+}
+
+void HistoryCommands::DocumentRenamed(const QString& formerFile, const QString& newFile) {
+  if (visited_.RenameDocument(formerFile, newFile)) showEntries();
 }
 
 void HistoryCommands::stepTo(int index) {

@@ -68,6 +68,10 @@ class HistoryCommands {
   void Forward();
   void ComboChosen();
   const VisitedPages& Visited() const { return visited_; }
+  // The document was saved under another name: the history's entries of it
+  // follow it there (VisitedPages::RenameDocument), and the combo and the
+  // back and forward items show the history as it then is.
+  void DocumentRenamed(const QString& formerFile, const QString& newFile);
 
   // The page at the top of each menu's recent pages; a page already listed
   // only takes its new caption, "title (@index)". Deleted and missing pages
@@ -85,6 +89,9 @@ class HistoryCommands {
 
  private:
   void goToEntry(int index);
+  // The combo lists the entries and selects the selected one; back and
+  // forward are enabled where there is an entry to go to.
+  void showEntries();
   void stepTo(int index);
 
   TInsiemeCornici& editor_;

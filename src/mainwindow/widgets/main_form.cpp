@@ -85,7 +85,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   for (const QString& folder :
        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
     if (!iconPaths.contains(folder)) iconPaths << folder;
-  QIcon::setThemeSearchPaths(iconPaths);
+  // Setting the paths drops what Qt read of the themes, which a later window
+  // of the process would read again.
+  if (iconPaths != QIcon::themeSearchPaths()) QIcon::setThemeSearchPaths(iconPaths);
   if (!QIcon::hasThemeIcon(QStringLiteral("document-open")) &&
       !QIcon::hasThemeIcon(QStringLiteral("document-open-symbolic")))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
@@ -408,6 +410,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
   FIdle = 0;
+  bool presentation = false;
   // The splash becomes the about box while the start goes on.
   if (SplashForm) {
     SplashForm->ImageSS->hide();
@@ -436,8 +439,8 @@ void TMainForm::FormShow() {
     // The recent files first, so that the document opened at start joins
     // them (and one that cannot be read leaves them).
     if (!FHelpMode) Session->LoadRecentFiles();
-    // "/INIT" plays the presentation at once.
-    if (line.QuickPresentation) Help->ShowQuickPresentation();
+    // "/INIT" plays the presentation, as the first start does (below).
+    presentation = line.QuickPresentation;
     // The help viewer without a document shows the help hypertext.
     QString startFile = line.StartFile;
     if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
@@ -451,9 +454,7 @@ void TMainForm::FormShow() {
     FExamplesIndexFound = false;
     if (!FHelpMode) Help->File(QStringLiteral("index.aeh"), &FExamplesIndexFound);
     updateCommandStatus();
-    if (!FHelpMode) {
-      if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) Help->ShowQuickPresentation();
-    }
+    if (!FHelpMode && ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) presentation = true;
   } catch (...) {
     MsgError(caughtFailureText());
   }
@@ -471,6 +472,23 @@ void TMainForm::FormShow() {
   } catch (...) {
     absorbFailure("the tips window is a greeting; the start goes on without it");
   }
+  if (presentation) {
+    // The presentation is a modal window: started from here, inside the
+    // show event, it would keep this window off the screen while it plays.
+    // It starts once the window is shown; what waits for the start (the
+    // pending action) follows it.
+    QMetaObject::invokeMethod(this, [this] { PlayStartPresentation(); }, Qt::QueuedConnection);
+    return;
+  }
+  FPendingTimer->SetEnabled(true);
+  FIdle = 1;
+}
+
+void TMainForm::PlayStartPresentation() {
+  // A window that closed meanwhile plays nothing and starts nothing.
+  if (closing_ || destroyed_) return;
+  Help->ShowQuickPresentation();
+  if (closing_ || destroyed_) return;
   FPendingTimer->SetEnabled(true);
   FIdle = 1;
 }

@@ -251,6 +251,9 @@ class TMainForm : public QMainWindow {
   // is shown (and again when something arms it); FPendingAction becomes
   // paIdle.
   void RunPendingAction();
+  // The quick presentation of the first start (or of "/INIT"), played once
+  // the window is on screen; then the pending action's timer starts.
+  void PlayStartPresentation();
   void AppActivate();
   void AppDeActivate();
 

@@ -20,6 +20,7 @@
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "mainwindow/widgets/history_commands.h"
 #include "publishing/ftp_configurations.h"
 
 #include <QApplication>
@@ -95,8 +96,9 @@ void TMainForm::buildSession() {
   window.ExamplesFolder = [this] { return ExamplesFolder(); };
   window.TemplatesFolder = [this] { return TemplatesFolder(); };
   window.PageTemplatesFolder = [] { return PageCommands::TemplatesFolder(); };
-  window.Saved = [this] {
+  window.Saved = [this](const QString& formerFile) {
     if (TimerSave->isActive()) TimerSave->start();
+    History->DocumentRenamed(formerFile, aeh::AEHFileName(*mainAEHset));
   };
   window.SaveStarted = [this] { FileSaveItem->setEnabled(false); };
   window.SaveDialogHook = [this] { return SaveDialogHook; };

@@ -96,7 +96,7 @@ bool PrintCommands::SetUpPrinter() {
   bool confirmed = false;
   window_.Run(commandEntry(MainCommand::PrinterSetup).Rules, [this, &confirmed] {
     if (LowResources(true)) return;
-    if (NoPrinter) {
+    if (PrinterMissing()) {
       MsgError(NoPrinterText());
       return;
     }
@@ -109,7 +109,7 @@ bool PrintCommands::SetUpPrinter() {
 void PrintCommands::SetMargins() {
   window_.Run(commandEntry(MainCommand::PageMargins).Rules, [this] {
     if (LowResources(true)) return;
-    if (NoPrinter) {
+    if (PrinterMissing()) {
       MsgError(NoPrinterText());
       return;
     }

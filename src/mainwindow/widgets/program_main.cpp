@@ -103,9 +103,8 @@ int main(int argc, char** argv) {
     // SIGTERM and SIGINT end the program as a close does.
     platform::TerminationSignals endSignals([&form](int signal) { form.EndOnSignal(signal); });
     form.show();
-    // A signal taken while the window was starting (the first start's
-    // presentation up) ended it there: the main loop would run with no
-    // window left.
+    // A signal taken while the window was starting (a message of its start
+    // up) ended it there: the main loop would run with no window left.
     if (!form.EndedBySignal()) result = app.exec();
     form.FinishEndOnSignal();
     SplashForm.reset();

@@ -8,7 +8,7 @@
 
 #include "converters/frame_set_converters.h"
 #include "dialogs/links/widgets/about_box.h"
-#include "dialogs/links/widgets/search_window.h"
+#include "dialogs/links/widgets/link_runner.h"
 #include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/media/media_notices.h"
@@ -28,6 +28,9 @@
 #include "reader/reader_documents.h"
 #include "reader/reader_start.h"
 #include "reader/reader_window_settings.h"
+#include "reader/widgets/reader_links.h"
+#include "reader/widgets/reader_printing.h"
+#include "reader/widgets/reader_search.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,8 +84,14 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   const int cache = ReadOption(QStringLiteral("maxCacheImg")).toInt(&cacheOk);
   if (cacheOk) mainAEHset->MaxCacheImg = cache;
   InstallEditorViewFactories(*mainAEHset);
-  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
-  mainAEHset->OnAfterNew = [this](TAEHset*) { mainAEHsetAfterNew(); };
+  // The separate windows keep showing what they showed while the document
+  // is replaced.
+  mainAEHset->OnBeforeNew = [this](TAEHset*) {
+    if (Services.Links) Services.Links->BeforeMainDocumentReplaced();
+  };
+  mainAEHset->OnAfterNew = [this](TAEHset*) {
+    if (Services.Links) Services.Links->AfterMainDocumentReplaced();
+  };
   mainAEHset->AskCdFolder = [this](const QString& statusText) {
     if (AskFolderHook) return AskFolderHook(statusText);
     return QFileDialog::getExistingDirectory(this, statusText);
@@ -115,7 +124,8 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   PageSetup->SetMarginBottom(1000);
   PrinterSetup = new TPrinterSetupDialog(this);
   PrinterSetup->setObjectName(QStringLiteral("PrinterSetup"));
-  TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { printCurrentPage(page); };
+  buildServices();
+  TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { Services.Printing->PrintPage(page); };
   // A medium that does not play (or may play unheard) is told in the status
   // bar, once for its file; the item shows it too. The reader opens no box
   // for it.
@@ -144,7 +154,9 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   // The window decides what every link does (pages included): the frame set
   // does not jump by itself.
   Editor->SetAutoJump(false);
-  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
+    Services.Links->EditorDoLink(sender, obj, target);
+  };
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnDropFile = [this](QObject*, const QStringList& files, QObject*) { EditorDropFile(files); };
   Editor->SetLinkedAEHset(mainAEHset);
@@ -186,7 +198,8 @@ TMainForm::~TMainForm() {
   StartTask = ShowTask = SplashTask = nullptr;
   TAEHCustomFrameSet::PagePrinter = nullptr;
   SetMediaTeller(nullptr);
-  for (const QPointer<TFseparato>& window : SeparateWindows) delete window.data();
+  // The separate windows go before the window they ask.
+  Services.Links.reset();
 }
 
 void TMainForm::tellMedia(const QString& text, bool error) {
@@ -216,7 +229,8 @@ void TMainForm::OpenPublication(const QString& file) {
   }
   Editor->ClosePage();
   mainAEHset->SetAEHFileName(file);
-  ShowUpdateCommands();
+  // The update commands show while the document names an update folder.
+  updateCommandStatus();
   if (mainAEHset->AEHFileName() != file) {
     RemoveRecentFile(file);
     if (mainAEHset->AEHFileName().isEmpty()) CaptionFile = Untitled;
@@ -329,7 +343,7 @@ void TMainForm::RunScheduledShow() {
     Editor->SetMainPageNumber(page);
     EditButtonClick();
     try {
-      if (Fcerca) Fcerca->ResetKeywordLists();
+      Services.Search->ResetKeywordLists();
       Editor->RefocusActiveControl();
       Editor->ScheduleVideoRefresh();
     } catch (...) {
@@ -383,7 +397,7 @@ void TMainForm::FormShow() {
       BrochureMode = false;
       OpenPublication(file);
       for (const QString& page : startPageParameters(StartParameters))
-        OpenHypertextAddress(startPageAddress(file, page), true);
+        Services.Links->OpenHypertextAddress(startPageAddress(file, page), true);
     } else {
       mainAEHset->New();
       const QString last = ReadOption(QStringLiteral("LastFile"));
@@ -451,9 +465,8 @@ void TMainForm::FormClose() {
   }
   Closing = true;
   if (OnClosing) OnClosing();
-  for (const QPointer<TFseparato>& window : SeparateWindows)
-    if (window) window->close();
-  delete Fcerca.data();
+  Services.Links->CloseSeparateWindows();
+  Services.Search->Close();
 }
 
 void TMainForm::FormDestroy() {
@@ -533,10 +546,6 @@ void TMainForm::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void TMainForm::mainAEHsetBeforeNew() { BeforeMainDocumentReplaced(); }
-
-void TMainForm::mainAEHsetAfterNew() { AfterMainDocumentReplaced(); }
-
 void TMainForm::keyPressEvent(QKeyEvent* event) {
   if (Editor->ReadOnly) {
     switch (event->key()) {
@@ -555,7 +564,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       bool swallowed = false;
-      command(readerCommandEntry(ReaderCommand::Search).Rules, [&] { swallowed = QuickSearchKeyPress(key); });
+      command(readerCommandEntry(ReaderCommand::Search).Rules,
+              [&] { swallowed = Services.Search->QuickSearchKeyPress(*QuickSearchBox, key); });
       return swallowed;
     }
   }

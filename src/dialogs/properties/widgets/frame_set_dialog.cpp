@@ -22,6 +22,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +91,20 @@ void loadLayout(TInsiemeCornici* view, const QByteArray& bytes, bool dropPageRef
   view->SetFrameMargins(false);
   view->LoadFrameMap(in, dropPageRefs);
   view->SetFrameMargins(true);
+}
+
+// The page lists show whole titles: the title column is as wide as its
+// longest title needs, at least as wide as a usual title and at most
+// MaxTitleWidth (a longer title scrolls into view).
+constexpr int MinTitleWidth = 170;
+constexpr int MaxTitleWidth = 400;
+
+void reloadPageList(TAEHListView* list) {
+  list->Reload();
+  list->SortByColumn(TAEHListView::ColTitle);
+  const int needed = std::max(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(TAEHListView::ColTitle),
+                              list->header()->sectionSizeHint(TAEHListView::ColTitle));
+  list->header()->resizeSection(TAEHListView::ColTitle, std::clamp(needed, MinTitleWidth, MaxTitleWidth));
 }
 
 QWidget* labelled(const QString& text, QWidget* field, QWidget* parent) {
@@ -310,8 +327,7 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   Preview->SetLinkedAEHset(host_.Document);
   AEHListViewPag->SetLinkedAEHset(host_.Document);
   AEHListViewPa->SetLinkedAEHset(host_.Document);
-  AEHListViewPag->Reload();
-  AEHListViewPag->SortByColumn(0);
+  reloadPageList(AEHListViewPag);
   QoFileListViewMod->SetMask(FilterComboBoxMod->itemData(0).toString());
 
   InsiemeCorniciFrame->OnClickFrame = [this](QObject* sender) { FrameClicked(qobject_cast<TAEHFrame*>(sender)); };
@@ -327,10 +343,7 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
     connect(b, &QAbstractButton::clicked, this, [this] { RGnuovaClick(); });
   connect(AEHListViewPag, &QTreeWidget::itemClicked, this, [this] { AEHListViewPagClick(); });
   connect(AEHListViewPag, &QTreeWidget::currentItemChanged, this, [this] { AEHListViewPagClick(); });
-  connect(AEHListViewPag, &QTreeWidget::itemDoubleClicked, this, [this] {
-    AEHListViewPag->Reload();
-    AEHListViewPag->SortByColumn(0);
-  });
+  connect(AEHListViewPag, &QTreeWidget::itemDoubleClicked, this, [this] { reloadPageList(AEHListViewPag); });
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { InsiemeCornici1->ShowLastVisited(); });
   connect(BriprisOrig, &QPushButton::clicked, this, [this] { BriprisOrigClick(); });
   connect(BSalva, &QPushButton::clicked, this, [this] { BSalvaClick(); });
@@ -463,8 +476,7 @@ void TFpropCorn::RefreshPanel() {
     if (split) return;
     page = frame->Record.PageRef();
     if (pageListStale_) {
-      AEHListViewPag->Reload();
-      AEHListViewPag->SortByColumn(0);
+      reloadPageList(AEHListViewPag);
       pageListStale_ = false;
     }
     if (page >= 0) AEHListViewPag->SelectRef(page);
@@ -616,8 +628,7 @@ void TFpropCorn::TScopiaShow() {
     UpdatingScope updating(*this);
     if (!copyListLoaded_) {
       copyListLoaded_ = true;
-      AEHListViewPa->Reload();
-      AEHListViewPa->SortByColumn(0);
+      reloadPageList(AEHListViewPa);
       LabelCount->setText(QStringLiteral("(") + QString::number(AEHListViewPa->topLevelItemCount()) +
                           QStringLiteral(")"));
     }

@@ -271,6 +271,23 @@ void TAEHFrame::UpdateSizePercent() {
   }
 }
 
+void TAEHFrame::UpdateChildPercents() {
+  if (SubFrames.isEmpty()) return;
+  for (TAEHFrame* child : SubFrames) child->UpdateSizePercent();
+  const FrameOrientation orientation = ChildOrientation(SubFrames.first()->Record.Position());
+  if (orientation == FrameOrientation::Unaligned) return;
+  // Each child's percent alone loses its fraction: 20.9 and 79.1 would be
+  // stored, and exported, as 20 and 79.
+  const QRect area = Inner->contentsRect();
+  const int room = ArrangementRoom(orientation, area.width(), area.height(), BarWidthInUse,
+                                   static_cast<int>(SubFrames.size()));
+  std::vector<int> extents;
+  for (TAEHFrame* child : SubFrames)
+    extents.push_back(orientation == FrameOrientation::Stacked ? child->height() : child->width());
+  const std::vector<std::int32_t> percents = SiblingPercentsFromScreen(extents, room);
+  for (int i = 0; i < SubFrames.size(); ++i) SubFrames[i]->Record.SetSizePercent(percents[static_cast<std::size_t>(i)]);
+}
+
 void TAEHFrame::SetSizeValue(int Value) {
   TAEHFrame* parent = ParentFrame();
   if (!parent) {

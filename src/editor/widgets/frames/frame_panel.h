@@ -179,6 +179,10 @@ class TAEHFrame : public TAEHFramePanel, public PageFrame {
   void Arrange();
   void RearrangeTree();
   void UpdateSizePercent();
+  // Every child's size from the screen (UpdateSizePercent), the children's
+  // percents then adding up to 100 where they fill the frame
+  // (SiblingPercentsFromScreen).
+  void UpdateChildPercents();
   void SetSizeValue(int Value);
   void FrameResize();
   void SubFrameBarMoved(QObject* Bar);

@@ -331,7 +331,9 @@ void TAEHCustomFrameSet::CopyToClipboard() {
 
 void TAEHCustomFrameSet::PasteFromClipboard() {
   if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
-    Modified = true;
+    // What the box takes in marks the frame set as the text changes; a paste
+    // that takes nothing in (a picture whose conversion is cancelled, an
+    // empty clipboard) leaves it as it was.
     box->PasteFromClipboard();
   } else if (auto* zone = qobject_cast<TMyyZona*>(ActiveControl.data())) {
     // A zone pastes through its picture.

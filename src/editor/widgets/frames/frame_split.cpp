@@ -94,7 +94,7 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     else former->resize(extent, former->height());
     if (former->NextBar) placeAlong(former->NextBar, along, m + taken + extent);
     RelayoutInner();
-    for (TAEHFrame* child : SubFrames) child->UpdateSizePercent();
+    UpdateChildPercents();
   } else {
     if (!ShowFramesOnly && Page && Page->Box) Page->Box->setFocus();
     if (BarMode == 2) {
@@ -123,8 +123,7 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     else MsgError(QStringLiteral("Errore in creazione cornice, non c'\u00E8 AEHpage."));
     SubFrames = {f1, f2};
     RelayoutInner();
-    f1->UpdateSizePercent();
-    f2->UpdateSizePercent();
+    UpdateChildPercents();
   }
 
   if (ShowFramesOnly) {
@@ -199,7 +198,7 @@ void TAEHFrame::DeleteSubFrame(TAEHFrame* Frame) {
       delete last->NextBar.data();
     }
     RelayoutInner();
-    for (TAEHFrame* child : SubFrames) child->UpdateSizePercent();
+    UpdateChildPercents();
   }
 
   if (ShowFramesOnly) {
@@ -240,7 +239,7 @@ void TAEHFrame::SubFrameBarMoved(QObject* Bar) {
         break;
       }
     }
-    for (TAEHFrame* child : SubFrames) child->UpdateSizePercent();
+    UpdateChildPercents();
     if (FrameSet) {
       if (auto* box = qobject_cast<TAEHbox*>(FrameSet->ActiveControl.data())) FrameSet->DoRulerPosChanged(box);
     }
