@@ -124,25 +124,14 @@ constexpr int FramesetPos = 101;
 namespace speclink {
 constexpr int ContentSize = 5;
 constexpr int Anchor = 9;
-constexpr int Target = 13;          // page reference (subtype 1)
+constexpr int Target = 13;          // page reference (a page link)
 constexpr int WindowTarget = 17;
 constexpr int Mode = 18;
 constexpr int WindowName = 19;      // string[27]: what the saved record holds
 constexpr int WindowNameCapacity = 27;
 constexpr int AttrPos = 39;
 constexpr int AttrSize = 43;
-// What a special link does (its subtype).
-constexpr int GoTo = 1;            // a page (Target)
-constexpr int CloseWindow = 2;
-constexpr int KeywordSearch = 3;
-constexpr int PreviousPage = 4;
-constexpr int NextPage = 5;
-constexpr int AutoImport = 6;      // the file its content names, imported once
-constexpr int AddToCart = 7;
-constexpr int PrintShown = 8;
-constexpr int PrintNamed = 9;
-constexpr int Plugin = 10;
-constexpr int ShowCart = 11;
+// The subtype (record byte 4) and the target mode (Mode): special_link_kinds.h.
 } // namespace speclink
 
 namespace shortobj {

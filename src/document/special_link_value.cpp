@@ -11,11 +11,11 @@ const RecordValueFields<SpecialLinkValue>& specialLinkFields() {
   using V = SpecialLinkValue;
   namespace s = rec::speclink;
   static const RecordValueFields<V> fields = RecordValueFields<V>()
-                                                 .Add(ByteField{rec::Subtype}, &V::Kind)
+                                                 .Add(EnumByteField<SpecialLinkSubtype>{rec::Subtype}, &V::Kind)
                                                  .Add(ByteField{s::WindowTarget}, &V::Appearance)
                                                  .Add(Int32Field{s::Anchor}, &V::Anchor)
                                                  .Add(Int32Field{s::Target}, &V::Target)
-                                                 .Add(ByteField{s::Mode}, &V::Mode)
+                                                 .Add(EnumByteField<TargetMode>{s::Mode}, &V::Mode)
                                                  .Add(StringField{s::WindowName, s::WindowNameCapacity}, &V::WindowName);
   return fields;
 }

@@ -4,6 +4,8 @@
 // its HTML, applied to the link by one function (ChangeObject). Texts are
 // bytes in the document's code page.
 
+#include "document/special_link_kinds.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <optional>
@@ -12,10 +14,10 @@
 class TAEHoggetto;
 
 struct SpecialLinkValue {
-  int Kind = 1;        // what the link does (rec::speclink::GoTo ...)
+  SpecialLinkSubtype Kind = SpecialLinkSubtype::PageLink;  // what the link does
   int Appearance = 0;  // how its target appears
   std::int32_t Anchor = -1, Target = -1;
-  int Mode = 0;        // where the target opens
+  TargetMode Mode = TargetMode::ReplaceCurrentFrame;  // where a page link's target opens
   std::string WindowName;
   // The link's first stream; none: the link keeps none.
   std::optional<QByteArray> Content;

@@ -6,12 +6,8 @@
 #include "document/document_object.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
-#include "document/record_layout.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
-#include "editor/widgets/object_views/object_view.h"
-#include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -82,31 +78,13 @@ void ReaderLinkFollowing::CloseSeparateWindows() {
 
 void ReaderLinkFollowing::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
   if (*window_.Closing || !AOgg) return;
-  const bool clickable = qobject_cast<TAEHbox*>(Obj) || dynamic_cast<TMyyVisual*>(Obj) ||
-                         qobject_cast<TAEHCustomFrameSet*>(Obj) || qobject_cast<TAEHpage*>(Obj) ||
-                         ClickedBox(Obj) != nullptr;
-  if (!clickable) return;
+  if (!IsLinkSource(Obj)) return;
   editor_.setEnabled(false);
   try {
-    TAEHoggetto* target = AOgg;
-    bool follow = true;
-    if (target->Kind() == TOggettiHel::shortObj) {
-      auto* view = qobject_cast<TAEHpage*>(Obj);
-      TAEHtesto* instance = editor_.ReadOnly && view ? view->Instance : nullptr;
-      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
-      follow = target && target->Kind() == TOggettiHel::speclink;
-    }
-    if (follow) {
-      TAEHbox* box = ClickedBox(Obj);
-      LinkViewer viewer;
-      viewer.ReadOnly = true;
-      viewer.FromViewer = Sender == &editor_;
-      viewer.HasBox = box != nullptr;
-      viewer.SourcePage = box ? box->PageInstance() : nullptr;
-      viewer.Document = &document_;
-      const LinkPlan plan = PlanLink(target, -1, viewer);
-      LinkRunner(*this).CarryOut(plan, Sender, Obj, box);
-    }
+    LinkViewer viewer;
+    viewer.ReadOnly = true;
+    viewer.Document = &document_;
+    LinkRunner(*this).Follow(Sender, Obj, AOgg, viewer);
   } catch (...) {
     MsgError(caughtFailureText());
   }

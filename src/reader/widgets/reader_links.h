@@ -2,7 +2,8 @@
 // Following links in the reader. A link clicked in the page editor, or handed
 // over by a separate viewer window, is planned as the authoring program
 // plans it (editor/link_plan.h) and carried out by the link runner on a
-// read-only document, with this service as the runner's window: opening
+// read-only document, with this service as the runner's window and the
+// separate windows' host (LinkHostWindow): opening
 // another hypertext never asks to save, a close link on the reader's own
 // window ends the reader, and everything a document asks to start goes
 // through the one launcher after the user agreed. The service keeps the
@@ -45,7 +46,7 @@ struct ReaderLinkWindow {
   std::function<void(int page)> ScheduleShow;
 };
 
-class ReaderLinkFollowing : public LinkRunnerWindow {
+class ReaderLinkFollowing : public LinkHostWindow {
  public:
   ReaderLinkFollowing(TAEHset& document, TInsiemeCornici& editor, ReaderLinkWindow window, ReaderServices& services);
   // The separate windows still open go with the service: none is left

@@ -87,10 +87,10 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   // The separate windows keep showing what they showed while the document
   // is replaced.
   mainAEHset->OnBeforeNew = [this](TAEHset*) {
-    if (Services.Links) LinkRunner(*Services.Links).BeforeMainDocumentReplaced();
+    if (Services.Links) Services.Links->BeforeMainDocumentReplaced();
   };
   mainAEHset->OnAfterNew = [this](TAEHset*) {
-    if (Services.Links) LinkRunner(*Services.Links).AfterMainDocumentReplaced();
+    if (Services.Links) Services.Links->AfterMainDocumentReplaced();
   };
   mainAEHset->AskCdFolder = [this](const QString& statusText) {
     if (AskFolderHook) return AskFolderHook(statusText);

@@ -43,14 +43,16 @@ constexpr int NameLimit = 19;
 const char* const PluginHeads = "$$qorv-heads$$";
 const char* const PluginFuture = "$$qorv-future$$";
 
-// Subtype-1 target modes of the items of "Normali" and "Finestra separata o
-// Popup", and the subtypes of the items of "Varie".
-constexpr int NormalModes[] = {5, 0, 3};
-constexpr int PopupModes[] = {2, 4, 7};
-constexpr int VarieSubtypes[] = {3, 4, 5, 8, 9, 11};
+// The page links' target modes of the items of "Normali" and "Finestra
+// separata o Popup", and the subtypes of the items of "Varie".
+constexpr TargetMode NormalModes[] = {TargetMode::JumpTo, TargetMode::ReplaceCurrentFrame, TargetMode::NewBrowser};
+constexpr TargetMode PopupModes[] = {TargetMode::SeparateWindow, TargetMode::Popup, TargetMode::MouseOverPopup};
+constexpr SpecialLinkSubtype VarieSubtypes[] = {
+    SpecialLinkSubtype::KeywordsWindow,    SpecialLinkSubtype::PreviousPage,    SpecialLinkSubtype::NextPage,
+    SpecialLinkSubtype::PrintCurrentFrame, SpecialLinkSubtype::PrintNamedFrame, SpecialLinkSubtype::ShowCart};
 
-template <std::size_t N>
-int indexOf(const int (&table)[N], int value) {
+template <typename T, std::size_t N>
+int indexOf(const T (&table)[N], T value) {
   for (std::size_t i = 0; i < N; ++i)
     if (table[i] == value) return static_cast<int>(i);
   return -1;
@@ -313,7 +315,7 @@ void TFLinkSpec::showEvent(QShowEvent* event) {
 }
 
 void TFLinkSpec::FormShow() {
-  const bool editing = Mode == 2 || Mode == 4 || Mode == 7;
+  const bool editing = EditsLink(Mode);
   setWindowTitle(QStringLiteral("Collegamenti speciali:") + (editing ? QStringLiteral(" proprietà") : QString()));
   pageHasAnchors_ = false;
   if (TAEHtesto* shown = pageShown()) {
@@ -328,17 +330,18 @@ void TFLinkSpec::FormShow() {
   Eproductcode->setText(QStringLiteral("id") + QString::number(QRandomGenerator::global()->bounded(100000)));
 
   // The tabs of the mode.
-  const bool windowModes = Mode == 3 || Mode == 4;
+  const bool windowModes = Mode == SpecialLinkDialogMode::NewWindow || Mode == SpecialLinkDialogMode::EditWindow;
+  const bool product = Mode == SpecialLinkDialogMode::EditProductLink;
   struct Offer { QWidget* tab; bool shown; };
   const Offer offers[] = {
-      {TSancora, !windowModes && Mode != 7}, {TSnormal, !windowModes},       {TSfinestra, true},
-      {TScornice, true},                     {TSchiudiFinestra, Mode != 7},  {TSvarie, !windowModes && Mode != 7},
-      {TSCarrello, Mode != 7},               {TSplugin, true},               {TSht, false},
+      {TSancora, !windowModes && !product}, {TSnormal, !windowModes},      {TSfinestra, true},
+      {TScornice, true},                    {TSchiudiFinestra, !product},  {TSvarie, !windowModes && !product},
+      {TSCarrello, !product},               {TSplugin, true},              {TSht, false},
   };
   for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
 
-  BscegliPag->setVisible(editing && Mode != 7);
-  LabelPag->setVisible(editing && Mode != 7);
+  BscegliPag->setVisible(editing && !product);
+  LabelPag->setVisible(editing && !product);
   Eancora->setEnabled(editing);
   if (editing && Link) {
     WrapperPanel1->LoadFromStream(Link);
@@ -346,60 +349,69 @@ void TFLinkSpec::FormShow() {
   } else {
     WrapperPanel1->LoadFromStream(static_cast<QIODevice*>(nullptr));
     DatiFinPanel1->SetDefaults();
-    PageControl1->setCurrentWidget(Mode == 3 ? TSfinestra : Mode == 5 ? TSCarrello : Mode == 6 ? TSplugin : TSancora);
+    PageControl1->setCurrentWidget(Mode == SpecialLinkDialogMode::NewWindow ? TSfinestra
+                                   : Mode == SpecialLinkDialogMode::NewCart ? TSCarrello
+                                   : Mode == SpecialLinkDialogMode::NewPlugin ? TSplugin
+                                                                              : TSancora);
   }
   PageControl1Change();
 }
 
 void TFLinkSpec::loadLink() {
   const ObjectRecord& r = Link->Record();
-  const int subtype = Link->Subtype();
-  const int mode = r.u8(rec::speclink::Mode);
+  const SpecialLinkSubtype subtype = SpecialSubtype(*Link);
+  const TargetMode mode = LinkTargetMode(*Link);
   RGappare->SetItemIndex(r.u8(rec::speclink::WindowTarget) ? 1 : 0);
   const QString name = fromDocument(r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity));
   EditNome->setText(name);
   Echiudif->setText(name);
   DatiFinPanel1->SetNome(name);
   const QByteArray stream = Link->ContentBytes();
-  if (subtype != 6 && subtype != 7 && subtype != 10) DatiFinPanel1->LoadFromStream(Link->HasContent() ? &stream : nullptr);
-  if (host_.Document && Mode != 7) {
+  if (subtype != SpecialLinkSubtype::AutoImport && subtype != SpecialLinkSubtype::AddToCart &&
+      subtype != SpecialLinkSubtype::PluginLink)
+    DatiFinPanel1->LoadFromStream(Link->HasContent() ? &stream : nullptr);
+  if (host_.Document && Mode != SpecialLinkDialogMode::EditProductLink) {
     const TAEHoggetto* target = aeh::ObjectByRef(*host_.Document, r.i32(rec::speclink::Target));
     LabelPag->setText(target ? QStringLiteral("(") + fromDocument(target->GetName()) + QStringLiteral(")") : QString());
   }
-  const QStringList lines = subtype == 7 ? CartDataText(stream, host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage).split(QStringLiteral("\r\n"))
-                                         : QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
+  const QStringList lines = (subtype == SpecialLinkSubtype::AddToCart ? CartDataText(stream, codePage)
+                                                                      : QString::fromUtf8(stream))
+                                .split(QStringLiteral("\r\n"));
   switch (subtype) {
-    case 1:
-      if (mode == 1) {
+    case SpecialLinkSubtype::PageLink:
+      if (mode == TargetMode::NamedFrame) {
         PageControl1->setCurrentWidget(TScornice);
       } else if (indexOf(PopupModes, mode) >= 0) {
         PageControl1->setCurrentWidget(TSfinestra);
         RGpopup->SetItemIndex(indexOf(PopupModes, mode));
-      } else if (mode == 6) {
+      } else if (mode == TargetMode::AnchorOfCurrentPage) {
         PageControl1->setCurrentWidget(TSancora);
         Eancora->SetValue(r.i32(rec::speclink::Anchor));
       } else {
+        // Any other mode shows as "in the window, in place of the page".
         PageControl1->setCurrentWidget(TSnormal);
-        RGnormal->SetItemIndex(mode == 3 ? 2 : mode == 5 ? 0 : 1);
+        const int normal = indexOf(NormalModes, mode);
+        RGnormal->SetItemIndex(normal >= 0 ? normal : 1);
       }
       break;
-    case 2:
+    case SpecialLinkSubtype::CloseWindow:
       PageControl1->setCurrentWidget(TSchiudiFinestra);
       CBchiudi->setChecked(r.i32(rec::speclink::Anchor) == -2);
       break;
-    case 6:
+    case SpecialLinkSubtype::AutoImport:
       PageControl1->setTabVisible(PageControl1->indexOf(TSht), true);
       PageControl1->setCurrentWidget(TSht);
       EautoImport->setText(fromDocument(stream.toStdString()));
       break;
-    case 7:
+    case SpecialLinkSubtype::AddToCart:
       PageControl1->setCurrentWidget(TSCarrello);
       Eproductcode->setText(lines.value(0));
       Eprice->setText(lines.value(1));
       Ecurrency->setText(lines.value(2));
       Edescription->setText(lines.value(3));
       break;
-    case 10: {
+    case SpecialLinkSubtype::PluginLink: {
       PageControl1->setCurrentWidget(TSplugin);
       QString id, text, head;
       ReadPluginStream(stream, id, text, head);
@@ -423,7 +435,7 @@ void TFLinkSpec::PageControl1Change() {
   RGappare->setEnabled(true);
   PanelDest->setVisible(onTab(TSnormal) || onTab(TSfinestra) || onTab(TScornice));
   if (onTab(TSnormal)) RGnormalClick();
-  if (onTab(TSancora)) BOk->setEnabled(pageHasAnchors_ || Mode == 2);
+  if (onTab(TSancora)) BOk->setEnabled(pageHasAnchors_ || Mode == SpecialLinkDialogMode::Edit);
 }
 
 void TFLinkSpec::RGnormalClick() {
@@ -431,12 +443,12 @@ void TFLinkSpec::RGnormalClick() {
   if (onTab(TSnormal)) RGappare->setEnabled(RGnormal->ItemIndex() == 1 || RGnormal->ItemIndex() == 2);
 }
 
-int TFLinkSpec::targetModeOfTab() const {
-  if (onTab(TSancora)) return 6;
+std::optional<TargetMode> TFLinkSpec::targetModeOfTab() const {
+  if (onTab(TSancora)) return TargetMode::AnchorOfCurrentPage;
   if (onTab(TSnormal)) return NormalModes[std::clamp(RGnormal->ItemIndex(), 0, 2)];
   if (onTab(TSfinestra)) return PopupModes[std::clamp(RGpopup->ItemIndex(), 0, 2)];
-  if (onTab(TScornice)) return 1;
-  return -1;
+  if (onTab(TScornice)) return TargetMode::NamedFrame;
+  return std::nullopt;
 }
 
 void TFLinkSpec::BlinkEdit(QWidget* edit) {
@@ -519,7 +531,7 @@ void TFLinkSpec::handOver(TAEHoggetto& link, TAEHoggetto* chosen) {
 void TFLinkSpec::ApplyLink(TAEHoggetto* chosen) {
   TAEHoggetto* link = EditedLink();
   if (!link) return;
-  if (chosen && targetModeOfTab() != 6) {
+  if (chosen && targetModeOfTab() != TargetMode::AnchorOfCurrentPage) {
     SpecialLinkValue value = ReadSpecialLink(*link);
     value.Target = targetRefOf(chosen);
     ApplySpecialLink(*link, value);
@@ -534,7 +546,9 @@ void TFLinkSpec::BscegliPagClick() {
   if (!link || !host_.Document) return;
   const SpecialLinkValue value = ReadSpecialLink(*link);
   LinkTargetRequest request;
-  request.Mode = Mode == 2 || Mode == 4 ? 2 : 1;
+  request.Mode = Mode == SpecialLinkDialogMode::Edit || Mode == SpecialLinkDialogMode::EditWindow
+                     ? ChooserMode::OtherTarget
+                     : ChooserMode::LinkWithAnchor;
   request.InitialObject = aeh::ObjectByRef(*host_.Document, chosenTarget_.value_or(value.Target));
   request.InitialAnchor = chosenAnchor_.value_or(value.Anchor);
   LinkTargetChoice choice = RunChooser(request);
@@ -572,8 +586,8 @@ void TFLinkSpec::commit() {
   v.Appearance = std::max(RGappare->ItemIndex(), 0);
   std::string name = SafeFileChars(toDocument(EditNome->text())).substr(0, NameLimit);
   v.Content.reset();
-  int subtype = 1;
-  const int mode = targetModeOfTab();
+  SpecialLinkSubtype subtype = SpecialLinkSubtype::PageLink;
+  const std::optional<TargetMode> mode = targetModeOfTab();
   if (onTab(TSancora)) {
     v.Anchor = Eancora->Value();
     v.Target = -1;
@@ -584,14 +598,14 @@ void TFLinkSpec::commit() {
     // The window panel's name is kept as typed (blanks included).
     name = toDocument(DatiFinPanel1->Nome()).substr(0, NameLimit);
   } else if (onTab(TSchiudiFinestra)) {
-    subtype = 2;
+    subtype = SpecialLinkSubtype::CloseWindow;
     name = toDocument(Echiudif->text()).substr(0, NameLimit);
     v.Anchor = CBchiudi->isChecked() ? -2 : -1;
   } else if (onTab(TSvarie)) {
     subtype = VarieSubtypes[std::clamp(RGvarie->ItemIndex(), 0, 5)];
     name = toDocument(Eframeprint->text()).substr(0, NameLimit);
   } else if (onTab(TSCarrello)) {
-    subtype = 7;
+    subtype = SpecialLinkSubtype::AddToCart;
     const std::string code = SafeFileChars(toDocument(Eproductcode->text()));
     const std::string description = ApostropheToEntity(toDocument(Edescription->text()));
     // The article's lines in the document's code page, in the order the
@@ -600,31 +614,35 @@ void TFLinkSpec::commit() {
                               "\r\n" + description;
     v.Content = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
   } else if (onTab(TSplugin)) {
-    subtype = 10;
+    subtype = SpecialLinkSubtype::PluginLink;
     v.Content = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());
   } else if (onTab(TSht)) {
-    subtype = 6;
+    subtype = SpecialLinkSubtype::AutoImport;
     v.Content = QByteArray::fromStdString(toDocument(EautoImport->text()));
   }
   v.Kind = subtype;
   v.Html = WrapperPanel1->AttrBlockFor(*link);
-  if (mode >= 0) v.Mode = mode;
+  if (mode) v.Mode = *mode;
   v.WindowName = name.substr(0, rec::speclink::WindowNameCapacity);
 
   // The link is handed over (put on the editor's selection) once applied.
   bool handOverLink = false;
   TAEHoggetto* chosen = nullptr;
-  if (subtype == 1 && (Mode == 0 || Mode == 1 || Mode == 3)) {
+  const bool pageLink = subtype == SpecialLinkSubtype::PageLink;
+  const bool newLink = Mode == SpecialLinkDialogMode::New;
+  const bool choosesPage =
+      newLink || Mode == SpecialLinkDialogMode::NewUnapplied || Mode == SpecialLinkDialogMode::NewWindow;
+  if (pageLink && choosesPage) {
     LinkTargetRequest request;
     request.InitialAnchor = v.Anchor;
-    if (mode == 6) {
-      request.Mode = 3;
+    if (mode == TargetMode::AnchorOfCurrentPage) {
+      request.Mode = ChooserMode::Anchor;
       if (host_.MainEditor && host_.Document)
         request.InitialObject =
             aeh::ObjectAt(*host_.Document, static_cast<int>(TOggettiHel::testoHtml), host_.MainEditor->MainPageNumber());
       v.Target = -1;
     } else {
-      request.Mode = Mode == 0 ? 1 : 5;
+      request.Mode = newLink ? ChooserMode::LinkWithAnchor : ChooserMode::PropertyPage;
     }
     LinkTargetChoice choice = RunChooser(request);
     if (choice.Ok) {
@@ -632,20 +650,21 @@ void TFLinkSpec::commit() {
       if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
       if (choice.NewLink) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
       v.Anchor = choice.Anchor;
-      if (Mode == 0) {
+      const bool toPage = mode != TargetMode::AnchorOfCurrentPage;
+      if (newLink) {
         handOverLink = true;
-        if (mode != 6) chosen = choice.Chosen;
+        if (toPage) chosen = choice.Chosen;
       }
-      if (mode != 6 && choice.Chosen) v.Target = targetRefOf(choice.Chosen);
-    } else if (Mode == 0 && ReleaseLinkButton) {
+      if (toPage && choice.Chosen) v.Target = targetRefOf(choice.Chosen);
+    } else if (newLink && ReleaseLinkButton) {
       ReleaseLinkButton();
     }
-  } else if (subtype != 1 && (Mode == 0 || Mode == 1 || Mode == 3 || Mode == 5 || Mode == 6)) {
+  } else if (!pageLink && !EditsLink(Mode)) {
     handOverLink = true;
   }
 
   // A name is needed where the link names a frame or a window.
-  if (subtype == 1 && (mode == 1 || mode == 2 || mode == 4 || mode == 7)) {
+  if (pageLink && mode && NamesItsWindow(*mode)) {
     // Special characters the author confirmed above stay as typed.
     while (v.WindowName.empty() || (HasBadNameChar(v.WindowName) && !namesConfirmed_)) {
       QString answer;

@@ -9,6 +9,7 @@
 // confirm.
 
 #include "dialogs/links/widgets/link_dialogs.h"
+#include "document/special_link_kinds.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -52,8 +53,8 @@ class TFLinkSpec : public QDialog {
   ~TFLinkSpec() override;
 
   // --- inputs ---------------------------------------------------------------------------------
-  int Mode = 0;
-  // The link edited (modes 2, 4, 7); borrowed.
+  SpecialLinkDialogMode Mode = SpecialLinkDialogMode::New;
+  // The link edited (EditsLink); borrowed.
   TAEHoggetto* Link = nullptr;
   std::function<bool(TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned)> OnApplyLink;
   std::function<void()> ReleaseLinkButton;
@@ -123,7 +124,7 @@ class TFLinkSpec : public QDialog {
   // Writes the record and the first stream; throws on failure.
   void commit();
   void loadLink();
-  int targetModeOfTab() const;
+  std::optional<TargetMode> targetModeOfTab() const;
   std::string toDocument(const QString& text) const;
   QString fromDocument(const std::string& bytes) const;
   TAEHtesto* pageShown() const;

@@ -608,7 +608,7 @@ bool TFeditImg::finishLink() {
     if (made) value.Anchor = -1;
     PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")))};
     value.Content = WritePluginLinkData(PluginName, link);
-    value.Kind = rec::speclink::Plugin;
+    value.Kind = SpecialLinkSubtype::PluginLink;
     ApplySpecialLink(*LinkObject, value);
   } catch (...) {
     absorbFailure("the link keeps what it had; the plug-in's files are dropped all the same");

@@ -298,7 +298,7 @@ void TFCollega::connectPageControls() {
   Preview->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { PreviewDoLink(target); };
   PreviewTmp->OnDoLink = Preview->OnDoLink;
   PreviewAI->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) {
-    if (target && target->Kind() == TOggettiHel::testoHtml && Mode != 3)
+    if (target && target->Kind() == TOggettiHel::testoHtml && Mode != ChooserMode::Anchor)
       AEHListViewAI->SelectRef(MakeRef(PageKind, target->Index()));
     PreviewDoLink(target && target->Kind() == TOggettiHel::shortObj ? target : nullptr);
   };
@@ -451,15 +451,18 @@ void TFCollega::FormShow() {
   NewLink.reset();
   NewPage = -1;
   ChangePage = 0;
-  setWindowTitle(Mode == 9 ? QStringLiteral("Nuova...")
-                 : Mode == 10 || Mode == 11 ? QStringLiteral("Incolla...")
-                 : Mode == 12               ? QStringLiteral("Scegli file...")
-                 : Mode == 6                ? QStringLiteral("Visualizza...")
-                                            : QStringLiteral("Collega a..."));
+  setWindowTitle(Mode == ChooserMode::NewPage        ? QStringLiteral("Nuova...")
+                 : PastesPage(Mode)                  ? QStringLiteral("Incolla...")
+                 : Mode == ChooserMode::EmbeddedFile ? QStringLiteral("Scegli file...")
+                 : Mode == ChooserMode::ShowPage     ? QStringLiteral("Visualizza...")
+                                                     : QStringLiteral("Collega a..."));
   // Read before the dialog is shown, so from the mode, not from the panel.
-  const bool anchors = (Mode == 1 || Mode == 2 || Mode == 3) && !HideAnchor;
+  const bool anchors = (Mode == ChooserMode::LinkWithAnchor || Mode == ChooserMode::OtherTarget ||
+                        Mode == ChooserMode::Anchor) &&
+                       !HideAnchor;
   PanelAncor->setVisible(anchors);
-  PanelTopp->setVisible(Mode != 3 && Mode != 5 && Mode != 6);
+  PanelTopp->setVisible(Mode != ChooserMode::Anchor && Mode != ChooserMode::PropertyPage &&
+                        Mode != ChooserMode::ShowPage);
   EditAncor->SetValue(InitialAnchor);
   {
     // No anchor yet shows in red until one is picked.
@@ -467,33 +470,37 @@ void TFCollega::FormShow() {
     if (InitialAnchor == -1) palette.setColor(QPalette::Text, Qt::red);
     EditAncor->setPalette(palette);
   }
-  CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
+  CBsfondo->setVisible(MakesPage(Mode));
   // "previewframes" as the author left it; without it the preview's own way.
   const QString frames = ReadOption(QStringLiteral("previewframes"));
   if (frames == QLatin1String("1") || frames == QLatin1String("0")) Preview->SetShowNested(frames == QLatin1String("1"));
   CBframes->setChecked(Preview->ShowNested());
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
-  Preview->SetAutoJump(Mode != 3);
+  Preview->SetAutoJump(Mode != ChooserMode::Anchor);
   htmlFile_.clear();
   markedFile_.clear();
   LabelHtml->hide();
   BHyp->hide();
-  BokNotChange->setVisible(Mode == 0 || Mode == 1);
+  BokNotChange->setVisible(ChoosesLink(Mode));
 
   // The tabs each mode offers.
   struct Offer { QWidget* tab; bool shown; };
-  const bool link = Mode <= 2 || Mode == 7 || Mode == 8;
-  const bool newPage = Mode <= 1 || (Mode >= 9 && Mode <= 11);
+  // Pages, other hypertexts and addresses; pages alone; new pages.
+  const bool link = ChoosesLink(Mode) || Mode == ChooserMode::OtherTarget || Mode == ChooserMode::PageOrAddress;
+  const bool page = link || Mode == ChooserMode::Anchor || Mode == ChooserMode::PlaceholderObject ||
+                    Mode == ChooserMode::PropertyPage || Mode == ChooserMode::ShowPage;
+  const bool newPage = ChoosesLink(Mode) || MakesPage(Mode);
   const Offer offers[] = {
-      {TSlinkInterno, (link && Mode != 8) || (Mode >= 3 && Mode <= 6)},
+      {TSlinkInterno, page},
       {TSlinkInternoC, newPage},
-      {TSaltroIpertesto, link && Mode != 8},
+      {TSaltroIpertesto, link},
       {TSaltroIpertestoC, newPage},
-      {TSinternet, link || Mode == 4},
-      {TSzip, Mode <= 2 || Mode == 4 || Mode == 12},
+      {TSinternet, link || Mode == ChooserMode::Address || Mode == ChooserMode::PlaceholderObject},
+      {TSzip, ChoosesLink(Mode) || Mode == ChooserMode::OtherTarget || Mode == ChooserMode::PlaceholderObject ||
+                  Mode == ChooserMode::EmbeddedFile},
       {TSmodelli, newPage},
       {TShtml, newPage},
-      {TSvuota, Mode <= 1 || Mode == 9},
+      {TSvuota, ChoosesLink(Mode) || Mode == ChooserMode::NewPage},
   };
   {
     // No tab's set-up runs while tabs come and go: the start tab's runs below.
@@ -503,12 +510,12 @@ void TFCollega::FormShow() {
   setNewPageCaptions();
 
   QWidget* start = TSlinkInterno;
-  if (Mode == 8) start = TSinternet;
-  else if (Mode == 9) start = TSvuota;
-  else if (Mode == 10) start = TSlinkInternoC;
-  else if (Mode == 11) start = TSmodelli;
-  else if (Mode == 12) start = TSzip;
-  else if ((Mode == 0 || Mode == 1) && !InitialObject) {
+  if (Mode == ChooserMode::Address) start = TSinternet;
+  else if (Mode == ChooserMode::NewPage) start = TSvuota;
+  else if (Mode == ChooserMode::PastePage) start = TSlinkInternoC;
+  else if (Mode == ChooserMode::PasteTemplate) start = TSmodelli;
+  else if (Mode == ChooserMode::EmbeddedFile) start = TSzip;
+  else if (ChoosesLink(Mode) && !InitialObject) {
     start = InitialTab == 1 || InitialTab == 3 ? TSinternet : InitialTab == 2 ? TSzip : TSlinkInterno;
   }
   AEHListViewPag->SetLinkedAEHset(host_.Document);
@@ -520,12 +527,12 @@ void TFCollega::FormShow() {
   PageControl1Change();
   // The target is selected at once, so that the dialog never shows without
   // it; the start tick brings the dialog to the front.
-  if ((Mode == 10 || Mode == 11) && !SourceFile.isEmpty()) GoToHypertextPage(SourceFile, SourcePage);
+  if (PastesPage(Mode) && !SourceFile.isEmpty()) GoToHypertextPage(SourceFile, SourcePage);
   else SelectInitialObject();
   PageControl1->tabBar()->setToolTip(QString());
   LabelLAb->clear();
   StartTimer->SetEnabled(true);
-  if (InitialTab == 3 && (Mode == 0 || Mode == 1) && !InitialObject) {
+  if (InitialTab == 3 && ChoosesLink(Mode) && !InitialObject) {
     RGtipoIndIntern->setCurrentIndex(1);
     BaggiungiInternetLinkClick();
   }
@@ -577,7 +584,7 @@ void TFCollega::PageControl1Change() {
   BOk->setEnabled(false);
   BokNotChange->setEnabled(false);
   CBsfondo->setEnabled(!onTab(TSvuota));
-  BokNotChange->setVisible((Mode == 0 || Mode == 1) && onTab(TSlinkInterno));
+  BokNotChange->setVisible(ChoosesLink(Mode) && onTab(TSlinkInterno));
   moveSharedPanels();
   if (onTab(TSlinkInternoC) || onTab(TSaltroIpertestoC) || onTab(TShtml)) {
     enterSourceTab();
@@ -607,7 +614,7 @@ void TFCollega::PageControl1Change() {
 void TFCollega::UpdateOkButtons() {
   bool ok = false;
   if (onTab(TSlinkInterno) || onTab(TSlinkInternoC)) {
-    ok = AEHListViewPag->SelectedObject() != nullptr && (Mode != 3 || EditAncor->Value() >= 0);
+    ok = AEHListViewPag->SelectedObject() != nullptr && (Mode != ChooserMode::Anchor || EditAncor->Value() >= 0);
   } else if (onTab(TSaltroIpertesto)) {
     ok = (aehSetAI_ && AEHListViewAI->SelectedObject()) || (linkEdited_ && !ElinkAI->text().isEmpty());
   } else if (onTab(TSaltroIpertestoC)) {
@@ -703,7 +710,7 @@ void TFCollega::ShowPagePreview(int page) {
 
 void TFCollega::PreviewDoLink(TAEHoggetto* target) {
   if (!target) return;
-  if (target->Kind() == TOggettiHel::testoHtml && Mode != 3) {
+  if (target->Kind() == TOggettiHel::testoHtml && Mode != ChooserMode::Anchor) {
     AEHListViewPag->SelectRef(MakeRef(PageKind, target->Index()));
     AEHListViewPagClick();
   } else if (target->Kind() == TOggettiHel::shortObj && target->Subtype() == 14) {
@@ -948,7 +955,7 @@ void TFCollega::Commit(int changePage) {
     (this->*search)();
     return;
   }
-  if (Mode != 0 && Mode != 9) changePage = 0;
+  if (Mode != ChooserMode::Link && Mode != ChooserMode::NewPage) changePage = 0;
   if (onTab(TSmodelli) || onTab(TSvuota) || onTab(TSlinkInternoC) || onTab(TSaltroIpertestoC) || onTab(TShtml)) {
     if (!commitNewPage()) return;
   } else if (onTab(TSlinkInterno)) {

@@ -55,7 +55,7 @@ class TFCollega : public QDialog {
   ~TFCollega() override;
 
   // --- inputs (set before showing) ------------------------------------------------------------
-  int Mode = 0;
+  ChooserMode Mode = ChooserMode::Link;
   TAEHoggetto* InitialObject = nullptr;
   int InitialAnchor = -1;
   int InitialTab = 0;

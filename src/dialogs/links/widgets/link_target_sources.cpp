@@ -346,15 +346,15 @@ void TFCollega::connectSourceTabs() {
 // --- tabs -------------------------------------------------------------------------------------------
 
 void TFCollega::setNewPageCaptions() {
-  const bool newOrPaste = Mode >= 9 && Mode <= 11;
-  const bool paste = Mode == 10 || Mode == 11;
+  const bool newOrPaste = MakesPage(Mode);
+  const bool paste = PastesPage(Mode);
   const auto caption = [this](QWidget* page, const QString& text) {
     PageControl1->setTabText(PageControl1->indexOf(page), text);
   };
   caption(TSlinkInternoC, newOrPaste ? QStringLiteral("Da pagina esistente")
                                      : QStringLiteral("Nuova pagina copiando esistente"));
   caption(TSaltroIpertestoC, newOrPaste  ? QStringLiteral("Da altro ipertesto")
-                             : Mode <= 1 ? QStringLiteral("Nuova copiando da altro ipertesto")
+                             : ChoosesLink(Mode) ? QStringLiteral("Nuova copiando da altro ipertesto")
                                          : QStringLiteral("Nuova copiando altro ipertesto"));
   caption(TSmodelli, newOrPaste ? QStringLiteral("Da modello") : QStringLiteral("Nuova pagina da modello"));
   caption(TShtml, paste ? QStringLiteral("Da file Html") : QStringLiteral("Nuova copiando pagina Html"));
@@ -701,7 +701,7 @@ TAEHoggetto* TFCollega::makeNewPage() {
 }
 
 bool TFCollega::commitNewPage() {
-  const bool paste = Mode == 10 || Mode == 11;
+  const bool paste = PastesPage(Mode);
   if (onTab(TSvuota)) {
     if (!paste) makeNewPage();
     return true;

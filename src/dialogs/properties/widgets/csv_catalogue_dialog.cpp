@@ -410,10 +410,10 @@ void TFcsv::FormCreate() {
       ProductLinkTemplate->InitDefaults();
       // A link to the page in place, shown in the frame that holds it.
       SpecialLinkValue link = ReadSpecialLink(*ProductLinkTemplate);
-      link.Kind = rec::speclink::GoTo;
+      link.Kind = SpecialLinkSubtype::PageLink;
       link.Appearance = 1;
       link.Anchor = -1;
-      link.Mode = 0;
+      link.Mode = TargetMode::ReplaceCurrentFrame;
       link.WindowName.clear();
       ApplySpecialLink(*ProductLinkTemplate, link);
     }
@@ -518,8 +518,9 @@ void TFcsv::applySettings(const CsvCatalogueSettings& s) {
   if (ProductLinkTemplate) {
     SpecialLinkValue link = ReadSpecialLink(*ProductLinkTemplate);
     link.Appearance = s.ProdLinkAppearance;
-    link.Kind = s.ProdLinkSubtype;
-    link.Mode = s.ProdLinkTargetMode;
+    // The settings' numbers as the record stores them.
+    link.Kind = static_cast<SpecialLinkSubtype>(std::clamp(s.ProdLinkSubtype, 0, 255));
+    link.Mode = static_cast<TargetMode>(std::clamp(s.ProdLinkTargetMode, 0, 255));
     link.WindowName = DocumentBytes(doc, s.ProdLinkTargetName, 19);
     if (s.HasProdLinkData && IsHexPairs(s.ProdLinkData)) {
       QByteArray content = link.Content.value_or(QByteArray());
@@ -796,7 +797,7 @@ TAEHoggetto** TFcsv::pageOf(QPushButton* button) {
 
 void TFcsv::PageButtonClick(QPushButton* button) {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = *pageOf(button);
   const LinkTargetChoice choice = ChooseTargetWith(host_.Properties, request, this);
   if (!choice.Ok || !choice.Chosen || choice.Chosen->Kind() != TOggettiHel::testoHtml) return;
@@ -835,7 +836,7 @@ void TFcsv::PictureButtonClick(QPushButton* button) {
 void TFcsv::BS_speclinkClick() {
   if (!ProductLinkTemplate) return;
   SpecialLinkRequest request;
-  request.Mode = 7;
+  request.Mode = SpecialLinkDialogMode::EditProductLink;
   request.Link = ProductLinkTemplate.get();
   EditSpecialLink(host_.Properties.Links, request, this);
 }

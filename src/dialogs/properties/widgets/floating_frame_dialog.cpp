@@ -172,7 +172,7 @@ void TFFloat::SetMarginColor(std::uint32_t color) { BBorderCol->SetColorValue(co
 
 void TFFloat::BscegliPagClick() {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   if (Oggetto && host_.Document) request.InitialObject = aeh::ObjectByRef(*host_.Document, previewPage_);
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (choice.Ok && choice.Chosen) ShowPreviewPage(choice.Chosen->GetRef());

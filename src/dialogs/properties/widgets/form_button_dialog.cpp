@@ -428,7 +428,7 @@ void TFbottoni::RGestesoClick() {
 
 void TFbottoni::BscegliPagClick() {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = TargetPage;
   setCursor(Qt::WaitCursor);
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);

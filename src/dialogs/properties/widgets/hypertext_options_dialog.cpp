@@ -638,7 +638,7 @@ void TFopzHyp::PageControl1Change() {
 void TFopzHyp::ChoosePageClick(int which) {
   if (which < 0 || which > 3) return;
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = pages_[which];
   LinkTargetChoice choice = ChooseTargetWith(host_.Kit, request, this);
   if (!choice.Ok || !choice.Chosen) return;

@@ -357,7 +357,7 @@ void TFmultimedia::TakeMediaFile(TAEHoggetto* file) {
 
 void TFmultimedia::BnameClick() {
   LinkTargetRequest request;
-  request.Mode = 12;
+  request.Mode = ChooserMode::EmbeddedFile;
   request.InitialObject = mediaFile_;
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (choice.Ok && choice.Chosen) TakeMediaFile(choice.Chosen);
@@ -456,7 +456,7 @@ void TFmultimedia::QoPropList1Edit(TProp& prop) {
   TAEHoggetto* current = ref && document() ? aeh::ObjectByRef(*document(), *ref) : nullptr;
   if (prop.kind == propkind::Pagina || prop.kind == propkind::FileAlbum) {
     LinkTargetRequest request;
-    request.Mode = 4;
+    request.Mode = ChooserMode::PlaceholderObject;
     request.InitialObject = current;
     const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
     if (choice.Ok && choice.Chosen) prop.value = std::to_string(choice.Chosen->GetRef());

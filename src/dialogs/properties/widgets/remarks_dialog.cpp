@@ -34,19 +34,13 @@
 
 namespace {
 
-// The speclink that opens or closes the window: its subtypes and targets.
-constexpr int OpenWindow = 1;
-constexpr int CloseWindow = 2;
-constexpr int TargetSameName = 1;
-constexpr int TargetSeparate = 2;
-// The closing link keeps at its anchor 1 to close the main window too; its
+// The speclink that opens the window (a page link) or closes it (a close
+// link). The closing link keeps at its anchor 1 to close the main window too; its
 // appearance is 0 "singola", 1 "come insieme cornici".
 constexpr int CloseMainWindow = rec::speclink::Anchor;
 constexpr int Appearance = rec::speclink::WindowTarget;
 constexpr int WindowNameCut = 19;
 constexpr int AuthorCapacity = 47;
-
-bool separateTarget(int mode) { return mode == 2 || mode == 4 || mode == 7; }
 
 // Stored lines end with CR LF; a memo holds them with LF.
 QString memoText(const QByteArray& bytes, int codePage) {
@@ -289,7 +283,7 @@ void TFcommenti::loadWindowLink() {
   const QString name =
       platform::toUnicode(w.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
   EfinNome->setEditText(name);
-  if (separateTarget(w.u8(rec::speclink::Mode))) {
+  if (OpensWindowWithFeatures(LinkTargetMode(*windowObject_))) {
     DatiFinPanel1->LoadFromStream(windowObject_->MemoryContent());
     DatiFinPanel1->SetNome(name);
     RBseparata->setChecked(true);
@@ -302,7 +296,7 @@ void TFcommenti::loadWindowLink() {
   chosenPage_ = page ? page->ObjectByRef(target) : nullptr;
   if (!chosenPage_ && host_.Document) chosenPage_ = aeh::ObjectByRef(*host_.Document, target);
   showPageLabel();
-  if (windowObject_->Subtype() == CloseWindow) {
+  if (SpecialSubtype(*windowObject_) == SpecialLinkSubtype::CloseWindow) {
     PageControl2->setCurrentWidget(TSchiudi);
     CBchiudi->setChecked(w.i32(CloseMainWindow) == 1);
   } else {
@@ -329,7 +323,7 @@ void TFcommenti::PageControl2Change() { RGappare->setVisible(PageControl2->curre
 
 void TFcommenti::BscegliPagClick() {
   LinkTargetRequest request;
-  request.Mode = 7;
+  request.Mode = ChooserMode::PageOrAddress;
   request.InitialObject = chosenPage_;
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (!choice.Ok || !choice.Chosen) return;
@@ -348,9 +342,9 @@ QStringList TFcommenti::WindowNames() const {
   if (!doc) return names;
   const int codePage = aeh::TextCodePage(*doc);
   const auto addLink = [&](const TAEHoggetto* link) {
-    if (!link || link->IsDeleted() || link->Kind() != TOggettiHel::speclink || link->Subtype() != OpenWindow) return;
+    if (!IsSpecialLink(link, SpecialLinkSubtype::PageLink) || link->IsDeleted()) return;
+    if (!OpensWindowWithFeatures(LinkTargetMode(*link))) return;
     const ObjectRecord& r = link->Record();
-    if (!separateTarget(r.u8(rec::speclink::Mode))) return;
     const QString name =
         platform::toUnicode(r.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
     if (!name.isEmpty() && !names.contains(name)) names << name;
@@ -454,18 +448,19 @@ bool TFcommenti::commit() {
 void TFcommenti::applyWindowLink(bool closing, const QString& windowName, TAEHtesto* current) {
   const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   SpecialLinkValue link = ReadSpecialLink(*windowObject_);
-  const int target = RBcornice->isChecked() && !closing ? TargetSameName : TargetSeparate;
+  const TargetMode target =
+      RBcornice->isChecked() && !closing ? TargetMode::NamedFrame : TargetMode::SeparateWindow;
   link.Mode = target;
   link.Appearance = RBinsieme->isChecked() ? 1 : 0;
   if (!closing) {
-    link.Kind = OpenWindow;
-    if (separateTarget(target)) {
+    link.Kind = SpecialLinkSubtype::PageLink;
+    if (OpensWindowWithFeatures(target)) {
       QByteArray features;
       DatiFinPanel1->SaveToStream(features);
       link.Content = features;
     }
   } else {
-    link.Kind = CloseWindow;
+    link.Kind = SpecialLinkSubtype::CloseWindow;
     link.Anchor = CBchiudi->isChecked() ? 1 : 0;
   }
   link.WindowName = platform::fromUnicode(windowName, codePage).substr(0, WindowNameCut);
