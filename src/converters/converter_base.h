@@ -1,12 +1,13 @@
 #pragma once
 // TAEHconv: the common base of the document converters (plain text, RTF and
 // the WinHelp sources, HTML and the help projects), and HypertextConverters,
-// the set of them that the export and the import take. A converter is linked to one document and
-// turns page texts in the text markup into another format and back through
-// five operations that every caller uses without knowing which converter it
-// holds: the text box's clipboard copy and paste (through the editor's
-// TextConverter), the export of a list of pages into one file, the export of
-// one page, the import of files as pages, and the paste of clipboard data.
+// the set of them that the export and the import take. A converter is linked
+// to one document and turns page texts in the text markup into another format
+// and back through five operations that every caller uses without knowing
+// which converter it holds: the text box's clipboard copy and paste (through
+// the editor's TextConverter), the export of a list of pages into one file,
+// the export of one page, the import of files as pages, and the paste of
+// clipboard data.
 //
 // Headless: a converter shows no box and runs no event loop. It reports
 // progress through OnExpProgress, whose handler may stop the run
