@@ -317,3 +317,36 @@ TEST_F(SpecialLinksDialogTest, TheHtmlTabKeepsTheLinksParametersAndAsksTheHostFo
 }
 
 } // namespace
+
+namespace {
+
+// The page button only chooses: the link takes the page on OK, and Cancel
+// leaves it as it was.
+TEST_F(SpecialLinksDialogTest, ThePageChosenWithThePageButtonGoesInOnlyOnOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+    const ObjectRecord before = std::as_const(*link).Record();
+    auto d = editing(*link);
+    d->RunChooser = [this](const LinkTargetRequest&) {
+      LinkTargetChoice choice;
+      choice.Ok = true;
+      choice.Chosen = page;
+      choice.Anchor = 2;
+      return choice;
+    };
+    d->PageControl1->setCurrentWidget(d->TSnormal);
+    d->BscegliPagClick();
+    EXPECT_TRUE(std::as_const(*link).Record() == before);
+    if (!ok) {
+      d->BAnnullaClick();
+      EXPECT_TRUE(std::as_const(*link).Record() == before);
+      continue;
+    }
+    d->BOkClick();
+    EXPECT_EQ(link->Record().i32(rec::speclink::Target), page->GetRef());
+    EXPECT_EQ(link->Record().i32(rec::speclink::Anchor), 2);
+  }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
+#include "document/album_object_values.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
@@ -626,10 +627,11 @@ void TFimp::BVisImmagineClick() {
   picture->Clear();
   picture->InitDefaults();
   picture->SetFileName(platform::fromUnicode(QFileInfo(file).fileName(), aeh::CodePage(*host_.Document)));
-  picture->SetContent(bytes);
-  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
-  picture->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(std::min(size.width(), 32767)));
-  picture->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(std::min(size.height(), 32767)));
+  PictureValue value;
+  value.Content = bytes;
+  value.Width = size.width();
+  value.Height = size.height();
+  ApplyPicture(*picture, value);
   backPicture_ = std::move(picture);
   // Checking the box keeps the picture just chosen.
   CBsfondo->blockSignals(true);

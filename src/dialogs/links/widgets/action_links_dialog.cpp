@@ -7,6 +7,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_value.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/html_entities.h"
 #include "foundation/low_resources.h"
@@ -501,33 +502,46 @@ void TFLinkSpec::ReadPluginStream(const QByteArray& stream, QString& id, QString
   head = heads.join(QLatin1Char('\n'));
 }
 
+std::int32_t TFLinkSpec::targetRefOf(TAEHoggetto* chosen) {
+  TAEHtesto* shown = pageShown();
+  return shown ? chosen->IsContainedIn(shown) : chosen->GetRef();
+}
+
+void TFLinkSpec::handOver(TAEHoggetto& link, TAEHoggetto* chosen) {
+  if (chosen && chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage) host_.AddRecentPage(chosen->GetRef());
+  if (OnApplyLink) OnApplyLink(link, NewLink);
+}
+
 void TFLinkSpec::ApplyLink(TAEHoggetto* chosen) {
   TAEHoggetto* link = EditedLink();
   if (!link) return;
   if (chosen && targetModeOfTab() != 6) {
-    TAEHtesto* shown = pageShown();
-    link->Record().setI32(rec::speclink::Target, shown ? chosen->IsContainedIn(shown) : chosen->GetRef());
-    if (chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage) host_.AddRecentPage(chosen->GetRef());
+    SpecialLinkValue value = ReadSpecialLink(*link);
+    value.Target = targetRefOf(chosen);
+    ApplySpecialLink(*link, value);
+  } else {
+    chosen = nullptr;
   }
-  if (OnApplyLink) OnApplyLink(*link, NewLink);
+  handOver(*link, chosen);
 }
 
 void TFLinkSpec::BscegliPagClick() {
   TAEHoggetto* link = EditedLink();
   if (!link || !host_.Document) return;
+  const SpecialLinkValue value = ReadSpecialLink(*link);
   LinkTargetRequest request;
   request.Mode = Mode == 2 || Mode == 4 ? 2 : 1;
-  request.InitialObject = aeh::ObjectByRef(*host_.Document, link->Record().i32(rec::speclink::Target));
-  request.InitialAnchor = link->Record().i32(rec::speclink::Anchor);
+  request.InitialObject = aeh::ObjectByRef(*host_.Document, chosenTarget_.value_or(value.Target));
+  request.InitialAnchor = chosenAnchor_.value_or(value.Anchor);
   LinkTargetChoice choice = RunChooser(request);
   if (!choice.Ok || !choice.Chosen) return;
   TAEHtesto* shown = pageShown();
   if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
   if (!choice.NewLink) {
-    link->Record().setI32(rec::speclink::Target, shown ? choice.Chosen->IsContainedIn(shown) : choice.Chosen->GetRef());
+    chosenTarget_ = targetRefOf(choice.Chosen);
     LabelPag->setText(QStringLiteral("(") + fromDocument(choice.Chosen->GetName()) + QStringLiteral(")"));
   }
-  link->Record().setI32(rec::speclink::Anchor, choice.Anchor);
+  chosenAnchor_ = choice.Anchor;
   Eancora->SetValue(choice.Anchor);
   if (choice.Chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage)
     host_.AddRecentPage(choice.Chosen->GetRef());
@@ -542,30 +556,33 @@ void TFLinkSpec::commit() {
     fresh->SetDocument(host_.Document);
     fresh->Clear();
     fresh->InitDefaults();
-    fresh->Record().setI32(rec::speclink::Anchor, -1);
     made_ = fresh.get();
     NewLink = std::move(fresh);
     link = made_;
   }
-  ObjectRecord& r = link->Record();
-  r.setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(std::max(RGappare->ItemIndex(), 0)));
+  SpecialLinkValue v = ReadSpecialLink(*link);
+  if (!Link) v.Anchor = -1;
+  // The page the author chose with the page button.
+  if (chosenTarget_) v.Target = *chosenTarget_;
+  if (chosenAnchor_) v.Anchor = *chosenAnchor_;
+  v.Appearance = std::max(RGappare->ItemIndex(), 0);
   std::string name = SafeFileChars(toDocument(EditNome->text())).substr(0, NameLimit);
-  std::optional<QByteArray> stream;
+  v.Content.reset();
   int subtype = 1;
   const int mode = targetModeOfTab();
   if (onTab(TSancora)) {
-    r.setI32(rec::speclink::Anchor, Eancora->Value());
-    r.setI32(rec::speclink::Target, -1);
+    v.Anchor = Eancora->Value();
+    v.Target = -1;
   } else if (onTab(TSfinestra)) {
     QByteArray features;
     DatiFinPanel1->SaveToStream(features);
-    stream = features;
+    v.Content = features;
     // The window panel's name is kept as typed (blanks included).
     name = toDocument(DatiFinPanel1->Nome()).substr(0, NameLimit);
   } else if (onTab(TSchiudiFinestra)) {
     subtype = 2;
     name = toDocument(Echiudif->text()).substr(0, NameLimit);
-    r.setI32(rec::speclink::Anchor, CBchiudi->isChecked() ? -2 : -1);
+    v.Anchor = CBchiudi->isChecked() ? -2 : -1;
   } else if (onTab(TSvarie)) {
     subtype = VarieSubtypes[std::clamp(RGvarie->ItemIndex(), 0, 5)];
     name = toDocument(Eframeprint->text()).substr(0, NameLimit);
@@ -577,33 +594,31 @@ void TFLinkSpec::commit() {
     // cart script and the reader's cart read them.
     const std::string lines = code + "\r\n" + toDocument(Eprice->text()) + "\r\n" + toDocument(Ecurrency->text()) +
                               "\r\n" + description;
-    stream = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
+    v.Content = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
   } else if (onTab(TSplugin)) {
     subtype = 10;
-    stream = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());
+    v.Content = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());
   } else if (onTab(TSht)) {
     subtype = 6;
-    stream = QByteArray::fromStdString(toDocument(EautoImport->text()));
+    v.Content = QByteArray::fromStdString(toDocument(EautoImport->text()));
   }
-  link->SetSubtype(subtype);
-  WrapperPanel1->SaveToStream(*link);
-  if (mode >= 0) r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
-  r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
-  if (stream) {
-    link->SetContent(*stream);
-  } else {
-    link->DropContent();
-  }
+  v.Kind = subtype;
+  v.Html = WrapperPanel1->AttrBlockFor(*link);
+  if (mode >= 0) v.Mode = mode;
+  v.WindowName = name.substr(0, rec::speclink::WindowNameCapacity);
 
+  // The link is handed over (put on the editor's selection) once applied.
+  bool handOverLink = false;
+  TAEHoggetto* chosen = nullptr;
   if (subtype == 1 && (Mode == 0 || Mode == 1 || Mode == 3)) {
     LinkTargetRequest request;
-    request.InitialAnchor = r.i32(rec::speclink::Anchor);
+    request.InitialAnchor = v.Anchor;
     if (mode == 6) {
       request.Mode = 3;
       if (host_.MainEditor && host_.Document)
         request.InitialObject =
             aeh::ObjectAt(*host_.Document, static_cast<int>(TOggettiHel::testoHtml), host_.MainEditor->MainPageNumber());
-      r.setI32(rec::speclink::Target, -1);
+      v.Target = -1;
     } else {
       request.Mode = Mode == 0 ? 1 : 5;
     }
@@ -612,30 +627,30 @@ void TFLinkSpec::commit() {
       TAEHtesto* shown = pageShown();
       if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
       if (choice.NewLink) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
-      r.setI32(rec::speclink::Anchor, choice.Anchor);
+      v.Anchor = choice.Anchor;
       if (Mode == 0) {
-        ApplyLink(choice.Chosen);
-      } else if (mode != 6 && choice.Chosen) {
-        r.setI32(rec::speclink::Target, shown ? choice.Chosen->IsContainedIn(shown) : choice.Chosen->GetRef());
+        handOverLink = true;
+        if (mode != 6) chosen = choice.Chosen;
       }
+      if (mode != 6 && choice.Chosen) v.Target = targetRefOf(choice.Chosen);
     } else if (Mode == 0 && ReleaseLinkButton) {
       ReleaseLinkButton();
     }
   } else if (subtype != 1 && (Mode == 0 || Mode == 1 || Mode == 3 || Mode == 5 || Mode == 6)) {
-    ApplyLink(nullptr);
+    handOverLink = true;
   }
 
   // A name is needed where the link names a frame or a window.
   if (subtype == 1 && (mode == 1 || mode == 2 || mode == 4 || mode == 7)) {
-    std::string current = r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
     // Special characters the author confirmed above stay as typed.
-    while (current.empty() || (HasBadNameChar(current) && !namesConfirmed_)) {
+    while (v.WindowName.empty() || (HasBadNameChar(v.WindowName) && !namesConfirmed_)) {
       QString answer;
       if (!AskWindowName || !AskWindowName(answer)) throw std::runtime_error("nome della finestra non fornito");
-      current = toDocument(answer).substr(0, NameLimit);
+      v.WindowName = toDocument(answer).substr(0, NameLimit).substr(0, rec::speclink::WindowNameCapacity);
     }
-    r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, current);
   }
+  ApplySpecialLink(*link, v);
+  if (handOverLink) handOver(*link, chosen);
 }
 
 void TFLinkSpec::BOkClick() {

@@ -12,7 +12,9 @@
 
 #include <QDialog>
 #include <QGroupBox>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -125,8 +127,14 @@ class TFLinkSpec : public QDialog {
   std::string toDocument(const QString& text) const;
   QString fromDocument(const std::string& bytes) const;
   TAEHtesto* pageShown() const;
+  // The reference a link keeps to the chosen object (local to the page shown).
+  std::int32_t targetRefOf(TAEHoggetto* chosen);
+  // The applied link goes on the editor's selection (OnApplyLink).
+  void handOver(TAEHoggetto& link, TAEHoggetto* chosen);
 
   LinkDialogHost host_;
+  // The target and anchor the page button chose, kept until OK.
+  std::optional<std::int32_t> chosenTarget_, chosenAnchor_;
   TAEHoggetto* made_ = nullptr;
   bool pageHasAnchors_ = false;
   // The author answered Yes to the question about special characters.
