@@ -15,6 +15,7 @@
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
+#include "foundation/low_resources.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -50,7 +51,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
 
@@ -59,13 +59,6 @@ namespace {
 const QString Untitled = QStringLiteral("Senza titolo");
 // How long the status bar tells that a medium does not play.
 constexpr int MediaNoticeMs = 30000;
-
-// Pauses while the window's pending events run (closing the editor's page).
-void pause(int ms) {
-  QCoreApplication::processEvents();
-  QThread::msleep(static_cast<unsigned long>(ms));
-  QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -459,7 +452,8 @@ void TMainForm::FormClose() {
   try {
     Editor->SetMainPageNumber(-1);
     Editor->SetReadOnly(true);
-    pause(50);
+    // The editor's page closes meanwhile.
+    waitProcessingMessages(50);
   } catch (...) {
     absorbFailure("the page closes with the window");
   }

@@ -10,6 +10,7 @@
 #include "document/special_link_value.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/html_entities.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/spin_edit.h"
@@ -18,9 +19,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -459,9 +457,7 @@ void TFLinkSpec::BlinkEdit(QWidget* edit) {
     for (const QPalette* palette : {static_cast<const QPalette*>(&red), &normal}) {
       edit->setPalette(*palette);
       edit->repaint();
-      QElapsedTimer wait;
-      wait.start();
-      while (wait.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+      waitProcessingMessages(300, QEventLoop::ExcludeUserInputEvents);
     }
   }
 }
