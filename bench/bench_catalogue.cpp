@@ -18,7 +18,12 @@
 //     ends with; the others keep their objects), and
 //     generator_peak_MB with peak_ratio: what the generation of
 //     that catalogue adds to the memory of a process at its peak, measured in
-//     a child process, over the size of the saved document.
+//     a child process, over the size of the saved document;
+//   - BM_LoadHundredThousandProducts: that saved catalogue read back into a
+//     new document, each read beside a `cat` of the same file to /dev/null
+//     in the same iteration; counters load_ms, cat_ms, vs_cat (load / cat,
+//     the target is at most 2), free_ms (the freeing of the objects read,
+//     not timed in the load) and file_MB.
 //
 // The product pages are filled from the template's text (the dialog copies
 // them through the main editor instead). Pictures are made by the benchmark.
@@ -200,6 +205,79 @@ bool catAndSync(const QString& source, const QString& target) {
   return synced;
 }
 
+// The seconds of an operation and of its anchor over the iterations: each
+// iteration runs the two in turn (runInTurn), each returning its seconds,
+// and counts the operation's.
+struct TurnTotals {
+  double operation = 0;
+  double anchor = 0;
+};
+
+template <typename Anchor, typename Operation>
+TurnTotals timeInTurn(benchmark::State& state, Anchor&& anchor, Operation&& operation) {
+  TurnTotals totals;
+  bool anchorFirst = true;
+  for (auto _ : state) {
+    double anchorSeconds = 0, operationSeconds = 0;
+    runInTurn(anchorFirst, [&] { anchorSeconds = anchor(); }, [&] { operationSeconds = operation(); });
+    state.SetIterationTime(operationSeconds);
+    totals.anchor += anchorSeconds;
+    totals.operation += operationSeconds;
+  }
+  return totals;
+}
+
+// `cat source` to /dev/null: its seconds, negative when it fails.
+double catSeconds(const QString& source) {
+  QProcess cat;
+  cat.setStandardOutputFile(QProcess::nullDevice());
+  bool done = false;
+  const double seconds = secondsOf([&] {
+    cat.start(QStringLiteral("cat"), {source});
+    done = cat.waitForFinished(-1) && cat.exitCode() == 0;
+  });
+  return done ? seconds : -1;
+}
+
+// The catalogue of `rows` products saved, made once for the run: its file.
+QString savedCatalogue(int rows) {
+  const QString path = QDir(workFolder()).filePath(QStringLiteral("catalogo_letto_%1.aeh").arg(rows));
+  if (QFileInfo::exists(path)) return path;
+  Run run(writeList(rows, false), false);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(run.input);
+  if (result.Failed || !aeh::SaveToFile(*run.doc, path)) return {};
+  return path;
+}
+
+void BM_LoadHundredThousandProducts(benchmark::State& state) {
+  const QString path = savedCatalogue(static_cast<int>(state.range(0)));
+  if (path.isEmpty()) {
+    state.SkipWithError("the catalogue could not be made and saved");
+    return;
+  }
+  double freeTotal = 0;
+  const auto runCat = [&] {
+    const double cat = catSeconds(path);
+    if (cat < 0) state.SkipWithError("cat failed");
+    return cat;
+  };
+  const auto runLoad = [&] {
+    auto doc = aeh::MakeDocument();
+    const double load = secondsOf([&] {
+      if (!aeh::LoadFromFile(*doc, path)) state.SkipWithError("the load failed");
+    });
+    freeTotal += secondsOf([&] { doc.reset(); });
+    return load;
+  };
+  const TurnTotals totals = timeInTurn(state, runCat, runLoad);
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = 1000 * totals.operation / n;
+  state.counters["cat_ms"] = 1000 * totals.anchor / n;
+  state.counters["vs_cat"] = totals.operation / totals.anchor;
+  state.counters["free_ms"] = 1000 * freeTotal / n;
+  state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
 void BM_SaveHundredThousandProducts(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const QString list = writeList(rows, false);
@@ -224,33 +302,27 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
     state.counters["free_ms"] = 1000 * secondsOf([&] { fresh.reset(); });
   }
   const QString catTarget = QDir(workFolder()).filePath(QStringLiteral("cat.aeh"));
-  double catTotal = 0, saveTotal = 0;
-  bool catFirst = true;
-  for (auto _ : state) {
-    double cat = 0, save = 0;
-    const auto runCat = [&] {
-      ::sync();
-      cat = secondsOf([&] {
-        if (!catAndSync(path, catTarget)) state.SkipWithError("cat failed");
-      });
-      QFile::remove(catTarget);
-    };
-    const auto runSave = [&] {
-      ::sync();
-      save = secondsOf([&] {
-        if (!aeh::SaveToFile(*run.doc, path)) state.SkipWithError("the save failed");
-      });
-      QThreadPool::globalInstance()->waitForDone();
-    };
-    runInTurn(catFirst, runCat, runSave);
-    state.SetIterationTime(save);
-    catTotal += cat;
-    saveTotal += save;
-  }
+  const auto runCat = [&] {
+    ::sync();
+    const double cat = secondsOf([&] {
+      if (!catAndSync(path, catTarget)) state.SkipWithError("cat failed");
+    });
+    QFile::remove(catTarget);
+    return cat;
+  };
+  const auto runSave = [&] {
+    ::sync();
+    const double save = secondsOf([&] {
+      if (!aeh::SaveToFile(*run.doc, path)) state.SkipWithError("the save failed");
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    return save;
+  };
+  const TurnTotals totals = timeInTurn(state, runCat, runSave);
   const auto n = static_cast<double>(state.iterations());
-  state.counters["save_ms"] = 1000 * saveTotal / n;
-  state.counters["cat_ms"] = 1000 * catTotal / n;
-  state.counters["ratio"] = saveTotal / catTotal;
+  state.counters["save_ms"] = 1000 * totals.operation / n;
+  state.counters["cat_ms"] = 1000 * totals.anchor / n;
+  state.counters["ratio"] = totals.operation / totals.anchor;
   state.counters["file_MB"] = fileMb;
   state.counters["generator_peak_MB"] = growth.PeakMb;
   state.counters["peak_ratio"] = growth.PeakMb / fileMb;
@@ -259,6 +331,7 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
 BENCHMARK(BM_CatalogueWithoutPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_CatalogueWithPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SaveHundredThousandProducts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LoadHundredThousandProducts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

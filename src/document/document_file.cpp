@@ -17,18 +17,22 @@
 // Saving writes a new file beside the target and renames it into place when it
 // is complete, so that a failed save leaves the previous file as it was. It
 // visits each object once: the object's blocks go to the data area through
-// the device, gathered a megabyte at a time (content copied from a file goes
-// to the device itself), and its record, made as soon as the blocks are
-// placed, to the front of the file through the descriptor, a megabyte at a
-// time. Each megabyte written is handed to the disk at once, so that the sync
-// before the rename finds little left to write. A document that goes on from
+// a DataAreaWriter, gathered a megabyte at a time (content copied from a
+// file goes to the file device itself, copied by the kernel), and its record,
+// made as soon as the blocks are placed, to the front of the file through a
+// FrontWriter, a megabyte at a time. Each writer has one thread of its own
+// that writes its pieces while the next is filled. Each megabyte written,
+// gathered or copied, is handed to the disk at once, so that the sync before
+// the rename finds little left to write. A document that goes on from
 // the file it saved keeps its objects, each brought to what a read of that
 // file makes of it (TAEHoggetto::TakeWrittenState).
 
 #include "document/document_container.h"
+#include "document/data_area_writer.h"
 #include "document/file_chunks.h"
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
+#include "document/piece_writer.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/little_endian.h"
@@ -51,7 +55,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
 #include <limits>
 #include <memory>
 #include <typeinfo>
@@ -256,110 +259,37 @@ void closeInBackground(std::unique_ptr<QFile> file) {
   if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
 }
 
-// The disk starts writing bytes just written to a file while the save goes
-// on, so that the sync that ends the save finds little left to write. Only a
-// hint: the sync reports whatever fails.
-void startWriteBack(int descriptor, std::int64_t from, std::int64_t size) {
-  if (descriptor >= 0 && size > 0) (void)::sync_file_range(descriptor, from, size, SYNC_FILE_RANGE_WRITE);
-}
-
-// The data area's blocks on their way to the file, gathered a megabyte at a
-// time: a large document's many small blocks would otherwise each be copied
-// into the file device's own buffer of a few kilobytes, which grows and is
-// emptied for every few of them. An object's content and attributes in
-// memory come in through writeHeld, which copies them without the device's
-// own bookkeeping of each write. The area is written in order from where the
-// writer is placed (seek); a seek back discards what stands from there on,
-// as a block that cannot be written whole is discarded. What the gathering
-// holds goes to the file at each seek and at flushGathered, on a thread of
-// its own while the next megabyte is gathered; a failure to write it fails
-// the next flush, seek or finish.
-class GatheredDataArea : public QIODevice {
+// The front of a file being saved (header, kind table, area size, records),
+// made in memory a piece at a time and written at its place by a PieceWriter,
+// beside the data blocks that go through the DataAreaWriter: each object is
+// visited once, its record made as soon as its blocks are placed.
+class FrontWriter {
 public:
-  explicit GatheredDataArea(QFileDevice& file) : file_(file) {
-    for (auto& piece : pieces_) piece.reset(new char[Piece]);
-    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  explicit FrontWriter(int descriptor) : pieces_(descriptor) {}
+  // Room for `size` bytes (at most a piece) at the end of the front, to be
+  // filled at once; nullptr when a piece written before did not go whole.
+  char* room(std::int64_t size) {
+    if (used_ + size > PieceWriter::PieceBytes && !send()) return nullptr;
+    char* at = pieces_.filling() + used_;
+    used_ += size;
+    return at;
   }
-  bool isSequential() const override { return false; }
-  bool seek(qint64 pos) override {
-    if (!flushGathered() || !writtenWhole()) return false;
-    if (pos < end_ && !file_.resize(pos)) return false;
-    if (!file_.seek(pos) || !QIODevice::seek(pos)) return false;
-    end_ = pos;
-    return true;
-  }
-  // The file itself was written to, up to pos, past what was gathered
-  // (flushed before): the gathering goes on from there.
-  void followFile(qint64 pos) {
-    QIODevice::seek(pos);
-    end_ = pos;
-  }
-  qint64 pos() const override { return end_; }
-  // Bytes copied into the gathering as they are.
-  bool writeHeld(const char* data, qint64 len) {
-    if (used_ + len > Piece && !flushGathered()) return false;
-    if (len >= Piece) {
-      if (file_.write(data, len) != len) return false;
-    } else {
-      std::memcpy(pieces_[current_].get() + used_, data, static_cast<std::size_t>(len));
-      used_ += len;
-    }
-    end_ += len;
-    return QIODevice::seek(end_);
-  }
-  // What is gathered goes to the file on a thread of its own, while the other
-  // piece is filled; the file device stands where the area ends.
-  bool flushGathered() {
-    if (used_ == 0) return true;
-    const qint64 size = used_;
-    used_ = 0;
-    if (!file_.flush() || !writtenWhole()) return false;
-    const int handle = file_.handle();
-    const char* bytes = pieces_[current_].get();
-    const qint64 at = end_ - size;
-    written_ = std::async(std::launch::async, [handle, bytes, size, at] {
-      for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(size - done), at + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-      }
-      startWriteBack(handle, at, size);
-      return true;
-    });
-    current_ = 1 - current_;
-    return file_.seek(end_);
-  }
-  // Everything gathered is in the file.
-  bool finish() { return flushGathered() && writtenWhole(); }
-
-protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 len) override {
-    if (used_ + len > Piece && !flushGathered()) return -1;
-    if (len >= Piece) {
-      if (file_.write(data, len) != len) return -1;
-    } else {
-      std::memcpy(pieces_[current_].get() + used_, data, static_cast<std::size_t>(len));
-      used_ += len;
-    }
-    end_ += len;
-    return len;
-  }
+  // Everything made is in the file; false when a piece did not go whole.
+  bool finish() { return send() && pieces_.finish(); }
+  // Where the front made so far ends in the file.
+  std::int64_t end() const { return sent_ + used_; }
 
 private:
-  // Whether the piece last sent to the file went whole (true when none is on its way).
-  bool writtenWhole() { return !written_.valid() || written_.get(); }
+  bool send() {
+    if (!pieces_.send(sent_, used_)) return false;
+    sent_ += used_;
+    used_ = 0;
+    return true;
+  }
 
-  static constexpr qint64 Piece = 1 << 20;
-  QFileDevice& file_;
-  std::unique_ptr<char[]> pieces_[2];
-  int current_ = 0;
-  qint64 used_ = 0;
-  qint64 end_ = 0;  // where the area written so far ends in the file
-  // Declared after the pieces: it waits for the write on its way when the
-  // gathering goes, before the pieces do.
-  std::future<bool> written_;
+  PieceWriter pieces_;
+  std::int64_t sent_ = 0;
+  std::int64_t used_ = 0;
 };
 
 } // namespace
@@ -395,11 +325,15 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 // --- reading one object -----------------------------------------------------------
 
 bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
-                               bool skipContent) {
+                               bool skipContent, RecordStore* records, std::uint8_t* recordBytes) {
   // The record keeps what its kind uses, and whatever more the file stored.
   const int stored = std::min(recordSize, RecordMemorySize);
-  record_.reset(std::max(stored, RecordSizeOfKind(KindByte())), 0xFF);
-  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.storedBytes()), stored)) return false;
+  if (records && stored >= RecordSizeOfKind(KindByte())) {
+    record_.pointInto(*records, recordBytes, stored, 0xFF);
+  } else {
+    record_.reset(std::max(stored, RecordSizeOfKind(KindByte())), 0xFF);
+    if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.storedBytes()), stored)) return false;
+  }
   markedForDropping_ = false;
   const KindInfo& info = KindInfoOf(KindByte());
   const bool older = recordSize < info.olderBelow;
@@ -829,16 +763,40 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
   } forgetNames{loadFileNames_};
 
   FileChunks chunks(in);
+  // The records of the kinds whose records are as long as their kind's (and
+  // no longer than a record in memory), read in one piece: each such
+  // object's record points into them. They take no more memory than the
+  // records counted above would; the records of other kinds are read one by
+  // one into records of their own.
+  auto recordsInOnePiece = [&table](int kind) {
+    const KindEntry& k = table.kinds[static_cast<std::size_t>(kind)];
+    return k.count > 0 && k.size >= RecordSizeOfKind(kind) && k.size <= RecordMemorySize;
+  };
+  std::int64_t storeSize = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
+    if (recordsInOnePiece(i)) storeSize += k.count * k.size;
+  }
+  RecordStore::Held records = RecordStore::make(storeSize);
+  std::int64_t storeUsed = 0;
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     lists_[i].reserve(static_cast<std::size_t>(k.count));
+    std::uint8_t* kindRecords = nullptr;
+    if (recordsInOnePiece(i)) {
+      kindRecords = records->bytes() + storeUsed;
+      storeUsed += k.count * k.size;
+      if (!chunks.read(table.recordStart + k.offset, reinterpret_cast<char*>(kindRecords), k.count * k.size))
+        return false;
+    }
     for (std::int64_t j = 0; j < k.count; ++j) {
       std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
       object->kind_ = static_cast<TOggettiHel>(i);
       object->document_ = this;
       object->index_ = static_cast<int>(j);
       if (!object->ReadFromFile(chunks, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
-                                table.dataStart))
+                                table.dataStart, false, kindRecords ? records.get() : nullptr,
+                                kindRecords ? kindRecords + j * k.size : nullptr))
         return false;
       memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
       if (memory > memoryBudget) return false;
@@ -928,60 +886,26 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   const std::int64_t dataLimit = std::min(DataAreaLimit, MaxDataAreaBytes);
   auto* file = qobject_cast<QFileDevice*>(&out);
   if (!file || file->handle() < 0 || !out.seek(dataStart)) return false;
-  GatheredDataArea data(*file);
+  DataAreaWriter data(*file);
   if (!data.seek(dataStart)) return false;
 
-  // The front of the file (header, kind table, area size, records) is made in
-  // memory a piece at a time and written at its place through the descriptor,
-  // beside the data blocks that go through the device: each object is visited
-  // once, its record made as soon as its blocks are placed. Two pieces take
-  // turns: one is filled while the other goes to the file on a thread of its
-  // own; the writer waits for that write before the piece is filled again, and
-  // before it returns, whatever way it returns.
-  QByteArray fronts[2];
-  QByteArray* filled = &fronts[0];
-  std::int64_t frontPos = 0;
-  constexpr qsizetype FrontPiece = 1 << 20;
-  const int handle = file->handle();
-  std::future<bool> frontWritten;
-  auto frontWrittenWhole = [&frontWritten] { return !frontWritten.valid() || frontWritten.get(); };
-  auto writeFront = [&]() {
-    if (!frontWrittenWhole()) return false;
-    const char* bytes = filled->constData();
-    const qsizetype size = filled->size();
-    const std::int64_t pieceStart = frontPos;
-    frontPos += size;
-    frontWritten = std::async(std::launch::async, [handle, bytes, size, pieceStart] {
-      for (qsizetype done = 0; done < size;) {
-        const ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(size - done), pieceStart + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-      }
-      startWriteBack(handle, pieceStart, size);
-      return true;
-    });
-    filled = filled == &fronts[0] ? &fronts[1] : &fronts[0];
-    // Emptied, its room kept.
-    filled->resize(0);
-    return true;
-  };
-  QByteArray& front = fronts[0];
-  fronts[1].reserve(FrontPiece + ObjectRecord::Size);
-  front.reserve(FrontPiece + ObjectRecord::Size);
-  front.append(reinterpret_cast<const char*>(header_.data()), HeaderSize);
-  for (const KindEntry& k : table) {
-    AppendLE32(front, static_cast<std::int32_t>(k.offset));
-    AppendLE32(front, static_cast<std::int32_t>(k.size));
-    AppendLE32(front, static_cast<std::int32_t>(k.count));
+  // The front goes to the file a piece at a time as it is made; the records
+  // follow the objects, each made as soon as the object's blocks are placed.
+  FrontWriter front(file->handle());
+  char* head = front.room(recordStart);
+  if (!head) return false;
+  std::memcpy(head, header_.data(), HeaderSize);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    char* entry = head + HeaderSize + 12 * static_cast<std::int64_t>(i);
+    le::store32(entry, static_cast<std::uint32_t>(table[i].offset));
+    le::store32(entry + 4, static_cast<std::uint32_t>(table[i].size));
+    le::store32(entry + 8, static_cast<std::uint32_t>(table[i].count));
   }
-  AppendLE32(front, static_cast<std::int32_t>(areaSize));
-  auto appendRecord = [&](const TAEHoggetto& object) {
+  le::store32(head + recordStart - 4, static_cast<std::uint32_t>(areaSize));
+  auto appendRecord = [&front](const TAEHoggetto& object) {
     const int size = RecordSizeOfKind(object.KindByte());
-    const qsizetype at = filled->size();
-    filled->resize(at + size);
-    object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(filled->data() + at));
-    return filled->size() < FrontPiece || writeFront();
+    char* at = front.room(size);
+    return at && object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(at));
   };
 
   // Whether an object's blocks are its content and attributes as they stand
@@ -1144,7 +1068,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   }
   // What the device still buffers of the data area is written now, so that a
   // failure to write it fails the save before anything is renamed.
-  return writeFront() && frontWrittenWhole() && frontPos == dataStart && data.finish() && file->flush();
+  return front.end() == dataStart && front.finish() && data.finish() && file->flush();
 }
 
 bool TAEHset::goOnFromWrittenFile(const QString& fileName) {

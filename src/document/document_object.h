@@ -150,9 +150,12 @@ class TAEHoggetto {
 
   // --- the document file (document_file.cpp) ---------------------------------
   // Reads the object's record (recordSize bytes at recordPos) and its blocks
-  // from an open document file whose data area starts at dataStart.
+  // from an open document file whose data area starts at dataStart. A load
+  // that read the records of the object's kind before, in one piece, gives
+  // them (`records`) and where the object's record lies in them: the record
+  // then points there.
   bool ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
-                    bool skipContent = false);
+                    bool skipContent = false, RecordStore* records = nullptr, std::uint8_t* recordBytes = nullptr);
   // Writes the blocks to the data stream (positions relative to dataStart) and
   // stores their places in the record; then the saved record bytes. A page is
   // written in the markup it holds: the document brings pages of the first

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -18,32 +20,81 @@ const std::array<std::uint8_t, ObjectRecord::Size>& ffTail() {
   return bytes;
 }
 
-std::unique_ptr<std::uint8_t[]> copiedBytes(const std::uint8_t* from, int size) {
-  if (size <= 0) return nullptr;
-  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-  std::memcpy(bytes.get(), from, static_cast<std::size_t>(size));
+// Bytes of a record's own (left as they are); none for no bytes.
+std::uint8_t* ownBytes(int size) { return size > 0 ? new std::uint8_t[static_cast<std::size_t>(size)] : nullptr; }
+
+std::uint8_t* copiedBytes(const std::uint8_t* from, int size) {
+  std::uint8_t* bytes = ownBytes(size);
+  if (bytes) std::memcpy(bytes, from, static_cast<std::size_t>(size));
   return bytes;
 }
 
 } // namespace
 
+// A document holds a record for every object: one in a store takes no more
+// room than one with bytes of its own.
+static_assert(sizeof(ObjectRecord) <= 2 * sizeof(void*));
+
+RecordStore::Held RecordStore::make(std::int64_t size) {
+  void* memory = ::operator new(sizeof(RecordStore) + static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+  return Held(new (memory) RecordStore);
+}
+
+void RecordStore::release() {
+  if (holders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  this->~RecordStore();
+  ::operator delete(static_cast<void*>(this));
+}
+
 ObjectRecord::ObjectRecord(const ObjectRecord& other)
-    : bytes_(copiedBytes(other.bytes_.get(), other.size_)), size_(other.size_), tail_(other.tail_) {}
+    : bytes_(copiedBytes(other.bytes_, other.size_)), size_(other.size_), tail_(other.tail_) {}
 
 ObjectRecord& ObjectRecord::operator=(const ObjectRecord& other) {
   if (this == &other) return *this;
   if (size_ == other.size_ && size_ > 0) {
-    std::memcpy(bytes_.get(), other.bytes_.get(), size_);
+    std::memcpy(bytes_, other.bytes_, size_);
   } else {
-    bytes_ = copiedBytes(other.bytes_.get(), other.size_);
-    size_ = other.size_;
+    takeBytes(copiedBytes(other.bytes_, other.size_), other.size_);
   }
   tail_ = other.tail_;
   return *this;
 }
 
+void ObjectRecord::takeBytes(std::uint8_t* bytes, int size) const {
+  dropBytes();
+  bytes_ = bytes;
+  size_ = static_cast<std::uint16_t>(size);
+}
+
+void ObjectRecord::dropBytes() const {
+  if (inStore_) {
+    RecordStore::holding(bytes_, storeOffset_)->release();
+    inStore_ = false;
+    storeOffset_ = 0;
+  } else {
+    delete[] bytes_;
+  }
+  bytes_ = nullptr;
+}
+
+void ObjectRecord::pointInto(RecordStore& store, std::uint8_t* bytes, int stored, std::uint8_t tail) {
+  stored = std::clamp(stored, 0, Size);
+  const std::ptrdiff_t offset = bytes - store.bytes();
+  if (offset < 0 || offset > std::numeric_limits<std::uint32_t>::max()) {
+    takeBytes(copiedBytes(bytes, stored), stored);
+  } else {
+    store.hold();
+    dropBytes();
+    bytes_ = bytes;
+    storeOffset_ = static_cast<std::uint32_t>(offset);
+    inStore_ = true;
+    size_ = static_cast<std::uint16_t>(stored);
+  }
+  tail_ = tail;
+}
+
 void ObjectRecord::fill(std::uint8_t value) {
-  if (size_ > 0) std::memset(bytes_.get(), value, size_);
+  if (size_ > 0) std::memset(bytes_, value, size_);
   tail_ = value;
 }
 
@@ -53,21 +104,16 @@ void ObjectRecord::fill(int offset, int count, std::uint8_t value) {
 
 void ObjectRecord::reset(int stored, std::uint8_t value) {
   stored = std::clamp(stored, 0, Size);
-  if (stored != size_) {
-    bytes_ = stored > 0 ? std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(stored)) : nullptr;
-    size_ = static_cast<std::uint16_t>(stored);
-  }
+  if (stored != size_) takeBytes(ownBytes(stored), stored);
   fill(value);
 }
 
 void ObjectRecord::setTail(int at, std::uint8_t value) {
   at = std::clamp(at, 0, Size);
   if (at != size_) {
-    std::unique_ptr<std::uint8_t[]> bytes =
-        at > 0 ? std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(at)) : nullptr;
-    copyOut(0, at, bytes.get());
-    bytes_ = std::move(bytes);
-    size_ = static_cast<std::uint16_t>(at);
+    std::uint8_t* bytes = ownBytes(at);
+    if (bytes) copyOut(0, at, bytes);
+    takeBytes(bytes, at);
   }
   tail_ = value;
 }
@@ -86,7 +132,7 @@ void ObjectRecord::shrinkTo(int keep) {
 bool ObjectRecord::copyOut(int offset, int count, std::uint8_t* out) const {
   if (!fits(offset, count)) return false;
   const int fromStored = std::clamp(size_ - offset, 0, count);
-  if (fromStored > 0) std::memcpy(out, bytes_.get() + offset, static_cast<std::size_t>(fromStored));
+  if (fromStored > 0) std::memcpy(out, bytes_ + offset, static_cast<std::size_t>(fromStored));
   if (count > fromStored) std::memset(out + fromStored, tail_, static_cast<std::size_t>(count - fromStored));
   return true;
 }
@@ -99,12 +145,12 @@ std::string_view ObjectRecord::view(int offset, int capacity) const {
   if (len <= 0) return {};
   const std::uint8_t* chars = nullptr;
   if (offset + 1 + len <= size_) {
-    chars = bytes_.get() + offset + 1;
+    chars = bytes_ + offset + 1;
   } else if (offset + 1 >= size_ && (tail_ == 0 || tail_ == 0xFF)) {
     chars = (tail_ == 0 ? ZeroTail.data() : ffTail().data()) + offset + 1;
   } else {
     makeWhole();
-    chars = bytes_.get() + offset + 1;
+    chars = bytes_ + offset + 1;
   }
   return std::string_view(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(len));
 }
@@ -123,20 +169,19 @@ void ObjectRecord::setStr(int offset, int capacity, std::string_view value) {
 
 void ObjectRecord::makeWhole() const {
   if (size_ == Size) return;
-  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(Size);
-  copyOut(0, Size, bytes.get());
-  bytes_ = std::move(bytes);
-  size_ = Size;
+  std::uint8_t* bytes = ownBytes(Size);
+  copyOut(0, Size, bytes);
+  takeBytes(bytes, Size);
 }
 
 const std::uint8_t* ObjectRecord::data() const {
   makeWhole();
-  return bytes_.get();
+  return bytes_;
 }
 
 std::uint8_t* ObjectRecord::data() {
   makeWhole();
-  return bytes_.get();
+  return bytes_;
 }
 
 bool ObjectRecord::operator==(const ObjectRecord& other) const {

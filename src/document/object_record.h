@@ -10,15 +10,47 @@
 // look at the bytes through data()) makes the record whole. A document of
 // many small objects (links, markers) so keeps a few dozen bytes for each
 // record instead of 668.
+//
+// A record read by a load points into the records of that load, read from
+// the file in one piece (RecordStore), instead of holding bytes of its own:
+// a load of many objects then makes one allocation for all their records
+// rather than one each. The record keeps the store alive while it points
+// into it; the first change that needs other bytes (a record made whole, cut
+// or given another size) gives it bytes of its own.
 
 #include "document/object_kinds.h"
 #include "foundation/little_endian.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+
+// The records of one load, read from the file in one piece: held by the
+// load while it reads, and by every record that points into it.
+class RecordStore {
+ public:
+  struct Release {
+    void operator()(RecordStore* store) const { store->release(); }
+  };
+  using Held = std::unique_ptr<RecordStore, Release>;
+
+  // A store of `size` bytes (left as they are), held by the caller.
+  static Held make(std::int64_t size);
+  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+  // The store whose bytes() lie `offset` bytes before `bytes`.
+  static RecordStore* holding(std::uint8_t* bytes, std::uint32_t offset) {
+    return reinterpret_cast<RecordStore*>(bytes - offset) - 1;
+  }
+  void hold() { holders_.fetch_add(1, std::memory_order_relaxed); }
+  void release();
+
+ private:
+  RecordStore() = default;
+  std::atomic<std::int64_t> holders_{1};
+};
 
 class ObjectRecord {
  public:
@@ -30,13 +62,22 @@ class ObjectRecord {
   ObjectRecord& operator=(const ObjectRecord& other);
   // A record moved from reads as a new one.
   ObjectRecord(ObjectRecord&& other) noexcept
-      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)), tail_(std::exchange(other.tail_, 0)) {}
+      : bytes_(std::exchange(other.bytes_, nullptr)),
+        storeOffset_(std::exchange(other.storeOffset_, 0)),
+        size_(std::exchange(other.size_, 0)),
+        tail_(std::exchange(other.tail_, 0)),
+        inStore_(std::exchange(other.inStore_, false)) {}
   ObjectRecord& operator=(ObjectRecord&& other) noexcept {
-    bytes_ = std::move(other.bytes_);
+    if (this == &other) return *this;
+    dropBytes();
+    bytes_ = std::exchange(other.bytes_, nullptr);
+    storeOffset_ = std::exchange(other.storeOffset_, 0);
     size_ = std::exchange(other.size_, 0);
     tail_ = std::exchange(other.tail_, 0);
+    inStore_ = std::exchange(other.inStore_, false);
     return *this;
   }
+  ~ObjectRecord() { dropBytes(); }
 
   // Every byte becomes `value`; the record keeps the bytes it stores.
   void fill(std::uint8_t value);
@@ -50,10 +91,14 @@ class ObjectRecord {
   // Stores only the first `keep` bytes when the bytes past them are all
   // alike (they become the tail).
   void shrinkTo(int keep);
+  // The record stores the `stored` bytes at `bytes`, which lie in `store`
+  // and stay there (copied into bytes of its own when they lie too far into
+  // it), and every byte past them reads as `tail`.
+  void pointInto(RecordStore& store, std::uint8_t* bytes, int stored, std::uint8_t tail);
   // The bytes the record stores (the rest read as its tail value).
   int storedSize() const { return size_; }
   std::uint8_t tailValue() const { return tail_; }
-  std::uint8_t* storedBytes() { return bytes_.get(); }
+  std::uint8_t* storedBytes() { return bytes_; }
   // Copies `count` bytes from `offset` (tail bytes included); false when they
   // do not lie inside the record.
   bool copyOut(int offset, int count, std::uint8_t* out) const;
@@ -65,7 +110,7 @@ class ObjectRecord {
   std::int16_t i16(int offset) const { return static_cast<std::int16_t>(u16(offset)); }
   std::uint16_t u16(int offset) const {
     if (!fits(offset, 2)) return 0;
-    if (offset + 2 <= size_) return le::load16(bytes_.get() + offset);
+    if (offset + 2 <= size_) return le::load16(bytes_ + offset);
     return static_cast<std::uint16_t>(at(offset) | (at(offset + 1) << 8));
   }
   void setI16(int offset, std::int16_t v) { setU16(offset, static_cast<std::uint16_t>(v)); }
@@ -74,7 +119,7 @@ class ObjectRecord {
   }
   std::int32_t i32(int offset) const {
     if (!fits(offset, 4)) return 0;
-    if (offset + 4 <= size_) return static_cast<std::int32_t>(le::load32(bytes_.get() + offset));
+    if (offset + 4 <= size_) return static_cast<std::int32_t>(le::load32(bytes_ + offset));
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | at(offset + i);
     return static_cast<std::int32_t>(v);
@@ -102,12 +147,21 @@ class ObjectRecord {
   std::uint8_t* writable(int offset, int count) {
     if (!fits(offset, count)) return nullptr;
     if (offset + count > size_) makeWhole();
-    return bytes_.get() + offset;
+    return bytes_ + offset;
   }
   // Stores all Size bytes (a const look through data() or view() may ask it).
   void makeWhole() const;
+  // The record stores `bytes` (its own, or none) of `size` bytes from now on.
+  void takeBytes(std::uint8_t* bytes, int size) const;
+  // Lets go of the bytes the record stores.
+  void dropBytes() const;
 
-  mutable std::unique_ptr<std::uint8_t[]> bytes_;
+  // Bytes of its own, or storeOffset_ bytes into a store's bytes when
+  // inStore_ (the store found from them: a record takes no more room than
+  // one of its own bytes).
+  mutable std::uint8_t* bytes_ = nullptr;
+  mutable std::uint32_t storeOffset_ = 0;
   mutable std::uint16_t size_ = 0;
   std::uint8_t tail_ = 0;
+  mutable bool inStore_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -76,6 +77,29 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
   return ok;
 }
 
+// Each kind of hive as last parsed, with the file it came from and its
+// bytes. The file is read at every access, so that every program sees the
+// last write; it is parsed again only when its bytes are not those parsed
+// last (the window reads its settings a few hundred times as it starts).
+std::shared_ptr<const HiveData> parsedHive(RegistryHive hive, const QString& path, const QByteArray& bytes) {
+  struct Parsed {
+    QString path;
+    QByteArray bytes;
+    std::shared_ptr<const HiveData> data;
+  };
+  static QMutex mutex;
+  static Parsed parsed[2];
+  Parsed& last = parsed[hive == RegistryHive::CurrentUser ? 0 : 1];
+  {
+    const QMutexLocker lock(&mutex);
+    if (last.data && last.path == path && last.bytes == bytes) return last.data;
+  }
+  auto data = std::make_shared<const HiveData>(parseHive(bytes));
+  const QMutexLocker lock(&mutex);
+  last = {path, bytes, data};
+  return data;
+}
+
 QString typeMismatch(const QString& name) {
   return QStringLiteral("Invalid data type for '%1'").arg(name);
 }
@@ -117,8 +141,9 @@ QString Registry::resolve(const QString& key) const {
   return normaliseKeyPath(current_ + QLatin1Char('\\') + key);
 }
 
-HiveData Registry::load(bool* readable) const {
-  QFile file(hiveFilePath(hive_));
+std::shared_ptr<const HiveData> Registry::load(bool* readable) const {
+  const QString path = hiveFilePath(hive_);
+  QFile file(path);
   bool ok = true;
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) {
@@ -128,7 +153,7 @@ HiveData Registry::load(bool* readable) const {
     ok = !file.exists();  // a missing hive is an empty one
   }
   if (readable) *readable = ok;
-  return parseHive(bytes);
+  return parsedHive(hive_, path, bytes);
 }
 
 template <class Change>
@@ -140,7 +165,7 @@ bool Registry::modify(Change change) {
   // A hive that is there but cannot be read is not replaced by what little a
   // change would leave of it.
   bool readable = false;
-  HiveData data = load(&readable);
+  HiveData data = *load(&readable);
   if (!readable) return false;
   if (!change(data)) return true;
   return replaceFile(path, serializeHive(data, hiveTitle(hive_)));
@@ -148,8 +173,8 @@ bool Registry::modify(Change change) {
 
 bool Registry::openKey(const QString& key, bool canCreate) {
   const QString path = resolve(key);
-  const HiveData data = load();
-  if (const RegistryKeyData* existing = data.findKey(path)) {
+  const std::shared_ptr<const HiveData> data = load();
+  if (const RegistryKeyData* existing = data->findKey(path)) {
     current_ = existing->path;
     return true;
   }
@@ -166,48 +191,56 @@ bool Registry::openKey(const QString& key, bool canCreate) {
 
 void Registry::closeKey() { current_.clear(); }
 
-bool Registry::keyExists(const QString& key) const { return load().findKey(resolve(key)) != nullptr; }
+bool Registry::keyExists(const QString& key) const { return load()->findKey(resolve(key)) != nullptr; }
 
 const RegistryValue* Registry::find(const HiveData& data, const QString& name) const {
   const RegistryKeyData* key = data.findKey(current_);
   return key ? key->findValue(name) : nullptr;
 }
 
-bool Registry::valueExists(const QString& name) const { return find(load(), name) != nullptr; }
+bool Registry::valueExists(const QString& name) const { return find(*load(), name) != nullptr; }
 
 std::optional<RegistryValueType> Registry::valueType(const QString& name) const {
-  const HiveData data = load();
-  const RegistryValue* value = find(data, name);
+  const std::shared_ptr<const HiveData> data = load();
+  const RegistryValue* value = find(*data, name);
   if (!value) return std::nullopt;
   return value->type;
 }
 
 QString Registry::readString(const QString& name) const {
-  const HiveData data = load();
-  const RegistryValue* value = find(data, name);
+  const std::shared_ptr<const HiveData> data = load();
+  const RegistryValue* value = find(*data, name);
   if (!value) return QString();
   if (value->type != RegistryValueType::String) throw RegistryError(typeMismatch(name).toStdString());
   return value->text;
 }
 
 qint32 Registry::readInteger(const QString& name) const {
-  const HiveData data = load();
-  const RegistryValue* value = find(data, name);
+  const std::shared_ptr<const HiveData> data = load();
+  const RegistryValue* value = find(*data, name);
   if (!value) throw RegistryError(QStringLiteral("Failed to get data for '%1'").arg(name).toStdString());
   if (value->type != RegistryValueType::Integer) throw RegistryError(typeMismatch(name).toStdString());
   return value->integer;
 }
 
 QByteArray Registry::readBinaryData(const QString& name) const {
-  const HiveData data = load();
-  const RegistryValue* value = find(data, name);
+  const std::shared_ptr<const HiveData> data = load();
+  const RegistryValue* value = find(*data, name);
   if (!value) throw RegistryError(QStringLiteral("Failed to get data for '%1'").arg(name).toStdString());
   if (value->type != RegistryValueType::Binary) throw RegistryError(typeMismatch(name).toStdString());
   return value->binary;
 }
 
+// A value written as it stands leaves the file alone: settings written
+// again on every start and close cost no write to the disk.
 void Registry::write(const RegistryValue& value) {
   const bool ok = modify([&](HiveData& data) {
+    if (const RegistryKeyData* key = data.findKey(current_))
+      if (const RegistryValue* old = key->findValue(value.name)) {
+        RegistryValue same = value;
+        same.name = old->name;
+        if (same == *old) return false;
+      }
     data.createKey(current_).setValue(value);
     return true;
   });
@@ -222,19 +255,19 @@ void Registry::writeBinaryData(const QString& name, const QByteArray& value) {
   write(RegistryValue::ofBinary(name, value));
 }
 
-QStringList Registry::getKeyNames() const { return load().subkeyNames(current_); }
+QStringList Registry::getKeyNames() const { return load()->subkeyNames(current_); }
 
 QStringList Registry::getValueNames() const {
   QStringList names;
-  const HiveData data = load();
-  if (const RegistryKeyData* key = data.findKey(current_))
+  const std::shared_ptr<const HiveData> data = load();
+  if (const RegistryKeyData* key = data->findKey(current_))
     for (const RegistryValue& v : key->values) names << v.name;
   return names;
 }
 
 bool Registry::deleteKey(const QString& key) {
   const QString path = resolve(key);
-  if (path.isEmpty() || !load().findKey(path)) return false;
+  if (path.isEmpty() || !load()->findKey(path)) return false;
   bool removed = false;
   const bool ok = modify([&](HiveData& data) { return removed = data.removeKey(path); });
   return ok && removed;

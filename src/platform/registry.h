@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -88,7 +89,7 @@ class Registry {
  private:
   QString resolve(const QString& key) const;
   // What the file holds now; *readable false when it exists but cannot be read.
-  HiveData load(bool* readable = nullptr) const;
+  std::shared_ptr<const HiveData> load(bool* readable = nullptr) const;
   const RegistryValue* find(const HiveData& data, const QString& name) const;
   // Applies change under the hive's lock to what the file holds now; writes the
   // file when change returns true. False when the file could not be written.

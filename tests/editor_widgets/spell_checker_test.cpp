@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -106,6 +107,81 @@ TEST_F(SpellCheckerTest, ALanguageWhoseDictionaryWentStaysClosedSilently) {
   checker.Open();
   EXPECT_FALSE(checker.Active());
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// The window opens its checker in the background: the dictionary is read on
+// a worker thread and the checker opens on its own thread, when its event
+// loop hears that the worker ended, or at once when Active() or Open() asks.
+// Close gives the opening up. Done is told once, and the worker's late
+// notice changes nothing.
+TEST_F(SpellCheckerTest, AnOpeningInTheBackgroundEndsWhenHeardOfOrAskedFor) {
+  enum class End { Heard, Active, Open, Close };
+  QThread* const gui = QThread::currentThread();
+  int opened = 0;
+  checker.OnOpen = [&](QObject*) {
+    ++opened;
+    EXPECT_EQ(QThread::currentThread(), gui);
+  };
+  for (const End end : {End::Heard, End::Active, End::Open, End::Close}) {
+    const int row = static_cast<int>(end);
+    HeldSpellReading held;
+    checker.Close();
+    opened = 0;
+    std::vector<bool> done;
+    ASSERT_TRUE(checker.OpenInBackground([&](bool ok) {
+      done.push_back(ok);
+      EXPECT_EQ(QThread::currentThread(), gui);
+    })) << row;
+    EXPECT_TRUE(checker.Opening()) << row;
+    EXPECT_FALSE(checker.OpenInBackground([&](bool) { ADD_FAILURE() << "a second opening"; }));
+    held.release();
+    switch (end) {
+      case End::Heard: EXPECT_TRUE(processEventsUntil([&] { return !checker.Opening(); })); break;
+      case End::Active: EXPECT_TRUE(checker.Active()); break;
+      case End::Open: checker.Open(); break;
+      case End::Close: checker.Close(); break;
+    }
+    EXPECT_FALSE(checker.Opening()) << row;
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the worker's notice, when not heard yet
+    ASSERT_EQ(held.threads().size(), 1u) << row;
+    EXPECT_NE(held.threads()[0], gui) << row;
+    if (end == End::Close) {
+      EXPECT_TRUE(done.empty());
+      EXPECT_EQ(opened, 0);
+      EXPECT_FALSE(checker.Active());
+      continue;
+    }
+    EXPECT_EQ(done, std::vector<bool>{true}) << row;
+    EXPECT_EQ(opened, 1) << row;
+    EXPECT_TRUE(checker.VerifyWord(QStringLiteral("casa"))) << row;
+    EXPECT_FALSE(checker.VerifyWord(QStringLiteral("csaa"))) << row;
+  }
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// Without a dictionary of the language nothing is started; a dictionary
+// that cannot be read is reported as Open reports it, and the checker stays
+// closed.
+TEST_F(SpellCheckerTest, ADictionaryThatCannotBeReadInTheBackgroundIsReported) {
+  std::vector<bool> done;
+  const auto record = [&](bool ok) { done.push_back(ok); };
+  {
+    TinyDictionaries none;
+    EXPECT_FALSE(checker.OpenInBackground(record));
+    EXPECT_FALSE(checker.Opening());
+  }
+  const ScopedOverride<SpellEngineReader> unreadable{ReadSpellEngine,
+                                                     [](const QString&, const QString&) { return nullptr; }};
+  {
+    testing_support::ExpectAbsorbedFailure expect;
+    ASSERT_TRUE(checker.OpenInBackground(record));
+    EXPECT_TRUE(processEventsUntil([&] { return !checker.Opening(); }));
+  }
+  EXPECT_EQ(done, std::vector<bool>{false});
+  EXPECT_FALSE(checker.Active());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Errore caricando Spell File %1").arg(QDir(dictionaries.path()).filePath("it_IT.dic")));
 }
 
 TEST_F(SpellCheckerTest, AStartPositionBlanksTheTextUpToIt) {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -104,6 +105,43 @@ TEST_F(SpellingPageTest, NothingRunsWithoutAnOpenCheckerOrWhileOff) {
   run->Step();
   EXPECT_EQ(view()->SpellThread, nullptr);
   EXPECT_TRUE(marks(0).empty());
+}
+
+// A checker reading its dictionary in the background holds background
+// spelling up without holding the GUI thread: no run starts, and a run under
+// way looks again later instead of ending. Once the checker is open the run
+// goes on, and SpellShownPages spells what no run checked.
+TEST_F(SpellingPageTest, SpellingWaitsForACheckerStillReadingItsDictionary) {
+  showPage("la csaa");
+  QPointer<TQoSpellThread> run = startRun(false);
+  ASSERT_NE(run, nullptr);
+  checker.Close();
+  HeldSpellReading held;
+  ASSERT_TRUE(checker.OpenInBackground({}));
+  run->Step();
+  EXPECT_TRUE(checker.Opening());  // the step did not wait for the reading
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->Finished());
+  EXPECT_TRUE(marks(0).empty());
+  held.release();
+  ASSERT_TRUE(processEventsUntil([&] { return !checker.Opening(); }));
+  for (int i = 0; i < 100 && run && !run->Finished(); ++i) run->Step();
+  EXPECT_TRUE(!run || run->Finished());
+  EXPECT_EQ(marks(0), "   !!!!");
+
+  // A page shown while the checker opens.
+  checker.Close();
+  HeldSpellReading heldAgain;
+  ASSERT_TRUE(checker.OpenInBackground({}));
+  showPage("ftto bella");
+  EXPECT_EQ(startRun(false), nullptr);
+  EXPECT_TRUE(checker.Opening());
+  heldAgain.release();
+  ASSERT_TRUE(processEventsUntil([&] { return !checker.Opening(); }));
+  view()->SpellTimer->setInterval(0);
+  frameSet->SpellShownPages();
+  EXPECT_TRUE(processEventsUntil([&] { return !marks(0).empty() && view()->SpellThreadDone; }));
+  EXPECT_EQ(marks(0), "!!!!      ");
 }
 
 TEST_F(SpellingPageTest, ThePageMayGoWhileARunIsUnderWay) {

@@ -8,6 +8,7 @@
 #include "dialogs/links/widgets/program_options_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/spelling/speller_dialog.h"
 #include "foundation/option_store.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -213,6 +215,45 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksReachTheChecker) {
         [](TQoSpellerDialog& dialog, const QString&) { return dialog.BChiudi; });
     EXPECT_EQ(found, QStringList{"csaa"}) << static_cast<int>(id);
   }
+}
+
+// The window shows without waiting for its dictionary, which is read on a
+// worker thread: the spelling checks are offered meanwhile, a misspelt word
+// typed at once is marked once the dictionary is read, and F7 pressed while
+// it is read waits for it.
+TEST_F(MainFormOptionsTest, TheWindowShowsWithoutWaitingForItsDictionary) {
+  spellfx::HeldSpellReading held;
+  auto form = start();
+  TQoSpellChecker& speller = *form->QoSpellChecker1;
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_TRUE(speller.Opening());
+  EXPECT_TRUE(form->Controlloortografia1->isEnabled());
+  type(*form, QStringLiteral("la csaa bella"));
+  const TAEHparag& typed = *box(*form)->Paragraphs[static_cast<std::size_t>(box(*form)->HeaderCount)];
+  // The pause after typing that starts background spelling passes before
+  // the dictionary is read.
+  auto* view = dynamic_cast<TAEHpage*>(box(*form)->PageView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(spellfx::processEventsUntil([&] { return !view->SpellTimer->isActive(); }));
+  EXPECT_EQ(typed.SpellMarks().find('!'), std::string::npos);
+  held.release();
+  ASSERT_TRUE(spellfx::processEventsUntil([&] { return typed.SpellMarks().find('!') != std::string::npos; }));
+  EXPECT_EQ(typed.SpellMarks(), "   !!!!      ");
+  ASSERT_EQ(held.threads().size(), 1u);
+  EXPECT_NE(held.threads()[0], QThread::currentThread());
+  EXPECT_TRUE(form->Editor->AutoSpellCheck);
+
+  speller.Close();
+  spellfx::HeldSpellReading heldAgain;
+  form->Options->StartSpeller();
+  ASSERT_TRUE(speller.Opening());
+  heldAgain.release();
+  box(*form)->SetSelectionShown({box(*form)->HeaderCount, 0}, {box(*form)->HeaderCount, 0});
+  const QStringList found = answerSpelling(
+      *form, [&] { EXPECT_TRUE(form->dispatch(Id::SpellCheckPage)); },
+      [](TQoSpellerDialog& dialog, const QString&) { return dialog.BChiudi; });
+  EXPECT_EQ(found, QStringList{"csaa"});
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 // F7 where the author's caret stands: the check goes from the word at the

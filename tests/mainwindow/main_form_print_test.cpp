@@ -27,6 +27,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPageSetupDialog>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -398,4 +405,80 @@ TEST_F(PrintCommandsTest, PagingAndPrintingLeaveNothingToSaveBeforeAnExport) {
   };
   form->Printing->Print();
   EXPECT_TRUE(form->Session->IsModified());
+}
+
+namespace {
+
+// A stand-in for the printing system's server on the loopback: it takes each
+// connection and closes it at once (the client then finds no printer), and
+// counts them. While it lives, CUPS_SERVER points the printing system's
+// client at it.
+class PrintServerStandIn {
+ public:
+  PrintServerStandIn() : hadServer_(qEnvironmentVariableIsSet("CUPS_SERVER")), server_(qgetenv("CUPS_SERVER")) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(port_));
+    taker_ = std::thread([this] {
+      while (!stop_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, 20) <= 0) continue;
+        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        ++connections_;
+        ::close(connection);
+      }
+    });
+  }
+  ~PrintServerStandIn() {
+    stop_ = true;
+    if (taker_.joinable()) taker_.join();
+    if (listener_ >= 0) ::close(listener_);
+    if (hadServer_) qputenv("CUPS_SERVER", server_);
+    else qunsetenv("CUPS_SERVER");
+  }
+  PrintServerStandIn(const PrintServerStandIn&) = delete;
+  PrintServerStandIn& operator=(const PrintServerStandIn&) = delete;
+
+  bool listening() const { return port_ != 0; }
+  int connections() const { return connections_; }
+
+ private:
+  bool hadServer_;
+  QByteArray server_;
+  int listener_ = -1;
+  quint16 port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread taker_;
+};
+
+class PrinterAtStartTest : public MainFormFixture {};
+
+} // namespace
+
+// Making and showing the window asks the printing system nothing: without a
+// print server a connection attempt holds the start up. A printer made asks
+// it (the printing system's client reads where its server is once a process:
+// where a printer was made before in this process, the stand-in is not asked
+// and there is nothing to see).
+TEST_F(PrinterAtStartTest, TheWindowAsksThePrintingSystemNothingUntilItPrints) {
+  PrintServerStandIn server;
+  ASSERT_TRUE(server.listening());
+  { const QPrinter asking(QPrinter::HighResolution); }
+  if (server.connections() == 0) GTEST_SKIP() << "the printing system's client was not pointed at the stand-in";
+  const int asked = server.connections();
+  auto form = start();
+  type(*form, QStringLiteral("prova"));
+  form->updateCommandStatus();
+  settle();
+  EXPECT_EQ(server.connections(), asked);
+  EXPECT_NE(form->FPageSetupDialog->printer(), nullptr);  // taken now, for the first print
 }

@@ -128,6 +128,27 @@ TEST_F(OptionsCommandsTest, TheSpellerTakesTheDocumentsLanguage) {
   }
 }
 
+// A document loaded while the speller still reads its dictionary in the
+// document's language (one opened at start-up) does not wait for it: the
+// opening goes on. In another language the speller waits, and opens again
+// in that one.
+TEST_F(OptionsCommandsTest, ALoadWhileTheSpellerOpensWaitsOnlyForAnotherLanguage) {
+  settings.MatchFileLanguage = true;
+  for (const int documentLanguage : {Italian, English}) {
+    speller.Close();
+    speller.SetLanguage(Italian);
+    spellfx::HeldSpellReading held;
+    ASSERT_TRUE(speller.OpenInBackground({}));
+    aeh::Header(doc).setU16(hdr::Language, static_cast<quint16>(documentLanguage));
+    if (documentLanguage == English) held.release();  // the wait ends
+    options->MatchSpellerToDocument();
+    EXPECT_EQ(speller.Opening(), documentLanguage == Italian) << documentLanguage;
+    held.release();
+    EXPECT_TRUE(speller.Active()) << documentLanguage;
+    EXPECT_EQ(speller.Language(), documentLanguage);
+  }
+}
+
 // The settings read again: an open speller changing language is reopened
 // in the new one; a closed one only takes it; the help viewer keeps its own.
 TEST_F(OptionsCommandsTest, TheSettingsGiveTheSpellerItsLanguage) {

@@ -229,7 +229,7 @@ class PageCommandsTest : public PageServicesTest {
     services.Session = std::make_unique<fakes::RecordingSession>(services, doc, *frameSet, calls);
     services.Following = std::make_unique<LinkFollowing>(services, *frameSet, doc, LinkFollowingWindow{});
     services.Following->LinkTargetHook = [this](const LinkTargetRequest& request) {
-      calls << QStringLiteral("choose %1").arg(request.Mode);
+      calls << QStringLiteral("choose %1").arg(static_cast<int>(request.Mode));
       requests.push_back(request);
       LinkTargetChoice choice;
       choice.Ok = answer != nullptr;
@@ -337,7 +337,7 @@ TEST_F(PageCommandsTest, TheChooserShowsOnlyAPageOfThisHypertext) {
   calls.clear();
   answer = nullptr;
   pages->NewPage();
-  pages->PastePage(11);
+  pages->PastePage(ChooserMode::PasteTemplate);
   EXPECT_EQ(calls, (QStringList{"commit", "choose 9", "marks", "refocus", "choose 11", "marks", "refocus"}));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/config_folder.h"
+#include "platform/file_stamp.h"
 #include "platform/registry.h"
 #include "platform/registry_file.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -239,6 +241,67 @@ TEST_F(RegistryTest, AKeyDeletedByAnotherObjectIsCreatedAgainOnWrite) {
   EXPECT_TRUE(holder.getValueNames().isEmpty());
   holder.writeString(QStringLiteral("b"), QStringLiteral("2"));
   EXPECT_TRUE(other.keyExists(QStringLiteral("\\K\\Open")));
+}
+
+// A value written again as it stands leaves the hive file as it is: the
+// program writes its settings at every start and close, and a write renames
+// a new file into place (a new inode), so the file is the same file only
+// when nothing was written. A new text, number, bytes or type is written.
+TEST_F(RegistryTest, AValueWrittenAsItStandsLeavesTheFileAlone) {
+  Registry r;
+  ASSERT_TRUE(r.openKey(QStringLiteral("\\K"), true));
+  const QByteArray bytes("\0\x01", 2);
+  r.writeString(QStringLiteral("s"), QStringLiteral("uno"));
+  r.writeInteger(QStringLiteral("i"), 7);
+  r.writeBinaryData(QStringLiteral("b"), bytes);
+  r.writeString(QStringLiteral("vuoto"), QString());
+  const QString file = hiveFilePath(RegistryHive::CurrentUser);
+  FileStamp stamp = fileStamp(file);
+  ASSERT_TRUE(stamp.valid);
+
+  r.writeString(QStringLiteral("S"), QStringLiteral("uno"));  // names match regardless of case
+  r.writeInteger(QStringLiteral("i"), 7);
+  r.writeBinaryData(QStringLiteral("b"), bytes);
+  r.writeString(QStringLiteral("vuoto"), QStringLiteral(""));
+  Registry other;  // a key opened by another object
+  ASSERT_TRUE(other.openKey(QStringLiteral("k"), true));
+  other.writeString(QStringLiteral("s"), QStringLiteral("uno"));
+  EXPECT_EQ(fileStamp(file), stamp) << "the hive file was written again";
+
+  struct Change {
+    const char* what;
+    std::function<void()> write;
+  };
+  const Change changes[] = {
+      {"text", [&] { r.writeString(QStringLiteral("s"), QStringLiteral("due")); }},
+      {"number", [&] { r.writeInteger(QStringLiteral("i"), 8); }},
+      {"bytes", [&] { r.writeBinaryData(QStringLiteral("b"), QByteArray("\0\x02", 2)); }},
+      {"type", [&] { r.writeString(QStringLiteral("i"), QStringLiteral("8")); }},
+      {"new value", [&] { r.writeString(QStringLiteral("nuovo"), QStringLiteral("uno")); }},
+  };
+  for (const Change& change : changes) {
+    change.write();
+    const FileStamp now = fileStamp(file);
+    EXPECT_NE(now.inode, stamp.inode) << change.what;
+    stamp = now;
+  }
+  EXPECT_EQ(r.readString(QStringLiteral("i")), QStringLiteral("8"));
+}
+
+// The settings are read as the file stands at each access: a file another
+// program rewrote in place, to the same size, is read anew.
+TEST_F(RegistryTest, EachReadSeesTheFileAsItStandsNow) {
+  writeHiveText("[K]\n\"a\"=\"uno\"\n");
+  Registry r;
+  ASSERT_TRUE(r.openKey(QStringLiteral("\\K"), false));
+  EXPECT_EQ(r.readString(QStringLiteral("a")), QStringLiteral("uno"));
+  writeHiveText("[K]\n\"a\"=\"due\"\n");
+  EXPECT_EQ(r.readString(QStringLiteral("a")), QStringLiteral("due"));
+  Registry other(RegistryHive::LocalMachine);  // the other hive is a file of its own
+  ASSERT_TRUE(other.openKey(QStringLiteral("\\K"), true));
+  other.writeString(QStringLiteral("a"), QStringLiteral("tre"));
+  EXPECT_EQ(r.readString(QStringLiteral("a")), QStringLiteral("due"));
+  EXPECT_EQ(other.readString(QStringLiteral("a")), QStringLiteral("tre"));
 }
 
 TEST_F(RegistryTest, HivesAreSeparateFiles) {

@@ -2,17 +2,72 @@
 
 #include "foundation/widgets/navigation_icons.h"
 
+#include <QIconEngine>
 #include <QKeySequence>
+#include <memory>
+#include <optional>
+
+namespace {
+
+QIcon lookUpCommandIcon(const QString& theme, const QString& own) {
+  const QString ownFile = own.isEmpty() ? QString() : QStringLiteral(":/icons/") + own + QStringLiteral(".svg");
+  if (theme.isEmpty()) return own.isEmpty() ? QIcon() : QIcon(ownFile);
+  if (const QIcon drawn = drawnThemeIcon(theme); !drawn.isNull()) return drawn;
+  if (QIcon::hasThemeIcon(theme)) return QIcon::fromTheme(theme);
+  const QString symbolic = theme + QStringLiteral("-symbolic");
+  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
+  return own.isEmpty() ? QIcon() : QIcon(ownFile);
+}
+
+// A command's icon, looked up when it is first drawn or asked about: a
+// lookup searches the folders of the desktop's theme, and a window makes a
+// few hundred items at start-up, most of them in menus that are not open.
+// Copies of the icon share one lookup.
+class DeferredCommandIcon final : public QIconEngine {
+ public:
+  DeferredCommandIcon(const char* theme, const char* own) : lookup_(std::make_shared<Lookup>()) {
+    lookup_->theme = QString::fromLatin1(theme ? theme : "");
+    lookup_->own = QString::fromLatin1(own ? own : "");
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  QString iconName() override { return icon().name(); }
+  bool isNull() override { return icon().isNull(); }
+  QString key() const override { return QStringLiteral("DeferredCommandIcon"); }
+  QIconEngine* clone() const override { return new DeferredCommandIcon(*this); }
+
+ private:
+  struct Lookup {
+    QString theme, own;
+    std::optional<QIcon> icon;
+  };
+  const QIcon& icon() {
+    if (!lookup_->icon) lookup_->icon = lookUpCommandIcon(lookup_->theme, lookup_->own);
+    return *lookup_->icon;
+  }
+
+  std::shared_ptr<Lookup> lookup_;
+};
+
+} // namespace
 
 QIcon commandIcon(const char* theme, const char* own) {
-  const QString ownFile = own ? QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg") : QString();
-  if (!theme) return own ? QIcon(ownFile) : QIcon();
-  const QString themeName = QString::fromLatin1(theme);
-  if (const QIcon drawn = drawnThemeIcon(themeName); !drawn.isNull()) return drawn;
-  if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
-  const QString symbolic = themeName + QStringLiteral("-symbolic");
-  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
-  return own ? QIcon(ownFile) : QIcon();
+  if (!theme && !own) return QIcon();
+  return QIcon(new DeferredCommandIcon(theme, own));
 }
 
 QString commandTooltip(const char* caption) {

@@ -119,8 +119,9 @@ struct CommandActions {
 
 // An icon of the desktop's theme (or its symbolic variant, which is all the
 // themes of recent desktops draw); our own drawing (":/icons/<own>.svg")
-// where the theme has none. The back and forward arrows are always the
-// program's own (navigation_icons.h).
+// where the theme has none; the back and forward arrows are always the
+// program's own (navigation_icons.h). It is looked up when first drawn or
+// asked about.
 QIcon commandIcon(const char* theme, const char* own);
 // A caption as a tooltip shows it: its mnemonic marks taken out ("&&" stays
 // one "&").

@@ -92,14 +92,24 @@ QPrinter* Printer() {
   return programPrinter;
 }
 
+bool PrinterMissing() {
+  if (!Printer()->isValid()) NoPrinter = true;
+  return NoPrinter;
+}
+
 TPageSetupDialog::TPageSetupDialog(QObject* owner) : QObject(owner) {
-  printer_ = Printer();
-  if (!printer_->isValid()) NoPrinter = true;
   kept_.dmScale = 100;
   kept_.dmDefaultSource = 7;  // automatic selection
-  kept_.dmPrintQuality = printer_->resolution();
   SetOptions(poDefaultMinMargins | poMargins | poMinMargins | poHundredthsOfMillimeters);
-  UpdatePageMetrics();
+}
+
+const TPageSetupDialog::TakenPrinter& TPageSetupDialog::taken() const {
+  if (taken_.printer) return taken_;
+  taken_.printer = Printer();
+  if (!taken_.printer->isValid()) NoPrinter = true;
+  kept_.dmPrintQuality = taken_.printer->resolution();
+  readPageMetrics();
+  return taken_;
 }
 
 void TPageSetupDialog::SetMarginLeft(int value) {
@@ -128,69 +138,81 @@ void TPageSetupDialog::SetMinMarginBottom(int value) {
 }
 
 void TPageSetupDialog::UpdatePageMetrics() {
-  paperWidth_ = printer_->widthMM() * 100;
-  paperHeight_ = printer_->heightMM() * 100;
-  pixelsPerHundredthX_ = paperWidth_ > 0 ? static_cast<float>(printer_->width()) / paperWidth_ : 0.0f;
-  pixelsPerHundredthY_ = paperHeight_ > 0 ? static_cast<float>(printer_->height()) / paperHeight_ : 0.0f;
+  taken();
+  readPageMetrics();
+}
+
+void TPageSetupDialog::readPageMetrics() const {
+  const QPrinter& printer = *taken_.printer;
+  taken_.paperWidth = printer.widthMM() * 100;
+  taken_.paperHeight = printer.heightMM() * 100;
+  taken_.pixelsPerHundredthX =
+      taken_.paperWidth > 0 ? static_cast<float>(printer.width()) / taken_.paperWidth : 0.0f;
+  taken_.pixelsPerHundredthY =
+      taken_.paperHeight > 0 ? static_cast<float>(printer.height()) / taken_.paperHeight : 0.0f;
 }
 
 PrinterProfile TPageSetupDialog::CurrentProfile() const {
+  QPrinter& printer = *taken().printer;
   PrinterProfile profile;
-  profile.device = printer_->printerName();
+  profile.device = printer.printerName();
   // The stored driver and port belong to the stored device.
   if (profile.device == device_) {
     profile.driver = driver_;
     profile.port = port_;
   } else {
-    profile.driver = QPrinterInfo(*printer_).makeAndModel();
+    profile.driver = QPrinterInfo(printer).makeAndModel();
   }
   profile.mode = kept_;
-  const QPageLayout layout = printer_->pageLayout();
+  const QPageLayout layout = printer.pageLayout();
   SetDeviceModePaper(profile.mode, layout.pageSize());
   profile.mode.dmOrientation = DeviceModeOrientation(layout.orientation());
-  profile.mode.dmCopies = printer_->copyCount();
-  profile.mode.dmColor = toColorNumber(printer_->colorMode());
-  profile.mode.dmDuplex = toDuplexNumber(printer_->duplex());
+  profile.mode.dmCopies = printer.copyCount();
+  profile.mode.dmColor = toColorNumber(printer.colorMode());
+  profile.mode.dmDuplex = toDuplexNumber(printer.duplex());
   profile.left = marginLeft_;
   profile.right = marginRight_;
   profile.top = marginTop_;
   profile.bottom = marginBottom_;
-  profile.outputFile = printer_->outputFileName();
+  profile.outputFile = printer.outputFileName();
   return profile;
 }
 
 void TPageSetupDialog::SavePrinterSettings() {
+  taken();
   if (NoPrinter) return;
   SavePrinterProfile({iniFile_, regString_}, profileName_, CurrentProfile());
 }
 
 void TPageSetupDialog::SavePrinterSettingsAs(const QString& profile) {
+  taken();
   if (NoPrinter) return;
   profileName_ = profile;
   SavePrinterSettings();
 }
 
 bool TPageSetupDialog::applyProfile(const PrinterProfile& profile) {
-  const PrinterState before = stateOf(*printer_);
-  printer_->setPrinterName(profile.device);
+  QPrinter& printer = *taken().printer;
+  const PrinterState before = stateOf(printer);
+  printer.setPrinterName(profile.device);
   // Qt falls back to another printer when the named one is not installed:
   // that printer is not the profile's.
-  if (!printer_->isValid() || (!profile.device.isEmpty() && printer_->printerName() != profile.device)) {
-    restore(*printer_, before);
+  if (!printer.isValid() || (!profile.device.isEmpty() && printer.printerName() != profile.device)) {
+    restore(printer, before);
     return false;
   }
-  setOutputFile(*printer_, profile.outputFile);
+  setOutputFile(printer, profile.outputFile);
   const TPrinterDeviceMode& mode = profile.mode;
   const QPageSize paper = PageSizeOfDeviceMode(mode);
-  if (paper.isValid()) printer_->setPageSize(paper);
-  if (const auto orientation = OrientationOfDeviceMode(mode)) printer_->setPageOrientation(*orientation);
+  if (paper.isValid()) printer.setPageSize(paper);
+  if (const auto orientation = OrientationOfDeviceMode(mode)) printer.setPageOrientation(*orientation);
   // A count a device mode cannot hold (16 bits) is no count.
-  if (mode.dmCopies > 0 && mode.dmCopies <= 32767) printer_->setCopyCount(mode.dmCopies);
-  if (mode.dmColor == 1 || mode.dmColor == 2) printer_->setColorMode(mode.dmColor == 2 ? QPrinter::Color : QPrinter::GrayScale);
+  if (mode.dmCopies > 0 && mode.dmCopies <= 32767) printer.setCopyCount(mode.dmCopies);
+  if (mode.dmColor == 1 || mode.dmColor == 2) printer.setColorMode(mode.dmColor == 2 ? QPrinter::Color : QPrinter::GrayScale);
   if (mode.dmDuplex >= 1 && mode.dmDuplex <= 3)
-    printer_->setDuplex(mode.dmDuplex == 1   ? QPrinter::DuplexNone
-                        : mode.dmDuplex == 2 ? QPrinter::DuplexLongSide
-                                             : QPrinter::DuplexShortSide);
+    printer.setDuplex(mode.dmDuplex == 1   ? QPrinter::DuplexNone
+                      : mode.dmDuplex == 2 ? QPrinter::DuplexLongSide
+                                           : QPrinter::DuplexShortSide);
   device_ = profile.device;
   driver_ = profile.driver;
   port_ = profile.port;
@@ -205,6 +227,7 @@ bool TPageSetupDialog::applyProfile(const PrinterProfile& profile) {
 }
 
 bool TPageSetupDialog::LoadPrinterSettings(const QString& profile) {
+  taken();
   if (NoPrinter) return false;
   // The whole profile is read before anything is applied, so that a profile
   // with a value missing leaves the printer as it was.
@@ -226,8 +249,9 @@ void TPageSetupDialog::disableParts(QWidget* dialog) const {
 }
 
 bool TPageSetupDialog::Execute() {
+  QPrinter& printer = *taken().printer;
   if (NoPrinter) return false;
-  if (!printer_->isValid()) {
+  if (!printer.isValid()) {
     NoPrinter = true;
     platform::messageBox({QApplication::applicationDisplayName(), NoPrinterText(), platform::MessageIcon::None,
                           platform::MessageButtons::Ok});
@@ -237,22 +261,22 @@ bool TPageSetupDialog::Execute() {
   const double perUnit = MarginsPerLayoutUnit(options_);
   // The dialog shows and edits the margins in the printer's layout; the
   // printer gets its own margins back afterwards.
-  const QPageLayout before = printer_->pageLayout();
+  const QPageLayout before = printer.pageLayout();
   if (options_ & poMargins)
-    printer_->setPageMargins(
+    printer.setPageMargins(
         QMarginsF(marginLeft_ / perUnit, marginTop_ / perUnit, marginRight_ / perUnit, marginBottom_ / perUnit), unit);
 
-  QPageSetupDialog dialog(printer_, QApplication::activeWindow());
+  QPageSetupDialog dialog(&printer, QApplication::activeWindow());
   disableParts(&dialog);
   const bool accepted = ExecCentered(dialog) == QDialog::Accepted;
 
-  const QMarginsF chosen = printer_->pageLayout().margins(unit);
+  const QMarginsF chosen = printer.pageLayout().margins(unit);
   SetMarginLeft(static_cast<int>(std::lround(chosen.left() * perUnit)));
   SetMarginTop(static_cast<int>(std::lround(chosen.top() * perUnit)));
   SetMarginRight(static_cast<int>(std::lround(chosen.right() * perUnit)));
   SetMarginBottom(static_cast<int>(std::lround(chosen.bottom() * perUnit)));
-  if (!printer_->setPageMargins(before.margins(), before.units()))
-    printer_->setPageMargins(printer_->pageLayout().minimumMargins(), printer_->pageLayout().units());
+  if (!printer.setPageMargins(before.margins(), before.units()))
+    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
   UpdatePageMetrics();
   return accepted;
 }

@@ -3,6 +3,10 @@
 // page-setup dialog for the program's printer and keeps the printer, its
 // paper settings and the margins as a named profile (printer_profile.h).
 //
+// The dialog takes the program's printer when it is first used, not when it
+// is made: making a printer asks the printing system (a connection to its
+// server), which a window that owns a dialog must not wait for at start-up.
+//
 // The margins belong to the dialog, not to the printer: the printer's own
 // layout keeps the device's margins, so its page is the printable area and
 // the printing code adds these margins itself.
@@ -27,6 +31,11 @@ QString NoPrinterText();
 // when a printer is found missing); while it is set the page-setup dialog,
 // the saving and the loading of profiles do nothing.
 extern bool NoPrinter;
+
+// True when there is no printer to print with: takes the program's printer
+// (asking the printing system) and latches NoPrinter when it is missing.
+// What asks NoPrinter before printing or setting up asks this.
+bool PrinterMissing();
 
 class TPageSetupDialog : public QObject {
   Q_OBJECT
@@ -64,14 +73,14 @@ class TPageSetupDialog : public QObject {
 
   // The profile last loaded; empty until a load succeeds.
   QString ProfileName() const { return profileName_; }
-  QPrinter* printer() const { return printer_; }
+  QPrinter* printer() const { return taken().printer; }
 
   // The printable page in hundredths of a millimetre, and the printer's
   // pixels per hundredth of a millimetre (0 while the page has no size).
-  int PaperWidth() const { return paperWidth_; }
-  int PaperHeight() const { return paperHeight_; }
-  float PixelsPerHundredthX() const { return pixelsPerHundredthX_; }
-  float PixelsPerHundredthY() const { return pixelsPerHundredthY_; }
+  int PaperWidth() const { return taken().paperWidth; }
+  int PaperHeight() const { return taken().paperHeight; }
+  float PixelsPerHundredthX() const { return taken().pixelsPerHundredthX; }
+  float PixelsPerHundredthY() const { return taken().pixelsPerHundredthY; }
 
   // Shows the dialog; true when the user confirmed it.
   bool Execute();
@@ -88,6 +97,16 @@ class TPageSetupDialog : public QObject {
   PrinterProfile CurrentProfile() const;
 
  private:
+  // The program's printer and its page as last read.
+  struct TakenPrinter {
+    QPrinter* printer = nullptr;
+    int paperWidth = 0, paperHeight = 0;
+    float pixelsPerHundredthX = 0, pixelsPerHundredthY = 0;
+  };
+  // Takes the program's printer on the first call: NoPrinter is latched when
+  // it is missing, and the print quality and the page metrics are read.
+  const TakenPrinter& taken() const;
+  void readPageMetrics() const;
   bool applyProfile(const PrinterProfile& profile);
   void disableParts(QWidget* dialog) const;
 
@@ -97,13 +116,12 @@ class TPageSetupDialog : public QObject {
   QString iniFile_;
   QString regString_;
   QString profileName_;
-  QPrinter* printer_ = nullptr;
+  // Set by taken(), which reads the printer when it takes it.
+  mutable TakenPrinter taken_;
   // What the printer does not hold itself: the stored driver and port, and
   // the device-mode numbers that do not steer it (scale, source, quality).
   QString device_, driver_, port_;
-  TPrinterDeviceMode kept_;
-  int paperWidth_ = 0, paperHeight_ = 0;
-  float pixelsPerHundredthX_ = 0, pixelsPerHundredthY_ = 0;
+  mutable TPrinterDeviceMode kept_;
 };
 
 // The printer set-up dialog (TPrinterSetupDialog): Qt's print dialog on the

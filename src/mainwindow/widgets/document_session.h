@@ -43,7 +43,7 @@ struct MainServices;
 // The window's widgets and fields the session shows the document in.
 struct DocumentSessionWindow {
   // The page shown as HTML, RTF or text.
-  ExportConverters Converters;
+  HypertextConverters Converters;
   // The window whose caption names the document.
   QWidget* Window = nullptr;
   // The document's file name as the window keeps it ("Senza titolo" for a

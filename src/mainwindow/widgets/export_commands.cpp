@@ -71,10 +71,8 @@ void ExportCommands::ExportHtmlHelp() { exportAs(MainCommand::ExportHtmlHelp, ".
 void ExportCommands::ExportJavaHelp() { exportAs(MainCommand::ExportJavaHelp, ".hs"); }
 
 void ExportCommands::ShowDialog(const QString& fileName) {
-  const ExportConverters& converters = window_.Converters;
-  for (TAEHconv* converter : {static_cast<TAEHconv*>(converters.Html), static_cast<TAEHconv*>(converters.Rtf),
-                              static_cast<TAEHconv*>(converters.Text)})
-    converter->LinkedAEHset = &document_;
+  const HypertextConverters& converters = window_.Converters;
+  for (TAEHconv* converter : converters.All()) converter->LinkedAEHset = &document_;
   converters.Html->FPrefixCache = aeh::GetExpPrefix(document_);
   ExportDialogHost host;
   host.Document = &document_;

@@ -27,7 +27,7 @@ QString ExportProgressText(int pag, int tot, int phase);
 
 // What the export commands work with of the window.
 struct ExportCommandsWindow {
-  ExportConverters Converters;
+  HypertextConverters Converters;
   // The preview menu: the items of the configured browsers follow
   // BrowserSeparator, which shows while there are some.
   QMenu* PreviewMenu = nullptr;

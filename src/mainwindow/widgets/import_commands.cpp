@@ -50,7 +50,7 @@ QString existingMarkedHypertext(const QString& htmlFile, int& pageId) {
 } // namespace
 
 ImportCommands::ImportCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
-                               ExportConverters converters)
+                               HypertextConverters converters)
     : services_(services), document_(document), editor_(editor), converters_(converters) {}
 
 bool ImportCommands::pastePage(const QString& hypertext, int page) {
@@ -61,7 +61,7 @@ bool ImportCommands::pastePage(const QString& hypertext, int page) {
   host.ShowPage = [this](int shown) { editor_.SetMainPageNumber(shown); };
   host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   LinkTargetRequest request;
-  request.Mode = 10;
+  request.Mode = ChooserMode::PastePage;
   request.SourceFile = hypertext;
   request.SourcePage = page;
   return ChooseLinkTarget(host, request, services_.Window->DialogParent(), services_.LinkChooserHook).Ok;
@@ -69,16 +69,11 @@ bool ImportCommands::pastePage(const QString& hypertext, int page) {
 
 ImportDialogHost ImportCommands::host() {
   TInsiemeCornici* editor = &editor_;
-  const ExportConverters& converters = converters_;
-  converters.Html->LinkedAEHset = &document_;
-  converters.Text->LinkedAEHset = &document_;
-  converters.Rtf->LinkedAEHset = &document_;
+  for (TAEHconv* converter : converters_.All()) converter->LinkedAEHset = &document_;
   shownPage_ = -1;
   ImportDialogHost host;
   host.Document = &document_;
-  host.Html = converters.Html;
-  host.Rtf = converters.Rtf;
-  host.Txt = converters.Text;
+  host.Converters = converters_;
   host.ClosePage = [this, editor] {
     shownPage_ = editor->MainPageNumber();
     editor->SetMainPageNumber(-1);

@@ -25,7 +25,7 @@ struct MainServices;
 
 class ImportCommands {
  public:
-  ImportCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor, ExportConverters converters);
+  ImportCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor, HypertextConverters converters);
 
   // "&Importa/apri pagine...": the import dialog, modal, with nothing preset.
   void ImportPages();
@@ -63,7 +63,7 @@ class ImportCommands {
   MainServices& services_;
   TAEHset& document_;
   TInsiemeCornici& editor_;
-  ExportConverters converters_;
+  HypertextConverters converters_;
   // The page the editor showed before an import closed it.
   int shownPage_ = -1;
 };

@@ -178,7 +178,7 @@ void InsertCommands::FormField() {
 void InsertCommands::Flash() {
   if (!services_.Editing->Text()) return;
   LinkTargetRequest request;
-  request.Mode = 12;
+  request.Mode = ChooserMode::EmbeddedFile;
   const LinkTargetChoice choice = services_.Following->ChooseTarget(request);
   TAEHoggetto* file = choice.Ok ? choice.Chosen : nullptr;
   if (!file || file->Kind() != TOggettiHel::genLink) {

@@ -6,10 +6,10 @@
 // and addresses that links hand to the program's launcher (after the user
 // agreed where the plan says so), and the link dialogs run for the window's
 // commands (or the tests' hooks in their place). The service is the link
-// runner's window: a link's document is saved, asked about and loaded by
-// the session (Session), printed by Printing, its cart shown and its album
-// cleaned by Tools, its file imported by Importing, its keyword search run
-// by Search.
+// runner's window and the separate windows' host (LinkHostWindow): a link's
+// document is saved, asked about and loaded by the session (Session),
+// printed by Printing, its cart shown and its album cleaned by Tools, its
+// file imported by Importing, its keyword search run by Search.
 
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/link_runner.h"
@@ -41,7 +41,7 @@ struct LinkFollowingWindow {
   QPointer<TFdemo>* Presentation = nullptr;
 };
 
-class LinkFollowing : public LinkRunnerWindow {
+class LinkFollowing : public LinkHostWindow {
  public:
   LinkFollowing(MainServices& services, TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window);
   // The separate windows still open go with the service: none is left
@@ -77,11 +77,6 @@ class LinkFollowing : public LinkRunnerWindow {
   void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
   void OpenFileLink(TAEHoggetto* Link) override;
   void OpenDesktopAddress(const QString& Address) override;
-
-  // Before and after the main document is replaced: the separate windows
-  // keep showing what they showed.
-  void BeforeMainDocumentReplaced();
-  void AfterMainDocumentReplaced();
 
   // --- the link dialogs ---
   // What the link dialogs are given of the window.

@@ -86,7 +86,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   for (const QString& folder :
        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
     if (!iconPaths.contains(folder)) iconPaths << folder;
-  QIcon::setThemeSearchPaths(iconPaths);
+  // Setting the paths drops what Qt read of the themes, which a later window
+  // of the process would read again.
+  if (iconPaths != QIcon::themeSearchPaths()) QIcon::setThemeSearchPaths(iconPaths);
   if (!QIcon::hasThemeIcon(QStringLiteral("document-open")) &&
       !QIcon::hasThemeIcon(QStringLiteral("document-open-symbolic")))
     QIcon::setThemeName(QStringLiteral("Adwaita"));

@@ -24,7 +24,7 @@
 #include <QStatusBar>
 
 void TMainForm::buildPublishing() {
-  const ExportConverters converters{mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
+  const HypertextConverters converters{mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
   // The export commands and the preview in a browser.
   Exporting = std::make_unique<ExportCommands>(*this, *mainAEHset, *Editor,
                                                ExportCommandsWindow{converters, Anteprima1, N28, &FHtmlPostPluginMenu});

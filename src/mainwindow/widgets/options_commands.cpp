@@ -97,21 +97,40 @@ void OptionsCommands::BrowserOptions() {
 
 // --- the speller ----------------------------------------------------------------------------------
 
+// The dictionary is read in the background: the window does not wait for
+// it, and background spelling begins once the speller is open.
 void OptionsCommands::StartSpeller() {
   if (ReadOption(QStringLiteral("SpellDisable")) == QLatin1String("1")) return;
   try {
     SpellerFolder = ReadOption(QStringLiteral("SpellPath"));
-    if (!speller_.Active()) speller_.Open();
-    if (!speller_.Active()) {
-      SpellerFolder = QCoreApplication::applicationDirPath();
-      speller_.Open();
+    // Asked before Active(), which would wait for it.
+    if (speller_.Opening()) return;
+    if (speller_.Active()) {
+      ApplyAutoSpellOption();
+      return;
     }
-    if (speller_.Active()) ApplyAutoSpellOption();
+    const auto opened = [this](bool Opened) { spellerOpened(Opened); };
+    if (speller_.OpenInBackground(opened)) return;
+    SpellerFolder = QCoreApplication::applicationDirPath();
+    speller_.OpenInBackground(opened);
   } catch (...) {
     absorbFailure("the speller is switched off, as the spelling menu then shows");
-    editor_.AutoSpellCheck = false;
-    WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
+    switchSpellingOff();
   }
+}
+
+void OptionsCommands::spellerOpened(bool opened) {
+  if (!opened) {
+    switchSpellingOff();
+    return;
+  }
+  ApplyAutoSpellOption();
+  editor_.SpellShownPages();
+}
+
+void OptionsCommands::switchSpellingOff() {
+  editor_.AutoSpellCheck = false;
+  WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
 }
 
 void OptionsCommands::ApplyAutoSpellOption() {
@@ -142,6 +161,9 @@ void OptionsCommands::ApplySpellSettings() {
 
 void OptionsCommands::MatchSpellerToDocument() {
   if (services_.Window->HelpMode() || !window_.Settings->MatchFileLanguage) return;
+  // A speller still opening in the document's language (a document opened
+  // at start-up) is as good as one closed and opened again.
+  if (speller_.Opening() && speller_.Language() == aeh::Header(document_).u16(hdr::Language)) return;
   const bool readOnly = editor_.ReadOnly;
   editor_.SetReadOnly(true);
   try {

@@ -51,8 +51,10 @@ class OptionsCommands {
   void BrowserOptions();
 
   // Opens the speller unless spelling is switched off ("SpellDisable"): in
-  // the folder "SpellPath", else the program's. A failure switches spelling
-  // off for good.
+  // the folder "SpellPath", else the program's. The dictionary is read in the
+  // background (TQoSpellChecker::OpenInBackground); once the speller is open
+  // background spelling follows "auto" and spells the pages shown. A failure
+  // switches spelling off for good.
   void StartSpeller();
   // Background spelling on unless the setting "auto" of "orto" is "0".
   void ApplyAutoSpellOption();
@@ -80,6 +82,9 @@ class OptionsCommands {
   // True with an open speller; otherwise says why there is none.
   bool spellerReady();
   ProgramOptionsHost programOptionsHost();
+  // StartSpeller's background opening has ended.
+  void spellerOpened(bool opened);
+  void switchSpellingOff();
 
   MainServices& services_;
   TInsiemeCornici& editor_;

@@ -96,7 +96,7 @@ void PageCommands::Step(int step) {
 void PageCommands::ChoosePage() {
   if (LowResources(true)) return;
   LinkTargetRequest request;
-  request.Mode = 6;
+  request.Mode = ChooserMode::ShowPage;
   request.InitialObject = aeh::ObjectAt(document_, PageKind, editor_.MainPageNumber());
   const LinkTargetChoice choice = services_.Following->ChooseTarget(request);
   const TAEHoggetto* chosen = choice.Ok ? choice.Chosen : nullptr;
@@ -109,14 +109,14 @@ void PageCommands::NewPage() {
   if (LowResources(true)) return;
   services_.Session->RefreshPage();
   LinkTargetRequest request;
-  request.Mode = 9;
+  request.Mode = ChooserMode::NewPage;
   // The chooser makes the page and shows it.
   services_.Following->ChooseTarget(request);
   services_.Session->ShowModifiedState();
   services_.Window->Refocus();
 }
 
-void PageCommands::PastePage(int mode) {
+void PageCommands::PastePage(ChooserMode mode) {
   if (LowResources(true)) return;
   LinkTargetRequest request;
   request.Mode = mode;

@@ -107,7 +107,7 @@ bool PrintCommands::SetUpPrinter() {
   bool confirmed = false;
   services_.Window->RunCommand(rulesOf(MainCommand::PrinterSetup), [this, &confirmed] {
     if (LowResources(true)) return;
-    if (NoPrinter) {
+    if (PrinterMissing()) {
       MsgError(NoPrinterText());
       return;
     }
@@ -120,7 +120,7 @@ bool PrintCommands::SetUpPrinter() {
 void PrintCommands::SetMargins() {
   services_.Window->RunCommand(rulesOf(MainCommand::PageMargins), [this] {
     if (LowResources(true)) return;
-    if (NoPrinter) {
+    if (PrinterMissing()) {
       MsgError(NoPrinterText());
       return;
     }

@@ -16,6 +16,7 @@
 #include "foundation/widgets/tool_bar.h"
 #include "reader/publication_update.h"
 #include "reader/reader_window_settings.h"
+#include "reader/widgets/reader_history.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,7 +41,8 @@ void chooseIconTheme() {
   for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
                                                          QStandardPaths::LocateDirectory))
     if (!paths.contains(folder)) paths << folder;
-  QIcon::setThemeSearchPaths(paths);
+  // Setting the paths drops what Qt read of the themes.
+  if (paths != QIcon::themeSearchPaths()) QIcon::setThemeSearchPaths(paths);
   if (!QIcon::hasThemeIcon(QStringLiteral("document-open")) &&
       !QIcon::hasThemeIcon(QStringLiteral("document-open-symbolic")))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
@@ -90,7 +92,8 @@ void TMainForm::buildToolbars() {
   HistoryCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ToolbarHistory->addWidget(HistoryCombo);
   connect(HistoryCombo, &QComboBox::activated, this, [this](int index) {
-    if (!ProgrammaticPageChange) command(readerCommandEntry(ReaderCommand::Back).Rules, [this, index] { HistoryComboClick(index); });
+    if (!Services.History->PageChanging())
+      command(readerCommandEntry(ReaderCommand::Back).Rules, [this, index] { Services.History->Choose(index); });
   });
   updateCommandStatus();
 }

@@ -482,7 +482,7 @@ void TFCart::BPrintClick() {
   if (LowResources(true)) return;
   TPageSetupDialog* setup = CartServices().PageSetup;
   if (!setup) return;
-  if (NoPrinter) {
+  if (PrinterMissing()) {
     MsgError(NoPrinterText());
     return;
   }

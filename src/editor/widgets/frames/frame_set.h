@@ -284,6 +284,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // With a linked checker whose engine is open: the current box's page view
   // checks all its paragraphs again in the background.
   void RecheckSpelling();
+  // Every page view shown checks the paragraphs it has not checked yet in
+  // the background (a checker that has just opened has checked none).
+  void SpellShownPages();
   // The modal check of the current box from its caret.
   void SpellCheckFromCaret();
   // The modal check of every page of the document, one page after the other,

@@ -48,6 +48,10 @@ void TAEHCustomFrameSet::RecheckSpelling() {
   if (TAEHpage* view = pageViewOfBox(CurrentBox())) view->RecheckSpelling();
 }
 
+void TAEHCustomFrameSet::SpellShownPages() {
+  for (TAEHpage* view : PageViews()) view->ScheduleSpelling(false);
+}
+
 void TAEHCustomFrameSet::SpellCheckFromCaret() {
   TAEHbox* box = CurrentBox();
   if (!box) return;

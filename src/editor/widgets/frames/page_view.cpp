@@ -575,7 +575,9 @@ void TAEHpage::startSpelling(bool recheck) {
   FrameSetServices* frameSet = GetFrameSet();
   if (!frameSet || !frameSet->FrameSetAutoSpellCheck() || frameSet->FrameSetReadOnly()) return;
   auto* checker = qobject_cast<TQoSpellChecker*>(frameSet->FrameSetSpellChecker());
-  if (!checker || !checker->Active()) return;
+  // A checker still reading its dictionary spells the pages shown once it is
+  // open (TAEHCustomFrameSet::SpellShownPages).
+  if (!checker || checker->Opening() || !checker->Active()) return;
   auto info = std::make_unique<TParInfoForThread>();
   info->Walk.Start(*Box);
   info->RootBox = Box.data();

@@ -12,12 +12,21 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QThread>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 QString SpellerFolder;
 
+SpellEngineReader ReadSpellEngine = OpenHunspellEngine;
+
 namespace {
+
+// How much lower than the window's the priority of a dictionary read in the
+// background is (a nice value, 0 to 19).
+constexpr int SpellReadingNiceness = 10;
 
 QLocale localeOf(int language) {
   const QString base = QFileInfo(FindSpellDictionary(language, SpellDictionaryFolders(SpellerFolder))).fileName();
@@ -47,6 +56,16 @@ int GetSpellLanguages(std::vector<SpellLanguageItem>& Strings, int NameKind) {
   return static_cast<int>(Strings.size());
 }
 
+// An opening in the background: the worker writes only `engine`, which the
+// GUI thread reads once the worker has ended.
+struct TQoSpellChecker::PendingOpening {
+  QString base;
+  SpellEngineReader read;
+  std::unique_ptr<SpellEngine> engine;
+  std::unique_ptr<QThread> worker;
+  std::function<void(bool)> done;
+};
+
 TQoSpellChecker::TQoSpellChecker(QObject* Owner) : QObject(Owner) {}
 
 TQoSpellChecker::~TQoSpellChecker() {
@@ -63,7 +82,7 @@ QString TQoSpellChecker::UserWordFile() {
 }
 
 void TQoSpellChecker::SetLanguage(int Value) {
-  if (Active() || Value == language_) return;
+  if (Value == language_ || Active()) return;
   if (FindSpellDictionary(Value, SpellDictionaryFolders(SpellerFolder)).isEmpty()) return;
   language_ = Value;
   if (dialog_) dialog_->LanguageChanged();
@@ -73,6 +92,11 @@ void TQoSpellChecker::SetUseMS(bool Value) {
   if (Value == useMS_) return;
   Close();
   useMS_ = Value;
+}
+
+bool TQoSpellChecker::Active() {
+  if (opening_) finishOpening();
+  return engine_ != nullptr;
 }
 
 void TQoSpellChecker::SetActive(bool Value) {
@@ -85,11 +109,57 @@ void TQoSpellChecker::SetActive(bool Value) {
 }
 
 void TQoSpellChecker::Open() {
-  if (Active()) return;
+  if (opening_) {
+    finishOpening();
+    return;
+  }
+  if (engine_) return;
   const QString base = FindSpellDictionary(language_, SpellDictionaryFolders(SpellerFolder));
   if (base.isEmpty()) return;  // no dictionary: the checker stays closed
-  std::unique_ptr<SpellEngine> engine =
-      OpenHunspellEngine(base + QStringLiteral(".aff"), base + QStringLiteral(".dic"));
+  install(base, ReadSpellEngine(base + QStringLiteral(".aff"), base + QStringLiteral(".dic")));
+}
+
+bool TQoSpellChecker::OpenInBackground(std::function<void(bool Opened)> Done) {
+  if (engine_ || opening_) return false;
+  const QString base = FindSpellDictionary(language_, SpellDictionaryFolders(SpellerFolder));
+  if (base.isEmpty()) return false;
+  opening_ = std::make_unique<PendingOpening>();
+  PendingOpening* pending = opening_.get();
+  pending->base = base;
+  pending->read = ReadSpellEngine;
+  pending->done = std::move(Done);
+  pending->worker.reset(QThread::create([pending] {
+    // Where the processors are busy the window goes first: the thread's nice
+    // value (Linux keeps one per thread) is raised.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), SpellReadingNiceness);
+    pending->engine = pending->read(pending->base + QStringLiteral(".aff"), pending->base + QStringLiteral(".dic"));
+  }));
+  // The worker ends on its own thread; the checker hears of it on its own.
+  // An opening given up, or finished by a wait, has taken its worker along.
+  connect(pending->worker.get(), &QThread::finished, this, [this, worker = QPointer<QThread>(pending->worker.get())] {
+    if (worker && opening_ && opening_->worker.get() == worker) finishOpening();
+  });
+  pending->worker->start();
+  return true;
+}
+
+void TQoSpellChecker::finishOpening() {
+  const std::unique_ptr<PendingOpening> pending = std::move(opening_);
+  pending->worker->wait();
+  try {
+    install(pending->base, std::move(pending->engine));
+  } catch (...) {
+    absorbFailure("the completion of a finished thread: the author was told, and the checker stays closed");
+  }
+  if (!pending->done) return;
+  try {
+    pending->done(engine_ != nullptr);
+  } catch (...) {
+    absorbFailure("the completion event of a finished thread, which must not reach the event loop");
+  }
+}
+
+void TQoSpellChecker::install(const QString& base, std::unique_ptr<SpellEngine> engine) {
   if (!engine) {
     const QString text = QStringLiteral("Errore caricando Spell File %1").arg(base + QStringLiteral(".dic"));
     MsgError(text);
@@ -130,7 +200,12 @@ void TQoSpellChecker::loadUserWords() {
 }
 
 void TQoSpellChecker::Close() {
-  if (!Active()) return;
+  if (opening_) {
+    // What the worker reads goes with it.
+    const std::unique_ptr<PendingOpening> pending = std::move(opening_);
+    pending->worker->wait();
+  }
+  if (!engine_) return;
   scanner_.reset();
   engine_.reset();
   lists_ = {};

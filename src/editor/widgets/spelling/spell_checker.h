@@ -12,6 +12,13 @@
 // language. Everything runs on the GUI thread, so the engine is never closed
 // under a running check.
 //
+// Reading a dictionary takes a tenth of a second or more, so the window opens
+// the checker with OpenInBackground: the dictionary is read on a worker thread
+// (which touches nothing but the new engine) and the checker opens on the GUI
+// thread once it is read. Whoever asks Active() meanwhile waits for it, so
+// every command finds the checker as a plain Open would have left it; what
+// must not wait (background spelling, the menus' state) asks Opening() first.
+//
 // The check of the text in hand keeps a current position: CheckText finds the
 // next error from there (its offset and length are kept), and the other
 // operations move past it, or change the text and say so through
@@ -56,6 +63,13 @@ class ESpellError : public std::runtime_error {
 // an extra folder where dictionaries are looked for first.
 extern QString SpellerFolder;
 
+// How the checker reads a dictionary pair into an engine (nullptr when it
+// cannot): OpenHunspellEngine. A test puts a reader of its own to hold a
+// reading up and see what the window does meanwhile. It may run on a worker
+// thread; an opening takes the reader in place when it begins.
+using SpellEngineReader = std::function<std::unique_ptr<SpellEngine>(const QString& affPath, const QString& dicPath)>;
+extern SpellEngineReader ReadSpellEngine;
+
 // A language offered for spelling: its name of the kind asked and its
 // language identifier.
 struct SpellLanguageItem {
@@ -99,8 +113,22 @@ class TQoSpellChecker : public QObject {
   std::function<void(QObject* Sender)> OnOpen, OnClose, OnEnd, OnResume;
 
   // --- the engine ---------------------------------------------------------------------------
-  bool Active() const { return engine_ != nullptr; }
+  // True when the engine is open; an opening under way is waited for.
+  bool Active();
+  // Open's errors are reported (MsgError) and thrown (ESpellError); an opening
+  // under way is waited for instead, and its errors are only reported.
   void Open();
+  // Reads the dictionary on a worker thread and returns at once; the checker
+  // opens on the GUI thread when the dictionary is read (or when Active() or
+  // Open() waits for it). Done then says whether it opened (a dictionary that
+  // cannot be read is reported, not thrown). False, and Done never called,
+  // when no dictionary of the language is found or the checker is already
+  // open or opening.
+  bool OpenInBackground(std::function<void(bool Opened)> Done);
+  // A dictionary is being read for an opening in the background.
+  bool Opening() const { return opening_ != nullptr; }
+  // An opening under way is given up (waiting for its worker): the checker
+  // stays closed and its Done is not called.
   void Close();
   void SetActive(bool Value);
   // The dialog's check: it asks OnGetPar for the text.
@@ -155,13 +183,21 @@ class TQoSpellChecker : public QObject {
   static QString UserWordFile();
 
  private:
+  struct PendingOpening;
+
   void replaceError(const QString& NewWord, TChangeEventType EventType);
+  // The engine read from the dictionary (base path without extension) becomes
+  // the checker's; ESpellError, after the message, when there is none.
+  void install(const QString& base, std::unique_ptr<SpellEngine> engine);
+  // Waits for the opening under way and opens the checker with what it read.
+  void finishOpening();
   void loadUserWords();
 
   TSpellOptions options_ = 15;
   int language_ = 1033;
   bool useMS_ = true;
   std::unique_ptr<SpellEngine> engine_;
+  std::unique_ptr<PendingOpening> opening_;
   SpellLists lists_;
   std::unique_ptr<SpellScanner> scanner_;
   // The user's word file; empty when it cannot be used.

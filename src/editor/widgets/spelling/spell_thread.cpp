@@ -56,6 +56,12 @@ void TQoSpellThread::Step() {
   if (finished_) return;
   QElapsedTimer clock;
   clock.start();
+  // A checker still reading its dictionary is waited for without holding
+  // the GUI thread: the run looks again later.
+  if (checker_ && checker_->Opening() && info_->RootBox) {
+    timer_.start(NextWaitMs);
+    return;
+  }
   // A run cannot go on without an open checker or once its box is gone.
   if (!checker_ || !checker_->Active() || !info_->RootBox) {
     end();

@@ -9,7 +9,8 @@
 // The task calls the checker itself, on the GUI thread: nothing runs beside
 // the editor, stopping (Terminate) takes effect at once, and the checker can
 // never be closed under a running check. A checker closed or gone ends the
-// run at its next step.
+// run at its next step; one still reading its dictionary in the background
+// is looked at again later.
 
 #include "editor/paragraph_walker.h"
 
