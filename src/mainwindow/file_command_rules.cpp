@@ -38,12 +38,12 @@ DropAction dropActionFor(const QString& fileName, bool helpMode, bool textActive
   return DropAction::Nothing;
 }
 
-int saveKindFor(const QString& fileName, int kind) {
+SaveKind saveKindFor(const QString& fileName, SaveKind kind) {
   const QString ext = lowerExtension(fileName);
   for (const char* e : {".txt", ".c", ".pas", ".asc", ".ini"})
-    if (ext == QLatin1String(e)) return 5;
-  if (ext == QLatin1String(".aeh")) return 1;
-  return kind;
+    if (ext == QLatin1String(e)) return SaveKind::PageText;
+  if (ext == QLatin1String(".aeh")) return SaveKind::Hypertext;
+  return kind == SaveKind::ByExtension ? SaveKind::OtherFormat : kind;
 }
 
 QString backupCopyName(const QString& backupFile, const QDateTime& when) {

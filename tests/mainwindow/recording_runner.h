@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace fakes {
@@ -28,6 +29,10 @@ struct RecordingRunner : CommandWindow {
   bool ready = true;
   quint8 idle = 1;
   QString fileName = QStringLiteral("Senza titolo");
+  // When set, showing a progress fails (throws); the progress displays
+  // ended are counted.
+  bool failProgress = false;
+  int progressEnded = 0;
   // The edit modes applied, in order.
   std::vector<bool> editModes;
   // When set, each status pass and each refocus is logged there ("status",
@@ -64,8 +69,10 @@ struct RecordingRunner : CommandWindow {
   bool Ready() const override { return ready && !busy; }
   quint8& Idle() override { return idle; }
   QString FileName() const override { return fileName; }
-  void ShowProgress(int, int, int) override {}
-  void ProgressDone() override {}
+  void ShowProgress(int, int, int) override {
+    if (failProgress) throw std::runtime_error("the progress display failed");
+  }
+  void ProgressDone() override { ++progressEnded; }
   void ApplyEditMode(bool edit) override { editModes.push_back(edit); }
   void ApplySettings() override {}
   void StopStoringPlacement() override {}

@@ -40,11 +40,15 @@ struct RecordingSession : DocumentSession {
   bool modifiedAfterSaveAs = false;
 
   bool IsModified() const override { return modified; }
-  void Save() override { log_ << QStringLiteral("save"); }
-  void SaveAs() override {
+  bool Save() override {
+    log_ << QStringLiteral("save");
+    return true;
+  }
+  bool SaveAs() override {
     log_ << QStringLiteral("save as");
     if (saveAsAborts) throw CommandAborted{};
     modified = modifiedAfterSaveAs;
+    return true;
   }
   bool QuerySaveChanges() override {
     log_ << QStringLiteral("query");

@@ -10,6 +10,7 @@
 #include "mainwindow/widgets/selection_feedback.h"
 #include "mainwindow/widgets/tool_windows.h"
 
+#include "converters/html_export.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -23,6 +24,7 @@
 #include "recording_runner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -55,6 +57,7 @@ class SessionServicesTest : public EditingTest {
       window.LastFile = &lastFile;
       window.FileMenu = &fileMenu;
       window.RecentSeparator = separator;
+      window.Converters = converters;
       // The commands are counted, not run.
       runner.busy = true;
       services.Window = &runner;
@@ -86,6 +89,7 @@ class SessionServicesTest : public EditingTest {
   QString lastFile;
   QMenu fileMenu;
   QAction* separator = nullptr;
+  HypertextConverters converters;
   MainServices services;
 };
 
@@ -205,6 +209,38 @@ TEST_F(SessionServicesTest, AFileDroppedGoesWhereItsKindSays) {
   // Nothing dropped runs no command.
   session().DropFiles({});
   EXPECT_EQ(runner.runs(), 0u);
+}
+
+// --- the saves ------------------------------------------------------------------------------------
+
+// However a save ends (a question answered Cancel, a failure thrown out of
+// a converter's run), the window is idle again, the hourglass is gone, and
+// the converter lent to the save reports its progress to no one.
+TEST_F(SessionServicesTest, HoweverASaveEndsTheWindowIsIdleAgainAndTheCursorIsBack) {
+  TAEHtoHtml html;
+  converters.Html = &html;
+  DocumentSession& s = session();
+  testing_support::MessageScript script;
+  QTemporaryDir site;
+
+  // The window's progress display fails inside the export of the page shown.
+  runner.failProgress = true;
+  EXPECT_THROW(s.SaveByFormat(QDir(site.path()).filePath(QStringLiteral("pagina.htm")), SaveKind::PageHtml, false,
+                              false),
+               std::runtime_error);
+  EXPECT_EQ(runner.idle, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(html.OnExpProgress);
+  EXPECT_EQ(runner.progressEnded, 1);
+
+  // Cancel to the question about the examples folder ends the save early.
+  script.answer(platform::ResultCancel);
+  EXPECT_FALSE(s.SaveByFormat(QDir(examples).filePath(QStringLiteral("prova.aeh")), SaveKind::Hypertext, false,
+                              false));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("esempi")));
+  EXPECT_EQ(runner.idle, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // --- the selection feedback -------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "foundation/scoped_override.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/wait_cursor.h"
 #include "platform/data_folder.h"
 #include "publishing/ftp_configurations.h"
 #include "mainwindow/file_command_rules.h"
@@ -56,27 +57,80 @@ namespace {
 const char* const OpenFilter =
     "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak|"
     "Importa altri formati|*.htm;*.html;*.txt;*.asc;*.c;*.cpp;*.pas;*.ini";
-// The save dialog's types; the index of each (from 1) is its kind of save:
-// 1 the hypertext, 2 other formats (through the export dialog), 3, 4 and 5
-// the page shown as HTML, RTF or text, 6 any file (through the export dialog).
+// The save dialog's file types, each a kind of save (saveKindOfFileType).
 const char* const SaveFilter =
     "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva ipertesto altri formati|*.htm;*.rtf;*.txt;*.asc;*.c;*.pas;*.doc|"
     "Salva pagina corrente in HTML|*.htm|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
     "*.txt;*.asc;*.c;*.pas|Tutti i files (*.*)|*.*";
-constexpr int SaveKindPageHtml = 3;
-constexpr int SaveKinds = 6;
+
+// The kind of save of the save dialog's file type, counted from 1 as the
+// dialog counts them: the hypertext, other formats, the page shown as HTML,
+// RTF or text, any file (through the export dialog, as other formats). A
+// number outside the list is the first type.
+SaveKind saveKindOfFileType(int index) {
+  switch (index) {
+    case 2: return SaveKind::OtherFormat;
+    case 3: return SaveKind::PageHtml;
+    case 4: return SaveKind::PageRtf;
+    case 5: return SaveKind::PageText;
+    case 6: return SaveKind::OtherFormat;
+    default: return SaveKind::Hypertext;
+  }
+}
 
 // The extension a name given without one takes for a kind of save; none for
 // the kinds the export dialog writes.
-QString SaveKindExtension(int kind) {
+QString SaveKindExtension(SaveKind kind) {
   switch (kind) {
-    case 1: return QStringLiteral(".aeh");
-    case SaveKindPageHtml: return QStringLiteral(".htm");
-    case 4: return QStringLiteral(".rtf");
-    case 5: return QStringLiteral(".txt");
+    case SaveKind::Hypertext: return QStringLiteral(".aeh");
+    case SaveKind::PageHtml: return QStringLiteral(".htm");
+    case SaveKind::PageRtf: return QStringLiteral(".rtf");
+    case SaveKind::PageText: return QStringLiteral(".txt");
     default: return {};
   }
 }
+
+// The window busy (its idle flag 0) for as long as the guard lives, and idle
+// (1) after it, whatever way the work ends.
+class WindowBusy {
+ public:
+  explicit WindowBusy(quint8& idle) : idle_(idle) { idle_ = 0; }
+  ~WindowBusy() { idle_ = 1; }
+  WindowBusy(const WindowBusy&) = delete;
+  WindowBusy& operator=(const WindowBusy&) = delete;
+
+ private:
+  quint8& idle_;
+};
+
+// One of the window's converters lent to a save of the page shown, as the
+// imports borrow theirs: aimed at the document and at the file's folder, its
+// progress shown by the window when one is given (and the window's progress
+// display ended afterwards), none otherwise. Whatever way the save ends, the
+// converter reports its progress to no one afterwards.
+class PageConverterLent {
+ public:
+  PageConverterLent(TAEHconv& converter, TAEHset& document, const QString& fileName, CommandWindow* progressShownBy)
+      : converter_(converter), progressShownBy_(progressShownBy) {
+    converter.LinkedAEHset = &document;
+    converter.SetExportPath(QFileInfo(fileName).absolutePath());
+    converter.OnExpProgress = nullptr;
+    if (progressShownBy)
+      converter.OnExpProgress = [progressShownBy](TAEHconv*, int pag, int tot, int phase) {
+        progressShownBy->ShowProgress(pag, tot, phase);
+      };
+  }
+  ~PageConverterLent() {
+    converter_.OnExpProgress = nullptr;
+    if (progressShownBy_) progressShownBy_->ProgressDone();
+  }
+  PageConverterLent(const PageConverterLent&) = delete;
+  PageConverterLent& operator=(const PageConverterLent&) = delete;
+
+ private:
+  TAEHconv& converter_;
+  CommandWindow* progressShownBy_;
+};
 
 QString withoutExtension(const QString& fileName) {
   const QFileInfo info(fileName);
@@ -128,21 +182,26 @@ QString DocumentSession::EmergencyFileName() const {
 
 // --- the commands ---------------------------------------------------------------------------------
 
-void DocumentSession::FileSave() {
-  services_.Window->RunCommand(rulesOf(MainCommand::FileSave), [this] {
+bool DocumentSession::FileSave() {
+  bool written = false;
+  services_.Window->RunCommand(rulesOf(MainCommand::FileSave), [this, &written] {
     // Off while the save runs; the status pass after the command sets it
     // again.
     window_.SaveItem->setEnabled(false);
-    Save();
+    written = Save();
   });
+  return written;
 }
 
-void DocumentSession::FileSaveAs() {
-  services_.Window->RunCommand(rulesOf(MainCommand::FileSaveAs), [this] { SaveAs(); });
+bool DocumentSession::FileSaveAs() {
+  bool written = false;
+  services_.Window->RunCommand(rulesOf(MainCommand::FileSaveAs), [this, &written] { written = SaveAs(); });
+  return written;
 }
 
-void DocumentSession::SaveAsTemplate() {
-  services_.Window->RunCommand(rulesOf(MainCommand::SaveAsTemplate), [this] {
+bool DocumentSession::SaveAsTemplate() {
+  bool written = false;
+  services_.Window->RunCommand(rulesOf(MainCommand::SaveAsTemplate), [this, &written] {
     const QString folder = TemplatesFolder();
     QDir().mkpath(folder);
     // A new document is proposed as "Senza titolo1.aeh"; its own name stays
@@ -150,13 +209,14 @@ void DocumentSession::SaveAsTemplate() {
     const QString name = untitled() ? QStringLiteral("Senza titolo1.aeh") : QFileInfo(*window_.FileName).fileName();
     beforeSave();
     QString file;
-    int kind = 1;
+    SaveKind kind = SaveKind::Hypertext;
     if (runSaveDialog(folder, name, file, kind)) {
       if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
-      SaveByFormat(file, kind, true, true);
+      written = SaveByFormat(file, kind, true, true);
     }
     afterSave();
   });
+  return written;
 }
 
 void DocumentSession::FileNew() {
@@ -237,10 +297,9 @@ void DocumentSession::SetCaption(const QString& fileName) {
 }
 
 void DocumentSession::NewBlankDocument() {
-  quint8& idle = services_.Window->Idle();
   TInsiemeCornici& editor = editor_;
   TAEHset& document = document_;
-  idle = 0;
+  const WindowBusy busy(services_.Window->Idle());
   SetCaption(QString::fromLatin1(UntitledName));
   editor.ClosePage();
   aeh::New(document);
@@ -259,7 +318,6 @@ void DocumentSession::NewBlankDocument() {
     SetModified(false);
   }
   services_.Tools->RefreshKeywordsWindow();
-  idle = 1;
   services_.Window->Refocus();
 }
 
@@ -268,11 +326,7 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
   TInsiemeCornici& editor = editor_;
   TAEHset& document = document_;
   const bool help = services_.Window->HelpMode();
-  services_.Window->Idle() = 0;
-  struct Idle {
-    quint8& flag;
-    ~Idle() { flag = 1; }
-  } idle{services_.Window->Idle()};
+  const WindowBusy busy(services_.Window->Idle());
   editor.ClosePage();
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
@@ -409,8 +463,7 @@ bool DocumentSession::EnsureSavedLocally() {
 
 void DocumentSession::OpenFile(const QString& name, bool askSave) {
   const QString fileName = wholePath(name);
-  quint8& idle = services_.Window->Idle();
-  idle = 0;
+  const WindowBusy busy(services_.Window->Idle());
   const QString ext = lowerExtension(fileName);
   switch (openActionFor(fileName)) {
     case OpenAction::Hypertext:
@@ -444,7 +497,6 @@ void DocumentSession::OpenFile(const QString& name, bool askSave) {
       QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
       break;
   }
-  idle = 1;
 }
 
 void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& extension) {
@@ -487,27 +539,21 @@ bool DocumentSession::QuerySaveChanges() {
   const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(*window_.FileName));
   if (answer == platform::ResultCancel) throw CommandAborted{};
   if (answer != platform::ResultYes) return true;
-  return SaveNow();
+  return Save();
 }
 
-bool DocumentSession::SaveNow() {
-  saveDone_ = 0;
-  Save();
-  return saveDone_ != 0;
-}
-
-void DocumentSession::Save() {
-  if (untitled()) {
-    SaveAs();
-  } else if (editor_.PageErrorLatch) {
+bool DocumentSession::Save() {
+  if (untitled()) return SaveAs();
+  if (editor_.PageErrorLatch) {
     const QString name = EmergencyFileName();
-    SaveByFormat(name, -1, true, false);
+    const bool written = SaveByFormat(name, SaveKind::ByExtension, true, false);
     MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name + EmergencyMessage);
-  } else {
-    beforeSave();
-    SaveByFormat(*window_.FileName, -1, true, false);
-    afterSave();
+    return written;
   }
+  beforeSave();
+  const bool written = SaveByFormat(*window_.FileName, SaveKind::ByExtension, true, false);
+  afterSave();
+  return written;
 }
 
 // A save writes the document and goes on from the written file, whose pages
@@ -528,10 +574,13 @@ void DocumentSession::afterSave() {
 }
 
 bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, QString& fileName,
-                                    int& filterIndex) {
+                                    SaveKind& kind) {
   if (services_.SaveDialogHook) {
     fileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
-    return services_.SaveDialogHook(fileName, filterIndex);
+    int fileType = 1;
+    if (!services_.SaveDialogHook(fileName, fileType)) return false;
+    kind = saveKindOfFileType(fileType);
+    return true;
   }
   TQorvSaveDialog dialog(services_.Window->DialogParent());
   dialog.SetDefaultExt(QStringLiteral("aeh"));
@@ -544,8 +593,7 @@ bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, 
   if (!dialog.Execute()) return false;
   const QStringList files = dialog.Files();
   fileName = files.isEmpty() ? dialog.FileName() : files.front();
-  const int chosen = dialog.FilterIndex();
-  filterIndex = chosen >= 1 && chosen <= SaveKinds ? chosen : 1;
+  kind = saveKindOfFileType(dialog.FilterIndex());
   return true;
 }
 
@@ -561,28 +609,23 @@ QString DocumentSession::PageExportName() {
 
 void DocumentSession::SaveDialogTypeChange(TQorvOpenDialog& dialog) {
   if (services_.Window->HelpMode()) return;
-  quint8& idleFlag = services_.Window->Idle();
-  const quint8 idle = idleFlag;
-  idleFlag = 0;
+  const ScopedOverride<quint8> notIdle(services_.Window->Idle(), 0);
   // The page shown as HTML goes under the name the site export gives it.
-  if (dialog.FilterIndex() == SaveKindPageHtml) {
+  if (saveKindOfFileType(dialog.FilterIndex()) == SaveKind::PageHtml) {
     const QString name = PageExportName();
     if (!name.isEmpty()) dialog.SetFileName(name);
   }
-  idleFlag = idle;
 }
 
-void DocumentSession::SaveAs() {
-  quint8& idleFlag = services_.Window->Idle();
-  const quint8 idle = idleFlag;
-  idleFlag = 0;
+bool DocumentSession::SaveAs() {
+  const ScopedOverride<quint8> notIdle(services_.Window->Idle(), 0);
   TInsiemeCornici& editor = editor_;
   TAEHset& document = document_;
   const bool failed = editor.PageErrorLatch;
   if (!failed) beforeSave();
   const QString current = *window_.FileName;
   QString file;
-  int kind = 1;
+  SaveKind kind = SaveKind::Hypertext;
   bool saved = false;
   if (runSaveDialog(untitled() ? QString() : QFileInfo(current).absolutePath(),
                     QFileInfo(withoutExtension(current)).fileName(), file, kind)) {
@@ -594,134 +637,123 @@ void DocumentSession::SaveAs() {
     }
     // The page stays shown through the dialog, so its edits are stored
     // before a format that writes the page alone reads it (Refresh).
-    SaveByFormat(file, kind, true, false);
-    saved = saveDone_ != 0;
+    saved = SaveByFormat(file, kind, true, false);
   }
   editor.setEnabled(true);
   if (!failed) afterSave();
   // After the editor failed, the save was the author's way out: tell where
   // the work went (a cancelled dialog wrote nothing, and says nothing).
   if (failed && saved) MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + file + EmergencyMessage);
-  idleFlag = idle;
+  return saved;
 }
 
-void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate) {
-  if (services_.Window->HelpMode()) return;
-  quint8& idle = services_.Window->Idle();
+bool DocumentSession::SaveByFormat(const QString& fileName, SaveKind kind, bool refresh, bool asTemplate) {
+  if (services_.Window->HelpMode()) return false;
+  const WindowBusy busy(services_.Window->Idle());
+  const SaveKind saveKind = saveKindFor(fileName, kind);
+  if (saveKind == SaveKind::Hypertext) return saveHypertext(fileName, asTemplate);
+  bool written = false;
+  if (saveKind == SaveKind::OtherFormat) {
+    // Other formats ("altri formati", or a document named with another
+    // extension) go through the export dialog; the hypertext itself is not
+    // written. No save question here: this is a save already.
+    services_.Exporting->ShowDialog(fileName);
+  } else {
+    written = savePage(saveKind, fileName, refresh);
+  }
+  services_.Window->Refocus();
+  return written;
+}
+
+bool DocumentSession::saveHypertext(const QString& file, bool asTemplate) {
+  // The file the author named, as named: the overwrite question was asked
+  // about it. A name the system cannot take fails in the writer, with its
+  // message.
+  TAEHset& document = document_;
+  if (inExamples(file) || (!asTemplate && inTemplates(file))) {
+    const QString question =
+        inExamples(file)
+            ? QStringLiteral("Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.")
+            : QStringLiteral("Sei sicuro di voler salvare questo file come modello? Scegli No per cambiare il path.");
+    const int answer = MsgYesNoCancel(question);
+    if (answer == platform::ResultCancel) return false;
+    if (answer == platform::ResultNo) return SaveAs();
+  }
+  // Another program may have saved over the file since it was read or
+  // written here: its work is not replaced without asking.
+  if (aeh::FileChangedOnDisk(document, file) &&
+      MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
+                              "letto o salvato. Sovrascriverlo con il documento aperto?\n"
+                              "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
+                              "che puoi salvare con un altro nome.")
+                   .arg(file)) != platform::ResultYes) {
+    services_.Window->Refocus();
+    return false;
+  }
+  const QString former = aeh::AEHFileName(document);
+  const bool written = aeh::SaveToFile(document, file, 2, editor_.PageErrorLatch ? 1 : 0);
+  if (written) {
+    SetCaption(file);
+    SetModified(false);
+    AddRecentFile(file);
+    AddToRecentDocs(file);
+    // The save reminder starts counting anew; the page history follows a
+    // new name.
+    if (window_.SaveReminder->isActive()) window_.SaveReminder->start();
+    services_.History->DocumentRenamed(former, aeh::AEHFileName(document));
+  } else {
+    showSaveErrors();
+  }
+  services_.Window->Refocus();
+  return written;
+}
+
+bool DocumentSession::savePage(SaveKind kind, const QString& fileName, bool refresh) {
   TInsiemeCornici& editor = editor_;
   TAEHset& document = document_;
-  idle = 0;
-  saveDone_ = 1;
-  const int saveKind = saveKindFor(fileName, kind);
-  if (saveKind == 1) {
-    // The file the author named, as named: the overwrite question was asked
-    // about it. A name the system cannot take fails in the writer, with its
-    // message.
-    const QString& file = fileName;
-    if (inExamples(file) || (!asTemplate && inTemplates(file))) {
-      const QString question =
-          inExamples(file)
-              ? QStringLiteral("Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.")
-              : QStringLiteral("Sei sicuro di voler salvare questo file come modello? Scegli No per cambiare il path.");
-      const int answer = MsgYesNoCancel(question);
-      if (answer == platform::ResultCancel) {
-        saveDone_ = 0;
-        idle = 1;
-        return;
-      }
-      if (answer == platform::ResultNo) {
-        saveDone_ = 0;
-        SaveAs();
-        idle = 1;
-        return;
-      }
-    }
-    // Another program may have saved over the file since it was read or
-    // written here: its work is not replaced without asking.
-    if (aeh::FileChangedOnDisk(document, file) &&
-        MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
-                                "letto o salvato. Sovrascriverlo con il documento aperto?\n"
-                                "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
-                                "che puoi salvare con un altro nome.")
-                     .arg(file)) != platform::ResultYes) {
-      saveDone_ = 0;
-      services_.Window->Refocus();
-      idle = 1;
-      return;
-    }
-    const QString former = aeh::AEHFileName(document);
-    if (aeh::SaveToFile(document, file, 2, editor.PageErrorLatch ? 1 : 0)) {
-      SetCaption(file);
-      SetModified(false);
-      AddRecentFile(file);
-      AddToRecentDocs(file);
-      // The save reminder starts counting anew; the page history follows a
-      // new name.
-      if (window_.SaveReminder->isActive()) window_.SaveReminder->start();
-      services_.History->DocumentRenamed(former, aeh::AEHFileName(document));
-    } else {
-      saveDone_ = 0;
-      showSaveErrors();
-    }
-  } else if (saveKind == SaveKindPageHtml) {
+  // The page's edits are stored first.
+  const int page = editor.MainPageNumber();
+  if (refresh && page >= 0) {
+    editor.SetMainPageNumber(-1);
+    editor.SetMainPageNumber(page);
+  }
+  if (kind == SaveKind::PageHtml) {
     // The page shown as a page of a site, in the chosen file's folder under
-    // its export name, with the secondary pages and the files it uses.
-    const int page = editor.MainPageNumber();
-    if (refresh && page >= 0) {
-      editor.SetMainPageNumber(-1);
-      editor.SetMainPageNumber(page);
-    }
+    // its export name, with the secondary pages and the files it uses; the
+    // window shows the progress.
     TAEHtoHtml& html = *window_.Converters.Html;
-    html.LinkedAEHset = &document;
-    html.FPrefixCache = aeh::GetExpPrefix(document);
-    html.SetExportPath(QFileInfo(fileName).absolutePath());
-    html.OnExpProgress = [this](TAEHconv*, int pag, int tot, int phase) {
-      services_.Window->ShowProgress(pag, tot, phase);
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = page >= 0 && html.ExportPages({page});
-    QApplication::restoreOverrideCursor();
-    html.OnExpProgress = nullptr;
-    services_.Window->ProgressDone();
+    bool written = false;
+    {
+      const PageConverterLent lent(html, document, fileName, services_.Window);
+      html.FPrefixCache = aeh::GetExpPrefix(document);
+      const WaitCursor hourglass;
+      written = page >= 0 && html.ExportPages({page});
+    }
     if (!written) {
-      saveDone_ = 0;
       const QStringList errors = html.Errors();
       if (page >= 0 && !html.Cancelled())
         MsgError(QStringLiteral("Salvataggio non riuscito!") +
                  (errors.isEmpty() ? QString() : QStringLiteral("\n") + errors.back()));
     }
-  } else if (saveKind == 4 || saveKind == 5) {
-    // The page shown, as RTF or as text: its edits are stored first.
-    const int page = editor.MainPageNumber();
-    if (refresh && page >= 0) {
-      editor.SetMainPageNumber(-1);
-      editor.SetMainPageNumber(page);
-    }
-    TAEHconv& converter = saveKind == 4 ? static_cast<TAEHconv&>(*window_.Converters.Rtf) : *window_.Converters.Text;
-    converter.LinkedAEHset = &document;
-    converter.SetExportPath(QFileInfo(fileName).absolutePath());
-    converter.ExportFileName = fileName;
-    converter.OnExpProgress = nullptr;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = page >= 0 && converter.ExportPage(nullptr, nullptr, page);
-    QApplication::restoreOverrideCursor();
-    if (!written) {
-      saveDone_ = 0;
-    } else if (aeh::KindCount(document, KindOrdinal(TOggettiHel::testoHtml)) == 1) {
-      // A document of one page is that file from now on.
-      SetCaption(fileName);
-      SetModified(false);
-      AddRecentFile(fileName);
-    }
-  } else {
-    // Other formats ("altri formati", or a document named with another
-    // extension) go through the export dialog; the hypertext itself is not
-    // written. No save question here: this is a save already.
-    saveDone_ = 0;
-    services_.Exporting->ShowDialog(fileName);
+    return written;
   }
-  services_.Window->Refocus();
-  idle = 1;
+  // The page shown, as RTF or as text.
+  TAEHconv& converter =
+      kind == SaveKind::PageRtf ? static_cast<TAEHconv&>(*window_.Converters.Rtf) : *window_.Converters.Text;
+  bool written = false;
+  {
+    const PageConverterLent lent(converter, document, fileName, nullptr);
+    converter.ExportFileName = fileName;
+    const WaitCursor hourglass;
+    written = page >= 0 && converter.ExportPage(nullptr, nullptr, page);
+  }
+  if (written && aeh::KindCount(document, KindOrdinal(TOggettiHel::testoHtml)) == 1) {
+    // A document of one page is that file from now on.
+    SetCaption(fileName);
+    SetModified(false);
+    AddRecentFile(fileName);
+  }
+  return written;
 }
 
 void DocumentSession::showSaveErrors() {

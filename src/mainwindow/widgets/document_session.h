@@ -79,10 +79,11 @@ class DocumentSession {
 
   // The commands, each under its entry's rules: "Salva tutto" (the name
   // asked when the document has none), "Salva con nome..." and "Salva
-  // ipertesto come modello..." (the templates folder proposed).
-  void FileSave();
-  void FileSaveAs();
-  void SaveAsTemplate();
+  // ipertesto come modello..." (the templates folder proposed). Each says
+  // whether it wrote the document (or the page).
+  bool FileSave();
+  bool FileSaveAs();
+  bool SaveAsTemplate();
   // "Nuovo ipertesto", "Apri..." and a recent file of the file menu, after
   // the save question.
   void FileNew();
@@ -147,25 +148,26 @@ class DocumentSession {
   // failed. Cancel throws CommandAborted.
   virtual bool QuerySaveChanges();
   // Saves under the document's name (asked when it has none); after the
-  // editor failed, an emergency copy beside it.
-  virtual void Save();
-  // Saves, and says whether the document was written.
-  bool SaveNow();
-  // The save dialog, then the save under the name and type chosen.
-  virtual void SaveAs();
+  // editor failed, an emergency copy beside it. True when the document was
+  // written.
+  virtual bool Save();
+  // The save dialog, then the save under the name and type chosen; true when
+  // the document (or the page) was written, false also when the author
+  // cancelled.
+  virtual bool SaveAs();
   // Writes the document to fileName as a save of that kind (saveKindFor):
-  // kind 1 the hypertext, 3 the page shown as a site page in the file's
-  // folder, 4 and 5 the page shown as RTF or text (refresh: its edits stored
-  // first), others through the export dialog. asTemplate: no question about
-  // the templates folder.
-  void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
+  // the hypertext, the page shown as a site page in the file's folder, the
+  // page shown as RTF or text (refresh: its edits stored first), any other
+  // format through the export dialog (which is no save of the document:
+  // false). asTemplate: no question about the templates folder. True when
+  // the document (or the page) was written. The window is busy meanwhile
+  // and idle again afterwards, whatever way the save ends.
+  bool SaveByFormat(const QString& fileName, SaveKind kind, bool refresh, bool asTemplate);
   // The save dialog's type changed: "Salva pagina corrente in HTML" proposes
   // the name the site export gives the page shown.
   void SaveDialogTypeChange(TQorvOpenDialog& dialog);
   // That name, relative to the export folder; empty when no page is shown.
   QString PageExportName();
-  // Whether the last save wrote the document.
-  bool SaveDone() const { return saveDone_ != 0; }
   // Where an emergency save writes: beside the document, its name followed by
   // "-(EmergencySaving)"; a new document in the documents folder.
   QString EmergencyFileName() const;
@@ -179,7 +181,13 @@ class DocumentSession {
   // Keep the caret (and the page remark) across a save.
   void beforeSave();
   void afterSave();
-  bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
+  // SaveByFormat's ways: the document as a hypertext, the page shown by a
+  // converter.
+  bool saveHypertext(const QString& file, bool asTemplate);
+  bool savePage(SaveKind kind, const QString& fileName, bool refresh);
+  // The save dialog (or the test's hook): the file and the kind of its file
+  // type chosen.
+  bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, SaveKind& kind);
   void showSaveErrors();
   bool runOpenDialog(QString& fileName);
   void rebuildRecentMenu();
@@ -189,7 +197,6 @@ class DocumentSession {
   TAEHset& document_;
   TInsiemeCornici& editor_;
   DocumentSessionWindow window_;
-  quint8 saveDone_ = 0;
   quint8 modified_ = 0;
   QList<QAction*> recentItems_;
   // The caret path saved before a save and put back after it.

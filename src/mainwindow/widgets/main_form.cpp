@@ -567,7 +567,7 @@ bool TMainForm::FormCloseQuery() {
         const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
         if (answer == platform::ResultCancel) result = false;
         else if (answer == platform::ResultYes) {
-          result = Session->SaveNow();
+          result = Session->Save();
         }
       }
     } else if (!FHelpMode) {
