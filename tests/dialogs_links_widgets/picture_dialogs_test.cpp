@@ -191,6 +191,30 @@ TEST_F(PictureDialogsTest, ABitmapIsConvertedBeforeOkAndTheCopyGoesAtClose) {
   EXPECT_FALSE(QFileInfo::exists(jpg));
 }
 
+// A PNG is taken as it is, as "Sfoglia..." takes it: no conversion, and its
+// own transparency kept.
+TEST_F(PictureDialogsTest, APngFromTheDiskIsTakenAsItIs) {
+  const QString png = picture(QStringLiteral("trasparente.png"), QSize(30, 20), true);
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 3;
+  chooser.PresetFile = png;
+  chooser.FormShow();
+  ASSERT_EQ(chooser.FileListF->ItemIndex() >= 0 ? chooser.FileListF->ItemFilePath(chooser.FileListF->ItemIndex()) : QString(),
+            png);
+  EXPECT_FALSE(chooser.PanelImportImg->isVisibleTo(&chooser));
+  EXPECT_TRUE(chooser.TempFile().isEmpty());
+  EXPECT_TRUE(chooser.BOk->isEnabled());
+  chooser.BOkClick();
+  ASSERT_TRUE(chooser.Accepted);
+  TAEHoggetto* image = chooser.TakeChosen(chooser.ChosenImage);
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->GetPicture(), nullptr);
+  ASSERT_NE(image->GetPicture()->graphic(), nullptr);
+  EXPECT_EQ(image->GetPicture()->graphic()->kind(), GraphicKind::Png);
+  EXPECT_FALSE(image->GetPicture()->IsOpaque());
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 30);
+}
+
 TEST_F(PictureDialogsTest, AFileThatIsNoPictureLeavesOkDisabled) {
   QFile broken(path("rotto.bmp"));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -840,7 +864,7 @@ TEST_F(PictureDialogsTest, ALinkPluginRewritesTheLinkText) {
 TEST_F(PictureDialogsTest, TheDiskListShowsEachPicturesType) {
   const ScopedOverride notMonitoring(FolderMonitor, 0);
   QDir(folder.path()).mkdir(QStringLiteral("disco"));
-  const QStringList names = {"a.gif", "b.jpg", "c.jpeg", "d.bmp"};
+  const QStringList names = {"a.gif", "b.jpg", "c.jpeg", "d.bmp", "f.png"};
   for (const QString& name : names) picture(QStringLiteral("disco/") + name);
   QFile wmf(path(QStringLiteral("disco/e.wmf")));
   ASSERT_TRUE(wmf.open(QIODevice::WriteOnly));
@@ -851,7 +875,7 @@ TEST_F(PictureDialogsTest, TheDiskListShowsEachPicturesType) {
   chooser.FormShow();
   chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
   TQoFileListView& list = *chooser.FileListF;
-  ASSERT_EQ(list.ItemCount(), 5);
+  ASSERT_EQ(list.ItemCount(), 6);
   QAbstractItemModel* model = list.ReportView()->model();
   ASSERT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
   for (int row = 0; row < list.ItemCount(); ++row) {
