@@ -236,6 +236,24 @@ TEST_F(PictureDialogsTest, AFileThatIsNoPictureLeavesOkDisabled) {
   EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Immagine non valida: rotto.bmp")));
 }
 
+// A picture whose name was never written (its length byte still the 0xFF of
+// the empty record) shows no name in the album.
+TEST_F(PictureDialogsTest, TheAlbumShowsAPictureNeverNamedWithoutAName) {
+  TAEHoggetto* unnamed = registeredImage(picture(QStringLiteral("rosso.jpg")));
+  registeredImage(picture(QStringLiteral("verde.jpg"), QSize(20, 10)));
+  ASSERT_NE(unnamed, nullptr);
+  unnamed->Record().setU8(rec::Name, 0xFF);
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 1;
+  chooser.FormShow();
+  QStringList titles;
+  for (int i = 0; i < chooser.AEHListViewImg->topLevelItemCount(); ++i)
+    titles << chooser.AEHListViewImg->topLevelItem(i)->text(0);
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QString(), QStringLiteral("verde")}));
+  chooser.BAnnullaClick();
+}
+
 TEST_F(PictureDialogsTest, TheAlbumHandsBackTheImagesChosen) {
   TAEHoggetto* red = registeredImage(picture(QStringLiteral("rosso.jpg")));
   TAEHoggetto* gif = registeredImage(picture(QStringLiteral("trasp.gif"), QSize(10, 10), true));
