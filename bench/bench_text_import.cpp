@@ -53,7 +53,7 @@ QString caseFile(const QTemporaryDir& dir, const char* name, qint64 size, bool e
 std::size_t importText(const QString& path) {
   aeh::DocumentHandle doc = aeh::MakeDocument();
   TAEHtoTxt text;
-  ImportConverters converters;
+  HypertextConverters converters;
   converters.Text = &text;
   ImportRequest request;
   request.Format = ImportFormat::Text;

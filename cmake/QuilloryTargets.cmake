@@ -1,8 +1,6 @@
 # Helpers shared by every folder: one static library per source folder,
 # one GoogleTest executable per test folder.
 
-include(GoogleTest)
-
 set(QUILLORY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QUILLORY_WARNINGS -Wshadow=local)
@@ -213,9 +211,13 @@ function(quillory_folder_library target)
 endfunction()
 
 # quillory_test_suite(<name> LIBS <libs...>)
-# One GoogleTest executable made of every .cpp of the calling folder; each
-# test is a ctest test of its own ("<name>.<Suite>.<Test>"), run in its own
-# process, so a failure names its test and ctest runs them in parallel.
+# One GoogleTest executable made of every .cpp of the calling folder. Its
+# tests are listed when ctest first runs after a build, and run in shards of
+# QUILLORY_TEST_SHARD_SIZE tests, each shard a process and a ctest test of
+# its own ("<name>.shard_<k>_of_<n>"), except the tests that need a process
+# of their own (quillory_test_alone, quillory_test_step): each of those is
+# the ctest test "<name>.<Suite>.<Test>". cmake/QuilloryTestShards.cmake
+# says how, and how to run each test in a process of its own.
 function(quillory_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -230,46 +232,49 @@ function(quillory_test_suite name)
   quillory_reuse_pch(${name} TESTS)
   # A test file that includes its own .moc needs the step to scan it too.
   quillory_rescan_moc_on_new_headers(${name} "${sources}")
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    TEST_LIST ${name}_TESTS
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 600)
-  # The environment is a list, and gtest_discover_tests flattens the lists of
-  # its PROPERTIES (each further variable would become a property of its own).
-  # It is set once the tests are known: this file runs after the discovery's.
-  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${environment_file}
-       "if(${name}_TESTS)\n"
-       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${QUILLORY_TEST_ENVIRONMENT}]==])\n"
-       "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+  set_property(TARGET ${name} PROPERTY QUILLORY_TESTS_ALONE "")
+  set_property(TARGET ${name} PROPERTY QUILLORY_TEST_STEPS "")
+  # Written when the build system is generated, with the patterns and steps
+  # the folder gave after this call.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  string(CONCAT content
+       "cmake_policy(PUSH)\n"
+       "cmake_policy(VERSION 3.25)\n"
+       "include([==[${PROJECT_SOURCE_DIR}/cmake/QuilloryTestShards.cmake]==])\n"
+       "quillory_shard_tests(SUITE ${name} CMAKE [==[${CMAKE_COMMAND}]==]\n"
+       "  EXECUTABLE [==[$<TARGET_FILE:${name}>]==]\n"
+       "  WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
+       "  LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.txt]==]\n"
+       "  SHARD_SIZE ${QUILLORY_TEST_SHARD_SIZE} TIMEOUT 600 SHARD_TIMEOUT 1200\n"
+       "  ENVIRONMENT [==[${QUILLORY_TEST_ENVIRONMENT}]==]\n"
+       "  ALONE [==[$<TARGET_PROPERTY:${name},QUILLORY_TESTS_ALONE>]==]\n"
+       "  STEPS [==[$<TARGET_PROPERTY:${name},QUILLORY_TEST_STEPS>]==])\n"
+       "cmake_policy(POP)\n")
+  file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# quillory_test_alone(<suite> <pattern>...)
+# Tests of <suite> that run in a process of their own (GoogleTest filter
+# patterns: "Suite.Test", "Suite.*"): those that change what the whole
+# process shares in a way the test main cannot put back after them, and
+# those that start the programs as processes.
+function(quillory_test_alone suite)
+  set_property(TARGET ${suite} APPEND PROPERTY QUILLORY_TESTS_ALONE ${ARGN})
 endfunction()
 
 # quillory_test_step(<suite> <Suite.Test> [MAKES <fixture>] [NEEDS <fixture>])
 # A test of <suite> that takes what another test left (NEEDS) or leaves
 # what others take (MAKES): ctest runs the maker first, also when only the
-# taker was asked for. The tests are known once discovered, so the
-# properties are set by a file that runs after the discovery's.
+# taker was asked for. Each step runs in a process of its own.
 function(quillory_test_step suite test)
   cmake_parse_arguments(ARG "" "MAKES;NEEDS" "" ${ARGN})
-  string(MAKE_C_IDENTIFIER "${test}" id)
-  set(step_file ${CMAKE_CURRENT_BINARY_DIR}/${suite}_${id}_step.cmake)
-  set(properties "")
-  if(ARG_MAKES)
-    string(APPEND properties " FIXTURES_SETUP ${ARG_MAKES}")
-  endif()
-  if(ARG_NEEDS)
-    string(APPEND properties " FIXTURES_REQUIRED ${ARG_NEEDS}")
-  endif()
-  # ctest reads the file without the project's policies: no IN_LIST there.
-  file(WRITE ${step_file}
-       "list(FIND ${suite}_TESTS \"${suite}.${test}\" found)\n"
-       "if(NOT found EQUAL -1)\n"
-       "  set_tests_properties(${suite}.${test} PROPERTIES${properties})\n"
-       "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${step_file})
+  foreach(fixture MAKES NEEDS)
+    if(NOT ARG_${fixture})
+      set(ARG_${fixture} "-")
+    endif()
+  endforeach()
+  set_property(TARGET ${suite} APPEND PROPERTY QUILLORY_TEST_STEPS "${test}|${ARG_MAKES}|${ARG_NEEDS}")
 endfunction()
 
 # Fails the configuration when <target> links Qt Widgets, directly or through

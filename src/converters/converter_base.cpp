@@ -1,5 +1,9 @@
 #include "converters/converter_base.h"
 
+#include "converters/html_export.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -13,6 +17,13 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+
+std::vector<TAEHconv*> HypertextConverters::All() const {
+  std::vector<TAEHconv*> all;
+  for (TAEHconv* converter : {static_cast<TAEHconv*>(Html), static_cast<TAEHconv*>(Rtf), static_cast<TAEHconv*>(Text)})
+    if (converter) all.push_back(converter);
+  return all;
+}
 
 QString DefaultExportPath() {
   QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

@@ -1,11 +1,13 @@
 #pragma once
 // TAEHconv: the common base of the document converters (plain text, RTF and
-// the WinHelp sources, later HTML). A converter is linked to one document and
-// turns page texts in the text markup into another format and back through
-// five operations that every caller uses without knowing which converter it
-// holds: the text box's clipboard copy and paste (through the editor's
-// TextConverter), the export of a list of pages into one file, the export of
-// one page, the import of files as pages, and the paste of clipboard data.
+// the WinHelp sources, HTML and the help projects), and HypertextConverters,
+// the set of them that the export and the import take. A converter is linked
+// to one document and turns page texts in the text markup into another format
+// and back through five operations that every caller uses without knowing
+// which converter it holds: the text box's clipboard copy and paste (through
+// the editor's TextConverter), the export of a list of pages into one file,
+// the export of one page, the import of files as pages, and the paste of
+// clipboard data.
 //
 // Headless: a converter shows no box and runs no event loop. It reports
 // progress through OnExpProgress, whose handler may stop the run
@@ -20,6 +22,32 @@
 // document. A reference that names nothing (a deleted object, a slot that does
 // not exist, no page, no lookup) resolves to nothing, and every converter
 // writes nothing for it.
+//
+// How to add a converter (TAEHtoXyz, say):
+//  1. Its class: a header and a source in this folder (the build finds
+//     them), deriving from TAEHconv and overriding the five operations, by
+//     the rules above. Its tests in tests/converters (a round trip and a
+//     hand-made file); a fuzz target in tests/fuzz for what it reads.
+//  2. Its place in the set: a member of HypertextConverters (below) and its
+//     entry in HypertextConverters::All (converter_base.cpp), through which
+//     the callers link every converter to the document.
+//  3. The main window's own instance: a member beside mainAEHtoHtml
+//     (mainwindow/widgets/main_form.h), made and given the questions port in
+//     TMainForm's constructor (main_form.cpp), and named where the window
+//     hands the set to its services: window.Converters in
+//     TMainForm::buildSession (main_form_files.cpp) and
+//     TMainForm::buildPublishing (main_form_publishing.cpp, the export and
+//     the import).
+//  4. Export: a value of ExportFormat (its number is the settings' code),
+//     its file masks in ExportFormatMasks and its branch in RunExport
+//     (export_driver.cpp); its row in the export dialog's ExportFormats and
+//     what the dialog shows for it (mainwindow/widgets/export_dialog.cpp).
+//  5. Import: a value of ImportFormat, its converter in ImportConverter and
+//     its run in runFormat (import_driver.cpp); its row in the import
+//     dialog's ImportFormats (mainwindow/widgets/import_dialog.cpp).
+//  6. The text boxes' clipboard, when they copy or paste through it: a
+//     factory in TextConverters (editor/text_converter.h), made in
+//     FrameSetConverters (frame_set_converters.cpp).
 
 #include "converters/converter_questions.h"
 #include "document/object_kinds.h"
@@ -38,6 +66,9 @@ class TAEHconv;
 class TAEHoggetto;
 class TAEHset;
 class TAEHtesto;
+class TAEHtoHtml;
+class TAEHtortf;
+class TAEHtoTxt;
 
 // Progress of a long run: position (0-based), total and phase; the phases of
 // each converter and operation are listed with the converter.
@@ -174,6 +205,18 @@ class TAEHconv : public TextConverter {
   bool cancelled_ = false;
   QStringList errors_;
   ImportTally tally_;
+};
+
+// The converters a window owns for its document, as the export, the import
+// and the saves of a page take them. A missing one (nullptr) makes the
+// formats it serves do nothing.
+struct HypertextConverters {
+  TAEHtoHtml* Html = nullptr;
+  TAEHtortf* Rtf = nullptr;
+  TAEHtoTxt* Text = nullptr;
+
+  // The converters the set holds, missing ones left out.
+  std::vector<TAEHconv*> All() const;
 };
 
 // The default export folder: the user's cache folder for exports.

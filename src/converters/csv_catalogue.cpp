@@ -7,6 +7,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/table_layout.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/graphic.h"
@@ -350,12 +351,12 @@ TAEHtesto* Generator::newGeneratedPage() {
 
 TAEHoggetto* Generator::newSpecialPageLink(ObjectRef target) {
   auto link = newObject(TOggettiHel::speclink);
-  link->SetSubtype(1);
+  SetSpecialSubtype(*link, SpecialLinkSubtype::PageLink);
   ObjectRecord& r = link->Record();
   r.setI32(rec::speclink::Target, target);
   r.setI32(rec::speclink::Anchor, -1);
   r.setU8(rec::speclink::WindowTarget, 0);
-  r.setU8(rec::speclink::Mode, 0);
+  SetLinkTargetMode(*link, TargetMode::ReplaceCurrentFrame);
   r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "");
   return registerObject(std::move(link));
 }
@@ -369,7 +370,7 @@ TAEHoggetto* Generator::newUrlObject(const std::string& address) {
 std::string Generator::addressLink(const std::string& address) {
   if (address.size() <= 126) return refMarkup(newUrlObject(address)->GetRef());
   TAEHoggetto* link = newSpecialPageLink(NoRef);
-  link->SetSubtype(rec::speclink::Plugin);
+  SetSpecialSubtype(*link, SpecialLinkSubtype::PluginLink);
   const std::string content = "LongLinkPlug\r\n\r\n" + TrimTrailingCrLf(address) + "\r\n$$qorv-heads$$\r\n";
   link->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
   return refMarkup(link->GetRef());
@@ -665,7 +666,7 @@ std::string Generator::productPicture(TAEHtesto* page) {
     setText(popupPage_, ht_ + cleanValue("$$title$$") + hx_ + hx_ + pictureInstance(fullPicture_, pageTitle));
   }
   TAEHoggetto* link = newSpecialPageLink(popupPage_->GetRef());
-  link->Record().setU8(rec::speclink::Mode, 2);
+  SetLinkTargetMode(*link, TargetMode::SeparateWindow);
   link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "zoom");
   TWindowFeatures features;
   features.Left = TWindowFeatures::NotGiven;
@@ -690,7 +691,7 @@ std::string Generator::buyLink() {
   const int kind = s_.BuyLink == 0 || s_.BuyLink == 1 ? s_.BuyLink : 1;
   if (kind == 0) {
     TAEHoggetto* link = newSpecialPageLink(NoRef);
-    link->SetSubtype(7);
+    SetSpecialSubtype(*link, SpecialLinkSubtype::AddToCart);
     std::string code = cleanValue("$$id$$");
     if (code.empty()) code = "autom" + n;
     code = SafeFileChars(AlnumOrUnderscore(code));

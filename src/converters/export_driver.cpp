@@ -118,7 +118,7 @@ QString ExportFormatMasks(ExportFormat Format) {
   }
 }
 
-ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, const ExportRequest& Request,
+ExportOutcome RunExport(TAEHset& Document, const HypertextConverters& Converters, const ExportRequest& Request,
                         const ExportProgress& Progress) {
   ExportOutcome outcome;
   const QString folder = platform::withTrailingSlash(Request.Folder);

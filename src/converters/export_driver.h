@@ -5,6 +5,7 @@
 // pages, the folder and a progress handler that may cancel; questions and
 // reports go through the converters' questions port.
 
+#include "converters/converter_base.h"
 #include "document/object_kinds.h"
 
 #include <QString>
@@ -13,9 +14,6 @@
 #include <vector>
 
 class TAEHset;
-class TAEHtoHtml;
-class TAEHtortf;
-class TAEHtoTxt;
 
 // The format codes, as the export settings store them ("exp\" + code).
 enum class ExportFormat : int {
@@ -26,12 +24,6 @@ enum class ExportFormat : int {
   WinHelp = 4,
   Text = 5,
   JavaHelp = 11,
-};
-
-struct ExportConverters {
-  TAEHtoHtml* Html = nullptr;
-  TAEHtortf* Rtf = nullptr;
-  TAEHtoTxt* Text = nullptr;
 };
 
 struct ExportRequest {
@@ -56,7 +48,7 @@ struct ExportOutcome {
 // 1 pages, 2 secondary pages, 3 media). Return false to cancel.
 using ExportProgress = std::function<bool(int pag, int tot, int phase)>;
 
-ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters,
+ExportOutcome RunExport(TAEHset& Document, const HypertextConverters& Converters,
                         const ExportRequest& Request, const ExportProgress& Progress);
 
 // The file masks of a format (";"-separated, each ending in ";").

@@ -10,6 +10,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 
@@ -88,7 +89,7 @@ TAEHoggetto* HtmlReadContext::MakeLinkObject(const std::string& Address, bool Em
     // file under the imported folder: the address as it stands.
     link = MakeExternalLink(address);
   } else {
-    auto file = NewObject(KindOrdinal(TOggettiHel::speclink), 6);
+    auto file = NewObject(KindOrdinal(TOggettiHel::speclink), static_cast<int>(SpecialLinkSubtype::AutoImport));
     file->Record().setI32(rec::speclink::Target, -1);
     const QByteArray encoded = path.toUtf8();
     file->SetContent(encoded);

@@ -11,6 +11,7 @@
 #include "document/page_object.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/form_item_list.h"
 #include "editor/picture_zones.h"
 #include "editor/table_layout.h"
@@ -295,9 +296,8 @@ void HtmlBodyWriter::shortObject(TAEHoggetto& object) {
     case 11: out += c_.OwnCode(object); break;  // the author's HTML, as it stands
     case 13: {
       TAEHoggetto* action = c_.Resolve(r.i32(rec::shortobj::Number));
-      if (!action || action->Kind() != TOggettiHel::speclink) break;
-      if (action->Subtype() == 1) out += OpenScript(c_, *action);
-      else if (action->Subtype() == 2) out += CloseScript(c_, *action);
+      if (IsSpecialLink(action, SpecialLinkSubtype::PageLink)) out += OpenScript(c_, *action);
+      else if (IsSpecialLink(action, SpecialLinkSubtype::CloseWindow)) out += CloseScript(c_, *action);
       break;
     }
     case 14: {

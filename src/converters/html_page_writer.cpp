@@ -14,6 +14,7 @@
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/markup_heads.h"
 #include "foundation/html_entities.h"
 #include "foundation/measure_units.h"
@@ -26,6 +27,9 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -314,49 +318,167 @@ std::string linkOwnCode(HtmlPageContext& ctx, const TAEHoggetto& link) {
   return link.Kind() == TOggettiHel::testoHtml ? std::string() : ctx.OwnCodeAfterBlank(link);
 }
 
+// --- what a special link is written as ---------------------------------------------------------
+//
+// One row per subtype (and, for a page link, per target mode): the text of a
+// link's tag (LinkHref: text links and zones) and of a button's or form
+// image's handler (LinkOnClick), each with the site's scripts it calls. In
+// the texts, {x} is a value escaped for an attribute and {'x} one escaped as
+// a script string inside an attribute:
+//   file      the target's file name, with "#an" + anchor when one is given
+//   fileOnly  the target's file name without the anchor
+//   name      the window or frame name
+//   printer   that name as a script identifier
+//   anchor    the anchor number
+//   previous, next  the files of the pages before and after in the browse
+//             sequence of the page written
+//   open, search, cart, plugin  the calls of the open script, the keyword
+//             search, the cart, and the plug-in's text (each marks the
+//             script or head block it needs)
+// A subtype without a row (and a target mode of a page link without one: the
+// row of mode AnyMode) is written as nothing.
+
+constexpr int AnyMode = -1;
+
+struct LinkForm {
+  const char* text = "";
+  int scripts = 0;  // htmlscript bits, besides those of the calls named
+};
+
+struct SpecialLinkRow {
+  SpecialLinkSubtype subtype;
+  int mode;  // a page link's TargetMode; AnyMode for other subtypes
+  LinkForm href;
+  LinkForm onClick;
+};
+
+constexpr int modeOf(TargetMode mode) { return static_cast<int>(mode); }
+
+constexpr SpecialLinkRow SpecialLinkRows[] = {
+    // subtype, target mode
+    //   LinkHref
+    //   LinkOnClick
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::ReplaceCurrentFrame),
+     {"target=\"_self\" href=\"{file}\""},
+     {" onClick=\"javascript:location='{'file}'\" "}},
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::NamedFrame),
+     {"target=\"{name}\" href=\"{file}\""},
+     {" onClick=\"javascript:location='{'file}'\" "}},
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::SeparateWindow),
+     {"href=\"{open}\""},
+     {" onClick=\"{open}\""}},
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::NewBrowser),
+     {"href=\"{file}\" target=\"_new\" "},
+     {" onClick=\"javascript:OxelF_openB('{'fileOnly}');\"", htmlscript::OpenNew}},
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::Popup),
+     {"href=\"{open}\""},
+     {" onClick=\"{open}\""}},
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::JumpTo),
+     {"href=\"{file}\""},
+     {" onClick=\"javascript:location='{'file}'\" "}},
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::AnchorOfCurrentPage),
+     {"href=\"#an{anchor}\" target=_self"},
+     {" onClick=\"javascript:location='#an{anchor}'\" "}},
+    {SpecialLinkSubtype::PageLink, modeOf(TargetMode::MouseOverPopup),
+     {"onMouseOver=\"{open}\""},
+     {" onMouseOver=\"{open}\""}},
+    {SpecialLinkSubtype::PageLink, AnyMode,
+     {},
+     {" onClick=\"javascript:location='{'file}'\" "}},
+    {SpecialLinkSubtype::CloseWindow, AnyMode,
+     {"href=\"javascript:OxelF_close('{'name}');\"", htmlscript::Close},
+     {" onClick=\"javascript:OxelF_close('{'name}');\" ", htmlscript::Close}},
+    {SpecialLinkSubtype::KeywordsWindow, AnyMode,
+     {"href=\"{search}\""},
+     {" onClick=\"{search}\""}},
+    {SpecialLinkSubtype::PreviousPage, AnyMode,
+     {"href=\"{previous}\""},
+     {" onClick=\"javascript:location='{'previous}'\" "}},
+    {SpecialLinkSubtype::NextPage, AnyMode,
+     {"href=\"{next}\""},
+     {" onClick=\"javascript:location='{'next}'\" "}},
+    {SpecialLinkSubtype::AddToCart, AnyMode,
+     {"href=\"{cart}\""},
+     {" onClick=\"{cart}\" "}},
+    {SpecialLinkSubtype::PrintCurrentFrame, AnyMode,
+     {"href=\"javascript:window.print()\" "},
+     {" onClick=\"javascript:window.print()\" "}},
+    {SpecialLinkSubtype::PrintNamedFrame, AnyMode,
+     {"href=\"javascript:{printer}.print()\" "},
+     {" onClick=\"javascript:{printer}.print()\" "}},
+    {SpecialLinkSubtype::PluginLink, AnyMode,
+     {"href=\"{plugin}\""},
+     {" onClick=\"{plugin}\" "}},
+};
+
+const SpecialLinkRow* rowOf(const TAEHoggetto& link) {
+  const SpecialLinkSubtype subtype = SpecialSubtype(link);
+  const int mode = subtype == SpecialLinkSubtype::PageLink ? modeOf(LinkTargetMode(link)) : AnyMode;
+  const SpecialLinkRow* anyMode = nullptr;
+  for (const SpecialLinkRow& row : SpecialLinkRows) {
+    if (row.subtype != subtype) continue;
+    if (row.mode == mode) return &row;
+    if (row.mode == AnyMode) anyMode = &row;
+  }
+  return anyMode;
+}
+
+// The links that name a target page or a window resolve it (which lists the
+// page for the export) whatever they write.
+bool namesTarget(SpecialLinkSubtype subtype) {
+  return subtype == SpecialLinkSubtype::PageLink || subtype == SpecialLinkSubtype::CloseWindow ||
+         subtype == SpecialLinkSubtype::PrintNamedFrame;
+}
+
+// The text of a form with the link's values in place.
+std::string writeForm(HtmlPageContext& ctx, TAEHoggetto& link, const LinkForm& form) {
+  const std::optional<SpecialTarget> t =
+      namesTarget(SpecialSubtype(link)) ? std::optional(targetOf(ctx, link)) : std::nullopt;
+  const std::string_view text = form.text;
+  if (text.empty()) return {};
+  ctx.ScriptBits |= form.scripts;
+  auto value = [&](std::string_view name) -> std::string {
+    const SpecialTarget none;
+    const SpecialTarget& target = t ? *t : none;
+    if (name == "file") return target.file;
+    if (name == "fileOnly") return target.fileOnly;
+    if (name == "name") return target.name;
+    if (name == "printer") return ScriptIdentifier(target.name);
+    if (name == "anchor") return std::to_string(link.Record().i32(rec::speclink::Anchor));
+    if (name == "previous" || name == "next") return browsePageFile(ctx, name == "next");
+    if (name == "open") return openCall(ctx, link, target);
+    if (name == "search") return searchCall(ctx);
+    if (name == "cart") return cartCall(ctx, link);
+    if (name == "plugin") return pluginText(ctx, link);
+    throw std::logic_error("a special link's form names an unknown value");
+  };
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find('{', at);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out += text.substr(at);
+      break;
+    }
+    out += text.substr(at, open - at);
+    std::string_view name = text.substr(open + 1, close - open - 1);
+    const bool script = name.starts_with('\'');
+    if (script) name.remove_prefix(1);
+    out += script ? ctx.ScriptAttr(value(name)) : ctx.Attr(value(name));
+    at = close + 1;
+  }
+  return out;
+}
+
 } // namespace
 
 std::string LinkHref(HtmlPageContext& ctx, TAEHoggetto& link) {
   std::string out;
   if (link.Kind() != TOggettiHel::speclink) {
     out = "href=\"" + ctx.Attr(ctx.FileName(&link, HtmlNameMode::Site)) + "\"";
-  } else {
-    const auto& r = link.Record();
-    switch (link.Subtype()) {
-      case 1: {
-        const SpecialTarget t = targetOf(ctx, link);
-        switch (r.u8(rec::speclink::Mode)) {
-          case 0: out = "target=\"_self\" href=\"" + ctx.Attr(t.file) + "\""; break;
-          case 1: out = "target=\"" + ctx.Attr(t.name) + "\" href=\"" + ctx.Attr(t.file) + "\""; break;
-          case 2:
-          case 4: out = "href=\"" + ctx.Attr(openCall(ctx, link, t)) + "\""; break;
-          case 3: out = "href=\"" + ctx.Attr(t.file) + "\" target=\"_new\" "; break;
-          case 5: out = "href=\"" + ctx.Attr(t.file) + "\""; break;
-          case 6: out = "href=\"#an" + std::to_string(r.i32(rec::speclink::Anchor)) + "\" target=_self"; break;
-          case 7: out = "onMouseOver=\"" + ctx.Attr(openCall(ctx, link, t)) + "\""; break;
-          default: break;
-        }
-        break;
-      }
-      case 2: {
-        ctx.ScriptBits |= htmlscript::Close;
-        const SpecialTarget t = targetOf(ctx, link);
-        out = "href=\"javascript:OxelF_close('" + ctx.ScriptAttr(t.name) + "');\"";
-        break;
-      }
-      case 3: out = "href=\"" + ctx.Attr(searchCall(ctx)) + "\""; break;
-      case 4:
-      case 5: out = "href=\"" + ctx.Attr(browsePageFile(ctx, link.Subtype() == 5)) + "\""; break;
-      case 7: out = "href=\"" + ctx.Attr(cartCall(ctx, link)) + "\""; break;
-      case 8: out = "href=\"javascript:window.print()\" "; break;
-      case 9: {
-        const SpecialTarget t = targetOf(ctx, link);
-        out = "href=\"javascript:" + ctx.Attr(ScriptIdentifier(t.name)) + ".print()\" ";
-        break;
-      }
-      case 10: out = "href=\"" + ctx.Attr(pluginText(ctx, link)) + "\""; break;
-      default: break;
-    }
+  } else if (const SpecialLinkRow* row = rowOf(link)) {
+    out = writeForm(ctx, link, row->href);
   }
   out += linkOwnCode(ctx, link);
   return out;
@@ -364,49 +486,10 @@ std::string LinkHref(HtmlPageContext& ctx, TAEHoggetto& link) {
 
 std::string LinkOnClick(HtmlPageContext& ctx, TAEHoggetto& link) {
   std::string out;
-  auto location = [&ctx](const std::string& file) {
-    return " onClick=\"javascript:location='" + ctx.ScriptAttr(file) + "'\" ";
-  };
   if (link.Kind() != TOggettiHel::speclink) {
-    out = location(ctx.FileName(&link, HtmlNameMode::Site));
-  } else {
-    const auto& r = link.Record();
-    switch (link.Subtype()) {
-      case 1: {
-        const SpecialTarget t = targetOf(ctx, link);
-        switch (r.u8(rec::speclink::Mode)) {
-          case 3:
-            ctx.ScriptBits |= htmlscript::OpenNew;
-            out = " onClick=\"javascript:OxelF_openB('" + ctx.ScriptAttr(t.fileOnly) + "');\"";
-            break;
-          case 6: out = location("#an" + std::to_string(r.i32(rec::speclink::Anchor))); break;
-          case 7: out = " onMouseOver=\"" + ctx.Attr(openCall(ctx, link, t)) + "\""; break;
-          case 2:
-          case 4: out = " onClick=\"" + ctx.Attr(openCall(ctx, link, t)) + "\""; break;
-          // A bare file name does nothing as a handler: the button goes there.
-          default: out = location(t.file); break;
-        }
-        break;
-      }
-      case 2: {
-        ctx.ScriptBits |= htmlscript::Close;
-        const SpecialTarget t = targetOf(ctx, link);
-        out = " onClick=\"javascript:OxelF_close('" + ctx.ScriptAttr(t.name) + "');\" ";
-        break;
-      }
-      case 3: out = " onClick=\"" + ctx.Attr(searchCall(ctx)) + "\""; break;
-      case 4:
-      case 5: out = location(browsePageFile(ctx, link.Subtype() == 5)); break;
-      case 7: out = " onClick=\"" + ctx.Attr(cartCall(ctx, link)) + "\" "; break;
-      case 8: out = " onClick=\"javascript:window.print()\" "; break;
-      case 9: {
-        const SpecialTarget t = targetOf(ctx, link);
-        out = " onClick=\"javascript:" + ctx.Attr(ScriptIdentifier(t.name)) + ".print()\" ";
-        break;
-      }
-      case 10: out = " onClick=\"" + ctx.Attr(pluginText(ctx, link)) + "\" "; break;
-      default: break;
-    }
+    out = " onClick=\"javascript:location='" + ctx.ScriptAttr(ctx.FileName(&link, HtmlNameMode::Site)) + "'\" ";
+  } else if (const SpecialLinkRow* row = rowOf(link)) {
+    out = writeForm(ctx, link, row->onClick);
   }
   out += linkOwnCode(ctx, link);
   return out;
@@ -415,8 +498,8 @@ std::string LinkOnClick(HtmlPageContext& ctx, TAEHoggetto& link) {
 std::string OpenScript(HtmlPageContext& ctx, TAEHoggetto& link) {
   ctx.ScriptBits |= htmlscript::Open;
   const SpecialTarget t = targetOf(ctx, link);
-  const int mode = link.Record().u8(rec::speclink::Mode);
-  const std::string features = mode == 2 || mode == 4 || mode == 7 ? featuresArgument(link) : std::string(",''");
+  const std::string features =
+      OpensWindowWithFeatures(LinkTargetMode(link)) ? featuresArgument(link) : std::string(",''");
   // Inside a script element: the strings escaped so that nothing ends the script.
   return "\n<script language=\"javascript\">\n<!--//\n  " + ScriptIdentifier(t.name) + "=OxelF_open('" +
          ScriptStringEscape(t.fileOnly) + "','" + ScriptStringEscape(t.name) + "'" + features + ",'Pag" +

@@ -217,7 +217,7 @@ int runRtf(TAEHset& document, TAEHtortf& rtf, const ImportRequest& request, Impo
   return first;
 }
 
-int runFormat(TAEHset& document, const ImportConverters& converters, const ImportRequest& request,
+int runFormat(TAEHset& document, const HypertextConverters& converters, const ImportRequest& request,
               ImportWindow& window, QStringList& winHelpReport) {
   if (request.Format == ImportFormat::Html) {
     TAEHtoHtml& html = *converters.Html;
@@ -261,14 +261,17 @@ QStringList WinHelpReportLines(const std::vector<std::pair<QString, int>>& repor
   return lines;
 }
 
-ImportOutcome RunImport(TAEHset& Document, const ImportConverters& Converters, ImportRequest Request,
+TAEHconv* ImportConverter(const HypertextConverters& Converters, ImportFormat Format) {
+  if (Format == ImportFormat::Html) return Converters.Html;
+  if (isRtfFormat(Format)) return Converters.Rtf;
+  if (Format == ImportFormat::Text || Format == ImportFormat::XText) return Converters.Text;
+  return nullptr;
+}
+
+ImportOutcome RunImport(TAEHset& Document, const HypertextConverters& Converters, ImportRequest Request,
                         ImportWindow& Window) {
   ImportOutcome outcome;
-  TAEHconv* converter = Request.Format == ImportFormat::Html ? static_cast<TAEHconv*>(Converters.Html)
-                        : isRtfFormat(Request.Format)        ? static_cast<TAEHconv*>(Converters.Rtf)
-                        : Request.Format == ImportFormat::Text || Request.Format == ImportFormat::XText
-                            ? static_cast<TAEHconv*>(Converters.Text)
-                            : nullptr;
+  TAEHconv* converter = ImportConverter(Converters, Request.Format);
   if (!converter) return outcome;
   ImportRunning running(Document);
   if (!running.Started()) {

@@ -22,9 +22,6 @@
 
 class TAEHoggetto;
 class TAEHset;
-class TAEHtoHtml;
-class TAEHtortf;
-class TAEHtoTxt;
 
 // The import formats, by their number (the settings key and the dispatch use it).
 enum class ImportFormat : int {
@@ -36,12 +33,6 @@ enum class ImportFormat : int {
   WordPages = 5,
   WordOnePerFile = 6,
   XText = 7,
-};
-
-struct ImportConverters {
-  TAEHtoHtml* Html = nullptr;
-  TAEHtortf* Rtf = nullptr;
-  TAEHtoTxt* Text = nullptr;
 };
 
 struct ImportRequest {
@@ -96,8 +87,11 @@ struct ImportOutcome {
   QStringList WinHelpReport;   // a WinHelp import's report (WinHelpReportLines)
 };
 
-ImportOutcome RunImport(TAEHset& Document, const ImportConverters& Converters, ImportRequest Request,
+ImportOutcome RunImport(TAEHset& Document, const HypertextConverters& Converters, ImportRequest Request,
                         ImportWindow& Window);
+
+// The converter of the set that imports a format; nullptr when none does.
+TAEHconv* ImportConverter(const HypertextConverters& Converters, ImportFormat Format);
 
 // The lines of a WinHelp import's report (the converter's report entries:
 // 0 a page, 1 a keyword, 2 a link not imported).

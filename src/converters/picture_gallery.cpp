@@ -7,6 +7,7 @@
 #include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/graphic.h"
@@ -149,21 +150,21 @@ class PageBuilder {
     return registered ? registered->Index() : -1;
   }
 
-  // A registered special link to a page: mode 0 same window, 1 a named
-  // window, 2 a popup with its window features.
-  ObjectRef specialLink(int page, int mode, const TAEHoggetto* large) {
+  // A registered special link to a page: in the same window, in a named
+  // window, or in a separate window with its window features.
+  ObjectRef specialLink(int page, TargetMode mode, const TAEHoggetto* large) {
     std::unique_ptr<TAEHoggetto> link = newObject(doc_, TOggettiHel::speclink);
-    link->SetSubtype(1);
+    SetSpecialSubtype(*link, SpecialLinkSubtype::PageLink);
     ObjectRecord& r = link->Record();
     r.setI32(rec::speclink::Target, MakeRef(PageKind, page));
     r.setU8(rec::speclink::WindowTarget, 0);
-    r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
-    if (mode != 0) {
+    SetLinkTargetMode(*link, mode);
+    if (mode != TargetMode::ReplaceCurrentFrame) {
       std::string name = SafeFileChars(s_.WindowName);
       if (name.size() > 19) name.resize(19);
       r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
     }
-    if (mode == 2) {
+    if (mode == TargetMode::SeparateWindow) {
       TWindowFeatures features;
       int width = s_.PopupWidth, height = s_.PopupHeight;
       if (s_.AutoSize && large) {
@@ -188,14 +189,15 @@ class PageBuilder {
 
   // The opening of a link to a page in the same window.
   std::string sameWindowLink(int page) {
-    return s_.LinkKind == 0 ? pageLink(page) : refLink(specialLink(page, 0, nullptr));
+    return s_.LinkKind == 0 ? pageLink(page) : refLink(specialLink(page, TargetMode::ReplaceCurrentFrame, nullptr));
   }
 
   std::string linkToDetail(int i, bool fromThumbnail) {
     const int page = detailPage(i);
     if (!fromThumbnail || s_.LinkKind == 0) return sameWindowLink(page);
     const GalleryPicture& picture = pictures_[static_cast<std::size_t>(i)];
-    return refLink(specialLink(page, s_.LinkKind == 1 ? 2 : 1, picture.Large));
+    const TargetMode mode = s_.LinkKind == 1 ? TargetMode::SeparateWindow : TargetMode::NamedFrame;
+    return refLink(specialLink(page, mode, picture.Large));
   }
 
   std::string navigationLine() {

@@ -11,6 +11,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/markup_heads.h"
 #include "editor/table_layout.h"
 #include "editor/text_styles.h"
@@ -178,7 +179,7 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
   if (c_.FWinHelp) {
     const TOggettiHel kind = target.Kind();
     if (kind == TOggettiHel::speclink) {
-      out_ += target.Record().u8(rec::speclink::Mode) == 4 ? "\\ul " : "\\uldb ";
+      out_ += LinkTargetMode(target) == TargetMode::Popup ? "\\ul " : "\\uldb ";
     } else {
       out_ += "\\uldb ";
     }
@@ -195,7 +196,7 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
       break;
     case TOggettiHel::testoHtml: field = "\\l \"" + RtfPageBookmark(target.Index()) + "\""; break;
     case TOggettiHel::speclink: {
-      const TAEHoggetto* page = target.Subtype() == 1 && c_.LinkedAEHset
+      const TAEHoggetto* page = SpecialSubtype(target) == SpecialLinkSubtype::PageLink && c_.LinkedAEHset
                                     ? aeh::ObjectByRef(*c_.LinkedAEHset, target.Record().i32(rec::speclink::Target))
                                     : nullptr;
       if (page && page->Kind() == TOggettiHel::testoHtml)

@@ -6,6 +6,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/table_layout.h"
 #include "editor/text_fragment.h"
 #include "foundation/html_entities.h"
@@ -308,8 +309,8 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
         special->SetDocument(&doc);
         special->Clear();
         special->InitDefaults();
-        special->SetSubtype(1);
-        special->Record().setU8(rec::speclink::Mode, 0);
+        SetSpecialSubtype(*special, SpecialLinkSubtype::PageLink);
+        SetLinkTargetMode(*special, TargetMode::ReplaceCurrentFrame);
         special->Record().setI32(rec::speclink::Target, target->GetRef());
         link = TAEHoggetto::RegisterInSet(std::move(special));
       }

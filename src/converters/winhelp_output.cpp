@@ -10,6 +10,7 @@
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -118,17 +119,18 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
              "\",0)}}}";
       return;
     case TOggettiHel::speclink: {
-      const int mode = target.Record().u8(rec::speclink::Mode);
-      switch (target.Subtype()) {
-        case 1: {
+      const TargetMode mode = LinkTargetMode(target);
+      switch (SpecialSubtype(target)) {
+        case SpecialLinkSubtype::PageLink: {
           const ObjectRef ref = target.Record().i32(rec::speclink::Target);
           TAEHoggetto* page = FPage ? FPage->ObjectByRef(ref) : nullptr;
           if (!page || page->IsDeleted()) page = LinkedAEHset ? aeh::ObjectByRef(*LinkedAEHset, ref) : nullptr;
           if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml) return;
           const std::string id = MakeContextId(page->GetName(), page->Index());
-          if (mode == 0 || mode == 4) {
+          if (mode == TargetMode::ReplaceCurrentFrame || mode == TargetMode::Popup) {
             out += HotSpotEnd + id + "}}}";
-          } else if (mode == 1 || mode == 2 || mode == 3 || mode == 7) {
+          } else if (mode == TargetMode::NamedFrame || mode == TargetMode::SeparateWindow ||
+                     mode == TargetMode::NewBrowser || mode == TargetMode::MouseOverPopup) {
             const std::string window = windowNameOf(target);
             out += HotSpotEnd + id + ">" + window + "}}}";
             if (std::find(FWindowNames.begin(), FWindowNames.end(), window) == FWindowNames.end())
@@ -136,16 +138,16 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
           }
           return;
         }
-        case 2: {
+        case SpecialLinkSubtype::CloseWindow: {
           const std::string window = windowNameOf(target);
           out += HotSpotEnd + "!CloseWindow(\"" + window + "\")}}}";
           if (std::find(FWindowNames.begin(), FWindowNames.end(), window) == FWindowNames.end())
             FWindowNames.push_back(window);
           return;
         }
-        case 3: out += HotSpotEnd + "!Search()}}}"; return;
-        case 4: out += HotSpotEnd + "!Prev()}}}"; return;
-        case 5: out += HotSpotEnd + "!Next()}}}"; return;
+        case SpecialLinkSubtype::KeywordsWindow: out += HotSpotEnd + "!Search()}}}"; return;
+        case SpecialLinkSubtype::PreviousPage: out += HotSpotEnd + "!Prev()}}}"; return;
+        case SpecialLinkSubtype::NextPage: out += HotSpotEnd + "!Next()}}}"; return;
         default: out += "\\ul0\\uldb0 "; return;
       }
     }

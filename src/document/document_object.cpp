@@ -6,6 +6,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "document/special_link_kinds.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/html_entities.h"
 #include "foundation/little_endian.h"
@@ -275,21 +276,23 @@ std::string TAEHoggetto::GetName() const {
   } step;
   const int sub = Subtype();
   if (kind_ == TOggettiHel::speclink) {
-    switch (sub) {
-      case 1: {
-        if (record_.u8(rec::speclink::Mode) == 6) return "--";
+    switch (SpecialSubtype(*this)) {
+      case SpecialLinkSubtype::PageLink: {
+        if (LinkTargetMode(*this) == TargetMode::AnchorOfCurrentPage) return "--";
         const TAEHoggetto* target = document_ ? document_->ObjectByRef(record_.i32(rec::speclink::Target)) : nullptr;
         return target ? target->GetName() : std::string();
       }
-      case 2: return "Chiudi finestra: " + record_.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
-      case 3: return "finestra parole chiave";
-      case 4: return "pagina precedente";
-      case 5: return "pagina successiva";
-      case 6: return "Auto import";
-      case 7: return "Aggiungi nel carrello della spesa: ";
-      case 8: return "Stampa la corrente cornice/frame/finestra.";
-      case 9: return "Stampa la cornice/frame: " + record_.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
-      case 10: return "Collegamento \"plugin\": ";
+      case SpecialLinkSubtype::CloseWindow:
+        return "Chiudi finestra: " + record_.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+      case SpecialLinkSubtype::KeywordsWindow: return "finestra parole chiave";
+      case SpecialLinkSubtype::PreviousPage: return "pagina precedente";
+      case SpecialLinkSubtype::NextPage: return "pagina successiva";
+      case SpecialLinkSubtype::AutoImport: return "Auto import";
+      case SpecialLinkSubtype::AddToCart: return "Aggiungi nel carrello della spesa: ";
+      case SpecialLinkSubtype::PrintCurrentFrame: return "Stampa la corrente cornice/frame/finestra.";
+      case SpecialLinkSubtype::PrintNamedFrame:
+        return "Stampa la cornice/frame: " + record_.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+      case SpecialLinkSubtype::PluginLink: return "Collegamento \"plugin\": ";
       default: return {};
     }
   }

@@ -6,6 +6,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "foundation/constant_tables.h"
 #include "foundation/program_role.h"
 #include "foundation/stream_text.h"
@@ -88,21 +89,21 @@ std::string internetLink(const TAEHoggetto& o) {
 
 std::string pageLink(const TAEHoggetto& o) {
   const ObjectRecord& r = o.Record();
-  const int mode = r.u8(rec::speclink::Mode);
-  if (mode > 7) return "Errore";
+  const TargetMode mode = LinkTargetMode(o);
+  if (mode > TargetMode::MouseOverPopup) return "Errore";
   const TAEHoggetto* target = resolve(o, r.i32(rec::speclink::Target));
   const bool found = target && !target->IsDeleted();
   const std::string title = found ? target->GetName() : "Errore";
   const std::string windowName = r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
 
   std::string text;
-  if (mode == 6) {
+  if (mode == TargetMode::AnchorOfCurrentPage) {
     text = "Qui si salta all'interno della pagina corrente, all'ancora: ";
   } else {
-    text = "Qui si " + documentText(o, LinkTargetActions[mode]);
-    if (mode == 1) {
+    text = "Qui si " + documentText(o, LinkTargetActions[static_cast<int>(mode)]);
+    if (mode == TargetMode::NamedFrame) {
       text += windowName + "\"" + " con";
-    } else if (mode == 2 || mode == 3 || mode == 4 || mode == 7) {
+    } else if (OpensWindowWithFeatures(mode) || mode == TargetMode::NewBrowser) {
       text += " \"" + windowName + "\" ";
     }
     const int scope = r.u8(rec::speclink::WindowTarget);
@@ -119,23 +120,23 @@ std::string pageLink(const TAEHoggetto& o) {
 
 std::string specialLink(const TAEHoggetto& o) {
   const std::string windowName = o.Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
-  switch (o.Subtype()) {
-    case 1: return pageLink(o);
-    case 2: return pair("Chiudi finestra: " + windowName);
-    case 3: return "Parole chiave|Collegamento a: finestra parole chiave";
-    case 4: return "pagina precedente|Collegamento a: pagina precedente";
-    case 5: return "pagina successiva|Collegamento a: pagina successiva";
-    case 6: {
+  switch (SpecialSubtype(o)) {
+    case SpecialLinkSubtype::PageLink: return pageLink(o);
+    case SpecialLinkSubtype::CloseWindow: return pair("Chiudi finestra: " + windowName);
+    case SpecialLinkSubtype::KeywordsWindow: return "Parole chiave|Collegamento a: finestra parole chiave";
+    case SpecialLinkSubtype::PreviousPage: return "pagina precedente|Collegamento a: pagina precedente";
+    case SpecialLinkSubtype::NextPage: return "pagina successiva|Collegamento a: pagina successiva";
+    case SpecialLinkSubtype::AutoImport: {
       if (!o.HasContent()) return "Auto import";
       const std::string content = contentText(o);
       return content + "|" + "Auto import" + ":" + content;
     }
-    case 7: return pair("Aggiungi nel carrello della spesa: " + contentText(o));
-    case 8: return pair("Stampa la corrente cornice/frame/finestra.");
-    case 9:
+    case SpecialLinkSubtype::AddToCart: return pair("Aggiungi nel carrello della spesa: " + contentText(o));
+    case SpecialLinkSubtype::PrintCurrentFrame: return pair("Stampa la corrente cornice/frame/finestra.");
+    case SpecialLinkSubtype::PrintNamedFrame:
       if (SameAsciiNoCase(windowName, "_showprint")) return "Stampa la cornice/frame: ";
       return pair("Stampa la cornice/frame: " + windowName);
-    case 10: {
+    case SpecialLinkSubtype::PluginLink: {
       std::string content = contentText(o);
       static const std::string heads = "$$qorv-heads$$";
       for (std::size_t at = content.find(heads); at != std::string::npos; at = content.find(heads, at))
@@ -325,24 +326,25 @@ std::string readerInternetLink(const TAEHoggetto& o) {
 
 std::string readerSpecialLink(const TAEHoggetto& o, int depth) {
   const ObjectRecord& r = o.Record();
-  switch (o.Subtype()) {
-    case 1: {
-      if (r.u8(rec::speclink::Mode) >= 6 || !o.PageInstance()) return {};
+  switch (SpecialSubtype(o)) {
+    case SpecialLinkSubtype::PageLink: {
+      if (LinkTargetMode(o) >= TargetMode::AnchorOfCurrentPage || !o.PageInstance()) return {};
       const TAEHoggetto* target = o.PageInstance()->ObjectByRef(r.i32(rec::speclink::Target));
       return target && target != &o ? readerDescribe(*target, depth + 1) : std::string();
     }
-    case 6:
-    case 8:
-    case 3:
-    case 4:
-    case 5: return specialLink(o);
-    case 7: return o.HasContent() ? pair("Aggiungi nel carrello della spesa: " + contentText(o)) : std::string();
-    case 9: {
+    case SpecialLinkSubtype::AutoImport:
+    case SpecialLinkSubtype::PrintCurrentFrame:
+    case SpecialLinkSubtype::KeywordsWindow:
+    case SpecialLinkSubtype::PreviousPage:
+    case SpecialLinkSubtype::NextPage: return specialLink(o);
+    case SpecialLinkSubtype::AddToCart:
+      return o.HasContent() ? pair("Aggiungi nel carrello della spesa: " + contentText(o)) : std::string();
+    case SpecialLinkSubtype::PrintNamedFrame: {
       const std::string windowName = r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
       if (SameAsciiNoCase(windowName, "_showprint")) return "Stampa la cornice/frame: ";
       return pair("Stampa la cornice/frame: " + windowName);
     }
-    case 10: {
+    case SpecialLinkSubtype::PluginLink: {
       if (!o.HasContent()) return {};
       std::string content = contentText(o);
       static const std::string heads = "$$qorv-heads$$";

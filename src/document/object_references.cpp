@@ -25,6 +25,7 @@
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "document/special_link_kinds.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
@@ -131,7 +132,7 @@ ObjectRef tablePictureRef(ObjectRef pictureRef) { return PictureFieldValue(RefHo
 ObjectRef pageLinkTarget(const TAEHset* document, ObjectRef value) {
   if (value < 0 || RefKind(value) != KSpeclink) return value;
   const TAEHoggetto* link = document ? aeh::ObjectByRef(*document, value) : nullptr;
-  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::GoTo)
+  if (IsSpecialLink(link, SpecialLinkSubtype::PageLink))
     return link->Record().i32(rec::speclink::Target);
   return NoRef;
 }
@@ -199,7 +200,7 @@ void dropRefField(ObjectRecord& record, int offset, ObjectRef ref, TAEHset* docu
   }
   if (!pageLinkRule || !document || value < 0 || RefKind(value) != KSpeclink) return;
   TAEHoggetto* link = aeh::ObjectByRef(*document, value);
-  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::GoTo &&
+  if (IsSpecialLink(link, SpecialLinkSubtype::PageLink) &&
       link->Record().i32(rec::speclink::Target) == ref)
     link->Record().setI32(rec::speclink::Target, NoRef);
 }

@@ -63,6 +63,11 @@ class DocumentObjectView {
   // page view's registry holds it there already).
   virtual void SetUndoIndex(int index) { (void)index; }
   virtual void SetLocked(int lock) = 0;
+  // Around a change a dialog hands back for the object (ChangeObject):
+  // before it, the view records the undo step that puts the object back;
+  // after it, the view reads the object again and takes its place anew.
+  virtual void RecordChangeStep() {}
+  virtual void ShowChangedObject() {}
   // The page instance the view shows its object in (where the object's
   // page-local references resolve); nullptr when it has none.
   virtual TAEHtesto* PageInstance() const { return nullptr; }

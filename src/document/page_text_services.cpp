@@ -11,6 +11,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "document/special_link_kinds.h"
 #include "foundation/html_entities.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_role.h"
@@ -77,7 +78,7 @@ namespace {
 // object or when no page carries that key.
 TAEHoggetto* autoImportTarget(TAEHset& doc, ObjectRef ref) {
   TAEHoggetto* link = aeh::ObjectByRef(doc, ref);
-  if (!link || link->Kind() != TOggettiHel::speclink || link->IsDeleted() || link->Subtype() != rec::speclink::AutoImport) return nullptr;
+  if (!IsSpecialLink(link, SpecialLinkSubtype::AutoImport) || link->IsDeleted()) return nullptr;
   const QByteArray key = link->ContentBytes();
   return aeh::FindPageByKey(doc, std::string(key.constData(), static_cast<std::size_t>(key.size())));
 }

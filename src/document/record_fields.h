@@ -21,6 +21,18 @@ struct ByteField {
   }
 };
 
+// A byte that holds the stored value of an enumeration over bytes (a
+// special link's subtype or target mode): read as it stands, values without
+// a name included.
+template <class Enum>
+struct EnumByteField {
+  int offset;
+  template <class Bytes>
+  Enum Get(const Bytes& bytes) const { return static_cast<Enum>(bytes.u8(offset)); }
+  template <class Bytes>
+  void Set(Bytes& bytes, Enum value) const { bytes.setU8(offset, static_cast<std::uint8_t>(value)); }
+};
+
 // A byte read as a flag (on when not 0) and written as 1 or 0.
 struct FlagField {
   int offset;

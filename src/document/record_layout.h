@@ -94,6 +94,24 @@ constexpr int Picture = 207;        // kind byte 3 + immagine index
 constexpr int Color211 = 211;
 constexpr int Color215 = 215;
 constexpr int Byte219 = 219;
+// The same bytes by what they hold: the columns' kinds (0 percent, 1 pixels,
+// 2 star) from 5 and their widths (int16) from 97; the width in pixels, or
+// in percent when PercentFlag is set; the cell margin, spacing and border
+// (bytes); the table's background (a colour, or a picture flag plus the
+// picture's index); the new table's background layout; the version of the
+// cell backgrounds' block (2).
+constexpr int MaxColumns = 50;
+constexpr int ColumnKinds = Flags5;
+constexpr int ColumnWidths = Bytes97;
+constexpr int PercentFlag = Byte55;
+constexpr int PixelWidth = Int16_56;
+constexpr int LayoutIndex = 66;
+constexpr int Percent = Bytes88 + 1;
+constexpr int CellMargin = Bytes88 + 2;
+constexpr int Spacing = Bytes88 + 3;
+constexpr int BorderWidth = Bytes88 + 4;
+constexpr int Background = Picture;
+constexpr int BackgroundVersion = Byte219;
 } // namespace table
 
 namespace framemap {
@@ -106,25 +124,14 @@ constexpr int FramesetPos = 101;
 namespace speclink {
 constexpr int ContentSize = 5;
 constexpr int Anchor = 9;
-constexpr int Target = 13;          // page reference (subtype 1)
+constexpr int Target = 13;          // page reference (a page link)
 constexpr int WindowTarget = 17;
 constexpr int Mode = 18;
 constexpr int WindowName = 19;      // string[27]: what the saved record holds
 constexpr int WindowNameCapacity = 27;
 constexpr int AttrPos = 39;
 constexpr int AttrSize = 43;
-// What a special link does (its subtype).
-constexpr int GoTo = 1;            // a page (Target)
-constexpr int CloseWindow = 2;
-constexpr int KeywordSearch = 3;
-constexpr int PreviousPage = 4;
-constexpr int NextPage = 5;
-constexpr int AutoImport = 6;      // the file its content names, imported once
-constexpr int AddToCart = 7;
-constexpr int PrintShown = 8;
-constexpr int PrintNamed = 9;
-constexpr int Plugin = 10;
-constexpr int ShowCart = 11;
+// The subtype (record byte 4) and the target mode (Mode): special_link_kinds.h.
 } // namespace speclink
 
 namespace shortobj {
@@ -222,6 +229,22 @@ constexpr int StatSize = 179;       // text and combo box: width in characters; 
 constexpr int StatInitial = 180;
 constexpr int StatChecked = 181;    // radio button, check box: checked at first
 constexpr int StatMultiple = 182;   // list: several items may be selected
+constexpr int ValueCapacity = 79;   // the value string at StatValue
+constexpr int NameCapacity = 79;    // the identifier at Name
+// The server-side field (inputDin): 183 is 0 after an edit; the server file
+// (string[127]); a live list's row spacing and comment rows.
+constexpr int DinAfterMultiple = 183;
+constexpr int DinServerFile = 320;
+constexpr int DinServerFileCapacity = 127;
+constexpr int DinRowSpacing = 448;
+constexpr int DinCommentRows = 449;
+// The form start (inizioForm): its action (string[255] at the name's place)
+// and its encoding type (string[79]) with the switch that writes it.
+constexpr int FormAction = 17;
+constexpr int FormActionCapacity = 255;
+constexpr int FormEncTypeSwitch = 273;
+constexpr int FormEncType = 276;
+constexpr int FormEncTypeCapacity = 79;
 // The floating frame (inputStat 18): its page at StatFloatingPage.
 constexpr int FloatScrolling = 97;
 constexpr int FloatMarginHeight = 98;

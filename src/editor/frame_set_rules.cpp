@@ -2,6 +2,7 @@
 
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "foundation/html_entities.h"
 
 #include <cstdio>
@@ -20,13 +21,13 @@ std::optional<int> PageHistory::TakeNewest() {
 
 int SpecialLinkPage(const TAEHoggetto& link, const TAEHtesto* sourcePage) {
   if (link.Kind() != TOggettiHel::speclink || !sourcePage) return -1;
-  switch (link.Subtype()) {
-    case 1: {
+  switch (SpecialSubtype(link)) {
+    case SpecialLinkSubtype::PageLink: {
       const TAEHoggetto* target = sourcePage->ObjectByRef(link.Record().i32(rec::speclink::Target));
       return target && target->Kind() == TOggettiHel::testoHtml ? target->Index() : -1;
     }
-    case 4: return sourcePage->PrevPageIndex();
-    case 5: return sourcePage->NextPageIndex();
+    case SpecialLinkSubtype::PreviousPage: return sourcePage->PrevPageIndex();
+    case SpecialLinkSubtype::NextPage: return sourcePage->NextPageIndex();
     default: return -1;
   }
 }

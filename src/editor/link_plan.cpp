@@ -5,6 +5,7 @@
 #include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "platform/code_page.h"
 
 #include <QFileInfo>
@@ -60,7 +61,7 @@ LinkPlan planProgram(const QString& address, const LinkViewer& viewer) {
 
 LinkPlan planGoTo(const TAEHoggetto& link, const LinkViewer& viewer) {
   const ObjectRecord& record = link.Record();
-  const int mode = record.u8(rec::speclink::Mode);
+  const TargetMode mode = LinkTargetMode(link);
   const int anchor = record.i32(rec::speclink::Anchor);
   const ObjectRef reference = record.i32(rec::speclink::Target);
   const TAEHoggetto* target = nullptr;
@@ -76,40 +77,40 @@ LinkPlan planGoTo(const TAEHoggetto& link, const LinkViewer& viewer) {
 
   if (!viewer.SeparateWindow && !viewer.ReadOnly) {
     // While editing named frames and windows are not used.
-    if (mode == 6) {
+    if (mode == TargetMode::AnchorOfCurrentPage) {
       plan.Action = LinkAction::GotoAnchor;
       return plan;
     }
     return target ? PlanLink(target, anchor, viewer) : nothing();
   }
   plan.AskSavePage = !viewer.SeparateWindow && viewer.PageModified;
-  if (!target && mode != 6) {
+  if (!target && mode != TargetMode::AnchorOfCurrentPage) {
     plan.Action = LinkAction::Nothing;
     return plan;
   }
   switch (mode) {
-    case 0:
+    case TargetMode::ReplaceCurrentFrame:
       if (viewer.HasBox && (viewer.SeparateWindow || viewer.FromViewer)) plan.Action = LinkAction::ShowInPageFrame;
       break;
-    case 1: plan.Action = LinkAction::ShowInNamedTarget; break;
-    case 2:
+    case TargetMode::NamedFrame: plan.Action = LinkAction::ShowInNamedTarget; break;
+    case TargetMode::SeparateWindow:
       plan.Action = LinkAction::ShowInWindow;
       plan.Features = link.ContentBytes();
       break;
-    case 3: plan.Action = LinkAction::ShowInNewWindow; break;
-    case 4:
-    case 7:
+    case TargetMode::NewBrowser: plan.Action = LinkAction::ShowInNewWindow; break;
+    case TargetMode::Popup:
+    case TargetMode::MouseOverPopup:
       if (viewer.HasBox) {
         plan.Action = LinkAction::ShowInPopup;
         plan.Features = link.ContentBytes();
       }
       break;
-    case 5: {
+    case TargetMode::JumpTo: {
       LinkPlan followed = PlanLink(target, anchor, viewer);
       followed.AskSavePage = plan.AskSavePage;
       return followed;
     }
-    case 6: plan.Action = LinkAction::GotoAnchor; break;
+    case TargetMode::AnchorOfCurrentPage: plan.Action = LinkAction::GotoAnchor; break;
     default: break;
   }
   return plan;
@@ -121,22 +122,22 @@ LinkPlan planSpecial(const TAEHoggetto& link, const LinkViewer& viewer) {
   plan.Window = text(link, record.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity));
   plan.Anchor = record.i32(rec::speclink::Anchor);
   plan.Target = &link;
-  switch (link.Subtype()) {
-    case rec::speclink::GoTo: return planGoTo(link, viewer);
-    case rec::speclink::CloseWindow:
+  switch (SpecialSubtype(link)) {
+    case SpecialLinkSubtype::PageLink: return planGoTo(link, viewer);
+    case SpecialLinkSubtype::CloseWindow:
       if (plan.Anchor == -2) plan.Action = viewer.SeparateWindow ? LinkAction::CloseSelf : LinkAction::CloseMainRefused;
       else if (plan.Window.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
         plan.Action = LinkAction::CloseMainRefused;
       else plan.Action = LinkAction::CloseWindow;
       break;
-    case rec::speclink::KeywordSearch: plan.Action = LinkAction::KeywordSearch; break;
-    case rec::speclink::PreviousPage:
+    case SpecialLinkSubtype::KeywordsWindow: plan.Action = LinkAction::KeywordSearch; break;
+    case SpecialLinkSubtype::PreviousPage:
       if (viewer.HasBox) plan.Action = LinkAction::PreviousPage;
       break;
-    case rec::speclink::NextPage:
+    case SpecialLinkSubtype::NextPage:
       if (viewer.HasBox) plan.Action = LinkAction::NextPage;
       break;
-    case rec::speclink::AutoImport:
+    case SpecialLinkSubtype::AutoImport:
       if (!viewer.SeparateWindow && !viewer.ReadOnly) {
         plan.Action = LinkAction::AutoImport;
         QByteArray name = link.ContentBytes();
@@ -144,21 +145,27 @@ LinkPlan planSpecial(const TAEHoggetto& link, const LinkViewer& viewer) {
         plan.File = text(link, name.toStdString()).trimmed();
       }
       break;
-    case rec::speclink::AddToCart: plan.Action = LinkAction::AddToCart; break;
-    case rec::speclink::PrintShown: plan.Action = LinkAction::PrintShown; break;
-    case rec::speclink::PrintNamed:
+    case SpecialLinkSubtype::AddToCart: plan.Action = LinkAction::AddToCart; break;
+    case SpecialLinkSubtype::PrintCurrentFrame: plan.Action = LinkAction::PrintShown; break;
+    case SpecialLinkSubtype::PrintNamedFrame:
       plan.Action = plan.Window.compare(QLatin1String("_showprint"), Qt::CaseInsensitive) == 0
                         ? LinkAction::ShowPrintDialog
                         : LinkAction::PrintNamed;
       break;
-    case rec::speclink::Plugin: plan.Action = LinkAction::Plugin; break;
-    case rec::speclink::ShowCart: plan.Action = LinkAction::ShowCart; break;
+    case SpecialLinkSubtype::PluginLink: plan.Action = LinkAction::Plugin; break;
+    case SpecialLinkSubtype::ShowCart: plan.Action = LinkAction::ShowCart; break;
     default: break;
   }
   return plan;
 }
 
 } // namespace
+
+TAEHoggetto* ClickedLinkTarget(TAEHoggetto* clicked, const TAEHtesto* instance) {
+  if (!clicked || clicked->Kind() != TOggettiHel::shortObj) return clicked;
+  TAEHoggetto* link = instance ? instance->ObjectByRef(clicked->Record().i32(rec::shortobj::Number)) : nullptr;
+  return link && link->Kind() == TOggettiHel::speclink ? link : nullptr;
+}
 
 LinkPlan PlanLink(const TAEHoggetto* target, int anchor, const LinkViewer& viewer) {
   if (!target) return nothing();

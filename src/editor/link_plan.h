@@ -97,6 +97,12 @@ struct LinkPlan {
   QString Confirm;
 };
 
+// The link a click follows: the clicked object itself, or, for a holder (a
+// marker that names a special link), the special link it names in the page
+// instance shown; instance is nullptr where holders are not followed (while
+// editing). nullptr when the click names no link.
+TAEHoggetto* ClickedLinkTarget(TAEHoggetto* clicked, const TAEHtesto* instance);
+
 // A link object clicked: kinds 0 to 3 and 10. Anchor is the anchor of a
 // plain link (-1).
 LinkPlan PlanLink(const TAEHoggetto* target, int anchor, const LinkViewer& viewer);

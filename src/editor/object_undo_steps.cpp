@@ -30,10 +30,13 @@ std::unique_ptr<QByteArray> copyOf(const QByteArray* block) {
   return block ? std::make_unique<QByteArray>(*block) : nullptr;
 }
 
-// The saved blocks take the place of the object's (a block not saved stays).
+// The saved blocks take the place of the object's. A content not saved
+// stays (it may be one kept in the file); the attribute block is always in
+// memory, so an object that had none loses the one given it since.
 void putBlocksBack(TAEHoggetto& object, const QByteArray* content, const QByteArray* attributes) {
   if (content) object.SetContent(*content);
   if (attributes) object.SetAttrBlock(*attributes);
+  else object.DropAttrBlock();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "editor/table_layout.h"
 
 #include "document/record_layout.h"
+#include "document/table_value.h"
 #include "editor/box_text.h"
 #include "foundation/little_endian.h"
 
@@ -28,10 +29,10 @@ std::vector<TableColumn> ReadTableColumns(const ObjectRecord& record, int column
   columns = std::clamp(columns, 0, MaxTableColumns);
   std::vector<TableColumn> list(static_cast<std::size_t>(columns));
   for (int c = 0; c < columns; ++c) {
-    const std::uint8_t kind = record.u8(rec::table::Flags5 + c);
+    const std::uint8_t kind = record.u8(rec::table::ColumnKinds + c);
     TableColumn& column = list[static_cast<std::size_t>(c)];
     column.kind = kind == 1 ? ColumnKind::Pixels : kind == 2 ? ColumnKind::Star : ColumnKind::Percent;
-    column.value = record.i16(rec::table::Bytes97 + 2 * c);
+    column.value = record.i16(rec::table::ColumnWidths + 2 * c);
   }
   return list;
 }
@@ -40,8 +41,7 @@ void WriteTableColumns(ObjectRecord& record, const std::vector<TableColumn>& col
   const int count = std::min<int>(static_cast<int>(columns.size()), MaxTableColumns);
   for (int c = 0; c < count; ++c) {
     const TableColumn& column = columns[static_cast<std::size_t>(c)];
-    record.setU8(rec::table::Flags5 + c, static_cast<std::uint8_t>(column.kind));
-    record.setI16(rec::table::Bytes97 + 2 * c, static_cast<std::int16_t>(std::clamp(column.value, -32768, 32767)));
+    WriteTableColumn(record, c, static_cast<int>(column.kind), column.value);
   }
 }
 

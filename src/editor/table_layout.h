@@ -6,6 +6,7 @@
 // that the same layout runs headless with the fixed-width measurer.
 
 #include "document/document_object.h"
+#include "document/record_layout.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 // A table has at most this many columns (the record holds 50 kinds and
 // values); its row count is one byte.
-inline constexpr int MaxTableColumns = 50;
+inline constexpr int MaxTableColumns = rec::table::MaxColumns;
 inline constexpr int MaxTableRows = 255;
 // The cell backgrounds (one int32 a cell) are stored in at most 32767 bytes:
 // a table has at most this many cells.
@@ -41,15 +42,16 @@ struct TableSizing {
   int columns = 0;            // record 94, at most MaxTableColumns
 };
 
+// The table record's fields under the names the layout uses.
 namespace tablerec {
-inline constexpr int PercentFlag = 55;
-inline constexpr int PixelWidth = 56;
-inline constexpr int Percent = 89;
-inline constexpr int CellMargin = 90;
-inline constexpr int Spacing = 91;
-inline constexpr int BorderWidth = 92;
-inline constexpr int Background = 207;
-inline constexpr int BackgroundVersion = 219;
+inline constexpr int PercentFlag = rec::table::PercentFlag;
+inline constexpr int PixelWidth = rec::table::PixelWidth;
+inline constexpr int Percent = rec::table::Percent;
+inline constexpr int CellMargin = rec::table::CellMargin;
+inline constexpr int Spacing = rec::table::Spacing;
+inline constexpr int BorderWidth = rec::table::BorderWidth;
+inline constexpr int Background = rec::table::Background;
+inline constexpr int BackgroundVersion = rec::table::BackgroundVersion;
 } // namespace tablerec
 
 // The sizing fields of a table record. A column count above MaxTableColumns

@@ -2,6 +2,7 @@
 
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/text_undo_steps.h"
@@ -189,16 +190,16 @@ void TAEHTextAttributes::InsertIndex(const IndexLines& lines, int mode, const st
         special->SetDocument(doc);
         special->Clear();
         special->InitDefaults();
-        special->SetSubtype(1);
+        SetSpecialSubtype(*special, SpecialLinkSubtype::PageLink);
         auto& r = special->Record();
         r.setI32(rec::speclink::Target, object->IsContainedIn(instance));
         r.setI32(rec::speclink::Anchor, -1);
         r.setU8(rec::speclink::WindowTarget, 0);
         if (mode == 1) {
-          r.setU8(rec::speclink::Mode, 0);
+          SetLinkTargetMode(*special, TargetMode::ReplaceCurrentFrame);
           r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "");
         } else {
-          r.setU8(rec::speclink::Mode, 1);
+          SetLinkTargetMode(*special, TargetMode::NamedFrame);
           r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity,
                    frameName.empty() ? std::string("oxel_default") : frameName);
         }

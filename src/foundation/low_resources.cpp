@@ -3,7 +3,9 @@
 #include "foundation/messages_and_shell.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -37,11 +39,25 @@ bool LowResourcesAt(bool ask, int level) {
   return MsgYesNo(question) == platform::ResultNo;
 }
 
-void SleepProcessMessages(int count, int milliseconds) {
-  for (int i = 0; i < count; ++i) {
-    if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+void waitProcessingMessages(int milliseconds, QEventLoop::ProcessEventsFlags flags) {
+  const bool application = QCoreApplication::instance() != nullptr;
+  if (milliseconds > 0) {
+    QElapsedTimer clock;
+    clock.start();
+    if (application) {
+      QEventLoop loop;
+      QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+      loop.exec(flags);
+    }
+    // A quitting application ends a nested loop at once.
+    const qint64 rest = milliseconds - clock.elapsed();
+    if (rest > 0) QThread::msleep(static_cast<unsigned long>(rest));
   }
+  if (application) QCoreApplication::processEvents(flags);
+}
+
+void SleepProcessMessages(int count, int milliseconds) {
+  for (int i = 0; i < count; ++i) waitProcessingMessages(milliseconds);
 }
 
 QString PathFourLevelsUp(const QString& path) {

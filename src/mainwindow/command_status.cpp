@@ -1,5 +1,8 @@
 #include "mainwindow/command_status.h"
 
+#include "document/object_kinds.h"
+#include "document/special_link_kinds.h"
+
 CommandStatus underRules(CommandStatus status, const CommandRules& rules, const CommandContext& context) {
   return underRules(status, rules, context.Mode == WindowMode::Help);
 }
@@ -55,8 +58,8 @@ namespace {
 
 int linkKindAtCaret(const CommandContext& context) { return context.Text ? context.Text->LinkKind : -1; }
 
-constexpr int SpecialLinkKind = 10;
-constexpr int PluginLinkSubtype = 10;
+constexpr int SpecialLinkKind = KindOrdinal(TOggettiHel::speclink);
+constexpr int PluginLinkSubtype = static_cast<int>(SpecialLinkSubtype::PluginLink);
 
 bool onZone(const CommandContext& context) {
   return context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Zone;

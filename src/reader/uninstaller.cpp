@@ -3,6 +3,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/deinst_list.h"
 #include "foundation/file_type_registration.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "platform/desktop_integration.h"
@@ -10,12 +11,10 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 const QString WindowsKey = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\");
@@ -79,10 +78,7 @@ void TDeinstaller::pause(int count) {
     Pause(count);
     return;
   }
-  for (int i = 0; i < count; ++i) {
-    QCoreApplication::processEvents();
-    QThread::msleep(25);
-  }
+  SleepProcessMessages(count, 25);
 }
 
 bool TDeinstaller::belowReaderFolder(const QString& path) const {

@@ -107,7 +107,7 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   request.Format = ExportFormat::Html;
   request.Folder = dir.filePath(QStringLiteral("site"));
   request.Pages = {product->GetRef()};
-  const ExportOutcome outcome = RunExport(doc, ExportConverters{&html, &rtf, &text}, request, {});
+  const ExportOutcome outcome = RunExport(doc, HypertextConverters{&html, &rtf, &text}, request, {});
   ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
 
   const QString page =

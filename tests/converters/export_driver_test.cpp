@@ -75,7 +75,7 @@ class ExportDriverTest : public ::testing::Test {
   TAEHtortf rtf;
   TAEHtoTxt text;
   CannedAnswers port;
-  ExportConverters converters;
+  HypertextConverters converters;
   std::vector<ObjectRef> refs;
   std::vector<std::array<int, 3>> events;
   const int* cancelAt = nullptr;

@@ -249,7 +249,7 @@ TEST_F(ExportedFilesTest, AnExportedFrameSetsPagesListTheirFilesForTheFrames) {
   request.Folder = folder.filePath(QStringLiteral("sito"));
   for (int i = 0; i < aeh::KindCount(doc, PageKind); ++i)
     request.Pages.push_back(aeh::ObjectAt(doc, PageKind, i)->GetRef());
-  const ExportOutcome outcome = RunExport(doc, ExportConverters{&html, &rtf, &text}, request, {});
+  const ExportOutcome outcome = RunExport(doc, HypertextConverters{&html, &rtf, &text}, request, {});
   ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
   rows.Reload();
   for (const char* caption : {"Principale", "Indice"}) {

@@ -6,6 +6,7 @@
 #include "converters/html_escape.h"
 #include "converters/html_export.h"
 #include "converters/html_state.h"
+#include "converters/html_writer_context.h"
 #include "converters/window_features.h"
 #include "document/document_access.h"
 #include "document/frame_map.h"
@@ -192,6 +193,77 @@ TEST_F(HtmlPageTest, PopUpLinksWriteTheirWindowFeatures) {
   link->SetContent(sized.Write());
   html = write("<Z S0 >" + marker(link->GetRef()) + "go<%>");
   EXPECT_NE(html.find("toolbar=0,height=300,width=400,left=5,top=6&#39;"), std::string::npos) << html;
+}
+
+TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  TAEHoggetto* page = addPage(doc, "<Z S0 >p");
+  HtmlPageContext ctx(conv, &doc, media);
+  ctx.Page = page;
+  ctx.Secondary = &secondary;
+  const std::string file = conv.GetObjectFileName(target, HtmlNameMode::Secondary);
+  const std::string pag = "&#39;Pag" + std::to_string(page->Index()) + "&#39;";
+  const std::string open = "javascript:OxelF_open(&#39;" + file + "&#39;,&#39;win&#39;,&#39;&#39;," + pag + ");";
+  const std::string search = "javascript:OxelF_open(&#39;search-oxel.htm&#39;,&#39;oxelsearch&#39;,&#39;height=140,"
+                             "width=450,dependent=0,fullscreen=0,location=0,menubar=0,resizable=0,scrollbars=0,"
+                             "status=0,toolbar=0&#39;," + pag + ");";
+  const std::string go = " onClick=\"javascript:location='" + file + "'\" ";
+  auto pageFile = [&](int index) {
+    return conv.GetObjectFileName(aeh::ObjectAt(doc, PageKind, index), HtmlNameMode::Site);
+  };
+  const auto* shown = static_cast<const TAEHtesto*>(page);
+  const struct {
+    int subtype, mode;
+    std::string href, onClick;
+    int hrefScripts, onClickScripts;
+  } cases[] = {
+      {1, 0, "target=\"_self\" href=\"" + file + "\"", go, 0, 0},
+      {1, 1, "target=\"win\" href=\"" + file + "\"", go, 0, 0},
+      {1, 2, "href=\"" + open + "\"", " onClick=\"" + open + "\"", htmlscript::Open, htmlscript::Open},
+      {1, 3, "href=\"" + file + "\" target=\"_new\" ", " onClick=\"javascript:OxelF_openB('" + file + "');\"", 0,
+       htmlscript::OpenNew},
+      {1, 4, "href=\"" + open + "\"", " onClick=\"" + open + "\"", htmlscript::Open, htmlscript::Open},
+      {1, 5, "href=\"" + file + "\"", go, 0, 0},
+      {1, 6, "href=\"#an-1\" target=_self", " onClick=\"javascript:location='#an-1'\" ", 0, 0},
+      {1, 7, "onMouseOver=\"" + open + "\"", " onMouseOver=\"" + open + "\"", htmlscript::Open,
+       htmlscript::Open},
+      {1, 8, "", go, 0, 0},
+      {2, 0, "href=\"javascript:OxelF_close('win');\"", " onClick=\"javascript:OxelF_close('win');\" ",
+       htmlscript::Close, htmlscript::Close},
+      {3, 0, "href=\"" + search + "\"", " onClick=\"" + search + "\"", htmlscript::Open, htmlscript::Open},
+      {4, 0, "href=\"" + pageFile(shown->PrevPageIndex()) + "\"",
+       " onClick=\"javascript:location='" + pageFile(shown->PrevPageIndex()) + "'\" ", 0, 0},
+      {5, 0, "href=\"" + pageFile(shown->NextPageIndex()) + "\"",
+       " onClick=\"javascript:location='" + pageFile(shown->NextPageIndex()) + "'\" ", 0, 0},
+      {6, 0, "", "", 0, 0},
+      {8, 0, "href=\"javascript:window.print()\" ", " onClick=\"javascript:window.print()\" ", 0, 0},
+      {9, 0, "href=\"javascript:win.print()\" ", " onClick=\"javascript:win.print()\" ", 0, 0},
+      {10, 0, "href=\"\"", " onClick=\"\" ", 0, 0},
+      {11, 0, "", "", 0, 0},
+      {12, 0, "", "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.subtype) + "/" + std::to_string(c.mode));
+    TAEHoggetto* link = speclink(c.subtype, c.mode, target);
+    secondary.clear();
+    ctx.ScriptBits = 0;
+    EXPECT_EQ(LinkHref(ctx, *link), c.href);
+    EXPECT_EQ(ctx.ScriptBits, c.hrefScripts);
+    ctx.ScriptBits = 0;
+    EXPECT_EQ(LinkOnClick(ctx, *link), c.onClick);
+    EXPECT_EQ(ctx.ScriptBits, c.onClickScripts);
+    // A page link lists its target page for the export whatever it writes.
+    if (c.subtype == 1) {
+      EXPECT_NE(std::find(secondary.begin(), secondary.end(), target->GetRef()), secondary.end());
+    }
+  }
+  TAEHoggetto* cart = speclink(7, 0, nullptr);
+  const std::string add = "javascript:MyAddAndShowCart(&#39;auto" + std::to_string(cart->Index()) +
+                          "&#39;,&#39;0&#39;,&#39;$&#39;,&#39;&#39;,colpari,coldisp)";
+  ctx.ScriptBits = 0;
+  EXPECT_EQ(LinkHref(ctx, *cart), "href=\"" + add + "\"");
+  EXPECT_EQ(LinkOnClick(ctx, *cart), " onClick=\"" + add + "\" ");
+  EXPECT_EQ(ctx.ScriptBits, htmlscript::CartFile);
 }
 
 TEST_F(HtmlPageTest, ALinkIsClosedAndReopenedAroundAnAnchor) {

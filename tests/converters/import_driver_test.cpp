@@ -104,7 +104,7 @@ class ImportDriverTest : public ::testing::Test {
   TAEHtortf rtf;
   TAEHtoTxt text;
   CannedAnswers port;
-  ImportConverters converters;
+  HypertextConverters converters;
   RecordingImportWindow window;
 };
 
@@ -344,3 +344,26 @@ TEST_F(ImportDriverTest, AWindowThatStopsTheRunGetsNoPage) {
 }
 
 } // namespace
+
+// The dialog and the run pick a format's converter the same way; a format
+// no converter here reads runs nothing.
+TEST_F(ImportDriverTest, EachFormatHasItsConverter) {
+  const struct {
+    ImportFormat format;
+    TAEHconv* converter;
+  } cases[] = {
+      {ImportFormat::Html, &html},          {ImportFormat::RtfPages, &rtf},   {ImportFormat::RtfOnePerFile, &rtf},
+      {ImportFormat::WinHelp, &rtf},        {ImportFormat::Text, &text},      {ImportFormat::XText, &text},
+      {ImportFormat::WordPages, nullptr},   {ImportFormat::WordOnePerFile, nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ImportConverter(converters, c.format), c.converter) << int(c.format);
+  EXPECT_EQ(converters.All(), (std::vector<TAEHconv*>{&html, &rtf, &text}));
+  EXPECT_EQ((HypertextConverters{nullptr, &rtf, nullptr}.All()), (std::vector<TAEHconv*>{&rtf}));
+  EXPECT_EQ(ImportConverter(HypertextConverters{nullptr, &rtf, nullptr}, ImportFormat::Html), nullptr);
+  ImportRequest request;
+  request.Format = ImportFormat::WordPages;
+  request.Files << write(QStringLiteral("lettera.doc"), "{\\rtf1 testo}");
+  const ImportOutcome outcome = RunImport(doc, converters, std::move(request), window);
+  EXPECT_EQ(outcome.FirstPage, -1);
+  EXPECT_EQ(aeh::LiveCount(doc, PageKind), 0);
+}

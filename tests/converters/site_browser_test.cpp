@@ -175,7 +175,7 @@ class BrowserExport : public ::testing::Test {
       const TAEHoggetto* page = aeh::ObjectAt(doc_, KindOrdinal(TOggettiHel::testoHtml), i);
       if (page && !page->IsDeleted()) request.Pages.push_back(page->GetRef());
     }
-    return RunExport(doc_, ExportConverters{&html_, &rtf_, &text_}, request, {});
+    return RunExport(doc_, HypertextConverters{&html_, &rtf_, &text_}, request, {});
   }
   // The exported file of a page and its address.
   QString pageFile(const TAEHoggetto& page) {
@@ -357,7 +357,7 @@ class ImportedSiteInBrowser : public BrowserExport {
     request.Format = ImportFormat::Html;
     request.Files = files;
     QuietWindow window;
-    const ImportOutcome outcome = RunImport(doc_, ImportConverters{&html_, &rtf_, &text_}, std::move(request), window);
+    const ImportOutcome outcome = RunImport(doc_, HypertextConverters{&html_, &rtf_, &text_}, std::move(request), window);
     std::vector<TAEHoggetto*> pages;
     for (const int index : outcome.NewPages) pages.push_back(aeh::ObjectAt(doc_, PageKind, index));
     return pages;

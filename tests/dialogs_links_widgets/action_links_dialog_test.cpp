@@ -46,15 +46,15 @@ class SpecialLinksDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { page = pages.page("Pagina"); }
 
-  // The dialog on an existing link (mode 2: no chooser runs on OK).
-  std::unique_ptr<TFLinkSpec> editing(TAEHoggetto& link, int mode = 2) {
+  // The dialog on an existing link (no chooser runs on OK).
+  std::unique_ptr<TFLinkSpec> editing(TAEHoggetto& link, SpecialLinkDialogMode mode = SpecialLinkDialogMode::Edit) {
     auto d = std::make_unique<TFLinkSpec>(host());
     d->Mode = mode;
     d->Link = &link;
     d->FormShow();
     return d;
   }
-  std::unique_ptr<TFLinkSpec> fresh(int mode) {
+  std::unique_ptr<TFLinkSpec> fresh(SpecialLinkDialogMode mode) {
     auto d = std::make_unique<TFLinkSpec>(host());
     d->Mode = mode;
     d->RunChooser = [this](const LinkTargetRequest& request) {
@@ -83,7 +83,7 @@ class SpecialLinksDialogTest : public ::testing::Test {
   PagesDocument pages;
   TAEHoggetto* page = nullptr;
   testing_support::MessageScript messages;
-  std::vector<int> requests;
+  std::vector<ChooserMode> requests;
   std::vector<TAEHoggetto*> applied;
   bool chooserOk = true;
   bool applyFails = false;
@@ -228,12 +228,12 @@ TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {
 }
 
 TEST_F(SpecialLinksDialogTest, ANewLinkRunsTheChooserAndIsApplied) {
-  auto d = fresh(0);
+  auto d = fresh(SpecialLinkDialogMode::New);
   d->PageControl1->setCurrentWidget(d->TSnormal);
   d->RGnormal->SetItemIndex(1);
   d->BOkClick();
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  EXPECT_EQ(requests, std::vector<int>{1});
+  EXPECT_EQ(requests, std::vector<ChooserMode>{ChooserMode::LinkWithAnchor});
   ASSERT_NE(d->NewLink, nullptr);
   EXPECT_EQ(d->NewLink->Kind(), TOggettiHel::speclink);
   EXPECT_EQ(applied, std::vector<TAEHoggetto*>{d->NewLink.get()});
@@ -242,7 +242,7 @@ TEST_F(SpecialLinksDialogTest, ANewLinkRunsTheChooserAndIsApplied) {
 
   // A cancelled chooser releases the main window's link button.
   chooserOk = false;
-  auto cancelled = fresh(0);
+  auto cancelled = fresh(SpecialLinkDialogMode::New);
   cancelled->PageControl1->setCurrentWidget(cancelled->TSnormal);
   cancelled->BOkClick();
   EXPECT_EQ(released, 1);
@@ -250,7 +250,7 @@ TEST_F(SpecialLinksDialogTest, ANewLinkRunsTheChooserAndIsApplied) {
 
 TEST_F(SpecialLinksDialogTest, AnErrorDuringTheCommitIsReportedAndNotConfirmed) {
   applyFails = true;
-  auto d = fresh(5);
+  auto d = fresh(SpecialLinkDialogMode::NewCart);
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSCarrello);
   d->BOkClick();
   ASSERT_EQ(messages.boxes().size(), 1u);
@@ -262,7 +262,7 @@ TEST_F(SpecialLinksDialogTest, AnErrorDuringTheCommitIsReportedAndNotConfirmed) 
 }
 
 TEST_F(SpecialLinksDialogTest, ANewFrameLinkKeepsAConfirmedNameAndAsksForNoOther) {
-  auto d = fresh(1);
+  auto d = fresh(SpecialLinkDialogMode::NewUnapplied);
   d->PageControl1->setCurrentWidget(d->TScornice);
   d->EditNome->setText(QStringLiteral("1destra"));
   messages.answer(platform::ResultYes);
@@ -277,8 +277,8 @@ TEST_F(SpecialLinksDialogTest, ANewFrameLinkKeepsAConfirmedNameAndAsksForNoOther
   ASSERT_NE(d->NewLink, nullptr);
   EXPECT_EQ(storedName(*d->NewLink), "1destra");
   EXPECT_EQ(d->NewLink->Record().u8(rec::speclink::Mode), 1);
-  // Dialog mode 1 chooses the page with the chooser's mode 5.
-  EXPECT_EQ(requests, std::vector<int>{5});
+  // A link whose page is chosen without applying it chooses a page alone.
+  EXPECT_EQ(requests, std::vector<ChooserMode>{ChooserMode::PropertyPage});
   EXPECT_EQ(d->NewLink->Record().i32(rec::speclink::Target), page->GetRef());
 }
 
@@ -304,7 +304,7 @@ TEST_F(SpecialLinksDialogTest, TheHtmlTabKeepsTheLinksParametersAndAsksTheHostFo
     tagg = page->GetRef();
   };
   TFLinkSpec second(h);
-  second.Mode = 2;
+  second.Mode = SpecialLinkDialogMode::Edit;
   second.Link = link.get();
   second.FormShow();
   second.WrapperPanel1->Form()->BInsLkR->click();
@@ -314,6 +314,39 @@ TEST_F(SpecialLinksDialogTest, TheHtmlTabKeepsTheLinksParametersAndAsksTheHostFo
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(page->GetRef()));
   EXPECT_EQ(*link->AttrBlock(), QByteArray(4, '\0') + "!RefL:" + hex + "target=\"_top\"");
+}
+
+} // namespace
+
+namespace {
+
+// The page button only chooses: the link takes the page on OK, and Cancel
+// leaves it as it was.
+TEST_F(SpecialLinksDialogTest, ThePageChosenWithThePageButtonGoesInOnlyOnOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+    const ObjectRecord before = std::as_const(*link).Record();
+    auto d = editing(*link);
+    d->RunChooser = [this](const LinkTargetRequest&) {
+      LinkTargetChoice choice;
+      choice.Ok = true;
+      choice.Chosen = page;
+      choice.Anchor = 2;
+      return choice;
+    };
+    d->PageControl1->setCurrentWidget(d->TSnormal);
+    d->BscegliPagClick();
+    EXPECT_TRUE(std::as_const(*link).Record() == before);
+    if (!ok) {
+      d->BAnnullaClick();
+      EXPECT_TRUE(std::as_const(*link).Record() == before);
+      continue;
+    }
+    d->BOkClick();
+    EXPECT_EQ(link->Record().i32(rec::speclink::Target), page->GetRef());
+    EXPECT_EQ(link->Record().i32(rec::speclink::Anchor), 2);
+  }
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(DialogLayoutTest, EachTabOfTheLinkChooserGivesItsListsPreviewsAndSearchFi
       LinkDialogHost host;
       host.Document = &pages.doc;
       TFCollega chooser(host);
-      chooser.Mode = 0;
+      chooser.Mode = ChooserMode::Link;
       window_layout::showDefault(chooser);
       chooser.PageControl1->setCurrentWidget(tab.tab(chooser));
       showAt(chooser, size, QStringLiteral("collega-") + QLatin1String(tab.name));

@@ -341,3 +341,26 @@ TEST_F(HypertextSearchTest, ClosingWhileTheThreadsRunJoinsThemAndAsksToBeFreed) 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(w.isNull());
 }
+
+// A thread that has passed its stop check but not yet begun its scan when the
+// window stops it: the stop waits for it while its scan is still whole (a
+// scan object already half destroyed would end the program).
+TEST_F(HypertextSearchTest, AStopJustBeforeTheScanBeginsWaitsForTheThread) {
+  TAEHoggetto* target = page("Destinazione");
+  linking("Verso", target);
+  auto w = window();
+  QSemaphore entered;
+  w->OnThreadMade = [&](TQoSearchThreadDaPer& thread) {
+    thread.BeforeSearch = [&entered](TQoSearchThreadDaPer*) {
+      entered.release();
+      // The window goes on to stop and free the thread meanwhile.
+      QThread::msleep(100);
+    };
+  };
+  w->ShowTab(TFricerca::TabExplore);
+  shown = target->Index();
+  w->StartExploration();
+  ASSERT_TRUE(entered.tryAcquire(2, 10000));
+  w->StopThreads();
+  EXPECT_EQ(w->RunningThreads(), 0);
+}

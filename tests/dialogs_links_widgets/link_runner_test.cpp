@@ -24,7 +24,7 @@ namespace {
 using linkfakes::titledPage;
 
 // A main window, recorded: what it was asked to do, in order.
-class RecordingLinkWindow : public LinkRunnerWindow {
+class RecordingLinkWindow : public LinkHostWindow {
  public:
   TAEHset* MainDocument() const override { return document; }
   QSize MainWindowSize() const override { return {640, 480}; }
@@ -144,17 +144,17 @@ TEST_F(LinkRunnerTest, NamedWindowsAreClosedAndPrintedByName) {
   notes->ShowLinkTarget(nullptr, beta, -1, TFseparato::Normal, 0);
   QPointer<TFseparato> watched(notes);
 
-  LinkRunner(window).TargetWindowAction(QStringLiteral("_root"), window_action::Close);
+  window.TargetWindowAction(QStringLiteral("_root"), window_action::Close);
   EXPECT_EQ(window.calls, QStringList{"close main"});
   window.calls.clear();
-  LinkRunner(window).TargetWindowAction(QStringLiteral("_showprint"), window_action::Print);
+  window.TargetWindowAction(QStringLiteral("_showprint"), window_action::Print);
   EXPECT_EQ(window.calls, QStringList{"print dialog"});
   window.calls.clear();
-  LinkRunner(window).TargetWindowAction(QStringLiteral("nessuna"), window_action::Print);
+  window.TargetWindowAction(QStringLiteral("nessuna"), window_action::Print);
   EXPECT_EQ(window.calls, QStringList{"missing nessuna"});
 
   // Closing by name ignores case.
   ASSERT_TRUE(notes->isVisible());
-  LinkRunner(window).TargetWindowAction(QStringLiteral("NOTE"), window_action::Close);
+  window.TargetWindowAction(QStringLiteral("NOTE"), window_action::Close);
   EXPECT_FALSE(watched && watched->isVisible());
 }

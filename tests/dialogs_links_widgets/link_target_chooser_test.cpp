@@ -58,7 +58,7 @@ class LinkTargetChooserTest : public ::testing::Test {
     qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
   }
 
-  std::unique_ptr<TFCollega> chooser(int mode) {
+  std::unique_ptr<TFCollega> chooser(ChooserMode mode) {
     LinkDialogHost host;
     host.Document = &pages.doc;
     host.MainEditor = editor.get();
@@ -100,7 +100,7 @@ TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLea
   const int pagesBefore = aeh::KindCount(pages.doc, PageKind);
   const int undoBefore = aeh::UndoList(pages.doc).UndoCount();
   {
-    auto d = chooser(0);
+    auto d = chooser(ChooserMode::Link);
     d->ShowPagePreview(first->Index());
     ASSERT_TRUE(d->ShowsLivePreview());
     EXPECT_FALSE(d->LabelAggiornata->isHidden());
@@ -132,7 +132,7 @@ TEST_F(LinkTargetChooserTest, TheFramesBoxSwitchesThePreviewAndIsRemembered) {
   WriteOption(QStringLiteral("previewframes"), QString());
   bool shown = false;
   {
-    auto d = chooser(0);
+    auto d = chooser(ChooserMode::Link);
     shown = d->Preview->ShowNested();
     EXPECT_EQ(d->CBframes->isChecked(), shown);
     d->CBframes->click();
@@ -140,15 +140,15 @@ TEST_F(LinkTargetChooserTest, TheFramesBoxSwitchesThePreviewAndIsRemembered) {
     EXPECT_EQ(ReadOption(QStringLiteral("previewframes")), shown ? QStringLiteral("0") : QStringLiteral("1"));
   }
   // The next chooser starts as the author left the last one.
-  auto d = chooser(0);
+  auto d = chooser(ChooserMode::Link);
   EXPECT_EQ(d->CBframes->isChecked(), !shown);
   EXPECT_EQ(d->Preview->ShowNested(), !shown);
 }
 
 TEST_F(LinkTargetChooserTest, ThePageTabReturnsThePageAndChangesPageOnlyInModesZeroAndNine) {
-  struct Case { int mode; int changePage; };
-  for (const Case c : {Case{0, 1}, Case{5, 0}}) {
-    SCOPED_TRACE(c.mode);
+  struct Case { ChooserMode mode; int changePage; };
+  for (const Case c : {Case{ChooserMode::Link, 1}, Case{ChooserMode::PropertyPage, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
     linked.clear();
     shownPages.clear();
     LinkDialogHost host;
@@ -173,7 +173,7 @@ TEST_F(LinkTargetChooserTest, ThePageTabReturnsThePageAndChangesPageOnlyInModesZ
 }
 
 TEST_F(LinkTargetChooserTest, EnterInTheSearchFieldSearchesAndCancelReturnsNothing) {
-  auto d = chooser(0);
+  auto d = chooser(ChooserMode::Link);
   d->show();
   d->Edit1->setText(QStringLiteral("Sec"));
   d->Edit1->setFocus();
@@ -194,7 +194,7 @@ TEST_F(LinkTargetChooserTest, AnEmailAddressGetsItsPrefixAndBecomesANewLink) {
   LinkDialogHost host;
   host.Document = &pages.doc;
   TFCollega d(host);
-  d.Mode = 0;
+  d.Mode = ChooserMode::Link;
   d.InitialTab = 3;
   d.OnLink = [this](TAEHoggetto* object) { linked.push_back(object); };
   d.FormShow();
@@ -303,7 +303,7 @@ TEST_F(LinkTargetChooserTest, ADiskFileIsCarriedWithItsRunWithoutAskingFlag) {
   LinkDialogHost host;
   host.Document = &pages.doc;
   TFCollega d(host);
-  d.Mode = 12;
+  d.Mode = ChooserMode::EmbeddedFile;
   d.FormShow();
   EXPECT_EQ(d.PageControl1->currentWidget(), d.TSzip);
   EXPECT_EQ(d.PageControlZip->currentWidget(), d.TSdisco);
@@ -320,7 +320,7 @@ TEST_F(LinkTargetChooserTest, ADiskFileIsCarriedWithItsRunWithoutAskingFlag) {
 }
 
 TEST_F(LinkTargetChooserTest, AnEmptyPageIsMadeAndShown) {
-  auto d = chooser(9);
+  auto d = chooser(ChooserMode::NewPage);
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSvuota);
   EXPECT_FALSE(d->PageControl1->isTabVisible(d->PageControl1->indexOf(d->TSlinkInterno)));
   const int before = aeh::KindCount(pages.doc, PageKind);
@@ -338,7 +338,7 @@ TEST_F(LinkTargetChooserTest, ModeThreeNeedsAnAnchor) {
   LinkDialogHost host;
   host.Document = &pages.doc;
   TFCollega d(host);
-  d.Mode = 3;
+  d.Mode = ChooserMode::Anchor;
   d.InitialObject = first;
   d.FormShow();
   EXPECT_FALSE(d.PanelAncor->isHidden());
@@ -351,9 +351,10 @@ TEST_F(LinkTargetChooserTest, ModeThreeNeedsAnAnchor) {
 }
 
 TEST_F(LinkTargetChooserTest, ThePreviewsPickAnchorsExactlyWhenTheAnchorPanelIsShown) {
-  struct Case { int mode; bool hideAnchor; bool picks; };
-  for (const Case c : {Case{1, false, true}, Case{1, true, false}, Case{0, false, false}, Case{3, false, true}}) {
-    SCOPED_TRACE(c.mode);
+  struct Case { ChooserMode mode; bool hideAnchor; bool picks; };
+  for (const Case c : {Case{ChooserMode::LinkWithAnchor, false, true}, Case{ChooserMode::LinkWithAnchor, true, false},
+                       Case{ChooserMode::Link, false, false}, Case{ChooserMode::Anchor, false, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
     LinkDialogHost host;
     host.Document = &pages.doc;
     TFCollega d(host);
@@ -403,7 +404,7 @@ class ChooserCopyTest : public LinkTargetChooserTest {
   }
 
   // The chooser on the main editor; new pages are shown there.
-  std::unique_ptr<TFCollega> copier(int mode, const QString& sourceFile = {}, int sourcePage = -1) {
+  std::unique_ptr<TFCollega> copier(ChooserMode mode, const QString& sourceFile = {}, int sourcePage = -1) {
     LinkDialogHost host;
     host.Document = &pages.doc;
     host.MainEditor = editor.get();
@@ -467,7 +468,7 @@ TEST_F(ChooserCopyTest, EachCopyTabMakesOneNewPageHoldingTheSourcePagesText) {
     SCOPED_TRACE(c.name);
     linked.clear();
     const int before = pageCount();
-    auto d = copier(9);
+    auto d = copier(ChooserMode::NewPage);
     c.choose(*d);
     ASSERT_TRUE(d->BOk->isEnabled());
     d->BOkClick();
@@ -492,7 +493,7 @@ TEST_F(ChooserCopyTest, CancelAndASourceWithoutAPageLeaveTheDocumentAsItWas) {
   const int before = pageCount();
   const QStringList undoBefore = undoCaptions();
   {
-    auto d = copier(9);
+    auto d = copier(ChooserMode::NewPage);
     d->PageControl1->setCurrentWidget(d->TSaltroIpertestoC);
     EXPECT_FALSE(d->BOk->isEnabled());
     // OK on a copy tab whose source shows no page does nothing.
@@ -515,7 +516,7 @@ TEST_F(ChooserCopyTest, PasteModeOpensOnTheSourcePageAndFillsThePageShown) {
   TAEHbox* box = shownBox(editor.get());
   ASSERT_NE(box, nullptr);
   box->SetSelection(box->TextEndPos(), box->TextEndPos());
-  auto d = copier(10, otherFile, 1);
+  auto d = copier(ChooserMode::PastePage, otherFile, 1);
   EXPECT_EQ(d->windowTitle(), QStringLiteral("Incolla..."));
   EXPECT_FALSE(d->PageControl1->isTabVisible(d->PageControl1->indexOf(d->TSaltroIpertesto)));
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSaltroIpertestoC);
@@ -536,7 +537,7 @@ TEST_F(ChooserCopyTest, PasteModeOpensOnTheSourcePageAndFillsThePageShown) {
   // A save loads the document again: its objects are new ones afterwards.
   const int secondIndex = second->Index();
   ASSERT_TRUE(aeh::SaveToFile(pages.doc, folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
-  auto own = copier(10, aeh::AEHFileName(pages.doc), secondIndex);
+  auto own = copier(ChooserMode::PastePage, aeh::AEHFileName(pages.doc), secondIndex);
   EXPECT_EQ(own->PageControl1->currentWidget(), own->TSlinkInternoC);
   ASSERT_NE(own->AEHListViewPag->SelectedObject(), nullptr);
   EXPECT_EQ(own->AEHListViewPag->SelectedObject()->Index(), secondIndex);
@@ -546,7 +547,7 @@ TEST_F(ChooserCopyTest, AnExportedHtmlPageLeadsToItsHypertext) {
   const QString exported = writtenFile(folder.filePath(QStringLiteral("esportata.htm")),
                                      "<html><head>\n<!-- pagOxel=\"1;altro.aeh\" -->\n<!-- ver3.0 -->\n"
                                      "<title>Altra due</title></head><body><p>Altra due</p></body></html>");
-  auto d = copier(9);
+  auto d = copier(ChooserMode::NewPage);
   d->PageControl1->setCurrentWidget(d->TShtml);
   d->HtmlFiles->SetDirectory(folder.path());
   d->HtmlFiles->SetItemIndex(d->HtmlFiles->IndexOfPath(exported));
@@ -567,7 +568,7 @@ TEST_F(ChooserCopyTest, AnExportedHtmlPageLeadsToItsHypertext) {
   ASSERT_TRUE(QFile::rename(otherFile, moved));
   // Links are made relative to the open document's file.
   ASSERT_TRUE(aeh::SaveToFile(pages.doc, folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
-  auto again = copier(0);
+  auto again = copier(ChooserMode::Link);
   again->PageControl1->setCurrentWidget(again->TShtml);
   again->HtmlFiles->SetDirectory(folder.path());
   again->HtmlFiles->SetItemIndex(again->HtmlFiles->IndexOfPath(exported));
@@ -589,7 +590,7 @@ TEST_F(ChooserCopyTest, AnHtmlFileWithoutPreviewIsReadOnOkAfterOneWarning) {
                                  "<html><body><p>Letta al momento</p></body></html>");
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    auto d = copier(9);
+    auto d = copier(ChooserMode::NewPage);
     d->PageControl1->setCurrentWidget(d->TShtml);
     d->CBpreview->click();
     ASSERT_FALSE(d->CBpreview->isChecked());
@@ -611,7 +612,7 @@ TEST_F(ChooserCopyTest, AnHtmlFileWithoutPreviewIsReadOnOkAfterOneWarning) {
 
 TEST_F(ChooserCopyTest, AFileThatIsNoHypertextIsRefusedWithItsMessage) {
   const QString broken = writtenFile(folder.filePath(QStringLiteral("rotto.aeh")), "non sono un ipertesto");
-  auto d = copier(9);
+  auto d = copier(ChooserMode::NewPage);
   d->PageControl1->setCurrentWidget(d->TSaltroIpertestoC);
   d->FileListAI->SetDirectory(folder.path());
   d->FileListAI->SetItemIndex(d->FileListAI->IndexOfPath(broken));
@@ -643,7 +644,7 @@ class ChooserFileTest : public LinkTargetChooserTest {
       writtenFile(folder.filePath(QString::fromLatin1(name)), "dati");
   }
 
-  std::unique_ptr<TFCollega> fileChooser(int mode = 12) {
+  std::unique_ptr<TFCollega> fileChooser(ChooserMode mode = ChooserMode::EmbeddedFile) {
     LinkDialogHost host;
     host.Document = &pages.doc;
     host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { thrown.push_back(objects); };
@@ -836,7 +837,7 @@ TEST_F(ChooserFileTest, BrowsingForAFileCarriesItAndClosesTheChooser) {
 TEST_F(ChooserFileTest, CancelAfterChoosingADiskFileLeavesTheDocumentAndItsUndoList) {
   const int undoBefore = aeh::UndoList(pages.doc).UndoCount();
   const bool modifiedBefore = aeh::Modified(pages.doc);
-  auto d = fileChooser(0);
+  auto d = fileChooser(ChooserMode::Link);
   d->PageControl1->setCurrentWidget(d->TSzip);
   findOnDisk(*d, folder.filePath(QStringLiteral("nota.txt")));
   ASSERT_TRUE(d->BOk->isEnabled());
@@ -891,7 +892,7 @@ TEST_F(ChooserFileTest, TheTemplateSearchSelectsAndPreviewsATemplate) {
   host.Document = &pages.doc;
   host.TemplateFolder = templates.path();
   TFCollega d(host);
-  d.Mode = 11;
+  d.Mode = ChooserMode::PasteTemplate;
   d.FormShow();
   ASSERT_EQ(d.PageControl1->currentWidget(), d.TSmodelli);
   // Only the hypertexts are listed; the first is taken at once.
@@ -916,7 +917,7 @@ TEST_F(ChooserFileTest, WithoutATemplateFolderTheTemplateListIsEmpty) {
   host.Document = &pages.doc;
   host.TemplateFolder = folder.filePath(QStringLiteral("manca"));
   TFCollega d(host);
-  d.Mode = 11;
+  d.Mode = ChooserMode::PasteTemplate;
   d.FormShow();
   ASSERT_EQ(d.PageControl1->currentWidget(), d.TSmodelli);
   EXPECT_TRUE(d.ModelliList->isHidden());
@@ -925,7 +926,7 @@ TEST_F(ChooserFileTest, WithoutATemplateFolderTheTemplateListIsEmpty) {
 }
 
 TEST_F(ChooserFileTest, TheViewButtonsSwitchTheirListsStyle) {
-  auto d = fileChooser(0);
+  auto d = fileChooser(ChooserMode::Link);
   struct Case { QToolButton* button; TAEHListView* list; TViewStyle style; };
   const Case lists[] = {
       {d->BFileList, d->AEHListViewPag, vsSmallIcon}, {d->BFileIcons, d->AEHListViewPag, vsIcon},
@@ -952,7 +953,7 @@ TEST_F(ChooserFileTest, TheViewButtonsSwitchTheirListsStyle) {
 }
 
 TEST_F(LinkTargetChooserTest, ATabNamesItselfUnderTheMouseUntilTheHintTick) {
-  auto d = chooser(0);
+  auto d = chooser(ChooserMode::Link);
   EXPECT_FALSE(d->PanelTopp->isHidden());
   d->PageControl1TabTrack(d->PageControl1->indexOf(d->TSzip));
   EXPECT_EQ(d->LabelLAb->text(), QStringLiteral("(File incorporato)"));
@@ -967,11 +968,11 @@ TEST_F(LinkTargetChooserTest, ATabNamesItselfUnderTheMouseUntilTheHintTick) {
   d->StartTimer->OnTimer(d->StartTimer);
   EXPECT_FALSE(d->StartTimer->Enabled);
   // Where a page is chosen for a property there is no tab row to explain.
-  EXPECT_TRUE(chooser(5)->PanelTopp->isHidden());
+  EXPECT_TRUE(chooser(ChooserMode::PropertyPage)->PanelTopp->isHidden());
 }
 
 TEST_F(LinkTargetChooserTest, TheHintOfAnyControlKeepsTheTabCaptionForAnotherHintTick) {
-  auto d = chooser(0);
+  auto d = chooser(ChooserMode::Link);
   d->PageControl1TabTrack(d->PageControl1->indexOf(d->TSinternet));
   ASSERT_TRUE(d->HintTimer->Enabled);
   // Most of the tick has passed when the mouse reaches a view button.
@@ -1007,11 +1008,11 @@ TEST_F(LinkTargetChooserTest, F1OpensTheHelpOnTheChooserAndIsTaken) {
   EXPECT_FALSE(d.FormKeyDown(Qt::Key_F1, Qt::ShiftModifier));
   EXPECT_EQ(helped.size(), 1U);
   // Without a help to open the key is still the dialog's.
-  EXPECT_TRUE(chooser(0)->FormKeyDown(Qt::Key_F1, Qt::NoModifier));
+  EXPECT_TRUE(chooser(ChooserMode::Link)->FormKeyDown(Qt::Key_F1, Qt::NoModifier));
 }
 
 TEST_F(LinkTargetChooserTest, APickedAnchorBlinksThreeTimes) {
-  auto d = chooser(1);
+  auto d = chooser(ChooserMode::LinkWithAnchor);
   EXPECT_EQ(d->EditAncor->palette().color(QPalette::Text), QColor(Qt::red));
   d->PickAnchor(4);
   EXPECT_EQ(d->EditAncor->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));

@@ -1,15 +1,18 @@
 // The separate viewer window: where a pop-up goes, what a window-features
 // record does to the window, the window's own links (pages of its own
-// document only) and history, and addresses handed to the main window.
+// document only) and history, and addresses, commands and named targets
+// handed to the main window.
 
 #include "dialogs/links/widgets/separate_window.h"
 
 #include "converters/window_features.h"
+#include "dialogs/links/widgets/link_runner.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "separate_window_fakes.h"
@@ -213,4 +216,52 @@ TEST_F(SeparateWindowTest, APopupHandsItsLinksToTheMainWindowAndCloses) {
   EXPECT_EQ(host.handed[0], b);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(SeparateWindowTest, SpecialLinksInsideAskTheMainWindowForWhatItKeeps) {
+  TFseparato window(host, "popup00000004");
+  window.ApplyWindowFeatures(nullptr, "Info");
+  window.ShowLinkTarget(nullptr, a, -1, TFseparato::Normal, 2);
+  settle();
+  auto special = [this](int subtype, int mode, const char* name) {
+    auto link = std::make_unique<TAEHoggetto>();
+    link->SetKind(TOggettiHel::speclink);
+    link->SetDocument(&doc);
+    link->Clear();
+    link->InitDefaults();
+    link->SetSubtype(subtype);
+    link->Record().setI32(rec::speclink::Target, b->GetRef());
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
+    return link;
+  };
+  QObject* box = window.Preview->MainPageBox();
+  const struct {
+    int subtype, mode;
+    const char* name;
+  } links[] = {{1, 1, "laterale"}, {2, 0, "Note"}, {2, 0, "_Root"}, {9, 0, "destra"}, {9, 0, "_showprint"}};
+  for (const auto& l : links)
+    window.PreviewDoLink(window.Preview, box, TAEHoggetto::RegisterInSet(special(l.subtype, l.mode, l.name)));
+  EXPECT_EQ(host.named, QStringList{"laterale"});
+  EXPECT_EQ(host.actions, (QStringList{"Note:2", "_root:2", "destra:9", "_showprint:9"}));
+  TAEHoggetto* run = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "run:leggimi.txt"));
+  window.PreviewDoLink(window.Preview, box, run);
+  EXPECT_EQ(host.commands, QStringList{"run:leggimi.txt"});
+
+  // A holder clicked on the page stands for the special link it names in the
+  // page shown: here a link to Beta in the same window.
+  TAEHpage* view = PageViewAround(qobject_cast<QWidget*>(box));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Instance, nullptr);
+  const ObjectRef local = view->Instance->AddLocalObject(special(1, 5, ""));
+  auto holder = std::make_unique<TAEHoggetto>();
+  holder->SetKind(TOggettiHel::shortObj);
+  holder->SetDocument(&doc);
+  holder->Clear();
+  holder->InitDefaults();
+  holder->SetSubtype(13);
+  holder->Record().setI32(rec::shortobj::Number, local);
+  window.PreviewDoLink(window.Preview, view, TAEHoggetto::RegisterInSet(std::move(holder)));
+  EXPECT_EQ(window.Preview->MainPageNumber(), b->Index());
+  EXPECT_TRUE(script.boxes().empty());
 }

@@ -27,7 +27,7 @@ namespace {
 
 using namespace framefx;
 
-PropertyDialogHost hostOf(TAEHset& doc, TAEHtesto* current, TAEHoggetto** chosen, std::vector<int>* modes) {
+PropertyDialogHost hostOf(TAEHset& doc, TAEHtesto* current, TAEHoggetto** chosen, std::vector<ChooserMode>* modes) {
   PropertyDialogHost h;
   h.Document = &doc;
   h.Links.Document = &doc;
@@ -56,7 +56,7 @@ class FloatingFrameDialogTest : public ::testing::Test {
   }
   PagesDocument pages;
   TAEHoggetto* chosen = nullptr;
-  std::vector<int> modes;
+  std::vector<ChooserMode> modes;
   testing_support::MessageScript messages;
 };
 
@@ -76,7 +76,7 @@ TEST_F(FloatingFrameDialogTest, NewFrameWritesEveryFieldAndStartsOnAnotherPage) 
   d->SetMarginColor(0x00112233);
   chosen = aeh::ObjectAt(pages.doc, 0, 2);
   d->BscegliPagClick();
-  EXPECT_EQ(modes, std::vector<int>{5});
+  EXPECT_EQ(modes, std::vector<ChooserMode>{ChooserMode::PropertyPage});
   d->BOkClick();
   ASSERT_EQ(d->result(), QDialog::Accepted);
   ASSERT_TRUE(d->NewObject);
@@ -186,7 +186,7 @@ class RemarksDialogTest : public ::testing::Test {
   PagesDocument pages;
   TAEHoggetto* target = nullptr;
   std::unique_ptr<TAEHtesto> instance;
-  std::vector<int> modes;
+  std::vector<ChooserMode> modes;
   std::vector<QString> names;
   int asked = 0;
   testing_support::MessageScript messages;
@@ -258,7 +258,7 @@ TEST_F(RemarksDialogTest, HtmlAndProgramSheets) {
 TEST_F(RemarksDialogTest, WindowLinkMakesItsPageLocalSpecialLink) {
   auto d = dialog(nullptr, TFcommenti::LanciaFinestra);
   d->BscegliPagClick();
-  EXPECT_EQ(modes, std::vector<int>{7});
+  EXPECT_EQ(modes, std::vector<ChooserMode>{ChooserMode::PageOrAddress});
   EXPECT_EQ(d->LabelPag->text(), QStringLiteral("(") + QString::fromStdString(target->GetName()) + QStringLiteral(")"));
   d->RBcornice->setChecked(true);
   d->RGsepClick();

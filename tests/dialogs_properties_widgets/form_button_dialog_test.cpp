@@ -89,7 +89,7 @@ class FormButtonDialogTest : public ::testing::Test {
   PagesDocument pages;
   TAEHoggetto* chosenPage = nullptr;
   std::unique_ptr<TAEHoggetto> offeredImage;
-  std::vector<int> modes;
+  std::vector<ChooserMode> modes;
   testing_support::MessageScript messages;
 };
 
@@ -260,7 +260,7 @@ TEST_F(FormButtonDialogTest, ChangingPageNeedsAChosenPage) {
   auto d = dialog(nullptr);
   d->RGesteso->SetItemIndex(1);
   d->RGestesoClick();
-  EXPECT_EQ(modes, std::vector<int>{5});
+  EXPECT_EQ(modes, std::vector<ChooserMode>{ChooserMode::PropertyPage});
   EXPECT_TRUE(d->BscegliPag->isEnabled());
   d->BOkClick();
   ASSERT_TRUE(d->Made);

@@ -265,7 +265,7 @@ class HypertextOptionsTest : public ::testing::Test {
   TAEHoggetto *p0 = nullptr, *p1 = nullptr, *p2 = nullptr;
   TAEHoggetto* chosenPage = nullptr;
   std::uint32_t pickedColor = 0x123456;
-  std::vector<int> modes;
+  std::vector<ChooserMode> modes;
   std::optional<QString> customText;
   QString passwordsFile;
 };
@@ -313,7 +313,7 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   d->BOkClick();
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_TRUE(frameSet->Modified);
-  EXPECT_EQ(modes, std::vector<int>{5});
+  EXPECT_EQ(modes, std::vector<ChooserMode>{ChooserMode::PropertyPage});
 
   const int headerPage = p2->Index();
   QTemporaryDir dir;

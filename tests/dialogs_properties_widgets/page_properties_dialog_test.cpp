@@ -71,7 +71,7 @@ class PagePropertiesTest : public ::testing::Test {
   TAEHoggetto* other = nullptr;
   TAEHoggetto* chosenPage = nullptr;
   std::uint32_t pickedColor = 0xFF123456;
-  std::vector<int> modes;
+  std::vector<ChooserMode> modes;
 };
 
 // The prompt of the HTML sheet names "<HEAD> e </HEAD>" as text, and every
@@ -142,9 +142,9 @@ TEST_F(PagePropertiesTest, HeaderAndFooterCoding) {
     EXPECT_EQ(shown().i32(rec::page::HeaderPage), expected) << c.name;
     EXPECT_EQ(shown().i32(rec::page::FooterPage), expected) << c.name;
   }
-  // The chooser opens on pages with a preview (mode 5).
+  // The chooser opens on pages with a preview.
   ASSERT_FALSE(modes.empty());
-  EXPECT_EQ(modes.front(), 5);
+  EXPECT_EQ(modes.front(), ChooserMode::PropertyPage);
 }
 
 TEST_F(PagePropertiesTest, TheSlideSheetWritesOnlyOnceVisited) {

@@ -1,11 +1,13 @@
 // The table of kinds against the record layouts: the fields that text
 // fragments and picture clips carry and translate, the picture fields' one
 // encoding, the fields AuxObject resolves, and what the program shows of each
-// kind (status text, element name, list icon, marker menu and icon).
+// kind (status text, element name, list icon, marker menu and icon), and a
+// special link's subtype and target mode as its record stores them.
 
 #include "document/document_access.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "document/special_link_kinds.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 
@@ -307,4 +309,32 @@ TEST(ObjectKinds, ElementNamesFollowTheKindsRule) {
     }
     EXPECT_EQ(object->HtmlElementName(), c.expected) << KindOrdinal(c.kind) << " " << c.name;
   }
+}
+
+TEST(ObjectKinds, ASpecialLinksSubtypeAndTargetModeAreItsRecordBytes) {
+  aeh::DocumentHandle handle = aeh::MakeDocument();
+  std::unique_ptr<TAEHoggetto> link = made(*handle, TOggettiHel::speclink);
+  link->Record().setU8(4, 9);
+  link->Record().setU8(18, 6);
+  EXPECT_EQ(SpecialSubtype(*link), SpecialLinkSubtype::PrintNamedFrame);
+  EXPECT_EQ(LinkTargetMode(*link), TargetMode::AnchorOfCurrentPage);
+  SetSpecialSubtype(*link, SpecialLinkSubtype::PageLink);
+  SetLinkTargetMode(*link, TargetMode::MouseOverPopup);
+  EXPECT_EQ(link->Record().u8(4), 1);
+  EXPECT_EQ(link->Record().u8(18), 7);
+  EXPECT_TRUE(IsSpecialLink(link.get(), SpecialLinkSubtype::PageLink));
+  EXPECT_FALSE(IsSpecialLink(link.get(), SpecialLinkSubtype::CloseWindow));
+  std::unique_ptr<TAEHoggetto> marker = made(*handle, TOggettiHel::shortObj);
+  EXPECT_FALSE(IsSpecialLink(marker.get(), SpecialLinkSubtype::PageLink));
+  EXPECT_FALSE(IsSpecialLink(nullptr));
+
+  // Separate windows, pop-ups and mouse-over pop-ups take the link's window
+  // features; they and named frames need the link's name.
+  std::string features, named;
+  for (int mode = 0; mode <= 8; ++mode) {
+    features += OpensWindowWithFeatures(static_cast<TargetMode>(mode)) ? '1' : '0';
+    named += NamesItsWindow(static_cast<TargetMode>(mode)) ? '1' : '0';
+  }
+  EXPECT_EQ(features, "001010010");
+  EXPECT_EQ(named, "011010010");
 }

@@ -317,6 +317,36 @@ TEST_F(LinkPlanTest, SpecialLinksBySubtype) {
   EXPECT_EQ(PlanLink(import, -1, editor).File, "c:\\siti\\pagina.htm");
 }
 
+TEST_F(LinkPlanTest, AHolderClickedStandsForTheSpecialLinkItNamesInThePageShown) {
+  TAEHtesto shown;
+  shown.SetKind(TOggettiHel::testoHtml);
+  shown.SetDocument(&doc);
+  auto local = std::make_unique<TAEHoggetto>();
+  local->SetKind(TOggettiHel::speclink);
+  local->SetDocument(&doc);
+  local->Clear();
+  local->InitDefaults();
+  TAEHoggetto* special = local.get();
+  const ObjectRef specialRef = shown.AddLocalObject(std::move(local));
+  TAEHoggetto* holder = addObject(doc, TOggettiHel::shortObj);
+  holder->SetSubtype(13);
+  TAEHoggetto* pageHolder = addObject(doc, TOggettiHel::shortObj);
+  pageHolder->Record().setI32(rec::shortobj::Number, page->GetRef());
+
+  holder->Record().setI32(rec::shortobj::Number, specialRef);
+  EXPECT_EQ(ClickedLinkTarget(holder, &shown), special);
+  // No page instance (while editing): holders are not followed.
+  EXPECT_EQ(ClickedLinkTarget(holder, nullptr), nullptr);
+  // A holder names special links only.
+  EXPECT_EQ(ClickedLinkTarget(pageHolder, &shown), nullptr);
+  holder->Record().setI32(rec::shortobj::Number, NoRef);
+  EXPECT_EQ(ClickedLinkTarget(holder, &shown), nullptr);
+  // Any other object clicked is the link itself.
+  EXPECT_EQ(ClickedLinkTarget(page, &shown), page);
+  EXPECT_EQ(ClickedLinkTarget(page, nullptr), page);
+  EXPECT_EQ(ClickedLinkTarget(nullptr, &shown), nullptr);
+}
+
 TEST(LinkPlanFiles, FileLinksByTheirExtensionsSetting) {
   const struct {
     const char* name;

@@ -1,6 +1,9 @@
 #include "foundation/low_resources.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,4 +56,31 @@ TEST(LowResources, PathHelpers) {
   EXPECT_EQ(AddBackslash(""), "");
   EXPECT_EQ(BackslashToSlash("a\\b\\c"), "a/b/c");
   EXPECT_EQ(SlashToBackslash("a/b/c"), "a\\b\\c");
+}
+
+// The pause runs a loop of its own: what is waiting runs inside the wait (one
+// loop level down), not after a sleep, and the wait lasts its length.
+TEST(LowResources, PausesRunMessagesMeanwhile) {
+  for (const int ms : {0, 30}) {
+    int level = -1;
+    QTimer::singleShot(0, [&level] { level = QThread::currentThread()->loopLevel(); });
+    QElapsedTimer clock;
+    clock.start();
+    waitProcessingMessages(ms);
+    EXPECT_GE(clock.elapsed(), ms);
+    // A pause of no length only lets the waiting messages run.
+    EXPECT_EQ(level, ms > 0 ? 1 : 0) << ms;
+  }
+  int runs = 0;
+  int level = -1;
+  QTimer::singleShot(0, [&] {
+    ++runs;
+    level = QThread::currentThread()->loopLevel();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  SleepProcessMessages(3, 20);
+  EXPECT_GE(clock.elapsed(), 60);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(level, 1);
 }

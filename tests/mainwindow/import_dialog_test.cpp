@@ -70,9 +70,7 @@ class ImportDialogTest : public ::testing::Test {
   std::unique_ptr<TFimp> dialog() {
     ImportDialogHost host;
     host.Document = &doc;
-    host.Html = &html;
-    host.Rtf = &rtf;
-    host.Txt = &text;
+    host.Converters = {&html, &rtf, &text};
     host.ClosePage = [this] { ++closed; };
     host.ShowPage = [this](int page) { shown.push_back(page); };
     host.ShownPage = [this] { return editorPage; };

@@ -236,7 +236,7 @@ TEST_F(LinkFollowingTest, APlaceholdersObjectChangesOnlyWithAChoice) {
     pictureChosen = c.chosen ? 77 : 0;
     links->LinkTargetHook = [&](const LinkTargetRequest& request) {
       const bool preset = request.InitialObject && request.InitialObject->GetRef() == firstRef;
-      calls << QStringLiteral("chooser mode %1%2").arg(request.Mode).arg(preset ? " on the preset" : "");
+      calls << QStringLiteral("chooser mode %1%2").arg(static_cast<int>(request.Mode)).arg(preset ? " on the preset" : "");
       LinkTargetChoice choice;
       choice.Ok = c.chosen;
       choice.Chosen = c.chosen ? second : nullptr;

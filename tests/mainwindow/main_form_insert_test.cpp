@@ -271,7 +271,7 @@ TEST_F(MainFormInsertTest, ACancelledDialogInsertsNothingAndFreesTheGuard) {
   form->ObjectDialogHook = form->RunPropertyDialog;
   form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
     ++shown;
-    EXPECT_EQ(request.Mode, 12);
+    EXPECT_EQ(request.Mode, ChooserMode::EmbeddedFile);
     return LinkTargetChoice{};
   };
   form->Inserting->Table();
@@ -399,7 +399,7 @@ TEST_F(MainFormInsertTest, AFlashMovieIsAGenericObjectMadeFromTheTemplate) {
   file->SetFileName("OxelName.SWF");
   TAEHoggetto* movieFile = TAEHoggetto::RegisterInSet(std::move(file));
   form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
-    EXPECT_EQ(request.Mode, 12);
+    EXPECT_EQ(request.Mode, ChooserMode::EmbeddedFile);
     EXPECT_FALSE(request.OnLink);
     LinkTargetChoice choice;
     choice.Ok = true;

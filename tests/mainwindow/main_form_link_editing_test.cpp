@@ -102,7 +102,7 @@ class MainFormLinkEditingTest : public MainFormFixture {
   bool chooserNewAddress = false;
   std::vector<LinkTargetRequest> chooserRequests;
   struct SpecialRequest {
-    int mode;
+    SpecialLinkDialogMode mode;
     TAEHoggetto* link;
   };
   std::vector<SpecialRequest> specialRequests;
@@ -117,7 +117,7 @@ TEST_F(MainFormLinkEditingTest, TheLinkCommandsLinkTheSelectionAndTakeTheLinkOff
   chooserAnswer = second;
   ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
   ASSERT_EQ(chooserRequests.size(), 1u);
-  EXPECT_EQ(chooserRequests[0].Mode, 0);
+  EXPECT_EQ(chooserRequests[0].Mode, ChooserMode::Link);
   EXPECT_EQ(chooserRequests[0].InitialTab, 0);
   EXPECT_EQ(linkAt(5), second);
   EXPECT_EQ(linkAt(1), nullptr);
@@ -181,7 +181,7 @@ TEST_F(MainFormLinkEditingTest, F5MakesASpecialLinkAndOpensTheOneAtTheCaret) {
   QTest::keyClick(pageBox(), Qt::Key_F5);
   settle();
   ASSERT_EQ(specialRequests.size(), 1u);
-  EXPECT_EQ(specialRequests[0].mode, 0);
+  EXPECT_EQ(specialRequests[0].mode, SpecialLinkDialogMode::New);
   TAEHoggetto* special = linkAt(1);
   ASSERT_NE(special, nullptr);
   EXPECT_EQ(special->Kind(), TOggettiHel::speclink);
@@ -192,14 +192,14 @@ TEST_F(MainFormLinkEditingTest, F5MakesASpecialLinkAndOpensTheOneAtTheCaret) {
   QTest::keyClick(pageBox(), Qt::Key_F5);
   settle();
   ASSERT_EQ(specialRequests.size(), 2u);
-  EXPECT_EQ(specialRequests[1].mode, 2);
+  EXPECT_EQ(specialRequests[1].mode, SpecialLinkDialogMode::Edit);
   EXPECT_EQ(specialRequests[1].link, special);
 
   // The cart link opens the dialog on its cart tab.
   select(8, 11);
   ASSERT_TRUE(form->dispatch(MainCommand::CartLink));
   ASSERT_EQ(specialRequests.size(), 3u);
-  EXPECT_EQ(specialRequests[2].mode, 5);
+  EXPECT_EQ(specialRequests[2].mode, SpecialLinkDialogMode::NewCart);
 
   // Ctrl+F5, pressed on the special link's run, takes it off.
   select(0, 3);
@@ -360,7 +360,7 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   EXPECT_EQ(itemIndex, 1);  // every occurrence, unless the author changes it
   // "This link": the chooser on the link's run, which takes the new target.
   ASSERT_FALSE(chooserRequests.empty());
-  EXPECT_EQ(chooserRequests.back().Mode, 2);
+  EXPECT_EQ(chooserRequests.back().Mode, ChooserMode::OtherTarget);
   EXPECT_EQ(chooserRequests.back().InitialObject, file);
   EXPECT_EQ(linkAt(9), second);
 }
@@ -397,7 +397,7 @@ TEST_F(MainFormLinkEditingTest, APlaceholderObjectIsChosenThroughTheLinkTargetCh
       EXPECT_EQ(tagg, before);
       continue;
     }
-    EXPECT_EQ(chooserRequests[0].Mode, 4);
+    EXPECT_EQ(chooserRequests[0].Mode, ChooserMode::PlaceholderObject);
     EXPECT_FALSE(chooserRequests[0].OnLink);
     EXPECT_EQ(tagg, row.answered ? second->GetRef() : before);
   }
@@ -443,7 +443,7 @@ TEST_F(MainFormLinkEditingTest, ADoubleClickSelectsTheWordForCtrlF5) {
   QTest::keyClick(pageBox(), Qt::Key_F5, Qt::ControlModifier);
   settle();
   ASSERT_EQ(chooserRequests.size(), 1u);
-  EXPECT_EQ(chooserRequests[0].Mode, 0);
+  EXPECT_EQ(chooserRequests[0].Mode, ChooserMode::Link);
   EXPECT_EQ(linkAt(5), second);
   EXPECT_TRUE(script.boxes().empty()) << boxTexts().join('|').toStdString();
 

@@ -185,7 +185,7 @@ TEST_F(MainFormPagesTest, AChosenPageIsShownAndCancelChangesNothing) {
   form->LinkChooserHook = [&](TFCollega& chooser) {
     ++runs;
     chooser.FormShow();
-    EXPECT_EQ(chooser.Mode, 6);
+    EXPECT_EQ(chooser.Mode, ChooserMode::ShowPage);
     EXPECT_EQ(chooser.windowTitle(), "Visualizza...");
     // It opens on the page shown.
     const TAEHoggetto* selected = chooser.AEHListViewPag->SelectedObject();
@@ -220,7 +220,7 @@ TEST_F(MainFormPagesTest, ANewPageIsMadeAndShownAfterThePageShownIsStored) {
   const int before = pageCount(*form);
   form->LinkChooserHook = [&](TFCollega& chooser) {
     chooser.FormShow();
-    EXPECT_EQ(chooser.Mode, 9);
+    EXPECT_EQ(chooser.Mode, ChooserMode::NewPage);
     EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSvuota);
     // The page edited is already stored when the chooser opens.
     EXPECT_NE(pageText(*form->mainAEHset, 0).find("prima"), std::string::npos);
@@ -331,7 +331,7 @@ TEST_F(MainFormPagesTest, TheSelectionBecomesATemplateThatPastesIntoAPage) {
   ASSERT_EQ(form->Editor->MainPageNumber(), pagesBefore);
   form->LinkChooserHook = [&](TFCollega& chooser) {
     chooser.FormShow();
-    EXPECT_EQ(chooser.Mode, 11);
+    EXPECT_EQ(chooser.Mode, ChooserMode::PasteTemplate);
     EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSmodelli);
     EXPECT_EQ(QFileInfo(chooser.EditMod->text()).fileName(), QStringLiteral("saluto.txt.aeh"));
     chooser.BOkClick();
@@ -351,7 +351,7 @@ TEST_F(MainFormPagesTest, APageOfTheHypertextPastesIntoThePageShown) {
   show(*form, second);
   form->LinkChooserHook = [&](TFCollega& chooser) {
     chooser.FormShow();
-    EXPECT_EQ(chooser.Mode, 10);
+    EXPECT_EQ(chooser.Mode, ChooserMode::PastePage);
     EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSlinkInternoC);
     chooser.AEHListViewPag->SelectRef(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)->GetRef());
     chooser.AEHListViewPagClick();

@@ -298,7 +298,7 @@ TEST_F(OpenHtmlTest, AnExportedPageOpensItsHypertextAtThePageOrACopyOfIt) {
 int pasteShownPage(TFCollega& chooser, int& runs, std::string& text) {
   ++runs;
   chooser.FormShow();
-  EXPECT_EQ(chooser.Mode, 10);
+  EXPECT_EQ(chooser.Mode, ChooserMode::PastePage);
   EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSaltroIpertestoC);
   const TAEHoggetto* page = chooser.AEHListViewAI->SelectedObject();
   EXPECT_TRUE(page && page->Index() == 1);

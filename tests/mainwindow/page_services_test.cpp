@@ -191,7 +191,7 @@ class PageCommandsTest : public PageServicesTest {
     window.Parent = nullptr;
     window.HelpMode = [this] { return helpMode; };
     window.ChooseTarget = [this](const LinkTargetRequest& request) {
-      calls << QStringLiteral("choose %1").arg(request.Mode);
+      calls << QStringLiteral("choose %1").arg(static_cast<int>(request.Mode));
       requests.push_back(request);
       LinkTargetChoice choice;
       choice.Ok = answer != nullptr;
@@ -304,7 +304,7 @@ TEST_F(PageCommandsTest, TheChooserShowsOnlyAPageOfThisHypertext) {
   calls.clear();
   answer = nullptr;
   pages->NewPage();
-  pages->PastePage(11);
+  pages->PastePage(ChooserMode::PasteTemplate);
   EXPECT_EQ(calls, (QStringList{"commit", "choose 9", "modified", "refocus", "choose 11", "modified", "refocus"}));
 }
 

@@ -127,7 +127,7 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
     name = target;
     return true;
   };
-  form->Saveas1Click();
+  form->Services.Pages->SaveImageAs();
   EXPECT_EQ(proposed, "mappa.png");
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -136,7 +136,7 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
   // Without a picture under the menu nothing is asked.
   SetPopupComponent(form->PopupReader, nullptr);
   proposed.clear();
-  form->Saveas1Click();
+  form->Services.Pages->SaveImageAs();
   EXPECT_EQ(proposed, "");
 }
 
@@ -160,7 +160,7 @@ TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
     proposed = name->text();
     dialog->accept();
   });
-  form->Stampatutte1Click();
+  form->Services.Printing->PrintAll();
   const QString pdf = QDir(home.path()).filePath("stampa.pdf");
   EXPECT_EQ(proposed, pdf);
   EXPECT_EQ(printed_pdf::wordsOfPdf(pdf), QStringList({"Pagina", "0", "Pagina", "1"}));

@@ -12,6 +12,11 @@
 #include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
 #include "page_fixtures.h"
+#include "reader/widgets/reader_history.h"
+#include "reader/widgets/reader_links.h"
+#include "reader/widgets/reader_page_commands.h"
+#include "reader/widgets/reader_printing.h"
+#include "reader/widgets/reader_search.h"
 #include "reader/widgets/reader_window.h"
 #include "test_support.h"
 

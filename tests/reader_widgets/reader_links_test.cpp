@@ -22,7 +22,7 @@ using namespace reader_testing;
 class ReaderLinksTest : public ReaderFixture {
  protected:
   void click(TMainForm& form, TAEHoggetto* link) {
-    form.EditorDoLink(form.Editor, form.Editor->MainPageBox(), link);
+    form.Services.Links->EditorDoLink(form.Editor, form.Editor->MainPageBox(), link);
     settle();
   }
   TAEHoggetto* address(TMainForm& form, const std::string& text) {
@@ -111,7 +111,7 @@ TEST_F(ReaderLinksTest, AddressesProgramsAndCloseLinks) {
   EXPECT_TRUE(QFile::exists(saveAs));
   // A window named "_root" is the reader's own: closing it ends the reader.
   ASSERT_TRUE(form->isVisible());
-  form->TargetWindowAction("_root", 2);
+  form->Services.Links->TargetWindowAction("_root", 2);
   EXPECT_FALSE(form->isVisible());
 }
 
@@ -142,7 +142,7 @@ TEST_F(ReaderLinksTest, TheBackAndForwardButtonsLookAsTheyWork) {
   icon_looks::save(form->ToolbarFile->grab().toImage(), QStringLiteral("reader_toolbar_back_enabled"));
   EXPECT_GT(icon_looks::colourfulness(button(form->BPrecedente)), 15);
   EXPECT_LT(icon_looks::colourfulness(button(form->Bseguente)), 5);
-  form->BPrecedenteClick();
+  form->BPrecedente->trigger();
   settle();
   ASSERT_FALSE(form->BPrecedente->isEnabled());
   ASSERT_TRUE(form->Bseguente->isEnabled());
@@ -160,8 +160,8 @@ TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {
   EXPECT_EQ(history(*form), (QStringList{entry(*form, 0), entry(*form, 1), entry(*form, 2)}));
   EXPECT_TRUE(form->BPrecedente->isEnabled());
   EXPECT_FALSE(form->Bseguente->isEnabled());
-  form->BPrecedenteClick();
-  form->BPrecedenteClick();
+  form->BPrecedente->trigger();
+  form->BPrecedente->trigger();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
   EXPECT_FALSE(form->BPrecedente->isEnabled());
@@ -170,7 +170,7 @@ TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {
   click(*form, aeh::ObjectAt(*form->mainAEHset, PageKind, 3));
   EXPECT_EQ(history(*form), (QStringList{entry(*form, 0), entry(*form, 3), entry(*form, 1), entry(*form, 2)}));
   EXPECT_EQ(form->HistoryCombo->currentIndex(), 1);
-  form->HistoryComboClick(3);
+  emit form->HistoryCombo->activated(3);
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_FALSE(form->Bseguente->isEnabled());
@@ -194,15 +194,16 @@ TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
   TAEHoggetto* fresh = special(1, 3, -1);
   click(*form, fresh);
   click(*form, fresh);
-  ASSERT_EQ(form->SeparateWindows.size(), 2u);
-  EXPECT_NE(form->SeparateWindows[0], form->SeparateWindows[1]);
+  const auto& separate = form->Services.Links->LinkSeparateWindows();
+  ASSERT_EQ(separate.size(), 2u);
+  EXPECT_NE(separate[0], separate[1]);
   // A named window is found again, and closed by its name.
   TAEHoggetto* named = special(1, 2, -1, "note");
   click(*form, named);
   click(*form, named);
-  ASSERT_EQ(form->SeparateWindows.size(), 3u);
+  ASSERT_EQ(separate.size(), 3u);
   // A closed viewer window may be gone by the time the close link returns.
-  QPointer<TFseparato> note = form->SeparateWindows[2];
+  QPointer<TFseparato> note = separate[2];
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->isVisible());
   // The reader's viewer windows carry the page's name alone.

@@ -185,7 +185,7 @@ TEST_F(ReaderWindowTest, StartFileAndPagesFromTheParameters) {
   EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), file);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   // A page named in place of its number.
-  form->OpenHypertextAddress("oxel://" + file + "|p3", true);
+  form->Services.Links->OpenHypertextAddress("oxel://" + file + "|p3", true);
   runShow(*form);
   EXPECT_EQ(form->Editor->MainPageNumber(), 3);
 }
@@ -217,18 +217,18 @@ TEST_F(ReaderWindowTest, ZoomScalesTheTextWithinItsLimits) {
   const int normal = fontHeight();
   ASSERT_GT(normal, 0);
   ReaderZoom = 19;
-  form->ZoomIn();
-  form->ZoomIn();
+  form->Services.Pages->ZoomIn();
+  form->Services.Pages->ZoomIn();
   EXPECT_EQ(ReaderZoom, 20);
   // The page is shown again, laid out at twice the size.
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
   EXPECT_GT(fontHeight(), normal * 3 / 2);
   ReaderZoom = 6;
-  form->ZoomOut();
-  form->ZoomOut();
+  form->Services.Pages->ZoomOut();
+  form->Services.Pages->ZoomOut();
   EXPECT_EQ(ReaderZoom, 5);
   EXPECT_LT(fontHeight(), normal * 3 / 4);
-  form->ApplyZoom(10);
+  form->Services.Pages->ApplyZoom(10);
   EXPECT_EQ(fontHeight(), normal);
 }
 
@@ -244,15 +244,16 @@ TEST_F(ReaderWindowTest, ClosingWhileAShowIsPendingStoresNoBounds) {
 
 TEST_F(ReaderWindowTest, TheSearchWindowOffersNoReplace) {
   auto form = start({hypertext("cerca.aeh", 2)});
-  form->Cerca1Click();
+  form->Services.Search->Search();
   settle();
-  ASSERT_NE(form->Fcerca, nullptr);
-  QTabWidget* tabs = form->Fcerca->PageControl1;
-  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->Fcerca->TSsost)));
+  TFcerca* search = form->Services.Search->Made();
+  ASSERT_NE(search, nullptr);
+  QTabWidget* tabs = search->PageControl1;
+  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(search->TSsost)));
   form->Editor->SetMainPageNumber(1);
   settle();
-  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->Fcerca->TSsost)));
-  form->Fcerca->close();
+  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(search->TSsost)));
+  search->close();
 }
 
 TEST_F(ReaderWindowTest, DroppedHypertextsOpenAndTheAutorunProgramsStartOnce) {
@@ -277,12 +278,12 @@ TEST_F(ReaderWindowTest, TheQuickSearchBoxFindsInThePageThenInTheHypertext) {
   auto form = start({hypertext("cerca.aeh", 3)});
   ASSERT_NE(form->QuickSearchBox, nullptr);
   form->QuickSearchBox->setText("Pagina 2");
-  form->QuickSearchKeyPress(Qt::Key_Return);
+  form->Services.Search->QuickSearchKeyPress(*form->QuickSearchBox, Qt::Key_Return);
   settle();
-  ASSERT_NE(form->Fcerca, nullptr);
+  ASSERT_NE(form->Services.Search->Made(), nullptr);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
-  EXPECT_FALSE(form->QuickSearchKeyPress(Qt::Key_A));
-  form->Fcerca->close();
+  EXPECT_FALSE(form->Services.Search->QuickSearchKeyPress(*form->QuickSearchBox, Qt::Key_A));
+  form->Services.Search->Made()->close();
 }
 
 // A medium that does not play is told in the status bar, once for its file,

@@ -1,10 +1,21 @@
 #include "test_support.h"
 
+#include "platform/secret_store.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
 #include <QMutex>
+#include <QTimer>
+#include <QTranslator>
 #include <clocale>
+#include <unistd.h>
 #include <utility>
 
 #include <gtest/gtest.h>
+
+extern char** environ;
 
 namespace testing_support {
 
@@ -90,5 +101,100 @@ ProcessLocale::ProcessLocale(const char* name) : previous_(std::setlocale(LC_ALL
 }
 
 ProcessLocale::~ProcessLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+Environment currentEnvironment() {
+  Environment variables;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text(*entry);
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  return variables;
+}
+
+void restoreEnvironment(const Environment& wanted) {
+  const Environment now = currentEnvironment();
+  for (const auto& [name, value] : now)
+    if (!wanted.count(name)) ::unsetenv(name.c_str());
+  for (const auto& [name, value] : wanted) {
+    const auto found = now.find(name);
+    if (found == now.end() || found->second != value) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+}
+
+// True when the application was told to quit outside its event loop (a
+// window ending on a signal calls QCoreApplication::exit): every event loop
+// started later would then return at once. Runs the events that are due.
+bool applicationQuitting() {
+  QEventLoop probe;
+  QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+  return probe.exec() == -1;
+}
+
+// The application's own event loop, started and ended at once, is what
+// clears a quit that came outside it.
+void clearQuitting() {
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
+QStringList translatorNames() {
+  QStringList names;
+  for (const QTranslator* translator : qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly))
+    names << translator->objectName();
+  return names;
+}
+
+} // namespace
+
+void installTestDefaults() {
+  platform::setMessageResponder({});
+  // A box that no test scripted must never block: fail loudly instead.
+  platform::setMessagePresenter([](const platform::MessageBoxRequest& r) {
+    ADD_FAILURE() << "message box reached the screen: " << r.text.toStdString();
+    return platform::cautiousAnswer(r.buttons);
+  });
+  platform::setLauncherHooks({});
+  platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+}
+
+void useSandbox(const QString& path) {
+  const QDir folder(path);
+  for (const char* name : {"config", "work", "home", "tmp"}) folder.mkpath(QLatin1String(name));
+  qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("xdg-config"))));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("xdg-data"))));
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("xdg-cache"))));
+  qputenv("TMPDIR", QFile::encodeName(folder.filePath(QStringLiteral("tmp"))));
+  qputenv("HOME", QFile::encodeName(folder.filePath(QStringLiteral("home"))));
+  QDir::setCurrent(folder.filePath(QStringLiteral("work")));
+}
+
+void FreshStateForEachTest::OnTestStart(const ::testing::TestInfo&) {
+  folder_ = QDir(root_).filePath(QStringLiteral("test-%1").arg(++count_));
+  environment_ = currentEnvironment();
+  useSandbox(folder_);
+  cLocale_ = std::setlocale(LC_ALL, nullptr);
+  qtLocale_ = QLocale();
+  translators_ = translatorNames();
+
+  installTestDefaults();
+  QGuiApplication::clipboard()->clear();
+}
+
+void FreshStateForEachTest::OnTestEnd(const ::testing::TestInfo&) {
+  if (applicationQuitting()) clearQuitting();
+  for (QTranslator* translator : qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!translators_.contains(translator->objectName())) delete translator;
+  if (QLocale() != qtLocale_) QLocale::setDefault(qtLocale_);
+  std::setlocale(LC_ALL, cLocale_.c_str());
+  restoreEnvironment(environment_);
+  QDir::setCurrent(QDir(root_).filePath(QStringLiteral("work")));
+  QDir(folder_).removeRecursively();
+}
 
 } // namespace testing_support

@@ -9,7 +9,11 @@
 #include <QString>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <QLocale>
+#include <QStringList>
 #include <deque>
+#include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -114,6 +118,38 @@ class ProcessLocale {
  private:
   std::string previous_;
   bool active_ = false;
+};
+
+// What the test main gives every test: no message responder, a presenter
+// that fails the test, the real launcher and secrets kept in memory.
+void installTestDefaults();
+
+// Points the settings, home, data, cache and temporary folders into <path>
+// and makes <path>/work the current folder.
+void useSandbox(const QString& path);
+
+// Gives each test what a process of its own gave it, and takes back after it
+// what it changed for the whole process: a fresh settings folder, home, data,
+// cache and temporary folders and working folder (removed after the test),
+// the environment, the current folder, the C and Qt locales, Qt's
+// translations, the message presenter, responder, launcher and secret store
+// of the test main, an empty clipboard, and an application that is not
+// quitting.
+class FreshStateForEachTest : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshStateForEachTest(QString root) : root_(std::move(root)) {}
+
+  void OnTestStart(const ::testing::TestInfo&) override;
+  void OnTestEnd(const ::testing::TestInfo&) override;
+
+ private:
+  QString root_;
+  QString folder_;
+  int count_ = 0;
+  std::map<std::string, std::string> environment_;
+  std::string cLocale_;
+  QLocale qtLocale_;
+  QStringList translators_;
 };
 
 } // namespace testing_support

@@ -40,7 +40,7 @@ struct DocumentSessionWindow : CommandRunner, ConverterProgress {
   TAEHset* Document = nullptr;
   TInsiemeCornici* Editor = nullptr;
   // The page shown as HTML, RTF or text.
-  ExportConverters Converters;
+  HypertextConverters Converters;
   // The window's idle flag: cleared while a save runs.
   quint8* Idle = nullptr;
   // The document's file name ("Senza titolo" for a new one).

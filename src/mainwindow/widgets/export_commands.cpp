@@ -63,10 +63,8 @@ void ExportCommands::ExportHtmlHelp() { exportAs(MainCommand::ExportHtmlHelp, ".
 void ExportCommands::ExportJavaHelp() { exportAs(MainCommand::ExportJavaHelp, ".hs"); }
 
 void ExportCommands::ShowDialog(const QString& fileName) {
-  const ExportConverters& converters = window_.Converters;
-  for (TAEHconv* converter : {static_cast<TAEHconv*>(converters.Html), static_cast<TAEHconv*>(converters.Rtf),
-                              static_cast<TAEHconv*>(converters.Text)})
-    converter->LinkedAEHset = window_.Document;
+  const HypertextConverters& converters = window_.Converters;
+  for (TAEHconv* converter : converters.All()) converter->LinkedAEHset = window_.Document;
   converters.Html->FPrefixCache = aeh::GetExpPrefix(*window_.Document);
   ExportDialogHost host;
   host.Document = window_.Document;

@@ -34,7 +34,7 @@ struct ExportCommandsWindow : CommandRunner, ConverterProgress {
   QWidget* Parent = nullptr;
   TAEHset* Document = nullptr;
   TInsiemeCornici* Editor = nullptr;
-  ExportConverters Converters;
+  HypertextConverters Converters;
   std::function<QString()> FileName;
   // True in help-viewer mode: nothing is exported there.
   std::function<bool()> HelpMode;

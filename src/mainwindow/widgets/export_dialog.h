@@ -43,7 +43,7 @@ class FolderBrowser;
 
 struct ExportDialogHost {
   TAEHset* Document = nullptr;
-  ExportConverters Converters;
+  HypertextConverters Converters;
   // The document's file name (FFileName).
   QString FileName;
   // The main window's editor (the page chooser's "current page").

@@ -43,16 +43,11 @@ QString existingMarkedHypertext(const QString& htmlFile, int& pageId) {
 
 ImportDialogHost ImportCommands::host() {
   TInsiemeCornici* editor = window_.Editor;
-  const ExportConverters& converters = window_.Converters;
-  converters.Html->LinkedAEHset = window_.Document;
-  converters.Text->LinkedAEHset = window_.Document;
-  converters.Rtf->LinkedAEHset = window_.Document;
+  for (TAEHconv* converter : window_.Converters.All()) converter->LinkedAEHset = window_.Document;
   shownPage_ = -1;
   ImportDialogHost host;
   host.Document = window_.Document;
-  host.Html = converters.Html;
-  host.Rtf = converters.Rtf;
-  host.Txt = converters.Text;
+  host.Converters = window_.Converters;
   host.ClosePage = [this, editor] {
     shownPage_ = editor->MainPageNumber();
     editor->SetMainPageNumber(-1);

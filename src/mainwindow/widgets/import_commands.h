@@ -31,7 +31,7 @@ struct ImportCommandsWindow : CommandRunner {
   QWidget* Parent = nullptr;
   TAEHset* Document = nullptr;
   TInsiemeCornici* Editor = nullptr;
-  ExportConverters Converters;
+  HypertextConverters Converters;
   std::function<QString()> FileName;
   // True in help-viewer mode: nothing is imported there.
   std::function<bool()> HelpMode;

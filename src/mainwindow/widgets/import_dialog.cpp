@@ -5,6 +5,7 @@
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
+#include "document/album_object_values.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
@@ -547,7 +548,7 @@ void TFimp::BDetListaClick() {
   cancelRun_ = false;
   LVpages->clear();
   const QString start = Eroot->text();
-  if (start.isEmpty() || !host_.Html) return;
+  if (start.isEmpty() || !host_.Converters.Html) return;
   auto* first = new QTreeWidgetItem(LVpages, {QFileInfo(start).absoluteFilePath()});
   first->setIcon(0, QIcon::fromTheme(QStringLiteral("text-html")));
   ProgressBar1->setValue(0);
@@ -557,11 +558,11 @@ void TFimp::BDetListaClick() {
     ~Hide() { bar->setVisible(false); }
   } hide{ProgressBar1};
   QStringList found;
-  host_.Html->LinkedAEHset = host_.Document;
-  host_.Html->CollectLinks(start, found, [this, &run] {
+  host_.Converters.Html->LinkedAEHset = host_.Document;
+  host_.Converters.Html->CollectLinks(start, found, [this, &run] {
     ProgressBar1->setValue(ProgressBar1->value() >= 100 ? 0 : ProgressBar1->value() + 1);
     run.Pump();
-    if (cancelRun_) host_.Html->RequestCancel();
+    if (cancelRun_) host_.Converters.Html->RequestCancel();
   }, ELivelli->value());
   for (const QString& file : found) {
     auto* entry = new QTreeWidgetItem(LVpages, {file});
@@ -626,10 +627,11 @@ void TFimp::BVisImmagineClick() {
   picture->Clear();
   picture->InitDefaults();
   picture->SetFileName(platform::fromUnicode(QFileInfo(file).fileName(), aeh::CodePage(*host_.Document)));
-  picture->SetContent(bytes);
-  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
-  picture->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(std::min(size.width(), 32767)));
-  picture->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(std::min(size.height(), 32767)));
+  PictureValue value;
+  value.Content = bytes;
+  value.Width = size.width();
+  value.Height = size.height();
+  ApplyPicture(*picture, value);
   backPicture_ = std::move(picture);
   // Checking the box keeps the picture just chosen.
   CBsfondo->blockSignals(true);
@@ -744,11 +746,7 @@ ImportOutcome TFimp::runImport(ImportRequest request) {
     MsgInfo(HtmlNotice);
     WriteOption(QStringLiteral("impHTML"), QStringLiteral("1"));
   }
-  const ImportConverters converters{host_.Html, host_.Rtf, host_.Txt};
-  TAEHconv* converter = request.Format == ImportFormat::Html ? static_cast<TAEHconv*>(host_.Html)
-                        : request.Format == ImportFormat::Text || request.Format == ImportFormat::XText
-                            ? static_cast<TAEHconv*>(host_.Txt)
-                            : static_cast<TAEHconv*>(host_.Rtf);
+  TAEHconv* converter = ImportConverter(host_.Converters, request.Format);
   if (!converter) return {};
   struct HideBar {
     QProgressBar* bar;
@@ -757,7 +755,7 @@ ImportOutcome TFimp::runImport(ImportRequest request) {
   cancelRun_ = false;
   steps_ = 0;
   RunWindow window(*this, run, converter->Questions);
-  return RunImport(*host_.Document, converters, std::move(request), window);
+  return RunImport(*host_.Document, host_.Converters, std::move(request), window);
 }
 
 void TFimp::BOkClick() {

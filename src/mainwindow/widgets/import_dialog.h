@@ -40,18 +40,13 @@ class QTabWidget;
 class QTreeWidget;
 class TAEHoggetto;
 class TAEHset;
-class TAEHtoHtml;
-class TAEHtortf;
-class TAEHtoTxt;
 class TQoFileComboBox;
 class TQoFileListView;
 class FolderBrowser;
 
 struct ImportDialogHost {
   TAEHset* Document = nullptr;
-  TAEHtoHtml* Html = nullptr;
-  TAEHtortf* Rtf = nullptr;
-  TAEHtoTxt* Txt = nullptr;
+  HypertextConverters Converters;
   // The editor stops showing its page before the import (its page may be
   // rewritten), and shows a page afterwards (-1: the one it showed before).
   std::function<void()> ClosePage;

@@ -163,7 +163,7 @@ void InsertCommands::FormField() {
 void InsertCommands::Flash() {
   if (!window_.Text()) return;
   LinkTargetRequest request;
-  request.Mode = 12;
+  request.Mode = ChooserMode::EmbeddedFile;
   const LinkTargetChoice choice = window_.ChooseTarget(request);
   TAEHoggetto* file = choice.Ok ? choice.Chosen : nullptr;
   if (!file || file->Kind() != TOggettiHel::genLink) {

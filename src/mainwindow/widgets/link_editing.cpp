@@ -8,6 +8,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -25,18 +26,18 @@ namespace {
 const QString SelectFirst = QStringLiteral("Seleziona prima un'immagine o un blocco di testo!");
 
 // A new special link of the document with the values of a quick link.
-std::unique_ptr<TAEHoggetto> newSpecialLink(TAEHset& document, int anchor, ObjectRef target, int mode) {
+std::unique_ptr<TAEHoggetto> newSpecialLink(TAEHset& document, int anchor, ObjectRef target, TargetMode mode) {
   auto link = std::make_unique<TAEHoggetto>();
   link->SetKind(TOggettiHel::speclink);
   link->SetDocument(&document);
   link->Clear();
   link->InitDefaults();
-  link->SetSubtype(1);
+  SetSpecialSubtype(*link, SpecialLinkSubtype::PageLink);
   ObjectRecord& r = link->Record();
   r.setI32(rec::speclink::Anchor, anchor);
   r.setI32(rec::speclink::Target, target);
   r.setU8(rec::speclink::WindowTarget, 0);
-  r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+  SetLinkTargetMode(*link, mode);
   return link;
 }
 
@@ -48,7 +49,7 @@ bool awaitsPlacing(const TAEHoggetto* object) {
 }
 
 bool isPlugInLink(const TAEHoggetto* link) {
-  return link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::Plugin;
+  return IsSpecialLink(link, SpecialLinkSubtype::PluginLink);
 }
 
 } // namespace
@@ -111,7 +112,7 @@ bool LinkEditing::DefineTextLink(int kind) {
       result = true;
     } else {
       LinkTargetRequest request;
-      request.Mode = 0;
+      request.Mode = ChooserMode::Link;
       request.InitialTab = kind;
       result = chooseAndApply(std::move(request), box->PageInstance()).Ok;
     }
@@ -137,7 +138,7 @@ bool LinkEditing::DefineSpecialLink(bool cart) {
       result = true;
     } else {
       SpecialLinkRequest request;
-      request.Mode = cart ? 5 : 0;
+      request.Mode = cart ? SpecialLinkDialogMode::NewCart : SpecialLinkDialogMode::New;
       request.ApplyLink = [this, box](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
         if (owned) {
           TAEHtesto* instance = box->PageInstance();
@@ -220,7 +221,8 @@ void LinkEditing::LinkToSpecialPage(int page) {
   TAEHoggetto* target = aeh::ObjectAt(document_, PageKind, page);
   TAEHtesto* shown = window_.CurrentPage();
   if (!target || target->IsDeleted() || !shown) return;
-  std::unique_ptr<TAEHoggetto> link = newSpecialLink(document_, -1, target->IsContainedIn(shown), 0);
+  std::unique_ptr<TAEHoggetto> link =
+      newSpecialLink(document_, -1, target->IsContainedIn(shown), TargetMode::ReplaceCurrentFrame);
   TAEHoggetto* placed = link.get();
   shown->AddLocalObject(std::move(link));
   ApplyChosenLink(placed);
@@ -234,7 +236,7 @@ void LinkEditing::EditSpecialLink(TAEHoggetto* link) {
   if (isPlugInLink(link)) EditPluginLink(link, QString(), edited);
   if (!edited) {
     SpecialLinkRequest request;
-    request.Mode = 2;
+    request.Mode = SpecialLinkDialogMode::Edit;
     request.Link = link;
     window_.EditSpecialLink(request);
   }
@@ -303,7 +305,7 @@ void LinkEditing::EditFileLink(TAEHoggetto* link, TAEHbox* box) {
     TAEHoggetto* current = ref != NoRef && page ? page->ObjectByRef(ref) : nullptr;
     if (current) {
       LinkTargetRequest request;
-      request.Mode = 2;
+      request.Mode = ChooserMode::OtherTarget;
       request.HideAnchor = true;
       request.InitialObject = current;
       chooseAndApply(std::move(request), box->PageInstance());
@@ -378,7 +380,7 @@ void LinkEditing::ZoneLink() {
   else if (auto* picture = qobject_cast<TMyyImage*>(active)) current = picture->GetImageLink();
   else return;
   LinkTargetRequest request;
-  request.Mode = 0;
+  request.Mode = ChooserMode::Link;
   if (current && current->Kind() != TOggettiHel::speclink) request.InitialObject = current;
   chooseAndApply(std::move(request), window_.CurrentPage());
   window_.Refocus();
@@ -401,7 +403,7 @@ void LinkEditing::ZoneSpecialLink(bool propertiesOnly) {
     if (current) return ZoneLink();
   } else {
     SpecialLinkRequest request;
-    request.Mode = 0;
+    request.Mode = SpecialLinkDialogMode::New;
     request.ApplyLink = [this](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
       if (owned) {
         TAEHtesto* shown = window_.CurrentPage();
@@ -447,7 +449,8 @@ void LinkEditing::ZoneAnchorLink() {
     MsgInfo(QStringLiteral("Problem detected #3. (Definiscicollancora1)"));
     return;
   }
-  std::unique_ptr<TAEHoggetto> link = newSpecialLink(document_, window_.LastAnchor(), -1, 6);
+  std::unique_ptr<TAEHoggetto> link =
+      newSpecialLink(document_, window_.LastAnchor(), -1, TargetMode::AnchorOfCurrentPage);
   TAEHoggetto* placed = link.get();
   shown->AddLocalObject(std::move(link));
   zone->SetLink(placed);

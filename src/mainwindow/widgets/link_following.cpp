@@ -7,12 +7,8 @@
 #include "document/document_object.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
-#include "document/record_layout.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
-#include "editor/widgets/object_views/object_view.h"
-#include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -70,34 +66,15 @@ LinkFollowing::~LinkFollowing() {
 
 void LinkFollowing::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
   if (MainWindowClosing || editor_.MainPageNumber() == -1 || !AOgg) return;
-  const bool clickable = qobject_cast<TAEHbox*>(Obj) || dynamic_cast<TMyyVisual*>(Obj) ||
-                         qobject_cast<TAEHCustomFrameSet*>(Obj) || qobject_cast<TAEHpage*>(Obj) ||
-                         ClickedBox(Obj) != nullptr;
-  if (!clickable) return;
+  if (!IsLinkSource(Obj)) return;
   editor_.setEnabled(false);
   if (window_.SetFollowingLink) window_.SetFollowingLink(true);
   try {
-    TAEHoggetto* target = AOgg;
-    if (target->Kind() == TOggettiHel::shortObj) {
-      // In read-only view a holder names the special link to follow in the
-      // page instance of the page view clicked.
-      auto* view = qobject_cast<TAEHpage*>(Obj);
-      TAEHtesto* instance = editor_.ReadOnly && view ? view->Instance : nullptr;
-      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
-      if (target && target->Kind() != TOggettiHel::speclink) target = nullptr;
-      if (!target) throw CommandAborted{};
-    }
-    TAEHbox* box = ClickedBox(Obj);
     LinkViewer viewer;
     viewer.ReadOnly = editor_.ReadOnly;
-    viewer.FromViewer = Sender == &editor_;
-    viewer.HasBox = box != nullptr;
-    viewer.SourcePage = box ? box->PageInstance() : nullptr;
     viewer.Document = &document_;
     viewer.PageModified = editor_.Modified && !editor_.IsShowingTmpFrameSet;
-    const LinkPlan plan = PlanLink(target, -1, viewer);
-    if (plan.Action == LinkAction::Unsupported) MsgInfo(QStringLiteral("Non definito o non supportato."));
-    else LinkRunner(*this).CarryOut(plan, Sender, Obj, box);
+    LinkRunner(*this).Follow(Sender, Obj, AOgg, viewer);
   } catch (const CommandAborted&) {
   } catch (...) {
     MsgError(caughtFailureText());
@@ -204,10 +181,6 @@ bool LinkFollowing::ShowInOtherTarget(const QString& name, TAEHoggetto* target, 
 }
 
 void LinkFollowing::PrintTargetMissing(const QString& name) { MsgError(QStringLiteral("Error: ") + name); }
-
-void LinkFollowing::BeforeMainDocumentReplaced() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
-
-void LinkFollowing::AfterMainDocumentReplaced() { LinkRunner(*this).AfterMainDocumentReplaced(); }
 
 // --- hypertexts, commands, files and addresses ---------------------------------------------------
 
@@ -340,7 +313,7 @@ void LinkFollowing::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tag
   }
   if (tipo < placeholder::Link || tipo > placeholder::Fundamental) return;
   LinkTargetRequest request;
-  request.Mode = 4;
+  request.Mode = ChooserMode::PlaceholderObject;
   request.InitialObject = aeh::ObjectByRef(document_, tagg);
   const LinkTargetChoice choice = ChooseTarget(request);
   if (choice.Ok && choice.Chosen) tagg = choice.Chosen->GetRef();

@@ -6,8 +6,8 @@
 // and addresses that links hand to the program's launcher (after the user
 // agreed where the plan says so), and the link dialogs run for the window's
 // commands (or the tests' hooks in their place). The service is the link
-// runner's window; the main window lends it what it needs through
-// LinkFollowingWindow.
+// runner's window and the separate windows' host (LinkHostWindow); the main
+// window lends it what it needs through LinkFollowingWindow.
 
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/link_runner.h"
@@ -81,7 +81,7 @@ struct LinkFollowingWindow {
   std::function<LinkTargetChooserRun()> ChooserRun;
 };
 
-class LinkFollowing : public LinkRunnerWindow {
+class LinkFollowing : public LinkHostWindow {
  public:
   LinkFollowing(TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window);
   // The separate windows still open go with the service: none is left
@@ -116,11 +116,6 @@ class LinkFollowing : public LinkRunnerWindow {
   void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
   void OpenFileLink(TAEHoggetto* Link) override;
   void OpenDesktopAddress(const QString& Address) override;
-
-  // Before and after the main document is replaced: the separate windows
-  // keep showing what they showed.
-  void BeforeMainDocumentReplaced();
-  void AfterMainDocumentReplaced();
 
   // --- the link dialogs ---
   // What the link dialogs are given of the window.

@@ -669,10 +669,10 @@ const MainCommandEntry Commands[] = {
      .Rules = Guarded, .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->NewPage(); }},
     {.Id = Id::PastePage, .Name = "Incollapaginada1", .Member = &TMainForm::Incollapaginada1,
      .Caption = "Incolla &pagina da...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F4}, .Rules = Guarded,
-     .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->PastePage(10); }},
+     .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->PastePage(ChooserMode::PastePage); }},
     {.Id = Id::PasteFromTemplate, .Name = "Pastefromtemplate1", .Member = &TMainForm::Pastefromtemplate1,
      .Caption = "Incolla da &modello...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded,
-     .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->PastePage(11); }},
+     .Status = pagePropertiesStatus, .Work = [](TMainForm& f) { f.Pages->PastePage(ChooserMode::PasteTemplate); }},
     {.Id = Id::CopyToTemplate, .Name = "Copytotemplate1", .Member = &TMainForm::Copytotemplate1,
      .Caption = "Copia su mo&dello...", .Rules = Guarded, .Work = [](TMainForm& f) { f.Pages->CopyToTemplate(); }},
     // --- tools and help ---------------------------------------------------------------------------

@@ -70,7 +70,7 @@ void TMainForm::buildPublishing() {
       host.ShowPage = [this](int shown) { Editor->SetMainPageNumber(shown); };
       host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
       LinkTargetRequest request;
-      request.Mode = 10;
+      request.Mode = ChooserMode::PastePage;
       request.SourceFile = hypertext;
       request.SourcePage = page;
       return ChooseLinkTarget(host, request, this, LinkChooserHook).Ok;

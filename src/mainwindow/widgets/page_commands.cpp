@@ -91,7 +91,7 @@ void PageCommands::Step(int step) {
 void PageCommands::ChoosePage() {
   if (LowResources(true)) return;
   LinkTargetRequest request;
-  request.Mode = 6;
+  request.Mode = ChooserMode::ShowPage;
   request.InitialObject = aeh::ObjectAt(document_, PageKind, editor_.MainPageNumber());
   const LinkTargetChoice choice = window_.ChooseTarget(request);
   const TAEHoggetto* chosen = choice.Ok ? choice.Chosen : nullptr;
@@ -104,14 +104,14 @@ void PageCommands::NewPage() {
   if (LowResources(true)) return;
   window_.CommitPage();
   LinkTargetRequest request;
-  request.Mode = 9;
+  request.Mode = ChooserMode::NewPage;
   // The chooser makes the page and shows it.
   window_.ChooseTarget(request);
   window_.ShowModifiedState();
   window_.Refocus();
 }
 
-void PageCommands::PastePage(int mode) {
+void PageCommands::PastePage(ChooserMode mode) {
   if (LowResources(true)) return;
   LinkTargetRequest request;
   request.Mode = mode;

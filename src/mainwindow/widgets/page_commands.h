@@ -67,9 +67,9 @@ class PageCommands {
   void ChoosePage();
   // The page shown committed, then the chooser makes and shows a new page.
   void NewPage();
-  // Mode 10: a page pasted from this or another hypertext into the page
-  // shown; 11: from a template.
-  void PastePage(int mode);
+  // A page pasted into the page shown: ChooserMode::PastePage from this or
+  // another hypertext, PasteTemplate from a template.
+  void PastePage(ChooserMode mode);
   // The selection of the active text box, with its page's background, saved
   // as page 0 of a new hypertext in the templates folder; the author's page
   // stays as it was.

@@ -6,6 +6,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_kinds.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/picture_view.h"
@@ -27,7 +28,7 @@ const char* const SampleText = "TestTextPleaseDisregard";
 constexpr CommandRules PluginRun{CommandGuard::Idle, false};
 
 bool isPluginLink(const TAEHoggetto* link) {
-  return link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::Plugin;
+  return IsSpecialLink(link, SpecialLinkSubtype::PluginLink);
 }
 
 // The plug-in's two lines; false when the number names none.

@@ -18,6 +18,7 @@
 #include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
+#include "document/short_object_value.h"
 #include "editor/widgets/frames/frame_panel.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -301,10 +302,12 @@ bool PropertyCommands::EditAnchor(TAEHoggetto* object) {
   if (result == 1) {
     const int number = dialog.Eancora->Value();
     if (number != AnchorNumber(*object)) {
-      BackupObjectView(object);
-      SetAnchorNumber(*object, number);
+      ShortObjectValue anchor;
+      anchor.Number = number;
+      ApplyShortObject(*object, anchor);
       editor_.Modified = true;
       window_.SetModified();
+      return true;
     }
   }
   RefreshObjectView(object, false);

@@ -2,6 +2,7 @@
 
 #include "foundation/folder_paths.h"
 #include "foundation/graphic.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -19,12 +20,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,7 +36,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -688,36 +685,26 @@ void TFcd::TogliTuttiClick() {
 
 // --- creating the image ----------------------------------------------------------------------
 
-void TFcd::pause(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-}
-
+// The flashes and the red field wait with the window's messages running, so
+// that the colours show; the creation's guard keeps "Crea" from starting
+// again meanwhile.
 void TFcd::flashList() {
   for (int i = 0; i < 2; ++i) {
     setRed(FilesScelti, true);
     setRed(BIncludiCorrente, true);
-    QCoreApplication::processEvents();
-    pause(FlashMs);
+    waitProcessingMessages(FlashMs);
     setRed(FilesScelti, false);
     setRed(BIncludiCorrente, false);
-    QCoreApplication::processEvents();
-    pause(FlashMs);
+    waitProcessingMessages(FlashMs);
   }
 }
 
 void TFcd::flashTree() {
   for (int i = 0; i < 2; ++i) {
     setRed(QoDirTree1, true);
-    QCoreApplication::processEvents();
-    pause(FlashMs);
+    waitProcessingMessages(FlashMs);
     setRed(QoDirTree1, false);
-    QCoreApplication::processEvents();
-    pause(FlashMs);
+    waitProcessingMessages(FlashMs);
   }
 }
 
@@ -761,7 +748,7 @@ void TFcd::BCreaClick() {
     PageControl1->setCurrentWidget(TSpersonalizzazione);
     PageControl2->setCurrentWidget(TSlett);
     setRed(Eipertesto, true);
-    pause(PauseMs);
+    waitProcessingMessages(PauseMs);
     QString name = Eipertesto->text().toLower();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);

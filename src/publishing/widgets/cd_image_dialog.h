@@ -142,7 +142,6 @@ class TFcd : public QDialog {
   void setTitleFor(const QString& fileName);
   void flashList();
   void flashTree();
-  void pause(int ms);
   bool runFileDialog(TSimpleOpenSaveCommon& dialog);
   QString chooseFile(const QString& current);
   void choosePicture(QString& path, QCheckBox* box);

@@ -2,7 +2,12 @@
 
 #include "reader/widgets/reader_commands.h"
 
+#include "reader/widgets/reader_history.h"
+#include "reader/widgets/reader_page_commands.h"
+#include "reader/widgets/reader_printing.h"
+#include "reader/widgets/reader_search.h"
 #include "reader/widgets/reader_window.h"
+#include "reader/widgets/update_commands.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -43,96 +48,93 @@ const ReaderCommandEntry Commands[] = {
      .Work = [](TMainForm& f) { f.FileOpen(); }},
     {.Id = Id::AutomaticUpdate, .Name = "AutomaticUpdate1", .Member = &TMainForm::AutomaticUpdate1,
      .Caption = "&Aggiornamento automatico...", .Rules = ReaderGuarded, .Status = updateStatus,
-     .Work = [](TMainForm& f) { f.AutomaticUpdate1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Updates->AutomaticUpdate(); }},
     {.Id = Id::SemiAutomaticUpdate, .Name = "SemiAutomaticUpdate1", .Member = &TMainForm::SemiAutomaticUpdate1,
      .Caption = "Aggiornamento &semiautomatico...", .Rules = ReaderGuarded, .Status = updateStatus,
-     .Work = [](TMainForm& f) { f.SemiAutomaticUpdate1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Updates->SemiAutomaticUpdate(); }},
     {.Id = Id::PrinterSetup, .Name = "Impostastampante1", .Member = &TMainForm::Impostastampante1,
      .Caption = "I&mposta stampante...", .Rules = ReaderGuarded,
-     .Work = [](TMainForm& f) { f.Impostastampante1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Printing->SetUpPrinter(); }},
     {.Id = Id::PageMargins, .Name = "Impostamargini1", .Member = &TMainForm::Impostamargini1,
-     .Caption = "Imposta mar&gini...", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Impostamargini1Click(); }},
+     .Caption = "Imposta mar&gini...", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Services.Printing->SetMargins(); }},
     {.Id = Id::Print, .Name = "FilePrintItem", .Member = &TMainForm::FilePrintItem, .Caption = "Stam&pa...",
      .Hint = "Stampa", .Icon = "document-print", .Keys = {Qt::CTRL | Qt::Key_P}, .Rules = ReaderGuarded,
-     .Status = onPageShown, .Work = [](TMainForm& f) { f.FilePrint(); }},
+     .Status = onPageShown, .Work = [](TMainForm& f) { f.Services.Printing->Print(); }},
     {.Id = Id::PrintCurrent, .Name = "Stampacorrente1", .Member = &TMainForm::Stampacorrente1,
      .Caption = "Stampa &corrente", .Rules = ReaderGuarded, .Status = onPageShown,
-     .Work = [](TMainForm& f) { f.Stampacorrente1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Printing->PrintCurrent(); }},
     {.Id = Id::PrintAll, .Name = "Stampatutte1", .Member = &TMainForm::Stampatutte1, .Caption = "Stampa tutte",
-     .Rules = ReaderGuarded, .Status = onPageShown, .Work = [](TMainForm& f) { f.Stampatutte1Click(); }},
+     .Rules = ReaderGuarded, .Status = onPageShown, .Work = [](TMainForm& f) { f.Services.Printing->PrintAll(); }},
     {.Id = Id::PrintOptions, .Name = "Opzionidistampa1", .Member = &TMainForm::Opzionidistampa1,
-     .Caption = "Opzioni di stampa...", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Opzionidistampa1Click(); }},
+     .Caption = "Opzioni di stampa...", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Services.Printing->PrintOptions(); }},
     {.Id = Id::FileExit, .Name = "FileExitItem", .Member = &TMainForm::FileExitItem, .Caption = "&Esci",
      .Keys = {Qt::ALT | Qt::Key_X}, .Rules = ReaderAnytime, .Work = [](TMainForm& f) { f.FileExit(); }},
 
     // --- copying and selecting --------------------------------------------------------------
     {.Id = Id::Copy, .Name = "EditCopyItem", .Member = &TMainForm::EditCopyItem, .Caption = "&Copia",
      .Keys = {Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_C}, .Rules = ReaderGuarded, .Status = onPageShown,
-     .Work = [](TMainForm& f) { f.EditCopy(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->Copy(); }},
     {.Id = Id::SelectText, .Name = "Selezionabrano1", .Member = &TMainForm::Selezionabrano1,
      .Caption = "&Seleziona tutto", .Keys = {Qt::CTRL | Qt::Key_F2}, .Rules = ReaderGuarded, .Status = onPageShown,
-     .Work = [](TMainForm& f) { f.Selezionabrano1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->SelectText(); }},
     {.Id = Id::SelectBoxText, .Name = "Selezionatutto3", .Member = &TMainForm::Selezionatutto3,
      .Caption = "&Seleziona brano in casella", .Rules = ReaderGuarded, .Status = onPageShown,
-     .Work = [](TMainForm& f) { f.Selezionatutto3Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->SelectBoxText(); }},
     {.Id = Id::CopyBackground, .Name = "CopiaSfondo1", .Member = &TMainForm::CopiaSfondo1,
      .Caption = "Copia s&fondo in cartella appunti", .Rules = ReaderGuarded, .Status = onPageShown,
-     .Work = [](TMainForm& f) { f.CopiaSfondoClick(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->CopyBackground(); }},
     // Offered on pictures only.
     {.Id = Id::SaveImageAs, .Name = "Saveas1", .Member = &TMainForm::Saveas1, .Caption = "&Salva come...",
-     .Rules = ReaderGuarded, .Status = saveImageStatus, .Work = [](TMainForm& f) { f.Saveas1Click(); }},
+     .Rules = ReaderGuarded, .Status = saveImageStatus, .Work = [](TMainForm& f) { f.Services.Pages->SaveImageAs(); }},
 
     // --- searching --------------------------------------------------------------------------
     {.Id = Id::Search, .Name = "Cerca1", .Member = &TMainForm::Cerca1, .Caption = "&Cerca...",
-     .Keys = {Qt::CTRL | Qt::Key_F}, .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Cerca1Click(); }},
+     .Keys = {Qt::CTRL | Qt::Key_F}, .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Services.Search->Search(); }},
     {.Id = Id::RepeatSearchInPage, .Name = "Ripetiultimaricerca1", .Member = &TMainForm::Ripetiultimaricerca1,
      .Caption = "&Ripeti ultima ricerca nella pagina", .Keys = {QKeyCombination(Qt::Key_F3)}, .Rules = ReaderGuarded,
-     .Work = [](TMainForm& f) { f.Ripetiultimaricerca1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Search->RepeatInPage(); }},
     {.Id = Id::RepeatSearchInHypertext, .Name = "Ripetinellipertesto1", .Member = &TMainForm::Ripetinellipertesto1,
      .Caption = "Ripeti nell'&ipertesto", .Keys = {QKeyCombination(Qt::Key_F4)}, .Rules = ReaderGuarded,
-     .Work = [](TMainForm& f) { f.Ripetinellipertesto1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Search->RepeatInHypertext(); }},
     // From the menu the keywords' tab opens whether or not the publication
     // has keywords.
     {.Id = Id::KeywordSearch, .Name = "Cercaperparolachiave1", .Member = &TMainForm::Cercaperparolachiave1,
      .Caption = "Cerca per parola c&hiave...", .Keys = {Qt::CTRL | Qt::Key_F3}, .Rules = ReaderGuarded,
-     .Work = [](TMainForm& f) { f.CercaKeyButtonClick(true); }},
+     .Work = [](TMainForm& f) { f.Services.Search->KeywordSearch(true); }},
     {.Id = Id::SearchWithOperators, .Name = "Cercaconoperatori1", .Member = &TMainForm::Cercaconoperatori1,
-     .Caption = "Cerca con &operatori...", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Cerca1Click(); }},
+     .Caption = "Cerca con &operatori...", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Services.Search->Search(); }},
     {.Id = Id::KeywordSearchButton, .Name = "CercaKeyButton", .Member = &TMainForm::CercaKeyButton,
      .Caption = "Cerca", .Hint = "Cerca", .Icon = "edit-find", .Rules = ReaderGuarded,
-     .Work = [](TMainForm& f) { f.CercaKeyButtonClick(false); }},
+     .Work = [](TMainForm& f) { f.Services.Search->KeywordSearch(false); }},
 
     // --- the hypertext ----------------------------------------------------------------------
     {.Id = Id::CoverPage, .Name = "Copertina1", .Member = &TMainForm::Copertina1, .Caption = "&Copertina",
-     .Hint = "Copertina", .Icon = "go-home", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.CopertinaClick(); }},
+     .Hint = "Copertina", .Icon = "go-home", .Rules = ReaderGuarded, .Work = [](TMainForm& f) { f.Services.Pages->CoverPage(); }},
     {.Id = Id::SummaryPage, .Name = "Sommario1", .Member = &TMainForm::Sommario1, .Caption = "&Sommario",
      .Hint = "Sommario", .Icon = "view-list-bullet", .Rules = ReaderGuarded,
-     .Work = [](TMainForm& f) { f.SommarioClick(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->SummaryPage(); }},
     // The menu's item turns the toolbar's switch.
     {.Id = Id::ShowFrames, .Name = "Mostracornici1", .Member = &TMainForm::Mostracornici1,
      .Caption = "&Mostra cornici", .Rules = ReaderGuarded, .Toggles = Toggle::Own, .Status = framesItemStatus,
-     .Work = [](TMainForm& f) {
-       f.NestedButton->setChecked(f.Mostracornici1->isChecked());
-       f.NestedButtonClick();
-     }},
+     .Work = [](TMainForm& f) { f.Services.Pages->ShowFrames(f.Mostracornici1->isChecked()); }},
     {.Id = Id::ShowFramesButton, .Name = "NestedButton", .Member = &TMainForm::NestedButton,
      .Caption = "Mostra cornici", .Hint = "Mostra cornici", .Icon = "view-dual", .Rules = ReaderGuarded,
-     .Toggles = Toggle::Own, .Status = framesButtonStatus, .Work = [](TMainForm& f) { f.NestedButtonClick(); }},
+     .Toggles = Toggle::Own, .Status = framesButtonStatus, .Work = [](TMainForm& f) { f.Services.Pages->ShowFrames(f.NestedButton->isChecked()); }},
     {.Id = Id::ShowRemarks, .Name = "AddShowremarks1", .Member = &TMainForm::AddShowremarks1,
      .Caption = "Aggiungi/Mostra c&ommenti", .Rules = ReaderGuarded, .Toggles = Toggle::Own, .Status = remarksStatus,
-     .Work = [](TMainForm& f) { f.AddShowremarks1Click(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->ShowRemarks(f.AddShowremarks1->isChecked()); }},
     {.Id = Id::ZoomIn, .Name = "ZoomPiu1", .Member = &TMainForm::ZoomPiu1, .Caption = "Zoom &+",
      .Keys = {Qt::CTRL | Qt::Key_Plus}, .Rules = ReaderGuarded, .Status = zoomInStatus,
-     .Work = [](TMainForm& f) { f.ZoomIn(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->ZoomIn(); }},
     {.Id = Id::ZoomOut, .Name = "ZoomMeno1", .Member = &TMainForm::ZoomMeno1, .Caption = "Zoom &-",
      .Keys = {Qt::CTRL | Qt::Key_Minus}, .Rules = ReaderGuarded, .Status = zoomOutStatus,
-     .Work = [](TMainForm& f) { f.ZoomOut(); }},
+     .Work = [](TMainForm& f) { f.Services.Pages->ZoomOut(); }},
     {.Id = Id::Back, .Name = "Precedente1", .Member = &TMainForm::Precedente1, .Caption = "&Precedente",
      .Hint = "Precedente", .Icon = "go-previous", .Keys = {Qt::ALT | Qt::Key_Left}, .Rules = ReaderGuarded,
-     .Status = backStatus, .Work = [](TMainForm& f) { f.BPrecedenteClick(); }},
+     .Status = backStatus, .Work = [](TMainForm& f) { f.Services.History->Back(); }},
     {.Id = Id::Forward, .Name = "Seguente1", .Member = &TMainForm::Seguente1, .Caption = "S&eguente",
      .Hint = "Seguente", .Icon = "go-next", .Keys = {Qt::ALT | Qt::Key_Right}, .Rules = ReaderGuarded,
-     .Status = forwardStatus, .Work = [](TMainForm& f) { f.BseguenteClick(); }},
+     .Status = forwardStatus, .Work = [](TMainForm& f) { f.Services.History->Forward(); }},
 
     // --- the window and the about box -------------------------------------------------------
     {.Id = Id::Resize, .Name = "Resize1", .Member = &TMainForm::Resize1, .Caption = "&Ridimensiona",

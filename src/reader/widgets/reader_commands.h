@@ -9,8 +9,9 @@
 //
 // How to add a command: its identity below; its entry in the table of
 // reader_commands.cpp (component name, the window's member, caption, icon,
-// keys, rules, toggle, status function, work); its place in the menus or the
-// toolbar there; its row in the status test of
+// keys, rules, toggle, status function, work: a call of the service that
+// does it, reader_services.h); its place in the menus or the toolbar there;
+// its row in the status test of
 // tests/reader_widgets/reader_commands_test.cpp.
 
 #include "foundation/widgets/command_table.h"

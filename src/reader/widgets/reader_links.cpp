@@ -1,11 +1,4 @@
-// Following links in the reader. A link clicked in the page editor, or handed
-// over by a separate viewer window, is planned as the authoring program
-// plans it (editor/link_plan.h) and carried out here on a read-only
-// document: opening another hypertext never asks to save, a close link on
-// the reader's own window ends the reader, and everything a document asks to
-// start goes through the one launcher after the user agreed.
-
-#include "reader/widgets/reader_window.h"
+#include "reader/widgets/reader_links.h"
 
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/shopping_cart.h"
@@ -13,17 +6,17 @@
 #include "document/document_object.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
-#include "document/record_layout.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
-#include "editor/widgets/object_views/object_view.h"
-#include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "reader/widgets/reader_history.h"
+#include "reader/widgets/reader_printing.h"
+#include "reader/widgets/reader_search.h"
+#include "reader/widgets/reader_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +24,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -66,79 +61,78 @@ int pageOfText(TAEHset& document, const HypertextAddressParts& parts) {
 
 } // namespace
 
+ReaderLinkFollowing::ReaderLinkFollowing(TAEHset& document, TInsiemeCornici& editor, ReaderLinkWindow window,
+                                         ReaderServices& services)
+    : document_(document), editor_(editor), window_(std::move(window)), services_(services) {}
+
+ReaderLinkFollowing::~ReaderLinkFollowing() {
+  for (const QPointer<TFseparato>& separate : std::exchange(separateWindows_, {})) delete separate.data();
+}
+
+void ReaderLinkFollowing::CloseSeparateWindows() {
+  for (const QPointer<TFseparato>& separate : separateWindows_)
+    if (separate) separate->close();
+}
+
 // --- the editor's links ------------------------------------------------------------------------
 
-void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
-  if (Closing || !AOgg) return;
-  const bool clickable = qobject_cast<TAEHbox*>(Obj) || dynamic_cast<TMyyVisual*>(Obj) ||
-                         qobject_cast<TAEHCustomFrameSet*>(Obj) || qobject_cast<TAEHpage*>(Obj) ||
-                         ClickedBox(Obj) != nullptr;
-  if (!clickable) return;
-  Editor->setEnabled(false);
+void ReaderLinkFollowing::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
+  if (*window_.Closing || !AOgg) return;
+  if (!IsLinkSource(Obj)) return;
+  editor_.setEnabled(false);
   try {
-    TAEHoggetto* target = AOgg;
-    bool follow = true;
-    if (target->Kind() == TOggettiHel::shortObj) {
-      auto* view = qobject_cast<TAEHpage*>(Obj);
-      TAEHtesto* instance = Editor->ReadOnly && view ? view->Instance : nullptr;
-      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
-      follow = target && target->Kind() == TOggettiHel::speclink;
-    }
-    if (follow) {
-      TAEHbox* box = ClickedBox(Obj);
-      LinkViewer viewer;
-      viewer.ReadOnly = true;
-      viewer.FromViewer = Sender == Editor;
-      viewer.HasBox = box != nullptr;
-      viewer.SourcePage = box ? box->PageInstance() : nullptr;
-      viewer.Document = mainAEHset;
-      const LinkPlan plan = PlanLink(target, -1, viewer);
-      LinkRunner(*this).CarryOut(plan, Sender, Obj, box);
-    }
+    LinkViewer viewer;
+    viewer.ReadOnly = true;
+    viewer.Document = &document_;
+    LinkRunner(*this).Follow(Sender, Obj, AOgg, viewer);
   } catch (...) {
     MsgError(caughtFailureText());
   }
-  if (Editor) Editor->setEnabled(true);
+  editor_.setEnabled(true);
 }
 
-void TMainForm::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
-  LinkViewer viewer;
-  viewer.Document = mainAEHset;
-  LinkRunner(*this).CarryOut(PlanLink(Target, Anchor, viewer), Editor, Editor, nullptr);
-}
-
-// A page of another document opens that document at its cover.
-void TMainForm::OpenHypertextLink(const LinkPlan& plan) {
+void ReaderLinkFollowing::OpenHypertextLink(const LinkPlan& plan) {
   if (plan.Address.isEmpty()) SwitchToDocument(plan.File);
   else OpenHypertextAddress(plan.Address, false);
 }
 
-void TMainForm::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link); }
+void ReaderLinkFollowing::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link); }
 
-void TMainForm::CartLink(TAEHoggetto* article) { AddToCart(article); }
+void ReaderLinkFollowing::CartLink(TAEHoggetto* article) { AddToCart(article); }
 
-bool TMainForm::SwitchToDocument(const QString& File) {
-  if (!File.isEmpty() && File == aeh::AEHFileName(*mainAEHset)) return true;
-  OpenPublication(File);
+bool ReaderLinkFollowing::SwitchToDocument(const QString& File) {
+  if (!File.isEmpty() && File == aeh::AEHFileName(document_)) return true;
+  window_.OpenPublication(File);
   return false;
 }
 
+QSize ReaderLinkFollowing::MainWindowSize() const { return window_.Window->size(); }
+
+void ReaderLinkFollowing::KeywordSearch() { services_.Search->KeywordSearch(false); }
+
+void ReaderLinkFollowing::SetLinkPageChange(bool changing) { services_.History->SetPageChanging(changing); }
+
+void ReaderLinkFollowing::CloseMainByLink() { window_.Window->close(); }
+
+void ReaderLinkFollowing::ShowPrintDialogByLink() { services_.Printing->Print(); }
+
 // --- hypertexts, commands, files and addresses -----------------------------------------------------
 
-void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
+void ReaderLinkFollowing::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
   const HypertextAddressParts parts = SplitHypertextAddress(Address);
   if (!parts.IsHypertext) return;
   const bool cd = Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive);
-  const QString documentFolder =
-      aeh::AEHFileName(*mainAEHset).isEmpty() ? ProgramFolder : QFileInfo(aeh::AEHFileName(*mainAEHset)).absolutePath();
+  const QString documentFolder = aeh::AEHFileName(document_).isEmpty()
+                                     ? window_.ProgramFolder
+                                     : QFileInfo(aeh::AEHFileName(document_)).absolutePath();
   auto resolve = [&](bool ask) {
-    if (parts.File.isEmpty()) return aeh::AEHFileName(*mainAEHset);
+    if (parts.File.isEmpty()) return aeh::AEHFileName(document_);
     QString cdFolder;
     if (cd) {
       cdFolder = recordedCdFolder();
       if (cdFolder.isEmpty() && ask) {
         // The document asks for the folder and records it.
-        aeh::ResolveCdDrive(*mainAEHset, QStringLiteral("cddrive:"), true);
+        aeh::ResolveCdDrive(document_, QStringLiteral("cddrive:"), true);
         cdFolder = recordedCdFolder();
       }
     }
@@ -156,7 +150,9 @@ void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
     const QString name = QFileInfo(file).fileName();
     const QString status = QStringLiteral("Per favore inserisci CD/DVD con etichetta: ") + QFileInfo(file).completeBaseName();
     while (!QFileInfo(file).isFile()) {
-      const QString folder = AskFolderHook ? AskFolderHook(status) : QFileDialog::getExistingDirectory(this, status);
+      const QString folder = window_.AskFolderHook && *window_.AskFolderHook
+                                 ? (*window_.AskFolderHook)(status)
+                                 : QFileDialog::getExistingDirectory(window_.Window, status);
       if (folder.isEmpty()) break;
       const QString candidate = QDir(folder).filePath(name);
       if (QFileInfo(candidate).isFile()) file = candidate;
@@ -166,52 +162,52 @@ void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
       return;
     }
   }
-  const bool other = file != aeh::AEHFileName(*mainAEHset);
+  const bool other = file != aeh::AEHFileName(document_);
   if (other) {
-    OpenPublication(file);
-    if (aeh::AEHFileName(*mainAEHset) != file) return;
+    window_.OpenPublication(file);
+    if (aeh::AEHFileName(document_) != file) return;
   }
-  const int page = pageOfText(*mainAEHset, parts);
+  const int page = pageOfText(document_, parts);
   if (AsMainPage || other) {
-    ScheduleShow(page >= 0 ? page : aeh::StartPageIndex(*mainAEHset));
+    window_.ScheduleShow(page >= 0 ? page : aeh::StartPageIndex(document_));
     return;
   }
   if (page >= 0) {
-    if (page != Editor->MainPageNumber()) Editor->SetMainPageNumber(page);
+    if (page != editor_.MainPageNumber()) editor_.SetMainPageNumber(page);
   } else if (page == -2) {
-    Editor->ShowCoverPage();
+    editor_.ShowCoverPage();
   }
 }
 
-void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source) {
+void ReaderLinkFollowing::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source) {
   LinkViewer viewer;
-  viewer.Document = Source ? Source->ShownDocument() : mainAEHset;
-  if (!viewer.Document) viewer.Document = mainAEHset;
+  viewer.Document = Source ? Source->ShownDocument() : &document_;
+  if (!viewer.Document) viewer.Document = &document_;
   if (Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive)) {
     QString folder = recordedCdFolder();
     if (folder.isEmpty()) {
-      aeh::ResolveCdDrive(*mainAEHset, QStringLiteral("cddrive:"), true);
+      aeh::ResolveCdDrive(document_, QStringLiteral("cddrive:"), true);
       folder = recordedCdFolder();
     }
     viewer.CdFolder = folder;
   }
   const LinkPlan plan = PlanAddress(Address, viewer);
   TAEHset* document = const_cast<TAEHset*>(viewer.Document);
-  AskSaveTarget askTarget = SaveDialogHook;
-  CarryOutCommandPlan(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor,
+  AskSaveTarget askTarget = window_.SaveDialogHook ? *window_.SaveDialogHook : AskSaveTarget();
+  CarryOutCommandPlan(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : editor_,
                       askTarget);
 }
 
-void TMainForm::OpenDesktopAddress(const QString& Address) { OpenDesktopLinkAddress(Address); }
+void ReaderLinkFollowing::OpenDesktopAddress(const QString& Address) { OpenDesktopLinkAddress(Address); }
 
-void TMainForm::OpenFileLink(TAEHoggetto* Link) {
+void ReaderLinkFollowing::OpenFileLink(TAEHoggetto* Link) {
   if (!Link || Link->IsDeleted()) return;
-  TFFiles window(this);
+  TFFiles window(window_.Window);
   window.LinkObject = Link;
   window.ShowHook = FileLinkWindowHook;
   // The reader has no program options to open from the window.
   window.Bavanzate->hide();
   window.OnAdvanced = [] {};
-  if (SaveDialogHook) window.SaveDialogHook = SaveDialogHook;
+  if (window_.SaveDialogHook && *window_.SaveDialogHook) window.SaveDialogHook = *window_.SaveDialogHook;
   window.HandleFile();
 }

@@ -7,6 +7,7 @@
 // shows as the splash and the main window opens the start file.
 
 #include "dialogs/links/widgets/about_box.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/program_role.h"
@@ -27,20 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
-
-namespace {
-
-// The process that started this copy has time to end.
-void letTheStarterEnd() {
-  for (int i = 0; i < 21; ++i) {
-    QThread::msleep(25);
-    QCoreApplication::processEvents();
-  }
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
   // The role is chosen before anything of the engine is built.
@@ -72,7 +60,8 @@ int main(int argc, char** argv) {
   // What writers of the settings store that were killed left behind.
   platform::SweepStaleHiveFiles();
   if (start.Mode == ReaderStartMode::AutoDelete) {
-    letTheStarterEnd();
+    // The process that started this copy has time to end.
+    SleepProcessMessages(21, 25);
     autoDeleteReaderCopy(start.DeletePath, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     removeTemporaryReaderCopy(QCoreApplication::applicationFilePath());
     return 0;

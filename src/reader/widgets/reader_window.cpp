@@ -8,13 +8,14 @@
 
 #include "converters/frame_set_converters.h"
 #include "dialogs/links/widgets/about_box.h"
-#include "dialogs/links/widgets/search_window.h"
+#include "dialogs/links/widgets/link_runner.h"
 #include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/media/media_notices.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
+#include "foundation/low_resources.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -28,6 +29,9 @@
 #include "reader/reader_documents.h"
 #include "reader/reader_start.h"
 #include "reader/reader_window_settings.h"
+#include "reader/widgets/reader_links.h"
+#include "reader/widgets/reader_printing.h"
+#include "reader/widgets/reader_search.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +51,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
 
@@ -56,13 +59,6 @@ namespace {
 const QString Untitled = QStringLiteral("Senza titolo");
 // How long the status bar tells that a medium does not play.
 constexpr int MediaNoticeMs = 30000;
-
-// Pauses while the window's pending events run (closing the editor's page).
-void pause(int ms) {
-  QCoreApplication::processEvents();
-  QThread::msleep(static_cast<unsigned long>(ms));
-  QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -81,8 +77,14 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   const int cache = ReadOption(QStringLiteral("maxCacheImg")).toInt(&cacheOk);
   if (cacheOk) mainAEHset->MaxCacheImg = cache;
   InstallEditorViewFactories(*mainAEHset);
-  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
-  mainAEHset->OnAfterNew = [this](TAEHset*) { mainAEHsetAfterNew(); };
+  // The separate windows keep showing what they showed while the document
+  // is replaced.
+  mainAEHset->OnBeforeNew = [this](TAEHset*) {
+    if (Services.Links) Services.Links->BeforeMainDocumentReplaced();
+  };
+  mainAEHset->OnAfterNew = [this](TAEHset*) {
+    if (Services.Links) Services.Links->AfterMainDocumentReplaced();
+  };
   mainAEHset->AskCdFolder = [this](const QString& statusText) {
     if (AskFolderHook) return AskFolderHook(statusText);
     return QFileDialog::getExistingDirectory(this, statusText);
@@ -115,7 +117,8 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   PageSetup->SetMarginBottom(1000);
   PrinterSetup = new TPrinterSetupDialog(this);
   PrinterSetup->setObjectName(QStringLiteral("PrinterSetup"));
-  TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { printCurrentPage(page); };
+  buildServices();
+  TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { Services.Printing->PrintPage(page); };
   // A medium that does not play (or may play unheard) is told in the status
   // bar, once for its file; the item shows it too. The reader opens no box
   // for it.
@@ -144,7 +147,9 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   // The window decides what every link does (pages included): the frame set
   // does not jump by itself.
   Editor->SetAutoJump(false);
-  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
+    Services.Links->EditorDoLink(sender, obj, target);
+  };
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnDropFile = [this](QObject*, const QStringList& files, QObject*) { EditorDropFile(files); };
   Editor->SetLinkedAEHset(mainAEHset);
@@ -186,7 +191,8 @@ TMainForm::~TMainForm() {
   StartTask = ShowTask = SplashTask = nullptr;
   TAEHCustomFrameSet::PagePrinter = nullptr;
   SetMediaTeller(nullptr);
-  for (const QPointer<TFseparato>& window : SeparateWindows) delete window.data();
+  // The separate windows go before the window they ask.
+  Services.Links.reset();
 }
 
 void TMainForm::tellMedia(const QString& text, bool error) {
@@ -216,7 +222,8 @@ void TMainForm::OpenPublication(const QString& file) {
   }
   Editor->ClosePage();
   mainAEHset->SetAEHFileName(file);
-  ShowUpdateCommands();
+  // The update commands show while the document names an update folder.
+  updateCommandStatus();
   if (mainAEHset->AEHFileName() != file) {
     RemoveRecentFile(file);
     if (mainAEHset->AEHFileName().isEmpty()) CaptionFile = Untitled;
@@ -329,7 +336,7 @@ void TMainForm::RunScheduledShow() {
     Editor->SetMainPageNumber(page);
     EditButtonClick();
     try {
-      if (Fcerca) Fcerca->ResetKeywordLists();
+      Services.Search->ResetKeywordLists();
       Editor->RefocusActiveControl();
       Editor->ScheduleVideoRefresh();
     } catch (...) {
@@ -383,7 +390,7 @@ void TMainForm::FormShow() {
       BrochureMode = false;
       OpenPublication(file);
       for (const QString& page : startPageParameters(StartParameters))
-        OpenHypertextAddress(startPageAddress(file, page), true);
+        Services.Links->OpenHypertextAddress(startPageAddress(file, page), true);
     } else {
       mainAEHset->New();
       const QString last = ReadOption(QStringLiteral("LastFile"));
@@ -445,15 +452,15 @@ void TMainForm::FormClose() {
   try {
     Editor->SetMainPageNumber(-1);
     Editor->SetReadOnly(true);
-    pause(50);
+    // The editor's page closes meanwhile.
+    waitProcessingMessages(50);
   } catch (...) {
     absorbFailure("the page closes with the window");
   }
   Closing = true;
   if (OnClosing) OnClosing();
-  for (const QPointer<TFseparato>& window : SeparateWindows)
-    if (window) window->close();
-  delete Fcerca.data();
+  Services.Links->CloseSeparateWindows();
+  Services.Search->Close();
 }
 
 void TMainForm::FormDestroy() {
@@ -533,10 +540,6 @@ void TMainForm::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void TMainForm::mainAEHsetBeforeNew() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
-
-void TMainForm::mainAEHsetAfterNew() { LinkRunner(*this).AfterMainDocumentReplaced(); }
-
 void TMainForm::keyPressEvent(QKeyEvent* event) {
   if (Editor->ReadOnly) {
     switch (event->key()) {
@@ -555,7 +558,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       bool swallowed = false;
-      command(readerCommandEntry(ReaderCommand::Search).Rules, [&] { swallowed = QuickSearchKeyPress(key); });
+      command(readerCommandEntry(ReaderCommand::Search).Rules,
+              [&] { swallowed = Services.Search->QuickSearchKeyPress(*QuickSearchBox, key); });
       return swallowed;
     }
   }

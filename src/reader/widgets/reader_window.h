@@ -15,17 +15,21 @@
 // AnswerSecondStart: the window comes to the front and opens the file the
 // start names.
 //
-// Links clicked in the editor or handed over by a separate viewer window go
-// through EditorDoLink (reader_links.cpp). The window owns the page server
-// that lets other programs ask for a page: a request that arrives before the
-// first show is followed in place of the start file, a later one as soon as
-// the scheduled show it arms runs (reader_window_services.cpp, with the
-// update commands and the zoom).
+// The work of the window's commands lives in the services it owns
+// (Services, reader_services.h): the visited pages, the searches, the
+// prints, the updates, the links (clicked in the editor or handed over by a
+// separate viewer window) and what the reader does with the page shown. The
+// window keeps its widgets, menus and toolbars, its documents, the scheduled
+// show and its events, and fills each service's struct once
+// (reader_window_services.cpp).
+//
+// The window owns the page server that lets other programs ask for a page:
+// a request that arrives before the first show is followed in place of the
+// start file, a later one as soon as the scheduled show it arms runs.
 
-#include "dialogs/links/widgets/link_runner.h"
-#include "dialogs/links/widgets/separate_window.h"
 #include "reader/second_start.h"
 #include "reader/widgets/reader_commands.h"
+#include "reader/widgets/reader_services.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -40,26 +44,19 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class TAEHbox;
-class TAEHoggetto;
 class TAEHset;
 class TFabout;
-class TFcerca;
-class TFFiles;
-class TFprint;
 class TInsiemeCornici;
 class TPageSetupDialog;
-class PrintService;
 class TPrinterSetupDialog;
 class TQoSingleTimer;
 class TQoToolBar97;
 class TReaderPageServer;
-struct LinkPlan;
 
 // The reader's fixed application title until the first page is shown.
 inline constexpr char ReaderApplicationTitle[] = "Quillory Reader";
 
-class TMainForm : public QMainWindow, public LinkRunnerWindow {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   // programFolder: where the reader's own files lie (start file, "autorun.inf").
@@ -97,7 +94,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   QLineEdit* QuickSearchBox = nullptr;
   TPageSetupDialog* PageSetup = nullptr;
   TPrinterSetupDialog* PrinterSetup = nullptr;
-  QPointer<TFcerca> Fcerca;
   // The splash (the about box) while it lives; the program block creates it.
   QPointer<TFabout> Splash;
 
@@ -116,8 +112,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   bool FirstShowEnabled = true;
   bool FullScreenMenuless = false;
   bool ResizeLocked = false;
-  bool RecordHistory = true;
-  bool ProgrammaticPageChange = false;
   // The window's designed top, put back once by the first show that does
   // not place the window; DesignTopRestored then.
   int DesignTop = 0;
@@ -132,7 +126,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The parameters of the program (without the program itself).
   QStringList StartParameters;
   TQoSingleTimer *StartTask = nullptr, *ShowTask = nullptr, *SplashTask = nullptr;
-  std::vector<QPointer<TFseparato>> SeparateWindows;
 
   // The page server (the macro conversation "NeedHelp"); the program starts
   // it with its own path.
@@ -147,7 +140,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   std::function<QString(const QString& statusText)> AskFolderHook;
   // Runs a modal dialog in place of exec() (tests).
   std::function<int(QDialog&)> DialogHook;
-  std::function<int(TFFiles&)> FileLinkWindowHook;
   // The window closes: the program's own steps (later starts no longer come
   // to this reader; the reader ends, also when the window was closed before
   // it was first shown).
@@ -193,26 +185,21 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void FormDestroy();
   void FormResize();
   void EditorDropFile(const QStringList& files);
-  void mainAEHsetBeforeNew();
-  void mainAEHsetAfterNew();
   void Resize1Click();
   void Skin1Click();
   void ApplySkin();
-
-  // --- history, recent files, remarks, zoom (reader_window_history.cpp) --------------------
+  // The editor's page change: the page's remark, the search afresh, the
+  // visited pages, the caption and the status pass.
   void EditorPageChanged();
-  void BPrecedenteClick();
-  void BseguenteClick();
-  void HistoryComboClick(int index);
-  void MoveInHistory(int index);
   void AddRecentFile(const QString& file);
   void RemoveRecentFile(const QString& file);
-  void ShowPageRemark();
-  void AddShowremarks1Click();
-  void ZoomIn();
-  void ZoomOut();
+  void FileOpen();
+  void FileExit();
+  void Informazioni1Click();
+  void Opzioniemail1Click();
 
-  // --- page server, updates, zoom (reader_window_services.cpp) ------------------------------
+  // --- the services, the page server, later starts (reader_window_services.cpp) --------------
+  ReaderServices Services;
   // A macro asked for a page: the scheduled show runs and follows it.
   void PageServerRequest();
   // A later start of the reader (its parameters and its current folder):
@@ -230,64 +217,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The request the page server holds, followed as the main page; false when
   // none.
   bool FollowPendingShowRequest();
-  void AutomaticUpdate1Click();
-  void SemiAutomaticUpdate1Click();
-  // The update commands shown while the document names an update folder.
-  void ShowUpdateCommands();
-  // The text engine's zoom in tenths, and the page shown again.
-  void ApplyZoom(int tenths);
-
-  // --- commands (reader_window_commands.cpp) ----------------------------------------------
-  void FileOpen();
-  void FileExit();
-  void EditCopy();
-  void Selezionabrano1Click();
-  void Selezionatutto3Click();
-  void CopiaSfondoClick();
-  // "&Salva come..." on a picture: its data written where the user chooses.
-  void Saveas1Click();
-  void CopertinaClick();
-  void SommarioClick();
-  void NestedButtonClick();
-  void Informazioni1Click();
-  void Opzioniemail1Click();
-  void Impostastampante1Click();
-  void Impostamargini1Click();
-  void FilePrint();
-  void Stampatutte1Click();
-  void Stampacorrente1Click();
-  void Opzionidistampa1Click();
-  TFcerca* SearchWindow();
-  void CercaKeyButtonClick(bool fromMenu);
-  void Cerca1Click();
-  void Ripetiultimaricerca1Click();
-  void Ripetinellipertesto1Click();
-  // Enter in the quick search box; true when the key is swallowed.
-  bool QuickSearchKeyPress(int key);
-
-  // --- links (reader_links.cpp) ----------------------------------------------------------
-  void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) override;
-  void FollowLinkObject(TAEHoggetto* Target, int Anchor);
-  void OpenHypertextAddress(const QString& Address, bool AsMainPage = false);
-  // True when the file is the open document; otherwise opens it.
-  bool SwitchToDocument(const QString& File);
-  void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
-  void OpenFileLink(TAEHoggetto* Link) override;
-  void OpenDesktopAddress(const QString& Address) override;
-  TAEHset* MainDocument() const override { return mainAEHset; }
-  QSize MainWindowSize() const override { return size(); }
-  void KeywordSearch() override { CercaKeyButtonClick(false); }
-  // What the link runner asks of this window.
-  TInsiemeCornici* LinkFrameSet() override { return Editor; }
-  std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return SeparateWindows; }
-  bool ShowLinkDocument(const QString& file) override { return SwitchToDocument(file); }
-  void SetLinkPageChange(bool changing) override { ProgrammaticPageChange = changing; }
-  void OpenHypertextLink(const LinkPlan& plan) override;
-  // In the reader a link closing the main window ends the reader.
-  void CloseMainByLink() override { close(); }
-  void ShowPrintDialogByLink() override { FilePrint(); }
-  void OpenPluginLink(TAEHoggetto* link) override;
-  void CartLink(TAEHoggetto* article) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -305,19 +234,13 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void buildStatusBar();
   void buildRemarksPane();
   void buildContextMenu();
+  // Every service, lent what it needs of the window.
+  void buildServices();
   void rebuildRecentMenu();
   void refocus();
   QSize screenSize() const;
   void setCaptionFromFile();
-  void printCurrentPage(TAEHoggetto* page);
-  // The printing this window shares with the other program.
-  PrintService printing();
-  bool loadPrinterProfile();
-  // The printer set-up; true when confirmed and there is now something to
-  // print with.
-  bool setUpPrinter();
   int runDialog(QDialog& dialog);
-  void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   // Opens a file a later start named, with its pages.
   void openSecondStartFile(const QString& file, const QStringList& pages);
   // A medium that does not play, told in the status bar: an error still

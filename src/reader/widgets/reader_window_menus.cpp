@@ -16,6 +16,7 @@
 #include "foundation/widgets/tool_bar.h"
 #include "reader/publication_update.h"
 #include "reader/reader_window_settings.h"
+#include "reader/widgets/reader_history.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,7 +92,8 @@ void TMainForm::buildToolbars() {
   HistoryCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ToolbarHistory->addWidget(HistoryCombo);
   connect(HistoryCombo, &QComboBox::activated, this, [this](int index) {
-    if (!ProgrammaticPageChange) command(readerCommandEntry(ReaderCommand::Back).Rules, [this, index] { HistoryComboClick(index); });
+    if (!Services.History->PageChanging())
+      command(readerCommandEntry(ReaderCommand::Back).Rules, [this, index] { Services.History->Choose(index); });
   });
   updateCommandStatus();
 }

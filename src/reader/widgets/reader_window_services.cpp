@@ -1,22 +1,70 @@
-// The reader window's page server, update commands and zoom.
+// The reader window's services, each lent what it needs of the window; the
+// page server and the later starts of the reader.
 
 #include "reader/widgets/reader_window.h"
 
 #include "document/document_access.h"
-#include "editor/page_control_globals.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/shared_timer.h"
 #include "foundation/messages_and_shell.h"
 #include "reader/page_server.h"
-#include "reader/publication_update.h"
 #include "reader/reader_start.h"
+#include "reader/widgets/reader_history.h"
+#include "reader/widgets/reader_links.h"
+#include "reader/widgets/reader_page_commands.h"
+#include "reader/widgets/reader_printing.h"
+#include "reader/widgets/reader_search.h"
 #include "reader/widgets/update_commands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QTimer>
-#include <algorithm>
+
+// --- the services ---------------------------------------------------------------------------
+
+void TMainForm::buildServices() {
+  auto run = [this](const CommandRules& rules, const std::function<void()>& work) { command(rules, work); };
+  auto refocusPage = [this] { refocus(); };
+  auto openPublication = [this](const QString& file) { OpenPublication(file); };
+
+  Services.History = std::make_unique<ReaderHistory>(*Editor, *mainAEHset, *HistoryCombo, Services);
+  Services.Search = std::make_unique<ReaderSearch>(*mainAEHset, *Editor, ReaderSearchWindow{this, statusBar()}, Services);
+
+  ReaderPrintingWindow printing;
+  printing.PageSetup = PageSetup;
+  printing.PrinterSetup = PrinterSetup;
+  printing.Parent = this;
+  printing.DialogHook = &DialogHook;
+  printing.Run = run;
+  printing.Refocus = refocusPage;
+  Services.Printing = std::make_unique<ReaderPrinting>(*mainAEHset, *Editor, std::move(printing));
+
+  Services.Updates =
+      std::make_unique<ReaderUpdates>(*mainAEHset, *Editor, ReaderUpdatesWindow{this, openPublication, refocusPage});
+
+  ReaderLinkWindow links;
+  links.Window = this;
+  links.ProgramFolder = ProgramFolder;
+  links.Closing = &Closing;
+  links.AskFolderHook = &AskFolderHook;
+  links.SaveDialogHook = &SaveDialogHook;
+  links.OpenPublication = openPublication;
+  links.ScheduleShow = [this](int page) { ScheduleShow(page); };
+  Services.Links = std::make_unique<ReaderLinkFollowing>(*mainAEHset, *Editor, std::move(links), Services);
+
+  ReaderPageWindow pages;
+  pages.Parent = this;
+  pages.PageMenu = PopupReader;
+  pages.FramesButton = NestedButton;
+  pages.FramesItem = Mostracornici1;
+  pages.RemarksPane = RemarksPane;
+  pages.RemarksSplitter = RemarksSplitter;
+  pages.SaveDialogHook = &SaveDialogHook;
+  pages.Refocus = refocusPage;
+  Services.Pages = std::make_unique<ReaderPageCommands>(*mainAEHset, *Editor, std::move(pages));
+}
 
 // --- page server --------------------------------------------------------------------------
 
@@ -30,7 +78,7 @@ void TMainForm::PageServerRequest() {
 bool TMainForm::FollowPendingShowRequest() {
   const QString address = PageServer->TakePendingShowRequest();
   if (address.isEmpty()) return false;
-  OpenHypertextAddress(address, true);
+  Services.Links->OpenHypertextAddress(address, true);
   return true;
 }
 
@@ -59,7 +107,7 @@ void TMainForm::openSecondStartFile(const QString& file, const QStringList& page
   command(readerCommandEntry(ReaderCommand::FileOpen).Rules, [&] {
     OpenPublication(file);
     if (aeh::AEHFileName(*mainAEHset) != file) return;
-    for (const QString& page : pages) OpenHypertextAddress(startPageAddress(file, page), true);
+    for (const QString& page : pages) Services.Links->OpenHypertextAddress(startPageAddress(file, page), true);
   });
 }
 
@@ -73,45 +121,4 @@ void TMainForm::BringToFront() {
     modal->raise();
     modal->activateWindow();
   }
-}
-
-// --- updates ------------------------------------------------------------------------------
-
-void TMainForm::ShowUpdateCommands() {
-  // Their status shows them.
-  updateCommandStatus();
-}
-
-void TMainForm::AutomaticUpdate1Click() {
-  if (!HasUpgradeLink(*mainAEHset)) return;
-  // The update empties the document to free its file: the page shown goes
-  // first. An address that is no web address is refused before that.
-  if (!UpdateAddress(UpgradeLink(*mainAEHset), aeh::AEHFileName(*mainAEHset)).isEmpty()) Editor->ClosePage();
-  ReaderAutomaticUpdate(*mainAEHset, this, [this](const QString& file) { OpenPublication(file); });
-}
-
-void TMainForm::SemiAutomaticUpdate1Click() {
-  if (!HasUpgradeLink(*mainAEHset)) return;
-  ReaderSemiAutomaticUpdate(*mainAEHset);
-  refocus();
-}
-
-// --- zoom ---------------------------------------------------------------------------------
-
-void TMainForm::ApplyZoom(int tenths) {
-  ReaderZoom = std::clamp(tenths, 5, 20);
-  // The page is laid out again in the new size.
-  const int page = Editor->MainPageNumber();
-  Editor->SetMainPageNumber(-1);
-  Editor->SetMainPageNumber(page);
-}
-
-void TMainForm::ZoomIn() {
-  if (ReaderZoom >= 20) return;
-  ApplyZoom(ReaderZoom + 1);
-}
-
-void TMainForm::ZoomOut() {
-  if (ReaderZoom < 6) return;
-  ApplyZoom(ReaderZoom - 1);
 }

@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
 #include "document/record_layout.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "platform/code_page.h"
 #include "reader/publication_update.h"
 
@@ -41,4 +42,21 @@ void ReaderSemiAutomaticUpdate(TAEHset& document) {
   const QString link = UpgradeLink(document);
   if (link.isEmpty()) return;
   SemiAutomaticUpdate(aeh::AEHFileName(document), link);
+}
+
+ReaderUpdates::ReaderUpdates(TAEHset& document, TInsiemeCornici& editor, ReaderUpdatesWindow window)
+    : document_(document), editor_(editor), window_(std::move(window)) {}
+
+void ReaderUpdates::AutomaticUpdate() {
+  if (!HasUpgradeLink(document_)) return;
+  // The update empties the document to free its file: the page shown goes
+  // first. An address that is no web address is refused before that.
+  if (!UpdateAddress(UpgradeLink(document_), aeh::AEHFileName(document_)).isEmpty()) editor_.ClosePage();
+  ReaderAutomaticUpdate(document_, window_.Parent, window_.OpenPublication);
+}
+
+void ReaderUpdates::SemiAutomaticUpdate() {
+  if (!HasUpgradeLink(document_)) return;
+  ReaderSemiAutomaticUpdate(document_);
+  window_.Refocus();
 }

@@ -7,8 +7,10 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/special_link_value.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/html_entities.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/spin_edit.h"
@@ -17,9 +19,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -42,14 +41,16 @@ constexpr int NameLimit = 19;
 const char* const PluginHeads = "$$qorv-heads$$";
 const char* const PluginFuture = "$$qorv-future$$";
 
-// Subtype-1 target modes of the items of "Normali" and "Finestra separata o
-// Popup", and the subtypes of the items of "Varie".
-constexpr int NormalModes[] = {5, 0, 3};
-constexpr int PopupModes[] = {2, 4, 7};
-constexpr int VarieSubtypes[] = {3, 4, 5, 8, 9, 11};
+// The page links' target modes of the items of "Normali" and "Finestra
+// separata o Popup", and the subtypes of the items of "Varie".
+constexpr TargetMode NormalModes[] = {TargetMode::JumpTo, TargetMode::ReplaceCurrentFrame, TargetMode::NewBrowser};
+constexpr TargetMode PopupModes[] = {TargetMode::SeparateWindow, TargetMode::Popup, TargetMode::MouseOverPopup};
+constexpr SpecialLinkSubtype VarieSubtypes[] = {
+    SpecialLinkSubtype::KeywordsWindow,    SpecialLinkSubtype::PreviousPage,    SpecialLinkSubtype::NextPage,
+    SpecialLinkSubtype::PrintCurrentFrame, SpecialLinkSubtype::PrintNamedFrame, SpecialLinkSubtype::ShowCart};
 
-template <std::size_t N>
-int indexOf(const int (&table)[N], int value) {
+template <typename T, std::size_t N>
+int indexOf(const T (&table)[N], T value) {
   for (std::size_t i = 0; i < N; ++i)
     if (table[i] == value) return static_cast<int>(i);
   return -1;
@@ -312,7 +313,7 @@ void TFLinkSpec::showEvent(QShowEvent* event) {
 }
 
 void TFLinkSpec::FormShow() {
-  const bool editing = Mode == 2 || Mode == 4 || Mode == 7;
+  const bool editing = EditsLink(Mode);
   setWindowTitle(QStringLiteral("Collegamenti speciali:") + (editing ? QStringLiteral(" proprietà") : QString()));
   pageHasAnchors_ = false;
   if (TAEHtesto* shown = pageShown()) {
@@ -327,17 +328,18 @@ void TFLinkSpec::FormShow() {
   Eproductcode->setText(QStringLiteral("id") + QString::number(QRandomGenerator::global()->bounded(100000)));
 
   // The tabs of the mode.
-  const bool windowModes = Mode == 3 || Mode == 4;
+  const bool windowModes = Mode == SpecialLinkDialogMode::NewWindow || Mode == SpecialLinkDialogMode::EditWindow;
+  const bool product = Mode == SpecialLinkDialogMode::EditProductLink;
   struct Offer { QWidget* tab; bool shown; };
   const Offer offers[] = {
-      {TSancora, !windowModes && Mode != 7}, {TSnormal, !windowModes},       {TSfinestra, true},
-      {TScornice, true},                     {TSchiudiFinestra, Mode != 7},  {TSvarie, !windowModes && Mode != 7},
-      {TSCarrello, Mode != 7},               {TSplugin, true},               {TSht, false},
+      {TSancora, !windowModes && !product}, {TSnormal, !windowModes},      {TSfinestra, true},
+      {TScornice, true},                    {TSchiudiFinestra, !product},  {TSvarie, !windowModes && !product},
+      {TSCarrello, !product},               {TSplugin, true},              {TSht, false},
   };
   for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
 
-  BscegliPag->setVisible(editing && Mode != 7);
-  LabelPag->setVisible(editing && Mode != 7);
+  BscegliPag->setVisible(editing && !product);
+  LabelPag->setVisible(editing && !product);
   Eancora->setEnabled(editing);
   if (editing && Link) {
     WrapperPanel1->LoadFromStream(Link);
@@ -345,60 +347,69 @@ void TFLinkSpec::FormShow() {
   } else {
     WrapperPanel1->LoadFromStream(static_cast<QIODevice*>(nullptr));
     DatiFinPanel1->SetDefaults();
-    PageControl1->setCurrentWidget(Mode == 3 ? TSfinestra : Mode == 5 ? TSCarrello : Mode == 6 ? TSplugin : TSancora);
+    PageControl1->setCurrentWidget(Mode == SpecialLinkDialogMode::NewWindow ? TSfinestra
+                                   : Mode == SpecialLinkDialogMode::NewCart ? TSCarrello
+                                   : Mode == SpecialLinkDialogMode::NewPlugin ? TSplugin
+                                                                              : TSancora);
   }
   PageControl1Change();
 }
 
 void TFLinkSpec::loadLink() {
   const ObjectRecord& r = Link->Record();
-  const int subtype = Link->Subtype();
-  const int mode = r.u8(rec::speclink::Mode);
+  const SpecialLinkSubtype subtype = SpecialSubtype(*Link);
+  const TargetMode mode = LinkTargetMode(*Link);
   RGappare->SetItemIndex(r.u8(rec::speclink::WindowTarget) ? 1 : 0);
   const QString name = fromDocument(r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity));
   EditNome->setText(name);
   Echiudif->setText(name);
   DatiFinPanel1->SetNome(name);
   const QByteArray stream = Link->ContentBytes();
-  if (subtype != 6 && subtype != 7 && subtype != 10) DatiFinPanel1->LoadFromStream(Link->HasContent() ? &stream : nullptr);
-  if (host_.Document && Mode != 7) {
+  if (subtype != SpecialLinkSubtype::AutoImport && subtype != SpecialLinkSubtype::AddToCart &&
+      subtype != SpecialLinkSubtype::PluginLink)
+    DatiFinPanel1->LoadFromStream(Link->HasContent() ? &stream : nullptr);
+  if (host_.Document && Mode != SpecialLinkDialogMode::EditProductLink) {
     const TAEHoggetto* target = aeh::ObjectByRef(*host_.Document, r.i32(rec::speclink::Target));
     LabelPag->setText(target ? QStringLiteral("(") + fromDocument(target->GetName()) + QStringLiteral(")") : QString());
   }
-  const QStringList lines = subtype == 7 ? CartDataText(stream, host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage).split(QStringLiteral("\r\n"))
-                                         : QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
+  const QStringList lines = (subtype == SpecialLinkSubtype::AddToCart ? CartDataText(stream, codePage)
+                                                                      : QString::fromUtf8(stream))
+                                .split(QStringLiteral("\r\n"));
   switch (subtype) {
-    case 1:
-      if (mode == 1) {
+    case SpecialLinkSubtype::PageLink:
+      if (mode == TargetMode::NamedFrame) {
         PageControl1->setCurrentWidget(TScornice);
       } else if (indexOf(PopupModes, mode) >= 0) {
         PageControl1->setCurrentWidget(TSfinestra);
         RGpopup->SetItemIndex(indexOf(PopupModes, mode));
-      } else if (mode == 6) {
+      } else if (mode == TargetMode::AnchorOfCurrentPage) {
         PageControl1->setCurrentWidget(TSancora);
         Eancora->SetValue(r.i32(rec::speclink::Anchor));
       } else {
+        // Any other mode shows as "in the window, in place of the page".
         PageControl1->setCurrentWidget(TSnormal);
-        RGnormal->SetItemIndex(mode == 3 ? 2 : mode == 5 ? 0 : 1);
+        const int normal = indexOf(NormalModes, mode);
+        RGnormal->SetItemIndex(normal >= 0 ? normal : 1);
       }
       break;
-    case 2:
+    case SpecialLinkSubtype::CloseWindow:
       PageControl1->setCurrentWidget(TSchiudiFinestra);
       CBchiudi->setChecked(r.i32(rec::speclink::Anchor) == -2);
       break;
-    case 6:
+    case SpecialLinkSubtype::AutoImport:
       PageControl1->setTabVisible(PageControl1->indexOf(TSht), true);
       PageControl1->setCurrentWidget(TSht);
       EautoImport->setText(fromDocument(stream.toStdString()));
       break;
-    case 7:
+    case SpecialLinkSubtype::AddToCart:
       PageControl1->setCurrentWidget(TSCarrello);
       Eproductcode->setText(lines.value(0));
       Eprice->setText(lines.value(1));
       Ecurrency->setText(lines.value(2));
       Edescription->setText(lines.value(3));
       break;
-    case 10: {
+    case SpecialLinkSubtype::PluginLink: {
       PageControl1->setCurrentWidget(TSplugin);
       QString id, text, head;
       ReadPluginStream(stream, id, text, head);
@@ -422,7 +433,7 @@ void TFLinkSpec::PageControl1Change() {
   RGappare->setEnabled(true);
   PanelDest->setVisible(onTab(TSnormal) || onTab(TSfinestra) || onTab(TScornice));
   if (onTab(TSnormal)) RGnormalClick();
-  if (onTab(TSancora)) BOk->setEnabled(pageHasAnchors_ || Mode == 2);
+  if (onTab(TSancora)) BOk->setEnabled(pageHasAnchors_ || Mode == SpecialLinkDialogMode::Edit);
 }
 
 void TFLinkSpec::RGnormalClick() {
@@ -430,12 +441,12 @@ void TFLinkSpec::RGnormalClick() {
   if (onTab(TSnormal)) RGappare->setEnabled(RGnormal->ItemIndex() == 1 || RGnormal->ItemIndex() == 2);
 }
 
-int TFLinkSpec::targetModeOfTab() const {
-  if (onTab(TSancora)) return 6;
+std::optional<TargetMode> TFLinkSpec::targetModeOfTab() const {
+  if (onTab(TSancora)) return TargetMode::AnchorOfCurrentPage;
   if (onTab(TSnormal)) return NormalModes[std::clamp(RGnormal->ItemIndex(), 0, 2)];
   if (onTab(TSfinestra)) return PopupModes[std::clamp(RGpopup->ItemIndex(), 0, 2)];
-  if (onTab(TScornice)) return 1;
-  return -1;
+  if (onTab(TScornice)) return TargetMode::NamedFrame;
+  return std::nullopt;
 }
 
 void TFLinkSpec::BlinkEdit(QWidget* edit) {
@@ -446,9 +457,7 @@ void TFLinkSpec::BlinkEdit(QWidget* edit) {
     for (const QPalette* palette : {static_cast<const QPalette*>(&red), &normal}) {
       edit->setPalette(*palette);
       edit->repaint();
-      QElapsedTimer wait;
-      wait.start();
-      while (wait.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+      waitProcessingMessages(300, QEventLoop::ExcludeUserInputEvents);
     }
   }
 }
@@ -505,33 +514,48 @@ void TFLinkSpec::ReadPluginStream(const QByteArray& stream, QString& id, QString
   head = heads.join(QLatin1Char('\n'));
 }
 
+std::int32_t TFLinkSpec::targetRefOf(TAEHoggetto* chosen) {
+  TAEHtesto* shown = pageShown();
+  return shown ? chosen->IsContainedIn(shown) : chosen->GetRef();
+}
+
+void TFLinkSpec::handOver(TAEHoggetto& link, TAEHoggetto* chosen) {
+  if (chosen && chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage) host_.AddRecentPage(chosen->GetRef());
+  if (OnApplyLink) OnApplyLink(link, NewLink);
+}
+
 void TFLinkSpec::ApplyLink(TAEHoggetto* chosen) {
   TAEHoggetto* link = EditedLink();
   if (!link) return;
-  if (chosen && targetModeOfTab() != 6) {
-    TAEHtesto* shown = pageShown();
-    link->Record().setI32(rec::speclink::Target, shown ? chosen->IsContainedIn(shown) : chosen->GetRef());
-    if (chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage) host_.AddRecentPage(chosen->GetRef());
+  if (chosen && targetModeOfTab() != TargetMode::AnchorOfCurrentPage) {
+    SpecialLinkValue value = ReadSpecialLink(*link);
+    value.Target = targetRefOf(chosen);
+    ApplySpecialLink(*link, value);
+  } else {
+    chosen = nullptr;
   }
-  if (OnApplyLink) OnApplyLink(*link, NewLink);
+  handOver(*link, chosen);
 }
 
 void TFLinkSpec::BscegliPagClick() {
   TAEHoggetto* link = EditedLink();
   if (!link || !host_.Document) return;
+  const SpecialLinkValue value = ReadSpecialLink(*link);
   LinkTargetRequest request;
-  request.Mode = Mode == 2 || Mode == 4 ? 2 : 1;
-  request.InitialObject = aeh::ObjectByRef(*host_.Document, link->Record().i32(rec::speclink::Target));
-  request.InitialAnchor = link->Record().i32(rec::speclink::Anchor);
+  request.Mode = Mode == SpecialLinkDialogMode::Edit || Mode == SpecialLinkDialogMode::EditWindow
+                     ? ChooserMode::OtherTarget
+                     : ChooserMode::LinkWithAnchor;
+  request.InitialObject = aeh::ObjectByRef(*host_.Document, chosenTarget_.value_or(value.Target));
+  request.InitialAnchor = chosenAnchor_.value_or(value.Anchor);
   LinkTargetChoice choice = RunChooser(request);
   if (!choice.Ok || !choice.Chosen) return;
   TAEHtesto* shown = pageShown();
   if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
   if (!choice.NewLink) {
-    link->Record().setI32(rec::speclink::Target, shown ? choice.Chosen->IsContainedIn(shown) : choice.Chosen->GetRef());
+    chosenTarget_ = targetRefOf(choice.Chosen);
     LabelPag->setText(QStringLiteral("(") + fromDocument(choice.Chosen->GetName()) + QStringLiteral(")"));
   }
-  link->Record().setI32(rec::speclink::Anchor, choice.Anchor);
+  chosenAnchor_ = choice.Anchor;
   Eancora->SetValue(choice.Anchor);
   if (choice.Chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage)
     host_.AddRecentPage(choice.Chosen->GetRef());
@@ -546,100 +570,106 @@ void TFLinkSpec::commit() {
     fresh->SetDocument(host_.Document);
     fresh->Clear();
     fresh->InitDefaults();
-    fresh->Record().setI32(rec::speclink::Anchor, -1);
     made_ = fresh.get();
     NewLink = std::move(fresh);
     link = made_;
   }
-  ObjectRecord& r = link->Record();
-  r.setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(std::max(RGappare->ItemIndex(), 0)));
+  SpecialLinkValue v = ReadSpecialLink(*link);
+  if (!Link) v.Anchor = -1;
+  // The page the author chose with the page button.
+  if (chosenTarget_) v.Target = *chosenTarget_;
+  if (chosenAnchor_) v.Anchor = *chosenAnchor_;
+  v.Appearance = std::max(RGappare->ItemIndex(), 0);
   std::string name = SafeFileChars(toDocument(EditNome->text())).substr(0, NameLimit);
-  std::optional<QByteArray> stream;
-  int subtype = 1;
-  const int mode = targetModeOfTab();
+  v.Content.reset();
+  SpecialLinkSubtype subtype = SpecialLinkSubtype::PageLink;
+  const std::optional<TargetMode> mode = targetModeOfTab();
   if (onTab(TSancora)) {
-    r.setI32(rec::speclink::Anchor, Eancora->Value());
-    r.setI32(rec::speclink::Target, -1);
+    v.Anchor = Eancora->Value();
+    v.Target = -1;
   } else if (onTab(TSfinestra)) {
     QByteArray features;
     DatiFinPanel1->SaveToStream(features);
-    stream = features;
+    v.Content = features;
     // The window panel's name is kept as typed (blanks included).
     name = toDocument(DatiFinPanel1->Nome()).substr(0, NameLimit);
   } else if (onTab(TSchiudiFinestra)) {
-    subtype = 2;
+    subtype = SpecialLinkSubtype::CloseWindow;
     name = toDocument(Echiudif->text()).substr(0, NameLimit);
-    r.setI32(rec::speclink::Anchor, CBchiudi->isChecked() ? -2 : -1);
+    v.Anchor = CBchiudi->isChecked() ? -2 : -1;
   } else if (onTab(TSvarie)) {
     subtype = VarieSubtypes[std::clamp(RGvarie->ItemIndex(), 0, 5)];
     name = toDocument(Eframeprint->text()).substr(0, NameLimit);
   } else if (onTab(TSCarrello)) {
-    subtype = 7;
+    subtype = SpecialLinkSubtype::AddToCart;
     const std::string code = SafeFileChars(toDocument(Eproductcode->text()));
     const std::string description = ApostropheToEntity(toDocument(Edescription->text()));
     // The article's lines in the document's code page, in the order the
     // cart script and the reader's cart read them.
     const std::string lines = code + "\r\n" + toDocument(Eprice->text()) + "\r\n" + toDocument(Ecurrency->text()) +
                               "\r\n" + description;
-    stream = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
+    v.Content = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
   } else if (onTab(TSplugin)) {
-    subtype = 10;
-    stream = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());
+    subtype = SpecialLinkSubtype::PluginLink;
+    v.Content = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());
   } else if (onTab(TSht)) {
-    subtype = 6;
-    stream = QByteArray::fromStdString(toDocument(EautoImport->text()));
+    subtype = SpecialLinkSubtype::AutoImport;
+    v.Content = QByteArray::fromStdString(toDocument(EautoImport->text()));
   }
-  link->SetSubtype(subtype);
-  WrapperPanel1->SaveToStream(*link);
-  if (mode >= 0) r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
-  r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
-  if (stream) {
-    link->SetContent(*stream);
-  } else {
-    link->DropContent();
-  }
+  v.Kind = subtype;
+  v.Html = WrapperPanel1->AttrBlockFor(*link);
+  if (mode) v.Mode = *mode;
+  v.WindowName = name.substr(0, rec::speclink::WindowNameCapacity);
 
-  if (subtype == 1 && (Mode == 0 || Mode == 1 || Mode == 3)) {
+  // The link is handed over (put on the editor's selection) once applied.
+  bool handOverLink = false;
+  TAEHoggetto* chosen = nullptr;
+  const bool pageLink = subtype == SpecialLinkSubtype::PageLink;
+  const bool newLink = Mode == SpecialLinkDialogMode::New;
+  const bool choosesPage =
+      newLink || Mode == SpecialLinkDialogMode::NewUnapplied || Mode == SpecialLinkDialogMode::NewWindow;
+  if (pageLink && choosesPage) {
     LinkTargetRequest request;
-    request.InitialAnchor = r.i32(rec::speclink::Anchor);
-    if (mode == 6) {
-      request.Mode = 3;
+    request.InitialAnchor = v.Anchor;
+    if (mode == TargetMode::AnchorOfCurrentPage) {
+      request.Mode = ChooserMode::Anchor;
       if (host_.MainEditor && host_.Document)
         request.InitialObject =
             aeh::ObjectAt(*host_.Document, static_cast<int>(TOggettiHel::testoHtml), host_.MainEditor->MainPageNumber());
-      r.setI32(rec::speclink::Target, -1);
+      v.Target = -1;
     } else {
-      request.Mode = Mode == 0 ? 1 : 5;
+      request.Mode = newLink ? ChooserMode::LinkWithAnchor : ChooserMode::PropertyPage;
     }
     LinkTargetChoice choice = RunChooser(request);
     if (choice.Ok) {
       TAEHtesto* shown = pageShown();
       if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
       if (choice.NewLink) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
-      r.setI32(rec::speclink::Anchor, choice.Anchor);
-      if (Mode == 0) {
-        ApplyLink(choice.Chosen);
-      } else if (mode != 6 && choice.Chosen) {
-        r.setI32(rec::speclink::Target, shown ? choice.Chosen->IsContainedIn(shown) : choice.Chosen->GetRef());
+      v.Anchor = choice.Anchor;
+      const bool toPage = mode != TargetMode::AnchorOfCurrentPage;
+      if (newLink) {
+        handOverLink = true;
+        if (toPage) chosen = choice.Chosen;
       }
-    } else if (Mode == 0 && ReleaseLinkButton) {
+      if (toPage && choice.Chosen) v.Target = targetRefOf(choice.Chosen);
+    } else if (newLink && ReleaseLinkButton) {
       ReleaseLinkButton();
     }
-  } else if (subtype != 1 && (Mode == 0 || Mode == 1 || Mode == 3 || Mode == 5 || Mode == 6)) {
-    ApplyLink(nullptr);
+  } else if (!pageLink && !EditsLink(Mode)) {
+    handOverLink = true;
   }
 
   // A name is needed where the link names a frame or a window.
-  if (subtype == 1 && (mode == 1 || mode == 2 || mode == 4 || mode == 7)) {
-    std::string current = r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+  if (pageLink && mode && NamesItsWindow(*mode)) {
     // Special characters the author confirmed above stay as typed.
-    while (current.empty() || (HasBadNameChar(current) && !namesConfirmed_)) {
+    while (v.WindowName.empty() || (HasBadNameChar(v.WindowName) && !namesConfirmed_)) {
       QString answer;
       if (!AskWindowName || !AskWindowName(answer)) throw std::runtime_error("nome della finestra non fornito");
-      current = toDocument(answer).substr(0, NameLimit);
+      v.WindowName = toDocument(answer).substr(0, NameLimit).substr(0, rec::speclink::WindowNameCapacity);
     }
-    r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, current);
   }
+  ApplySpecialLink(*link, v);
+  if (handOverLink) handOver(*link, chosen);
 }
 
 void TFLinkSpec::BOkClick() {

@@ -9,10 +9,13 @@
 // confirm.
 
 #include "dialogs/links/widgets/link_dialogs.h"
+#include "document/special_link_kinds.h"
 
 #include <QDialog>
 #include <QGroupBox>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -50,8 +53,8 @@ class TFLinkSpec : public QDialog {
   ~TFLinkSpec() override;
 
   // --- inputs ---------------------------------------------------------------------------------
-  int Mode = 0;
-  // The link edited (modes 2, 4, 7); borrowed.
+  SpecialLinkDialogMode Mode = SpecialLinkDialogMode::New;
+  // The link edited (EditsLink); borrowed.
   TAEHoggetto* Link = nullptr;
   std::function<bool(TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned)> OnApplyLink;
   std::function<void()> ReleaseLinkButton;
@@ -121,12 +124,18 @@ class TFLinkSpec : public QDialog {
   // Writes the record and the first stream; throws on failure.
   void commit();
   void loadLink();
-  int targetModeOfTab() const;
+  std::optional<TargetMode> targetModeOfTab() const;
   std::string toDocument(const QString& text) const;
   QString fromDocument(const std::string& bytes) const;
   TAEHtesto* pageShown() const;
+  // The reference a link keeps to the chosen object (local to the page shown).
+  std::int32_t targetRefOf(TAEHoggetto* chosen);
+  // The applied link goes on the editor's selection (OnApplyLink).
+  void handOver(TAEHoggetto& link, TAEHoggetto* chosen);
 
   LinkDialogHost host_;
+  // The target and anchor the page button chose, kept until OK.
+  std::optional<std::int32_t> chosenTarget_, chosenAnchor_;
   TAEHoggetto* made_ = nullptr;
   bool pageHasAnchors_ = false;
   // The author answered Yes to the question about special characters.

@@ -637,7 +637,7 @@ void TFalbum::BAddClick() {
 void TFalbum::addPage() {
   if (host_.RefreshPage) host_.RefreshPage();
   LinkTargetRequest request;
-  request.Mode = 9;
+  request.Mode = ChooserMode::NewPage;
   const LinkTargetChoice choice = ChooseLinkTarget(host_.Links, request, this, host_.ChooserRun);
   if (!choice.Ok) return;
   if (AEHframeSet1->MainPageNumber() >= 0) AEHframeSet1->SetMainPageNumber(-1);

@@ -5,12 +5,9 @@
 
 #include "document/document_access.h"
 #include "document/page_object.h"
-#include "document/record_layout.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
-#include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
@@ -294,57 +291,21 @@ void TFdemo::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
   auto* sender = qobject_cast<QWidget*>(Sender);
   if (sender) sender->setEnabled(false);
   try {
-    TAEHbox* box = ClickedBox(Obj);
-    TAEHoggetto* target = AOgg;
-    if (target && target->Kind() == TOggettiHel::shortObj) {
-      auto* view = qobject_cast<TAEHpage*>(Obj);
-      TAEHtesto* instance = view ? view->Instance : nullptr;
-      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
-      if (!target || target->Kind() != TOggettiHel::speclink) target = nullptr;
-    }
-    if (target) {
-      LinkViewer viewer;
-      viewer.SeparateWindow = true;
-      viewer.ReadOnly = true;
-      viewer.FromViewer = Sender == Preview;
-      viewer.HasBox = box != nullptr;
-      viewer.SourcePage = box ? box->PageInstance() : nullptr;
-      viewer.Document = AEHset1.get();
-      carryOut(PlanLink(target, -1, viewer), Sender, Obj, box);
-    } else if (AOgg) {
-      MsgInfo(QStringLiteral("Non definito o non supportato."));
-    }
+    LinkViewer viewer;
+    viewer.SeparateWindow = true;
+    viewer.ReadOnly = true;
+    viewer.Document = AEHset1.get();
+    if (!LinkRunner(*this).Follow(Sender, Obj, AOgg, viewer) && AOgg) UnsupportedLink();
   } catch (...) {
     absorbFailure("a link that cannot be followed in the presentation leaves its page shown");
   }
   if (sender) sender->setEnabled(true);
 }
 
-void TFdemo::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box) {
-  auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(Sender);
-  if (!senderSet) senderSet = Preview;
-  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
-  switch (plan.Action) {
-    case LinkAction::ShowPage: {
-      auto* posted = qobject_cast<TAEHCustomFrameSet*>(Obj);
-      (posted ? posted : senderSet)->SetMainPageNumber(plan.Page);
-      senderSet->GotoAnchor(plan.Anchor);
-      break;
-    }
-    case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
-    case LinkAction::KeywordSearch: host_.KeywordSearch(); break;
-    case LinkAction::OpenHypertext: OpenAddress(plan.Address); break;
-    case LinkAction::ShowInPopup: {
-      if (!box) break;
-      TFseparato* window = host_.GetSeparateWindow(QStringLiteral("<<<pop"));
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->PlacePopupNearClick(box);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Popup, plan.Frames);
-      break;
-    }
-    case LinkAction::GotoAnchor: Preview->GotoAnchor(plan.Anchor); break;
-    case LinkAction::CloseSelf: done(0); break;
-    case LinkAction::PrintShown: Preview->PrintShownPage(box); break;
-    default: TFseparato::CarryOutCommonLink(host_, plan, senderSet, box, nullptr); break;
-  }
-}
+TInsiemeCornici* TFdemo::LinkFrameSet() { return Preview; }
+
+void TFdemo::OpenHypertextLink(const LinkPlan& plan) { OpenAddress(plan.Address); }
+
+void TFdemo::CloseMainByLink() { host_.TargetWindowAction(QStringLiteral("_root"), window_action::Close); }
+
+void TFdemo::ShowPrintDialogByLink() { host_.TargetWindowAction(QStringLiteral("_showprint"), window_action::Print); }

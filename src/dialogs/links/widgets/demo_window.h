@@ -3,13 +3,15 @@
 // slide show in a read-only preview: a page that names a following page
 // moves on by itself after its delay (the preview's slide timer), and the
 // toolbar plays, pauses, stops, steps back, starts again and sets the
-// speed. Links clicked inside follow the same plans as a separate viewer
-// window (editor/link_plan.h); what only the main window does goes to it
-// through SeparateWindowHost. The window is also a named target:
-// "DemoWindow" (exactly so) is the window itself.
+// speed. It is a link-runner window (link_runner_window.h): links clicked
+// inside follow the same plans as in a separate viewer window
+// (editor/link_plan.h) through the same runner; what only the main window
+// does goes to it through SeparateWindowHost. The window is also a named
+// target: "DemoWindow" (exactly so) is the window itself.
 //
 // The window is modal and freed by whoever made it.
 
+#include "dialogs/links/widgets/link_runner_window.h"
 #include "document/document_access.h"
 
 #include <QDialog>
@@ -22,13 +24,11 @@ class QAction;
 class QSlider;
 class QToolBar;
 class SeparateWindowHost;
-class TAEHbox;
 class TAEHframeSet;
 class TAEHoggetto;
 class TQoSingleTimer;
-struct LinkPlan;
 
-class TFdemo : public QDialog {
+class TFdemo : public QDialog, public LinkRunnerWindow {
   Q_OBJECT
  public:
   // The clock gives the preview's slide timer; none: the program's.
@@ -70,13 +70,22 @@ class TFdemo : public QDialog {
   void BinizioClick();
   void TrackBar1Change();
 
+  // --- what the link runner asks ------------------------------------------------------------
+  TInsiemeCornici* LinkFrameSet() override;
+  SeparateWindowHost& LinkHost() override { return host_; }
+  void OpenHypertextLink(const LinkPlan& plan) override;
+  // The main window is closed, and the print dialog shown, by the names
+  // links give them, through the host.
+  void CloseMainByLink() override;
+  void CloseSelfByLink() override { done(0); }
+  void ShowPrintDialogByLink() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void done(int result) override;
 
  private:
-  void carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
   void bringToFront();
 
   SeparateWindowHost& host_;

@@ -4,10 +4,11 @@
 #include "dialogs/links/widgets/image_chooser.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/picture_instance_value.h"
 #include "document/record_layout.h"
+#include "document/special_link_value.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/object_views/object_view.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/graphic.h"
 #include "foundation/messages_and_shell.h"
@@ -559,15 +560,11 @@ bool TFeditImg::finishPicture() {
           TargetImage->ReplaceContent(*made.existing);
         if (MainEditor) MainEditor->ReformatPages();
       } else if (TargetInstance) {
-        auto* view = dynamic_cast<TMyyVisual*>(TargetInstance->View());
-        if (view) view->BackupState();
         TAEHoggetto* image = made.fresh ? TAEHoggetto::RegisterInSet(std::move(made.fresh)) : made.existing;
         if (!image) return false;
-        TargetInstance->Record().setI32(rec::instance::Picture, image->Index());
-        if (view) {
-          view->Refresh();
-          view->Reanchor();
-        }
+        PictureInstanceValue instance;
+        instance.Picture = image->Index();
+        ApplyPictureInstance(*TargetInstance, instance);
       }
       return true;
     case 2:
@@ -596,20 +593,23 @@ bool TFeditImg::finishLink() {
   const QString text = readWhole(DataFile, &exists);
   if (!exists) return false;
   try {
-    if (!LinkObject) {
+    const bool made = !LinkObject;
+    if (made) {
       auto fresh = std::make_unique<TAEHoggetto>();
       fresh->SetKind(TOggettiHel::speclink);
       fresh->SetDocument(document_);
       fresh->Clear();
       fresh->InitDefaults();
-      fresh->Record().setI32(rec::speclink::Anchor, -1);
       FreshLink = std::move(fresh);
       LinkObject = FreshLink.get();
     }
     if (!LinkObject) return false;
+    SpecialLinkValue value = ReadSpecialLink(*LinkObject);
+    if (made) value.Anchor = -1;
     PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")))};
-    LinkObject->SetContent(WritePluginLinkData(PluginName, link));
-    LinkObject->SetSubtype(rec::speclink::Plugin);
+    value.Content = WritePluginLinkData(PluginName, link);
+    value.Kind = SpecialLinkSubtype::PluginLink;
+    ApplySpecialLink(*LinkObject, value);
   } catch (...) {
     absorbFailure("the link keeps what it had; the plug-in's files are dropped all the same");
   }

@@ -103,14 +103,19 @@ TQoSearchThreadDaPer::TQoSearchThreadDaPer(std::shared_ptr<const TAEHset> snapsh
                                            QObject* parent)
     : QThread(parent), snapshot_(std::move(snapshot)), page_(page), generation_(generation) {}
 
-TQoSearchThreadDaPer::~TQoSearchThreadDaPer() {
+TQoSearchThreadDaPer::~TQoSearchThreadDaPer() { stopAndWait(); }
+
+void TQoSearchThreadDaPer::stopAndWait() {
   requestInterruption();
   wait();
 }
 
 void TQoSearchThreadDaPer::run() {
   try {
-    if (!isInterruptionRequested() && snapshot_ && page_ >= 0) Search();
+    if (!isInterruptionRequested() && snapshot_ && page_ >= 0) {
+      if (BeforeSearch) BeforeSearch(this);
+      Search();
+    }
   } catch (...) {
     absorbFailure("an exploration that cannot read the document ends quietly");
   }

@@ -81,6 +81,8 @@ class TQoSearchThreadDaPer : public QThread {
   // Called in the thread before each page the "from" scan asks (tests hold
   // the scan there).
   std::function<void(TQoSearchThreadDaPer* thread, int slot)> BeforePage;
+  // Called in the thread just before the scan starts (tests hold it there).
+  std::function<void(TQoSearchThreadDaPer* thread)> BeforeSearch;
 
  signals:
   // A batch found (emitted in the thread, delivered queued).
@@ -90,6 +92,10 @@ class TQoSearchThreadDaPer : public QThread {
   void run() override;
   // Fills the results; sends a batch on its own where it likes.
   virtual void Search() = 0;
+  // Asks the scan to stop and waits for the thread: every kind of scan does
+  // so in its own destructor, since a thread still running would otherwise
+  // call a scan whose object is already half gone.
+  void stopAndWait();
   void deliver(std::vector<ObjectRef>&& refs);
 
   std::shared_ptr<const TAEHset> snapshot_;
@@ -98,10 +104,11 @@ class TQoSearchThreadDaPer : public QThread {
 };
 
 // The pages that refer to the page, every 5 pages as they are found.
-class TQoSearchThreadDa : public TQoSearchThreadDaPer {
+class TQoSearchThreadDa final : public TQoSearchThreadDaPer {
   Q_OBJECT
  public:
   using TQoSearchThreadDaPer::TQoSearchThreadDaPer;
+  ~TQoSearchThreadDa() override { stopAndWait(); }
   static constexpr std::size_t BatchSize = 5;
 
  protected:
@@ -109,10 +116,11 @@ class TQoSearchThreadDa : public TQoSearchThreadDaPer {
 };
 
 // Where the page leads, in one batch.
-class TQoSearchThreadPer : public TQoSearchThreadDaPer {
+class TQoSearchThreadPer final : public TQoSearchThreadDaPer {
   Q_OBJECT
  public:
   using TQoSearchThreadDaPer::TQoSearchThreadDaPer;
+  ~TQoSearchThreadPer() override { stopAndWait(); }
 
  protected:
   void Search() override;

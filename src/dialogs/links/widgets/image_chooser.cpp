@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "document/document_access.h"
+#include "document/album_object_values.h"
 #include "document/document_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -22,6 +23,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/image_control.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "platform/message_box.h"
@@ -195,7 +197,47 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
 
   PageControl1 = named(new QTabWidget(this), "PageControl1");
 
-  // --- the album ---
+  buildAlbumSheet();
+  buildDiskSheet();
+  buildOtherSheet();
+  PageControl1->addTab(TSalbum, QStringLiteral("Dall'album interno"));
+  PageControl1->addTab(TSdisco, QStringLiteral("Da disco"));
+  PageControl1->addTab(TSaltri, QStringLiteral("Da altri ipertesti"));
+
+  BOk = button(QStringLiteral("&Ok"), "BOk", this);
+  BOk->setDefault(true);
+  BAnnulla = button(QStringLiteral("A&nnulla"), "BAnnulla", this);
+  CBstretch = named(new QCheckBox(QStringLiteral("Stretch"), this), "CBstretch");
+  CBstretch->hide();
+  RBnorm = named(new QRadioButton(QStringLiteral("Normale"), this), "RBnorm");
+  RBfloat = named(new QRadioButton(QStringLiteral("libera - flottante"), this), "RBfloat");
+  RBnorm->setChecked(true);
+  RBnorm->hide();
+  RBfloat->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl1, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(CBstretch);
+  bottom->addStretch();
+  bottom->addWidget(BOk);
+  bottom->addWidget(BAnnulla);
+  layout->addLayout(bottom);
+  for (QLineEdit* field : {Edit1, EditFileF, EditFileAI, EditAI}) KeepFieldWidth(field);
+  resize(780, 560);
+  SetFormMinimumSize(this, QSize(450, 390));
+  RestoreFormPlacement(this, QStringLiteral("Fimmagini"), true);
+
+  findClipartFolder();
+  if (const QString last = ReadOption(QStringLiteral("lastpathimg")); !last.isEmpty())
+    FileListF->SetDirectory(last);
+  connectControls();
+  connectPluginButtons();
+}
+
+// "Dall'album interno": the list and its search on the left, the picture
+// and its tools on the right; the search's caption sits over its field.
+void TFimmagini::buildAlbumSheet() {
   TSalbum = named(new QWidget, "TSalbum");
   AEHListViewImg = named(new TAEHListView(TSalbum), "AEHListViewImg");
   AEHListViewImg->SetObjects(TOggettiHel::immagine);
@@ -208,29 +250,27 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   LabelNum = named(new QLabel(TSalbum), "LabelNum");
   CBtransI = named(new QCheckBox(QStringLiteral("Trasparente"), TSalbum), "CBtransI");
   DisplayImg = named(new TAEHpictureDisplay, "DisplayImg");
-  {
-    // The list and its search on the left, the picture and its tools on the
-    // right; the search's caption sits over its field.
-    auto* grid = new QGridLayout(TSalbum);
-    grid->addWidget(AEHListViewImg, 0, 0);
-    grid->addWidget(scrolled(DisplayImg, TSalbum), 0, 1);
-    grid->addWidget(Label1, 1, 0);
-    grid->addWidget(LabelNum, 1, 1);
-    auto* search = new QHBoxLayout;
-    search->addWidget(Edit1, 1);
-    search->addWidget(BCerca);
-    grid->addLayout(search, 2, 0);
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(CBtransI);
-    tools->addStretch(1);
-    tools->addWidget(BPluginImg2);
-    grid->addLayout(tools, 2, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setRowStretch(0, 1);
-  }
+  auto* grid = new QGridLayout(TSalbum);
+  grid->addWidget(AEHListViewImg, 0, 0);
+  grid->addWidget(scrolled(DisplayImg, TSalbum), 0, 1);
+  grid->addWidget(Label1, 1, 0);
+  grid->addWidget(LabelNum, 1, 1);
+  auto* search = new QHBoxLayout;
+  search->addWidget(Edit1, 1);
+  search->addWidget(BCerca);
+  grid->addLayout(search, 2, 0);
+  auto* tools = new QHBoxLayout;
+  tools->addWidget(CBtransI);
+  tools->addStretch(1);
+  tools->addWidget(BPluginImg2);
+  grid->addLayout(tools, 2, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 2);
+  grid->setRowStretch(0, 1);
+}
 
-  // --- the disk ---
+// "Da disco": the folder's pictures, a preview and how a picture is imported.
+void TFimmagini::buildDiskSheet() {
   TSdisco = named(new QWidget, "TSdisco");
   FileComboF = named(new TQoFileComboBox(TSdisco), "FileComboF");
   FileListF = named(new TQoFileListView(TSdisco), "FileListF");
@@ -254,6 +294,13 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   BtrovaImg->setToolTip(QStringLiteral("Trova file..."));
   CBtrans = named(new QCheckBox(QStringLiteral("Trasparente"), TSdisco), "CBtrans");
   AImageF = named(new TImage, "AImageF");
+  buildImportPanel();
+  buildFileTypesMenu();
+  layoutDiskSheet();
+}
+
+// How a picture of the disk is imported: its format and quality, before and after.
+void TFimmagini::buildImportPanel() {
   PanelImportImg = named(new QWidget(TSdisco), "PanelImportImg");
   RBgif = named(new QRadioButton(QStringLiteral("GIF"), PanelImportImg), "RBgif");
   RBjpg = named(new QRadioButton(QStringLiteral("JPG"), PanelImportImg), "RBjpg");
@@ -265,21 +312,17 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   LabelSrcSize = named(new QLabel(PanelImportImg), "LabelSrcSize");
   LabelSize = named(new QLabel(PanelImportImg), "LabelSize");
   AImageImpF = named(new TImage, "AImageImpF");
-  {
-    auto* grid = new QGridLayout(PanelImportImg);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Importa come:"), PanelImportImg), 0, 0);
-    grid->addWidget(RBgif, 0, 1);
-    grid->addWidget(RBjpg, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Qualità:"), PanelImportImg), 0, 3);
-    grid->addWidget(Equalita, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Da:"), PanelImportImg), 1, 0);
-    grid->addWidget(LabelSrcSize, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("A:"), PanelImportImg), 1, 3);
-    grid->addWidget(LabelSize, 1, 4);
-    grid->addWidget(scrolled(AImageImpF, PanelImportImg), 2, 0, 1, 5);
-  }
+  auto* grid = new QGridLayout(PanelImportImg);
+  grid->setContentsMargins(0, 0, 0, 0);
+  PropertyRows rows(grid, PanelImportImg);
+  rows.Field(QStringLiteral("Importa come:"), RBgif).Put(RBjpg).Field(QStringLiteral("Qualità:"), Equalita).Next();
+  rows.Field(QStringLiteral("Da:"), LabelSrcSize, 2).Field(QStringLiteral("A:"), LabelSize).Next();
+  rows.Put(scrolled(AImageImpF, PanelImportImg), 5).Next();
   PanelImportImg->hide();
+}
+
+// The file list's menu of the kinds of file shown.
+void TFimmagini::buildFileTypesMenu() {
   PopupFileTypes = new QMenu(FileListF);
   for (const char* mask : {"*.*", DiskPictureMask, "*.gif", "*.jpg", "*.jpeg", "*.png", "*.wmf"}) {
     QAction* item = PopupFileTypes->addAction(QLatin1String(mask));
@@ -290,37 +333,40 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   connect(FileListF, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupFileTypes->popup(FileListF->mapToGlobal(at)); });
   connect(PopupFileTypes, &QMenu::triggered, this, [this](QAction* item) { FileTypeClick(item); });
-  {
-    auto* grid = new QGridLayout(TSdisco);
-    auto* top = new QHBoxLayout;
-    top->addWidget(FileComboF, 1);
-    for (QToolButton* b : {SpeedButton5, SpeedButton1, SpeedButton2, SpeedButton3}) top->addWidget(b);
-    grid->addLayout(top, 0, 0, 1, 2);
-    grid->addWidget(FileListF, 1, 0);
-    auto* right = new QVBoxLayout;
-    right->addWidget(scrolled(AImageF, TSdisco), 1);
-    right->addWidget(CBtrans);
-    right->addWidget(PanelImportImg, 1);
-    grid->addLayout(right, 1, 1);
-    // The search under the list, its caption over its field; the other
-    // sources of pictures under the preview.
-    grid->addWidget(Label7, 2, 0);
-    auto* search = new QHBoxLayout;
-    search->addWidget(EditFileF, 1);
-    search->addWidget(BCercaF);
-    search->addWidget(BtrovaImg);
-    grid->addLayout(search, 3, 0);
-    auto* sources = new QHBoxLayout;
-    sources->addWidget(BbrowseImage);
-    sources->addWidget(BClipart);
-    sources->addWidget(BPluginImg);
-    grid->addLayout(sources, 3, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setRowStretch(1, 1);
-  }
+}
 
-  // --- other hypertexts ---
+// The search under the list, its caption over its field; the other
+// sources of pictures under the preview.
+void TFimmagini::layoutDiskSheet() {
+  auto* grid = new QGridLayout(TSdisco);
+  auto* top = new QHBoxLayout;
+  top->addWidget(FileComboF, 1);
+  for (QToolButton* b : {SpeedButton5, SpeedButton1, SpeedButton2, SpeedButton3}) top->addWidget(b);
+  grid->addLayout(top, 0, 0, 1, 2);
+  grid->addWidget(FileListF, 1, 0);
+  auto* right = new QVBoxLayout;
+  right->addWidget(scrolled(AImageF, TSdisco), 1);
+  right->addWidget(CBtrans);
+  right->addWidget(PanelImportImg, 1);
+  grid->addLayout(right, 1, 1);
+  grid->addWidget(Label7, 2, 0);
+  auto* search = new QHBoxLayout;
+  search->addWidget(EditFileF, 1);
+  search->addWidget(BCercaF);
+  search->addWidget(BtrovaImg);
+  grid->addLayout(search, 3, 0);
+  auto* sources = new QHBoxLayout;
+  sources->addWidget(BbrowseImage);
+  sources->addWidget(BClipart);
+  sources->addWidget(BPluginImg);
+  grid->addLayout(sources, 3, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 2);
+  grid->setRowStretch(1, 1);
+}
+
+// "Da altri ipertesti": another hypertext's file, then its pictures.
+void TFimmagini::buildOtherSheet() {
   TSaltri = named(new QWidget, "TSaltri");
   FileComboAI = named(new TQoFileComboBox(TSaltri), "FileComboAI");
   FileListAI = named(new TQoFileListView(TSaltri), "FileListAI");
@@ -369,38 +415,12 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
     box->addWidget(PanelImmaginiAI, 1);
   }
   PanelImmaginiAI->hide();
+}
 
-  PageControl1->addTab(TSalbum, QStringLiteral("Dall'album interno"));
-  PageControl1->addTab(TSdisco, QStringLiteral("Da disco"));
-  PageControl1->addTab(TSaltri, QStringLiteral("Da altri ipertesti"));
-
-  BOk = button(QStringLiteral("&Ok"), "BOk", this);
-  BOk->setDefault(true);
-  BAnnulla = button(QStringLiteral("A&nnulla"), "BAnnulla", this);
-  CBstretch = named(new QCheckBox(QStringLiteral("Stretch"), this), "CBstretch");
-  CBstretch->hide();
-  RBnorm = named(new QRadioButton(QStringLiteral("Normale"), this), "RBnorm");
-  RBfloat = named(new QRadioButton(QStringLiteral("libera - flottante"), this), "RBfloat");
-  RBnorm->setChecked(true);
-  RBnorm->hide();
-  RBfloat->hide();
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PageControl1, 1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(CBstretch);
-  bottom->addStretch();
-  bottom->addWidget(BOk);
-  bottom->addWidget(BAnnulla);
-  layout->addLayout(bottom);
-  for (QLineEdit* field : {Edit1, EditFileF, EditFileAI, EditAI}) KeepFieldWidth(field);
-  resize(780, 560);
-  SetFormMinimumSize(this, QSize(450, 390));
-  RestoreFormPlacement(this, QStringLiteral("Fimmagini"), true);
-
-  // The clip-art folder beside the program, else four levels up from it,
-  // else where clip art an author downloaded is unpacked: the user's data
-  // folder, then the system's.
+// The clip-art folder beside the program, else four levels up from it,
+// else where clip art an author downloaded is unpacked: the user's data
+// folder, then the system's.
+void TFimmagini::findClipartFolder() {
   const QString program = QCoreApplication::applicationDirPath();
   QStringList candidates{QDir(program).filePath(QStringLiteral("Clipart")),
                          QDir(PathFourLevelsUp(program + QLatin1Char('/'))).filePath(QStringLiteral("Clipart"))};
@@ -414,9 +434,9 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
       break;
     }
   }
-  if (const QString last = ReadOption(QStringLiteral("lastpathimg")); !last.isEmpty())
-    FileListF->SetDirectory(last);
+}
 
+void TFimmagini::connectControls() {
   auto on = [this](QPushButton* b, void (TFimmagini::*handler)()) {
     connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
   };
@@ -456,8 +476,10 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   // Enter in a search field searches; it never closes the dialog.
   for (QLineEdit* field : {Edit1, EditFileF, EditFileAI, EditAI})
     link_chooser::onEnter(field, [this, field] { runSearchOf(field); });
+}
 
-  // The image plug-ins hang on both "Plugin" buttons once the caller set them.
+// The image plug-ins hang on both "Plugin" buttons once the caller set them.
+void TFimmagini::connectPluginButtons() {
   for (QPushButton* b : {BPluginImg, BPluginImg2}) {
     connect(b, &QPushButton::clicked, this, [this, b] {
       if (ImagePlugins.empty()) {
@@ -701,7 +723,10 @@ void TFimmagini::TakeFromAlbum() {
   if (!image) return;
   hold(image, nullptr, true);
   // Only a GIF has a mark the box can tell; other pictures keep theirs.
-  if (CBtransI->isEnabled()) image->Record().setI32(rec::picture::Transparent, CBtransI->isChecked() ? -1 : -2);
+  if (!CBtransI->isEnabled()) return;
+  PictureValue picture;
+  picture.Transparent = CBtransI->isChecked();
+  ApplyPicture(*image, picture);
 }
 
 bool TFimmagini::TakeFromDisk() {

@@ -194,6 +194,16 @@ class TFimmagini : public QDialog {
  private:
   void TakeFromAlbum();
   bool TakeFromDisk();
+  // The constructor's builders, one per sheet, called in the order the controls are made.
+  void buildAlbumSheet();
+  void buildDiskSheet();
+  void buildImportPanel();
+  void buildFileTypesMenu();
+  void layoutDiskSheet();
+  void buildOtherSheet();
+  void findClipartFolder();
+  void connectControls();
+  void connectPluginButtons();
   void TakeFromOtherDocument();
   void hold(TAEHoggetto* existing, std::unique_ptr<TAEHoggetto> fresh, bool addToList);
   void deleteTempFile();

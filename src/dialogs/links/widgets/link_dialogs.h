@@ -54,17 +54,45 @@ struct LinkDialogHost {
 
 // --- the link-target chooser (TFCollega) -----------------------------------------------------
 
+// What the chooser is asked for (TFCollega.Mode, with its stored values):
+// which tabs and buttons it offers.
+enum class ChooserMode : std::uint8_t {
+  Link = 0,               // a link: every tab, "&Ok, e non cambiare pagina"
+  LinkWithAnchor = 1,     // as Link, with the anchor panel
+  OtherTarget = 2,        // pages, other hypertexts, addresses, files; the anchor panel
+  Anchor = 3,             // an anchor in a page
+  PlaceholderObject = 4,  // pages, addresses, files
+  PropertyPage = 5,       // a page for a property
+  ShowPage = 6,           // "Visualizza...": a page to show
+  PageOrAddress = 7,      // pages, other hypertexts, addresses
+  Address = 8,            // an address
+  NewPage = 9,            // "Nuova...": a new page
+  PastePage = 10,         // "Incolla...": a page pasted into the page shown
+  PasteTemplate = 11,     // as PastePage, starting on the templates
+  EmbeddedFile = 12,      // "Scegli file...": a file carried by the document
+};
+// The modes that make a page (a new one, or one pasted into the page shown).
+constexpr bool MakesPage(ChooserMode mode) {
+  return mode == ChooserMode::NewPage || mode == ChooserMode::PastePage || mode == ChooserMode::PasteTemplate;
+}
+constexpr bool PastesPage(ChooserMode mode) {
+  return mode == ChooserMode::PastePage || mode == ChooserMode::PasteTemplate;
+}
+// The modes that choose the target of a link, with every tab.
+constexpr bool ChoosesLink(ChooserMode mode) {
+  return mode == ChooserMode::Link || mode == ChooserMode::LinkWithAnchor;
+}
+
 struct LinkTargetRequest {
-  // TFCollega.Mode, 0 to 12: which tabs and buttons are offered.
-  int Mode = 0;
+  ChooserMode Mode = ChooserMode::Link;
   // The current target (borrowed for the run): the chooser opens on it.
   TAEHoggetto* InitialObject = nullptr;
   int InitialAnchor = -1;
-  // Modes 0 and 1 without an initial object: 0 page, 1 address, 2 file,
-  // 3 address with a new e-mail address.
+  // Link modes (ChoosesLink) without an initial object: 0 page, 1 address,
+  // 2 file, 3 address with a new e-mail address.
   int InitialTab = 0;
   bool HideAnchor = false;
-  // A hypertext file and page to start from (paste mode, 10): the chooser
+  // A hypertext file and page to start from (PastesPage): the chooser
   // opens on that page, on the copy tab of the open or the other hypertext.
   QString SourceFile;
   int SourcePage = -1;
@@ -83,7 +111,7 @@ struct LinkTargetChoice {
   std::unique_ptr<TAEHoggetto> NewLink;
   // The index of the page the chooser made, -1 when none.
   int NewPage = -1;
-  // 1 after "&Ok" in modes 0 and 9, else 0.
+  // 1 after "&Ok" in modes Link and NewPage, else 0.
   int ChangePage = 0;
   // The anchor number chosen, -1 for none.
   int Anchor = -1;
@@ -97,20 +125,36 @@ LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRe
 
 // --- the special-links dialog (TFLinkSpec) ---------------------------------------------------
 
+// What the special-links dialog is asked for (TFLinkSpec.Mode, with its
+// stored values).
+enum class SpecialLinkDialogMode : std::uint8_t {
+  New = 0,              // a new link, applied to the selection
+  NewUnapplied = 1,     // a new link whose page is chosen without applying it
+  Edit = 2,             // an existing link
+  NewWindow = 3,        // a new link, on "Finestra separata o Popup", without "Varie",
+                        // "Normali" and "Ancora nella stessa pagina"
+  EditWindow = 4,       // an existing link, as NewWindow
+  NewCart = 5,          // a new link, on "Cart"
+  NewPlugin = 6,        // a new link, on "Plugin"
+  EditProductLink = 7,  // the product link of a catalogue template
+};
+// The modes that edit a link given (Edit, EditWindow, EditProductLink).
+constexpr bool EditsLink(SpecialLinkDialogMode mode) {
+  return mode == SpecialLinkDialogMode::Edit || mode == SpecialLinkDialogMode::EditWindow ||
+         mode == SpecialLinkDialogMode::EditProductLink;
+}
+
 struct SpecialLinkRequest {
-  // TFLinkSpec's mode: 0, 1 new link (1: page chosen without applying); 2 edit;
-  // 3 new, 4 edit, on "Finestra separata o Popup"; 5 new on "Cart"; 6 new on
-  // "Plugin"; 7 edit a product link of a catalogue template.
-  int Mode = 0;
-  // The link to edit (modes 2, 4, 7), borrowed; nullptr makes a new one.
+  SpecialLinkDialogMode Mode = SpecialLinkDialogMode::New;
+  // The link to edit (EditsLink), borrowed; nullptr makes a new one.
   TAEHoggetto* Link = nullptr;
   // TFLinkSpec.ApplyLink: puts the link, its target already set, on the
   // editor's selection or clickable zone. `owned` holds a new link: the
   // callee takes it over (moves it into the page instance) or leaves it, and
   // the result then hands it back. False when it could not be placed.
   std::function<bool(TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned)> ApplyLink;
-  // New-link mode 0: the chooser was cancelled, the main window's link
-  // button (LinkButton) goes back up.
+  // A new link (SpecialLinkDialogMode::New): the chooser was cancelled, the
+  // main window's link button (LinkButton) goes back up.
   std::function<void()> ReleaseLinkButton;
 };
 

@@ -7,6 +7,7 @@
 #include "editor/widgets/frames/frame_panel.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
@@ -25,45 +26,78 @@ TAEHpage* PageViewAround(QWidget* control) {
   return nullptr;
 }
 
+bool IsLinkSource(QObject* control) {
+  return qobject_cast<TAEHbox*>(control) || dynamic_cast<TMyyVisual*>(control) ||
+         qobject_cast<TAEHCustomFrameSet*>(control) || qobject_cast<TAEHpage*>(control) ||
+         ClickedBox(control) != nullptr;
+}
+
+bool LinkRunnerWindow::ShowLinkDocument(const QString& file) {
+  (void)file;
+  return true;
+}
+
+void LinkRunnerWindow::UnsupportedLink() { MsgInfo(QStringLiteral("Non definito o non supportato.")); }
+
+bool LinkRunner::Follow(QObject* sender, QObject* obj, TAEHoggetto* clicked, LinkViewer viewer) {
+  // In read-only view a holder names the special link to follow in the page
+  // instance of the page view clicked.
+  auto* view = qobject_cast<TAEHpage*>(obj);
+  TAEHoggetto* target = ClickedLinkTarget(clicked, viewer.ReadOnly && view ? view->Instance : nullptr);
+  if (!target) return false;
+  TAEHbox* box = ClickedBox(obj);
+  viewer.FromViewer = sender == window_.LinkFrameSet();
+  viewer.HasBox = box != nullptr;
+  viewer.SourcePage = box ? box->PageInstance() : nullptr;
+  CarryOut(PlanLink(target, -1, viewer), sender, obj, box);
+  return true;
+}
+
 void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, TAEHbox* box) {
   TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
   if (plan.AskSavePage && MsgYesNo(QStringLiteral("Salva modifiche a pagina corrente?")) == platform::ResultYes) {
     window_.RefreshPageForLink();
     return;
   }
+  SeparateWindowHost& host = window_.LinkHost();
   TInsiemeCornici* viewer = window_.LinkFrameSet();
-  TAEHset* document = window_.MainDocument();
   auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(sender);
+  // A page shows in the frame set that posted the link: the window's own, or
+  // a pop-up's that handed its link over.
+  TAEHCustomFrameSet* shows = senderSet ? senderSet : viewer;
   switch (plan.Action) {
     case LinkAction::ShowPage: {
-      if (!window_.ShowLinkDocument(aeh::AEHFileName(*document))) return;
-      window_.SetLinkPageChange(true);
-      struct Reset {
-        LinkRunnerWindow& window;
-        ~Reset() { window.SetLinkPageChange(false); }
-      } reset{window_};
-      TAEHCustomFrameSet* shows = senderSet && senderSet != viewer ? senderSet : viewer;
-      shows->SetMainPageNumber(plan.Page);
-      shows->GotoAnchor(plan.Anchor);
+      if (!window_.ShowLinkDocument(aeh::AEHFileName(*host.MainDocument()))) return;
+      {
+        window_.SetLinkPageChange(true);
+        struct Reset {
+          LinkRunnerWindow& window;
+          ~Reset() { window.SetLinkPageChange(false); }
+        } reset{window_};
+        // A link whose source is a frame set (a slide's) changes that frame set's page.
+        auto* posted = qobject_cast<TAEHCustomFrameSet*>(obj);
+        (posted ? posted : shows)->SetMainPageNumber(plan.Page);
+        shows->GotoAnchor(plan.Anchor);
+      }
+      window_.LinkPageShown();
       break;
     }
     case LinkAction::ShowInPageFrame:
-      if (box) viewer->OpenInPageFrame(PageViewAround(box), target, plan.Anchor, plan.Frames);
+      if (box) shows->OpenInPageFrame(PageViewAround(box), target, plan.Anchor, plan.Frames);
       break;
-    case LinkAction::ShowInNamedTarget: ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
+    case LinkAction::ShowInNamedTarget: host.ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
     case LinkAction::ShowInWindow: {
-      TFseparato* window = window_.GetSeparateWindow(plan.Window);
-      window->Panel1->hide();
+      TFseparato* window = host.GetSeparateWindow(plan.Window);
       window->ApplyWindowFeatures(&plan.Features, plan.Window);
       window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::NoBars, plan.Frames);
       break;
     }
     case LinkAction::ShowInNewWindow:
-      window_.GetSeparateWindow(QStringLiteral("<<<new"))
+      host.GetSeparateWindow(QStringLiteral("<<<new"))
           ->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Normal, plan.Frames);
       break;
     case LinkAction::ShowInPopup: {
-      TFseparato* window = window_.GetSeparateWindow(QStringLiteral("<<<pop"));
+      TFseparato* window = host.GetSeparateWindow(QStringLiteral("<<<pop"));
       window->ApplyWindowFeatures(&plan.Features, plan.Window);
       window->PlacePopupNearClick(box);
       window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Popup, plan.Frames);
@@ -74,17 +108,17 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
     case LinkAction::RunFile:
     case LinkAction::SaveFileCopy:
     case LinkAction::RunProgram:
-    case LinkAction::WriteParameters: window_.RunCommandLink(plan.Address, target, nullptr); break;
-    case LinkAction::OpenAddress: window_.OpenDesktopAddress(plan.Address); break;
-    case LinkAction::OpenFileLink: window_.OpenFileLink(target); break;
-    case LinkAction::CloseWindow: TargetWindowAction(plan.Window, window_action::Close); break;
-    case LinkAction::CloseSelf:
+    case LinkAction::WriteParameters: host.RunCommandLink(plan.Address, target, window_.LinkSourceWindow()); break;
+    case LinkAction::OpenAddress: host.OpenDesktopAddress(plan.Address); break;
+    case LinkAction::OpenFileLink: host.OpenFileLink(target); break;
+    case LinkAction::CloseWindow: host.TargetWindowAction(plan.Window, window_action::Close); break;
+    case LinkAction::CloseSelf: window_.CloseSelfByLink(); break;
     case LinkAction::CloseMainRefused: window_.CloseMainByLink(); break;
     case LinkAction::PreviousPage:
     case LinkAction::NextPage: {
       // The page before or after the clicked box's, in the document that box
       // shows.
-      TAEHset* shown = senderSet && senderSet->LinkedAEHset() ? senderSet->LinkedAEHset() : document;
+      TAEHset* shown = senderSet && senderSet->LinkedAEHset() ? senderSet->LinkedAEHset() : host.MainDocument();
       if (box && box->PageInstance() && window_.ShowLinkDocument(aeh::AEHFileName(*shown))) {
         const TAEHtesto* page = box->PageInstance();
         viewer->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
@@ -93,62 +127,63 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
       break;
     }
     case LinkAction::PrintShown: viewer->PrintShownPage(box ? static_cast<QObject*>(box) : obj); break;
-    case LinkAction::PrintNamed: TargetWindowAction(plan.Window, window_action::Print); break;
+    case LinkAction::PrintNamed: host.TargetWindowAction(plan.Window, window_action::Print); break;
     case LinkAction::ShowPrintDialog: window_.ShowPrintDialogByLink(); break;
     case LinkAction::Plugin: window_.OpenPluginLink(target); break;
-    case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
-    case LinkAction::KeywordSearch: window_.KeywordSearch(); break;
+    case LinkAction::Unsupported: window_.UnsupportedLink(); break;
+    case LinkAction::KeywordSearch: host.KeywordSearch(); break;
     case LinkAction::AddToCart: window_.CartLink(target); break;
     case LinkAction::ShowCart: window_.CartLink(nullptr); break;
     case LinkAction::AutoImport: window_.AutoImportByLink(target); break;
-    default: break;
+    case LinkAction::Nothing:
+    case LinkAction::Refused: break;
   }
 }
 
-void LinkRunner::ShowInNamedTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) {
-  if (window_.LinkFrameSet()->OpenInNamedFrame(name, target, anchor, frames)) return;
-  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+void LinkHostWindow::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
+  if (LinkFrameSet()->OpenInNamedFrame(Name, Target, Anchor, Frames)) return;
+  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
     if (!window) continue;
     try {
-      if (QObject* frame = window->FindTargetFrame(name)) {
-        window->ShowLinkTarget(frame, target, anchor, TFseparato::AsItIs, frames);
+      if (QObject* frame = window->FindTargetFrame(Name)) {
+        window->ShowLinkTarget(frame, Target, Anchor, TFseparato::AsItIs, Frames);
         return;
       }
     } catch (...) {
       absorbFailure("a viewer window that cannot be searched is skipped");
     }
   }
-  if (window_.ShowInOtherTarget(name, target, anchor, frames)) return;
-  TFseparato* window = window_.GetSeparateWindow(QStringLiteral("<<<new"));
-  window->ApplyWindowFeatures(nullptr, name);
-  window->ShowLinkTarget(nullptr, target, anchor, TFseparato::NoBars, frames);
-  window->ApplyWindowFeatures(nullptr, name);
+  if (ShowInOtherTarget(Name, Target, Anchor, Frames)) return;
+  TFseparato* window = GetSeparateWindow(QStringLiteral("<<<new"));
+  window->ApplyWindowFeatures(nullptr, Name);
+  window->ShowLinkTarget(nullptr, Target, Anchor, TFseparato::NoBars, Frames);
+  window->ApplyWindowFeatures(nullptr, Name);
 }
 
-void LinkRunner::TargetWindowAction(const QString& name, int action) {
-  if (action == window_action::Print && name.compare(QLatin1String("_showprint"), Qt::CaseInsensitive) == 0) {
-    window_.ShowPrintDialogByLink();
+void LinkHostWindow::TargetWindowAction(const QString& Name, int Action) {
+  if (Action == window_action::Print && Name.compare(QLatin1String("_showprint"), Qt::CaseInsensitive) == 0) {
+    ShowPrintDialogByLink();
     return;
   }
   TFseparato* found = nullptr;
   QObject* frame = nullptr;
-  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
     if (!window) continue;
-    if (action == window_action::Close && window->GetWindowName().compare(name, Qt::CaseInsensitive) == 0) {
+    if (Action == window_action::Close && window->GetWindowName().compare(Name, Qt::CaseInsensitive) == 0) {
       found = window;
       break;
     }
-    if (action == window_action::Print && (frame = window->FindTargetFrame(name))) {
+    if (Action == window_action::Print && (frame = window->FindTargetFrame(Name))) {
       found = window;
       break;
     }
   }
-  if (action == window_action::Close) {
-    if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) window_.CloseMainByLink();
+  if (Action == window_action::Close) {
+    if (Name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) CloseMainByLink();
     else if (found) found->close();
     return;
   }
-  if (action != window_action::PrintShown && action != window_action::Print) return;
+  if (Action != window_action::PrintShown && Action != window_action::Print) return;
   // A single frame prints the page it shows (through its box); a window or
   // a frame set prints its page.
   auto boxOfFrame = [](QObject* target) -> QObject* {
@@ -159,16 +194,24 @@ void LinkRunner::TargetWindowAction(const QString& name, int action) {
     found->Preview->PrintShownPage(boxOfFrame(frame));
     return;
   }
-  TInsiemeCornici* viewer = window_.LinkFrameSet();
-  if (TAEHFrame* own = viewer->FindFrame(name)) {
+  TInsiemeCornici* viewer = LinkFrameSet();
+  if (TAEHFrame* own = viewer->FindFrame(Name)) {
     viewer->PrintShownPage(boxOfFrame(own));
     return;
   }
-  window_.PrintTargetMissing(name);
+  PrintTargetMissing(Name);
 }
 
-void LinkRunner::BeforeMainDocumentReplaced() {
-  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+TFseparato* LinkHostWindow::GetSeparateWindow(const QString& Name) {
+  return FindOrMakeSeparateWindow(*this, LinkSeparateWindows(), separateWindowCounter_, Name);
+}
+
+void LinkHostWindow::SeparateWindowClosed(TFseparato* Window) {
+  std::erase_if(LinkSeparateWindows(), [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
+}
+
+void LinkHostWindow::BeforeMainDocumentReplaced() {
+  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
     try {
       if (window) window->RememberMainDocument();
     } catch (...) {
@@ -177,29 +220,12 @@ void LinkRunner::BeforeMainDocumentReplaced() {
   }
 }
 
-void LinkRunner::AfterMainDocumentReplaced() {
-  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+void LinkHostWindow::AfterMainDocumentReplaced() {
+  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
     try {
       if (window) window->ReloadOwnCopy();
     } catch (...) {
       absorbFailure("a separate window that cannot keep its page shows the new document");
     }
   }
-}
-
-void LinkRunnerWindow::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
-  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
-}
-
-// A window or frame that cannot be found is ignored.
-void LinkRunnerWindow::TargetWindowAction(const QString& Name, int Action) {
-  LinkRunner(*this).TargetWindowAction(Name, Action);
-}
-
-TFseparato* LinkRunnerWindow::GetSeparateWindow(const QString& Name) {
-  return FindOrMakeSeparateWindow(*this, LinkSeparateWindows(), separateWindowCounter_, Name);
-}
-
-void LinkRunnerWindow::SeparateWindowClosed(TFseparato* Window) {
-  std::erase_if(LinkSeparateWindows(), [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
 }

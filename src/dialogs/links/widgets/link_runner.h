@@ -1,11 +1,15 @@
 #pragma once
-// Carrying out a link's plan (editor/link_plan.h) in a program's main window:
-// the authoring program and the reader follow links the same way and differ
-// only in what the window itself offers (which document it shows, what
-// closing the main window means, the cart, plug-ins, imports). The runner
-// does the common work; LinkRunnerWindow is what it asks of the window.
+// Carrying out a link's plan (editor/link_plan.h) in any window that shows
+// pages: the two programs' main windows, the separate viewer windows and the
+// presentation window follow links the same way and differ only in what the
+// window itself offers (which document it shows, what closing means, the
+// cart, plug-ins, imports). The runner does the common work;
+// LinkRunnerWindow (link_runner_window.h) is what it asks of the window, and
+// LinkHostWindow is a main window's side, which keeps the separate windows.
 
+#include "dialogs/links/widgets/link_runner_window.h"
 #include "dialogs/links/widgets/separate_window.h"
+#include "editor/link_plan.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,8 +20,6 @@ class QWidget;
 class TAEHbox;
 class TAEHoggetto;
 class TAEHpage;
-class TInsiemeCornici;
-struct LinkPlan;
 
 // What TargetWindowAction does to the window or frame it names.
 namespace window_action {
@@ -31,31 +33,19 @@ constexpr int Print = 9;
 TAEHbox* ClickedBox(QObject* control);
 // The page view holding a control; nullptr when none does.
 TAEHpage* PageViewAround(QWidget* control);
+// A control whose clicks are followed as links: a text box, an object view,
+// a frame set, a page view, or what lies in a text box (a zone's picture).
+bool IsLinkSource(QObject* control);
 
-class LinkRunnerWindow : public SeparateWindowHost {
+// A program's main window as a link-runner window: its own host, keeping the
+// separate windows it makes (LinkSeparateWindows) and finding targets by
+// name among its frames, those windows and whatever else it shows
+// (ShowInOtherTarget).
+class LinkHostWindow : public LinkRunnerWindow, public SeparateWindowHost {
  public:
-  // The window's own frame set, where pages and anchors show.
-  virtual TInsiemeCornici* LinkFrameSet() = 0;
+  SeparateWindowHost& LinkHost() override { return *this; }
   // The separate windows the window keeps.
   virtual std::vector<QPointer<TFseparato>>& LinkSeparateWindows() = 0;
-  // True when the file is the document shown; otherwise the window opens it
-  // (or asks to) and the link ends there.
-  virtual bool ShowLinkDocument(const QString& file) = 0;
-  // Set while a link changes the page shown.
-  virtual void SetLinkPageChange(bool changing) = 0;
-  // "oxel:" links: another hypertext, or a page of it.
-  virtual void OpenHypertextLink(const LinkPlan& plan) = 0;
-  // A link closing the main window (itself, or "_root").
-  virtual void CloseMainByLink() = 0;
-  virtual void ShowPrintDialogByLink() = 0;
-  virtual void OpenPluginLink(TAEHoggetto* link) = 0;
-  // The cart with the article of the link added; nullptr shows the cart.
-  virtual void CartLink(TAEHoggetto* article) = 0;
-  // An automatic-import link; nothing where the window imports nothing.
-  virtual void AutoImportByLink(TAEHoggetto* link) { (void)link; }
-  // The page changed and the author chose to save it first: the window
-  // shows it again and the link ends.
-  virtual void RefreshPageForLink() {}
   // A target the window has besides its frames and separate windows (the
   // presentation window); true when the target was shown there.
   virtual bool ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) {
@@ -65,37 +55,41 @@ class LinkRunnerWindow : public SeparateWindowHost {
   // A window or frame to print that nothing shows.
   virtual void PrintTargetMissing(const QString& name) { (void)name; }
 
-  // The separate windows' host, the same in every window that runs links:
-  // targets by name through the runner, separate windows made and
-  // forgotten in LinkSeparateWindows().
+  // The frame of that name in the window, else in a separate window, else
+  // another target, else a new separate window of that name.
   void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
+  // window_action::Close closes the separate window of that name ("_root":
+  // the main window); PrintShown and Print print the page the named window
+  // or frame shows ("_showprint": the print dialog). A window or frame that
+  // cannot be found is ignored.
   void TargetWindowAction(const QString& Name, int Action) override;
   TFseparato* GetSeparateWindow(const QString& Name) override;
   void SeparateWindowClosed(TFseparato* Window) override;
-
- private:
-  unsigned separateWindowCounter_ = 0;
-};
-
-class LinkRunner {
- public:
-  explicit LinkRunner(LinkRunnerWindow& window) : window_(window) {}
-
-  // Carries out the plan of a link clicked in Obj (posted by Sender; box:
-  // the clicked text box, when there is one).
-  void CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, TAEHbox* box);
-  // The frame of that name in the window, else in a separate window, else a
-  // new separate window of that name.
-  void ShowInNamedTarget(const QString& name, TAEHoggetto* target, int anchor, int frames);
-  // window_action::Close closes the separate window of that name ("_root":
-  // the main window); PrintShown and Print print the page the named window
-  // or frame shows ("_showprint": the print dialog).
-  void TargetWindowAction(const QString& name, int action);
   // The window's document is about to be replaced (another file opened, a
   // new one): each separate window keeps the page it shows in a copy of its
   // own; once replaced, each loads that copy again.
   void BeforeMainDocumentReplaced();
   void AfterMainDocumentReplaced();
+
+ private:
+  unsigned separateWindowCounter_ = 0;
+};
+
+// Carries out the links clicked in a window: the one place that turns a
+// link's plan into what the window does.
+class LinkRunner {
+ public:
+  explicit LinkRunner(LinkRunnerWindow& window) : window_(window) {}
+
+  // Follows what the window's frame set posted (sender: that frame set, or
+  // one that handed the link over; obj: the control clicked; clicked: the
+  // object). viewer holds the window's side of the plan (separate window,
+  // read-only, document, unsaved page, CD folder); the click's side comes
+  // from obj. False when the click names no link (a holder of none).
+  bool Follow(QObject* sender, QObject* obj, TAEHoggetto* clicked, LinkViewer viewer);
+  // Carries out the plan of a link clicked in obj (posted by sender; box:
+  // the clicked text box, when there is one).
+  void CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, TAEHbox* box);
 
  private:
   LinkRunnerWindow& window_;

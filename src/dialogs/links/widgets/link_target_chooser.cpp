@@ -83,55 +83,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   layout->addWidget(PageControl1, 1);
 
-  // Page of this hypertext; its panel is shared with the copy of a page.
-  TSlinkInterno = AddSheet(PageControl1, "TSlinkInterno", QStringLiteral("Pagina dell'ipertesto"));
-  Panel_LI = new QWidget(TSlinkInterno);
-  Panel_LI->setObjectName(QStringLiteral("Panel_LI"));
-  {
-    auto* panel = new QVBoxLayout(Panel_LI);
-    panel->setContentsMargins(0, 0, 0, 0);
-    LabelLI = new QLabel(Panel_LI);
-    LabelLI->setObjectName(QStringLiteral("LabelLI"));
-    panel->addWidget(LabelLI);
-    auto* split = new QSplitter(Qt::Horizontal, Panel_LI);
-    split->setObjectName(QStringLiteral("SplitterLI"));
-    split->setChildrenCollapsible(false);
-    static const char* const pageNames[6] = {"Edit1",     "BCerca",   "AEHListViewPag",
-                                             "BFileIcons", "BFileList", "BFileReport"};
-    // The title is what the author looks for.
-    objectListPane(split, QStringLiteral("Cerca pagina per titolo:"), pageNames, TOggettiHel::testoHtml, 170,
-                   {Edit1, BCerca, AEHListViewPag, BFileIcons, BFileList, BFileReport});
-    auto* right = new QWidget(split);
-    auto* v = new QVBoxLayout(right);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new QHBoxLayout;
-    BIndietro = QuietButton(right, "BIndietro", QStringLiteral("Indietro"));
-    BCoper = QuietButton(right, "BCoper", QStringLiteral("Copertina"));
-    Bsumm = QuietButton(right, "Bsumm", QStringLiteral("Sommario"));
-    CurPage = QuietButton(right, "CurPage", QStringLiteral("Corrente"));
-    for (QPushButton* b : {BIndietro, BCoper, Bsumm, CurPage}) nav->addWidget(b);
-    CBframes = new QCheckBox(QStringLiteral("Cornici"), right);
-    CBframes->setObjectName(QStringLiteral("CBframes"));
-    CBframes->setToolTip(QStringLiteral("Mostra la pagina con le sue cornici"));
-    nav->addWidget(CBframes);
-    nav->addStretch(1);
-    LabelAggiornata = new QLabel(QStringLiteral("Preview aggiornata da editor"), right);
-    LabelAggiornata->setObjectName(QStringLiteral("LabelAggiornata"));
-    LabelAggiornata->hide();
-    nav->addWidget(LabelAggiornata);
-    v->addLayout(nav);
-    Preview = makePreview(right, "Preview");
-    PreviewTmp = makePreview(right, "PreviewTmp");
-    PreviewTmp->hide();
-    v->addWidget(Preview, 1);
-    v->addWidget(PreviewTmp, 1);
-    // The list two fifths, the page three.
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
-    split->setSizes({360, 540});
-    panel->addWidget(split, 1);
-    (new QVBoxLayout(TSlinkInterno))->addWidget(Panel_LI);
-  }
+  buildPageSheet();
   TSlinkInternoC = AddSheet(PageControl1, "TSlinkInternoC", QStringLiteral("Nuova pagina copiando esistente"));
   new QVBoxLayout(TSlinkInternoC);
 
@@ -139,102 +91,163 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   TSaltroIpertesto = AddSheet(PageControl1, "TSaltroIpertesto", QStringLiteral("Pagina di altro ipertesto"));
   buildSourceTabs();
 
-  // Addresses.
-  TSinternet = AddSheet(PageControl1, "TSinternet", QStringLiteral("Indirizzo internet - programma"));
-  {
-    auto* grid = new QGridLayout(TSinternet);
-    auto* explain = new QLabel(QStringLiteral("Questa pagina si può utilizzare per inserire collegamenti a files html "
-                                              "esterni al corrente ipertesto, o genericamente ad indirizzi Internet."),
-                               TSinternet);
-    explain->setWordWrap(true);
-    grid->addWidget(explain, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Tipo:"), TSinternet), 1, 0);
-    RGtipoIndIntern = new QComboBox(TSinternet);
-    RGtipoIndIntern->setObjectName(QStringLiteral("RGtipoIndIntern"));
-    RGtipoIndIntern->addItems({QStringLiteral("Indirizzo HTTP"), QStringLiteral("Posta elettronica"),
-                               QStringLiteral("Indirizzo FTP"), QStringLiteral("Lancia (prog:)"),
-                               QStringLiteral("Lancia (run:)"), QStringLiteral("Salva come (save:)")});
-    BaggiungiInternetLink = QuietButton(TSinternet, "BaggiungiInternetLink", QStringLiteral("Aggiungi"));
-    grid->addWidget(RGtipoIndIntern, 1, 1);
-    grid->addWidget(BaggiungiInternetLink, 1, 2);
-    AEHListViewInt = objectList(TSinternet, "AEHListViewInt", TOggettiHel::internetLink);
-    AEHListViewInt->header()->resizeSection(TAEHListView::ColTitle, 320);
-    grid->addWidget(AEHListViewInt, 2, 0, 1, 3);
-    auto* tools = new QHBoxLayout;
-    BcestinaInternet = QuietButton(TSinternet, "BcestinaInternet", QStringLiteral("Cestina selezionato"));
-    tools->addWidget(BcestinaInternet);
-    tools->addStretch(1);
-    static const char* const viewNames[3] = {"BintI", "BintL", "BintR"};
-    QToolButton* views[3];
-    viewButtons(TSinternet, tools, viewNames, [this](TViewStyle style) { AEHListViewInt->SetViewStyle(style); }, views);
-    BintI = views[0];
-    BintL = views[1];
-    BintR = views[2];
-    grid->addLayout(tools, 3, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Per run:, prog:, save: per favore leggi il manuale."), TSinternet), 4, 0,
-                    1, 3);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(1, 1);
-  }
-
+  buildInternetSheet();
   buildFileTab();
 
-  // New page from a template.
-  TSmodelli = AddSheet(PageControl1, "TSmodelli", QStringLiteral("Nuova pagina da modello"));
-  {
-    auto* grid = new QGridLayout(TSmodelli);
-    auto* left = new QWidget(TSmodelli);
-    auto* lv = new QVBoxLayout(left);
-    lv->setContentsMargins(0, 0, 0, 0);
-    auto* searchRow = new QHBoxLayout;
-    EditMod = new QLineEdit(left);
-    EditMod->setObjectName(QStringLiteral("EditMod"));
-    KeepFieldWidth(EditMod);
-    CercaMod = QuietButton(left, "CercaMod", QStringLiteral("Cerca"));
-    searchRow->addWidget(EditMod, 1);
-    searchRow->addWidget(CercaMod);
-    lv->addLayout(searchRow);
-    auto* tools = new QHBoxLayout;
-    ToolbarButton971 = QuietButton(left, "ToolbarButton971", QStringLiteral("Aggiorna"));
-    tools->addWidget(ToolbarButton971);
-    tools->addStretch(1);
-    static const char* const viewNames[3] = {"BmodI", "BmodL", "BmodR"};
-    QToolButton* views[3];
-    ModelliList = new TQoFileListView(left);
-    ModelliList->setObjectName(QStringLiteral("ModelliList"));
-    ModelliList->SetMask(QStringLiteral("*.aeh;"));
-    ModelliList->SetReadOnly(true);
-    ModelliList->SetViewStyle(vsSmallIcon);
-    viewButtons(left, tools, viewNames, [this](TViewStyle style) { ModelliList->SetViewStyle(style); }, views);
-    BmodI = views[0];
-    BmodL = views[1];
-    BmodR = views[2];
-    lv->addLayout(tools);
-    lv->addWidget(ModelliList, 1);
-    // Without a template folder the list is hidden and its controls stay at the top.
-    lv->addStretch(0);
-    auto* right = new QWidget(TSmodelli);
-    auto* rv = new QVBoxLayout(right);
-    rv->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new QHBoxLayout;
-    BBackn = QuietButton(right, "BBackn", QStringLiteral("Indietro"));
-    nav->addWidget(BBackn);
-    nav->addStretch(1);
-    rv->addLayout(nav);
-    PreviewMod = makePreview(right, "PreviewMod");
-    rv->addWidget(PreviewMod, 1);
-    grid->addWidget(left, 0, 0);
-    grid->addWidget(right, 0, 1);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 3);
-  }
-
+  buildTemplateSheet();
   buildHtmlTab();
 
   TSvuota = AddSheet(PageControl1, "TSvuota", QStringLiteral("Nuova pagina vuota"));
   (new QVBoxLayout(TSvuota))->addWidget(new QLabel(QStringLiteral("...pagina vuota."), TSvuota), 0, Qt::AlignTop);
 
-  // Anchor and background over the buttons.
+  buildBottomRows(layout);
+  resize(940, 600);
+  SetFormMinimumSize(this, QSize(630, 390));
+  RestoreFormPlacement(this, LinkChooserPlacement, true);
+  for (QSplitter* split : findChildren<QSplitter*>()) RestoreSplitterSizes(split, LinkChooserPlacement);
+
+  connectPageControls();
+  connectListControls();
+  startTimers();
+}
+
+// "Pagina dell'ipertesto": its panel is shared with the copy of a page.
+void TFCollega::buildPageSheet() {
+  TSlinkInterno = AddSheet(PageControl1, "TSlinkInterno", QStringLiteral("Pagina dell'ipertesto"));
+  Panel_LI = new QWidget(TSlinkInterno);
+  Panel_LI->setObjectName(QStringLiteral("Panel_LI"));
+  auto* panel = new QVBoxLayout(Panel_LI);
+  panel->setContentsMargins(0, 0, 0, 0);
+  LabelLI = new QLabel(Panel_LI);
+  LabelLI->setObjectName(QStringLiteral("LabelLI"));
+  panel->addWidget(LabelLI);
+  auto* split = new QSplitter(Qt::Horizontal, Panel_LI);
+  split->setObjectName(QStringLiteral("SplitterLI"));
+  split->setChildrenCollapsible(false);
+  static const char* const pageNames[6] = {"Edit1",     "BCerca",   "AEHListViewPag",
+                                           "BFileIcons", "BFileList", "BFileReport"};
+  // The title is what the author looks for.
+  objectListPane(split, QStringLiteral("Cerca pagina per titolo:"), pageNames, TOggettiHel::testoHtml, 170,
+                 {Edit1, BCerca, AEHListViewPag, BFileIcons, BFileList, BFileReport});
+  auto* right = new QWidget(split);
+  auto* v = new QVBoxLayout(right);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* nav = new QHBoxLayout;
+  BIndietro = QuietButton(right, "BIndietro", QStringLiteral("Indietro"));
+  BCoper = QuietButton(right, "BCoper", QStringLiteral("Copertina"));
+  Bsumm = QuietButton(right, "Bsumm", QStringLiteral("Sommario"));
+  CurPage = QuietButton(right, "CurPage", QStringLiteral("Corrente"));
+  for (QPushButton* b : {BIndietro, BCoper, Bsumm, CurPage}) nav->addWidget(b);
+  CBframes = new QCheckBox(QStringLiteral("Cornici"), right);
+  CBframes->setObjectName(QStringLiteral("CBframes"));
+  CBframes->setToolTip(QStringLiteral("Mostra la pagina con le sue cornici"));
+  nav->addWidget(CBframes);
+  nav->addStretch(1);
+  LabelAggiornata = new QLabel(QStringLiteral("Preview aggiornata da editor"), right);
+  LabelAggiornata->setObjectName(QStringLiteral("LabelAggiornata"));
+  LabelAggiornata->hide();
+  nav->addWidget(LabelAggiornata);
+  v->addLayout(nav);
+  Preview = makePreview(right, "Preview");
+  PreviewTmp = makePreview(right, "PreviewTmp");
+  PreviewTmp->hide();
+  v->addWidget(Preview, 1);
+  v->addWidget(PreviewTmp, 1);
+  // The list two fifths, the page three.
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+  split->setSizes({360, 540});
+  panel->addWidget(split, 1);
+  (new QVBoxLayout(TSlinkInterno))->addWidget(Panel_LI);
+}
+
+// "Indirizzo internet - programma": addresses.
+void TFCollega::buildInternetSheet() {
+  TSinternet = AddSheet(PageControl1, "TSinternet", QStringLiteral("Indirizzo internet - programma"));
+  auto* grid = new QGridLayout(TSinternet);
+  auto* explain = new QLabel(QStringLiteral("Questa pagina si può utilizzare per inserire collegamenti a files html "
+                                            "esterni al corrente ipertesto, o genericamente ad indirizzi Internet."),
+                             TSinternet);
+  explain->setWordWrap(true);
+  RGtipoIndIntern = new QComboBox(TSinternet);
+  RGtipoIndIntern->setObjectName(QStringLiteral("RGtipoIndIntern"));
+  RGtipoIndIntern->addItems({QStringLiteral("Indirizzo HTTP"), QStringLiteral("Posta elettronica"),
+                             QStringLiteral("Indirizzo FTP"), QStringLiteral("Lancia (prog:)"),
+                             QStringLiteral("Lancia (run:)"), QStringLiteral("Salva come (save:)")});
+  BaggiungiInternetLink = QuietButton(TSinternet, "BaggiungiInternetLink", QStringLiteral("Aggiungi"));
+  AEHListViewInt = objectList(TSinternet, "AEHListViewInt", TOggettiHel::internetLink);
+  AEHListViewInt->header()->resizeSection(TAEHListView::ColTitle, 320);
+  auto* tools = new QHBoxLayout;
+  BcestinaInternet = QuietButton(TSinternet, "BcestinaInternet", QStringLiteral("Cestina selezionato"));
+  tools->addWidget(BcestinaInternet);
+  tools->addStretch(1);
+  static const char* const viewNames[3] = {"BintI", "BintL", "BintR"};
+  QToolButton* views[3];
+  viewButtons(TSinternet, tools, viewNames, [this](TViewStyle style) { AEHListViewInt->SetViewStyle(style); }, views);
+  BintI = views[0];
+  BintL = views[1];
+  BintR = views[2];
+  PropertyRows rows(grid, TSinternet);
+  rows.Put(explain, 3).Next();
+  rows.Field(QStringLiteral("Tipo:"), RGtipoIndIntern).Put(BaggiungiInternetLink).Next();
+  rows.Put(AEHListViewInt, 3).Next(1);
+  rows.Put(tools, 3).Next();
+  rows.Put(new QLabel(QStringLiteral("Per run:, prog:, save: per favore leggi il manuale."), TSinternet), 3).Next();
+  grid->setColumnStretch(1, 1);
+}
+
+// "Nuova pagina da modello".
+void TFCollega::buildTemplateSheet() {
+  TSmodelli = AddSheet(PageControl1, "TSmodelli", QStringLiteral("Nuova pagina da modello"));
+  auto* grid = new QGridLayout(TSmodelli);
+  auto* left = new QWidget(TSmodelli);
+  auto* lv = new QVBoxLayout(left);
+  lv->setContentsMargins(0, 0, 0, 0);
+  auto* searchRow = new QHBoxLayout;
+  EditMod = new QLineEdit(left);
+  EditMod->setObjectName(QStringLiteral("EditMod"));
+  KeepFieldWidth(EditMod);
+  CercaMod = QuietButton(left, "CercaMod", QStringLiteral("Cerca"));
+  searchRow->addWidget(EditMod, 1);
+  searchRow->addWidget(CercaMod);
+  lv->addLayout(searchRow);
+  auto* tools = new QHBoxLayout;
+  ToolbarButton971 = QuietButton(left, "ToolbarButton971", QStringLiteral("Aggiorna"));
+  tools->addWidget(ToolbarButton971);
+  tools->addStretch(1);
+  static const char* const viewNames[3] = {"BmodI", "BmodL", "BmodR"};
+  QToolButton* views[3];
+  ModelliList = new TQoFileListView(left);
+  ModelliList->setObjectName(QStringLiteral("ModelliList"));
+  ModelliList->SetMask(QStringLiteral("*.aeh;"));
+  ModelliList->SetReadOnly(true);
+  ModelliList->SetViewStyle(vsSmallIcon);
+  viewButtons(left, tools, viewNames, [this](TViewStyle style) { ModelliList->SetViewStyle(style); }, views);
+  BmodI = views[0];
+  BmodL = views[1];
+  BmodR = views[2];
+  lv->addLayout(tools);
+  lv->addWidget(ModelliList, 1);
+  // Without a template folder the list is hidden and its controls stay at the top.
+  lv->addStretch(0);
+  auto* right = new QWidget(TSmodelli);
+  auto* rv = new QVBoxLayout(right);
+  rv->setContentsMargins(0, 0, 0, 0);
+  auto* nav = new QHBoxLayout;
+  BBackn = QuietButton(right, "BBackn", QStringLiteral("Indietro"));
+  nav->addWidget(BBackn);
+  nav->addStretch(1);
+  rv->addLayout(nav);
+  PreviewMod = makePreview(right, "PreviewMod");
+  rv->addWidget(PreviewMod, 1);
+  grid->addWidget(left, 0, 0);
+  grid->addWidget(right, 0, 1);
+  grid->setColumnStretch(0, 2);
+  grid->setColumnStretch(1, 3);
+}
+
+// The anchor and background over the buttons, and the buttons.
+void TFCollega::buildBottomRows(QVBoxLayout* layout) {
   auto* options = new QHBoxLayout;
   auto* bottom = new QHBoxLayout;
   PanelAncor = new QWidget(this);
@@ -261,11 +274,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   for (QPushButton* b : {BOk, BokNotChange, BAnnulla}) bottom->addWidget(b);
   layout->addLayout(bottom);
-  resize(940, 600);
-  SetFormMinimumSize(this, QSize(630, 390));
-  RestoreFormPlacement(this, LinkChooserPlacement, true);
-  for (QSplitter* split : findChildren<QSplitter*>()) RestoreSplitterSizes(split, LinkChooserPlacement);
+}
 
+// The page sheet's controls and the other sheets' previews.
+void TFCollega::connectPageControls() {
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
   AEHListViewPag->OnClick = [this](QObject*) { AEHListViewPagClick(); };
@@ -286,11 +298,15 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   Preview->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { PreviewDoLink(target); };
   PreviewTmp->OnDoLink = Preview->OnDoLink;
   PreviewAI->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) {
-    if (target && target->Kind() == TOggettiHel::testoHtml && Mode != 3)
+    if (target && target->Kind() == TOggettiHel::testoHtml && Mode != ChooserMode::Anchor)
       AEHListViewAI->SelectRef(MakeRef(PageKind, target->Index()));
     PreviewDoLink(target && target->Kind() == TOggettiHel::shortObj ? target : nullptr);
   };
   connectSourceTabs();
+}
+
+// The addresses, files and templates, the search fields and the buttons.
+void TFCollega::connectListControls() {
   connect(BaggiungiInternetLink, &QPushButton::clicked, this, [this] { BaggiungiInternetLinkClick(); });
   AEHListViewInt->OnEditStop = [this](QObject*) {
     if (TAEHoggetto* link = AEHListViewInt->SelectedObject()) AEHListViewIntEditStop(link, {});
@@ -322,8 +338,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BokNotChange, &QPushButton::clicked, this, [this] { BokNotChangeClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+}
 
-  // The tab under the mouse names itself above the tabs.
+// The tab under the mouse names itself above the tabs; the timers.
+void TFCollega::startTimers() {
   PageControl1->tabBar()->setMouseTracking(true);
   PageControl1->tabBar()->installEventFilter(this);
 
@@ -433,15 +451,18 @@ void TFCollega::FormShow() {
   NewLink.reset();
   NewPage = -1;
   ChangePage = 0;
-  setWindowTitle(Mode == 9 ? QStringLiteral("Nuova...")
-                 : Mode == 10 || Mode == 11 ? QStringLiteral("Incolla...")
-                 : Mode == 12               ? QStringLiteral("Scegli file...")
-                 : Mode == 6                ? QStringLiteral("Visualizza...")
-                                            : QStringLiteral("Collega a..."));
+  setWindowTitle(Mode == ChooserMode::NewPage        ? QStringLiteral("Nuova...")
+                 : PastesPage(Mode)                  ? QStringLiteral("Incolla...")
+                 : Mode == ChooserMode::EmbeddedFile ? QStringLiteral("Scegli file...")
+                 : Mode == ChooserMode::ShowPage     ? QStringLiteral("Visualizza...")
+                                                     : QStringLiteral("Collega a..."));
   // Read before the dialog is shown, so from the mode, not from the panel.
-  const bool anchors = (Mode == 1 || Mode == 2 || Mode == 3) && !HideAnchor;
+  const bool anchors = (Mode == ChooserMode::LinkWithAnchor || Mode == ChooserMode::OtherTarget ||
+                        Mode == ChooserMode::Anchor) &&
+                       !HideAnchor;
   PanelAncor->setVisible(anchors);
-  PanelTopp->setVisible(Mode != 3 && Mode != 5 && Mode != 6);
+  PanelTopp->setVisible(Mode != ChooserMode::Anchor && Mode != ChooserMode::PropertyPage &&
+                        Mode != ChooserMode::ShowPage);
   EditAncor->SetValue(InitialAnchor);
   {
     // No anchor yet shows in red until one is picked.
@@ -449,33 +470,37 @@ void TFCollega::FormShow() {
     if (InitialAnchor == -1) palette.setColor(QPalette::Text, Qt::red);
     EditAncor->setPalette(palette);
   }
-  CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
+  CBsfondo->setVisible(MakesPage(Mode));
   // "previewframes" as the author left it; without it the preview's own way.
   const QString frames = ReadOption(QStringLiteral("previewframes"));
   if (frames == QLatin1String("1") || frames == QLatin1String("0")) Preview->SetShowNested(frames == QLatin1String("1"));
   CBframes->setChecked(Preview->ShowNested());
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
-  Preview->SetAutoJump(Mode != 3);
+  Preview->SetAutoJump(Mode != ChooserMode::Anchor);
   htmlFile_.clear();
   markedFile_.clear();
   LabelHtml->hide();
   BHyp->hide();
-  BokNotChange->setVisible(Mode == 0 || Mode == 1);
+  BokNotChange->setVisible(ChoosesLink(Mode));
 
   // The tabs each mode offers.
   struct Offer { QWidget* tab; bool shown; };
-  const bool link = Mode <= 2 || Mode == 7 || Mode == 8;
-  const bool newPage = Mode <= 1 || (Mode >= 9 && Mode <= 11);
+  // Pages, other hypertexts and addresses; pages alone; new pages.
+  const bool link = ChoosesLink(Mode) || Mode == ChooserMode::OtherTarget || Mode == ChooserMode::PageOrAddress;
+  const bool page = link || Mode == ChooserMode::Anchor || Mode == ChooserMode::PlaceholderObject ||
+                    Mode == ChooserMode::PropertyPage || Mode == ChooserMode::ShowPage;
+  const bool newPage = ChoosesLink(Mode) || MakesPage(Mode);
   const Offer offers[] = {
-      {TSlinkInterno, (link && Mode != 8) || (Mode >= 3 && Mode <= 6)},
+      {TSlinkInterno, page},
       {TSlinkInternoC, newPage},
-      {TSaltroIpertesto, link && Mode != 8},
+      {TSaltroIpertesto, link},
       {TSaltroIpertestoC, newPage},
-      {TSinternet, link || Mode == 4},
-      {TSzip, Mode <= 2 || Mode == 4 || Mode == 12},
+      {TSinternet, link || Mode == ChooserMode::Address || Mode == ChooserMode::PlaceholderObject},
+      {TSzip, ChoosesLink(Mode) || Mode == ChooserMode::OtherTarget || Mode == ChooserMode::PlaceholderObject ||
+                  Mode == ChooserMode::EmbeddedFile},
       {TSmodelli, newPage},
       {TShtml, newPage},
-      {TSvuota, Mode <= 1 || Mode == 9},
+      {TSvuota, ChoosesLink(Mode) || Mode == ChooserMode::NewPage},
   };
   {
     // No tab's set-up runs while tabs come and go: the start tab's runs below.
@@ -485,12 +510,12 @@ void TFCollega::FormShow() {
   setNewPageCaptions();
 
   QWidget* start = TSlinkInterno;
-  if (Mode == 8) start = TSinternet;
-  else if (Mode == 9) start = TSvuota;
-  else if (Mode == 10) start = TSlinkInternoC;
-  else if (Mode == 11) start = TSmodelli;
-  else if (Mode == 12) start = TSzip;
-  else if ((Mode == 0 || Mode == 1) && !InitialObject) {
+  if (Mode == ChooserMode::Address) start = TSinternet;
+  else if (Mode == ChooserMode::NewPage) start = TSvuota;
+  else if (Mode == ChooserMode::PastePage) start = TSlinkInternoC;
+  else if (Mode == ChooserMode::PasteTemplate) start = TSmodelli;
+  else if (Mode == ChooserMode::EmbeddedFile) start = TSzip;
+  else if (ChoosesLink(Mode) && !InitialObject) {
     start = InitialTab == 1 || InitialTab == 3 ? TSinternet : InitialTab == 2 ? TSzip : TSlinkInterno;
   }
   AEHListViewPag->SetLinkedAEHset(host_.Document);
@@ -502,12 +527,12 @@ void TFCollega::FormShow() {
   PageControl1Change();
   // The target is selected at once, so that the dialog never shows without
   // it; the start tick brings the dialog to the front.
-  if ((Mode == 10 || Mode == 11) && !SourceFile.isEmpty()) GoToHypertextPage(SourceFile, SourcePage);
+  if (PastesPage(Mode) && !SourceFile.isEmpty()) GoToHypertextPage(SourceFile, SourcePage);
   else SelectInitialObject();
   PageControl1->tabBar()->setToolTip(QString());
   LabelLAb->clear();
   StartTimer->SetEnabled(true);
-  if (InitialTab == 3 && (Mode == 0 || Mode == 1) && !InitialObject) {
+  if (InitialTab == 3 && ChoosesLink(Mode) && !InitialObject) {
     RGtipoIndIntern->setCurrentIndex(1);
     BaggiungiInternetLinkClick();
   }
@@ -559,7 +584,7 @@ void TFCollega::PageControl1Change() {
   BOk->setEnabled(false);
   BokNotChange->setEnabled(false);
   CBsfondo->setEnabled(!onTab(TSvuota));
-  BokNotChange->setVisible((Mode == 0 || Mode == 1) && onTab(TSlinkInterno));
+  BokNotChange->setVisible(ChoosesLink(Mode) && onTab(TSlinkInterno));
   moveSharedPanels();
   if (onTab(TSlinkInternoC) || onTab(TSaltroIpertestoC) || onTab(TShtml)) {
     enterSourceTab();
@@ -589,7 +614,7 @@ void TFCollega::PageControl1Change() {
 void TFCollega::UpdateOkButtons() {
   bool ok = false;
   if (onTab(TSlinkInterno) || onTab(TSlinkInternoC)) {
-    ok = AEHListViewPag->SelectedObject() != nullptr && (Mode != 3 || EditAncor->Value() >= 0);
+    ok = AEHListViewPag->SelectedObject() != nullptr && (Mode != ChooserMode::Anchor || EditAncor->Value() >= 0);
   } else if (onTab(TSaltroIpertesto)) {
     ok = (aehSetAI_ && AEHListViewAI->SelectedObject()) || (linkEdited_ && !ElinkAI->text().isEmpty());
   } else if (onTab(TSaltroIpertestoC)) {
@@ -685,7 +710,7 @@ void TFCollega::ShowPagePreview(int page) {
 
 void TFCollega::PreviewDoLink(TAEHoggetto* target) {
   if (!target) return;
-  if (target->Kind() == TOggettiHel::testoHtml && Mode != 3) {
+  if (target->Kind() == TOggettiHel::testoHtml && Mode != ChooserMode::Anchor) {
     AEHListViewPag->SelectRef(MakeRef(PageKind, target->Index()));
     AEHListViewPagClick();
   } else if (target->Kind() == TOggettiHel::shortObj && target->Subtype() == 14) {
@@ -930,7 +955,7 @@ void TFCollega::Commit(int changePage) {
     (this->*search)();
     return;
   }
-  if (Mode != 0 && Mode != 9) changePage = 0;
+  if (Mode != ChooserMode::Link && Mode != ChooserMode::NewPage) changePage = 0;
   if (onTab(TSmodelli) || onTab(TSvuota) || onTab(TSlinkInternoC) || onTab(TSaltroIpertestoC) || onTab(TShtml)) {
     if (!commitNewPage()) return;
   } else if (onTab(TSlinkInterno)) {

@@ -31,6 +31,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,7 +55,7 @@ class TFCollega : public QDialog {
   ~TFCollega() override;
 
   // --- inputs (set before showing) ------------------------------------------------------------
-  int Mode = 0;
+  ChooserMode Mode = ChooserMode::Link;
   TAEHoggetto* InitialObject = nullptr;
   int InitialAnchor = -1;
   int InitialTab = 0;
@@ -277,6 +278,14 @@ class TFCollega : public QDialog {
   void connectFileTab();
   void buildHtmlTab();
   void connectSourceTabs();
+  // The rest of the constructor's builders, called in the order the controls are made.
+  void buildPageSheet();
+  void buildInternetSheet();
+  void buildTemplateSheet();
+  void buildBottomRows(QVBoxLayout* layout);
+  void connectPageControls();
+  void connectListControls();
+  void startTimers();
   bool onTab(QWidget* tab) const;
   bool tabOffered(QWidget* tab) const;
   // The two tabs of a shared panel: the one offered, preferring the first.

@@ -10,6 +10,7 @@
 #include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "document/document_access.h"
+#include "document/album_object_values.h"
 #include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/record_layout.h"
@@ -251,7 +252,7 @@ void TFCollega::connectFileTab() {
   connect(CBnoask, &QCheckBox::clicked, this, [this](bool on) {
     // In the album the flag is the selected object's, written at once.
     TAEHoggetto* file = AEHListViewZip->SelectedObject();
-    if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(rec::file::RunAtOnce, on ? 1 : 0);
+    if (file && PageControlZip->currentWidget() == TSalbum) ApplyFileObject(*file, FileObjectValue{on});
   });
 }
 
@@ -345,15 +346,15 @@ void TFCollega::connectSourceTabs() {
 // --- tabs -------------------------------------------------------------------------------------------
 
 void TFCollega::setNewPageCaptions() {
-  const bool newOrPaste = Mode >= 9 && Mode <= 11;
-  const bool paste = Mode == 10 || Mode == 11;
+  const bool newOrPaste = MakesPage(Mode);
+  const bool paste = PastesPage(Mode);
   const auto caption = [this](QWidget* page, const QString& text) {
     PageControl1->setTabText(PageControl1->indexOf(page), text);
   };
   caption(TSlinkInternoC, newOrPaste ? QStringLiteral("Da pagina esistente")
                                      : QStringLiteral("Nuova pagina copiando esistente"));
   caption(TSaltroIpertestoC, newOrPaste  ? QStringLiteral("Da altro ipertesto")
-                             : Mode <= 1 ? QStringLiteral("Nuova copiando da altro ipertesto")
+                             : ChoosesLink(Mode) ? QStringLiteral("Nuova copiando da altro ipertesto")
                                          : QStringLiteral("Nuova copiando altro ipertesto"));
   caption(TSmodelli, newOrPaste ? QStringLiteral("Da modello") : QStringLiteral("Nuova pagina da modello"));
   caption(TShtml, paste ? QStringLiteral("Da file Html") : QStringLiteral("Nuova copiando pagina Html"));
@@ -519,7 +520,7 @@ TAEHoggetto* TFCollega::AddDiskFile(const QString& path) {
   if (!host_.Document || path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
   TAEHoggetto* file = aeh::AddFileObject(*host_.Document, path);
   if (!file) return nullptr;
-  file->Record().setU8(rec::file::RunAtOnce, CBnoask->isChecked() ? 1 : 0);
+  ApplyFileObject(*file, FileObjectValue{CBnoask->isChecked()});
   AEHListViewZip->Reload();
   AEHListViewZip->SelectRef(file->GetRef());
   return file;
@@ -700,7 +701,7 @@ TAEHoggetto* TFCollega::makeNewPage() {
 }
 
 bool TFCollega::commitNewPage() {
-  const bool paste = Mode == 10 || Mode == 11;
+  const bool paste = PastesPage(Mode);
   if (onTab(TSvuota)) {
     if (!paste) makeNewPage();
     return true;

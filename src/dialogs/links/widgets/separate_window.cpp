@@ -7,10 +7,8 @@
 #include "document/document_access.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
-#include "document/record_layout.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
@@ -330,27 +328,11 @@ void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)
   auto* sender = qobject_cast<QWidget*>(Sender);
   if (sender) sender->setEnabled(false);
   try {
-    TAEHbox* box = ClickedBox(Obj);
-    TAEHoggetto* target = AOgg;
-    if (target->Kind() == TOggettiHel::shortObj) {
-      auto* view = qobject_cast<TAEHpage*>(Obj);
-      TAEHtesto* instance = view ? view->Instance : nullptr;
-      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
-      if (!target || target->Kind() != TOggettiHel::speclink) target = nullptr;
-    }
-    if (target) {
-      LinkViewer viewer;
-      viewer.SeparateWindow = true;
-      viewer.ReadOnly = true;
-      viewer.FromViewer = Sender == Preview;
-      viewer.HasBox = box != nullptr;
-      viewer.SourcePage = box ? box->PageInstance() : nullptr;
-      viewer.Document = ShownDocument();
-      carryOut(PlanLink(target, -1, viewer), Sender, Obj, box);
-    } else if (!IsReaderRole()) {
-      // The reader ignores what the window does not follow.
-      MsgInfo(QStringLiteral("Non definito o non supportato."));
-    }
+    LinkViewer viewer;
+    viewer.SeparateWindow = true;
+    viewer.ReadOnly = true;
+    viewer.Document = ShownDocument();
+    if (!LinkRunner(*this).Follow(Sender, Obj, AOgg, viewer)) UnsupportedLink();
   } catch (...) {
     absorbFailure("a link that cannot be followed in a separate window leaves its page shown");
   }
@@ -358,82 +340,20 @@ void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)
   if (!closing_) raise();
 }
 
-void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box) {
-  auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(Sender);
-  if (!senderSet) senderSet = Preview;
-  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
-  switch (plan.Action) {
-    case LinkAction::ShowPage: {
-      historyGuard_ = true;
-      struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-      } reset{historyGuard_};
-      auto* posted = qobject_cast<TAEHCustomFrameSet*>(Obj);
-      (posted ? posted : senderSet)->SetMainPageNumber(plan.Page);
-      senderSet->GotoAnchor(plan.Anchor);
-      historyGuard_ = false;
-      PreviewPageChanged();
-      break;
-    }
-    case LinkAction::Unsupported:
-      if (!IsReaderRole()) MsgInfo(QStringLiteral("Non definito o non supportato."));
-      break;
-    case LinkAction::KeywordSearch: CercaKeyButtonClick(); break;
-    case LinkAction::OpenHypertext: OpenHypertextAddress(plan.Address); break;
-    case LinkAction::ShowInPopup: {
-      TFseparato* window = host_.GetSeparateWindow(QStringLiteral("<<<pop"));
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->PlacePopupNearClick(box);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, Popup, plan.Frames);
-      break;
-    }
-    case LinkAction::GotoAnchor: senderSet->GotoAnchor(plan.Anchor); break;
-    case LinkAction::CloseSelf: close(); break;
-    case LinkAction::PrintShown: Preview->PrintShownPage(box); break;
-    case LinkAction::Plugin: OpenLinkPlugin(target); break;
-    case LinkAction::Refused:
-    default: CarryOutCommonLink(host_, plan, senderSet, box, this); break;
-  }
+TInsiemeCornici* TFseparato::LinkFrameSet() { return Preview; }
+
+void TFseparato::OpenHypertextLink(const LinkPlan& plan) { OpenHypertextAddress(plan.Address); }
+
+void TFseparato::CloseMainByLink() { host_.TargetWindowAction(QStringLiteral("_root"), window_action::Close); }
+
+void TFseparato::ShowPrintDialogByLink() {
+  host_.TargetWindowAction(QStringLiteral("_showprint"), window_action::Print);
 }
 
-bool TFseparato::CarryOutCommonLink(SeparateWindowHost& host, const LinkPlan& plan, TAEHCustomFrameSet* senderSet,
-                                    TAEHbox* box, TFseparato* window) {
-  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
-  switch (plan.Action) {
-    case LinkAction::RunFile:
-    case LinkAction::SaveFileCopy:
-    case LinkAction::RunProgram:
-    case LinkAction::WriteParameters: host.RunCommandLink(plan.Address, target, window); return true;
-    case LinkAction::OpenAddress: host.OpenDesktopAddress(plan.Address); return true;
-    case LinkAction::OpenFileLink: host.OpenFileLink(target); return true;
-    case LinkAction::ShowInPageFrame:
-      if (box) senderSet->OpenInPageFrame(PageViewAround(box), target, plan.Anchor, plan.Frames);
-      return true;
-    case LinkAction::ShowInNamedTarget: host.ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); return true;
-    case LinkAction::ShowInWindow: {
-      TFseparato* named = host.GetSeparateWindow(plan.Window);
-      named->ApplyWindowFeatures(&plan.Features, plan.Window);
-      named->ShowLinkTarget(nullptr, target, plan.Anchor, NoBars, plan.Frames);
-      return true;
-    }
-    case LinkAction::ShowInNewWindow:
-      host.GetSeparateWindow(QStringLiteral("<<<new"))->ShowLinkTarget(nullptr, target, plan.Anchor, Normal, plan.Frames);
-      return true;
-    case LinkAction::CloseWindow:
-    case LinkAction::CloseMainRefused: host.TargetWindowAction(plan.Window, window_action::Close); return true;
-    case LinkAction::PreviousPage:
-    case LinkAction::NextPage:
-      if (box && box->PageInstance()) {
-        const TAEHtesto* page = box->PageInstance();
-        senderSet->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
-                                                                             : page->NextPageIndex());
-      }
-      return true;
-    case LinkAction::PrintNamed:
-    case LinkAction::ShowPrintDialog: host.TargetWindowAction(plan.Window, window_action::Print); return true;
-    default: return false;
-  }
+void TFseparato::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link); }
+
+void TFseparato::UnsupportedLink() {
+  if (!IsReaderRole()) MsgInfo(QStringLiteral("Non definito o non supportato."));
 }
 
 // --- history --------------------------------------------------------------------------------

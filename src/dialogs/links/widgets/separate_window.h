@@ -4,15 +4,17 @@
 // pop-up near the click. The window has a read-only frame set of its own
 // (Preview), a name by which links find it, the window features of the link
 // that opened it, a history of the pages it showed and a few bars and menus.
-// It follows the links clicked inside it with the same plans as the main
-// window (editor/link_plan.h) and hands to the main window what only the
-// main window does (named targets, closing and printing other windows,
-// commands, file links, addresses for the desktop) through SeparateWindowHost.
+// It is a link-runner window (link_runner_window.h): the links clicked
+// inside it follow the same plans as the main window's (editor/link_plan.h)
+// through the same runner, and what only the main window does (named
+// targets, closing and printing other windows, commands, file links,
+// addresses for the desktop) goes to its host, SeparateWindowHost.
 //
 // The window is non-modal and owned by the main window's registry; closing
 // it queues its deletion (deleteLater), so a window is never freed inside
 // one of its own handlers.
 
+#include "dialogs/links/widgets/link_runner_window.h"
 #include "document/document_access.h"
 #include "editor/visited_pages.h"
 
@@ -29,7 +31,6 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TAEHbox;
-class TAEHCustomFrameSet;
 class TAEHframeSet;
 class TAEHFrame;
 class TAEHoggetto;
@@ -74,7 +75,7 @@ TFseparato* FindOrMakeSeparateWindow(SeparateWindowHost& host, std::vector<QPoin
 // top when it is taller.
 QRect PopupPlace(QPoint click, QSize size, QSize screen);
 
-class TFseparato : public QMainWindow {
+class TFseparato : public QMainWindow, public LinkRunnerWindow {
   Q_OBJECT
  public:
   TFseparato(SeparateWindowHost& Host, const QString& Name);
@@ -138,20 +139,28 @@ class TFseparato : public QMainWindow {
   void SummaryButtonClick();
   bool IsClosing() const { return closing_; }
 
-  // What every viewer window does alike with a link plan: commands,
-  // addresses and file links through the host, other frames and windows,
-  // page stepping and printing by name (window: the one asking, or none).
-  // False for an action the window carries out itself (its own page,
-  // anchor, popup, closing...).
-  static bool CarryOutCommonLink(SeparateWindowHost& host, const LinkPlan& plan, TAEHCustomFrameSet* senderSet,
-                                 TAEHbox* box, TFseparato* window);
+  // --- what the link runner asks ------------------------------------------------------------
+  TInsiemeCornici* LinkFrameSet() override;
+  SeparateWindowHost& LinkHost() override { return host_; }
+  TFseparato* LinkSourceWindow() override { return this; }
+  // The history records a page a link showed once, after its anchor.
+  void SetLinkPageChange(bool changing) override { historyGuard_ = changing; }
+  void LinkPageShown() override { PreviewPageChanged(); }
+  void OpenHypertextLink(const LinkPlan& plan) override;
+  // The main window is closed, and the print dialog shown, by the names
+  // links give them, through the host.
+  void CloseMainByLink() override;
+  void CloseSelfByLink() override { close(); }
+  void ShowPrintDialogByLink() override;
+  void OpenPluginLink(TAEHoggetto* link) override;
+  // The reader ignores what the window does not follow.
+  void UnsupportedLink() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  void carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
   void refreshHistoryCombo();
   void linkPreviewTo(TAEHset* document);
 

@@ -78,6 +78,16 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   aeh::SetMaxCachedPictures(*AEHset1, 60);
   InstallEditorViewFactories(*AEHset1);
 
+  buildTopPanels(outer);
+  buildEditorRow(outer);
+  buildToolbar(outer);
+  buildMenus();
+  connectControls();
+  SetClipboardButtons(false);
+}
+
+// The prompt and the templates' row, then the prototype's buttons.
+void TFwrapper::buildTopPanels(QVBoxLayout* outer) {
   PanelTop = new TXPPanel(this);
   PanelTop->setObjectName(QStringLiteral("PanelTop"));
   {
@@ -116,6 +126,11 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   }
   outer->addWidget(PanelNormal2);
 
+  buildPrototypeButtons(outer);
+}
+
+// A prototype's parameter and file buttons, hidden until a prototype's HTML is edited.
+void TFwrapper::buildPrototypeButtons(QVBoxLayout* outer) {
   PanelProt = new QWidget(this);
   PanelProt->setObjectName(QStringLiteral("PanelProt"));
   {
@@ -136,7 +151,10 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   }
   PanelProt->setVisible(false);
   outer->addWidget(PanelProt);
+}
 
+// The HTML editor, beside the panel of its insert buttons.
+void TFwrapper::buildEditorRow(QVBoxLayout* outer) {
   auto* middle = new QHBoxLayout;
   middle->setSpacing(4);
   EditHtml = new TAEHframeSet(this);
@@ -151,7 +169,12 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   EditHtml->SetLinkedAEHset(AEHset1.get());
   EditHtml->setMinimumSize(160, 80);
   middle->addWidget(EditHtml, 1);
+  buildInsertPanel(middle);
+  outer->addLayout(middle, 1);
+}
 
+// The buttons that insert placeholders, and the size of the picture.
+void TFwrapper::buildInsertPanel(QHBoxLayout* middle) {
   PanelNormal1 = new TXPPanel(this);
   PanelNormal1->setObjectName(QStringLiteral("PanelNormal1"));
   {
@@ -207,8 +230,10 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
     l->addStretch(1);
   }
   middle->addWidget(PanelNormal1);
-  outer->addLayout(middle, 1);
+}
 
+// The clipboard buttons and the template file's name.
+void TFwrapper::buildToolbar(QVBoxLayout* outer) {
   Panel4 = new QWidget(this);
   Panel4->setObjectName(QStringLiteral("Panel4"));
   {
@@ -233,7 +258,10 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
     l->addWidget(BScerca);
   }
   outer->addWidget(Panel4);
+}
 
+// The menus: on a placeholder marker, and on the text.
+void TFwrapper::buildMenus() {
   // The menus: on a placeholder marker, and on the text.
   PopupMenuCommenti = new QMenu(this);
   PopupMenuCommenti->setObjectName(QStringLiteral("PopupMenuCommenti"));
@@ -274,7 +302,9 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   EditHtml->PopupComment = PopupMenuCommenti;
   EditHtml->PopupFrameChild = PopupMenuCorniceFiglia;
   EditHtml->PopupFrame = PopupMenuCorniceFiglia;
+}
 
+void TFwrapper::connectControls() {
   EditHtml->OnEditStart = [this](QObject* s, QObject* o) { EditHtmlEditStart(s, o); };
   EditHtml->OnSelectionChange = [this](QObject* s, QObject* o) { EditHtmlSelectionChange(s, o); };
   EditHtml->OnGetHint = [this](QObject* s, TAEHoggetto* o, QString& hint) { EditHtmlGetHint(s, o, hint); };
@@ -302,7 +332,6 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   connect(PasteButton, &QToolButton::clicked, this, [this] { Incolla1Click(); });
   connect(UndoButton, &QToolButton::clicked, this, [this] { UndoButtonClick(); });
   connect(BScerca, &QPushButton::clicked, this, [this] { BScercaClick(); });
-  SetClipboardButtons(false);
 }
 
 TFwrapper::~TFwrapper() {

@@ -5,6 +5,7 @@
 #include "document/attr_block.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/short_object_value.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "editor/plain_text_exchange.h"
@@ -320,9 +321,9 @@ void TWrapperPanel::LoadFromStream(const TAEHoggetto* object) {
   LoadFromStream(*block);
 }
 
-bool TWrapperPanel::SaveToStream(TAEHoggetto& object) {
+std::optional<QByteArray> TWrapperPanel::AttrBlockFor(const TAEHoggetto& object) {
   std::optional<QByteArray> stream;
-  if (SaveToStream(stream) == 0) return false;
+  if (SaveToStream(stream) == 0) return std::nullopt;
   const QByteArray* old = object.AttrBlock();
   QByteArray block;
   // An object's own header (a page's source file name) stays before the text.
@@ -331,8 +332,14 @@ bool TWrapperPanel::SaveToStream(TAEHoggetto& object) {
   else
     block = QByteArray(4, '\0');
   block.append(stream->mid(4));
-  object.SetAttrBlock(block);
   form_->EditHtml->Modified = false;
+  return block;
+}
+
+bool TWrapperPanel::SaveToStream(TAEHoggetto& object) {
+  const std::optional<QByteArray> block = AttrBlockFor(object);
+  if (!block) return false;
+  object.SetAttrBlock(*block);
   return true;
 }
 
@@ -345,8 +352,10 @@ void TWrapperPanel::InsertTextPlaceholder(const QString& text, std::int32_t valu
   marker->SetDocument(form_->AEHset1.get());
   marker->Clear();
   marker->InitDefaults();
-  marker->SetSubtype(subtype);
-  marker->Record().setI32(rec::shortobj::Number, value);
+  ShortObjectValue placeholder;
+  placeholder.Kind = subtype;
+  placeholder.Number = value;
+  ApplyShortObject(*marker, placeholder);
   if (!text.isNull())
     marker->SetContent(QByteArray::fromStdString(platform::fromUnicode(text, aeh::CodePage(*form_->AEHset1))));
   TAEHframeSet* editor = form_->EditHtml;

@@ -30,11 +30,13 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QIODevice;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class TAEHbox;
 class TAEHframeSet;
 class TAEHoggetto;
@@ -139,6 +141,14 @@ class TFwrapper : public QWidget {
  private:
   TWrapperPanel* panel_;
   bool settingButtons_ = false;
+  // The constructor's builders, called in the order the controls are made.
+  void buildTopPanels(QVBoxLayout* outer);
+  void buildPrototypeButtons(QVBoxLayout* outer);
+  void buildEditorRow(QVBoxLayout* outer);
+  void buildInsertPanel(QHBoxLayout* middle);
+  void buildToolbar(QVBoxLayout* outer);
+  void buildMenus();
+  void connectControls();
 };
 
 class TWrapperPanel : public TXPPanel {
@@ -195,6 +205,9 @@ class TWrapperPanel : public TXPPanel {
   void LoadFromStream(const TAEHoggetto* object);
   // True when it wrote (the editor was modified).
   bool SaveToStream(TAEHoggetto& object);
+  // The attribute block SaveToStream would write into the object, for a
+  // value a dialog hands back; none when the editor is not modified.
+  std::optional<QByteArray> AttrBlockFor(const TAEHoggetto& object);
 
   // --- text and templates -----------------------------------------------------------------
   // The text in the document's code page (as the wrapper stream holds it).

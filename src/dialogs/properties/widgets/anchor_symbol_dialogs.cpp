@@ -23,8 +23,6 @@ bool IsAnchorMarker(const TAEHoggetto* object) {
 
 int AnchorNumber(const TAEHoggetto& marker) { return marker.Record().i32(rec::shortobj::Number); }
 
-void SetAnchorNumber(TAEHoggetto& marker, int number) { marker.Record().setI32(rec::shortobj::Number, number); }
-
 TFancora::TFancora(PropertyDialogHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFancora"), QSize(300, 0), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Ancora"));

@@ -33,7 +33,6 @@ class TFancora : public PropertyForm {
 // subtype byte.
 bool IsAnchorMarker(const TAEHoggetto* object);
 int AnchorNumber(const TAEHoggetto& marker);
-void SetAnchorNumber(TAEHoggetto& marker, int number);
 
 class TFInsSym : public PropertyForm {
   Q_OBJECT

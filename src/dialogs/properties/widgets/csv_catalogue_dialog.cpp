@@ -8,6 +8,8 @@
 #include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
+#include "document/record_layout.h"
+#include "document/special_link_value.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/long_run_guard.h"
@@ -86,7 +88,32 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   PageControl1 = AddTabs(layout, this, "PageControl1");
 
-  // --- "Opzioni principali" ---
+  buildMainSheet();
+  buildSubcategorySheet();
+  buildProductSheet();
+  buildTemplateSheet();
+  buildOptionsSheet();
+  LabelStatus = new QLabel(this);
+  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+  layout->addWidget(LabelStatus);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  BOk = NamedButton(this, "BOk", QStringLiteral("&Crea"));
+  BOk->setDefault(true);
+  BAnnulla = NamedButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  row->addWidget(BOk);
+  row->addWidget(BAnnulla);
+  layout->addLayout(row);
+
+  connectControls();
+  FormCreate();
+  LoadSettings(ReadSubOption(CsvSubkey, QStringLiteral("last_csvset_file")));
+  UpdateExamples();
+  OnFront = [this] { raise(); };
+}
+
+// "Opzioni principali": the file, how it is read, and its columns.
+void TFcsv::buildMainSheet() {
   auto* main = new QWidget(PageControl1);
   auto* mainLayout = new QGridLayout(main);
   BBrowseCSV = NamedButton(main, "BBrowseCSV", QStringLiteral("carica file CSV..."));
@@ -129,8 +156,10 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   mainLayout->addWidget(new QLabel(QStringLiteral("Identificatori per il modello:"), main), 6, 0, 1, 2);
   mainLayout->addWidget(Memo3, 7, 0, 1, 2);
   PageControl1->addTab(main, QStringLiteral("Opzioni principali"));
+}
 
-  // --- "Pagine di sottocategoria" ---
+// "Pagine di sottocategoria".
+void TFcsv::buildSubcategorySheet() {
   auto* sub = new QWidget(PageControl1);
   auto* subLayout = new QGridLayout(sub);
   LsubcatWarning = new QLabel(
@@ -178,8 +207,10 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   subLayout->addLayout(subButtons, 3, 1, 2, 1);
   subLayout->setRowStretch(5, 1);
   PageControl1->addTab(sub, QStringLiteral("Pagine di sottocategoria"));
+}
 
-  // --- "Pagine di prodotto" ---
+// "Pagine di prodotto": the picture, then the buying column.
+void TFcsv::buildProductSheet() {
   auto* prod = new QWidget(PageControl1);
   auto* prodLayout = new QGridLayout(prod);
   RP_imagekind = new TRadioGroup(QStringLiteral("Immagine"),
@@ -201,17 +232,6 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   BcoloreSfondo = NamedButton(prod, "BcoloreSfondo", QStringLiteral("colore sfondo..."));
   CBsfondo = NamedCheckBox(prod, "CBsfondo", QStringLiteral("usa immagine come sfondo"));
   BP_imagebgpop = NamedButton(prod, "BP_imagebgpop", QStringLiteral("immagine..."));
-  EbuylinktextP = namedEdit(prod, "EbuylinktextP", QStringLiteral("Aggiungi a lista della spesa"));
-  CBP_ibuyimage = NamedCheckBox(prod, "CBP_ibuyimage", QStringLiteral("immagine per l'acquisto"));
-  BP_imagebuy = NamedButton(prod, "BP_imagebuy", QStringLiteral("immagine..."));
-  RP_buylink = new TRadioGroup(QStringLiteral("Collegamento di acquisto"),
-                               {QStringLiteral("carrello spesa interna"), QStringLiteral("URL cart/carrello")}, prod);
-  RP_buylink->setObjectName(QStringLiteral("RP_buylink"));
-  RP_buylink->SetItemIndex(0);
-  BP_header = NamedButton(prod, "BP_header", QStringLiteral("intestazione..."));
-  BP_footer = NamedButton(prod, "BP_footer", QStringLiteral("piè di pagina..."));
-  BP_nohead = NamedButton(prod, "BP_nohead", QStringLiteral("nessuna intestazione"));
-  BP_nofoot = NamedButton(prod, "BP_nofoot", QStringLiteral("nessun piè di pagina"));
   auto* prodForm = new QFormLayout;
   prodForm->addRow(QStringLiteral("Larghezza:"), Eresize);
   prodForm->addRow(QStringLiteral("Qualità JPEG:"), EqualityP);
@@ -233,6 +253,23 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   prodLayout->addWidget(RP_imagekind, 0, 0);
   prodLayout->addLayout(prodForm, 1, 0);
   prodLayout->setRowStretch(2, 1);
+  buildBuyColumn(prod, prodLayout);
+  PageControl1->addTab(prod, QStringLiteral("Pagine di prodotto"));
+}
+
+// The link that buys the product, and the pages around it.
+void TFcsv::buildBuyColumn(QWidget* prod, QGridLayout* prodLayout) {
+  EbuylinktextP = namedEdit(prod, "EbuylinktextP", QStringLiteral("Aggiungi a lista della spesa"));
+  CBP_ibuyimage = NamedCheckBox(prod, "CBP_ibuyimage", QStringLiteral("immagine per l'acquisto"));
+  BP_imagebuy = NamedButton(prod, "BP_imagebuy", QStringLiteral("immagine..."));
+  RP_buylink = new TRadioGroup(QStringLiteral("Collegamento di acquisto"),
+                               {QStringLiteral("carrello spesa interna"), QStringLiteral("URL cart/carrello")}, prod);
+  RP_buylink->setObjectName(QStringLiteral("RP_buylink"));
+  RP_buylink->SetItemIndex(0);
+  BP_header = NamedButton(prod, "BP_header", QStringLiteral("intestazione..."));
+  BP_footer = NamedButton(prod, "BP_footer", QStringLiteral("piè di pagina..."));
+  BP_nohead = NamedButton(prod, "BP_nohead", QStringLiteral("nessuna intestazione"));
+  BP_nofoot = NamedButton(prod, "BP_nofoot", QStringLiteral("nessun piè di pagina"));
   auto* buy = new QVBoxLayout;
   buy->addWidget(new QLabel(QStringLiteral("Testo del collegamento di acquisto:"), prod));
   buy->addWidget(EbuylinktextP);
@@ -244,9 +281,10 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   for (QWidget* w : std::initializer_list<QWidget*>{BP_header, BP_nohead, BP_footer, BP_nofoot}) buy->addWidget(w);
   buy->addStretch();
   prodLayout->addLayout(buy, 0, 1, 2, 1);
-  PageControl1->addTab(prod, QStringLiteral("Pagine di prodotto"));
+}
 
-  // --- "Modello pagine di prodotto" ---
+// "Modello pagine di prodotto".
+void TFcsv::buildTemplateSheet() {
   auto* templ = new QWidget(PageControl1);
   auto* templLayout = new QHBoxLayout(templ);
   auto* left = new QVBoxLayout;
@@ -266,8 +304,10 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   templLayout->addLayout(left, 1);
   templLayout->addWidget(PreviewMod, 2);
   PageControl1->addTab(templ, QStringLiteral("Modello pagine di prodotto"));
+}
 
-  // --- "Opzioni" ---
+// "Opzioni": styles, decoding, the pictures' folder and the settings file.
+void TFcsv::buildOptionsSheet() {
   auto* opz = new QWidget(PageControl1);
   auto* opzLayout = new QFormLayout(opz);
   ParStyle = new QComboBox(opz);
@@ -299,20 +339,9 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   opzLayout->addRow(settings);
   opzLayout->addRow(QStringLiteral("File impostazioni:"), Lsetfile);
   PageControl1->addTab(opz, QStringLiteral("Opzioni"));
+}
 
-  LabelStatus = new QLabel(this);
-  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-  layout->addWidget(LabelStatus);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  BOk = NamedButton(this, "BOk", QStringLiteral("&Crea"));
-  BOk->setDefault(true);
-  BAnnulla = NamedButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
-  row->addWidget(BOk);
-  row->addWidget(BAnnulla);
-  layout->addLayout(row);
-
-  // --- wiring ---
+void TFcsv::connectControls() {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   connect(BEditTempl, &QPushButton::clicked, this, [this] { BEditTemplClick(); });
@@ -360,8 +389,10 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   };
   connect(ParStyle, &QComboBox::activated, this, [this, chooseStyle] { chooseStyle(ParStyle, TitleStyle); });
   connect(ParStyle2, &QComboBox::activated, this, [this, chooseStyle] { chooseStyle(ParStyle2, TextStyle); });
+}
 
-  // --- FormCreate ---
+// The document's styles, and the product link every product page starts from.
+void TFcsv::FormCreate() {
   {
     UpdatingScope updating(*this);
     if (TAEHset* doc = document()) {
@@ -377,17 +408,16 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
       ProductLinkTemplate->SetDocument(doc);
       ProductLinkTemplate->Clear();
       ProductLinkTemplate->InitDefaults();
-      ObjectRecord& r = ProductLinkTemplate->Record();
-      r.setI32(rec::speclink::Anchor, -1);
-      r.setU8(rec::speclink::WindowTarget, 1);
-      ProductLinkTemplate->SetSubtype(1);
-      r.setU8(rec::speclink::Mode, 0);
-      r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "");
+      // A link to the page in place, shown in the frame that holds it.
+      SpecialLinkValue link = ReadSpecialLink(*ProductLinkTemplate);
+      link.Kind = SpecialLinkSubtype::PageLink;
+      link.Appearance = 1;
+      link.Anchor = -1;
+      link.Mode = TargetMode::ReplaceCurrentFrame;
+      link.WindowName.clear();
+      ApplySpecialLink(*ProductLinkTemplate, link);
     }
   }
-  LoadSettings(ReadSubOption(CsvSubkey, QStringLiteral("last_csvset_file")));
-  UpdateExamples();
-  OnFront = [this] { raise(); };
 }
 
 TFcsv::~TFcsv() {
@@ -486,19 +516,20 @@ void TFcsv::applySettings(const CsvCatalogueSettings& s) {
   CBS_normlink->setChecked(s.NormLink);
   CBS_normallinkprod->setChecked(s.NormalLinkProd);
   if (ProductLinkTemplate) {
-    ObjectRecord& r = ProductLinkTemplate->Record();
-    r.setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(std::clamp(s.ProdLinkAppearance, 0, 255)));
-    ProductLinkTemplate->SetSubtype(std::clamp(s.ProdLinkSubtype, 0, 255));
-    r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(std::clamp(s.ProdLinkTargetMode, 0, 255)));
-    r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity,
-             DocumentBytes(doc, s.ProdLinkTargetName, 19));
+    SpecialLinkValue link = ReadSpecialLink(*ProductLinkTemplate);
+    link.Appearance = s.ProdLinkAppearance;
+    // The settings' numbers as the record stores them.
+    link.Kind = static_cast<SpecialLinkSubtype>(std::clamp(s.ProdLinkSubtype, 0, 255));
+    link.Mode = static_cast<TargetMode>(std::clamp(s.ProdLinkTargetMode, 0, 255));
+    link.WindowName = DocumentBytes(doc, s.ProdLinkTargetName, 19);
     if (s.HasProdLinkData && IsHexPairs(s.ProdLinkData)) {
-      QByteArray content = ProductLinkTemplate->ContentBytes();
+      QByteArray content = link.Content.value_or(QByteArray());
       const QByteArray data = QByteArray::fromHex(QByteArray::fromStdString(s.ProdLinkData));
       if (content.size() < data.size()) content.resize(data.size());
       content.replace(0, data.size(), data);
-      ProductLinkTemplate->SetContent(content);
+      link.Content = content;
     }
+    ApplySpecialLink(*ProductLinkTemplate, link);
   }
   if (s.ImageKind >= 0 && s.ImageKind <= 2) RP_imagekind->SetItemIndex(s.ImageKind);
   CBP_antialias->setChecked(s.AntialiasP);
@@ -766,7 +797,7 @@ TAEHoggetto** TFcsv::pageOf(QPushButton* button) {
 
 void TFcsv::PageButtonClick(QPushButton* button) {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = *pageOf(button);
   const LinkTargetChoice choice = ChooseTargetWith(host_.Properties, request, this);
   if (!choice.Ok || !choice.Chosen || choice.Chosen->Kind() != TOggettiHel::testoHtml) return;
@@ -805,7 +836,7 @@ void TFcsv::PictureButtonClick(QPushButton* button) {
 void TFcsv::BS_speclinkClick() {
   if (!ProductLinkTemplate) return;
   SpecialLinkRequest request;
-  request.Mode = 7;
+  request.Mode = SpecialLinkDialogMode::EditProductLink;
   request.Link = ProductLinkTemplate.get();
   EditSpecialLink(host_.Properties.Links, request, this);
 }

@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -140,6 +141,15 @@ class TFcsv : public PropertyForm {
 
  private:
   void applySettings(const CsvCatalogueSettings& settings);
+  // The constructor's builders, one per sheet, called in the order the controls are made.
+  void buildMainSheet();
+  void buildSubcategorySheet();
+  void buildProductSheet();
+  void buildBuyColumn(QWidget* prod, QGridLayout* prodLayout);
+  void buildTemplateSheet();
+  void buildOptionsSheet();
+  void connectControls();
+  void FormCreate();
   void missingCsvWarning();
   void copyTemplate(int pageIndex);
   TAEHoggetto** pageOf(QPushButton* button);

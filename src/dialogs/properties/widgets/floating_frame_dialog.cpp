@@ -4,6 +4,7 @@
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/form_object_values.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/messages_and_shell.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-constexpr int FloatingSubtype = 18;
-// The page value the frame keeps beside its page (compared on OK).
-constexpr int KeptPage = rec::field::FloatKeptPage;
-constexpr int NameCapacity = 79;
-
-
+constexpr int NameCapacity = rec::field::NameCapacity;
 
 } // namespace
 
@@ -133,20 +129,20 @@ void TFFloat::FormShow() {
   const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   if (Oggetto && Oggetto->Kind() == TOggettiHel::inputStat) {
     setWindowTitle(QStringLiteral("Proprietà cornice indipendente"));
-    const ObjectRecord& r = std::as_const(*Oggetto).Record();
-    Ename->setText(platform::toUnicode(r.view(rec::field::Name, NameCapacity), codePage));
-    CBpercent->setChecked(r.u8(rec::field::FloatPercent) != 0);
-    CBuseframeset->setChecked(r.u8(rec::field::FloatShowNested) != 0);
-    EditX->SetValue(r.i16(rec::field::FloatWidth));
-    EditY->SetValue(r.i16(rec::field::FloatHeight));
-    EditMH->SetValue(r.u8(rec::field::FloatMarginHeight));
-    EditMW->SetValue(r.u8(rec::field::FloatMarginWidth));
-    CBscroll->setChecked(r.u8(rec::field::FloatScrolling) != 0);
-    SetMarginColor(static_cast<std::uint32_t>(r.i32(rec::field::FloatMarginColor)));
+    const FloatingFrameValue frame = ReadFloatingFrame(*Oggetto);
+    Ename->setText(platform::toUnicode(frame.Name, codePage));
+    CBpercent->setChecked(frame.Percent);
+    CBuseframeset->setChecked(frame.ShowNested);
+    EditX->SetValue(frame.Width);
+    EditY->SetValue(frame.Height);
+    EditMH->SetValue(frame.MarginHeight);
+    EditMW->SetValue(frame.MarginWidth);
+    CBscroll->setChecked(frame.Scrolling);
+    SetMarginColor(frame.MarginColor);
     if (HoldingPage < 0) HoldingPage = HoldingPageOf(Oggetto);
     WrapperPanel1->LoadFromStream(Oggetto);
     CBuseframesetClick();
-    ShowPreviewPage(r.i32(rec::field::StatFloatingPage));
+    ShowPreviewPage(frame.Page);
   } else {
     setWindowTitle(QStringLiteral("Inserisci cornice indipendente"));
     CBpercent->setChecked(true);
@@ -176,7 +172,7 @@ void TFFloat::SetMarginColor(std::uint32_t color) { BBorderCol->SetColorValue(co
 
 void TFFloat::BscegliPagClick() {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   if (Oggetto && host_.Document) request.InitialObject = aeh::ObjectByRef(*host_.Document, previewPage_);
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (choice.Ok && choice.Chosen) ShowPreviewPage(choice.Chosen->GetRef());
@@ -215,28 +211,22 @@ void TFFloat::BOkClick() {
   if (!object) {
     NewObject = NewDialogObject(host_.Document, TOggettiHel::inputStat);
     object = NewObject.get();
-  } else {
-    BackupObjectView(object);
   }
-  WrapperPanel1->SaveToStream(*object);
-
   const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
-  ObjectRecord& r = object->Record();
-  r.setU8(rec::Subtype, FloatingSubtype);
-  r.setU8(rec::field::FloatPercent, CBpercent->isChecked() ? 1 : 0);
-  r.setI16(rec::field::FloatWidth, static_cast<std::int16_t>(EditX->Value()));
-  r.setI16(rec::field::FloatHeight, static_cast<std::int16_t>(EditY->Value()));
-  r.setU8(rec::field::FloatAutoJump, 0);
-  r.setStr(rec::field::Name, NameCapacity, platform::fromUnicode(Ename->text(), codePage));
-  r.setU8(rec::field::FloatMarginHeight, static_cast<std::uint8_t>(std::clamp(EditMH->Value(), 0, 100)));
-  r.setU8(rec::field::FloatMarginWidth, static_cast<std::uint8_t>(std::clamp(EditMW->Value(), 0, 100)));
-  r.setI32(rec::field::StatFloatingPage, previewPage_);
-  r.setU8(rec::field::FloatScrolling, CBscroll->isChecked() ? 1 : 0);
-  if (HoldingPage >= 0) r.setI32(KeptPage, HoldingPage);
-  r.setI32(rec::field::FloatMarginColor, static_cast<std::int32_t>(MarginColor()));
-  r.setU8(rec::field::FloatShowNested, CBuseframeset->isChecked() ? 1 : 0);
-  r.fill(rec::field::FloatUnused, rec::field::FloatUnusedBytes, 0);
-  RefreshObjectView(object, Oggetto != nullptr);
+  FloatingFrameValue frame;
+  frame.Name = platform::fromUnicode(Ename->text(), codePage);
+  frame.Width = EditX->Value();
+  frame.Height = EditY->Value();
+  frame.Percent = CBpercent->isChecked();
+  frame.Scrolling = CBscroll->isChecked();
+  frame.ShowNested = CBuseframeset->isChecked();
+  frame.MarginHeight = std::clamp(EditMH->Value(), 0, 100);
+  frame.MarginWidth = std::clamp(EditMW->Value(), 0, 100);
+  frame.MarginColor = MarginColor();
+  frame.Page = previewPage_;
+  if (HoldingPage >= 0) frame.HoldingPage = HoldingPage;
+  frame.Html = WrapperPanel1->AttrBlockFor(*object);
+  ApplyFloatingFrame(*object, frame);
   accept();
 }
 

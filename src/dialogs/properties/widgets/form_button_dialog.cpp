@@ -8,6 +8,7 @@
 #include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/form_object_values.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -427,7 +428,7 @@ void TFbottoni::RGestesoClick() {
 
 void TFbottoni::BscegliPagClick() {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = TargetPage;
   setCursor(Qt::WaitCursor);
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
@@ -460,39 +461,30 @@ void TFbottoni::BOkClick() {
     if (!document) return;
     Made = NewDialogObject(document, TOggettiHel::bottoneCGI);
     Button = Made.get();
-  } else {
-    BackupObjectView(Button);
   }
   if (Button->Document()) document = Button->Document();
-  ObjectRecord& r = Button->Record();
+  FormButtonValue button;
   const int type = RGtipo->ItemIndex();
   if (type >= 0 && type < static_cast<int>(std::size(SubtypeOfType)))
-    r.setU8(rec::Subtype, static_cast<std::uint8_t>(SubtypeOfType[type]));
+    button.Kind = SubtypeOfType[type];
   else if (Made)
-    r.setU8(rec::Subtype, 1);
-  r.setStr(rec::field::ButtonCaption, rec::field::ButtonTextCapacity,
-           FormFieldText(document, Ecaption->text(), rec::field::ButtonTextCapacity));
-  r.setStr(rec::field::Name, rec::field::ButtonTextCapacity,
-           FormFieldText(document, Ename->text(), rec::field::ButtonTextCapacity));
-  WrapperPanel1->SaveToStream(*Button);
-
-  ObjectRef page = -1;
-  if (changesPage() && TargetPage) page = TargetPage->LocalRef() != -1 ? TargetPage->LocalRef() : TargetPage->GetRef();
-  r.setI32(rec::field::ButtonTarget, page);
-
+    button.Kind = 1;
+  button.Caption = FormFieldText(document, Ecaption->text(), rec::field::ButtonTextCapacity);
+  button.Name = FormFieldText(document, Ename->text(), rec::field::ButtonTextCapacity);
+  button.Html = WrapperPanel1->AttrBlockFor(*Button);
+  if (changesPage() && TargetPage)
+    button.Target = TargetPage->LocalRef() != -1 ? TargetPage->LocalRef() : TargetPage->GetRef();
   if (ButtonImage) {
     const ButtonImageSizes sizes = GetSizes();
     TAEHoggetto* image = ButtonImage.IsRegistered() ? ButtonImage.get() : ButtonImage.Register();
-    r.setI32(rec::field::ButtonPicture, image ? image->GetRef() : -1);
-    r.setI16(rec::field::ButtonOwnWidth, static_cast<std::int16_t>(sizes.OwnWidth));
-    r.setI16(rec::field::ButtonOwnHeight, static_cast<std::int16_t>(sizes.OwnHeight));
-    r.setI16(rec::field::ButtonShownWidth, static_cast<std::int16_t>(sizes.ShownWidth));
-    r.setI16(rec::field::ButtonShownHeight, static_cast<std::int16_t>(sizes.ShownHeight));
-    r.setU8(rec::field::ButtonPercent, sizes.Percent ? 1 : 0);
-  } else {
-    r.setI32(rec::field::ButtonPicture, -1);
+    button.Picture = image ? image->GetRef() : -1;
+    button.OwnWidth = sizes.OwnWidth;
+    button.OwnHeight = sizes.OwnHeight;
+    button.ShownWidth = sizes.ShownWidth;
+    button.ShownHeight = sizes.ShownHeight;
+    button.Percent = sizes.Percent;
   }
-  RefreshObjectView(Button, Made == nullptr);
+  ApplyFormButton(*Button, button);
   done(1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "editor/widgets/object_views/object_view.h"
+#include "document/form_object_values.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/spin_edit.h"
 
@@ -332,17 +332,14 @@ void TFmoduli::BOkClick() {
     Made->SetKind(TOggettiHel::inputStat);
     Made->SetDocument(document);
     FieldObject = Made.get();
-  } else if (auto* view = dynamic_cast<TMyyVisual*>(FieldObject->View())) {
-    view->BackupState();
   }
   if (FieldObject->Document()) document = FieldObject->Document();
-  ObjectRecord& r = FieldObject->Record();
   const int kind = SheetKind();
-  FieldObject->SetSubtype(kind);
-  const auto setValue = [&](const QString& text, bool typographic) {
-    const std::string bytes =
-        typographic ? FormFieldText(document, text, formrec::ValueCapacity) : DocumentBytes(document, text, formrec::ValueCapacity);
-    r.setStr(formrec::Value, formrec::ValueCapacity, bytes);
+  FormFieldValue field;
+  field.Kind = kind;
+  const auto text = [&](const QString& typed, bool typographic) {
+    return typographic ? FormFieldText(document, typed, formrec::ValueCapacity)
+                       : DocumentBytes(document, typed, formrec::ValueCapacity);
   };
   const auto gridBlock = [document](const QTableWidget* grid) {
     std::vector<FormGridRow> rows;
@@ -361,56 +358,52 @@ void TFmoduli::BOkClick() {
       QLineEdit* const edits[] = {Ecasella, EPass, Efile};
       TQoSpinEdit* const sizes[] = {EsizeCasella, EsizePass, EsizeFile};
       QCheckBox* const shows[] = {CBputvCasella, CBPutVPass, CBputvFile};
-      setValue(edits[kind - 1]->text(), true);
-      r.setU8(formrec::Size, FormByte(sizes[kind - 1]->Value()));
-      r.setU8(formrec::ShowInitial, shows[kind - 1]->isChecked() ? 1 : 0);
+      field.Value = text(edits[kind - 1]->text(), true);
+      field.Size = sizes[kind - 1]->Value();
+      field.ShowInitial = shows[kind - 1]->isChecked();
       break;
     }
     case 4: {
-      r.setU8(formrec::Columns, FormByte(Ecols->Value()));
-      r.setU8(formrec::Rows, FormByte(Erows->Value()));
-      r.setU8(formrec::ShowInitial, CBPutVbox->isChecked() ? 1 : 0);
+      field.Columns = Ecols->Value();
+      field.Rows = Erows->Value();
+      field.ShowInitial = CBPutVbox->isChecked();
       std::vector<std::string> lines;
-      const QString text = MemoMemo->toPlainText();
-      if (!text.isEmpty()) {
-        for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(DocumentBytes(document, line));
+      const QString memo = MemoMemo->toPlainText();
+      if (!memo.isEmpty()) {
+        for (const QString& line : memo.split(QLatin1Char('\n'))) lines.push_back(DocumentBytes(document, line));
       }
-      FieldObject->SetContent(FormMemoBlock(lines));
+      field.Content = FormMemoBlock(lines);
       break;
     }
     case 5:
     case 6:
     case 7: {
       QLineEdit* const edits[] = {Einvisibile, Eradio, Echeck};
-      setValue(edits[kind - 5]->text(), true);
-      r.setU8(formrec::ShowInitial, 1);
-      if (kind == 6) r.setU8(formrec::Checked, CBCheckRadio->isChecked() ? 1 : 0);
-      if (kind == 7) r.setU8(formrec::Checked, CBCheckBox->isChecked() ? 1 : 0);
+      field.Value = text(edits[kind - 5]->text(), true);
+      field.ShowInitial = true;
+      if (kind == 6) field.Checked = CBCheckRadio->isChecked();
+      if (kind == 7) field.Checked = CBCheckBox->isChecked();
       break;
     }
     case 8:
-      r.setU8(formrec::Multiple, CBmultiple->isChecked() ? 1 : 0);
-      r.setU8(formrec::Size, FormByte(ElistROws->Value()));
-      r.setU8(formrec::Rows, FormByte(GridRows(StringGrid1) - 1));
-      FieldObject->SetContent(gridBlock(StringGrid1));
-      setValue(EParList->text(), false);
+      field.Multiple = CBmultiple->isChecked();
+      field.Size = ElistROws->Value();
+      field.Rows = GridRows(StringGrid1) - 1;
+      field.Content = gridBlock(StringGrid1);
+      field.Value = text(EParList->text(), false);
       break;
     case 9:
-      r.setU8(formrec::Multiple, 0);
-      r.setU8(formrec::Rows, FormByte(GridRows(StringGrid2) - 1));
-      r.setU8(formrec::Size, FormByte(CBsize->Value()));
-      FieldObject->SetContent(gridBlock(StringGrid2));
-      setValue(EparCombo->text(), false);
+      field.Multiple = false;
+      field.Rows = GridRows(StringGrid2) - 1;
+      field.Size = CBsize->Value();
+      field.Content = gridBlock(StringGrid2);
+      field.Value = text(EparCombo->text(), false);
       break;
     default: break;
   }
-  WrapperPanel1->SaveToStream(*FieldObject);
-  r.setStr(formrec::Identifier, formrec::IdentifierCapacity,
-           FormFieldText(document, Ename->text(), formrec::IdentifierCapacity));
-  if (auto* view = dynamic_cast<TMyyVisual*>(FieldObject->View())) {
-    view->Refresh();
-    if (!Made) view->Reanchor(false);
-  }
+  field.Html = WrapperPanel1->AttrBlockFor(*FieldObject);
+  field.Identifier = FormFieldText(document, Ename->text(), formrec::IdentifierCapacity);
+  ApplyFormField(*FieldObject, field);
   done(1);
 }
 

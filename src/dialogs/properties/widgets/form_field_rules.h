@@ -10,34 +10,37 @@
 // item would start a new line and shift every later item, so it is stored as
 // a blank.
 
+#include "document/record_layout.h"
+
 #include <QByteArray>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// The records' fields under the names the form dialogs and their tests use.
 namespace formrec {
-inline constexpr int Kind = 4;
-inline constexpr int Identifier = 17;        // string[79], every kind
-inline constexpr int IdentifierCapacity = 79;
-inline constexpr int Value = 97;             // inputStat: string[79]
-inline constexpr int ValueCapacity = 79;
-inline constexpr int Columns = 177;
-inline constexpr int Rows = 178;
-inline constexpr int Size = 179;
-inline constexpr int ShowInitial = 180;
-inline constexpr int Checked = 181;
-inline constexpr int Multiple = 182;
-inline constexpr int AfterMultiple = 183;    // inputDin: 0 after an edit
-inline constexpr int ServerFile = 320;       // inputDin: string[127]
-inline constexpr int ServerFileCapacity = 127;
-inline constexpr int RowSpacing = 448;       // inputDin: live list
-inline constexpr int CommentRows = 449;
-inline constexpr int Action = 17;            // inizioForm: string[255]
-inline constexpr int ActionCapacity = 255;
-inline constexpr int EncTypeSwitch = 273;
-inline constexpr int EncType = 276;          // string[79]
-inline constexpr int EncTypeCapacity = 79;
+inline constexpr int Kind = rec::Subtype;
+inline constexpr int Identifier = rec::field::Name;            // string[79], every kind
+inline constexpr int IdentifierCapacity = rec::field::NameCapacity;
+inline constexpr int Value = rec::field::StatValue;            // inputStat: string[79]
+inline constexpr int ValueCapacity = rec::field::ValueCapacity;
+inline constexpr int Columns = rec::field::StatMemoColumns;
+inline constexpr int Rows = rec::field::StatMemoRows;
+inline constexpr int Size = rec::field::StatSize;
+inline constexpr int ShowInitial = rec::field::StatInitial;
+inline constexpr int Checked = rec::field::StatChecked;
+inline constexpr int Multiple = rec::field::StatMultiple;
+inline constexpr int AfterMultiple = rec::field::DinAfterMultiple;
+inline constexpr int ServerFile = rec::field::DinServerFile;
+inline constexpr int ServerFileCapacity = rec::field::DinServerFileCapacity;
+inline constexpr int RowSpacing = rec::field::DinRowSpacing;
+inline constexpr int CommentRows = rec::field::DinCommentRows;
+inline constexpr int Action = rec::field::FormAction;
+inline constexpr int ActionCapacity = rec::field::FormActionCapacity;
+inline constexpr int EncTypeSwitch = rec::field::FormEncTypeSwitch;
+inline constexpr int EncType = rec::field::FormEncType;
+inline constexpr int EncTypeCapacity = rec::field::FormEncTypeCapacity;
 } // namespace formrec
 
 // A field of one of these records as its byte keeps it.

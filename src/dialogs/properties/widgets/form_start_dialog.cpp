@@ -2,6 +2,7 @@
 
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/form_object_values.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/text_box/text_box.h"
 
@@ -152,23 +153,22 @@ void TFinizioForm::BOkClick() {
     FormStartObject = Made.get();
   }
   if (FormStartObject->Document()) document = FormStartObject->Document();
-  const int kind = SheetKind();
-  FormStartObject->SetSubtype(kind);
-  ObjectRecord& r = FormStartObject->Record();
+  FormStartValue start;
+  start.Kind = SheetKind();
+  const int kind = start.Kind;
   const QLineEdit* action = kind == 1 ? EazioneG : kind == 2 ? Eazione : kind == 4 ? Email : kind == 5 ? Esave : nullptr;
-  r.setStr(formrec::Action, formrec::ActionCapacity,
-           action ? DocumentBytes(document, action->text(), formrec::ActionCapacity) : std::string());
+  if (action) start.Action = DocumentBytes(document, action->text(), formrec::ActionCapacity);
   if (kind == 1 || kind == 2) {
     const QLineEdit* encType = kind == 1 ? EencTypeG : Eenctype;
     const QCheckBox* encOn = kind == 1 ? CBputEncTypeG : CBputEncType;
-    r.setStr(formrec::EncType, formrec::EncTypeCapacity,
-             DocumentBytes(document, encType->text(), formrec::EncTypeCapacity));
-    r.setU8(formrec::EncTypeSwitch, encOn->isChecked() ? 1 : 0);
+    start.EncType = DocumentBytes(document, encType->text(), formrec::EncTypeCapacity);
+    start.EncTypeOn = encOn->isChecked();
   } else if (kind == 3) {
-    r.setStr(formrec::EncType, formrec::EncTypeCapacity, std::string_view(""));
-    r.setU8(formrec::EncTypeSwitch, 0);
+    start.EncType = std::string();
+    start.EncTypeOn = false;
   }
-  WrapperPanel1->SaveToStream(*FormStartObject);
+  start.Html = WrapperPanel1->AttrBlockFor(*FormStartObject);
+  ApplyFormStart(*FormStartObject, start);
   if (!Made) {
     if (auto* view = dynamic_cast<TMyyVisual*>(FormStartObject->View())) {
       view->Refresh();

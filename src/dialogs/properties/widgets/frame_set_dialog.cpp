@@ -2,6 +2,7 @@
 
 #include "dialogs/properties/widgets/dialog_button_row.h"
 #include "document/document_access.h"
+#include "document/page_value.h"
 #include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/widgets/object_list_view.h"
@@ -142,7 +143,17 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   main->addWidget(PageControl1, 1);
 
-  // --- "Gestione avanzata cornici" -------------------------------------------------------
+  buildFramesSheet(clock);
+  buildModelSheet(clock);
+  buildCopySheet(clock);
+  main->addLayout(OkCancelRow(this, BOk, BAnnulla));
+
+  linkViews();
+  connectControls();
+}
+
+// "Gestione avanzata cornici": the frames edited, beside the selected frame's properties.
+void TFpropCorn::buildFramesSheet(FrameSetClock* clock) {
   TScornici = new QWidget;
   TScornici->setObjectName(QStringLiteral("TScornici"));
   auto* framesRow = new QHBoxLayout(TScornici);
@@ -166,7 +177,12 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   InsiemeCorniciFrame->setToolTip(QStringLiteral("Muovi per creare nuove cornici"));
   left->addWidget(InsiemeCorniciFrame, 1);
   framesRow->addLayout(left, 3);
+  buildFramePanel(framesRow, clock);
+  PageControl1->addTab(TScornici, QStringLiteral("Gestione avanzata cornici"));
+}
 
+// The selected frame's properties.
+void TFpropCorn::buildFramePanel(QHBoxLayout* framesRow, FrameSetClock* clock) {
   PanelPropFr = new QWidget(TScornici);
   PanelPropFr->setObjectName(QStringLiteral("PanelPropFr"));
   PanelPropFr->setMinimumWidth(270);
@@ -201,6 +217,13 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
                             PanelPropFr);
   RGnuova->setObjectName(QStringLiteral("RGnuova"));
   panel->addWidget(RGnuova);
+  buildPagePicker(panel, clock);
+  framesRow->addWidget(PanelPropFr, 2);
+  PanelPropFr->setEnabled(false);
+}
+
+// The pages a frame may show, searched by title, and a preview of the one picked.
+void TFpropCorn::buildPagePicker(QVBoxLayout* panel, FrameSetClock* clock) {
   PanelPagine = new QWidget(PanelPropFr);
   PanelPagine->setObjectName(QStringLiteral("PanelPagine"));
   auto* pages = new QVBoxLayout(PanelPagine);
@@ -235,11 +258,10 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   split->setSizes({120, ok && height >= 50 ? height : 64});
   pages->addWidget(split, 1);
   panel->addWidget(PanelPagine, 1);
-  framesRow->addWidget(PanelPropFr, 2);
-  PanelPropFr->setEnabled(false);
-  PageControl1->addTab(TScornici, QStringLiteral("Gestione avanzata cornici"));
+}
 
-  // --- "Carica da modello" --------------------------------------------------------------------
+// "Carica da modello": a layout read from a saved model.
+void TFpropCorn::buildModelSheet(FrameSetClock* clock) {
   TSmodello = new QWidget;
   TSmodello->setObjectName(QStringLiteral("TSmodello"));
   auto* modelRow = new QHBoxLayout(TSmodello);
@@ -271,8 +293,10 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   modelRight->addLayout(copyModel);
   modelRow->addLayout(modelRight, 1);
   PageControl1->addTab(TSmodello, QStringLiteral("Carica da modello"));
+}
 
-  // --- "Copia da altra pagina" --------------------------------------------------------------------
+// "Copia da altra pagina": the layout of another page.
+void TFpropCorn::buildCopySheet(FrameSetClock* clock) {
   TScopia = new QWidget;
   TScopia->setObjectName(QStringLiteral("TScopia"));
   auto* copyRow = new QHBoxLayout(TScopia);
@@ -317,10 +341,10 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   copyRight->addLayout(copyButtons);
   copyRow->addLayout(copyRight, 1);
   PageControl1->addTab(TScopia, QStringLiteral("Copia da altra pagina"));
+}
 
-  main->addLayout(OkCancelRow(this, BOk, BAnnulla));
-
-  // The views and lists.
+// The views and lists take their documents.
+void TFpropCorn::linkViews() {
   InsiemeCorniciFrame->SetLinkedAEHset(AEHsetMod.get());
   InsiemeCorniciMod->SetLinkedAEHset(AEHsetMod.get());
   InsiemeCornici1->SetLinkedAEHset(host_.Document);
@@ -329,7 +353,9 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   AEHListViewPa->SetLinkedAEHset(host_.Document);
   reloadPageList(AEHListViewPag);
   QoFileListViewMod->SetMask(FilterComboBoxMod->itemData(0).toString());
+}
 
+void TFpropCorn::connectControls() {
   InsiemeCorniciFrame->OnClickFrame = [this](QObject* sender) { FrameClicked(qobject_cast<TAEHFrame*>(sender)); };
   connect(EnomeCor, &QLineEdit::textEdited, this, [this] { EnomeCorChange(); });
   for (QCheckBox* c : {CBscroll, CBborder, CBsize})
@@ -699,7 +725,9 @@ void TFpropCorn::BOkClick() {
   } else if (fresh) {
     if (TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(fresh), -1)) index = registered->Index();
   }
-  pageObject->Record().setI32(rec::page::FrameMap, index);
+  PageValue pageValue;
+  pageValue.FrameMap = index;
+  ApplyPage(*pageObject, pageValue);
   pageObject->SetStamp(aeh::SaveCounter(*doc));
   aeh::SetModified(*doc, true);
   if (editor) {

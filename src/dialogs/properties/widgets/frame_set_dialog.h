@@ -14,12 +14,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class TAEHFrame;
 class TAEHListView;
 class TInsiemeCornici;
@@ -114,6 +116,14 @@ class TFpropCorn : public PropertyForm {
  private:
   TAEHset* document() const { return host_.Document; }
   int mainPage() const;
+  // The constructor's builders, one per sheet, called in the order the controls are made.
+  void buildFramesSheet(FrameSetClock* clock);
+  void buildFramePanel(QHBoxLayout* framesRow, FrameSetClock* clock);
+  void buildPagePicker(QVBoxLayout* panel, FrameSetClock* clock);
+  void buildModelSheet(FrameSetClock* clock);
+  void buildCopySheet(FrameSetClock* clock);
+  void linkViews();
+  void connectControls();
   // Replaces the editing view's layout by the stream's frames (an empty
   // stream: the page in one frame).
   void loadEditingLayout(const QByteArray& stream, bool dropPageRefs);

@@ -7,6 +7,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
@@ -22,7 +23,6 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -38,7 +38,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -52,16 +51,6 @@ int storedNumber(const QString& name, int fallback, int low, int high) {
   bool ok = false;
   const int value = ReadSubOption(SettingsKey, name).toInt(&ok);
   return ok && value >= low && value <= high ? value : fallback;
-}
-
-void waitMilliseconds(int ms) {
-  if (ms <= 0) {
-    QCoreApplication::processEvents();
-    return;
-  }
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 struct SpinSpec {
@@ -451,10 +440,10 @@ void TFgallery::flashChosenList() {
   for (int i = 0; i < 3; ++i) {
     FilesScelti->setPalette(red);
     Label2->setPalette(redLabel);
-    waitMilliseconds(FlashMilliseconds);
+    waitProcessingMessages(FlashMilliseconds);
     FilesScelti->setPalette(listPalette);
     Label2->setPalette(labelPalette);
-    waitMilliseconds(FlashMilliseconds);
+    waitProcessingMessages(FlashMilliseconds);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/hypertext_options.h"
+#include "document/page_value.h"
 #include "document/reader_window_setting.h"
 #include "document/record_layout.h"
 #include "editor/private_messages.h"
@@ -637,7 +638,7 @@ void TFopzHyp::PageControl1Change() {
 void TFopzHyp::ChoosePageClick(int which) {
   if (which < 0 || which > 3) return;
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = pages_[which];
   LinkTargetChoice choice = ChooseTargetWith(host_.Kit, request, this);
   if (!choice.Ok || !choice.Chosen) return;
@@ -725,9 +726,10 @@ void TFopzHyp::BAllSfondoClick() {
     for (int i = 0; i < aeh::KindCount(*document_, PageKind); ++i) {
       TAEHoggetto* page = aeh::ObjectAt(*document_, PageKind, i);
       if (!page || page->IsDeleted()) continue;
-      ObjectRecord& r = page->Record();
-      r.setI32(rec::page::BackgroundColor, static_cast<std::int32_t>(colour));
-      r.setI32(rec::page::BackgroundPicture, index);
+      PageValue background;
+      background.BackgroundColor = colour;
+      background.BackgroundPicture = index;
+      ApplyPage(*page, background);
       markChanged(page, stamp);
     }
     if (host_.Kit.MainEditor) host_.Kit.MainEditor->Modified = true;

@@ -7,6 +7,7 @@
 #include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/multimedia_value.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
 #include "document/widgets/ordered_tree.h"
@@ -356,7 +357,7 @@ void TFmultimedia::TakeMediaFile(TAEHoggetto* file) {
 
 void TFmultimedia::BnameClick() {
   LinkTargetRequest request;
-  request.Mode = 12;
+  request.Mode = ChooserMode::EmbeddedFile;
   request.InitialObject = mediaFile_;
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (choice.Ok && choice.Chosen) TakeMediaFile(choice.Chosen);
@@ -455,7 +456,7 @@ void TFmultimedia::QoPropList1Edit(TProp& prop) {
   TAEHoggetto* current = ref && document() ? aeh::ObjectByRef(*document(), *ref) : nullptr;
   if (prop.kind == propkind::Pagina || prop.kind == propkind::FileAlbum) {
     LinkTargetRequest request;
-    request.Mode = 4;
+    request.Mode = ChooserMode::PlaceholderObject;
     request.InitialObject = current;
     const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
     if (choice.Ok && choice.Chosen) prop.value = std::to_string(choice.Chosen->GetRef());
@@ -522,46 +523,43 @@ void TFmultimedia::BOkClick() {
   if (!object) {
     NewObject = NewDialogObject(document(), TOggettiHel::multiMedia);
     object = NewObject.get();
-  } else {
-    BackupObjectView(object);
   }
-  ObjectRecord& r = object->Record();
-  const auto setSize = [&r](int x, int y, bool percent) {
-    r.setI16(rec::media::Width, static_cast<std::int16_t>(x));
-    r.setI16(rec::media::Height, static_cast<std::int16_t>(y));
-    r.setU8(rec::media::Percent, percent ? 1 : 0);
+  MultimediaValue media;
+  const auto setSize = [&media](int x, int y, bool percent) {
+    media.Width = x;
+    media.Height = y;
+    media.Percent = percent;
   };
   if (sheet == TSmulti) {
-    object->SetSubtype(RBaudio->isChecked() ? Audio : Video);
-    r.setU8(rec::media::AutoStart, RBciclica->isChecked() ? 1 : 0);
-    const int loops = CInfiniti->isChecked() ? -1 : std::max(Eloop->Value(), 0);
-    r.setI16(rec::media::Plays, static_cast<std::int16_t>(loops));
+    media.Kind = RBaudio->isChecked() ? Audio : Video;
+    media.AutoStart = RBciclica->isChecked();
+    media.Plays = CInfiniti->isChecked() ? -1 : std::max(Eloop->Value(), 0);
     setSize(EditX->Value(), EditY->Value(), CBpercent->isChecked());
-    r.setI32(rec::media::Object, mediaFile_->GetRef());
+    media.Object = mediaFile_->GetRef();
     TAEHoggetto* image = altImage_.IsOwned() ? altImage_.Register() : altImage_.get();
-    r.setI32(rec::media::Picture, image ? image->GetRef() : NoRef);
+    media.Picture = image ? image->GetRef() : NoRef;
   } else if (sheet == TScustom) {
     TAEHoggetto* copy = prototype_;
     if (prototype_->Document() != document() && document()) {
       copy = nullptr;
       aeh::ImportCustomObject(*document(), *prototype_, true, copy);
     }
-    object->SetSubtype(Custom);
+    media.Kind = Custom;
     setSize(EDimX->Value(), EDimY->Value(), CBpercentCus->isChecked());
-    r.setI32(rec::media::Object, copy ? copy->GetRef() : NoRef);
+    media.Object = copy ? copy->GetRef() : NoRef;
     QByteArray values;
     QBuffer buffer(&values);
     buffer.open(QIODevice::WriteOnly);
     QoPropList1->SaveValues(buffer);
-    object->SetContent(values);
+    media.Content = values;
     AImageDisplay1->clear();
   } else {
-    object->SetSubtype(Generic);
+    media.Kind = Generic;
     setSize(EditXg->Value(), EditYg->Value(), CBpercentg->isChecked());
-    r.setI32(rec::media::Object, mainObjectRef_);
-    WrapperPanel1->SaveToStream(*object);
+    media.Object = mainObjectRef_;
+    media.Html = WrapperPanel1->AttrBlockFor(*object);
   }
-  RefreshObjectView(object, Oggetto != nullptr);
+  ApplyMultimedia(*object, media);
   accept();
 }
 

@@ -679,7 +679,7 @@ void TFpropTesto::EhtmRedirChange() {
 
 TAEHoggetto* TFpropTesto::choosePage(TAEHoggetto* preset) {
   LinkTargetRequest request;
-  request.Mode = 5;
+  request.Mode = ChooserMode::PropertyPage;
   request.InitialObject = preset;
   LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   return choice.Ok ? choice.Chosen : nullptr;

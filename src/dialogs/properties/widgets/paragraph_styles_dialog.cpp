@@ -11,6 +11,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/input_boxes.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QButtonGroup>
@@ -112,7 +113,35 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
 
   auto* main = new QVBoxLayout(this);
 
-  // The list and the name field take the same place; one of them shows.
+  buildStyleList(main);
+  buildNamePanel(main);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+  buildTextSheet();
+  buildParagraphSheet();
+  buildLinesSheet();
+  buildListsSheet();
+  buildUnitsSheet();
+  buildLinkSheet();
+  main->addWidget(PageControl1);
+
+  main->addWidget(new QLabel(QStringLiteral("Esempio:"), this));
+  AEHstyleView1 = new TAEHstyleView(this, clock);
+  AEHstyleView1->setObjectName(QStringLiteral("AEHstyleView1"));
+  AEHstyleView1->NoFocus = true;
+  AEHstyleView1->setMinimumHeight(150);
+  if (host_.Document) aeh::ViewFactories(*AEHstyleView1->PreviewDocument) = aeh::ViewFactories(*host_.Document);
+  main->addWidget(AEHstyleView1, 1);
+
+  AddOkCancelRow(this, main, BOk, BAnnulla);
+
+  connectControls();
+}
+
+// The styles' list with its buttons. The list and the name field take the
+// same place; one of them shows.
+void TFstili::buildStyleList(QVBoxLayout* main) {
   PanelStili = new QWidget(this);
   PanelStili->setObjectName(QStringLiteral("PanelStili"));
   auto* listRow = new QHBoxLayout(PanelStili);
@@ -147,7 +176,10 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   listButtons->addStretch();
   listRow->addLayout(listButtons);
   main->addWidget(PanelStili);
+}
 
+// The new style's name, in the list's place.
+void TFstili::buildNamePanel(QVBoxLayout* main) {
   PanelStile = new QWidget(this);
   PanelStile->setObjectName(QStringLiteral("PanelStile"));
   auto* nameBox = new QVBoxLayout(PanelStile);
@@ -163,10 +195,10 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   Label11->setObjectName(QStringLiteral("Label11"));
   nameBox->addWidget(Label11);
   main->addWidget(PanelStile);
+}
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-
+// "Testo": the font.
+void TFstili::buildTextSheet() {
   // "Testo"
   auto* text = new QWidget;
   auto* textGrid = new QGridLayout(text);
@@ -187,23 +219,23 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   ItalicButton->setToolTip(QStringLiteral("Corsivo"));
   UndButton = toggleButton(QStringLiteral("S"), "UndButton", text);
   UndButton->setToolTip(QStringLiteral("Sottolineato"));
-  textGrid->addWidget(new QLabel(QStringLiteral("Carattere:"), text), 0, 0);
-  textGrid->addWidget(FontName, 0, 1, 1, 3);
-  textGrid->addWidget(new QLabel(QStringLiteral("Dimensione:"), text), 1, 0);
-  textGrid->addWidget(FontSize, 1, 1);
-  textGrid->addWidget(new QLabel(QStringLiteral("Colore:"), text), 2, 0);
-  textGrid->addWidget(FontColor, 2, 1, 1, 2);
-  textGrid->addWidget(BcustomFC, 2, 3, Qt::AlignLeft);
   auto* bits = new QHBoxLayout;
   bits->addWidget(BoldButton);
   bits->addWidget(ItalicButton);
   bits->addWidget(UndButton);
   bits->addStretch();
-  textGrid->addLayout(bits, 3, 1, 1, 3);
+  PropertyRows rows(textGrid, text);
+  rows.Field(QStringLiteral("Carattere:"), FontName, 3).Next();
+  rows.Field(QStringLiteral("Dimensione:"), FontSize).Next();
+  rows.Field(QStringLiteral("Colore:"), FontColor, 2).Put(BcustomFC, 1, Qt::AlignLeft).Next();
+  rows.Skip().Put(bits, 3).Next();
   textGrid->setColumnStretch(4, 1);
   textGrid->setRowStretch(4, 1);
   PageControl1->addTab(text, QStringLiteral("Testo"));
+}
 
+// "Paragrafo": the alignment and the indents.
+void TFstili::buildParagraphSheet() {
   // "Paragrafo"
   auto* para = new QWidget;
   auto* paraBox = new QVBoxLayout(para);
@@ -233,7 +265,10 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   paraBox->addLayout(paraForm);
   paraBox->addStretch();
   PageControl1->addTab(para, QStringLiteral("Paragrafo"));
+}
 
+// "Linee": the space around and between lines.
+void TFstili::buildLinesSheet() {
   // "Linee"
   auto* lines = new QWidget;
   auto* linesForm = new QFormLayout(lines);
@@ -246,7 +281,10 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   linesForm->addRow(QStringLiteral("Dopo il paragrafo:"), SEmargb);
   linesForm->addRow(CBint, SElineh);
   PageControl1->addTab(lines, QStringLiteral("Linee"));
+}
 
+// "Elenchi".
+void TFstili::buildListsSheet() {
   // "Elenchi"
   auto* lists = new QWidget;
   auto* listsBox = new QVBoxLayout(lists);
@@ -255,7 +293,10 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   listsBox->addWidget(RGnumb);
   listsBox->addStretch();
   PageControl1->addTab(lists, QStringLiteral("Elenchi"));
+}
 
+// "Unità di misura".
+void TFstili::buildUnitsSheet() {
   // "Unità di misura"
   auto* units = new QWidget;
   auto* unitsBox = new QVBoxLayout(units);
@@ -267,7 +308,10 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   unitsBox->addWidget(RGmis);
   unitsBox->addStretch();
   PageControl1->addTab(units, QStringLiteral("Unità di misura"));
+}
 
+// "Link": how links differ from the text.
+void TFstili::buildLinkSheet() {
   // "Link"
   auto* link = new QWidget;
   auto* linkGrid = new QGridLayout(link);
@@ -285,33 +329,21 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   ELinkSize = new TQoSpinEdit(link);
   ELinkSize->setObjectName(QStringLiteral("ELinkSize"));
   ELinkSize->hide();
-  linkGrid->addWidget(new QLabel(QStringLiteral("Colore:"), link), 0, 0);
-  linkGrid->addWidget(LinkColor, 0, 1);
-  linkGrid->addWidget(BcustomLC, 0, 2, Qt::AlignLeft);
-  linkGrid->addWidget(new QLabel(QStringLiteral("Inverti:"), link), 1, 0);
   auto* linkBits = new QHBoxLayout;
   linkBits->addWidget(BoldLink);
   linkBits->addWidget(ItalicLink);
   linkBits->addWidget(UndLink);
   linkBits->addStretch();
-  linkGrid->addLayout(linkBits, 1, 1, 1, 2);
-  linkGrid->addWidget(cbLkSiz, 2, 0);
-  linkGrid->addWidget(ELinkSize, 2, 1);
+  PropertyRows rows(linkGrid, link);
+  rows.Field(QStringLiteral("Colore:"), LinkColor).Put(BcustomLC, 1, Qt::AlignLeft).Next();
+  rows.Field(QStringLiteral("Inverti:"), linkBits, 2).Next();
+  rows.Put(cbLkSiz).Put(ELinkSize).Next();
   linkGrid->setColumnStretch(3, 1);
   linkGrid->setRowStretch(3, 1);
   PageControl1->addTab(link, QStringLiteral("Link"));
-  main->addWidget(PageControl1);
+}
 
-  main->addWidget(new QLabel(QStringLiteral("Esempio:"), this));
-  AEHstyleView1 = new TAEHstyleView(this, clock);
-  AEHstyleView1->setObjectName(QStringLiteral("AEHstyleView1"));
-  AEHstyleView1->NoFocus = true;
-  AEHstyleView1->setMinimumHeight(150);
-  if (host_.Document) aeh::ViewFactories(*AEHstyleView1->PreviewDocument) = aeh::ViewFactories(*host_.Document);
-  main->addWidget(AEHstyleView1, 1);
-
-  AddOkCancelRow(this, main, BOk, BAnnulla);
-
+void TFstili::connectControls() {
   AEHstili->SetLinkedAEHset(host_.Document);
   AEHstili->OnDel = [this](QObject*, QTreeWidgetItem* item, bool& allow) { AEHstiliDel(item, allow); };
   AEHstili->OnEditStop = [](QObject*) {};

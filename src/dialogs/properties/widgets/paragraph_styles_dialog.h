@@ -24,6 +24,7 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class TAEHListView;
 class TAEHstyleView;
 class TFColorComboBox;
@@ -136,6 +137,16 @@ class TFstili : public PropertyForm {
   // The colour dialog on the box's colour; the box takes an accepted one.
   void pickColorInto(TFColorComboBox* box);
   void deleteStyles(const std::vector<TAEHoggetto*>& styles, const QString& replacement);
+  // The constructor's builders, one per sheet, called in the order the controls are made.
+  void buildStyleList(QVBoxLayout* main);
+  void buildNamePanel(QVBoxLayout* main);
+  void buildTextSheet();
+  void buildParagraphSheet();
+  void buildLinesSheet();
+  void buildListsSheet();
+  void buildUnitsSheet();
+  void buildLinkSheet();
+  void connectControls();
   void reloadList();
   void writeLengths();
   void showLengths();

@@ -9,6 +9,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/prototype_files.h"
+#include "document/prototype_value.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
@@ -52,7 +53,6 @@ namespace {
 
 // The prototype record.
 constexpr int TypeByte = rec::custom::Type;  // item of CBtipoProt + 1
-constexpr int FileListBytes = rec::custom::ContentSize;
 constexpr int QuickAccess = rec::custom::QuickAccess;
 constexpr int RefRole = Qt::UserRole;
 
@@ -122,9 +122,30 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   PageControl1 = AddTabs(layout, this, "PageControl1");
 
-  // --- library ---
-  TSlib = new QWidget;
-  TSlib->setObjectName(QStringLiteral("TSlib"));
+  buildLibrarySheet();
+  buildParametersSheet();
+  buildFilesSheet();
+  buildHtmlSheet();
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
+  connectControls();
+  connectLists();
+  OpenLibraryDialog = [this](QString& file) { return fileDialog(this, file, false); };
+  SaveLibraryDialog = [this](QString& file) { return fileDialog(this, file, true); };
+  // "Trova file...": the file-search dialog for libraries and hypertexts.
+  ChooseImportFile = [this](QString& file) {
+    const QString chosen = FindFileDialog(this, 2);
+    if (chosen.isEmpty()) return false;
+    file = chosen;
+    return true;
+  };
+  aehSetImp_ = aeh::MakeDocument();
+  aeh::SetMaxCachedPictures(*aehSetImp_, 60);
+  aeh::SetUndoDeep(*aehSetImp_, 0);
+}
+
+// "Prototipi in libreria": the library's tree and the prototype selected.
+void TFcustomC::buildLibrarySheet() {
+  TSlib = AddSheet(PageControl1, "TSlib", QStringLiteral("Prototipi in libreria"));
   auto* lib = new QGridLayout(TSlib);
   auto* libTop = new QHBoxLayout;
   libTop->addWidget(new QLabel(QStringLiteral("Libreria corrente:")));
@@ -170,8 +191,14 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   treeButtons->addWidget(CBtipoProt);
   treeButtons->addStretch();
   lib->addLayout(treeButtons, 1, 1);
-  // The import side: the folder's libraries and hypertexts, the search of
-  // one, and the prototypes of the one selected.
+  buildImportColumn(lib);
+  lib->setColumnStretch(0, 2);
+  lib->setColumnStretch(2, 3);
+}
+
+// The import side: the folder's libraries and hypertexts, the search of
+// one, and the prototypes of the one selected.
+void TFcustomC::buildImportColumn(QGridLayout* lib) {
   auto* import = new QVBoxLayout;
   import->addWidget(new QLabel(QStringLiteral("Importa prototipi da altra libreria / ipertesto:")));
   auto* aiFolder = new QHBoxLayout;
@@ -223,13 +250,11 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   AEHListViewAI->setSelectionMode(QAbstractItemView::ExtendedSelection);
   import->addWidget(AEHListViewAI, 2);
   lib->addLayout(import, 1, 2);
-  lib->setColumnStretch(0, 2);
-  lib->setColumnStretch(2, 3);
-  PageControl1->addTab(TSlib, QStringLiteral("Prototipi in libreria"));
+}
 
-  // --- parameters ---
-  TSparam = new QWidget;
-  TSparam->setObjectName(QStringLiteral("TSparam"));
+// "Parametri prototipo".
+void TFcustomC::buildParametersSheet() {
+  TSparam = AddSheet(PageControl1, "TSparam", QStringLiteral("Parametri prototipo"));
   auto* param = new QVBoxLayout(TSparam);
   QoPropList1 = new TQoPropList(TSparam);
   QoPropList1->setObjectName(QStringLiteral("QoPropList1"));
@@ -242,15 +267,25 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   paramButtons->addWidget(BCancPar);
   paramButtons->addStretch();
   param->addLayout(paramButtons);
-  PageControl1->addTab(TSparam, QStringLiteral("Parametri prototipo"));
+}
 
-  // --- files ---
-  // Three columns: the disk's files, the library's files, the prototype's
-  // list; each source has its own "Aggiungi file in lista" below it.
-  TSfile = new QWidget;
-  TSfile->setObjectName(QStringLiteral("TSfile"));
+// "File associati a prototipo": three columns, the disk's files, the
+// library's files, the prototype's list; each source has its own "Aggiungi
+// file in lista" below it.
+void TFcustomC::buildFilesSheet() {
+  TSfile = AddSheet(PageControl1, "TSfile", QStringLiteral("File associati a prototipo"));
   auto* files = new QGridLayout(TSfile);
+  buildDiskColumn(files);
+  buildLibraryFilesColumn(files);
+  buildPrototypeFilesColumn(files);
+  files->setColumnStretch(0, 3);
+  files->setColumnStretch(1, 2);
+  files->setColumnStretch(2, 2);
+  files->setRowStretch(1, 1);
+}
 
+// The disk's files.
+void TFcustomC::buildDiskColumn(QGridLayout* files) {
   auto* disk = new QVBoxLayout;
   auto* filterRow = new QHBoxLayout;
   filterRow->addWidget(new QLabel(QStringLiteral("Tipo:"), TSfile));
@@ -295,7 +330,12 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   disk->addWidget(BMettiInLibCorrenteEInProtCorrente, 0, Qt::AlignRight);
   files->addWidget(new QLabel(QStringLiteral("Files su disco:")), 0, 0);
   files->addLayout(disk, 1, 0);
+}
 
+// The library's files. Entries of both lists dragged onto the prototype's
+// list are added to it; disk files dropped on the library's list join the
+// library.
+void TFcustomC::buildLibraryFilesColumn(QGridLayout* files) {
   auto* inLibrary = new QVBoxLayout;
   AEHListViewZip = new TAEHListView(TSfile);
   AEHListViewZip->setObjectName(QStringLiteral("AEHListViewZip"));
@@ -313,15 +353,16 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   inLibrary->addWidget(BDaLibAProt, 0, Qt::AlignRight);
   files->addWidget(new QLabel(QStringLiteral("Files nella libreria corrente:")), 0, 1);
   files->addLayout(inLibrary, 1, 1);
-  // Entries of both lists dragged onto the prototype's list are added to it;
-  // disk files dropped on the library's list join the library.
   AEHListViewZip->setDragEnabled(true);
   AEHListViewZip->setAcceptDrops(true);
   AEHListViewZip->viewport()->installEventFilter(this);
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(QoFileListViewZip->ReportView()),
                                   static_cast<QAbstractItemView*>(QoFileListViewZip->IconView())})
     view->viewport()->installEventFilter(this);
+}
 
+// The files the prototype needs.
+void TFcustomC::buildPrototypeFilesColumn(QGridLayout* files) {
   auto* inPrototype = new QVBoxLayout;
   LVfilProt = new QListWidget(TSfile);
   LVfilProt->setObjectName(QStringLiteral("LVfilProt"));
@@ -330,18 +371,14 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   inPrototype->addWidget(Bcanc, 0, Qt::AlignRight);
   files->addWidget(new QLabel(QStringLiteral("Files necessari al corrente prototipo:")), 0, 2);
   files->addLayout(inPrototype, 1, 2);
-  files->setColumnStretch(0, 3);
-  files->setColumnStretch(1, 2);
-  files->setColumnStretch(2, 2);
-  files->setRowStretch(1, 1);
   LVfilProt->setAcceptDrops(true);
   LVfilProt->viewport()->installEventFilter(this);
   LVfilProt->installEventFilter(this);
-  PageControl1->addTab(TSfile, QStringLiteral("File associati a prototipo"));
+}
 
-  // --- html ---
-  TShtml = new QWidget;
-  TShtml->setObjectName(QStringLiteral("TShtml"));
+// "Prototipo Html".
+void TFcustomC::buildHtmlSheet() {
+  TShtml = AddSheet(PageControl1, "TShtml", QStringLiteral("Prototipo Html"));
   auto* html = new QVBoxLayout(TShtml);
   WrapperPanel1 = new TWrapperPanel(TShtml);
   WrapperPanel1->SetPromptText(QStringLiteral(
@@ -352,10 +389,10 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(library_ ? library_ : host_.Document);
   html->addWidget(WrapperPanel1);
-  PageControl1->addTab(TShtml, QStringLiteral("Prototipo Html"));
+}
 
-  AddOkCancelRow(this, layout, BOk, BAnnulla);
-
+// The buttons and the library's tree.
+void TFcustomC::connectControls() {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   // Enter in a search field searches; it never saves and closes the library.
@@ -385,6 +422,10 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   connect(BCercaZip, &QPushButton::clicked, this, [this] { BCercaZipClick(); });
   connect(BCercaFileZip, &QPushButton::clicked, this, [this] { BCercaFileZipClick(); });
   connect(CercaFileAI, &QPushButton::clicked, this, [this] { CercaFileAIClick(); });
+}
+
+// The file lists, the import list and the sheets.
+void TFcustomC::connectLists() {
   connect(BBackFil, &QPushButton::clicked, this, [this] { BBackFilClick(); });
   connect(ToolbarButton972, &QPushButton::clicked, this, [this] { ToolbarButton972Click(); });
   connect(BFileGoBack, &QPushButton::clicked, this, [this] { BFileGoBackClick(); });
@@ -417,19 +458,6 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
     }
     PageControl1Change();
   });
-
-  OpenLibraryDialog = [this](QString& file) { return fileDialog(this, file, false); };
-  SaveLibraryDialog = [this](QString& file) { return fileDialog(this, file, true); };
-  // "Trova file...": the file-search dialog for libraries and hypertexts.
-  ChooseImportFile = [this](QString& file) {
-    const QString chosen = FindFileDialog(this, 2);
-    if (chosen.isEmpty()) return false;
-    file = chosen;
-    return true;
-  };
-  aehSetImp_ = aeh::MakeDocument();
-  aeh::SetMaxCachedPictures(*aehSetImp_, 60);
-  aeh::SetUndoDeep(*aehSetImp_, 0);
 }
 
 TFcustomC::~TFcustomC() {
@@ -499,10 +527,7 @@ void TFcustomC::AEHorderedTree1Click() {
   if (Updating) return;
   // The quick-access box and the type belong to the prototype left.
   if (loaded_ && loaded_ == current_) StoreLoadedPrototype();
-  else if (current_ && livePrototype(current_)) {
-    current_->Record().setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
-    current_->Record().setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
-  }
+  else if (current_ && livePrototype(current_)) ApplyPrototype(*current_, chosenKind());
   updateSelectionState();
 }
 
@@ -577,17 +602,23 @@ std::vector<ObjectRef> TFcustomC::ListedFiles() const {
 
 void TFcustomC::StoreLoadedPrototype() {
   if (!livePrototype(loaded_)) return;
-  ObjectRecord& r = loaded_->Record();
-  r.setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
-  r.setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
+  PrototypeValue prototype = chosenKind();
   const std::vector<ObjectRef> refs = ListedFiles();
-  r.setI32(FileListBytes, static_cast<std::int32_t>(4 * refs.size()));
+  prototype.FileListBytes = static_cast<std::int32_t>(4 * refs.size());
   QByteArray content = WritePrototypeFileList(refs);
   QBuffer buffer(&content);
   buffer.open(QIODevice::WriteOnly | QIODevice::Append);
   QoPropList1->SaveDefinitions(buffer);
-  loaded_->SetContent(content);
-  WrapperPanel1->SaveToStream(*loaded_);
+  prototype.Content = content;
+  prototype.Html = WrapperPanel1->AttrBlockFor(*loaded_);
+  ApplyPrototype(*loaded_, prototype);
+}
+
+PrototypeValue TFcustomC::chosenKind() const {
+  PrototypeValue prototype;
+  prototype.QuickAccess = CBrapido->isChecked();
+  prototype.Type = CBtipoProt->currentIndex() + 1;
+  return prototype;
 }
 
 void TFcustomC::BNewProtClick() {
@@ -1008,10 +1039,7 @@ void TFcustomC::BOkClick() {
     return;
   }
   if (loaded_) StoreLoadedPrototype();
-  else if (current_) {
-    current_->Record().setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
-    current_->Record().setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
-  }
+  else if (current_) ApplyPrototype(*current_, chosenKind());
   if (!saveLibrary(LibraryPath)) return;
   if (OnLibrarySaved) OnLibrarySaved();
   QoPropList1->Clear();

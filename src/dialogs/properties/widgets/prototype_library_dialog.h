@@ -25,8 +25,10 @@
 #include <memory>
 
 class QAction;
+struct PrototypeValue;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -166,6 +168,19 @@ class TFcustomC : public PropertyForm {
 
  private:
   void updateSelectionState();
+  // The type and quick access the sheet shows.
+  PrototypeValue chosenKind() const;
+  // The constructor's builders, one per sheet, called in the order the controls are made.
+  void buildLibrarySheet();
+  void buildImportColumn(QGridLayout* lib);
+  void buildParametersSheet();
+  void buildFilesSheet();
+  void buildDiskColumn(QGridLayout* files);
+  void buildLibraryFilesColumn(QGridLayout* files);
+  void buildPrototypeFilesColumn(QGridLayout* files);
+  void buildHtmlSheet();
+  void connectControls();
+  void connectLists();
   void loadPrototype();
   void addListedFile(TAEHoggetto* file);
   bool saveLibrary(const QString& path);

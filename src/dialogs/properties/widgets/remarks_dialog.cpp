@@ -6,6 +6,8 @@
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/short_object_value.h"
+#include "document/special_link_value.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -32,17 +34,13 @@
 
 namespace {
 
-// The speclink that opens or closes the window: its subtypes and targets.
-constexpr int OpenWindow = 1;
-constexpr int CloseWindow = 2;
-constexpr int TargetSameName = 1;
-constexpr int TargetSeparate = 2;
-constexpr int CloseMainWindow = 9;      // int32: 1 closes the main window
-constexpr int Appearance = 17;          // 0 "singola", 1 "come insieme cornici"
+// The speclink that opens the window (a page link) or closes it (a close
+// link). The closing link keeps at its anchor 1 to close the main window too; its
+// appearance is 0 "singola", 1 "come insieme cornici".
+constexpr int CloseMainWindow = rec::speclink::Anchor;
+constexpr int Appearance = rec::speclink::WindowTarget;
 constexpr int WindowNameCut = 19;
 constexpr int AuthorCapacity = 47;
-
-bool separateTarget(int mode) { return mode == 2 || mode == 4 || mode == 7; }
 
 // Stored lines end with CR LF; a memo holds them with LF.
 QString memoText(const QByteArray& bytes, int codePage) {
@@ -285,7 +283,7 @@ void TFcommenti::loadWindowLink() {
   const QString name =
       platform::toUnicode(w.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
   EfinNome->setEditText(name);
-  if (separateTarget(w.u8(rec::speclink::Mode))) {
+  if (OpensWindowWithFeatures(LinkTargetMode(*windowObject_))) {
     DatiFinPanel1->LoadFromStream(windowObject_->MemoryContent());
     DatiFinPanel1->SetNome(name);
     RBseparata->setChecked(true);
@@ -298,7 +296,7 @@ void TFcommenti::loadWindowLink() {
   chosenPage_ = page ? page->ObjectByRef(target) : nullptr;
   if (!chosenPage_ && host_.Document) chosenPage_ = aeh::ObjectByRef(*host_.Document, target);
   showPageLabel();
-  if (windowObject_->Subtype() == CloseWindow) {
+  if (SpecialSubtype(*windowObject_) == SpecialLinkSubtype::CloseWindow) {
     PageControl2->setCurrentWidget(TSchiudi);
     CBchiudi->setChecked(w.i32(CloseMainWindow) == 1);
   } else {
@@ -325,7 +323,7 @@ void TFcommenti::PageControl2Change() { RGappare->setVisible(PageControl2->curre
 
 void TFcommenti::BscegliPagClick() {
   LinkTargetRequest request;
-  request.Mode = 7;
+  request.Mode = ChooserMode::PageOrAddress;
   request.InitialObject = chosenPage_;
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (!choice.Ok || !choice.Chosen) return;
@@ -344,9 +342,9 @@ QStringList TFcommenti::WindowNames() const {
   if (!doc) return names;
   const int codePage = aeh::TextCodePage(*doc);
   const auto addLink = [&](const TAEHoggetto* link) {
-    if (!link || link->IsDeleted() || link->Kind() != TOggettiHel::speclink || link->Subtype() != OpenWindow) return;
+    if (!IsSpecialLink(link, SpecialLinkSubtype::PageLink) || link->IsDeleted()) return;
+    if (!OpensWindowWithFeatures(LinkTargetMode(*link))) return;
     const ObjectRecord& r = link->Record();
-    if (!separateTarget(r.u8(rec::speclink::Mode))) return;
     const QString name =
         platform::toUnicode(r.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
     if (!name.isEmpty() && !names.contains(name)) names << name;
@@ -400,8 +398,6 @@ bool TFcommenti::commit() {
   if (!object) {
     NewObject = NewDialogObject(host_.Document, TOggettiHel::shortObj);
     object = NewObject.get();
-  } else {
-    BackupObjectView(object);
   }
   const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   const auto textBytes = [codePage](const QString& text) {
@@ -415,57 +411,61 @@ bool TFcommenti::commit() {
     return textBytes(text);
   };
 
+  ShortObjectValue marker;
+  marker.ContentSet = true;
   if (sheet == TShtml) {
-    object->SetSubtype(Html);
-    object->DropContent();
-    WrapperPanel1->SaveToStream(*object);
+    marker.Kind = Html;
+    marker.Html = WrapperPanel1->AttrBlockFor(*object);
   } else if (sheet == TSprog) {
-    object->SetSubtype(LanciaProgramma);
-    object->SetContent(memoLines(MemoProg));
+    marker.Kind = LanciaProgramma;
+    marker.Content = memoLines(MemoProg);
   } else if (sheet == TSann) {
-    object->SetSubtype(Annotazione);
+    marker.Kind = Annotazione;
     QByteArray bytes = textBytes(Eannot->text().left(AuthorCapacity)) + "\r\n" + memoLines(MemoAnn);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     HtmlEscapeStream(&buffer);
-    object->SetContent(buffer.data());
-    object->Record().setU8(rec::shortobj::InHtml, CBinhtml->isChecked() ? 1 : 0);
+    marker.Content = buffer.data();
+    marker.InHtml = CBinhtml->isChecked();
   } else if (sheet == TSfin) {
-    object->SetSubtype(LanciaFinestra);
-    object->DropContent();
+    marker.Kind = LanciaFinestra;
     TAEHtesto* current = host_.Links.CurrentPageInstance ? host_.Links.CurrentPageInstance() : nullptr;
     if (!windowObject_) {
       std::unique_ptr<TAEHoggetto> window = NewDialogObject(host_.Document, TOggettiHel::speclink);
       windowObject_ = window.get();
       const ObjectRef local = current ? current->AddLocalObject(std::move(window)) : NoRef;
       if (local == NoRef) windowObject_ = nullptr;
-      object->Record().setI32(rec::shortobj::Number, local);
+      marker.Number = local;
     } else if (current) {
-      object->Record().setI32(rec::shortobj::Number, windowObject_->IsContainedIn(current));
+      marker.Number = windowObject_->IsContainedIn(current);
     }
-    if (windowObject_) {
-      ObjectRecord& w = windowObject_->Record();
-      const int target = RBcornice->isChecked() && !closing ? TargetSameName : TargetSeparate;
-      w.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(target));
-      w.setU8(Appearance, RBinsieme->isChecked() ? 1 : 0);
-      if (!closing) {
-        windowObject_->SetSubtype(OpenWindow);
-        if (separateTarget(target)) {
-          QByteArray features;
-          DatiFinPanel1->SaveToStream(features);
-          windowObject_->SetContent(features);
-        }
-      } else {
-        windowObject_->SetSubtype(CloseWindow);
-        w.setI32(CloseMainWindow, CBchiudi->isChecked() ? 1 : 0);
-      }
-      w.setStr(rec::speclink::WindowName, WindowNameCut, platform::fromUnicode(windowName, codePage));
-      w.setI32(rec::speclink::Target, chosenPage_ && current ? chosenPage_->IsContainedIn(current)
-                                                              : chosenPage_ ? chosenPage_->GetRef() : NoRef);
-    }
+    if (windowObject_) applyWindowLink(closing, windowName, current);
   }
-  RefreshObjectView(object, Oggetto != nullptr);
+  ApplyShortObject(*object, marker);
   return true;
+}
+
+void TFcommenti::applyWindowLink(bool closing, const QString& windowName, TAEHtesto* current) {
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
+  SpecialLinkValue link = ReadSpecialLink(*windowObject_);
+  const TargetMode target =
+      RBcornice->isChecked() && !closing ? TargetMode::NamedFrame : TargetMode::SeparateWindow;
+  link.Mode = target;
+  link.Appearance = RBinsieme->isChecked() ? 1 : 0;
+  if (!closing) {
+    link.Kind = SpecialLinkSubtype::PageLink;
+    if (OpensWindowWithFeatures(target)) {
+      QByteArray features;
+      DatiFinPanel1->SaveToStream(features);
+      link.Content = features;
+    }
+  } else {
+    link.Kind = SpecialLinkSubtype::CloseWindow;
+    link.Anchor = CBchiudi->isChecked() ? 1 : 0;
+  }
+  link.WindowName = platform::fromUnicode(windowName, codePage).substr(0, WindowNameCut);
+  link.Target = chosenPage_ && current ? chosenPage_->IsContainedIn(current) : chosenPage_ ? chosenPage_->GetRef() : NoRef;
+  ApplySpecialLink(*windowObject_, link);
 }
 
 void TFcommenti::keyPressEvent(QKeyEvent* event) {

@@ -24,6 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TAEHoggetto;
+class TAEHtesto;
 class TDatiFinPanel;
 class TWrapperPanel;
 class SnippetSearchWindow;
@@ -96,6 +97,8 @@ class TFcommenti : public PropertyForm {
 
  private:
   bool commit();
+  // The window's special link takes what the window sheet shows.
+  void applyWindowLink(bool closing, const QString& windowName, TAEHtesto* current);
   void loadWindowLink();
   void showPageLabel();
   TAEHoggetto* windowObject_ = nullptr;

@@ -3,7 +3,7 @@
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "editor/widgets/object_views/object_view.h"
+#include "document/form_object_values.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -211,39 +211,32 @@ void TFdin::BOkClick() {
     Made->SetKind(TOggettiHel::inputDin);
     Made->SetDocument(document);
     DynFieldObject = Made.get();
-  } else if (auto* view = dynamic_cast<TMyyVisual*>(DynFieldObject->View())) {
-    view->BackupState();
   }
   if (DynFieldObject->Document()) document = DynFieldObject->Document();
-  ObjectRecord& r = DynFieldObject->Record();
+  FormFieldValue field;
   const int kind = SheetKind();
-  if (kind != 0) DynFieldObject->SetSubtype(kind);
+  if (kind != 0) field.Kind = kind;
   switch (kind) {
     case 2:
-      r.setU8(formrec::Columns, FormByte(Ecols->Value()));
-      r.setU8(formrec::Rows, FormByte(Erows->Value()));
+      field.Columns = Ecols->Value();
+      field.Rows = Erows->Value();
       break;
     case 6:
-      r.setU8(formrec::Multiple, CBmultiple->isChecked() ? 1 : 0);
-      r.setU8(formrec::Size, FormByte(ElistRows->Value()));
+      field.Multiple = CBmultiple->isChecked();
+      field.Size = ElistRows->Value();
       break;
-    case 7: r.setU8(formrec::Multiple, 0); break;
+    case 7: field.Multiple = false; break;
     case 11:
-      r.setU8(formrec::RowSpacing, FormByte(Espaces->Value()));
-      r.setU8(formrec::CommentRows, FormByte(EnumRemarks->Value()));
+      field.RowSpacing = Espaces->Value();
+      field.CommentRows = EnumRemarks->Value();
       break;
     default: break;
   }
-  WrapperPanel1->SaveToStream(*DynFieldObject);
-  r.setStr(formrec::ServerFile, formrec::ServerFileCapacity,
-           FormFieldText(document, EFile->text(), formrec::ServerFileCapacity));
-  r.setStr(formrec::Identifier, formrec::IdentifierCapacity,
-           FormFieldText(document, Ename->text(), formrec::IdentifierCapacity));
-  r.setU8(formrec::AfterMultiple, 0);
-  if (auto* view = dynamic_cast<TMyyVisual*>(DynFieldObject->View())) {
-    view->Refresh();
-    if (!Made) view->Reanchor(false);
-  }
+  field.Html = WrapperPanel1->AttrBlockFor(*DynFieldObject);
+  field.ServerFile = FormFieldText(document, EFile->text(), formrec::ServerFileCapacity);
+  field.Identifier = FormFieldText(document, Ename->text(), formrec::IdentifierCapacity);
+  field.AfterMultiple = 0;
+  ApplyFormField(*DynFieldObject, field);
   done(1);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/properties/widgets/table_dialog_rules.h"
 
 #include "document/record_layout.h"
+#include "document/table_value.h"
 #include "editor/table_layout.h"
 
 #include <algorithm>
@@ -58,31 +59,32 @@ std::unique_ptr<TAEHoggetto> BuildNewTable(TAEHset& document, const NewTableChoi
   table->SetKind(TOggettiHel::tabellaHtml);
   table->Clear();
   table->InitDefaults();
-  ObjectRecord& r = table->Record();
+  TableValue value;
   const int layout = std::clamp(choice.layout, 0, NewTableLayoutCount - 1);
-  r.setU8(tablerec::LayoutIndex, static_cast<std::uint8_t>(layout));
-  r.setU8(rec::table::Rows, static_cast<std::uint8_t>(rows));
-  r.setU8(rec::table::Columns, static_cast<std::uint8_t>(columns));
-  r.setU8(tablerec::BorderWidth, choice.border ? 1 : 0);
+  value.Layout = layout;
+  value.Rows = rows;
+  value.ColumnCount = columns;
+  value.BorderWidth = choice.border ? 1 : 0;
   const int share = 100 / columns;
-  WriteTableColumns(r, std::vector<TableColumn>(static_cast<std::size_t>(columns), {ColumnKind::Percent, share}));
-  r.setU8(tablerec::Percent, TableByte(share * columns));
-  r.setU8(tablerec::PercentFlag, 1);
-  if (layout == 0) return table;
-
-  r.setU8(tablerec::Spacing, 0);
-  const std::int32_t main = choice.colorChosen || choice.imageIndex < 0
-                                ? (choice.mainColor & 0xFFFFFF)
-                                : PictureBackgroundFlag + choice.imageIndex;
-  const std::int32_t second = choice.secondColor & 0xFFFFFF;
-  std::vector<std::int32_t> codes;
-  codes.reserve(static_cast<std::size_t>(rows * columns));
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column)
-      codes.push_back(NewTableCellCode(layout, row, column, rows, columns, main, second));
+  value.Columns.assign(static_cast<std::size_t>(columns), {static_cast<int>(ColumnKind::Percent), share});
+  value.Percent = share * columns;
+  value.PercentWidth = true;
+  if (layout != 0) {
+    value.Spacing = 0;
+    const std::int32_t main = choice.colorChosen || choice.imageIndex < 0
+                                  ? (choice.mainColor & 0xFFFFFF)
+                                  : PictureBackgroundFlag + choice.imageIndex;
+    const std::int32_t second = choice.secondColor & 0xFFFFFF;
+    std::vector<std::int32_t> codes;
+    codes.reserve(static_cast<std::size_t>(rows * columns));
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column)
+        codes.push_back(NewTableCellCode(layout, row, column, rows, columns, main, second));
+    }
+    value.BackgroundVersion = 2;
+    value.CellBackgrounds = CellBackgroundBlock(codes);
   }
-  r.setU8(tablerec::BackgroundVersion, 2);
-  table->SetContent(CellBackgroundBlock(codes));
+  ApplyTable(*table, value);
   return table;
 }
 

@@ -8,6 +8,7 @@
 // 0..255, never cut to its low byte (300 would otherwise become 44).
 
 #include "document/document_object.h"
+#include "document/record_layout.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,7 @@
 class TAEHset;
 
 namespace tablerec {
-inline constexpr int LayoutIndex = 66;
+inline constexpr int LayoutIndex = rec::table::LayoutIndex;
 } // namespace tablerec
 
 // The new-table layouts, in the order of their list.

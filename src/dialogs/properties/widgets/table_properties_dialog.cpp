@@ -5,6 +5,7 @@
 #include "dialogs/properties/widgets/table_dialog_rules.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/table_value.h"
 #include "document/widgets/picture_display.h"
 #include "editor/table_layout.h"
 #include "editor/widgets/object_views/table_view.h"
@@ -351,18 +352,16 @@ void TFtabelle::BOkClick() {
     done(2);
     return;
   }
-  TMyyTable* table = view();
-  if (table) table->BackupBeforeEdit();
-  WrapperPanel1->SaveToStream(*OggettoTabella);
-
-  ObjectRecord& r = OggettoTabella->Record();
+  TableValue table;
+  table.Html = WrapperPanel1->AttrBlockFor(*OggettoTabella);
+  const ObjectRecord& r = std::as_const(*OggettoTabella).Record();
   const TableSizing sizing = ReadTableSizing(r);
   const bool hasCell = CellBox && CellRow >= 0 && CellCol >= 0 && CellRow < sizing.rows && CellCol < sizing.columns;
   if (hasCell) {
     std::vector<TableColumn> columns = ReadTableColumns(r, sizing.columns);
     columns[static_cast<std::size_t>(CellCol)] = {static_cast<ColumnKind>(std::clamp(RGdim->ItemIndex(), 0, 2)),
                                                   std::clamp(EsizeCol->Value(), 0, 32767)};
-    WriteTableColumns(r, columns);
+    for (const TableColumn& column : columns) table.Columns.push_back({static_cast<int>(column.kind), column.value});
   }
   std::vector<std::int32_t> codes = CellBackgroundCodes(OggettoTabella->ContentBytes(), sizing.rows * sizing.columns);
   if (hasCell) {
@@ -373,31 +372,19 @@ void TFtabelle::BOkClick() {
         codes[static_cast<std::size_t>(at)] = code;
     }
   }
-  r.setU8(tablerec::BackgroundVersion, 2);
-  OggettoTabella->SetContent(CellBackgroundBlock(codes));
-
-  r.setU8(tablerec::CellMargin, TableByte(EcellPadd->Value()));
-  r.setU8(tablerec::Spacing, TableByte(EcellSpace->Value()));
-  r.setU8(tablerec::PercentFlag, cbPercent->isChecked() ? 1 : 0);
-  r.setU8(tablerec::BorderWidth, CBbordo->isChecked() ? TableByte(Ebordo->Value()) : 0);
+  table.BackgroundVersion = 2;
+  table.CellBackgrounds = CellBackgroundBlock(codes);
+  table.CellMargin = EcellPadd->Value();
+  table.Spacing = EcellSpace->Value();
+  table.PercentWidth = cbPercent->isChecked();
+  table.BorderWidth = CBbordo->isChecked() ? Ebordo->Value() : 0;
   if (TableImage && !TableImage.IsRegistered()) TableImage.Register();
-  r.setI32(tablerec::Background, backgroundCode(RGsfondo->ItemIndex(), TableImage, SColSfondo2->ColorValue()));
+  table.Background = backgroundCode(RGsfondo->ItemIndex(), TableImage, SColSfondo2->ColorValue());
   if (cbPercent->isChecked())
-    r.setU8(tablerec::Percent, TableByte(Ewidth->Value()));
+    table.Percent = Ewidth->Value();
   else
-    r.setI16(tablerec::PixelWidth, static_cast<std::int16_t>(std::clamp(Ewidth->Value(), 0, 32767)));
-
-  if (table) {
-    const TableSizing now = ReadTableSizing(std::as_const(*OggettoTabella).Record());
-    const int available = table->LastAvailableWidth > 0 && table->LastAvailableWidth < 30000
-                              ? table->LastAvailableWidth
-                              : table->LastLayoutWidth;
-    const int width = now.percentWidth ? TableWidthFor(now, available, false, table->LastLayoutWidth) : now.pixelWidth;
-    table->LayoutCells(width, true);
-    table->ApplyCellBackgrounds();
-    table->RelayoutInParent();
-    table->SetModified();
-  }
+    table.PixelWidth = std::clamp(Ewidth->Value(), 0, 32767);
+  ApplyTable(*OggettoTabella, table);
   done(1);
 }
 

@@ -12,6 +12,7 @@
 #include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
+
+#include <exception>
 
 namespace {
 
@@ -69,6 +72,19 @@ void TMyyVisual::SetObject(TAEHoggetto* object) {
 }
 
 TAEHbackup* TMyyVisual::BackupState() { return TAEHbackup::Push(std::make_unique<TimBackup>(this, 0, UndoCaption)); }
+
+void TMyyVisual::RecordChangeStep() {
+  try {
+    BackupState();
+  } catch (const std::exception&) {
+    absorbFailure("the edit goes on without its undo step");
+  }
+}
+
+void TMyyVisual::ShowChangedObject() {
+  Refresh();
+  Reanchor(false);
+}
 
 // --- placement --------------------------------------------------------------------------
 

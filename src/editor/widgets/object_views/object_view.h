@@ -105,6 +105,10 @@ class TMyyVisual : public TDragCustomControl,
   // Records an undo step of the view (TimBackup) with UndoCaption; nullptr
   // when none was recorded (the view is on no frame set's page).
   TAEHbackup* BackupState();
+  // A dialog's change of the object: the step first (a failure to record it
+  // lets the change go on without it), then the object shown again in place.
+  void RecordChangeStep() override;
+  void ShowChangedObject() override;
   // Re-places the view in its text: its paragraph is laid out again and the
   // view waits for the next paint (with focus: it then takes the focus).
   virtual void Reanchor(bool focus);

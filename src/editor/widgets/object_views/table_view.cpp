@@ -777,6 +777,17 @@ void TMyyTable::BackupBeforeEdit() {
   if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(frameSet->ActiveControlObject());
 }
 
+void TMyyTable::ShowChangedObject() {
+  if (!tableObject_) return;
+  const TableSizing now = ReadTableSizing(std::as_const(*tableObject_).Record());
+  const int available = LastAvailableWidth > 0 && LastAvailableWidth < 30000 ? LastAvailableWidth : LastLayoutWidth;
+  const int width = now.percentWidth ? TableWidthFor(now, available, false, LastLayoutWidth) : now.pixelWidth;
+  LayoutCells(width, true);
+  ApplyCellBackgrounds();
+  RelayoutInParent();
+  SetModified();
+}
+
 bool TMyyTable::ContainsActiveControl() const {
   FrameSetFocus* frameSet = const_cast<TMyyTable*>(this)->GetFrameSet();
   auto* active = frameSet ? qobject_cast<QWidget*>(frameSet->ActiveControlObject()) : nullptr;

@@ -140,6 +140,11 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   void UpdateHeader() override;
   void UpdateHeaderFromCells();
   void BackupBeforeEdit();
+  // A dialog's change of the table: the step first (BackupBeforeEdit), then
+  // the table laid out again for the width it has, its cells' backgrounds
+  // shown and its paragraph laid out again.
+  void RecordChangeStep() override { BackupBeforeEdit(); }
+  void ShowChangedObject() override;
   bool ContainsActiveControl() const;
   // Resizing by the handles (the drag border calls them).
   void BeforeResize() override;

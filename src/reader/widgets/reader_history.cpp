@@ -1,0 +1,44 @@
+#include "reader/widgets/reader_history.h"
+
+#include "document/document_access.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "reader/widgets/reader_links.h"
+#include "reader/widgets/reader_services.h"
+
+#include <QComboBox>
+
+ReaderHistory::ReaderHistory(TInsiemeCornici& editor, TAEHset& document, QComboBox& combo, ReaderServices& services)
+    : editor_(editor), document_(document), combo_(combo), services_(services) {}
+
+void ReaderHistory::PageShown() {
+  const int page = editor_.MainPageNumber();
+  if (page < 0) return;
+  const QString entry = QStringLiteral("oxel://") + aeh::AEHFileName(document_) + QLatin1Char('|') + QString::number(page);
+  if (!recording_ || editor_.IsShowingTmpFrameSet || combo_.currentText() == entry) return;
+  const int at = combo_.count() == 0 ? 0 : combo_.currentIndex() + 1;
+  pageChanging_ = true;
+  combo_.insertItem(at, entry);
+  pageChanging_ = false;
+  moveTo(at);
+}
+
+void ReaderHistory::Back() { moveTo(combo_.currentIndex() - 1); }
+
+void ReaderHistory::Forward() { moveTo(combo_.currentIndex() + 1); }
+
+void ReaderHistory::Choose(int index) { moveTo(index); }
+
+void ReaderHistory::moveTo(int index) {
+  if (index < 0 || index >= combo_.count()) return;
+  recording_ = false;
+  try {
+    services_.Links->OpenHypertextAddress(combo_.itemText(index), false);
+  } catch (...) {
+    recording_ = true;
+    throw;
+  }
+  pageChanging_ = true;
+  combo_.setCurrentIndex(index);
+  pageChanging_ = false;
+  recording_ = true;
+}
