@@ -135,9 +135,9 @@ TEST_F(OptionsCommandsTest, TheSpellerTakesTheDocumentsLanguage) {
   }
 }
 
-// The author is told once for each language when the text's language has no
-// dictionary (nothing is checked, the speller does not fall back on the
-// English one), and once when the settings make the speller check another
+// When the text's language has no dictionary nothing is checked (the speller
+// does not fall back on the English one) and no load says so (F7 does); the
+// author is told once when the settings make the speller check another
 // language than the text's.
 TEST_F(OptionsCommandsTest, TheAuthorIsToldOnceWhichLanguageIsNotChecked) {
   const auto boxes = [this] {
@@ -157,10 +157,7 @@ TEST_F(OptionsCommandsTest, TheAuthorIsToldOnceWhichLanguageIsNotChecked) {
   EXPECT_FALSE(speller.Active());
   EXPECT_EQ(speller.Language(), Italian);
   EXPECT_FALSE(frameSet->AutoSpellCheck);
-  QStringList told = boxes();
-  ASSERT_EQ(told.size(), 1);
-  EXPECT_TRUE(told[0].startsWith(QStringLiteral("Controllo ortografia non disponibile"))) << told[0].toStdString();
-  EXPECT_TRUE(told[0].contains(QStringLiteral("(Italiano)"))) << told[0].toStdString();
+  EXPECT_EQ(boxes(), QStringList());
 
   // A text in English, the speller set to Italian by the settings.
   dictionaries.write("it_IT", spellfx::ItalianWords);
@@ -173,9 +170,9 @@ TEST_F(OptionsCommandsTest, TheAuthorIsToldOnceWhichLanguageIsNotChecked) {
     EXPECT_EQ(speller.Language(), Italian);
     options->MatchSpellerToDocument();
   }
-  told = boxes();
-  ASSERT_EQ(told.size(), 2);
-  EXPECT_EQ(told[1], QStringLiteral("Il controllo ortografico usa il dizionario Italiano, ma la lingua del testo è "
+  const QStringList told = boxes();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0], QStringLiteral("Il controllo ortografico usa il dizionario Italiano, ma la lingua del testo è "
                                     "Inglese."));
 }
 

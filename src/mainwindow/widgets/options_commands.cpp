@@ -127,7 +127,7 @@ void OptionsCommands::StartSpeller() {
     const auto opened = [this](bool Opened) { spellerOpened(Opened); };
     if (speller_.OpenInBackground(opened)) return;
     SpellerFolder = QCoreApplication::applicationDirPath();
-    if (!speller_.OpenInBackground(opened)) tellSpellLanguage(speller_.Language());
+    speller_.OpenInBackground(opened);
   } catch (...) {
     absorbFailure("the speller is switched off, as the spelling menu then shows");
     switchSpellingOff();
@@ -165,7 +165,7 @@ void OptionsCommands::ApplySpellSettings() {
       speller_.SetLanguage(settings.SpellLanguage);
       speller_.Open();
       ApplyAutoSpellOption();
-      tellSpellLanguage(settings.SpellLanguage);
+      tellSpellLanguage();
     }
   } catch (...) {
     WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
@@ -193,25 +193,20 @@ void OptionsCommands::MatchSpellerToDocument() {
     editor_.AutoSpellCheck = false;
   }
   editor_.SetReadOnly(readOnly);
-  tellSpellLanguage(aeh::Header(document_).u16(hdr::Language));
+  tellSpellLanguage();
 }
 
-void OptionsCommands::tellSpellLanguage(int wanted) {
-  if (window_.HelpMode() || speller_.Opening()) return;
-  QString text;
-  if (!speller_.Active()) {
-    if (wanted <= 0 || !FindSpellDictionary(wanted, SpellDictionaryFolders(SpellerFolder)).isEmpty()) return;
-    if (!toldLanguages_.insert({wanted, 0}).second) return;
-    text = noDictionaryText(wanted);
-  } else {
-    const int checked = speller_.Language();
-    const int written = aeh::Header(document_).u16(hdr::Language);
-    // Variants of one language (Swiss Italian, say) share its dictionary.
-    if (written == 0 || (written & 0x3FF) == (checked & 0x3FF)) return;
-    if (!toldLanguages_.insert({written, checked}).second) return;
-    text = QStringLiteral("Il controllo ortografico usa il dizionario %1, ma la lingua del testo è %2.")
-               .arg(languageText(checked), languageText(written));
-  }
+void OptionsCommands::tellSpellLanguage() {
+  // Without a dictionary nothing is checked and nothing is marked: the author
+  // hears why on asking for a check (spellerReady), not at every start.
+  if (window_.HelpMode() || speller_.Opening() || !speller_.Active()) return;
+  const int checked = speller_.Language();
+  const int written = aeh::Header(document_).u16(hdr::Language);
+  // Variants of one language (Swiss Italian, say) share its dictionary.
+  if (written == 0 || (written & 0x3FF) == (checked & 0x3FF)) return;
+  if (!toldLanguages_.insert({written, checked}).second) return;
+  const QString text = QStringLiteral("Il controllo ortografico usa il dizionario %1, ma la lingua del testo è %2.")
+                           .arg(languageText(checked), languageText(written));
   // Told once the command or load that found it is over.
   QTimer::singleShot(0, &editor_, [text] { MsgInfo(text); });
 }

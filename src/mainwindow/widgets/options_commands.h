@@ -102,18 +102,16 @@ class OptionsCommands {
   // StartSpeller's background opening has ended.
   void spellerOpened(bool opened);
   void switchSpellingOff();
-  // Tells the author, once for each language in the window's life, when the
-  // language wanted has no dictionary (nothing is checked) or the speller
-  // checks another language than the text's. Never waits for a speller still
-  // opening.
-  void tellSpellLanguage(int wanted);
+  // Tells the author, once for each pair of languages in the window's life,
+  // when the speller checks another language than the text's (its words
+  // would be marked wrong). Never waits for a speller still opening.
+  void tellSpellLanguage();
 
   TInsiemeCornici& editor_;
   TAEHset& document_;
   TQoSpellChecker& speller_;
   OptionsWindow window_;
   bool hypertextOptionsOpen_ = false;
-  // What tellSpellLanguage told: (the text's language, the one checked; 0
-  // for none).
+  // What tellSpellLanguage told: (the text's language, the one checked).
   std::set<std::pair<int, int>> toldLanguages_;
 };
