@@ -140,6 +140,7 @@ constexpr int ContentSize = 13;
 constexpr int InHtml = 17;          // remark (subtype 10): 1 = written into the exported HTML
 constexpr int AttrPos = 20;
 constexpr int AttrSize = 24;
+constexpr int AnchorSubtype = 14;   // the subtype of an anchor; its number at Number
 } // namespace shortobj
 
 namespace custom {

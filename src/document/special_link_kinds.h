@@ -35,6 +35,13 @@ enum class TargetMode : std::uint8_t {
   MouseOverPopup = 7,       // "crea in mouseover popup"
 };
 
+// How a page link's target appears (record byte 17: "singola", "come insieme
+// cornici"): the page alone, or inside the frames its frame map gives it.
+enum class LinkAppearance : std::uint8_t {
+  Single = 0,
+  FrameSet = 1,
+};
+
 // The modes that open a window of their own, shaped by the window features
 // the link's content holds (and so named by the link).
 constexpr bool OpensWindowWithFeatures(TargetMode mode) {

@@ -124,6 +124,30 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
   PageControl1 = new QTabWidget;
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl2->addTab(PageControl1, QStringLiteral("Tipo del collegamento"));
+  buildHtmlTab();
+  buildTargetTabs();
+  buildActionTabs();
+  layout->addWidget(buildDestination());
+  layout->addLayout(buildButtons());
+  resize(720, 460);
+
+  RunChooser = [this](const LinkTargetRequest& request) { return ChooseLinkTarget(host_, request, this); };
+  AskWindowName = [this](QString& name) {
+    bool ok = false;
+    name = QInputDialog::getText(this, QStringLiteral("Quillory"), QStringLiteral("Introdurre un nome per la finestra"),
+                                 QLineEdit::Normal, QString(), &ok);
+    return ok;
+  };
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  connect(RGnormal->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { RGnormalClick(); });
+  connect(BscegliPag, &QPushButton::clicked, this, [this] { BscegliPagClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+}
+
+// The sheet of the HTML put into the link's tag.
+void TFLinkSpec::buildHtmlTab() {
   TShtml = new QWidget;
   TShtml->setObjectName(QStringLiteral("TShtml"));
   {
@@ -139,6 +163,11 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
   }
   PageControl2->addTab(TShtml, QStringLiteral("Html"));
 
+}
+
+// The sheets of where the link leads: an anchor, a page in this or a new
+// window, a separate window or popup, another frame, a window to close.
+void TFLinkSpec::buildTargetTabs() {
   TSancora = tab(PageControl1, "TSancora", QStringLiteral("Ancora nella stessa pagina"));
   {
     auto* v = new QVBoxLayout(TSancora);
@@ -195,6 +224,11 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
     CBchiudi->setObjectName(QStringLiteral("CBchiudi"));
     form->addRow(CBchiudi);
   }
+}
+
+// The sheets of what the link does besides: the various commands, the cart,
+// a plug-in, an automatic import.
+void TFLinkSpec::buildActionTabs() {
   TSvarie = tab(PageControl1, "TSvarie", QStringLiteral("Varie"));
   {
     auto* v = new QVBoxLayout(TSvarie);
@@ -247,7 +281,10 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
     form->addRow(QStringLiteral("File:"), EautoImport);
   }
 
-  // The destination.
+}
+
+// The destination row: how the page appears, its button and its title.
+QWidget* TFLinkSpec::buildDestination() {
   PanelDest = new QWidget(this);
   PanelDest->setObjectName(QStringLiteral("PanelDest"));
   auto* dest = new QHBoxLayout(PanelDest);
@@ -263,8 +300,11 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
   dest->addWidget(RGappare);
   dest->addWidget(BscegliPag);
   dest->addWidget(LabelPag, 1);
-  layout->addWidget(PanelDest);
 
+  return PanelDest;
+}
+
+QHBoxLayout* TFLinkSpec::buildButtons() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   BOk = new QPushButton(QStringLiteral("&Ok"), this);
@@ -275,22 +315,8 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
   BAnnulla->setAutoDefault(false);
   buttons->addWidget(BOk);
   buttons->addWidget(BAnnulla);
-  layout->addLayout(buttons);
-  resize(720, 460);
 
-  RunChooser = [this](const LinkTargetRequest& request) { return ChooseLinkTarget(host_, request, this); };
-  AskWindowName = [this](QString& name) {
-    bool ok = false;
-    name = QInputDialog::getText(this, QStringLiteral("Quillory"), QStringLiteral("Introdurre un nome per la finestra"),
-                                 QLineEdit::Normal, QString(), &ok);
-    return ok;
-  };
-
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
-  connect(RGnormal->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { RGnormalClick(); });
-  connect(BscegliPag, &QPushButton::clicked, this, [this] { BscegliPagClick(); });
-  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
-  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  return buttons;
 }
 
 TFLinkSpec::~TFLinkSpec() = default;

@@ -19,6 +19,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -119,6 +120,12 @@ class TFLinkSpec : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The constructor's parts, sheet by sheet.
+  void buildHtmlTab();
+  void buildTargetTabs();
+  void buildActionTabs();
+  QWidget* buildDestination();
+  QHBoxLayout* buildButtons();
   bool onTab(QWidget* tab) const;
   bool validateNames();
   // Writes the record and the first stream; throws on failure.

@@ -5,6 +5,7 @@
 
 #include "document/document_access.h"
 #include "document/page_object.h"
+#include "document/special_link_kinds.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
@@ -258,8 +259,8 @@ bool TFdemo::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor, int
     Preview->OpenInFrame(frame, Target, Anchor, Mode);
     return true;
   }
-  if (Mode == 0) Preview->SetShowNested(false);
-  else if (Mode == 1) Preview->SetShowNested(true);
+  if (Mode == static_cast<int>(LinkAppearance::Single)) Preview->SetShowNested(false);
+  else if (Mode == static_cast<int>(LinkAppearance::FrameSet)) Preview->SetShowNested(true);
   if (Target->Kind() == TOggettiHel::testoHtml) {
     if (Target->Document() && Target->Document() != AEHset1.get() &&
         !LoadDocument(aeh::AEHFileName(*Target->Document())))

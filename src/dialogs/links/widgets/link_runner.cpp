@@ -67,7 +67,10 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
   TAEHCustomFrameSet* shows = senderSet ? senderSet : viewer;
   switch (plan.Action) {
     case LinkAction::ShowPage: {
-      if (!window_.ShowLinkDocument(aeh::AEHFileName(*host.MainDocument()))) return;
+      // A window showing no document yet (a presentation before its first
+      // load) has no file to show again.
+      const TAEHset* main = host.MainDocument();
+      if (!window_.ShowLinkDocument(main ? aeh::AEHFileName(*main) : QString())) return;
       {
         window_.SetLinkPageChange(true);
         struct Reset {
@@ -119,7 +122,7 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
       // The page before or after the clicked box's, in the document that box
       // shows.
       TAEHset* shown = senderSet && senderSet->LinkedAEHset() ? senderSet->LinkedAEHset() : host.MainDocument();
-      if (box && box->PageInstance() && window_.ShowLinkDocument(aeh::AEHFileName(*shown))) {
+      if (box && box->PageInstance() && window_.ShowLinkDocument(shown ? aeh::AEHFileName(*shown) : QString())) {
         const TAEHtesto* page = box->PageInstance();
         viewer->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
                                                                           : page->NextPageIndex());

@@ -713,7 +713,7 @@ void TFCollega::PreviewDoLink(TAEHoggetto* target) {
   if (target->Kind() == TOggettiHel::testoHtml && Mode != ChooserMode::Anchor) {
     AEHListViewPag->SelectRef(MakeRef(PageKind, target->Index()));
     AEHListViewPagClick();
-  } else if (target->Kind() == TOggettiHel::shortObj && target->Subtype() == 14) {
+  } else if (target->Kind() == TOggettiHel::shortObj && target->Subtype() == rec::shortobj::AnchorSubtype) {
     PickAnchor(target->Record().i32(rec::shortobj::Number));
   }
 }

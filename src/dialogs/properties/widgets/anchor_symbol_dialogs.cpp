@@ -18,7 +18,7 @@
 // --- the anchor ---------------------------------------------------------------------------------
 
 bool IsAnchorMarker(const TAEHoggetto* object) {
-  return object && object->Kind() == TOggettiHel::shortObj && object->Subtype() == 14;
+  return object && object->Kind() == TOggettiHel::shortObj && object->Subtype() == rec::shortobj::AnchorSubtype;
 }
 
 int AnchorNumber(const TAEHoggetto& marker) { return marker.Record().i32(rec::shortobj::Number); }

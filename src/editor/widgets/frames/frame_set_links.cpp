@@ -2,6 +2,7 @@
 
 #include "document/document_access.h"
 #include "document/page_object.h"
+#include "document/special_link_kinds.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/multimedia_view.h"
@@ -266,12 +267,12 @@ bool TAEHCustomFrameSet::ShowInFrame(TAEHFrame* Frame, TAEHoggetto* Object, int 
     if (instance) Frame->ShowPage(std::move(instance));
     return true;
   }
-  switch (Mode) {
-    case 0:
+  switch (static_cast<LinkAppearance>(Mode)) {
+    case LinkAppearance::Single:
       Frame->ShowPage(Object);
       if (Frame->Page) Frame->Page->GotoAnchor(Anchor);
       break;
-    case 1: {
+    case LinkAppearance::FrameSet: {
       TAEHoggetto* mapObject = aeh::FrameMapOfPage(*linked_, Object->Index());
       const QByteArray records = mapObject && mapObject->HasContent() ? mapObject->ContentBytes() : QByteArray();
       const FrameMapResult map =
