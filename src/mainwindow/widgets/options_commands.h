@@ -11,6 +11,8 @@
 #include "mainwindow/widgets/command_window.h"
 
 #include <functional>
+#include <set>
+#include <utility>
 
 class QDialog;
 class QWidget;
@@ -100,10 +102,16 @@ class OptionsCommands {
   // StartSpeller's background opening has ended.
   void spellerOpened(bool opened);
   void switchSpellingOff();
+  // Tells the author, once for each pair of languages in the window's life,
+  // when the speller checks another language than the text's (its words
+  // would be marked wrong). Never waits for a speller still opening.
+  void tellSpellLanguage();
 
   TInsiemeCornici& editor_;
   TAEHset& document_;
   TQoSpellChecker& speller_;
   OptionsWindow window_;
   bool hypertextOptionsOpen_ = false;
+  // What tellSpellLanguage told: (the text's language, the one checked).
+  std::set<std::pair<int, int>> toldLanguages_;
 };
