@@ -166,10 +166,8 @@ void HtmlBodyWriter::picture(TAEHoggetto& instance) {
       out += std::string(" align=\"") + PictureAlignNames[placement] + "\"";
     }
   }
-  // A name whose length byte passes its 32 characters was never written (the
-  // empty state of the record): the picture has no text.
-  const std::string alt =
-      r.u8(rec::instance::Name) > 32 ? std::string() : TypographicText(r.str(rec::instance::Name, 32));
+  // A name never written (the empty state of the record) gives no text.
+  const std::string alt = TypographicText(r.text(rec::instance::Name, 32));
   if (!alt.empty()) out += " alt=\"" + c_.Attr(alt) + "\"";
   else if (c_.EBook) out += " alt=\"unspecified\"";
   if (rollover) out += " name=\"i" + h + "\"";

@@ -324,7 +324,8 @@ std::string TAEHoggetto::GetName() const {
   }
   const KindInfo& info = KindInfoOf(KindByte());
   if (info.nameOffset < 0) return {};
-  return record_.str(info.nameOffset, info.nameCapacity);
+  // A name never given (a fresh picture's, say) is no name.
+  return record_.text(info.nameOffset, info.nameCapacity);
 }
 
 void TAEHoggetto::SetName(const std::string& name) {

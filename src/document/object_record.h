@@ -132,6 +132,12 @@ class ObjectRecord {
   // end of the record) and that many characters.
   std::string str(int offset, int capacity) const { return std::string(view(offset, capacity)); }
   std::string_view view(int offset, int capacity) const;
+  // The same field as a text to show: empty when its length byte passes the
+  // capacity, which no write ever stores (a field never written keeps the
+  // 0xFF of the empty record).
+  std::string text(int offset, int capacity) const {
+    return fits(offset, 1) && at(offset) > capacity ? std::string() : str(offset, capacity);
+  }
   // Stores at most capacity characters; the bytes after them keep what they held.
   void setStr(int offset, int capacity, std::string_view value);
 

@@ -240,7 +240,7 @@ TEST_F(FindFileDialogTest, EachModeHasItsTypesAndCaptions) {
   };
   const Case cases[] = {
       {0, "*.AEH", 2, "&Apri", "C&hiudi"},
-      {1, "*.GIF", 8, "&Ok", "&Annulla"},
+      {1, "*.GIF", 9, "&Ok", "&Annulla"},
       {2, "*.CUS", 2, "&Ok", "&Annulla"},
       {3, "*.htm", 2, "&Ok", "&Annulla"},
   };

@@ -191,6 +191,30 @@ TEST_F(PictureDialogsTest, ABitmapIsConvertedBeforeOkAndTheCopyGoesAtClose) {
   EXPECT_FALSE(QFileInfo::exists(jpg));
 }
 
+// A PNG is taken as it is, as "Sfoglia..." takes it: no conversion, and its
+// own transparency kept.
+TEST_F(PictureDialogsTest, APngFromTheDiskIsTakenAsItIs) {
+  const QString png = picture(QStringLiteral("trasparente.png"), QSize(30, 20), true);
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 3;
+  chooser.PresetFile = png;
+  chooser.FormShow();
+  ASSERT_EQ(chooser.FileListF->ItemIndex() >= 0 ? chooser.FileListF->ItemFilePath(chooser.FileListF->ItemIndex()) : QString(),
+            png);
+  EXPECT_FALSE(chooser.PanelImportImg->isVisibleTo(&chooser));
+  EXPECT_TRUE(chooser.TempFile().isEmpty());
+  EXPECT_TRUE(chooser.BOk->isEnabled());
+  chooser.BOkClick();
+  ASSERT_TRUE(chooser.Accepted);
+  TAEHoggetto* image = chooser.TakeChosen(chooser.ChosenImage);
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->GetPicture(), nullptr);
+  ASSERT_NE(image->GetPicture()->graphic(), nullptr);
+  EXPECT_EQ(image->GetPicture()->graphic()->kind(), GraphicKind::Png);
+  EXPECT_FALSE(image->GetPicture()->IsOpaque());
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 30);
+}
+
 TEST_F(PictureDialogsTest, AFileThatIsNoPictureLeavesOkDisabled) {
   QFile broken(path("rotto.bmp"));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -210,6 +234,24 @@ TEST_F(PictureDialogsTest, AFileThatIsNoPictureLeavesOkDisabled) {
   EXPECT_FALSE(convert.BOk->isEnabled());
   ASSERT_EQ(messages.boxes().size(), 1u);
   EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Immagine non valida: rotto.bmp")));
+}
+
+// A picture whose name was never written (its length byte still the 0xFF of
+// the empty record) shows no name in the album.
+TEST_F(PictureDialogsTest, TheAlbumShowsAPictureNeverNamedWithoutAName) {
+  TAEHoggetto* unnamed = registeredImage(picture(QStringLiteral("rosso.jpg")));
+  registeredImage(picture(QStringLiteral("verde.jpg"), QSize(20, 10)));
+  ASSERT_NE(unnamed, nullptr);
+  unnamed->Record().setU8(rec::Name, 0xFF);
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 1;
+  chooser.FormShow();
+  QStringList titles;
+  for (int i = 0; i < chooser.AEHListViewImg->topLevelItemCount(); ++i)
+    titles << chooser.AEHListViewImg->topLevelItem(i)->text(0);
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QString(), QStringLiteral("verde")}));
+  chooser.BAnnullaClick();
 }
 
 TEST_F(PictureDialogsTest, TheAlbumHandsBackTheImagesChosen) {
@@ -840,7 +882,7 @@ TEST_F(PictureDialogsTest, ALinkPluginRewritesTheLinkText) {
 TEST_F(PictureDialogsTest, TheDiskListShowsEachPicturesType) {
   const ScopedOverride notMonitoring(FolderMonitor, 0);
   QDir(folder.path()).mkdir(QStringLiteral("disco"));
-  const QStringList names = {"a.gif", "b.jpg", "c.jpeg", "d.bmp"};
+  const QStringList names = {"a.gif", "b.jpg", "c.jpeg", "d.bmp", "f.png"};
   for (const QString& name : names) picture(QStringLiteral("disco/") + name);
   QFile wmf(path(QStringLiteral("disco/e.wmf")));
   ASSERT_TRUE(wmf.open(QIODevice::WriteOnly));
@@ -851,7 +893,7 @@ TEST_F(PictureDialogsTest, TheDiskListShowsEachPicturesType) {
   chooser.FormShow();
   chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
   TQoFileListView& list = *chooser.FileListF;
-  ASSERT_EQ(list.ItemCount(), 5);
+  ASSERT_EQ(list.ItemCount(), 6);
   QAbstractItemModel* model = list.ReportView()->model();
   ASSERT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
   for (int row = 0; row < list.ItemCount(); ++row) {

@@ -304,8 +304,16 @@ TEST_F(GalleryDialogTest, DroppedFilesArePicturesKeptAsTheyAreWritten) {
   auto d = dialog();
   d->DropShellFiles({QStringLiteral("/foto/Mare.JPG"), QStringLiteral("/foto/monti.bmp"),
                      QStringLiteral("/foto/cielo.gif"), QStringLiteral("/foto/Mare.JPG"),
-                     QStringLiteral("/foto/nota.txt"), QStringLiteral("/foto/") + QString(300, QLatin1Char('a')) + ".jpg"});
-  EXPECT_EQ(d->ChosenFiles(), (QStringList{QStringLiteral("/foto/Mare.JPG"), QStringLiteral("/foto/cielo.gif")}));
+                     QStringLiteral("/foto/nota.txt"), QStringLiteral("/foto/") + QString(300, QLatin1Char('a')) + ".jpg",
+                     QStringLiteral("/foto/prato.PNG")});
+  EXPECT_EQ(d->ChosenFiles(), (QStringList{QStringLiteral("/foto/Mare.JPG"), QStringLiteral("/foto/cielo.gif"),
+                                           QStringLiteral("/foto/prato.PNG")}));
+  // The folder's list shows every kind of picture the gallery takes.
+  picture(QStringLiteral("mare.jpg"));
+  ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(folder.filePath(QStringLiteral("prato.png"))));
+  d->Edir->setText(folder.path());
+  d->BCercaClick();
+  EXPECT_EQ(d->QoFileListView1->ItemCount(), 2);
   // A bitmap chosen with the browse button is taken.
   GalleryDialogHost host;
   host.Properties.Document = &doc;

@@ -1,6 +1,8 @@
 // Kinds, references, slots and the objects' own data.
 
 #include "document/document_access.h"
+#include "document/object_list_rows.h"
+#include "document/record_layout.h"
 #include "document/page_object.h"
 #include "document/plain_font.h"
 #include "object_fixtures.h"
@@ -495,6 +497,35 @@ TEST(ObjectModel, NamesAreCutToTheirFieldAndSpecialLinksNameThemselves) {
   anchor->SetSubtype(10);
   anchor->SetContent("a&lt;b");
   EXPECT_EQ(anchor->GetName(), "a<b");
+}
+
+// A name field never written keeps the 0xFF bytes of the empty record; its
+// length byte passes the field's capacity, which no write stores: it reads
+// as no name wherever names are shown, and the record keeps its bytes.
+TEST(ObjectModel, ANameNeverWrittenIsNoName) {
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  for (const TOggettiHel kind : {TOggettiHel::immagine, TOggettiHel::immagineNew, TOggettiHel::programma}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TAEHoggetto* object = registered(doc, kind);
+    const int at = KindInfoOf(object->KindByte()).nameOffset;
+    object->Record().setU8(at, 0xFF);
+    EXPECT_EQ(object->GetName(), "");
+    EXPECT_EQ(ObjectListRowOf(*object, false).Caption, "");
+    EXPECT_EQ(object->Record().u8(at), 0xFF);
+    object->SetName("mare");
+    EXPECT_EQ(object->GetName(), "mare");
+  }
+  // A name as long as its field is a name.
+  TAEHoggetto* picture = registered(doc, TOggettiHel::immagine);
+  picture->SetName(std::string(80, 'x'));
+  EXPECT_EQ(picture->GetName(), std::string(71, 'x'));
+  EXPECT_EQ(picture->Describe(), std::string(71, 'x'));
+  picture->Record().setU8(rec::Name, 72);
+  EXPECT_EQ(picture->GetName(), "");
+  EXPECT_EQ(picture->Describe(), "");
+  // A keyword's empty state is its name "-".
+  EXPECT_EQ(made(doc, TOggettiHel::keyword)->GetName(), "-");
 }
 
 TEST(ObjectModel, AttributesAreWrittenAndScannedAsStored) {

@@ -71,12 +71,22 @@ TEST_F(SpellCheckerTest, LanguagesAreOfferedOnlyWhenTheirDictionaryIsThere) {
   EXPECT_EQ(GetSpellLanguages(list, 0), 2);
   // A country the table does not name finds its language's dictionary.
   EXPECT_FALSE(FindSpellDictionary(2064, SpellDictionaryFolders(SpellerFolder)).isEmpty());
-  // A language without a dictionary is not taken.
+  // A language without a dictionary is taken, and nothing is checked in
+  // another one's words: the checker stays closed, silently (English is
+  // installed and the checker started in it). A language the program does
+  // not know is not taken.
+  none.write("en_US", {"house"});
   TQoSpellChecker other;
   other.SetLanguage(1036);
-  EXPECT_EQ(other.Language(), 1033);
+  EXPECT_EQ(other.Language(), 1036);
+  other.Open();
+  EXPECT_FALSE(other.Active());
+  other.SetLanguage(0x3FF);
+  EXPECT_EQ(other.Language(), 1036);
   other.SetLanguage(2057);
   EXPECT_EQ(other.Language(), 2057);
+  other.Open();
+  EXPECT_TRUE(other.Active());
 }
 
 TEST_F(SpellCheckerTest, TheLanguageChangesOnlyWhileClosed) {

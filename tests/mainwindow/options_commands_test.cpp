@@ -97,7 +97,7 @@ TEST_F(OptionsCommandsTest, TheSpellerStartsAsTheOptionsSay) {
 // After a load the speller takes the document's language, unless the
 // settings say no or the window is the help viewer; the editor's read-only
 // state is as before. For a language without a dictionary the speller
-// keeps its own.
+// stays closed: no text is checked in another language's words.
 TEST_F(OptionsCommandsTest, TheSpellerTakesTheDocumentsLanguage) {
   struct Case {
     bool match;
@@ -111,7 +111,7 @@ TEST_F(OptionsCommandsTest, TheSpellerTakesTheDocumentsLanguage) {
                         Case{true, false, English, true, English, true},
                         Case{false, false, English, false, Italian, true},
                         Case{true, true, English, false, Italian, true},
-                        Case{true, false, 1036, false, Italian, true}}) {
+                        Case{true, false, 1036, false, 1036, false}}) {
     speller.Close();
     speller.SetLanguage(Italian);
     speller.Open();
@@ -126,6 +126,47 @@ TEST_F(OptionsCommandsTest, TheSpellerTakesTheDocumentsLanguage) {
     EXPECT_EQ(frameSet->AutoSpellCheck, c.background) << c.documentLanguage;
     EXPECT_EQ(frameSet->ReadOnly, c.readOnly);
   }
+}
+
+// When the text's language has no dictionary nothing is checked (the speller
+// does not fall back on the English one) and no load says so (F7 does); the
+// author is told once when the settings make the speller check another
+// language than the text's.
+TEST_F(OptionsCommandsTest, TheAuthorIsToldOnceWhichLanguageIsNotChecked) {
+  const auto boxes = [this] {
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const auto& box : script.boxes()) texts << box.text;
+    return texts;
+  };
+  settings.MatchFileLanguage = true;
+  speller.Close();
+  QFile::remove(QDir(dictionaries.path()).filePath(QStringLiteral("it_IT.dic")));
+  speller.SetLanguage(Italian);
+  EXPECT_EQ(speller.Language(), Italian);
+  aeh::Header(doc).setU16(hdr::Language, Italian);
+  frameSet->AutoSpellCheck = true;
+  for (int load = 0; load < 2; ++load) options->MatchSpellerToDocument();
+  EXPECT_FALSE(speller.Active());
+  EXPECT_EQ(speller.Language(), Italian);
+  EXPECT_FALSE(frameSet->AutoSpellCheck);
+  EXPECT_EQ(boxes(), QStringList());
+
+  // A text in English, the speller set to Italian by the settings.
+  dictionaries.write("it_IT", spellfx::ItalianWords);
+  aeh::Header(doc).setU16(hdr::Language, English);
+  options->MatchSpellerToDocument();
+  ASSERT_TRUE(speller.Active());
+  settings.SpellLanguage = Italian;
+  for (int again = 0; again < 2; ++again) {
+    options->ApplySpellSettings();
+    EXPECT_EQ(speller.Language(), Italian);
+    options->MatchSpellerToDocument();
+  }
+  const QStringList told = boxes();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0], QStringLiteral("Il controllo ortografico usa il dizionario Italiano, ma la lingua del testo è "
+                                    "Inglese."));
 }
 
 // A document loaded while the speller still reads its dictionary in the

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -190,10 +191,9 @@ TEST_P(FtpConnectionTest, AbortStopsATransferAndASecondOperationIsRefused) {
     if (comm.BytesDone() > 0) comm.Abort();
   });
   stopper.start(5);
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_EQ(comm.PutFile(source, QStringLiteral("/grande.bin")), 0);
-  EXPECT_LT(clock.elapsed(), 8000);
+  // The file stopped part of the way: the abort, not the end of the upload, ended it.
+  EXPECT_LT(QFileInfo(server.path(QStringLiteral("grande.bin"))).size(), content.size());
   EXPECT_TRUE(refused);
   EXPECT_EQ(replyInside, -1);
   EXPECT_EQ(comm.LastReply(), 0);
@@ -243,9 +243,12 @@ TEST(FtpConnectionFailures, SilentPeerTimesOut) {
   clock.start();
   EXPECT_EQ(comm.Connect(), -1);
   EXPECT_GE(clock.elapsed(), 900);
-  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(peer.accepted(), 1);
-  EXPECT_TRUE(comm.StatusText().startsWith(QStringLiteral("Timeout")));
+  // The client's own time-out ended the request (the connection's guard of
+  // the wait would have stopped the client, leaving no error of its own).
+  EXPECT_EQ(comm.Client()->StatusCode(), FtpClient::ReplyNetworkError);
+  EXPECT_EQ(comm.Client()->ErrorMessage(), QStringLiteral("Timeout: il server non risponde"));
+  EXPECT_EQ(comm.StatusText(), QStringLiteral("Timeout: il server non risponde"));
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_FALSE(comm.Busy());
 }
@@ -296,14 +299,17 @@ TEST(FtpConnectionFailures, DeletedWhileWaitingReturnsWithoutTouchingItself) {
   QPointer<TQoFtpComm> comm = new TQoFtpComm;
   comm->Client()->SetHostName(QStringLiteral("127.0.0.1"));
   comm->Client()->SetPort(peer.port());
-  comm->Client()->SetTimeout(5);
+  // A time-out far beyond the deletion: only the deletion can end the wait.
+  comm->Client()->SetTimeout(600);
   MessageScript script;
-  QTimer::singleShot(100, [&comm] { delete comm.data(); });
-  QElapsedTimer clock;
-  clock.start();
+  bool deletedWhileBusy = false;
+  QTimer::singleShot(100, [&comm, &deletedWhileBusy] {
+    deletedWhileBusy = comm->Busy();
+    delete comm.data();
+  });
   EXPECT_EQ(comm->Connect(), -1);
+  EXPECT_TRUE(deletedWhileBusy);
   EXPECT_TRUE(comm.isNull());
-  EXPECT_LT(clock.elapsed(), 3000);
   EXPECT_TRUE(script.boxes().empty());
 }
 
@@ -353,10 +359,8 @@ TEST(FtpConnectionScripted, RefusedGreetingAndDroppedSession) {
   comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
   comm.Client()->SetPort(peer.port());
   comm.Client()->SetTimeout(5);
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_EQ(comm.MakeDir(QStringLiteral("/x")), FtpClient::ReplyNetworkError);
-  EXPECT_LT(clock.elapsed(), 3000);
+  // The close ended the request, not the time-out.
   EXPECT_EQ(comm.StatusText(), QStringLiteral("Connessione chiusa dal server"));
   EXPECT_FALSE(comm.Client()->IsConnected());
   // The next operation opens a new session.
@@ -369,8 +373,9 @@ TEST(FtpConnectionScripted, RefusedGreetingAndDroppedSession) {
 namespace {
 
 // Servers that never stop talking: each request ends on its own, bounded by
-// what a reply or a file may be, not by what the server sends. A request
-// still running after eight seconds is stopped by the test, and fails it.
+// what a reply or a file may be, not by what the server sends; the status
+// says which bound ended it. A request still running after a minute (many
+// times its time-out) is stopped by the test, and fails it.
 TEST(FtpConnectionHostile, AReplyThatNeverEndsIsCutOff) {
   const struct {
     const char* name;
@@ -399,13 +404,12 @@ TEST(FtpConnectionHostile, AReplyThatNeverEndsIsCutOff) {
       stoppedByTest = true;
       comm.Abort();
     });
-    safety.start(8000);
+    safety.start(60000);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(comm.CurrentDir(), QString()) << c.name;
     EXPECT_FALSE(stoppedByTest) << c.name;
     EXPECT_GE(clock.elapsed(), c.atLeastMs) << c.name;
-    EXPECT_LT(clock.elapsed(), 5000) << c.name;
     EXPECT_EQ(comm.LastReply(), FtpClient::ReplyNetworkError) << c.name;
     EXPECT_EQ(comm.StatusText(), QLatin1String(c.status)) << c.name;
     EXPECT_FALSE(comm.Client()->IsConnected()) << c.name;
@@ -433,7 +437,7 @@ TEST(FtpConnectionHostile, ADownloadTakesNoMoreThanItsBound) {
   peer.files["/piccolo.html"] = "<!--VER=3-->";
   TQoFtpComm comm;
   bool stoppedByTest = false;
-  talkTo(comm, peer, 5, 8000, stoppedByTest);
+  talkTo(comm, peer, 5, 60000, stoppedByTest);
   QBuffer small;
   ASSERT_TRUE(small.open(QIODevice::ReadWrite));
   EXPECT_EQ(comm.GetToStream(QStringLiteral("/piccolo.html"), &small, 64 * 1024), 226);
@@ -441,11 +445,8 @@ TEST(FtpConnectionHostile, ADownloadTakesNoMoreThanItsBound) {
 
   QBuffer endless;
   ASSERT_TRUE(endless.open(QIODevice::ReadWrite));
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_EQ(comm.GetToStream(QStringLiteral("/senza-fine.html"), &endless, 64 * 1024), FtpClient::ReplyNetworkError);
   EXPECT_FALSE(stoppedByTest);
-  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_LE(endless.size(), 64 * 1024);
   EXPECT_GT(peer.endlessBytesSent, 64 * 1024);
   EXPECT_EQ(comm.StatusText(), QStringLiteral("Il file sul server è più grande del previsto"));

@@ -5,6 +5,7 @@
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_access.h"
 #include "document/record_layout.h"
+#include "editor/spell_engine.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "foundation/absorbed_failure.h"
@@ -22,7 +23,25 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <utility>
+
+namespace {
+
+QString languageText(int language) {
+  const QString name = LocaleLanguageName(language);
+  return name.isEmpty() ? QString::number(language) : name;
+}
+
+QString noDictionaryText(int language) {
+  return QStringLiteral("Controllo ortografia non disponibile: nessun dizionario installato per la lingua del "
+                        "testo (%1). Installare il dizionario hunspell della lingua (per l'italiano il pacchetto "
+                        "hunspell-it) o scegliere un'altra lingua nella scheda \"Ortografia\" di Strumenti > "
+                        "Opzioni del programma.")
+      .arg(languageText(language));
+}
+
+} // namespace
 
 OptionsCommands::OptionsCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
                                  TQoSpellChecker& speller, OptionsWindow window)
@@ -150,6 +169,7 @@ void OptionsCommands::ApplySpellSettings() {
       speller_.SetLanguage(settings.SpellLanguage);
       speller_.Open();
       ApplyAutoSpellOption();
+      tellSpellLanguage();
     }
   } catch (...) {
     WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
@@ -177,6 +197,22 @@ void OptionsCommands::MatchSpellerToDocument() {
     editor_.AutoSpellCheck = false;
   }
   editor_.SetReadOnly(readOnly);
+  tellSpellLanguage();
+}
+
+void OptionsCommands::tellSpellLanguage() {
+  // Without a dictionary nothing is checked and nothing is marked: the author
+  // hears why on asking for a check (spellerReady), not at every start.
+  if (services_.Window->HelpMode() || speller_.Opening() || !speller_.Active()) return;
+  const int checked = speller_.Language();
+  const int written = aeh::Header(document_).u16(hdr::Language);
+  // Variants of one language (Swiss Italian, say) share its dictionary.
+  if (written == 0 || (written & 0x3FF) == (checked & 0x3FF)) return;
+  if (!toldLanguages_.insert({written, checked}).second) return;
+  const QString text = QStringLiteral("Il controllo ortografico usa il dizionario %1, ma la lingua del testo è %2.")
+                           .arg(languageText(checked), languageText(written));
+  // Told once the command or load that found it is over.
+  QTimer::singleShot(0, &editor_, [text] { MsgInfo(text); });
 }
 
 bool OptionsCommands::spellerReady() {
@@ -190,13 +226,7 @@ bool OptionsCommands::spellerReady() {
   const int language = settings.MatchFileLanguage && aeh::Header(document_).u16(hdr::Language) != 0
                            ? aeh::Header(document_).u16(hdr::Language)
                            : settings.SpellLanguage;
-  QString name = LocaleLanguageName(language);
-  if (name.isEmpty()) name = QString::number(language);
-  MsgInfo(QStringLiteral("Controllo ortografia non disponibile: nessun dizionario installato per la lingua del "
-                         "testo (%1). Installare il dizionario hunspell della lingua (per l'italiano il pacchetto "
-                         "hunspell-it) o scegliere un'altra lingua nella scheda \"Ortografia\" di Strumenti > "
-                         "Opzioni del programma.")
-              .arg(name));
+  MsgInfo(noDictionaryText(language));
   return false;
 }
 

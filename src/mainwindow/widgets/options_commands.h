@@ -10,6 +10,8 @@
 // property dialogs do (Properties).
 
 #include <functional>
+#include <set>
+#include <utility>
 
 class TAEHset;
 class TAEHtoHtml;
@@ -85,6 +87,10 @@ class OptionsCommands {
   // StartSpeller's background opening has ended.
   void spellerOpened(bool opened);
   void switchSpellingOff();
+  // Tells the author, once for each pair of languages in the window's life,
+  // when the speller checks another language than the text's (its words
+  // would be marked wrong). Never waits for a speller still opening.
+  void tellSpellLanguage();
 
   MainServices& services_;
   TInsiemeCornici& editor_;
@@ -92,4 +98,6 @@ class OptionsCommands {
   TQoSpellChecker& speller_;
   OptionsWindow window_;
   bool hypertextOptionsOpen_ = false;
+  // What tellSpellLanguage told: (the text's language, the one checked).
+  std::set<std::pair<int, int>> toldLanguages_;
 };

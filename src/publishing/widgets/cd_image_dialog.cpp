@@ -47,8 +47,8 @@ namespace {
 const QString OptionKey = QStringLiteral("Cd\\0");
 const QString SettingsFilter = QStringLiteral("Impostazioni creazione CD oxel (*.wzz)|*.wzz;");
 const QString PictureFilter = QStringLiteral(
-    "Tutte (*.jpg;*.jpeg;*.gif;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.gif;*.bmp;*.ico;*.emf;*.wmf|"
-    "JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|GIF (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp|Icone (*.ico)|*.ico|"
+    "Tutte (*.jpg;*.jpeg;*.gif;*.png;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.gif;*.png;*.bmp;*.ico;*.emf;*.wmf|"
+    "JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|GIF (*.gif)|*.gif|PNG (*.png)|*.png|Bitmap (*.bmp)|*.bmp|Icone (*.ico)|*.ico|"
     "Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf");
 const QSize SetupPreview(118, 260);
 const QSize ReaderPreview(404, 288);

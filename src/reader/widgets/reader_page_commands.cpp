@@ -66,9 +66,9 @@ void ReaderPageCommands::SaveImageAs() {
   } else {
     file = QFileDialog::getSaveFileName(
         window_.Parent, QString(), file,
-        QStringLiteral("Immagini GIF (*.GIF *.gif);;Immagini JPEG (*.JPG *.JPEG *.jpg *.jpeg);;Immagini BMP (*.BMP "
-                       "*.bmp);;Immagini PCX (*.PCX *.pcx);;Immagini TIF (*.TIF *.tif);;Immagini WMF (*.WMF "
-                       "*.wmf);;Immagini EMF (*.EMF *.emf);;Tutti i files (*)"));
+        QStringLiteral("Immagini GIF (*.GIF *.gif);;Immagini JPEG (*.JPG *.JPEG *.jpg *.jpeg);;Immagini PNG (*.PNG "
+                       "*.png);;Immagini BMP (*.BMP *.bmp);;Immagini PCX (*.PCX *.pcx);;Immagini TIF (*.TIF "
+                       "*.tif);;Immagini WMF (*.WMF *.wmf);;Immagini EMF (*.EMF *.emf);;Tutti i files (*)"));
     if (file.isEmpty()) return;
   }
   if (!picture->SaveDataToFile(file)) MsgError(QStringLiteral("Errore nella scrittura file ") + file);

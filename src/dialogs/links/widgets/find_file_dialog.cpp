@@ -49,7 +49,7 @@ struct ModeTexts {
 // captions of the two closing buttons.
 constexpr ModeTexts Modes[] = {
     {"documento Quillory (*.AEH)|*.AEH|Tutti i files (*.*)|*.*", "&Apri", "C&hiudi"},
-    {"Immagini GIF|*.GIF|Immagini JPEG|*.JPG;*.JPEG|Immagini BMP|*.BMP|Immagini PCX|*.PCX|Immagini TIF|*.TIF|"
+    {"Immagini GIF|*.GIF|Immagini JPEG|*.JPG;*.JPEG|Immagini PNG|*.PNG|Immagini BMP|*.BMP|Immagini PCX|*.PCX|Immagini TIF|*.TIF|"
      "Immagini WMF|*.WMF|Immagini EMF|*.EMF|Tutti i files (*.*)|*.*",
      "&Ok", "&Annulla"},
     {"Librerie Prototipi (*.cus)|*.CUS|Ipertesti Quillory (*.aeh)|*.AEH", "&Ok", "&Annulla"},

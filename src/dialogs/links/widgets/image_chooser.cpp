@@ -60,10 +60,13 @@
 bool IsWebImageExt(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   return suffix == QLatin1String("gif") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
-         suffix == QLatin1String("wmf");
+         suffix == QLatin1String("png") || suffix == QLatin1String("wmf");
 }
 
 namespace {
+
+// The disk list's pictures: every kind the chooser takes ("Sfoglia..." too).
+constexpr const char* DiskPictureMask = "*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.wmf;";
 
 bool hasTransparentPixels(const QImage& image) {
   if (!image.hasAlphaChannel()) return false;
@@ -271,7 +274,7 @@ void TFimmagini::buildDiskSheet() {
   TSdisco = named(new QWidget, "TSdisco");
   FileComboF = named(new TQoFileComboBox(TSdisco), "FileComboF");
   FileListF = named(new TQoFileListView(TSdisco), "FileListF");
-  FileListF->SetMask(QStringLiteral("*.gif;*.jpg;*.jpeg;*.bmp;*.wmf;"));
+  FileListF->SetMask(QLatin1String(DiskPictureMask));
   FileListF->SetMultiSelect(true);
   FileListF->SetFileSortType(fsType);
   FileListF->SetViewStyle(vsReport);
@@ -321,7 +324,7 @@ void TFimmagini::buildImportPanel() {
 // The file list's menu of the kinds of file shown.
 void TFimmagini::buildFileTypesMenu() {
   PopupFileTypes = new QMenu(FileListF);
-  for (const char* mask : {"*.*", "*.gif;*.jpg;*.jpeg;*.bmp;*.wmf;", "*.gif", "*.jpg", "*.jpeg", "*.wmf"}) {
+  for (const char* mask : {"*.*", DiskPictureMask, "*.gif", "*.jpg", "*.jpeg", "*.png", "*.wmf"}) {
     QAction* item = PopupFileTypes->addAction(QLatin1String(mask));
     item->setCheckable(true);
     item->setChecked(FileListF->Mask() == QLatin1String(mask));

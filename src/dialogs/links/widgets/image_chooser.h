@@ -43,8 +43,8 @@ class TQoFileComboBox;
 class TQoFileListView;
 class TQoSpinEdit;
 
-// Picture files browsers show as they are (".gif", ".jpg", ".jpeg", ".wmf",
-// any case).
+// Picture files taken as they are, without a conversion (".gif", ".jpg",
+// ".jpeg", ".png", ".wmf", any case).
 bool IsWebImageExt(const QString& fileName);
 
 // Writes a picture as a GIF (reduced to 256 colours through giflib) or as a

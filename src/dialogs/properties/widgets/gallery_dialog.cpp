@@ -91,7 +91,7 @@ TFgallery::TFgallery(GalleryDialogHost host, QWidget* parent)
 
   // The settings first, then the list goes to the stored folder.
   LoadSettings();
-  QoFileListView1->SetMask(QStringLiteral("*.gif;*.jpg;*.jpeg;*.bmp"));
+  QoFileListView1->SetMask(QStringLiteral("*.gif;*.jpg;*.jpeg;*.png;*.bmp"));
   const QString folder = Edir->text();
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) QoFileListView1->SetDirectory(folder);
   OnFront = [this] { QoFileListView1->setFocus(); };
@@ -372,7 +372,7 @@ void TFgallery::BbrowseImageClick() {
     const TAEHset* document = host_.Properties.Document;
     const QString start = document ? QFileInfo(aeh::AEHFileName(*document)).absolutePath() : QString();
     file = QFileDialog::getOpenFileName(this, QStringLiteral("Scegli immagine"), start,
-                                        QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.bmp *.GIF *.JPG *.JPEG *.BMP)"));
+                                        QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.png *.bmp *.GIF *.JPG *.JPEG *.PNG *.BMP)"));
   }
   AddChosen(file);
 }
@@ -390,7 +390,9 @@ void TFgallery::DropShellFiles(const QStringList& files) {
   for (const QString& file : files) {
     if (file.size() > 260) continue;
     const QString ext = QFileInfo(file).suffix().toLower();
-    if (ext == QLatin1String("gif") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) AddChosen(file);
+    if (ext == QLatin1String("gif") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ||
+        ext == QLatin1String("png"))
+      AddChosen(file);
   }
 }
 

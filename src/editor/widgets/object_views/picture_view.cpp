@@ -597,7 +597,7 @@ TAEHoggetto* TMyyImage::GetImageLink() {
     stream.open(QIODevice::ReadOnly);
     preview = StreamTextPreview(&stream);
   }
-  setToolTip(platform::toUnicode(PictureHint(description, record().str(rec::instance::Name, 32), preview),
+  setToolTip(platform::toUnicode(PictureHint(description, record().text(rec::instance::Name, 32), preview),
                                  codePage));
   return linkTarget_;
 }

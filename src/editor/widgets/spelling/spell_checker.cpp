@@ -83,7 +83,7 @@ QString TQoSpellChecker::UserWordFile() {
 
 void TQoSpellChecker::SetLanguage(int Value) {
   if (Value == language_ || Active()) return;
-  if (FindSpellDictionary(Value, SpellDictionaryFolders(SpellerFolder)).isEmpty()) return;
+  if (LocaleLanguageName(Value).isEmpty()) return;
   language_ = Value;
   if (dialog_) dialog_->LanguageChanged();
 }

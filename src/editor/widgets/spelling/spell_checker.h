@@ -91,7 +91,9 @@ class TQoSpellChecker : public QObject {
   TSpellOptions Options() const { return options_; }
   void SetOptions(TSpellOptions Value) { options_ = Value; }
   int Language() const { return language_; }
-  // Only while closed, and only for a language whose dictionary is installed.
+  // Only while closed, and only for a language the program knows. A language
+  // whose dictionary is not installed is taken all the same: the checker then
+  // stays closed (Open), never falling back on another language's words.
   void SetLanguage(int Value);
   bool UseMS() const { return useMS_; }
   // Changing it closes the engine.
