@@ -28,12 +28,22 @@ OpenAction openActionFor(const QString& fileName) {
   return OpenAction::Shell;
 }
 
-int saveKindFor(const QString& fileName, int kind) {
+DropAction dropActionFor(const QString& fileName, bool helpMode, bool textActive) {
+  const OpenAction action = openActionFor(fileName);
+  if (action == OpenAction::Hypertext) return DropAction::Hypertext;
+  if (helpMode) return DropAction::Nothing;
+  if (action == OpenAction::Special) return DropAction::Special;
+  if (action == OpenAction::Picture) return textActive ? DropAction::Picture : DropAction::Nothing;
+  if (action == OpenAction::Import || action == OpenAction::Html) return DropAction::Import;
+  return DropAction::Nothing;
+}
+
+SaveKind saveKindFor(const QString& fileName, SaveKind kind) {
   const QString ext = lowerExtension(fileName);
   for (const char* e : {".txt", ".c", ".pas", ".asc", ".ini"})
-    if (ext == QLatin1String(e)) return 5;
-  if (ext == QLatin1String(".aeh")) return 1;
-  return kind;
+    if (ext == QLatin1String(e)) return SaveKind::PageText;
+  if (ext == QLatin1String(".aeh")) return SaveKind::Hypertext;
+  return kind == SaveKind::ByExtension ? SaveKind::OtherFormat : kind;
 }
 
 QString backupCopyName(const QString& backupFile, const QDateTime& when) {

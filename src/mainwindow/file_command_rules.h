@@ -29,13 +29,32 @@ enum class OpenAction {
 };
 OpenAction openActionFor(const QString& fileName);
 
+// What a file dropped on the editor does (the first of the files dropped):
+// a hypertext replaces the document, the exchange files open by their
+// tools, a picture goes into the text box shown (when one is active), text,
+// RTF and HTML files are imported with the others of their format. In
+// help-viewer mode only a hypertext opens.
+enum class DropAction { Nothing, Hypertext, Special, Picture, Import };
+DropAction dropActionFor(const QString& fileName, bool helpMode, bool textActive);
+
 // The lower-cased extension with its dot; empty when the name has none.
 QString lowerExtension(const QString& fileName);
 
-// Save kinds: 1 hypertext, 2 and 6 other formats through the export dialog,
-// 3 the current page in HTML, 4 in RTF, 5 in text; -1 the current file's own
-// format. The extension overrides the kind: text extensions give 5, ".aeh" 1.
-int saveKindFor(const QString& fileName, int kind);
+// The kinds of save, as the file types of the save dialog ("Salva con
+// nome...") offer them.
+enum class SaveKind {
+  Hypertext,    // "Salva ipertesto Quillory": the document itself
+  PageHtml,     // "Salva pagina corrente in HTML": the page shown, as a page of a site
+  PageRtf,      // "Salva pagina corrente in RTF": the page shown, as RTF
+  PageText,     // "Salva pagina corrente in TXT": the page shown, as text
+  OtherFormat,  // "Salva ipertesto altri formati", "Tutti i files": through the export dialog
+  ByExtension,  // a save under the document's own name: the kind its extension gives
+};
+// The kind a save of fileName asked as kind comes to: the text extensions
+// (".txt", ".c", ".pas", ".asc", ".ini") give PageText and ".aeh" gives
+// Hypertext whatever was asked; any other name keeps the kind asked, and
+// ByExtension becomes OtherFormat.
+SaveKind saveKindFor(const QString& fileName, SaveKind kind);
 
 // The copy a backup is opened as: the name without extension +
 // "-restored-backup" + N + ".aeh", N = the date and time as days since

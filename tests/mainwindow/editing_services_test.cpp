@@ -1,13 +1,20 @@
 // The editing and link services without the main window: a real frame set
-// and text box, the window's part played by fakes that record what they were
-// asked.
+// and text box, the window and the selection feedback played by fakes that
+// count what they were asked, the link-target chooser answered by the link
+// service's hook.
 
 #include "mainwindow/widgets/editing_commands.h"
 #include "mainwindow/widgets/link_editing.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_services.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editing_fixtures.h"
+#include "foundation/measure_units.h"
+#include "foundation/widgets/ruler.h"
+#include "recording_runner.h"
+#include "service_fakes.h"
 
 #include <QFontInfo>
 
@@ -21,6 +28,18 @@ class EditingServicesTest : public EditingTest {
     show("<Z S0 >uno due tre");
     frameSet->SetActiveControl(box);
     select(0, 0, 0, 3);
+    ruler.SetUnitOfMeasure(umMillimeters);
+    services.Window = &window;
+    feedback.currentPage = box->PageInstance();
+    following.LinkTargetHook = [this](const LinkTargetRequest& request) {
+      ++chooserRuns;
+      LinkTargetChoice choice;
+      choice.Ok = true;
+      choice.NewLink = aeh::NewLinkObject(doc, "http://www.esempio.it");
+      choice.Chosen = choice.NewLink.get();
+      if (request.OnLink) request.OnLink(choice.Chosen);
+      return choice;
+    };
   }
 
   EditingWindow editingWindow() {
@@ -32,42 +51,25 @@ class EditingServicesTest : public EditingTest {
       answer(chosen);
       return EditingWindow::FontChoice{shown, chosen};
     };
-    window.Refocus = [this] { ++refocused; };
-    window.ShowText = [this] { ++shownText; };
-    window.HoldClipboard = [] {};
-    window.TakeFocus = [] {};
-    window.ShowStatus = [] {};
-    window.ShowModified = [] {};
-    window.RulerUnit = [] { return 1; };
-    window.CreateStyle = [](const std::string&, bool) {};
-    window.AskStyle = [](const std::string&) {};
+    window.Ruler = &ruler;
     return window;
   }
 
-  LinkEditingWindow linkWindow() {
-    LinkEditingWindow window;
-    window.Refocus = [this] { ++refocused; };
-    window.ShowText = [this] { ++shownText; };
-    window.ShowPicture = [] {};
-    window.CurrentPage = [this] { return box->PageInstance(); };
-    window.AddRecentPage = [](int) {};
-    window.ChooseTarget = [this](const LinkTargetRequest& request) {
-      ++chooserRuns;
-      LinkTargetChoice choice;
-      choice.Ok = true;
-      choice.NewLink = aeh::NewLinkObject(doc, "http://www.esempio.it");
-      choice.Chosen = choice.NewLink.get();
-      if (request.OnLink) request.OnLink(choice.Chosen);
-      return choice;
-    };
-    return window;
-  }
+  LinkEditingWindow linkWindow() { return LinkEditingWindow{nullptr, &lastAnchor}; }
 
   std::function<void(QFont&)> answer;
   QFont offered;
-  int refocused = 0;
-  int shownText = 0;
   int chooserRuns = 0;
+  int lastAnchor = -1;
+  TQoRuler ruler;
+  fakes::RecordingRunner window;
+  MainServices services;
+  fakes::CountingFeedback& feedback =
+      fakes::install(services.Feedback, std::make_unique<fakes::CountingFeedback>(services, doc, *frameSet));
+  LinkFollowing& following = fakes::install(
+      services.Following, std::make_unique<LinkFollowing>(services, *frameSet, doc, LinkFollowingWindow{}));
+  int& refocused = window.refocused;
+  int& shownText = feedback.textShown;
 };
 
 // The font dialog lists the desktop's families and sizes: only what the
@@ -89,7 +91,7 @@ TEST_F(EditingServicesTest, TheFontDialogChangesOnlyWhatTheAuthorChanged) {
       {"cancelled", nullptr, 0, false, false},
   };
   for (const Case& c : cases) {
-    EditingCommands editing(*frameSet, doc, editingWindow());
+    EditingCommands editing(services, *frameSet, doc, editingWindow());
     ASSERT_NE(editing.Text(), nullptr) << c.name;
     const int sizeBefore = editing.Text()->GetSize();
     answer = c.change;
@@ -114,7 +116,7 @@ TEST_F(EditingServicesTest, TheFontDialogChangesOnlyWhatTheAuthorChanged) {
 // A ruler drag writes whole numbers in the ruler's unit, only for the markers
 // moved, and leaves the focus where the drag left it.
 TEST_F(EditingServicesTest, ARulerDragWritesOnlyTheMovedMarkersInWholeNumbers) {
-  EditingCommands editing(*frameSet, doc, editingWindow());
+  EditingCommands editing(services, *frameSet, doc, editingWindow());
   para().SetUnit(1);
   para().SetFirstIndent(3);
   para().SetRightMargin(4);
@@ -129,7 +131,7 @@ TEST_F(EditingServicesTest, ARulerDragWritesOnlyTheMovedMarkersInWholeNumbers) {
 // Outside edit mode the commands find nothing to change, yet give the focus
 // back to the text.
 TEST_F(EditingServicesTest, AReadOnlyEditorKeepsItsText) {
-  EditingCommands editing(*frameSet, doc, editingWindow());
+  EditingCommands editing(services, *frameSet, doc, editingWindow());
   const std::string before = stored();
   frameSet->ReadOnly = true;
   EXPECT_EQ(editing.Text(), nullptr);
@@ -147,7 +149,7 @@ TEST_F(EditingServicesTest, AReadOnlyEditorKeepsItsText) {
 // box's page and on the selection; on a linked selection the link comes off
 // without the chooser.
 TEST_F(EditingServicesTest, TheLinkCommandLinksAnUnlinkedSelectionAndUnlinksALinkedOne) {
-  LinkEditing links(*frameSet, doc, linkWindow());
+  LinkEditing links(services, *frameSet, doc, linkWindow());
   EXPECT_TRUE(links.DefineTextLink(3));
   EXPECT_EQ(chooserRuns, 1);
   select(0, 1, 0, 1);
@@ -171,7 +173,7 @@ TEST_F(EditingServicesTest, TheFollowingPageLinkStepsOverDeletedPages) {
   TAEHoggetto* next = addPage(doc, "<Z S0 >seguente");
   deleted->SetSubtype(3);
   ASSERT_TRUE(deleted->IsDeleted());
-  LinkEditing links(*frameSet, doc, linkWindow());
+  LinkEditing links(services, *frameSet, doc, linkWindow());
   caret(0, 3);
   links.LinkFollowingPage();
   EXPECT_TRUE(script.boxes().empty());

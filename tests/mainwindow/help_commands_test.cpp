@@ -1,24 +1,41 @@
 // The help menu's service without a window: which help hypertext it finds
 // in which folder, and what it does when the hypertext is missing.
 
+#include "document/document_access.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "foundation/option_store.h"
+#include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_services.h"
 #include "platform/message_box.h"
+#include "recording_runner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The session, of which the files opened in the editor are recorded.
+struct OpeningSession : DocumentSession {
+  OpeningSession(MainServices& services, TAEHset& document, TInsiemeCornici& editor, QStringList& opened)
+      : DocumentSession(services, document, editor, {}), opened_(opened) {}
+  void OpenFile(const QString& fileName, bool) override { opened_ << fileName; }
+  QStringList& opened_;
+};
 
 class HelpCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = platform::setMessageResponder([this](const platform::MessageBoxRequest& request) {
       messages.push_back(request.text);
+      idleWhileTold.push_back(window.idle);
       return 0;
     });
+    services.Window = &window;
+    services.Session = std::make_unique<OpeningSession>(services, *document, editor, opened);
   }
   void TearDown() override { platform::setMessageResponder(previous_); }
 
@@ -34,16 +51,19 @@ class HelpCommandsTest : public ::testing::Test {
   }
 
   HelpCommands help(const QStringList& folders) {
-    HelpWindow window;
-    window.Folders = [folders] { return folders; };
-    window.OpenInEditor = [this](const QString& path) { opened.push_back(path); };
-    window.SetIdle = [this](bool idle) { idleChanges.push_back(idle); };
-    return HelpCommands(std::move(window));
+    folderLists.push_back(folders);
+    return HelpCommands(services, HelpWindow{&folderLists.back(), &presentation});
   }
 
   QTemporaryDir dir;
   QStringList messages, opened;
-  std::vector<bool> idleChanges;
+  std::vector<quint8> idleWhileTold;
+  fakes::RecordingRunner window;
+  aeh::DocumentHandle document = aeh::MakeDocument();
+  TInsiemeCornici editor;
+  MainServices services;
+  std::deque<QStringList> folderLists;
+  QPointer<TFdemo> presentation;
 
  private:
   platform::MessageHandler previous_;
@@ -76,12 +96,15 @@ TEST_F(HelpCommandsTest, AMissingHelpIsSaidAndNothingOpens) {
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].endsWith(QDir(empty).filePath("index.aeh") + QLatin1Char(')'))) << messages[0].toStdString();
 
-  // The presentation missing: said, and the window idle again afterwards.
+  // The presentation missing: said while the window is busy, and the window
+  // idle again afterwards.
   messages.clear();
+  idleWhileTold.clear();
   WriteOption(QStringLiteral("demoShown"), QStringLiteral("1"));
   commands.ShowQuickPresentation();
   EXPECT_EQ(messages, QStringList{QStringLiteral("File non trovato: ") + QDir(empty).filePath("demoPRO.aeh")});
-  EXPECT_EQ(idleChanges, (std::vector<bool>{false, true}));
+  EXPECT_EQ(idleWhileTold, std::vector<quint8>{0});
+  EXPECT_EQ(window.idle, 1);
 
   const QString helpFolder = folder(QStringLiteral("help"), {QStringLiteral("indexQY.aeh")});
   help({helpFolder}).ExamplesInEditor();

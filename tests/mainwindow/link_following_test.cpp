@@ -1,15 +1,20 @@
 // Following links without the main window: a real frame set shows the pages,
-// the window's part is played by a fake that records what it was asked.
+// the window, the session and the history are played by fakes that record
+// what they were asked.
 
 #include "mainwindow/widgets/link_following.h"
 
+#include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editing_fixtures.h"
 #include "foundation/program_state.h"
-#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/plugin_commands.h"
 #include "platform/message_box.h"
+#include "recording_runner.h"
+#include "service_fakes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,34 +32,30 @@ class LinkFollowingTest : public EditingTest {
     show("<Z S0 >uno");
     first = frameSet->MainPageNumber();
     second = addPage(doc, "<Z S0 >due");
+    picture = pictureInstance(doc);
+    mainWindow.resize(700, 500);
+    window.parent = &mainWindow;
+    services.Window = &window;
+    services.History = std::make_unique<fakes::RecordingHistory>(services, doc, *frameSet, calls);
+    services.Plugins = std::make_unique<PluginCommands>(services, *frameSet, doc, PluginWindow{&noPlugins, &noPlugins, &noPlugins, &noPlugins});
+    // The picture chooser of a placeholder, with what it was preset to and
+    // the window's idle flag as it saw them.
+    services.ImageChooserHook = [this](TFimmagini& chooser) {
+      calls << QStringLiteral("picture %1 idle %2").arg(chooser.PresetRef).arg(window.idle);
+      chooser.ChosenImage = pictureChosen ? picture : nullptr;
+      return pictureChosen ? 1 : 0;
+    };
+    // The page shown while a link runs, with the window's flags then.
+    frameSet->OnPageChanged = [this](QObject*) {
+      calls << QStringLiteral("page shown, following %1, changing %2").arg(following).arg(changing);
+    };
+    window.log = &calls;
   }
 
-  // The service on the frame set, its window a fake recording each call in
-  // calls (and the flags and the idle value it saw in idleSeen).
+  // The service on the frame set, its window, session and history fakes
+  // recording each call in calls.
   std::unique_ptr<LinkFollowing> make() {
-    LinkFollowingWindow window;
-    mainWindow.resize(700, 500);
-    window.Window = &mainWindow;
-    window.Idle = &idle;
-    window.HelpMode = [this] { return helpMode; };
-    window.UpdateStatus = [this] { calls << "status"; };
-    window.SetFollowingLink = [this](bool on) { calls << (on ? "following" : "followed"); };
-    window.SetPageChanging = [this](bool on) { calls << (on ? "changing" : "changed"); };
-    window.Modified = [this] { return modified; };
-    window.Save = [this] { calls << "save"; };
-    window.QuerySaveChanges = [this] { calls << "query"; };
-    window.SaveAs = [this] {
-      calls << "save as";
-      if (saveAsAborts) throw CommandAborted{};
-      modified = stillModified;
-    };
-    window.LoadDocument = [this](const QString& file) { calls << "load " + QFileInfo(file).fileName(); };
-    window.AddRecentPage = [this](int page) { calls << QStringLiteral("recent %1").arg(page); };
-    window.ChoosePicture = [this](std::int32_t& ref) {
-      calls << QStringLiteral("picture %1 idle %2").arg(ref).arg(idle);
-      if (pictureChosen) ref = pictureChosen;
-    };
-    return std::make_unique<LinkFollowing>(*frameSet, doc, std::move(window));
+    return std::make_unique<LinkFollowing>(services, *frameSet, doc, LinkFollowingWindow{&following, &changing, nullptr});
   }
 
   // A file that exists beside the test (its content is never read: the
@@ -68,15 +69,23 @@ class LinkFollowingTest : public EditingTest {
 
   QWidget mainWindow;
   QTemporaryDir dir;
-  quint8 idle = 1;
-  bool helpMode = false;
-  bool modified = false;
-  bool saveAsAborts = false;
-  bool stillModified = false;
-  std::int32_t pictureChosen = 0;
   QStringList calls;
+  fakes::RecordingRunner window;
+  MainServices services;
+  fakes::RecordingSession& session =
+      fakes::install(services.Session, std::make_unique<fakes::RecordingSession>(services, doc, *frameSet, calls));
+  quint8& idle = window.idle;
+  bool& helpMode = window.helpMode;
+  bool& modified = session.modified;
+  bool& saveAsAborts = session.saveAsAborts;
+  bool& stillModified = session.modifiedAfterSaveAs;
+  bool following = false;
+  bool changing = false;
+  bool pictureChosen = false;
+  QStringList noPlugins;
   int first = -1;
   TAEHoggetto* second = nullptr;
+  TAEHoggetto* picture = nullptr;
 };
 
 // A page link shows its page; the window knows a link runs, and a page
@@ -86,7 +95,9 @@ TEST_F(LinkFollowingTest, APageLinkShowsItsPageWithTheWindowsFlagsSetOnlyWhileIt
   frameSet->SetReadOnly(true);
   links->EditorDoLink(frameSet.get(), frameSet->MainPageBox(), second);
   EXPECT_EQ(frameSet->MainPageNumber(), second->Index());
-  EXPECT_EQ(calls, (QStringList{"following", "changing", "changed", "followed", "status"}));
+  EXPECT_EQ(calls, (QStringList{"page shown, following 1, changing 1", "status"}));
+  EXPECT_FALSE(following);
+  EXPECT_FALSE(changing);
   EXPECT_TRUE(frameSet->isEnabled());
   EXPECT_TRUE(script.boxes().empty());
 
@@ -94,7 +105,9 @@ TEST_F(LinkFollowingTest, APageLinkShowsItsPageWithTheWindowsFlagsSetOnlyWhileIt
   helpMode = true;
   links->EditorDoLink(frameSet.get(), frameSet->MainPageBox(), aeh::ObjectAt(doc, PageKind, first));
   EXPECT_EQ(frameSet->MainPageNumber(), first);
-  EXPECT_EQ(calls, (QStringList{"following", "changing", "changed", "followed"}));
+  EXPECT_EQ(calls, (QStringList{"page shown, following 1, changing 1"}));
+  EXPECT_FALSE(following);
+  EXPECT_FALSE(changing);
 }
 
 // What no link can come from is ignored: the window closing, no target, a
@@ -174,7 +187,8 @@ TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChanged
   helpMode = false;
   links->OpenHypertextAddress(QStringLiteral("oxel://|%1").arg(second->Index()));
   EXPECT_EQ(frameSet->MainPageNumber(), second->Index());
-  EXPECT_EQ(calls, (QStringList{"changing", "changed"}));
+  EXPECT_EQ(calls, (QStringList{"page shown, following 0, changing 1"}));
+  EXPECT_FALSE(changing);
   EXPECT_TRUE(script.boxes().empty());
 }
 
@@ -223,7 +237,7 @@ TEST_F(LinkFollowingTest, APlaceholdersObjectChangesOnlyWithAChoice) {
     QStringList calls;
   };
   const Case cases[] = {
-      {"picture chosen", placeholder::Image, true, 77, {QStringLiteral("picture %1 idle 0").arg(firstRef)}},
+      {"picture chosen", placeholder::Image, true, picture->GetRef(), {QStringLiteral("picture %1 idle 0").arg(firstRef)}},
       {"picture cancelled", placeholder::Image, false, firstRef, {QStringLiteral("picture %1 idle 0").arg(firstRef)}},
       {"page chosen", placeholder::Link, true, secondRef, {"chooser mode 4 on the preset"}},
       {"object chosen", placeholder::Fundamental, true, secondRef, {"chooser mode 4 on the preset"}},
@@ -233,7 +247,7 @@ TEST_F(LinkFollowingTest, APlaceholdersObjectChangesOnlyWithAChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     calls.clear();
-    pictureChosen = c.chosen ? 77 : 0;
+    pictureChosen = c.chosen;
     links->LinkTargetHook = [&](const LinkTargetRequest& request) {
       const bool preset = request.InitialObject && request.InitialObject->GetRef() == firstRef;
       calls << QStringLiteral("chooser mode %1%2").arg(static_cast<int>(request.Mode)).arg(preset ? " on the preset" : "");

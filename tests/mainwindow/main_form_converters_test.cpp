@@ -74,12 +74,12 @@ TEST_F(ConvertersReachTest, ThePageShownIsSavedAsTextOrRtf) {
   enter(*form);
   type(*form, QStringLiteral("seconda"));
   const QString text = folder.filePath(QStringLiteral("pagina.txt"));
-  form->Session->SaveByFormat(text, 1, true, false);
+  form->Session->SaveByFormat(text, SaveKind::Hypertext, true, false);
   EXPECT_EQ(readAll(text), QByteArray("prima\r\nseconda\r\n"));
   EXPECT_EQ(stored(*form), "<Z S0 >prima<Z S0 >seconda") << "the page stays as it was";
 
   const QString rtf = folder.filePath(QStringLiteral("pagina.rtf"));
-  form->Session->SaveByFormat(rtf, 4, true, false);
+  form->Session->SaveByFormat(rtf, SaveKind::PageRtf, true, false);
   const QByteArray written = readAll(rtf);
   EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi")) << written.toStdString();
   EXPECT_TRUE(written.contains("prima\\par \r\n")) << written.toStdString();

@@ -106,10 +106,11 @@ TEST_F(ExportCommandsTest, PreviewsOfAStoredHypertextLeaveItAsItWas) {
 TEST_F(ExportCommandsTest, SavingInAnotherFormatOpensTheDialogForThatFile) {
   auto form = start();
   watchDialogs(*form);
-  form->Session->SaveByFormat(folder.filePath(QStringLiteral("sito.htm")), 2, true, false);
+  EXPECT_FALSE(form->Session->SaveByFormat(folder.filePath(QStringLiteral("sito.htm")), SaveKind::OtherFormat, true,
+                                           false))
+      << "the hypertext itself was not saved";
   EXPECT_EQ(formats, std::vector<int>{0});
   EXPECT_EQ(mainNames, QStringList{"sito.htm"});
-  EXPECT_FALSE(form->Session->SaveDone()) << "the hypertext itself was not saved";
   EXPECT_TRUE(script.boxes().empty());
 }
 

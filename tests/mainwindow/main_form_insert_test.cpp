@@ -237,8 +237,7 @@ TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossAS
   EXPECT_EQ(form->Editor->ActiveControl.data(), table->CellAt(2, 0));
 
   saveAs = folder.filePath(QStringLiteral("tabella.aeh"));
-  form->Session->FileSaveAs();
-  ASSERT_TRUE(form->Session->SaveDone());
+  ASSERT_TRUE(form->Session->FileSaveAs());
   form->Session->LoadDocument(saveAs, false);
   settle();
   table = tableOf();

@@ -221,7 +221,12 @@ TEST_F(MainFormLinkEditingTest, QuickSelfAndFollowingPageLinks) {
 
   // A recent page of the quick menu does the same for its page.
   select(4, 7);
-  form->OnQuickSpecialLink(second->Index());
+  form->History->AddRecentPage(second->Index());
+  QAction* quick = nullptr;
+  for (QAction* item : form->Collegamentospecialevelocea5->actions())
+    if (item->data() == QVariant(second->Index())) quick = item;
+  ASSERT_NE(quick, nullptr);
+  quick->trigger();
   TAEHoggetto* recent = linkAt(5);
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(recent->Record().i32(rec::speclink::Target), second->GetRef());

@@ -112,8 +112,7 @@ TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
   ASSERT_EQ(form->FFileName, file);
   for (int save = 0; save < 3; ++save) {
     type(*form, QStringLiteral("x"));
-    form->Session->FileSave();
-    ASSERT_TRUE(form->Session->SaveDone());
+    ASSERT_TRUE(form->Session->FileSave());
   }
   const auto after = countMedia();
   EXPECT_EQ(after.second, 4);
@@ -144,8 +143,7 @@ TEST_F(SavingTest, ASaveWritesTheFileNamedAndNoLookAlike) {
     auto form = start();
     type(*form, QStringLiteral("uno"));
     saveAs = named;
-    form->Session->FileSaveAs();
-    EXPECT_TRUE(form->Session->SaveDone()) << c.named;
+    EXPECT_TRUE(form->Session->FileSaveAs()) << c.named;
     EXPECT_EQ(form->FFileName, named) << c.named;
     EXPECT_NE(storedText(named).find("uno"), std::string::npos) << c.named;
     type(*form, QStringLiteral("due"));
@@ -163,8 +161,7 @@ TEST_F(SavingTest, AnOpenedFileWithBlanksIsSavedUnderItsOwnName) {
   auto form = start({file});
   ASSERT_EQ(form->FFileName, file);
   type(*form, QStringLiteral("dopo"));
-  form->Session->FileSave();
-  EXPECT_TRUE(form->Session->SaveDone());
+  EXPECT_TRUE(form->Session->FileSave());
   EXPECT_NE(storedText(file).find("dopo"), std::string::npos);
   EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("con_spazio.aeh"))));
 }
@@ -201,9 +198,7 @@ TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
 
   for (const bool asked : {false, true}) {
     if (asked) saveAs = folder.filePath(QStringLiteral("altro nome.aeh"));
-    if (asked) form->Session->FileSaveAs();
-    else form->Session->FileSave();
-    ASSERT_TRUE(form->Session->SaveDone()) << asked;
+    ASSERT_TRUE(asked ? form->Session->FileSaveAs() : form->Session->FileSave()) << asked;
     EXPECT_EQ(form->Editor->MainPageNumber(), 1) << asked;
     b = box(*form);
     ASSERT_NE(b, nullptr);
@@ -251,11 +246,10 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
     const QByteArray theirs = bytesOf(file);
 
     script.answer(platform::ResultNo);
-    form->Session->FileSave();
+    EXPECT_FALSE(form->Session->FileSave()) << c.name;
     ASSERT_EQ(script.boxes().size(), 1u) << c.name;
     EXPECT_TRUE(script.boxes()[0].text.contains(file)) << c.name;
     EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("altro programma"))) << c.name;
-    EXPECT_FALSE(form->Session->SaveDone()) << c.name;
     EXPECT_EQ(bytesOf(file), theirs) << c.name;
     EXPECT_TRUE(form->Session->IsModified()) << c.name;
     EXPECT_EQ(form->FFileName, file) << c.name;
@@ -267,15 +261,13 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
     EXPECT_EQ(bytesOf(file), theirs) << c.name;
 
     script.answer(platform::ResultYes);
-    form->Session->FileSave();
-    EXPECT_TRUE(form->Session->SaveDone()) << c.name;
+    EXPECT_TRUE(form->Session->FileSave()) << c.name;
     EXPECT_NE(storedText(file).find("mia"), std::string::npos) << c.name;
 
     // Once written here, the next save asks nothing.
     script.clear();
     type(*form, QStringLiteral("!"));
-    form->Session->FileSave();
-    EXPECT_TRUE(form->Session->SaveDone()) << c.name;
+    EXPECT_TRUE(form->Session->FileSave()) << c.name;
     EXPECT_TRUE(script.boxes().empty()) << c.name;
     script.clear();
   }
@@ -379,8 +371,7 @@ TEST_F(SavingTest, SaveAsTemplateProposesTheTemplatesFolderAndAsksNothing) {
   EXPECT_TRUE(QFileInfo(templates).isDir());
 
   saveAs = QDir(templates).filePath(QStringLiteral("lettera.aeh"));
-  form->Salvacomemodello1->trigger();
-  EXPECT_TRUE(form->Session->SaveDone());
+  EXPECT_TRUE(form->Session->SaveAsTemplate());
   EXPECT_NE(storedText(saveAs).find("modello"), std::string::npos);
   EXPECT_TRUE(script.boxes().empty());
 
@@ -645,8 +636,7 @@ TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
     EXPECT_FALSE(list->BAnnulla->isVisibleTo(list));
     return int(QDialog::Accepted);
   };
-  form->Session->FileSaveAs();
-  EXPECT_FALSE(form->Session->SaveDone());
+  EXPECT_FALSE(form->Session->FileSaveAs());
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_TRUE(form->Session->IsModified());
   EXPECT_TRUE(script.boxes().empty());
@@ -672,8 +662,7 @@ TEST_F(SavingTest, SaveAsTheCurrentPageInHtmlWritesItsSitePage) {
 
   saveAs = QDir(site).filePath(QStringLiteral("scelto.htm"));
   saveKind = 3;
-  form->Session->FileSaveAs();
-  EXPECT_TRUE(form->Session->SaveDone());
+  EXPECT_TRUE(form->Session->FileSaveAs());
   const QByteArray html = bytesOf(QDir(site).filePath(page));
   EXPECT_TRUE(html.contains("Pagina in rete"));
   EXPECT_TRUE(html.toLower().contains("</html>"));

@@ -98,8 +98,7 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
     EXPECT_NE(written.find("Secondo paragrafo"), std::string::npos);
 
     saveAs = file;
-    form->Session->FileSaveAs();
-    EXPECT_TRUE(form->Session->SaveDone());
+    EXPECT_TRUE(form->Session->FileSaveAs());
     EXPECT_EQ(form->FFileName, file);
     EXPECT_EQ(form->windowTitle(), "libro.aeh - Quillory");
     EXPECT_FALSE(form->Session->IsModified());

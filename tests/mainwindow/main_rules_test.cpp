@@ -122,14 +122,18 @@ TEST(FileCommandRulesTest, OpenDispatchBySaveKindAndExtensionInAnyCase) {
   };
   for (const auto& c : opens) EXPECT_EQ(openActionFor(QString::fromLatin1(c.file)), c.action) << c.file;
 
+  using K = SaveKind;
   const struct {
     const char* file;
-    int kind;
-    int expected;
+    SaveKind kind;
+    SaveKind expected;
   } saves[] = {
-      {"a.TXT", 1, 5}, {"a.c", 1, 5},   {"a.pas", 3, 5},  {"a.ini", -1, 5}, {"a.asc", 2, 5},
-      {"a.AEH", 3, 1}, {"a.aeh", -1, 1}, {"a.rtf", 4, 4}, {"a.rtf", -1, -1}, {"a.doc", 2, 2},
-      {"a.bak", -1, -1},
+      {"a.TXT", K::Hypertext, K::PageText},     {"a.c", K::Hypertext, K::PageText},
+      {"a.pas", K::PageHtml, K::PageText},      {"a.ini", K::ByExtension, K::PageText},
+      {"a.asc", K::OtherFormat, K::PageText},   {"a.AEH", K::PageHtml, K::Hypertext},
+      {"a.aeh", K::ByExtension, K::Hypertext},  {"a.rtf", K::PageRtf, K::PageRtf},
+      {"a.rtf", K::ByExtension, K::OtherFormat}, {"a.doc", K::OtherFormat, K::OtherFormat},
+      {"a.bak", K::ByExtension, K::OtherFormat},
   };
   for (const auto& c : saves) EXPECT_EQ(saveKindFor(QString::fromLatin1(c.file), c.kind), c.expected) << c.file;
 }

@@ -1,10 +1,13 @@
 // The services of the objects in the page without the main window: the
 // prototype library and its pop-up, the new-hypertext chooser's answers, and
-// the preparation of a context menu; the window's part is played by fakes
-// that record what they were asked.
+// the preparation of a context menu; the window and the services they call
+// are played by fakes that record what they were asked, or are the real
+// ones with their dialogs answered by the hooks.
 
 #include "mainwindow/widgets/gallery_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/property_commands.h"
 #include "mainwindow/widgets/prototype_library.h"
 
@@ -20,6 +23,7 @@
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "recording_runner.h"
+#include "service_fakes.h"
 
 #include <QAction>
 #include <QDir>
@@ -43,7 +47,19 @@ class SharedClock {
 
 // --- the prototype library ------------------------------------------------------------------
 
-class PrototypeLibraryServiceTest : public ::testing::Test {
+// The insertion, of which the custom components inserted are recorded.
+struct RecordingInserting : InsertCommands {
+  RecordingInserting(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                     std::vector<ObjectRef>& inserted)
+      : InsertCommands(services, editor, document, {}), inserted_(inserted) {}
+  int Multimedia(int, ObjectRef prototype) override {
+    inserted_.push_back(prototype);
+    return 0;
+  }
+  std::vector<ObjectRef>& inserted_;
+};
+
+class PrototypeLibraryServiceTest : public editfx::EditingTest {
  protected:
   void SetUp() override {
     previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
@@ -51,23 +67,17 @@ class PrototypeLibraryServiceTest : public ::testing::Test {
     library = folder.filePath(QStringLiteral("rapidi.cus"));
     quickRefs = WriteQuickPrototypeLibrary(library);
     WriteOption(QStringLiteral("DefaultLib"), library);
-  }
-  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
-
-  PrototypeLibraryWindow window() {
-    PrototypeLibraryWindow w;
-    runner.lend(w);
-    w.DialogParent = &parent;
-    w.HelpMode = [this] { return helpMode; };
-    w.DialogHost = [] { return PropertyDialogHost(); };
-    w.RunDialog = [this](QDialog& dialog) {
+    runner.parent = &parent;
+    services.Window = &runner;
+    // The library's dialog runs as an object dialog: its path is recorded.
+    services.ObjectDialogHook = [this](QDialog& dialog) {
       shownPaths << dynamic_cast<TFcustomC&>(dialog).LibraryPath;
       return int(QDialog::Rejected);
     };
-    w.DocumentText = [](const std::string& bytes) { return QString::fromLatin1(bytes); };
-    w.InsertPrototype = [this](ObjectRef prototype) { inserted.push_back(prototype); };
-    return w;
+    services.Properties = std::make_unique<PropertyCommands>(services, *frameSet, doc, PropertyWindow{&popup});
+    services.Inserting = std::make_unique<RecordingInserting>(services, *frameSet, doc, inserted);
   }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
 
   // The captions above the menu's last separator.
   static QStringList quickCaptions(const QMenu& menu) {
@@ -86,9 +96,11 @@ class PrototypeLibraryServiceTest : public ::testing::Test {
   QString library;
   std::vector<ObjectRef> quickRefs;
   FakeRunner runner;
-  bool helpMode = false;
+  bool& helpMode = runner.helpMode;
   QStringList shownPaths;
   std::vector<ObjectRef> inserted;
+  QPointer<QObject> popup;
+  MainServices services;
 
  private:
   QByteArray previousConfig_;
@@ -98,7 +110,7 @@ class PrototypeLibraryServiceTest : public ::testing::Test {
 // dialog's choice, and its library item runs the library's dialog as a
 // command; rebuilding keeps one item per quick prototype.
 TEST_F(PrototypeLibraryServiceTest, EachItemOfThePopUpDoesItsOwnThing) {
-  PrototypeLibrary prototypes(window());
+  PrototypeLibrary prototypes(services, doc);
   prototypes.RebuildMenu();
   prototypes.RebuildMenu();
   QMenu* menu = prototypes.Menu();
@@ -123,7 +135,7 @@ TEST_F(PrototypeLibraryServiceTest, EachItemOfThePopUpDoesItsOwnThing) {
 // and the library is not even read.
 TEST_F(PrototypeLibraryServiceTest, TheHelpViewerShowsNoQuickComponents) {
   helpMode = true;
-  PrototypeLibrary prototypes(window());
+  PrototypeLibrary prototypes(services, doc);
   prototypes.RebuildMenu();
   EXPECT_TRUE(quickCaptions(*prototypes.Menu()).isEmpty());
   EXPECT_NE(prototypes.Menu()->findChild<QAction*>(QStringLiteral("MenuItem12")), nullptr);
@@ -138,7 +150,7 @@ TEST_F(PrototypeLibraryServiceTest, AnOpenedLibraryBecomesTheDefaultUnlessTheWin
     const aeh::DocumentHandle handle = aeh::MakeDocument();
     ASSERT_TRUE(aeh::SaveToFile(*handle, other, 2, 1));
   }
-  PrototypeLibrary prototypes(window());
+  PrototypeLibrary prototypes(services, doc);
   runner.busy = true;
   prototypes.Open(other);
   EXPECT_TRUE(shownPaths.isEmpty());
@@ -170,47 +182,31 @@ TEST_F(ObjectServicesTest, TheNewHypertextChooserReplacesTheDocumentOnlyWhenAllA
     bool askSave;
     bool saveAnswer;
     bool replaced;
-    QString loaded;  // empty: a new document, when replaced
-    int questions;
+    QStringList session;  // what the session was asked
   };
   const QString missing = folder.filePath(QStringLiteral("sparito.aeh"));
   const Case cases[] = {
-      {"a model chosen", 1, model, true, true, true, model, 1},
-      {"a name that is no file", 1, missing, true, true, true, QString(), 1},
-      {"nothing chosen", 1, QString(), false, false, true, QString(), 0},
-      {"the chooser cancelled", 2, model, true, true, false, QString(), 0},
-      {"the save question cancelled", 1, model, true, false, false, QString(), 1},
+      {"a model chosen", 1, model, true, true, true, {"query", "load modello.aeh as template"}},
+      {"a name that is no file", 1, missing, true, true, true, {"query", "new"}},
+      {"nothing chosen", 1, QString(), false, false, true, {"new"}},
+      {"the chooser cancelled", 2, model, true, true, false, {}},
+      {"the save question cancelled", 1, model, true, false, false, {"query"}},
   };
   for (const Case& c : cases) {
     FakeRunner runner;
-    GalleryWindow window;
-    runner.lend(window);
-    int questions = 0, newDocuments = 0;
-    QStringList loaded;
-    std::vector<bool> asTemplates;
-    window.ShowHelp = [] {};
-    window.TemplatesFolder = [&folder] { return folder.path(); };
-    window.NewHypertextHook = [&c]() -> std::function<int(TFNewHyp&)> {
-      return [&c](TFNewHyp& dialog) {
-        dialog.ChosenFile = c.chosen;
-        return c.chooserResult;
-      };
+    MainServices services;
+    services.Window = &runner;
+    QStringList asked;
+    fakes::RecordingSession& session =
+        fakes::install(services.Session, std::make_unique<fakes::RecordingSession>(services, doc, *frameSet, asked));
+    session.queryAnswer = c.saveAnswer;
+    services.NewHypertextHook = [&c](TFNewHyp& dialog) {
+      dialog.ChosenFile = c.chosen;
+      return c.chooserResult;
     };
-    window.QuerySaveChanges = [&] {
-      ++questions;
-      return c.saveAnswer;
-    };
-    window.LoadDocument = [&](const QString& file, bool asTemplate) {
-      loaded << file;
-      asTemplates.push_back(asTemplate);
-    };
-    window.NewDocument = [&] { ++newDocuments; };
-    GalleryCommands gallery(*frameSet, doc, std::move(window));
+    GalleryCommands gallery(services, *frameSet, doc, GalleryWindow{});
     EXPECT_EQ(gallery.ChooseNewHypertext(QString(), c.askSave), c.replaced) << c.name;
-    EXPECT_EQ(questions, c.questions) << c.name;
-    EXPECT_EQ(loaded, c.loaded.isEmpty() ? QStringList() : QStringList{c.loaded}) << c.name;
-    EXPECT_EQ(asTemplates, c.loaded.isEmpty() ? std::vector<bool>() : std::vector<bool>{true}) << c.name;
-    EXPECT_EQ(newDocuments, c.replaced && c.loaded.isEmpty() ? 1 : 0) << c.name;
+    EXPECT_EQ(asked, c.session) << c.name;
   }
 }
 
@@ -246,8 +242,16 @@ TEST_F(ObjectServicesTest, EachObjectOpensTheDialogOfItsKind) {
       TAEHoggetto* object = editfx::registered(doc, c.kind);
       object->SetSubtype(c.subtype);
       FakeRunner runner;
-      PropertyWindow window;
-      runner.lend(window);
+      runner.helpMode = help;
+      MainServices services;
+      services.Window = &runner;
+      QStringList asked;
+      services.Session = std::make_unique<fakes::RecordingSession>(services, doc, *frameSet, asked);
+      fakes::install(services.Feedback, std::make_unique<fakes::CountingFeedback>(services, doc, *frameSet))
+          .currentPage = box->PageInstance();
+      services.Prototypes = std::make_unique<PrototypeLibrary>(services, doc);
+      const QStringList none;
+      services.Plugins = std::make_unique<PluginCommands>(services, *frameSet, doc, PluginWindow{&none, &none, &none, &none});
       QString hook, dialog;
       const auto recorder = [&hook, &dialog](const char* name) {
         return [&hook, &dialog, name](QDialog& shown) {
@@ -256,22 +260,16 @@ TEST_F(ObjectServicesTest, EachObjectOpensTheDialogOfItsKind) {
           return int(QDialog::Rejected);
         };
       };
-      window.HelpMode = [help] { return help; };
-      window.CurrentPage = [this] { return box->PageInstance(); };
-      window.ShowHelp = [] {};
-      window.ChooseRif = [](QObject*, int, std::int32_t&) {};
-      window.PrototypeLibrary = []() -> TAEHset* { return nullptr; };
-      window.PropertyDialogHook = [&] { return std::function<int(QDialog&)>(recorder("property")); };
-      window.ObjectDialogHook = [&] { return std::function<int(QDialog&)>(recorder("object")); };
-      window.AnchorDialogHook = [&] {
-        return std::function<int(TFancora&)>([&, run = recorder("anchor")](TFancora& shown) { return run(shown); });
-      };
-      window.SetModified = [&] { ADD_FAILURE() << c.name << ": a rejected dialog changed the document"; };
-      PropertyCommands properties(*frameSet, doc, std::move(window));
+      services.RunPropertyDialog = recorder("property");
+      services.ObjectDialogHook = recorder("object");
+      services.AnchorDialogHook = [run = recorder("anchor")](TFancora& shown) { return run(shown); };
+      QPointer<QObject> popup;
+      PropertyCommands properties(services, *frameSet, doc, PropertyWindow{&popup});
       const bool expected = !help && c.hook;
       EXPECT_EQ(properties.EditObject(object), expected) << c.name << (help ? " (help)" : "");
       EXPECT_EQ(hook, expected ? QString::fromLatin1(c.hook) : QString()) << c.name;
       EXPECT_EQ(dialog, expected ? QString::fromLatin1(c.dialog) : QString()) << c.name;
+      EXPECT_FALSE(asked.contains(QStringLiteral("modified"))) << c.name << ": a rejected dialog changed the document";
       // Object dialogs run while the window is busy, never inside another command.
       if (!help) {
         ASSERT_EQ(runner.rules.size(), 1u) << c.name;
@@ -279,7 +277,10 @@ TEST_F(ObjectServicesTest, EachObjectOpensTheDialogOfItsKind) {
       }
     }
   }
-  EXPECT_FALSE(PropertyCommands(*frameSet, doc, PropertyWindow()).EditObject(nullptr));
+  MainServices services;
+  FakeRunner runner;
+  services.Window = &runner;
+  EXPECT_FALSE(PropertyCommands(services, *frameSet, doc, PropertyWindow()).EditObject(nullptr));
 }
 
 // --- a context menu opening -----------------------------------------------------------------------
@@ -303,15 +304,12 @@ TEST_F(ObjectServicesTest, AContextMenuOpeningTakesItsControlAndTheInsertItems) 
     box->Caret.SetShown(true);
 
     FakeRunner runner;
-    InsertWindow window;
-    runner.lend(window);
-    QObject* taken = nullptr;
-    window.HelpMode = [help] { return help; };
-    window.InsertMenu = [&insertMenu] { return &insertMenu; };
-    window.ContextInsertMenu = [&submenu] { return &submenu; };
-    window.PrepareReferredPageItems = [](QMenu*) { ADD_FAILURE() << "a text menu refers to no page"; };
-    window.SetPopupControl = [&taken](QObject* control) { taken = control; };
-    InsertCommands inserting(*frameSet, doc, std::move(window));
+    runner.helpMode = help;
+    MainServices services;
+    services.Window = &runner;
+    // A text menu refers to no page: the object commands are not asked.
+    QPointer<QObject> taken;
+    InsertCommands inserting(services, *frameSet, doc, InsertWindow{&insertMenu, &submenu, &taken});
     inserting.PrepareContextMenu(&context);
 
     EXPECT_EQ(submenu.actions(), help ? QList<QAction*>() : (QList<QAction*>{table, anchor})) << help;

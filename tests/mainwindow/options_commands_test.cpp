@@ -1,6 +1,6 @@
 // The options commands without the main window: a real frame set, document
-// and speller over tiny dictionaries, settings of the test's own, the
-// window's part played by fakes that record what they were asked.
+// and speller over tiny dictionaries, settings of the test's own, the window
+// played by a fake, the tool dialogs answered by the hook that records them.
 
 #include "mainwindow/widgets/options_commands.h"
 
@@ -12,6 +12,8 @@
 #include "editing_fixtures.h"
 #include "foundation/option_store.h"
 #include "mainwindow/main_settings.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/property_commands.h"
 #include "spell_fixtures.h"
 #include "recording_runner.h"
 
@@ -38,27 +40,16 @@ class OptionsCommandsTest : public EditingTest {
     show("<Z S0 >uno due tre");
     speller.SetLanguage(Italian);
 
-    OptionsWindow window;
-    runner.lend(window);
-    window.Settings = &settings;
-    window.ApplySettings = [] {};
-    window.HelpMode = [this] { return helpMode; };
-    window.RunDialog = [this](QDialog& dialog) {
+    services.Window = &runner;
+    services.Properties = std::make_unique<PropertyCommands>(services, *frameSet, doc, PropertyWindow{&popup});
+    services.ToolDialogHook = [this](QDialog& dialog) {
       auto* shown = qobject_cast<TFopzProg*>(&dialog);
       EXPECT_NE(shown, nullptr);
       if (shown) opened.push_back({shown->PageControl1->currentIndex(), shown->LabelExt->text()});
       if (failDialog) throw std::runtime_error("the dialog failed");
       return int(QDialog::Rejected);
     };
-    window.ShowHelp = [](QWidget*) {};
-    window.StopPlacementStorage = [] {};
-    window.PropertyKit = [this] {
-      PropertyDialogHost host;
-      host.Document = &doc;
-      host.MainEditor = frameSet.get();
-      return host;
-    };
-    options = std::make_unique<OptionsCommands>(*frameSet, doc, speller, std::move(window));
+    options = std::make_unique<OptionsCommands>(services, *frameSet, doc, speller, OptionsWindow{&settings, nullptr});
   }
   void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
 
@@ -70,10 +61,12 @@ class OptionsCommandsTest : public EditingTest {
   spellfx::TinyDictionaries dictionaries;
   TQoSpellChecker speller;
   MainSettings settings;
-  bool helpMode = false;
   bool failDialog = false;
   fakes::RecordingRunner runner;
+  bool& helpMode = runner.helpMode;
   std::vector<Opened> opened;
+  QPointer<QObject> popup;
+  MainServices services;
   std::unique_ptr<OptionsCommands> options;
 
  private:

@@ -1,19 +1,26 @@
 // The page history and the page commands without the main window: a real
-// frame set on a document of a few pages, the window's part played by real
-// widgets and fakes that record what they were asked.
+// frame set on a document of a few pages, the window's widgets real ones,
+// the window and the services they call played by fakes that record what
+// they were asked.
 
 #include "mainwindow/widgets/history_commands.h"
+#include "mainwindow/widgets/link_editing.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/page_commands.h"
+#include "mainwindow/widgets/page_remarks.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editing_fixtures.h"
 #include "foundation/widgets/spin_edit.h"
 #include "recording_runner.h"
+#include "service_fakes.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -37,12 +44,50 @@ class PageServicesTest : public EditingTest {
   void deletePage(int page) { aeh::ObjectAt(doc, PageKind, page)->SetSubtype(3); }
 };
 
+// What the history asks of the other services, recorded: the addresses
+// replayed (then shown as the link service shows them), the remarks loaded,
+// the page numbers shown, the quick special links made.
+struct ReplayingFollowing : LinkFollowing {
+  ReplayingFollowing(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                     std::function<void(const QString&)> open)
+      : LinkFollowing(services, editor, document, {}), open_(std::move(open)) {}
+  void OpenHypertextAddress(const QString& address) override { open_(address); }
+  std::function<void(const QString&)> open_;
+};
+struct CountingRemarks : PageRemarks {
+  CountingRemarks(QPlainTextEdit* memo, int& loads) : PageRemarks({nullptr, nullptr, memo}), loads_(loads) {}
+  void Load() override { ++loads_; }
+  int& loads_;
+};
+struct NumberingPages : PageCommands {
+  NumberingPages(MainServices& services, TInsiemeCornici& editor, TAEHset& document, QList<int>& numbers)
+      : PageCommands(services, editor, document, {}), numbers_(numbers) {}
+  void ShowPageNumber(int page) override { numbers_ << page; }
+  QList<int>& numbers_;
+};
+struct QuickLinks : LinkEditing {
+  QuickLinks(MainServices& services, TInsiemeCornici& editor, TAEHset& document, QList<int>& pages)
+      : LinkEditing(services, editor, document, {}), pages_(pages) {}
+  void LinkToSpecialPage(int page) override { pages_ << page; }
+  QList<int>& pages_;
+};
+
 class HistoryCommandsTest : public PageServicesTest {
  protected:
   void SetUp() override {
     PageServicesTest::SetUp();
     showSeparator = showMenu.addSeparator();
     linkSeparator = linkMenu.addSeparator();
+    services.Window = &runner;
+    // As the window does: an "oxel:" address shows its page in the editor.
+    services.Following = std::make_unique<ReplayingFollowing>(services, *frameSet, doc, [this](const QString& to) {
+      opened << to;
+      if (onOpen) onOpen();
+      showPage(to.section(QLatin1Char('|'), -1).toInt());
+    });
+    services.Remarks = std::make_unique<CountingRemarks>(&memo, remarks);
+    services.Pages = std::make_unique<NumberingPages>(services, *frameSet, doc, numbers);
+    services.Links = std::make_unique<QuickLinks>(services, *frameSet, doc, quickLinks);
     HistoryWindow window;
     window.Combo = &combo;
     window.Back = &back;
@@ -50,19 +95,9 @@ class HistoryCommandsTest : public PageServicesTest {
     window.BackItem = &backItem;
     window.ForwardItem = &forwardItem;
     window.RecentMenus = {{&showMenu, showSeparator, true}, {&linkMenu, linkSeparator, false}};
-    // As the window does: an "oxel:" address shows its page in the editor.
-    window.OpenAddress = [this](const QString& to) {
-      opened << to;
-      if (onOpen) onOpen();
-      showPage(to.section(QLatin1Char('|'), -1).toInt());
-    };
     window.PageChanging = &pageChanging;
     window.FollowingLink = &followingLink;
-    window.ShowRemark = [this] { ++remarks; };
-    window.ShowPageNumber = [this](int page) { numbers << page; };
-    window.ResetPageSearch = [] {};
-    window.QuickSpecialLink = [this](int page) { quickLinks << page; };
-    history = std::make_unique<HistoryCommands>(*frameSet, doc, std::move(window));
+    history = std::make_unique<HistoryCommands>(services, *frameSet, doc, std::move(window));
     frameSet->OnPageChanged = [this](QObject*) { history->PageShown(); };
   }
   void TearDown() override { frameSet->OnPageChanged = nullptr; }
@@ -79,6 +114,9 @@ class HistoryCommandsTest : public PageServicesTest {
   QList<int> numbers;
   QList<int> quickLinks;
   int remarks = 0;
+  QPlainTextEdit memo;
+  fakes::RecordingRunner runner;
+  MainServices services;
   std::unique_ptr<HistoryCommands> history;
 };
 
@@ -186,11 +224,11 @@ class PageCommandsTest : public PageServicesTest {
  protected:
   void SetUp() override {
     PageServicesTest::SetUp();
-    PageCommandsWindow window;
-    window.PageNumber = &box;
-    window.Parent = nullptr;
-    window.HelpMode = [this] { return helpMode; };
-    window.ChooseTarget = [this](const LinkTargetRequest& request) {
+    services.Window = &runner;
+    runner.log = &calls;
+    services.Session = std::make_unique<fakes::RecordingSession>(services, doc, *frameSet, calls);
+    services.Following = std::make_unique<LinkFollowing>(services, *frameSet, doc, LinkFollowingWindow{});
+    services.Following->LinkTargetHook = [this](const LinkTargetRequest& request) {
       calls << QStringLiteral("choose %1").arg(static_cast<int>(request.Mode));
       requests.push_back(request);
       LinkTargetChoice choice;
@@ -198,13 +236,7 @@ class PageCommandsTest : public PageServicesTest {
       choice.Chosen = answer;
       return choice;
     };
-    window.CommitPage = [this] { calls << QStringLiteral("commit"); };
-    window.ShowModifiedState = [this] { calls << QStringLiteral("modified"); };
-    window.FileName = [] { return QStringLiteral("Senza titolo"); };
-    window.SaveDialogHook = [] { return std::function<bool(QString&, int&)>(); };
-    runner.lend(window);
-    window.Refocus = [this] { calls << QStringLiteral("refocus"); };
-    pages = std::make_unique<PageCommands>(*frameSet, doc, std::move(window));
+    pages = std::make_unique<PageCommands>(services, *frameSet, doc, PageCommandsWindow{&box});
   }
 
   void typeNumber(int number) {
@@ -213,11 +245,12 @@ class PageCommandsTest : public PageServicesTest {
   }
 
   TQoSpinEdit box;
-  bool helpMode = false;
   TAEHoggetto* answer = nullptr;
   QStringList calls;
   std::vector<LinkTargetRequest> requests;
   fakes::RecordingRunner runner;
+  bool& helpMode = runner.helpMode;
+  MainServices services;
   std::unique_ptr<PageCommands> pages;
 };
 
@@ -305,7 +338,7 @@ TEST_F(PageCommandsTest, TheChooserShowsOnlyAPageOfThisHypertext) {
   answer = nullptr;
   pages->NewPage();
   pages->PastePage(ChooserMode::PasteTemplate);
-  EXPECT_EQ(calls, (QStringList{"commit", "choose 9", "modified", "refocus", "choose 11", "modified", "refocus"}));
+  EXPECT_EQ(calls, (QStringList{"commit", "choose 9", "marks", "refocus", "choose 11", "marks", "refocus"}));
 }
 
 } // namespace

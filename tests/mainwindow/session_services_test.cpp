@@ -1,12 +1,16 @@
 // The document session's state (the modified marks, the caption, the recent
 // files and their menu), the selection feedback and the remarks panel
-// without the main window: a real frame set and text box, the window's part
-// played by fakes and plain widgets.
+// without the main window: a real frame set and text box, the window played
+// by a fake and plain widgets.
 
 #include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/page_remarks.h"
 #include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/tool_windows.h"
 
+#include "converters/html_export.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -20,6 +24,7 @@
 #include "recording_runner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -41,31 +46,29 @@ class SessionServicesTest : public EditingTest {
   }
 
   DocumentSession& session() {
-    if (!session_) {
+    if (!services.Session) {
       DocumentSessionWindow window;
-      window.Document = &doc;
-      window.Editor = frameSet.get();
-      window.Idle = &idle;
-      window.FileName = [this] { return fileName; };
-      window.HelpMode = [this] { return helpMode; };
+      window.Window = &captioned;
+      window.FileName = &fileName;
       window.EditUsed = &editUsed;
-      window.SetFileName = [this](const QString& name) { fileName = name; };
-      window.ShowTitle = [this](const QString& text) { title = text; };
-      window.ShowModified = [this](const QString& document, const QString& page) {
-        marks = document + QLatin1Char('|') + page;
-      };
+      window.DocumentMark = &documentMark;
+      window.PageMark = &pageMark;
       window.RecentFiles = &recent;
       window.LastFile = &lastFile;
       window.FileMenu = &fileMenu;
       window.RecentSeparator = separator;
-      window.ExamplesFolder = [this] { return examples.path(); };
+      window.Converters = converters;
       // The commands are counted, not run.
       runner.busy = true;
-      runner.lend(window);
-      session_ = std::make_unique<DocumentSession>(std::move(window));
+      services.Window = &runner;
+      services.Session = std::make_unique<DocumentSession>(services, doc, *frameSet, window);
     }
-    return *session_;
+    return *services.Session;
   }
+
+  QString title() const { return captioned.windowTitle(); }
+  // The marks of the document and of the page; "(none)" until shown.
+  QString marks() const { return documentMark.text() + QLatin1Char('|') + pageMark.text(); }
 
   QStringList recentItems() {
     QStringList names;
@@ -74,19 +77,20 @@ class SessionServicesTest : public EditingTest {
     return names;
   }
 
-  QTemporaryDir examples;
-  quint8 idle = 1;
+  const QString examples = HelpCommands::ExamplesFolder();
+  fakes::RecordingRunner runner;
+  bool& helpMode = runner.helpMode;
   quint8 editUsed = 1;
-  bool helpMode = false;
   QString fileName = QString::fromLatin1(UntitledName);
-  QString title;
-  QString marks = QStringLiteral("(none)");
+  QWidget captioned;
+  QLabel documentMark{QStringLiteral("(none)")};
+  QLabel pageMark{QStringLiteral("(none)")};
   RecentFileList recent;
   QString lastFile;
   QMenu fileMenu;
   QAction* separator = nullptr;
-  fakes::RecordingRunner runner;
-  std::unique_ptr<DocumentSession> session_;
+  HypertextConverters converters;
+  MainServices services;
 };
 
 // --- the modified state -----------------------------------------------------------------------
@@ -95,12 +99,12 @@ TEST_F(SessionServicesTest, TheMarksShowTheDocumentsAndThePagesChangeAndAnUnmark
   DocumentSession& s = session();
   frameSet->Modified = true;
   s.SetModified(true);
-  EXPECT_EQ(marks, QStringLiteral("I modificato|P modificata"));
+  EXPECT_EQ(marks(), QStringLiteral("I modificato|P modificata"));
   EXPECT_TRUE(s.IsModified());
 
   aeh::SetModified(doc, true);
   s.SetModified(false);
-  EXPECT_EQ(marks, QStringLiteral("|"));
+  EXPECT_EQ(marks(), QStringLiteral("|"));
   EXPECT_FALSE(frameSet->Modified) << "the editor's own flag goes with the mark";
   EXPECT_FALSE(aeh::Modified(doc)) << "and the document's";
   EXPECT_FALSE(s.IsModified());
@@ -110,7 +114,7 @@ TEST_F(SessionServicesTest, TheMarksShowTheDocumentsAndThePagesChangeAndAnUnmark
   aeh::SetModified(doc, true);
   s.FollowEditor();
   EXPECT_TRUE(s.ModifiedMark());
-  EXPECT_EQ(marks, QStringLiteral("I modificato|"));
+  EXPECT_EQ(marks(), QStringLiteral("I modificato|"));
 }
 
 TEST_F(SessionServicesTest, NothingIsModifiedInTheHelpViewerOrBeforeEditModeAndNoMarkShowsInPreview) {
@@ -123,7 +127,7 @@ TEST_F(SessionServicesTest, NothingIsModifiedInTheHelpViewerOrBeforeEditModeAndN
 
   frameSet->SetReadOnly(true);
   s.SetModified(true);
-  EXPECT_EQ(marks, QStringLiteral("(none)")) << "preview shows no marks";
+  EXPECT_EQ(marks(), QStringLiteral("(none)|(none)")) << "preview shows no marks";
   EXPECT_TRUE(s.ModifiedMark());
   frameSet->SetReadOnly(false);
 
@@ -140,16 +144,16 @@ TEST_F(SessionServicesTest, TheCaptionNamesTheFileAndMarksAnExample) {
   DocumentSession& s = session();
   s.SetCaption(QStringLiteral("/documenti/mio.aeh"));
   EXPECT_EQ(fileName, QStringLiteral("/documenti/mio.aeh"));
-  EXPECT_EQ(title, QStringLiteral("mio.aeh - ") + ProgramTitle);
-  const QString example = QDir(examples.path()).filePath(QStringLiteral("esempio.aeh"));
+  EXPECT_EQ(title(), QStringLiteral("mio.aeh - ") + ProgramTitle);
+  const QString example = QDir(examples).filePath(QStringLiteral("esempio.aeh"));
   s.SetCaption(example);
-  EXPECT_EQ(title, QStringLiteral("esempio.aeh [esempio] - ") + ProgramTitle);
+  EXPECT_EQ(title(), QStringLiteral("esempio.aeh [esempio] - ") + ProgramTitle);
 
   // The help viewer shows the hypertext's title and keeps the file name.
   helpMode = true;
   aeh::Header(doc).setStr(hdr::Title, 79, "Guida");
   s.SetCaption(QStringLiteral("/altro.aeh"));
-  EXPECT_EQ(title, QStringLiteral("Guida - (") + ProgramTitle + QLatin1Char(')'));
+  EXPECT_EQ(title(), QStringLiteral("Guida - (") + ProgramTitle + QLatin1Char(')'));
   EXPECT_EQ(fileName, example);
 }
 
@@ -158,11 +162,11 @@ TEST_F(SessionServicesTest, RecentFilesBecomeItemsAfterTheSeparatorAndEachRunsAs
   EXPECT_TRUE(recentItems().isEmpty());
   s.AddRecentFile(QStringLiteral("/d/a.aeh"));
   s.AddRecentFile(QStringLiteral("/d/b.aeh"));
-  s.AddRecentFile(QDir(examples.path()).filePath(QStringLiteral("e.aeh")));
+  s.AddRecentFile(QDir(examples).filePath(QStringLiteral("e.aeh")));
   EXPECT_EQ(recentItems(), (QStringList{QStringLiteral("/d/a.aeh"), QStringLiteral("/d/b.aeh")}))
       << "an example does not enter";
   EXPECT_TRUE(separator->isVisible());
-  EXPECT_EQ(lastFile, QDir(examples.path()).filePath(QStringLiteral("e.aeh")));
+  EXPECT_EQ(lastFile, QDir(examples).filePath(QStringLiteral("e.aeh")));
 
   fileMenu.actions().constLast()->trigger();
   EXPECT_EQ(runner.runs(), 1u) << "an item opens its file under the command guard";
@@ -177,61 +181,88 @@ TEST_F(SessionServicesTest, RecentFilesBecomeItemsAfterTheSeparatorAndEachRunsAs
   EXPECT_TRUE(recentItems().isEmpty()) << "the help viewer keeps no recent files";
 }
 
-// A file dropped goes by its kind; the help viewer takes nothing but a
-// hypertext, and a picture needs a text box to go into.
+// A file dropped goes by its kind (the first of those dropped decides); the
+// help viewer takes nothing but a hypertext, and a picture needs a text box
+// to go into.
 TEST_F(SessionServicesTest, AFileDroppedGoesWhereItsKindSays) {
   struct Case {
     const char* file;
     bool help;
     bool textActive;
-    const char* expected;  // what the window was asked; "" for nothing
+    DropAction expected;
   };
   const Case cases[] = {
-      {"foto.jpg", false, true, "picture foto.jpg"},
-      {"foto.jpg", false, false, ""},
-      {"foto.jpg", true, true, ""},
-      {"testo.txt", false, false, "import testo.txt,altro.htm"},
-      {"pagina.htm", false, false, "import pagina.htm,altro.htm"},
-      {"pagina.htm", true, false, ""},
-      {"libreria.cus", false, false, "library libreria.cus"},
-      {"libreria.cus", true, false, ""},
+      {"foto.jpg", false, true, DropAction::Picture},
+      {"foto.jpg", false, false, DropAction::Nothing},
+      {"foto.jpg", true, true, DropAction::Nothing},
+      {"testo.txt", false, false, DropAction::Import},
+      {"pagina.htm", false, false, DropAction::Import},
+      {"pagina.htm", true, false, DropAction::Nothing},
+      {"libreria.cus", false, false, DropAction::Special},
+      {"libreria.cus", true, false, DropAction::Nothing},
+      {"altro.AEH", true, false, DropAction::Hypertext},
+      {"programma.exe", false, true, DropAction::Nothing},
   };
-  QString asked;
-  DocumentSessionWindow window;
-  window.Document = &doc;
-  window.Editor = frameSet.get();
-  window.Idle = &idle;
-  window.HelpMode = [this] { return helpMode; };
-  fakes::RecordingRunner guard;
-  guard.lend(window);
-  bool textActive = false;
-  window.TextActive = [&] { return textActive; };
-  window.InsertPicture = [&](const QString& file) { asked = QStringLiteral("picture ") + file; };
-  window.ImportFiles = [&](const QStringList& files) { asked = QStringLiteral("import ") + files.join(QLatin1Char(',')); };
-  window.OpenPrototypeLibrary = [&](const QString& file) { asked = QStringLiteral("library ") + file; };
-  DocumentSession s(std::move(window));
-  for (const Case& c : cases) {
-    asked.clear();
-    helpMode = c.help;
-    textActive = c.textActive;
-    s.DropFiles({QString::fromLatin1(c.file), QStringLiteral("altro.htm")});
-    EXPECT_EQ(asked, QString::fromLatin1(c.expected)) << c.file << " help " << c.help << " text " << c.textActive;
-  }
-  asked.clear();
-  s.DropFiles({});
-  EXPECT_TRUE(asked.isEmpty());
+  for (const Case& c : cases)
+    EXPECT_EQ(dropActionFor(QString::fromLatin1(c.file), c.help, c.textActive), c.expected)
+        << c.file << " help " << c.help << " text " << c.textActive;
+  // Nothing dropped runs no command.
+  session().DropFiles({});
+  EXPECT_EQ(runner.runs(), 0u);
+}
+
+// --- the saves ------------------------------------------------------------------------------------
+
+// However a save ends (a question answered Cancel, a failure thrown out of
+// a converter's run), the window is idle again, the hourglass is gone, and
+// the converter lent to the save reports its progress to no one.
+TEST_F(SessionServicesTest, HoweverASaveEndsTheWindowIsIdleAgainAndTheCursorIsBack) {
+  TAEHtoHtml html;
+  converters.Html = &html;
+  DocumentSession& s = session();
+  testing_support::MessageScript script;
+  QTemporaryDir site;
+
+  // The window's progress display fails inside the export of the page shown.
+  runner.failProgress = true;
+  EXPECT_THROW(s.SaveByFormat(QDir(site.path()).filePath(QStringLiteral("pagina.htm")), SaveKind::PageHtml, false,
+                              false),
+               std::runtime_error);
+  EXPECT_EQ(runner.idle, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(html.OnExpProgress);
+  EXPECT_EQ(runner.progressEnded, 1);
+
+  // Cancel to the question about the examples folder ends the save early.
+  script.answer(platform::ResultCancel);
+  EXPECT_FALSE(s.SaveByFormat(QDir(examples).filePath(QStringLiteral("prova.aeh")), SaveKind::Hypertext, false,
+                              false));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("esempi")));
+  EXPECT_EQ(runner.idle, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // --- the selection feedback -------------------------------------------------------------------------
 
 class SelectionFeedbackTest : public SessionServicesTest {
  protected:
+  // The tool windows, of which the keywords window's following an edit
+  // start is counted.
+  struct CountingTools : ToolWindows {
+    using ToolWindows::ToolWindows;
+    void ShowKeywordsOfEditStart(QObject*) override { ++shown; }
+    int shown = 0;
+  };
+
   SelectionFeedback& feedback() {
-    if (!feedback_) {
+    if (!services.Feedback) {
+      // The modified marks follow the editor through the session.
+      session();
+      auto tools = std::make_unique<CountingTools>(services, doc, *frameSet, ToolsWindow());
+      keywords = tools.get();
+      services.Tools = std::move(tools);
       SelectionFeedbackWindow window;
-      window.Document = &doc;
-      window.Editor = frameSet.get();
-      window.HelpMode = [this] { return helpMode; };
       window.Formato = &formato;
       window.Paragrafi = &paragrafi;
       window.Inserimenti = &inserimenti;
@@ -253,13 +284,9 @@ class SelectionFeedbackTest : public SessionServicesTest {
       window.PopupControl = &popup;
       window.CurrentPage = &currentPage;
       window.CurrentPageView = &currentView;
-      window.ShowKeywords = [this](QObject*) { ++keywordsShown; };
-      window.UpdateStatus = [this] { ++statusPasses; };
-      window.MenuBarChanged = [] {};
-      window.FollowModified = [this] { session().FollowEditor(); };
-      feedback_ = std::make_unique<SelectionFeedback>(std::move(window));
+      services.Feedback = std::make_unique<SelectionFeedback>(services, doc, *frameSet, window);
     }
-    return *feedback_;
+    return *services.Feedback;
   }
 
   TQoToolBar97 formato, paragrafi, inserimenti, tabelle, immagini, cornici;
@@ -275,9 +302,8 @@ class SelectionFeedbackTest : public SessionServicesTest {
   QPointer<QObject> popup;
   TAEHtesto* currentPage = nullptr;
   QPointer<TAEHpage> currentView;
-  int keywordsShown = 0;
-  int statusPasses = 0;
-  std::unique_ptr<SelectionFeedback> feedback_;
+  CountingTools* keywords = nullptr;
+  int& statusPasses = runner.statusPasses;
 
   void SetUp() override {
     SessionServicesTest::SetUp();
@@ -297,7 +323,7 @@ TEST_F(SelectionFeedbackTest, AnEditedTextBoxTurnsOnTheTextBarsAndShowsWhereTheC
   EXPECT_FALSE(imageMenu.menuAction()->isVisible()) << "only the edited control's object menu stays";
   EXPECT_TRUE(formatMenu.isEnabled());
   EXPECT_TRUE(ruler.ShowControls());
-  EXPECT_EQ(keywordsShown, 1);
+  EXPECT_EQ(keywords->shown, 1);
   EXPECT_EQ(position.text(), QStringLiteral("0: 2"));
   EXPECT_TRUE(place.text().startsWith(QStringLiteral("Testo: \""))) << place.text().toStdString();
   EXPECT_EQ(fontSize.Value(), 10);

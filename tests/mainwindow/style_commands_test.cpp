@@ -1,6 +1,6 @@
 // The style commands without the main window: a real frame set and text box,
-// the toolbars' boxes and the ruler as bare widgets, the window's part played
-// by fakes that record what they were asked.
+// the toolbars' boxes and the ruler as bare widgets, the window and the
+// selection feedback played by fakes that record what they were asked.
 
 #include "mainwindow/widgets/editing_commands.h"
 #include "mainwindow/widgets/style_commands.h"
@@ -12,7 +12,9 @@
 #include "../foundation/modal_dialogs.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
+#include "mainwindow/widgets/main_services.h"
 #include "recording_runner.h"
+#include "service_fakes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,29 +38,15 @@ class StyleCommandsTest : public EditingTest {
     ruler = new TQoRuler(frameSet.get());
     ruler->setGeometry(0, 0, 400, 20);
 
+    services.Window = &runner;
+    services.Feedback = std::make_unique<fakes::CountingFeedback>(services, doc, *frameSet);
     EditingWindow editingWindow;
-    editingWindow.Refocus = [] {};
-    editingWindow.ShowText = [] {};
-    editingWindow.HoldClipboard = [] {};
-    editingWindow.TakeFocus = [] {};
-    editingWindow.ShowStatus = [] {};
-    editingWindow.ShowModified = [] {};
-    editingWindow.RulerUnit = [] { return 1; };
-    editingWindow.CreateStyle = [this](const std::string& name, bool apply) { styles->CreateStyle(name, apply); };
-    editingWindow.AskStyle = [this](const std::string& name) { styles->AskStyleFromSelection(name); };
-    editing = std::make_unique<EditingCommands>(*frameSet, doc, std::move(editingWindow));
-
-    StyleWindow window;
-    runner.lend(window);
-    window.SizeBox = &sizeBox;
-    window.StyleBox = &styleBox;
-    window.Ruler = ruler;
-    window.RulerPanel = frameSet.get();
-    window.WritingBoxes = &writing;
-    window.HelpMode = [this] { return helpMode; };
-    window.ShowText = [this] { ++shownText; };
-    window.ShowHelp = [](QWidget*) {};
-    styles = std::make_unique<StyleCommands>(*frameSet, doc, *editing, std::move(window));
+    editingWindow.Ruler = ruler;
+    services.Editing = std::make_unique<EditingCommands>(services, *frameSet, doc, std::move(editingWindow));
+    editing = services.Editing.get();
+    services.Styles = std::make_unique<StyleCommands>(services, *frameSet, doc,
+                                                      StyleWindow{&sizeBox, &styleBox, ruler, frameSet.get(), &writing});
+    styles = services.Styles.get();
   }
 
   // A paragraph style of the document with that name.
@@ -83,12 +71,13 @@ class StyleCommandsTest : public EditingTest {
   QComboBox styleBox;
   TQoRuler* ruler = nullptr;  // a child of the frame set
   quint8 writing = 0;
-  bool helpMode = false;
   fakes::RecordingRunner runner;
-  int shownText = 0;
+  bool& helpMode = runner.helpMode;
   std::shared_ptr<QString> lastAnswer;
-  std::unique_ptr<EditingCommands> editing;
-  std::unique_ptr<StyleCommands> styles;
+  MainServices services;
+  EditingCommands* editing = nullptr;
+  StyleCommands* styles = nullptr;
+  int shownText() const { return static_cast<const fakes::CountingFeedback&>(*services.Feedback).textShown; }
 };
 
 // The size box takes what the author typed within its limits, shows the
@@ -189,7 +178,7 @@ TEST_F(StyleCommandsTest, EnterOnANewNameMakesTheStyleAndAppliesIt) {
   EXPECT_EQ(*lastAnswer, QStringLiteral("Titolo"));
   EXPECT_TRUE(aeh::FindParaStyle(doc, "Titolo"));
   EXPECT_EQ(para().GetStyleName(), "Titolo");
-  EXPECT_GE(shownText, 1);
+  EXPECT_GE(shownText(), 1);
   EXPECT_EQ(writing, 0);
 
   // Outside edit mode the box names nothing.

@@ -1,6 +1,7 @@
 // The search commands and the tool windows without the main window: a real
-// frame set and document, the window's part played by a bare main window and
-// fakes that record what they were asked.
+// frame set and document, the window played by a bare main window and a fake
+// that records what it was asked, the selection feedback by a fake that
+// counts its refreshes.
 
 #include "mainwindow/widgets/search_commands.h"
 #include "mainwindow/widgets/tool_windows.h"
@@ -14,7 +15,10 @@
 #include "mainwindow/widgets/index_dialog.h"
 #include "mainwindow/widgets/keywords_window.h"
 #include "mainwindow/widgets/slides_dialog.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/main_services.h"
 #include "recording_runner.h"
+#include "service_fakes.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -37,30 +41,13 @@ class ToolServicesTest : public EditingTest {
     cut->setShortcut(QKeySequence::Cut);
     // Errors stay in the command, as the window's guard keeps them.
     runner.keepFailures = true;
+    services.Window = &runner;
+    services.Editing = std::make_unique<EditingCommands>(services, *frameSet, doc, EditingWindow());
   }
 
-  SearchWindow searchWindow() {
-    SearchWindow window;
-    runner.lend(window);
-    window.Main = &main;
-    window.EditMenu = &editMenu;
-    window.ClipboardItems = {copy, paste, cut};
-    window.HelpSearchBar = &bar;
-    window.Idle = &idle;
-    return window;
-  }
+  SearchWindow searchWindow() { return SearchWindow{&main, &editMenu, {copy, paste, cut}, &bar, nullptr}; }
 
-  ToolsWindow toolsWindow() {
-    ToolsWindow window;
-    runner.lend(window);
-    window.Main = &main;
-    window.Idle = &idle;
-    window.Ready = [this] { return !runner.busy; };
-    window.Text = [this] { return &text(); };
-    window.ShowText = [this] { ++shownText; };
-    window.ShowHelp = [] {};
-    return window;
-  }
+  ToolsWindow toolsWindow() { return ToolsWindow{&main, nullptr, nullptr}; }
 
   QMainWindow main;
   QMenu editMenu;
@@ -68,9 +55,11 @@ class ToolServicesTest : public EditingTest {
   QAction* copy = editMenu.addAction(QStringLiteral("Copia"));
   QAction* paste = editMenu.addAction(QStringLiteral("Incolla"));
   QAction* cut = editMenu.addAction(QStringLiteral("Taglia"));
-  quint8 idle = 1;
   fakes::RecordingRunner runner;
-  int shownText = 0;
+  quint8& idle = runner.idle;
+  MainServices services;
+  int& shownText =
+      fakes::install(services.Feedback, std::make_unique<fakes::CountingFeedback>(services, doc, *frameSet)).textShown;
 };
 
 } // namespace
@@ -78,7 +67,7 @@ class ToolServicesTest : public EditingTest {
 // While the search window is active its boxes take the clipboard keys; a
 // second activation before the deactivation must not lose them.
 TEST_F(ToolServicesTest, TheClipboardKeysComeBackAfterTheSearchWindowWasActive) {
-  SearchCommands search(doc, *frameSet, searchWindow());
+  SearchCommands search(services, doc, *frameSet, searchWindow());
   TFcerca* window = search.Window();
   ASSERT_EQ(search.Window(), window);
   window->FormActivate();
@@ -96,7 +85,7 @@ TEST_F(ToolServicesTest, TheClipboardKeysComeBackAfterTheSearchWindowWasActive) 
 // Enter in the help-viewer box runs the search as a command of the help
 // viewer; the key is consumed only when something was found.
 TEST_F(ToolServicesTest, TheHelpSearchBoxConsumesEnterOnlyWhenItFound) {
-  SearchCommands search(doc, *frameSet, searchWindow());
+  SearchCommands search(services, doc, *frameSet, searchWindow());
   EXPECT_FALSE(search.HelpSearchKeyPress(Qt::Key_Return));
   search.MakeHelpSearchEdit();
   QLineEdit* edit = search.HelpSearchEdit();
@@ -146,7 +135,7 @@ TEST_F(ToolServicesTest, TheSlidesShowThePageAgainWhateverTheDialogDoes) {
   };
   for (const Case& c : {Case{"ends", false, false}, Case{"fails", false, true}, Case{"busy", true, false}}) {
     SCOPED_TRACE(c.name);
-    ToolWindows tools(doc, *frameSet, toolsWindow());
+    ToolWindows tools(services, doc, *frameSet, toolsWindow());
     runner.busy = c.busy;
     runner.refocused = 0;
     runner.failures = 0;
@@ -170,7 +159,7 @@ TEST_F(ToolServicesTest, TheSlidesShowThePageAgainWhateverTheDialogDoes) {
 // writes its lines at the caret after OK only.
 TEST_F(ToolServicesTest, TheIndexRunsWhenReadyAndWritesAfterOkOnly) {
   aeh::ObjectAt(doc, PageKind, frameSet->MainPageNumber())->SetName("Indice di prova");
-  ToolWindows tools(doc, *frameSet, toolsWindow());
+  ToolWindows tools(services, doc, *frameSet, toolsWindow());
   int asked = 0;
   bool ok = false;
   tools.IndexDialogHook = [&](TFindice& dialog) {
@@ -209,7 +198,7 @@ TEST_F(ToolServicesTest, TheIndexRunsWhenReadyAndWritesAfterOkOnly) {
 // The clean-up window keeps the window busy while it runs, and the flag comes
 // back also when the window fails.
 TEST_F(ToolServicesTest, TheCleanUpGivesTheIdleFlagBackAfterAFailure) {
-  ToolWindows tools(doc, *frameSet, toolsWindow());
+  ToolWindows tools(services, doc, *frameSet, toolsWindow());
   TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, frameSet->MainPageNumber());
   std::vector<TAEHoggetto*> list{page};
   tools.CleanupHook = [&](TFCancella& cleanup) -> int {
@@ -225,7 +214,7 @@ TEST_F(ToolServicesTest, TheCleanUpGivesTheIdleFlagBackAfterAFailure) {
 // The cart borrows the main window while it lives; once released, nothing of
 // the window stays in the cart's host.
 TEST_F(ToolServicesTest, TheCartLetsGoOfTheWindowWhenReleased) {
-  ToolWindows tools(doc, *frameSet, toolsWindow());
+  ToolWindows tools(services, doc, *frameSet, toolsWindow());
   tools.OpenCart(nullptr);
   QPointer<TFCart> cart = CartWindow();
   ASSERT_FALSE(cart.isNull());
@@ -246,12 +235,12 @@ TEST_F(ToolServicesTest, TheWindowsGoWithTheirService) {
   QPointer<QWidget> finder;
   QPointer<QWidget> helpBox;
   {
-    ToolWindows tools(doc, *frameSet, toolsWindow());
+    ToolWindows tools(services, doc, *frameSet, toolsWindow());
     tools.PageKeywords();
     keywords = tools.KeywordsWindow();
     ASSERT_FALSE(keywords.isNull());
     EXPECT_EQ(keywords->parent(), &main);
-    SearchCommands search(doc, *frameSet, searchWindow());
+    SearchCommands search(services, doc, *frameSet, searchWindow());
     finder = search.Window();
     search.MakeHelpSearchEdit();
     helpBox = search.HelpSearchEdit();

@@ -67,7 +67,7 @@ struct CommandEntry {
   // Ctrl and this key: the window takes it before its controls. A shortcut
   // equal to it is only shown.
   Qt::Key WindowKey = Qt::Key_unknown;
-  CommandRules Rules;
+  CommandRules Rules = {};
   Toggle Toggles = Toggle::No;
   CommandStatus (*Status)(const TContext&) = enabledAlways<TContext>;
   // The handler: a member of the window that applies the rules itself, or

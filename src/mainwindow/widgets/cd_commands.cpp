@@ -1,10 +1,16 @@
 #include "mainwindow/widgets/cd_commands.h"
 
+#include "dialogs/links/widgets/report_windows.h"
 #include "foundation/low_resources.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/selection_feedback.h"
 #include "publishing/widgets/cd_image_dialog.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace {
 
@@ -22,20 +28,29 @@ struct CdButtonHeld {
 
 } // namespace
 
+void CdCommands::showReport(const QString& title, const QString& text) {
+  TFErr report(services_.Window->DialogParent());
+  report.setWindowTitle(title);
+  report.Label1->setText(QString());
+  report.SetLines(text.split(QStringLiteral("\r\n")));
+  RunModalOrHook(services_.ToolDialogHook, report);
+}
+
 void CdCommands::Open(const QString& settingsFile) {
-  if (!window_.Ready()) return;
-  window_.Run(commandEntry(MainCommand::CdRom).Rules, [this, &settingsFile] {
+  // Not while another command runs, nor in help-viewer mode.
+  if (services_.Window->HelpMode() || !services_.Window->Ready()) return;
+  services_.Window->RunCommand(rulesOf(MainCommand::CdRom), [this, &settingsFile] {
     if (LowResources(true)) return;
-    if (!window_.EnsureSaved()) return;
+    if (!services_.Session->EnsureSavedLocally()) return;
     // After the save, whose refresh would enable it again.
-    CdButtonHeld held(window_.Button());
+    CdButtonHeld held(window_.Button);
     CdDialogHost host;
-    host.CurrentFileName = window_.FileName;
-    host.ShowReport = window_.ShowReport;
-    TFcd dialog(std::move(host), window_.Parent);
+    host.CurrentFileName = [this] { return services_.Window->FileName(); };
+    host.ShowReport = [this](const QString& title, const QString& text) { showReport(title, text); };
+    TFcd dialog(std::move(host), services_.Window->DialogParent());
     if (!settingsFile.isEmpty()) dialog.OpenSettingsFile(settingsFile);
-    window_.ShowDialog(dialog);
-    window_.RefreshTextControls();
+    ShowModalOrHook(services_.CdDialogHook, dialog);
+    services_.Feedback->RefreshTextControls();
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }

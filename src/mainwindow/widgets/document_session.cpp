@@ -4,6 +4,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/properties/widgets/new_hypertext_dialog.h"
 #include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
@@ -16,11 +17,28 @@
 #include "foundation/scoped_override.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/wait_cursor.h"
+#include "platform/data_folder.h"
 #include "publishing/ftp_configurations.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/cd_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/export_commands.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/history_commands.h"
+#include "mainwindow/widgets/import_commands.h"
+#include "mainwindow/widgets/insert_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/options_commands.h"
+#include "mainwindow/widgets/page_commands.h"
+#include "mainwindow/widgets/page_remarks.h"
+#include "mainwindow/widgets/prototype_library.h"
+#include "mainwindow/widgets/search_commands.h"
+#include "mainwindow/widgets/tool_windows.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,8 +46,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -37,27 +57,80 @@ namespace {
 const char* const OpenFilter =
     "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak|"
     "Importa altri formati|*.htm;*.html;*.txt;*.asc;*.c;*.cpp;*.pas;*.ini";
-// The save dialog's types; the index of each (from 1) is its kind of save:
-// 1 the hypertext, 2 other formats (through the export dialog), 3, 4 and 5
-// the page shown as HTML, RTF or text, 6 any file (through the export dialog).
+// The save dialog's file types, each a kind of save (saveKindOfFileType).
 const char* const SaveFilter =
     "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva ipertesto altri formati|*.htm;*.rtf;*.txt;*.asc;*.c;*.pas;*.doc|"
     "Salva pagina corrente in HTML|*.htm|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
     "*.txt;*.asc;*.c;*.pas|Tutti i files (*.*)|*.*";
-constexpr int SaveKindPageHtml = 3;
-constexpr int SaveKinds = 6;
+
+// The kind of save of the save dialog's file type, counted from 1 as the
+// dialog counts them: the hypertext, other formats, the page shown as HTML,
+// RTF or text, any file (through the export dialog, as other formats). A
+// number outside the list is the first type.
+SaveKind saveKindOfFileType(int index) {
+  switch (index) {
+    case 2: return SaveKind::OtherFormat;
+    case 3: return SaveKind::PageHtml;
+    case 4: return SaveKind::PageRtf;
+    case 5: return SaveKind::PageText;
+    case 6: return SaveKind::OtherFormat;
+    default: return SaveKind::Hypertext;
+  }
+}
 
 // The extension a name given without one takes for a kind of save; none for
 // the kinds the export dialog writes.
-QString SaveKindExtension(int kind) {
+QString SaveKindExtension(SaveKind kind) {
   switch (kind) {
-    case 1: return QStringLiteral(".aeh");
-    case SaveKindPageHtml: return QStringLiteral(".htm");
-    case 4: return QStringLiteral(".rtf");
-    case 5: return QStringLiteral(".txt");
+    case SaveKind::Hypertext: return QStringLiteral(".aeh");
+    case SaveKind::PageHtml: return QStringLiteral(".htm");
+    case SaveKind::PageRtf: return QStringLiteral(".rtf");
+    case SaveKind::PageText: return QStringLiteral(".txt");
     default: return {};
   }
 }
+
+// The window busy (its idle flag 0) for as long as the guard lives, and idle
+// (1) after it, whatever way the work ends.
+class WindowBusy {
+ public:
+  explicit WindowBusy(quint8& idle) : idle_(idle) { idle_ = 0; }
+  ~WindowBusy() { idle_ = 1; }
+  WindowBusy(const WindowBusy&) = delete;
+  WindowBusy& operator=(const WindowBusy&) = delete;
+
+ private:
+  quint8& idle_;
+};
+
+// One of the window's converters lent to a save of the page shown, as the
+// imports borrow theirs: aimed at the document and at the file's folder, its
+// progress shown by the window when one is given (and the window's progress
+// display ended afterwards), none otherwise. Whatever way the save ends, the
+// converter reports its progress to no one afterwards.
+class PageConverterLent {
+ public:
+  PageConverterLent(TAEHconv& converter, TAEHset& document, const QString& fileName, CommandWindow* progressShownBy)
+      : converter_(converter), progressShownBy_(progressShownBy) {
+    converter.LinkedAEHset = &document;
+    converter.SetExportPath(QFileInfo(fileName).absolutePath());
+    converter.OnExpProgress = nullptr;
+    if (progressShownBy)
+      converter.OnExpProgress = [progressShownBy](TAEHconv*, int pag, int tot, int phase) {
+        progressShownBy->ShowProgress(pag, tot, phase);
+      };
+  }
+  ~PageConverterLent() {
+    converter_.OnExpProgress = nullptr;
+    if (progressShownBy_) progressShownBy_->ProgressDone();
+  }
+  PageConverterLent(const PageConverterLent&) = delete;
+  PageConverterLent& operator=(const PageConverterLent&) = delete;
+
+ private:
+  TAEHconv& converter_;
+  CommandWindow* progressShownBy_;
+};
 
 QString withoutExtension(const QString& fileName) {
   const QFileInfo info(fileName);
@@ -81,63 +154,79 @@ const QString SaveLocallyQuestion = QStringLiteral("E' necessario salvare il fil
 
 } // namespace
 
-bool DocumentSession::untitled() const { return window_.FileName() == QLatin1String(UntitledName); }
+DocumentSession::DocumentSession(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
+                                 DocumentSessionWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {}
+
+QString DocumentSession::TemplatesFolder() {
+  return NewHypertextTemplatesFolder(QDir(platform::dataFolder()).filePath(QStringLiteral("XalvTemplates")));
+}
+
+bool DocumentSession::untitled() const { return *window_.FileName == QLatin1String(UntitledName); }
 
 bool DocumentSession::inExamples(const QString& fileName) const {
-  return isInFolder(fileName, window_.ExamplesFolder());
+  return isInFolder(fileName, HelpCommands::ExamplesFolder());
 }
 
 bool DocumentSession::inTemplates(const QString& fileName) const {
-  return isInFolder(fileName, window_.TemplatesFolder()) || isInFolder(fileName, window_.PageTemplatesFolder());
+  return isInFolder(fileName, TemplatesFolder()) || isInFolder(fileName, PageCommands::TemplatesFolder());
 }
 
+void DocumentSession::showTitle(const QString& title) { window_.Window->setWindowTitle(title); }
+
 QString DocumentSession::EmergencyFileName() const {
-  const QString fileName = window_.FileName();
+  const QString fileName = *window_.FileName;
   if (untitled()) return QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
   return withoutExtension(fileName) + QStringLiteral("-(EmergencySaving)") + lowerExtension(fileName);
 }
 
 // --- the commands ---------------------------------------------------------------------------------
 
-void DocumentSession::FileSave() {
-  window_.Run(commandEntry(MainCommand::FileSave).Rules, [this] {
+bool DocumentSession::FileSave() {
+  bool written = false;
+  services_.Window->RunCommand(rulesOf(MainCommand::FileSave), [this, &written] {
     // Off while the save runs; the status pass after the command sets it
     // again.
-    window_.SaveStarted();
-    Save();
+    window_.SaveItem->setEnabled(false);
+    written = Save();
   });
+  return written;
 }
 
-void DocumentSession::FileSaveAs() {
-  window_.Run(commandEntry(MainCommand::FileSaveAs).Rules, [this] { SaveAs(); });
+bool DocumentSession::FileSaveAs() {
+  bool written = false;
+  services_.Window->RunCommand(rulesOf(MainCommand::FileSaveAs), [this, &written] { written = SaveAs(); });
+  return written;
 }
 
-void DocumentSession::SaveAsTemplate() {
-  window_.Run(commandEntry(MainCommand::SaveAsTemplate).Rules, [this] {
-    const QString folder = window_.TemplatesFolder();
+bool DocumentSession::SaveAsTemplate() {
+  bool written = false;
+  services_.Window->RunCommand(rulesOf(MainCommand::SaveAsTemplate), [this, &written] {
+    const QString folder = TemplatesFolder();
     QDir().mkpath(folder);
     // A new document is proposed as "Senza titolo1.aeh"; its own name stays
     // "Senza titolo" until a save gives it one.
-    const QString name = untitled() ? QStringLiteral("Senza titolo1.aeh") : QFileInfo(window_.FileName()).fileName();
+    const QString name = untitled() ? QStringLiteral("Senza titolo1.aeh") : QFileInfo(*window_.FileName).fileName();
     beforeSave();
     QString file;
-    int kind = 1;
+    SaveKind kind = SaveKind::Hypertext;
     if (runSaveDialog(folder, name, file, kind)) {
       if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
-      SaveByFormat(file, kind, true, true);
+      written = SaveByFormat(file, kind, true, true);
     }
     afterSave();
   });
+  return written;
 }
 
 void DocumentSession::FileNew() {
-  window_.Run(commandEntry(MainCommand::FileNew).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FileNew), [this] {
     if (QuerySaveChanges()) NewBlankDocument();
   });
 }
 
 void DocumentSession::FileOpen() {
-  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FileOpen), [this] {
     // A save that was asked for and failed keeps the document: nothing opens.
     if (!QuerySaveChanges()) return;
     QString file;
@@ -148,27 +237,27 @@ void DocumentSession::FileOpen() {
 // The recent files are items the file menu gains at run time; each opens
 // its file as FileOpen opens the one chosen.
 void DocumentSession::OpenRecent(const QString& fileName) {
-  window_.Run(commandEntry(MainCommand::FileOpen).Rules, [this, fileName] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FileOpen), [this, fileName] {
     if (!QuerySaveChanges()) return;
     OpenFile(fileName, false);
   });
 }
 
 bool DocumentSession::runOpenDialog(QString& fileName) {
-  if (const auto hook = window_.OpenDialogHook()) return hook(fileName);
-  TQoOpenDialog dialog(window_.Parent);
-  dialog.SetOwnerWindow(window_.Parent);
+  if (services_.OpenDialogHook) return services_.OpenDialogHook(fileName);
+  TQoOpenDialog dialog(services_.Window->DialogParent());
+  dialog.SetOwnerWindow(services_.Window->DialogParent());
   dialog.SetFilter(QString::fromUtf8(OpenFilter));
   dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
-  if (!untitled()) dialog.SetInitialDir(QFileInfo(window_.FileName()).absolutePath());
+  if (!untitled()) dialog.SetInitialDir(QFileInfo(*window_.FileName).absolutePath());
   if (!dialog.Execute()) return false;
   fileName = dialog.FileName();
   return true;
 }
 
 void DocumentSession::FindFile() {
-  window_.Run(commandEntry(MainCommand::FindFile).Rules, [this] {
-    const QString file = FindFileDialog(window_.Parent, 0, {}, {}, window_.FindFileHook());
+  services_.Window->RunCommand(rulesOf(MainCommand::FindFile), [this] {
+    const QString file = FindFileDialog(services_.Window->DialogParent(), 0, {}, {}, services_.FindFileHook);
     if (file.isEmpty()) return;
     // A save that was asked for and failed keeps the document: nothing opens.
     if (!QuerySaveChanges()) return;
@@ -178,18 +267,16 @@ void DocumentSession::FindFile() {
 
 void DocumentSession::DropFiles(const QStringList& files) {
   if (files.isEmpty()) return;
-  window_.Run(CommandRules{CommandGuard::Ready, true}, [this, files] {
+  services_.Window->RunCommand(CommandRules{CommandGuard::Ready, true}, [this, files] {
     const QString& file = files.front();
-    const bool help = window_.HelpMode();
-    const OpenAction action = openActionFor(file);
-    if (action == OpenAction::Hypertext) {
-      if (QuerySaveChanges()) LoadDocument(file, false);
-    } else if (!help && action == OpenAction::Special) {
-      OpenSpecialFile(file, lowerExtension(file));
-    } else if (!help && action == OpenAction::Picture && window_.TextActive()) {
-      window_.InsertPicture(file);
-    } else if (!help && (action == OpenAction::Import || action == OpenAction::Html)) {
-      window_.ImportFiles(files);
+    switch (dropActionFor(file, services_.Window->HelpMode(), services_.Editing->Text() != nullptr)) {
+      case DropAction::Hypertext:
+        if (QuerySaveChanges()) LoadDocument(file, false);
+        break;
+      case DropAction::Special: OpenSpecialFile(file, lowerExtension(file)); break;
+      case DropAction::Picture: services_.Inserting->DroppedPicture(file); break;
+      case DropAction::Import: services_.Importing->ImportDroppedFiles(files); break;
+      case DropAction::Nothing: break;
     }
   });
 }
@@ -197,60 +284,54 @@ void DocumentSession::DropFiles(const QStringList& files) {
 // --- new and load ---------------------------------------------------------------------------------
 
 void DocumentSession::SetCaption(const QString& fileName) {
-  if (window_.HelpMode()) {
-    const std::string title = aeh::Header(*window_.Document).str(hdr::Title, 79);
+  if (services_.Window->HelpMode()) {
+    const std::string title = aeh::Header(document_).str(hdr::Title, 79);
     const QString text = QString::fromLatin1(title.c_str()) + QStringLiteral(" - (");
-    window_.ShowTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
+    showTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
     return;
   }
-  window_.SetFileName(fileName);
+  *window_.FileName = fileName;
   QString caption = QFileInfo(fileName).fileName();
   if (inExamples(fileName)) caption += QStringLiteral(" [esempio]");
-  window_.ShowTitle(caption + QStringLiteral(" - ") + ProgramTitle);
+  showTitle(caption + QStringLiteral(" - ") + ProgramTitle);
 }
 
 void DocumentSession::NewBlankDocument() {
-  quint8& idle = *window_.Idle;
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
-  idle = 0;
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
+  const WindowBusy busy(services_.Window->Idle());
   SetCaption(QString::fromLatin1(UntitledName));
   editor.ClosePage();
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   // What the searches window found belongs to the document that went.
-  window_.SearchesOutdated();
+  services_.Tools->MarkSearchesOutdated();
   LoadExportOptions();
-  if (window_.HelpMode()) {
+  if (services_.Window->HelpMode()) {
     editor.ShowCoverPage();
   } else {
     bool ok = false;
     const int language = ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")).toInt(&ok);
     aeh::Header(document).setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
-    window_.ApplyEditMode(true);
+    services_.Window->ApplyEditMode(true);
     editor.ShowCoverPage();
     SetModified(false);
   }
-  window_.KeywordsChanged();
-  idle = 1;
-  window_.Refocus();
+  services_.Tools->RefreshKeywordsWindow();
+  services_.Window->Refocus();
 }
 
 void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
   const QString fileName = wholePath(name);
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
-  const bool help = window_.HelpMode();
-  *window_.Idle = 0;
-  struct Idle {
-    quint8& flag;
-    ~Idle() { flag = 1; }
-  } idle{*window_.Idle};
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
+  const bool help = services_.Window->HelpMode();
+  const WindowBusy busy(services_.Window->Idle());
   editor.ClosePage();
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   aeh::LoadFromFile(document, fileName);
-  window_.ShowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+  showTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
 
   if (aeh::AEHFileName(document).compare(fileName, Qt::CaseInsensitive) != 0) {
     // Said once: a file that cannot be read is not tried again at the next
@@ -267,30 +348,30 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
     if (!help) AddToRecentDocs(fileName);
   }
   SetModified(false);
-  window_.MatchSpeller();
+  services_.Options->MatchSpellerToDocument();
   LoadExportOptions();
   const bool edit = !help && aeh::EditPasswordDigest(document) == ".";
-  window_.ApplyEditMode(edit);
+  services_.Window->ApplyEditMode(edit);
   *window_.EditUsed = edit ? 1 : 0;
   // The remarks panel opens by itself when the first page has a remark.
-  window_.OpenRemarks(!help);
+  if (services_.Remarks) services_.Remarks->OpenOnFirstRemark(!help);
   editor.ShowCoverPage();
   try {
-    window_.ResetFindLists();
+    services_.Search->ResetKeywordLists();
   } catch (...) {
     absorbFailure("the find window's lists wait for their next reload");
   }
-  window_.SearchesOutdated();
-  window_.KeywordsChanged();
-  window_.Refocus();
+  services_.Tools->MarkSearchesOutdated();
+  services_.Tools->RefreshKeywordsWindow();
+  services_.Window->Refocus();
 }
 
 // --- recent files ---------------------------------------------------------------------------------
 
 void DocumentSession::AddRecentFile(const QString& fileName) {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   *window_.LastFile = fileName;
-  if (window_.RecentFiles->add(fileName, window_.ExamplesFolder())) rebuildRecentMenu();
+  if (window_.RecentFiles->add(fileName, HelpCommands::ExamplesFolder())) rebuildRecentMenu();
 }
 
 void DocumentSession::RemoveRecentFile(const QString& fileName) {
@@ -321,39 +402,39 @@ void DocumentSession::rebuildRecentMenu() {
 // --- the modified state ---------------------------------------------------------------------------
 
 void DocumentSession::SetModified(bool value) {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   modified_ = value ? 1 : 0;
   if (!value) {
-    window_.Editor->Modified = false;
-    aeh::SetModified(*window_.Document, false);
+    editor_.Modified = false;
+    aeh::SetModified(document_, false);
   }
   ShowModifiedState();
 }
 
 bool DocumentSession::IsModified() const {
-  return isDocumentModified(window_.HelpMode(), *window_.EditUsed != 0, window_.Editor->Modified,
-                            aeh::Modified(*window_.Document));
+  return isDocumentModified(services_.Window->HelpMode(), *window_.EditUsed != 0, editor_.Modified,
+                            aeh::Modified(document_));
 }
 
 void DocumentSession::ShowModifiedState() {
-  if (window_.HelpMode() || window_.Editor->ReadOnly) return;
-  window_.ShowModified(modified_ ? QStringLiteral("I modificato") : QString(),
-                       window_.Editor->Modified ? QStringLiteral("P modificata") : QString());
+  if (services_.Window->HelpMode() || editor_.ReadOnly) return;
+  window_.DocumentMark->setText(modified_ ? QStringLiteral("I modificato") : QString());
+  window_.PageMark->setText(editor_.Modified ? QStringLiteral("P modificata") : QString());
 }
 
-void DocumentSession::FollowEditor() { SetModified(window_.Editor->Modified || aeh::Modified(*window_.Document)); }
+void DocumentSession::FollowEditor() { SetModified(editor_.Modified || aeh::Modified(document_)); }
 
 // --- what exports need of the document ------------------------------------------------------------
 
 void DocumentSession::LoadExportOptions() {
   TAEHtoHtml& html = *window_.Converters.Html;
-  html.LinkedAEHset = window_.Document;
-  ::LoadExportOptions(html, *window_.Document);
+  html.LinkedAEHset = &document_;
+  ::LoadExportOptions(html, document_);
 }
 
 void DocumentSession::RefreshPage() {
-  TInsiemeCornici& editor = *window_.Editor;
-  if (window_.HelpMode() || !editor.Modified) return;
+  TInsiemeCornici& editor = editor_;
+  if (services_.Window->HelpMode() || !editor.Modified) return;
   const int page = editor.MainPageNumber();
   if (page < 0) return;
   editor.SetMainPageNumber(-1);
@@ -361,8 +442,8 @@ void DocumentSession::RefreshPage() {
 }
 
 bool DocumentSession::EnsureSavedLocally() {
-  if (window_.HelpMode()) return true;
-  const ScopedOverride<quint8> notIdle(*window_.Idle, 0);
+  if (services_.Window->HelpMode()) return true;
+  const ScopedOverride<quint8> notIdle(services_.Window->Idle(), 0);
   const bool unnamed = untitled();
   if (!IsModified() && !unnamed) return true;
   bool yes = true;
@@ -371,20 +452,18 @@ bool DocumentSession::EnsureSavedLocally() {
   if (yes) {
     Save();
   } else {
-    TInsiemeCornici& editor = *window_.Editor;
-    const int page = editor.MainPageNumber();
-    editor.SetMainPageNumber(-1);
-    editor.SetMainPageNumber(page);
+    const int page = editor_.MainPageNumber();
+    editor_.SetMainPageNumber(-1);
+    editor_.SetMainPageNumber(page);
   }
-  return QFileInfo::exists(window_.FileName());
+  return QFileInfo::exists(*window_.FileName);
 }
 
 // --- open -----------------------------------------------------------------------------------------
 
 void DocumentSession::OpenFile(const QString& name, bool askSave) {
   const QString fileName = wholePath(name);
-  quint8& idle = *window_.Idle;
-  idle = 0;
+  const WindowBusy busy(services_.Window->Idle());
   const QString ext = lowerExtension(fileName);
   switch (openActionFor(fileName)) {
     case OpenAction::Hypertext:
@@ -405,29 +484,28 @@ void DocumentSession::OpenFile(const QString& name, bool askSave) {
       OpenSpecialFile(fileName, ext);
       break;
     case OpenAction::Picture:
-      window_.Refocus();
+      services_.Window->Refocus();
       break;
     case OpenAction::Import:
-      window_.ImportAsNewDocument(fileName, askSave);
+      services_.Importing->ImportAsNewDocument(fileName, askSave);
       break;
     case OpenAction::Html:
-      window_.OpenHtml(fileName, askSave);
+      services_.Importing->OpenHtmlFile(fileName, askSave);
       break;
     case OpenAction::Shell:
       // Handed to the desktop's opener; never run as a program here.
       QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
       break;
   }
-  idle = 1;
 }
 
 void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& extension) {
   if (extension == QLatin1String(".cus")) {
-    window_.OpenPrototypeLibrary(fileName);
+    services_.Prototypes->Open(fileName);
     return;
   }
   if (extension == QLatin1String(".wzz")) {
-    window_.OpenCdSettings(fileName);
+    services_.Cd->Open(fileName);
     return;
   }
   if (extension != QLatin1String(".ftpc")) {
@@ -456,58 +534,55 @@ void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& ex
 
 bool DocumentSession::QuerySaveChanges() {
   // A remark being typed counts as a change of the document.
-  window_.StoreRemark();
-  if (window_.HelpMode() || !IsModified()) return true;
-  const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(window_.FileName()));
+  if (services_.Remarks) services_.Remarks->Store();
+  if (services_.Window->HelpMode() || !IsModified()) return true;
+  const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(*window_.FileName));
   if (answer == platform::ResultCancel) throw CommandAborted{};
   if (answer != platform::ResultYes) return true;
-  return SaveNow();
+  return Save();
 }
 
-bool DocumentSession::SaveNow() {
-  saveDone_ = 0;
-  Save();
-  return saveDone_ != 0;
-}
-
-void DocumentSession::Save() {
-  if (untitled()) {
-    SaveAs();
-  } else if (window_.Editor->PageErrorLatch) {
+bool DocumentSession::Save() {
+  if (untitled()) return SaveAs();
+  if (editor_.PageErrorLatch) {
     const QString name = EmergencyFileName();
-    SaveByFormat(name, -1, true, false);
+    const bool written = SaveByFormat(name, SaveKind::ByExtension, true, false);
     MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name + EmergencyMessage);
-  } else {
-    beforeSave();
-    SaveByFormat(window_.FileName(), -1, true, false);
-    afterSave();
+    return written;
   }
+  beforeSave();
+  const bool written = SaveByFormat(*window_.FileName, SaveKind::ByExtension, true, false);
+  afterSave();
+  return written;
 }
 
 // A save writes the document and goes on from the written file, whose pages
 // are shown anew: the caret is put back where it was.
 void DocumentSession::beforeSave() {
-  window_.StoreRemark();
-  window_.Editor->SaveCaretPath(caretPath_);
+  if (services_.Remarks) services_.Remarks->Store();
+  editor_.SaveCaretPath(caretPath_);
 }
 
 void DocumentSession::afterSave() {
   try {
-    window_.Editor->RestoreCaretPath(caretPath_);
+    editor_.RestoreCaretPath(caretPath_);
   } catch (...) {
     absorbFailure("the caret goes back as near as it can; the save itself is done");
   }
   caretPath_.clear();
-  window_.LoadRemark();
+  if (services_.Remarks) services_.Remarks->Load();
 }
 
 bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, QString& fileName,
-                                    int& filterIndex) {
-  if (const auto hook = window_.SaveDialogHook()) {
+                                    SaveKind& kind) {
+  if (services_.SaveDialogHook) {
     fileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
-    return hook(fileName, filterIndex);
+    int fileType = 1;
+    if (!services_.SaveDialogHook(fileName, fileType)) return false;
+    kind = saveKindOfFileType(fileType);
+    return true;
   }
-  TQorvSaveDialog dialog(window_.Parent);
+  TQorvSaveDialog dialog(services_.Window->DialogParent());
   dialog.SetDefaultExt(QStringLiteral("aeh"));
   dialog.SetFilter(QString::fromUtf8(SaveFilter));
   dialog.SetFilterIndex(1);
@@ -518,45 +593,39 @@ bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, 
   if (!dialog.Execute()) return false;
   const QStringList files = dialog.Files();
   fileName = files.isEmpty() ? dialog.FileName() : files.front();
-  const int chosen = dialog.FilterIndex();
-  filterIndex = chosen >= 1 && chosen <= SaveKinds ? chosen : 1;
+  kind = saveKindOfFileType(dialog.FilterIndex());
   return true;
 }
 
 QString DocumentSession::PageExportName() {
-  const int page = window_.Editor->MainPageNumber();
-  const TAEHoggetto* shown = page >= 0 ? aeh::ObjectAt(*window_.Document, KindOrdinal(TOggettiHel::testoHtml), page) : nullptr;
+  const int page = editor_.MainPageNumber();
+  const TAEHoggetto* shown = page >= 0 ? aeh::ObjectAt(document_, KindOrdinal(TOggettiHel::testoHtml), page) : nullptr;
   if (!shown) return {};
   TAEHtoHtml& html = *window_.Converters.Html;
-  html.LinkedAEHset = window_.Document;
-  html.FPrefixCache = aeh::GetExpPrefix(*window_.Document);
+  html.LinkedAEHset = &document_;
+  html.FPrefixCache = aeh::GetExpPrefix(document_);
   return QString::fromStdString(html.GetObjectFileName(shown, HtmlNameMode::Site));
 }
 
 void DocumentSession::SaveDialogTypeChange(TQorvOpenDialog& dialog) {
-  if (window_.HelpMode()) return;
-  quint8& idleFlag = *window_.Idle;
-  const quint8 idle = idleFlag;
-  idleFlag = 0;
+  if (services_.Window->HelpMode()) return;
+  const ScopedOverride<quint8> notIdle(services_.Window->Idle(), 0);
   // The page shown as HTML goes under the name the site export gives it.
-  if (dialog.FilterIndex() == SaveKindPageHtml) {
+  if (saveKindOfFileType(dialog.FilterIndex()) == SaveKind::PageHtml) {
     const QString name = PageExportName();
     if (!name.isEmpty()) dialog.SetFileName(name);
   }
-  idleFlag = idle;
 }
 
-void DocumentSession::SaveAs() {
-  quint8& idleFlag = *window_.Idle;
-  const quint8 idle = idleFlag;
-  idleFlag = 0;
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
+bool DocumentSession::SaveAs() {
+  const ScopedOverride<quint8> notIdle(services_.Window->Idle(), 0);
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
   const bool failed = editor.PageErrorLatch;
   if (!failed) beforeSave();
-  const QString current = window_.FileName();
+  const QString current = *window_.FileName;
   QString file;
-  int kind = 1;
+  SaveKind kind = SaveKind::Hypertext;
   bool saved = false;
   if (runSaveDialog(untitled() ? QString() : QFileInfo(current).absolutePath(),
                     QFileInfo(withoutExtension(current)).fileName(), file, kind)) {
@@ -568,138 +637,132 @@ void DocumentSession::SaveAs() {
     }
     // The page stays shown through the dialog, so its edits are stored
     // before a format that writes the page alone reads it (Refresh).
-    SaveByFormat(file, kind, true, false);
-    saved = saveDone_ != 0;
+    saved = SaveByFormat(file, kind, true, false);
   }
   editor.setEnabled(true);
   if (!failed) afterSave();
   // After the editor failed, the save was the author's way out: tell where
   // the work went (a cancelled dialog wrote nothing, and says nothing).
   if (failed && saved) MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + file + EmergencyMessage);
-  idleFlag = idle;
+  return saved;
 }
 
-void DocumentSession::SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate) {
-  if (window_.HelpMode()) return;
-  quint8& idle = *window_.Idle;
-  TInsiemeCornici& editor = *window_.Editor;
-  TAEHset& document = *window_.Document;
-  idle = 0;
-  saveDone_ = 1;
-  const int saveKind = saveKindFor(fileName, kind);
-  if (saveKind == 1) {
-    // The file the author named, as named: the overwrite question was asked
-    // about it. A name the system cannot take fails in the writer, with its
-    // message.
-    const QString& file = fileName;
-    if (inExamples(file) || (!asTemplate && inTemplates(file))) {
-      const QString question =
-          inExamples(file)
-              ? QStringLiteral("Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.")
-              : QStringLiteral("Sei sicuro di voler salvare questo file come modello? Scegli No per cambiare il path.");
-      const int answer = MsgYesNoCancel(question);
-      if (answer == platform::ResultCancel) {
-        saveDone_ = 0;
-        idle = 1;
-        return;
-      }
-      if (answer == platform::ResultNo) {
-        saveDone_ = 0;
-        SaveAs();
-        idle = 1;
-        return;
-      }
-    }
-    // Another program may have saved over the file since it was read or
-    // written here: its work is not replaced without asking.
-    if (aeh::FileChangedOnDisk(document, file) &&
-        MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
-                                "letto o salvato. Sovrascriverlo con il documento aperto?\n"
-                                "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
-                                "che puoi salvare con un altro nome.")
-                     .arg(file)) != platform::ResultYes) {
-      saveDone_ = 0;
-      window_.Refocus();
-      idle = 1;
-      return;
-    }
-    const QString former = aeh::AEHFileName(document);
-    if (aeh::SaveToFile(document, file, 2, editor.PageErrorLatch ? 1 : 0)) {
-      SetCaption(file);
-      SetModified(false);
-      AddRecentFile(file);
-      AddToRecentDocs(file);
-      window_.Saved(former);
-    } else {
-      saveDone_ = 0;
-      showSaveErrors();
-    }
-  } else if (saveKind == SaveKindPageHtml) {
+bool DocumentSession::SaveByFormat(const QString& fileName, SaveKind kind, bool refresh, bool asTemplate) {
+  if (services_.Window->HelpMode()) return false;
+  const WindowBusy busy(services_.Window->Idle());
+  const SaveKind saveKind = saveKindFor(fileName, kind);
+  if (saveKind == SaveKind::Hypertext) return saveHypertext(fileName, asTemplate);
+  bool written = false;
+  if (saveKind == SaveKind::OtherFormat) {
+    // Other formats ("altri formati", or a document named with another
+    // extension) go through the export dialog; the hypertext itself is not
+    // written. No save question here: this is a save already.
+    services_.Exporting->ShowDialog(fileName);
+  } else {
+    written = savePage(saveKind, fileName, refresh);
+  }
+  services_.Window->Refocus();
+  return written;
+}
+
+bool DocumentSession::saveHypertext(const QString& file, bool asTemplate) {
+  // The file the author named, as named: the overwrite question was asked
+  // about it. A name the system cannot take fails in the writer, with its
+  // message.
+  TAEHset& document = document_;
+  if (inExamples(file) || (!asTemplate && inTemplates(file))) {
+    const QString question =
+        inExamples(file)
+            ? QStringLiteral("Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.")
+            : QStringLiteral("Sei sicuro di voler salvare questo file come modello? Scegli No per cambiare il path.");
+    const int answer = MsgYesNoCancel(question);
+    if (answer == platform::ResultCancel) return false;
+    if (answer == platform::ResultNo) return SaveAs();
+  }
+  // Another program may have saved over the file since it was read or
+  // written here: its work is not replaced without asking.
+  if (aeh::FileChangedOnDisk(document, file) &&
+      MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
+                              "letto o salvato. Sovrascriverlo con il documento aperto?\n"
+                              "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
+                              "che puoi salvare con un altro nome.")
+                   .arg(file)) != platform::ResultYes) {
+    services_.Window->Refocus();
+    return false;
+  }
+  const QString former = aeh::AEHFileName(document);
+  const bool written = aeh::SaveToFile(document, file, 2, editor_.PageErrorLatch ? 1 : 0);
+  if (written) {
+    SetCaption(file);
+    SetModified(false);
+    AddRecentFile(file);
+    AddToRecentDocs(file);
+    // The save reminder starts counting anew; the page history follows a
+    // new name.
+    if (window_.SaveReminder->isActive()) window_.SaveReminder->start();
+    services_.History->DocumentRenamed(former, aeh::AEHFileName(document));
+  } else {
+    showSaveErrors();
+  }
+  services_.Window->Refocus();
+  return written;
+}
+
+bool DocumentSession::savePage(SaveKind kind, const QString& fileName, bool refresh) {
+  TInsiemeCornici& editor = editor_;
+  TAEHset& document = document_;
+  // The page's edits are stored first.
+  const int page = editor.MainPageNumber();
+  if (refresh && page >= 0) {
+    editor.SetMainPageNumber(-1);
+    editor.SetMainPageNumber(page);
+  }
+  if (kind == SaveKind::PageHtml) {
     // The page shown as a page of a site, in the chosen file's folder under
-    // its export name, with the secondary pages and the files it uses.
-    const int page = editor.MainPageNumber();
-    if (refresh && page >= 0) {
-      editor.SetMainPageNumber(-1);
-      editor.SetMainPageNumber(page);
-    }
+    // its export name, with the secondary pages and the files it uses; the
+    // window shows the progress.
     TAEHtoHtml& html = *window_.Converters.Html;
-    html.LinkedAEHset = &document;
-    html.FPrefixCache = aeh::GetExpPrefix(document);
-    html.SetExportPath(QFileInfo(fileName).absolutePath());
-    html.OnExpProgress = window_.Progress;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = page >= 0 && html.ExportPages({page});
-    QApplication::restoreOverrideCursor();
-    html.OnExpProgress = nullptr;
-    if (window_.ProgressDone) window_.ProgressDone();
+    bool written = false;
+    {
+      const PageConverterLent lent(html, document, fileName, services_.Window);
+      html.FPrefixCache = aeh::GetExpPrefix(document);
+      const WaitCursor hourglass;
+      written = page >= 0 && html.ExportPages({page});
+    }
     if (!written) {
-      saveDone_ = 0;
       const QStringList errors = html.Errors();
       if (page >= 0 && !html.Cancelled())
         MsgError(QStringLiteral("Salvataggio non riuscito!") +
                  (errors.isEmpty() ? QString() : QStringLiteral("\n") + errors.back()));
     }
-  } else if (saveKind == 4 || saveKind == 5) {
-    // The page shown, as RTF or as text: its edits are stored first.
-    const int page = editor.MainPageNumber();
-    if (refresh && page >= 0) {
-      editor.SetMainPageNumber(-1);
-      editor.SetMainPageNumber(page);
-    }
-    TAEHconv& converter = saveKind == 4 ? static_cast<TAEHconv&>(*window_.Converters.Rtf) : *window_.Converters.Text;
-    converter.LinkedAEHset = &document;
-    converter.SetExportPath(QFileInfo(fileName).absolutePath());
-    converter.ExportFileName = fileName;
-    converter.OnExpProgress = nullptr;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = page >= 0 && converter.ExportPage(nullptr, nullptr, page);
-    QApplication::restoreOverrideCursor();
-    if (!written) {
-      saveDone_ = 0;
-    } else if (aeh::KindCount(document, KindOrdinal(TOggettiHel::testoHtml)) == 1) {
-      // A document of one page is that file from now on.
-      SetCaption(fileName);
-      SetModified(false);
-      AddRecentFile(fileName);
-    }
-  } else {
-    // Other formats ("altri formati", or a document named with another
-    // extension) go through the export dialog; the hypertext itself is not
-    // written. No save question here: this is a save already.
-    saveDone_ = 0;
-    window_.ExportDialog(fileName);
+    return written;
   }
-  window_.Refocus();
-  idle = 1;
+  // The page shown, as RTF or as text.
+  TAEHconv& converter =
+      kind == SaveKind::PageRtf ? static_cast<TAEHconv&>(*window_.Converters.Rtf) : *window_.Converters.Text;
+  bool written = false;
+  {
+    const PageConverterLent lent(converter, document, fileName, nullptr);
+    converter.ExportFileName = fileName;
+    const WaitCursor hourglass;
+    written = page >= 0 && converter.ExportPage(nullptr, nullptr, page);
+  }
+  if (written && aeh::KindCount(document, KindOrdinal(TOggettiHel::testoHtml)) == 1) {
+    // A document of one page is that file from now on.
+    SetCaption(fileName);
+    SetModified(false);
+    AddRecentFile(fileName);
+  }
+  return written;
 }
 
 void DocumentSession::showSaveErrors() {
-  if (window_.HelpMode()) return;
-  if (!aeh::ErrorList(*window_.Document).isEmpty()) {
+  if (services_.Window->HelpMode()) return;
+  if (!aeh::ErrorList(document_).isEmpty()) {
     TFlistErr errors;
     errors.setWindowTitle(QStringLiteral("Salvataggio non riuscito!"));
-    errors.ListaErr->addItems(aeh::ErrorList(*window_.Document));
-    window_.RunDialog(errors);
+    errors.ListaErr->addItems(aeh::ErrorList(document_));
+    RunModalOrHook(services_.ToolDialogHook, errors);
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }

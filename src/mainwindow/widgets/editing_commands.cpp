@@ -10,7 +10,13 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/ruler.h"
 #include "mainwindow/selection_rules.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/style_commands.h"
 
 #include <QFontInfo>
 #include <QPointer>
@@ -30,8 +36,9 @@ std::string latin1(const QString& text) { return text.toLatin1().toStdString(); 
 
 } // namespace
 
-EditingCommands::EditingCommands(TInsiemeCornici& editor, TAEHset& document, EditingWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+EditingCommands::EditingCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                                 EditingWindow window)
+    : services_(services), editor_(editor), document_(document), window_(std::move(window)) {}
 
 // Outside edit mode no command changes the text: the commands find no
 // attributes to change.
@@ -51,7 +58,7 @@ QPointer<QObject> EditingCommands::prepareUndo() {
   QPointer<QObject> noted = editor_.ActiveControl.data();
   if (noted) {
     editor_.ClearSelection();
-    window_.TakeFocus();
+    services_.Window->DialogParent()->setFocus();
   }
   editor_.SetActiveControl(nullptr);
   return noted;
@@ -69,7 +76,7 @@ void EditingCommands::UndoSeveral(QObject* under) {
 }
 
 void EditingCommands::afterUndo(QObject* result, QObject* noted) {
-  window_.ShowStatus();
+  services_.Window->UpdateCommandStatus();
   if (result == NoFocusControl()) return;
   auto focus = [](QObject* o) {
     auto* w = qobject_cast<QWidget*>(o);
@@ -88,12 +95,12 @@ void EditingCommands::afterUndo(QObject* result, QObject* noted) {
   } catch (...) {
     absorbFailure("the focus stays where it is");
   }
-  window_.ShowModified();
+  services_.Session->FollowEditor();
 }
 
 void EditingCommands::Cut() {
   editor_.CutToClipboard();
-  window_.HoldClipboard();
+  services_.Feedback->EnableClipboardCommands(false);
 }
 
 void EditingCommands::Copy() {
@@ -112,7 +119,7 @@ void EditingCommands::SelectBoxText() {
   if (box->isVisible()) box->setFocus();
   box->SelectAll();
   box->ShowSelection();
-  window_.ShowText();
+  services_.Feedback->RefreshTextControls();
 }
 
 // --- characters -----------------------------------------------------------------------------
@@ -144,44 +151,44 @@ void EditingCommands::ChooseFont() {
         const int points = pointsOfDeviceFont(chosen);
         if (points > 0 && points != pointsOfDeviceFont(preselected)) again->SetSize(points);
       }
-      window_.ShowText();
+      services_.Feedback->RefreshTextControls();
     }
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void EditingCommands::SetFontName(const QString& name) {
   if (TAEHTextAttributes* text = Text()) {
     text->SetFontName(name);
-    window_.ShowText();
+    services_.Feedback->RefreshTextControls();
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void EditingCommands::SetColor(std::uint32_t color) {
   if (TAEHTextAttributes* text = Text()) {
     text->SetColor(static_cast<std::int32_t>(color));
-    window_.ShowText();
+    services_.Feedback->RefreshTextControls();
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void EditingCommands::SetSize(int size) {
   if (TAEHTextAttributes* text = Text()) text->SetSize(size);
-  window_.Refocus();
-  window_.ShowText();
+  services_.Window->Refocus();
+  services_.Feedback->RefreshTextControls();
 }
 
 void EditingCommands::formatText(const std::function<void(TAEHTextAttributes&)>& change) {
   if (TAEHTextAttributes* text = Text()) change(*text);
-  window_.Refocus();
-  window_.ShowText();
+  services_.Window->Refocus();
+  services_.Feedback->RefreshTextControls();
 }
 
 void EditingCommands::formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText) {
   if (TAEHParaAttributes* para = Paragraphs()) change(*para);
-  if (refocusText) window_.Refocus();
-  window_.ShowText();
+  if (refocusText) services_.Window->Refocus();
+  services_.Feedback->RefreshTextControls();
 }
 
 void EditingCommands::SetFontStyle(int bit, bool on) {
@@ -193,7 +200,7 @@ void EditingCommands::ToggleUnderline() {
   if (TAEHTextAttributes* text = Text()) {
     if (text->GetFontStyle() & 4) text->ChangeFontStyle(0, 4);
     else text->ChangeFontStyle(4, 0);
-    window_.ShowText();
+    services_.Feedback->RefreshTextControls();
   }
 }
 
@@ -212,7 +219,7 @@ void EditingCommands::SetNumbering(int numbering) {
 }
 
 void EditingCommands::DecreaseIndent() {
-  const int unit = window_.RulerUnit();
+  const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs([unit](TAEHParaAttributes& para) {
     para.SetUnit(unit);
     const float step = ConvertMeasure(umMillimeters, unit, IndentStepMm);
@@ -223,7 +230,7 @@ void EditingCommands::DecreaseIndent() {
 }
 
 void EditingCommands::IncreaseIndent() {
-  const int unit = window_.RulerUnit();
+  const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs([unit](TAEHParaAttributes& para) {
     para.SetUnit(unit);
     para.SetLeftMargin(para.GetLeftMargin() + ConvertMeasure(umMillimeters, unit, IndentStepMm));
@@ -231,7 +238,7 @@ void EditingCommands::IncreaseIndent() {
 }
 
 void EditingCommands::ApplyRuler(const RulerValues& values) {
-  const int unit = window_.RulerUnit();
+  const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs(
       [unit, &values](TAEHParaAttributes& para) {
         para.SetUnit(unit);
@@ -247,25 +254,25 @@ void EditingCommands::ApplyRuler(const RulerValues& values) {
 void EditingCommands::ApplyStyle(const QString& name) {
   if (!name.isEmpty()) {
     if (TAEHParaAttributes* para = Paragraphs()) para->SetStyle(latin1(name));
-    window_.ShowText();
+    services_.Feedback->RefreshTextControls();
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void EditingCommands::ChooseStyle(const QString& name) {
   TAEHParaAttributes* para = Paragraphs();
   if (!para) return;
   const std::string chosen = latin1(name);
-  if (chosen == CustomStyleEntry) window_.CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
+  if (chosen == CustomStyleEntry) services_.Styles->CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
   else if (chosen != para->GetStyleName()) ApplyStyle(name);
-  else window_.AskStyle(chosen);
+  else services_.Styles->AskStyleFromSelection(chosen);
 }
 
 void EditingCommands::EnterStyle(const QString& name) {
   const std::string entered = latin1(name);
-  if (entered == CustomStyleEntry) window_.CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
+  if (entered == CustomStyleEntry) services_.Styles->CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
   else if (aeh::FindParaStyle(document_, entered)) ChooseStyle(name);
-  else if (!entered.empty()) window_.CreateStyle(entered, true);
+  else if (!entered.empty()) services_.Styles->CreateStyle(entered, true);
 }
 
 QStringList EditingCommands::StyleEntries() {

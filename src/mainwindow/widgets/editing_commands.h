@@ -2,8 +2,10 @@
 // What the editing commands do to the editor's active text box: undo, the
 // clipboard, the character and paragraph formatting, the paragraph styles
 // and the values of a ruler drag. The main window's command table and its
-// boxes call it; the window lends it what it shows through EditingWindow
-// and keeps its own toolbars, boxes and ruler in step when told.
+// boxes call it. After a change the toolbars, boxes and ruler show the text
+// at the caret (Feedback) and the modified marks follow (Session); new
+// paragraph styles are made by Styles. The window lends the font dialog
+// and its ruler (EditingWindow).
 
 #include <QFont>
 #include <QPointer>
@@ -19,8 +21,10 @@ class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TAEHset;
 class TInsiemeCornici;
+class TQoRuler;
+struct MainServices;
 
-// What the editing commands need of the window that shows the editor.
+// What the editing commands need of the window's widgets.
 struct EditingWindow {
   // The font dialog preset with a font: the font it preselected (the
   // desktop's match) and the one chosen; nothing when cancelled.
@@ -29,25 +33,8 @@ struct EditingWindow {
     QFont Chosen;
   };
   std::function<std::optional<FontChoice>(const QFont& shown)> ChooseFont;
-  // The focus back to the text after a command.
-  std::function<void()> Refocus;
-  // The toolbars, the ruler and the status bar show the text at the caret.
-  std::function<void()> ShowText;
-  // After a cut: cut and copy stay off until the next refresh.
-  std::function<void()> HoldClipboard;
-  // The window takes the focus from the control an undo is about to change.
-  std::function<void()> TakeFocus;
-  // The commands' items as they are now.
-  std::function<void()> ShowStatus;
-  // The modified marks after an undo.
-  std::function<void()> ShowModified;
-  // The ruler's unit of measure.
-  std::function<int()> RulerUnit;
-  // A new paragraph style made from the caret paragraph (applied when
-  // apply), and the question asked when the caret paragraph's own style is
-  // picked while its text differs from it.
-  std::function<void(const std::string& name, bool apply)> CreateStyle;
-  std::function<void(const std::string& name)> AskStyle;
+  // The ruler, whose unit of measure a drag's values are in.
+  TQoRuler* Ruler = nullptr;
 };
 
 // A ruler drag: the values that moved, in the ruler's unit.
@@ -62,7 +49,7 @@ class EditingCommands {
   // The style box's last entry: a new style made from the caret paragraph.
   static constexpr const char* CustomStyleEntry = "\xA7 Personalizzato / +";
 
-  EditingCommands(TInsiemeCornici& editor, TAEHset& document, EditingWindow window);
+  EditingCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, EditingWindow window);
 
   // The attributes of the active text box that a command may change; none
   // outside edit mode.
@@ -120,6 +107,7 @@ class EditingCommands {
   void afterUndo(QObject* result, QObject* noted);
   QPointer<QObject> prepareUndo();
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   EditingWindow window_;

@@ -13,7 +13,11 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "mainwindow/web_pages.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/export_dialog.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_services.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
 
@@ -34,22 +38,26 @@ QString withExtension(const QString& fileName, const char* extension) {
 
 } // namespace
 
+ExportCommands::ExportCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
+                               ExportCommandsWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {}
+
 bool ExportCommands::saveFirst() {
-  window_.CommitPage();
-  if (!window_.Modified()) return true;
+  services_.Session->RefreshPage();
+  if (!services_.Session->IsModified()) return true;
   if (MsgYesNo(SaveFirstQuestion) != platform::ResultYes) return false;
-  window_.Save();
+  services_.Session->Save();
   return true;
 }
 
 void ExportCommands::exportAs(MainCommand id, const char* extension) {
-  window_.Run(commandEntry(id).Rules, [this, extension] {
-    if (window_.HelpMode() || LowResources(true)) return;
+  services_.Window->RunCommand(rulesOf(id), [this, extension] {
+    if (services_.Window->HelpMode() || LowResources(true)) return;
     // The name is taken once the document is saved: a document saved now
     // for the first time is preset with its new name.
-    if (saveFirst()) ShowDialog(withExtension(window_.FileName(), extension));
+    if (saveFirst()) ShowDialog(withExtension(services_.Window->FileName(), extension));
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void ExportCommands::ExportPages() { exportAs(MainCommand::ExportPages, ".htm"); }
@@ -64,20 +72,20 @@ void ExportCommands::ExportJavaHelp() { exportAs(MainCommand::ExportJavaHelp, ".
 
 void ExportCommands::ShowDialog(const QString& fileName) {
   const HypertextConverters& converters = window_.Converters;
-  for (TAEHconv* converter : converters.All()) converter->LinkedAEHset = window_.Document;
-  converters.Html->FPrefixCache = aeh::GetExpPrefix(*window_.Document);
+  for (TAEHconv* converter : converters.All()) converter->LinkedAEHset = &document_;
+  converters.Html->FPrefixCache = aeh::GetExpPrefix(document_);
   ExportDialogHost host;
-  host.Document = window_.Document;
+  host.Document = &document_;
   host.Converters = converters;
-  host.FileName = window_.FileName();
-  host.MainEditor = window_.Editor;
+  host.FileName = services_.Window->FileName();
+  host.MainEditor = &editor_;
   host.ExportOptions = [this](QWidget*) { return RunOptionsDialog() == QDialog::Accepted; };
-  host.PluginMenu = window_.PluginMenu();
+  host.PluginMenu = window_.PluginMenu ? *window_.PluginMenu : nullptr;
   host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
-  TFexp dialog(std::move(host), window_.Parent);
+  TFexp dialog(std::move(host), services_.Window->DialogParent());
   dialog.SelectFormatForFile(fileName);
-  window_.ShowDialog(dialog);
-  if (dialog.DocumentChanged) window_.MarkModified();
+  ShowModalOrHook(services_.ExportDialogHook, dialog);
+  if (dialog.DocumentChanged) services_.Session->SetModified(true);
 }
 
 // --- preview ----------------------------------------------------------------------------------
@@ -105,14 +113,17 @@ namespace {
 // The status bar in simple mode with the hourglass while a preview exports,
 // and the editor's page shown again afterwards, whatever happens.
 struct PreviewRun {
-  const ExportCommandsWindow& window;
+  CommandWindow& window;
+  TAEHtoHtml& html;
+  TInsiemeCornici& editor;
   int page;
   WaitCursor wait;
-  PreviewRun(const ExportCommandsWindow& w, int shown) : window(w), page(shown) {}
+  PreviewRun(CommandWindow& w, TAEHtoHtml& converter, TInsiemeCornici& shown, int shownPage)
+      : window(w), html(converter), editor(shown), page(shownPage) {}
   ~PreviewRun() {
     window.ProgressDone();
-    window.Converters.Html->OnExpProgress = nullptr;
-    window.Editor->SetMainPageNumber(page);
+    html.OnExpProgress = nullptr;
+    editor.SetMainPageNumber(page);
   }
 };
 
@@ -120,42 +131,44 @@ struct PreviewRun {
 
 void ExportCommands::prepareTemporaryExport() {
   TAEHtoHtml& html = *window_.Converters.Html;
-  html.LinkedAEHset = window_.Document;
-  html.FPrefixCache = aeh::GetExpPrefix(*window_.Document);
-  html.SetExportPath(aeh::TempFolder(*window_.Document) + QStringLiteral("TmpQY/"));
-  html.OnExpProgress = window_.Progress;
+  html.LinkedAEHset = &document_;
+  html.FPrefixCache = aeh::GetExpPrefix(document_);
+  html.SetExportPath(aeh::TempFolder(document_) + QStringLiteral("TmpQY/"));
+  html.OnExpProgress = [this](TAEHconv*, int pag, int tot, int phase) {
+    services_.Window->ShowProgress(pag, tot, phase);
+  };
 }
 
 void ExportCommands::PreviewPage(int tag) {
-  window_.Run(commandEntry(MainCommand::PreviewPage).Rules, [this, tag] {
+  services_.Window->RunCommand(rulesOf(MainCommand::PreviewPage), [this, tag] {
     if (LowResources(true)) return;
-    window_.CommitPage();
-    TInsiemeCornici& editor = *window_.Editor;
+    services_.Session->RefreshPage();
+    TInsiemeCornici& editor = editor_;
     const int page = editor.MainPageNumber();
     if (page < 0) return;
     prepareTemporaryExport();
     TAEHtoHtml& html = *window_.Converters.Html;
     QString file;
     {
-      PreviewRun run(window_, page);
+      PreviewRun run(*services_.Window, html, editor_, page);
       editor.SetMainPageNumber(-1);
       if (!html.ExportPages({page})) return;
       // Closing the page stored it as a new object: it is looked up now.
-      const TAEHoggetto* shown = aeh::ObjectAt(*window_.Document, KindOrdinal(TOggettiHel::testoHtml), page);
+      const TAEHoggetto* shown = aeh::ObjectAt(document_, KindOrdinal(TOggettiHel::testoHtml), page);
       if (!shown) return;
       file = html.ExportPath() + platform::toUnicode(html.GetObjectFileName(shown, HtmlNameMode::Site),
-                                                     aeh::CodePage(*window_.Document));
+                                                     aeh::CodePage(document_));
     }
     showInBrowser(file, tag);
   });
 }
 
 void ExportCommands::PreviewAll(int tag) {
-  window_.Run(commandEntry(MainCommand::PreviewAll).Rules, [this, tag] {
+  services_.Window->RunCommand(rulesOf(MainCommand::PreviewAll), [this, tag] {
     if (LowResources(true)) return;
-    if (!window_.EnsureSaved()) return;
-    TAEHset& document = *window_.Document;
-    TInsiemeCornici& editor = *window_.Editor;
+    if (!services_.Session->EnsureSavedLocally()) return;
+    TAEHset& document = document_;
+    TInsiemeCornici& editor = editor_;
     const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
     std::vector<int> pages;
     for (int i = 0; i < aeh::KindCount(document, pageKind); ++i) pages.push_back(i);
@@ -163,7 +176,7 @@ void ExportCommands::PreviewAll(int tag) {
     TAEHtoHtml& html = *window_.Converters.Html;
     QString file;
     {
-      PreviewRun run(window_, editor.MainPageNumber());
+      PreviewRun run(*services_.Window, html, editor_, editor.MainPageNumber());
       editor.SetMainPageNumber(-1);
       if (!html.ExportPages(pages)) return;
       editor.ShowCoverPage();
@@ -181,19 +194,19 @@ void ExportCommands::Options() { RunOptionsDialog(); }
 void ExportCommands::OptionsFromPreview() {
   if (LowResources(true)) return;
   RunOptionsDialog();
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 int ExportCommands::RunOptionsDialog() {
   ExportOptionsHost host;
   host.Converter = window_.Converters.Html;
-  host.Document = window_.Document;
-  host.Reload = window_.ReloadOptions;
-  host.ShowHelp = window_.ShowHelp;
-  TFopzExp dialog(host, window_.Parent);
-  if (const auto hook = window_.OptionsHook ? window_.OptionsHook() : nullptr) {
+  host.Document = &document_;
+  host.Reload = [this] { services_.Session->LoadExportOptions(); };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
+  TFopzExp dialog(host, services_.Window->DialogParent());
+  if (services_.ExportOptionsHook) {
     dialog.FormShow();
-    return hook(dialog);
+    return services_.ExportOptionsHook(dialog);
   }
   return dialog.exec();
 }

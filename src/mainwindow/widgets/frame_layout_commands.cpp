@@ -5,14 +5,17 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_services.h"
 #include "platform/data_folder.h"
 
 #include <QDir>
 #include <QSaveFile>
 #include <QTabWidget>
 
-FrameLayoutCommands::FrameLayoutCommands(TInsiemeCornici& editor, TAEHset& document, FrameLayoutWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+FrameLayoutCommands::FrameLayoutCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document)
+    : services_(services), editor_(editor), document_(document) {}
 
 QString FrameLayoutCommands::Folder() {
   return QDir(platform::dataFolder()).filePath(QStringLiteral("ModelliCornici"));
@@ -22,11 +25,11 @@ void FrameLayoutCommands::Save() {
   QDir().mkpath(Folder());
   QString file = Folder() + QLatin1Char('/');
   bool chosen = false;
-  if (const auto hook = window_.SaveHook ? window_.SaveHook() : nullptr) {
-    chosen = hook(file);
+  if (services_.FrameLayoutSaveHook) {
+    chosen = services_.FrameLayoutSaveHook(file);
   } else {
-    TQoSaveDialog save(window_.DialogParent);
-    save.SetOwnerWindow(window_.DialogParent);
+    TQoSaveDialog save(services_.Window->DialogParent());
+    save.SetOwnerWindow(services_.Window->DialogParent());
     save.SetDefaultExt(QStringLiteral("frm"));
     save.SetFilter(QStringLiteral("File cornici (*.frm)|*.frm"));
     save.SetOptions(save.Options() | ofOverwritePrompt);
@@ -46,18 +49,18 @@ void FrameLayoutCommands::Save() {
 
 void FrameLayoutCommands::Load(bool ask) {
   if (ask && MsgYesNo(QStringLiteral("Sei sicuro?")) != platform::ResultYes) return;
-  quint8& idleFlag = window_.Idle();
+  quint8& idleFlag = services_.Window->Idle();
   const quint8 idle = idleFlag;
   idleFlag = 0;
   PropertyDialogHost host;
   host.Document = &document_;
   host.MainEditor = &editor_;
-  host.ShowHelp = window_.ShowHelp;
-  TFpropCorn frames(host, window_.DialogParent);
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
+  TFpropCorn frames(host, services_.Window->DialogParent());
   frames.ModelFolder = Folder();
   frames.PageControl1->setCurrentWidget(frames.TSmodello);
-  window_.RunFrameSet(frames);
-  window_.Idle() = idle;
+  RunModalOrHook(services_.FrameSetDialogHook, frames);
+  idleFlag = idle;
   try {
     if (!editor_.PageErrorLatch) editor_.RefocusActiveControl();
   } catch (...) {

@@ -10,6 +10,11 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "mainwindow/web_pages.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/export_commands.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_services.h"
 #include "publishing/widgets/ftp_dialog.h"
 
 #include <QAction>
@@ -24,65 +29,72 @@ const char* const PublishFolder = "TmpExpHtml/";
 
 } // namespace
 
+FtpCommands::FtpCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor, FtpCommandsWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {}
+
 FtpDialogHost FtpCommands::host() {
-  TAEHset* document = window_.Document;
-  TInsiemeCornici* editor = window_.Editor;
+  TAEHset* document = &document_;
+  TInsiemeCornici* editor = &editor_;
   FtpDialogHost host;
   host.Document = document;
   host.Converter = window_.Html;
-  host.FileName = window_.FileName;
-  host.IsModified = window_.Modified;
-  host.FileSave = window_.Save;
+  host.FileName = [this] { return services_.Window->FileName(); };
+  host.IsModified = [this] { return services_.Session->IsModified(); };
+  host.FileSave = [this] { services_.Session->Save(); };
   host.CurrentPage = [editor] { return editor->MainPageNumber(); };
   host.ShowPage = [editor](int page) { editor->SetMainPageNumber(page); };
-  host.ExportOptions = window_.ExportOptions;
+  host.ExportOptions = [this](QWidget*) { return services_.Exporting->RunOptionsDialog() == QDialog::Accepted; };
   host.ChoosePages = [document, editor](QWidget* parent) {
     TFscegliPag chooser({document, editor}, parent);
     chooser.exec();
     return chooser.result() == QDialog::Accepted ? chooser.ChosenPages() : std::vector<ObjectRef>();
   };
-  host.PluginMenu = window_.PluginMenu();
-  host.ShowHelp = window_.ShowHelp;
+  host.PluginMenu = window_.PluginMenu ? *window_.PluginMenu : nullptr;
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   host.TroubleshootingAddress = WebPageAddress(WebPage::FtpTroubleshooting);
   host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
   return host;
 }
 
 void FtpCommands::publish(MainCommand id, bool currentPageOnly) {
-  window_.Run(commandEntry(id).Rules, [this, currentPageOnly] {
+  services_.Window->RunCommand(rulesOf(id), [this, currentPageOnly] {
     if (LowResources(true)) return;
-    TInsiemeCornici& editor = *window_.Editor;
+    TInsiemeCornici& editor = editor_;
     if (auto* box = qobject_cast<TAEHbox*>(editor.ActiveControl.data())) box->Caret.SetShown(false);
-    if (currentPageOnly) window_.CommitPage();
+    if (currentPageOnly) services_.Session->RefreshPage();
     // Disabled after the save below, whose status pass would enable it again.
-    QAction* button = window_.PublishButton();
+    QAction* button = window_.PublishButton;
     const int shownPage = editor.MainPageNumber();
     struct Restore {
-      const FtpCommandsWindow& window;
+      TAEHtoHtml& html;
+      CommandWindow& window;
+      TInsiemeCornici& editor;
       int page;
       QAction* button;
       ~Restore() {
-        window.Html->OnExpProgress = nullptr;
+        html.OnExpProgress = nullptr;
         window.ProgressDone();
-        window.Editor->SetMainPageNumber(page);
+        editor.SetMainPageNumber(page);
         if (button) button->setEnabled(true);
       }
-    } restore{window_, shownPage, button};
-    if (!currentPageOnly && !window_.EnsureSaved()) return;
+    } restore{*window_.Html, *services_.Window, editor_, shownPage, button};
+    if (!currentPageOnly && !services_.Session->EnsureSavedLocally()) return;
     if (button) button->setEnabled(false);
-    TFftp dialog(host(), window_.Parent);
+    TFftp dialog(host(), services_.Window->DialogParent());
     dialog.Mode = currentPageOnly ? 1 : 0;
     TAEHtoHtml& html = *window_.Html;
-    const QString folder = aeh::TempFolder(*window_.Document) + QLatin1String(PublishFolder);
+    const QString folder = aeh::TempFolder(document_) + QLatin1String(PublishFolder);
     {
       WaitCursor wait;
       ExportedFileRows& rows = dialog.AEHListHtmlToTx1->Rows();
       rows.ExportedPages.clear();
       rows.ExportedMedia.clear();
-      html.LinkedAEHset = window_.Document;
-      html.FPrefixCache = aeh::GetExpPrefix(*window_.Document);
+      html.LinkedAEHset = &document_;
+      html.FPrefixCache = aeh::GetExpPrefix(document_);
       html.SetExportPath(folder);
-      html.OnExpProgress = window_.Progress;
+      html.OnExpProgress = [this](TAEHconv*, int pag, int tot, int phase) {
+        services_.Window->ShowProgress(pag, tot, phase);
+      };
       editor.SetMainPageNumber(-1);
       bool exported = false;
       try {
@@ -101,12 +113,12 @@ void FtpCommands::publish(MainCommand id, bool currentPageOnly) {
         MsgError(currentPageOnly ? QStringLiteral("Export in corso, fase  -1 Errore")
                                  : QStringLiteral("Export in corso, fase  -2 Errore"));
       html.OnExpProgress = nullptr;
-      window_.ProgressDone();
+      services_.Window->ProgressDone();
     }
-    window_.ShowDialog(dialog);
+    ShowModalOrHook(services_.FtpDialogHook, dialog);
     DeleteFolderTree(folder);
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void FtpCommands::PublishHypertext() { publish(MainCommand::PublishFtp, false); }
@@ -114,27 +126,27 @@ void FtpCommands::PublishHypertext() { publish(MainCommand::PublishFtp, false); 
 void FtpCommands::PublishPage() { publish(MainCommand::PublishFtpPage, true); }
 
 void FtpCommands::TransferDocument(bool generic) {
-  window_.Run(commandEntry(generic ? MainCommand::FtpGeneric : MainCommand::FtpTransferDocument).Rules,
+  services_.Window->RunCommand(rulesOf(generic ? MainCommand::FtpGeneric : MainCommand::FtpTransferDocument),
               [this, generic] {
                 if (LowResources(true)) return;
-                TFftp dialog(host(), window_.Parent);
+                TFftp dialog(host(), services_.Window->DialogParent());
                 dialog.Mode = 2;
                 if (generic) {
                   dialog.setWindowTitle(QStringLiteral("FTP"));
                   dialog.PageControl1->setTabText(dialog.PageControl1->indexOf(dialog.TSpubAEH),
                                                   QStringLiteral("FTP"));
                 }
-                window_.ShowDialog(dialog);
+                ShowModalOrHook(services_.FtpDialogHook, dialog);
               });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void FtpCommands::Configurations() {
-  window_.Run(commandEntry(MainCommand::FtpConfigurations).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::FtpConfigurations), [this] {
     if (LowResources(true)) return;
-    TFftp dialog(host(), window_.Parent);
+    TFftp dialog(host(), services_.Window->DialogParent());
     dialog.Mode = 3;
-    window_.ShowDialog(dialog);
+    ShowModalOrHook(services_.FtpDialogHook, dialog);
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }

@@ -9,8 +9,16 @@
 #include "document/object_views.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/property_commands.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/style_commands.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,78 +32,79 @@ int paragraphStyleCount(const TAEHset& document) {
 
 } // namespace
 
-GalleryCommands::GalleryCommands(TInsiemeCornici& editor, TAEHset& document, GalleryWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+GalleryCommands::GalleryCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                                 GalleryWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
 // --- a new hypertext from a template ----------------------------------------------------------
 
 bool GalleryCommands::ChooseNewHypertext(const QString& preset, bool askSave) {
   NewHypertextHost host;
-  host.TemplatesFolder = window_.TemplatesFolder();
+  host.TemplatesFolder = DocumentSession::TemplatesFolder();
   host.ViewFactories = aeh::ViewFactories(document_);
-  host.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
-  TFNewHyp dialog(std::move(host), window_.DialogParent);
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
+  TFNewHyp dialog(std::move(host), services_.Window->DialogParent());
   dialog.ChosenFile = preset;
   int result = 0;
-  if (const std::function<int(TFNewHyp&)> hook = window_.NewHypertextHook()) {
+  if (services_.NewHypertextHook) {
     dialog.FormShow();
-    result = hook(dialog);
+    result = services_.NewHypertextHook(dialog);
   } else {
     result = dialog.exec();
   }
   if (result != 1) return false;
   const QString chosen = dialog.ChosenFile;
-  if (askSave && !window_.QuerySaveChanges()) return false;
+  if (askSave && !services_.Session->QuerySaveChanges()) return false;
   // A template or a model opens as a new untitled document: saving asks
   // for a name and leaves the file it came from as it was.
   if (!chosen.isEmpty() && QFileInfo(chosen).isFile())
-    window_.LoadDocument(chosen, true);
+    services_.Session->LoadDocument(chosen, true);
   else
-    window_.NewDocument();
+    services_.Session->NewBlankDocument();
   return true;
 }
 
 void GalleryCommands::NewFromTemplate() {
-  window_.Run(commandEntry(MainCommand::NewFromTemplate).Rules, [this] {
-    if (window_.HelpMode() || LowResources(true)) return;
+  services_.Window->RunCommand(rulesOf(MainCommand::NewFromTemplate), [this] {
+    if (services_.Window->HelpMode() || LowResources(true)) return;
     ChooseNewHypertext(QString(), true);
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 // --- the picture gallery ----------------------------------------------------------------------
 
 void GalleryCommands::PictureGallery() {
-  if (!window_.Ready()) return;
-  window_.Run(commandEntry(MainCommand::InsertGallery).Rules, [this] {
+  if (!services_.Window->Ready()) return;
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertGallery), [this] {
     if (LowResources(true)) return;
-    if (!window_.EnsureSaved()) return;
+    if (!services_.Session->EnsureSavedLocally()) return;
     GalleryDialogHost host;
-    host.Properties = window_.DialogHost();
+    host.Properties = services_.Properties->DialogHost();
     host.ShownPage = [this] { return editor_.MainPageNumber(); };
     host.ShowPage = [this](int page) { editor_.SetMainPageNumber(page); };
-    if (const QString previous = window_.PreviousCaption(); !previous.isEmpty()) host.PreviousCaption = previous;
-    if (const QString next = window_.NextCaption(); !next.isEmpty()) host.NextCaption = next;
-    TFgallery dialog(std::move(host), window_.DialogParent);
-    const std::function<int(TFgallery&)> hook = window_.GalleryDialogHook();
-    if ((hook ? hook(dialog) : dialog.exec()) != 1) return;
-    window_.SetModified();
-    window_.ShowText();
+    if (window_.PreviousButton && !window_.PreviousButton->toolTip().isEmpty())
+      host.PreviousCaption = window_.PreviousButton->toolTip();
+    if (window_.NextButton && !window_.NextButton->toolTip().isEmpty()) host.NextCaption = window_.NextButton->toolTip();
+    TFgallery dialog(std::move(host), services_.Window->DialogParent());
+    if (RunModalOrHook(services_.GalleryDialogHook, dialog) != 1) return;
+    services_.Session->SetModified(true);
+    services_.Feedback->RefreshTextControls();
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 // --- the CSV catalogue ------------------------------------------------------------------------
 
 void GalleryCommands::CsvCatalogue() {
   QString templateFile;
-  window_.Run(commandEntry(MainCommand::ImportCsvCatalogue).Rules, [this, &templateFile] {
-    if (window_.HelpMode() || LowResources(true)) return;
+  services_.Window->RunCommand(rulesOf(MainCommand::ImportCsvCatalogue), [this, &templateFile] {
+    if (services_.Window->HelpMode() || LowResources(true)) return;
     const int styles = paragraphStyleCount(document_);
     CsvCatalogueHost host;
-    host.Properties = window_.DialogHost();
+    host.Properties = services_.Properties->DialogHost();
     host.HtmlToMarkup = [this](const std::string& html, std::string& markup) {
-      TAEHtoHtml* converter = window_.HtmlConverter();
+      TAEHtoHtml* converter = window_.Html;
       if (!converter) return false;
       converter->LinkedAEHset = &document_;
       // The import runs quietly: no progress, no preview.
@@ -122,17 +131,17 @@ void GalleryCommands::CsvCatalogue() {
       report.Label1->hide();
       report.Bcopy->show();
       report.SetLines(lines);
-      window_.RunToolDialog(report);
+      RunModalOrHook(services_.ToolDialogHook, report);
     };
-    const CsvCatalogueOutcome outcome = RunCsvCatalogue(host, window_.DialogParent, window_.CsvCatalogueHook());
+    const CsvCatalogueOutcome outcome = RunCsvCatalogue(host, services_.Window->DialogParent(), services_.CsvCatalogueHook);
     if (outcome.Result == 1) {
-      window_.SetModified();
-      if (paragraphStyleCount(document_) != styles) window_.StylesChanged();
-      window_.ShowText();
+      services_.Session->SetModified(true);
+      if (paragraphStyleCount(document_) != styles) services_.Styles->FillStyleBox();
+      services_.Feedback->RefreshTextControls();
     } else if (outcome.Result == 3) {
       templateFile = outcome.TemplateFile;
     }
   });
-  window_.Refocus();
-  if (!templateFile.isEmpty() && QFileInfo(templateFile).isFile()) window_.LoadDocument(templateFile, false);
+  services_.Window->Refocus();
+  if (!templateFile.isEmpty() && QFileInfo(templateFile).isFile()) services_.Session->LoadDocument(templateFile, false);
 }

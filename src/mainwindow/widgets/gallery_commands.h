@@ -4,68 +4,31 @@
 // model (the new-hypertext chooser), the picture gallery (pages made from
 // picture files, starting in the page shown) and the catalogue of a CSV
 // file (pages from a template page, one per line). The main window's
-// command table calls it; the window lends it what it needs through
-// GalleryWindow.
-
-#include "dialogs/properties/widgets/property_kit.h"
-#include "mainwindow/widgets/command_window.h"
+// command table calls it. The document is replaced through the session
+// (Session); the dialogs borrow what the property dialogs do (Properties).
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 
-class QDialog;
-class QWidget;
+class QAction;
 class TAEHset;
 class TAEHtoHtml;
-class TFNewHyp;
-class TFcsv;
-class TFgallery;
 class TInsiemeCornici;
+struct MainServices;
 
-// What these commands need of the window that runs them.
-struct GalleryWindow : CommandRunner {
-  QWidget* DialogParent = nullptr;
-  std::function<bool()> HelpMode;
-  // The command guard's ready flag.
-  std::function<bool()> Ready;
-  // What the property dialogs borrow of the window.
-  std::function<PropertyDialogHost()> DialogHost;
-  std::function<void()> ShowHelp;
-  // The folder of the program's own templates (the user's first).
-  std::function<QString()> TemplatesFolder;
-  // The question before a changed document is replaced: false on Cancel.
-  std::function<bool()> QuerySaveChanges;
-  // A file loaded as the document (as a new untitled one when asTemplate),
-  // or a new empty document.
-  std::function<void(const QString& fileName, bool asTemplate)> LoadDocument;
-  std::function<void()> NewDocument;
-  // The document exists as a saved hypertext (saved now when the author
-  // agrees).
-  std::function<bool()> EnsureSaved;
-  // The hints of the window's previous and next page buttons (empty: the
-  // gallery's own captions).
-  std::function<QString()> PreviousCaption;
-  std::function<QString()> NextCaption;
+// What these commands read of the window.
+struct GalleryWindow {
   // The document's HTML converter (its importer for the catalogue's long
   // descriptions); nullptr when none.
-  std::function<TAEHtoHtml*()> HtmlConverter;
-  // A tool dialog run modally (the catalogue's report); its result.
-  std::function<int(QDialog& dialog)> RunToolDialog;
-  // Run the dialogs in place of showing them modally (tests; empty:
-  // modally).
-  std::function<std::function<int(TFNewHyp&)>()> NewHypertextHook;
-  std::function<std::function<int(TFgallery&)>()> GalleryDialogHook;
-  std::function<std::function<void(TFcsv&)>()> CsvCatalogueHook;
-  // The document changed; the text controls and the style box follow it.
-  std::function<void()> SetModified;
-  std::function<void()> ShowText;
-  std::function<void()> StylesChanged;
+  TAEHtoHtml* Html = nullptr;
+  // The window's previous and next page buttons, whose hints the gallery's
+  // pages take (none, or an empty hint: the gallery's own captions).
+  QAction* PreviousButton = nullptr;
+  QAction* NextButton = nullptr;
 };
 
 class GalleryCommands {
  public:
-  GalleryCommands(TInsiemeCornici& editor, TAEHset& document, GalleryWindow window);
+  GalleryCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, GalleryWindow window);
 
   // "N&uovo da...": the new-hypertext chooser after the save question; the
   // chosen file loads as a new untitled document, none chosen gives an
@@ -82,6 +45,7 @@ class GalleryCommands {
   void CsvCatalogue();
 
  private:
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   GalleryWindow window_;

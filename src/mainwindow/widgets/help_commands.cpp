@@ -9,6 +9,11 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/web_pages.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_services.h"
+#include "platform/data_folder.h"
 #include "platform/process.h"
 
 #include <QCoreApplication>
@@ -31,15 +36,13 @@ QString missingHelpText(const QString& path) {
 
 } // namespace
 
-HelpCommands::HelpCommands(HelpWindow window) : window_(std::move(window)) {}
+HelpCommands::HelpCommands(MainServices& services, HelpWindow window) : services_(services), window_(window) {}
+
+QString HelpCommands::ExamplesFolder() { return QDir(platform::dataFolder()).filePath(QStringLiteral("es_aeh")); }
 
 QStringList HelpCommands::Folders() const {
-  if (window_.Folders) {
-    const QStringList own = window_.Folders();
-    if (!own.isEmpty()) return own;
-  }
-  QStringList folders;
-  if (window_.ExamplesFolder) folders << window_.ExamplesFolder();
+  if (window_.Folders && !window_.Folders->isEmpty()) return *window_.Folders;
+  QStringList folders{ExamplesFolder()};
   for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
                                                          QStringLiteral("quillory/es_aeh"),
                                                          QStandardPaths::LocateDirectory))
@@ -85,35 +88,32 @@ void HelpCommands::ShowHelp() {
 void HelpCommands::ExamplesInEditor() {
   const QString path = HelpFileName();
   if (QFileInfo(path).isFile()) {
-    if (window_.OpenInEditor) window_.OpenInEditor(path);
+    services_.Session->OpenFile(path, true);
   } else {
     MsgInfo(missingHelpText(path));
   }
 }
 
-void HelpCommands::HelpContents() {
-  if (window_.Refocus) window_.Refocus();
-}
+void HelpCommands::HelpContents() { services_.Window->Refocus(); }
 
 void HelpCommands::EmailOptions() {
   if (LowResources(true)) return;
   TFemail dialog;
   dialog.OnHelp = [this](QWidget*) { ShowHelp(); };
-  if (window_.RunDialog) window_.RunDialog(dialog);
-  else dialog.exec();
-  if (window_.Refocus) window_.Refocus();
+  RunModalOrHook(services_.ToolDialogHook, dialog);
+  services_.Window->Refocus();
 }
 
 void HelpCommands::ShowQuickPresentation() {
-  if (window_.SetIdle) window_.SetIdle(false);
+  services_.Window->Idle() = 0;
   try {
     bool found = false;
     const QString path = File(QString::fromLatin1(PresentationName), &found);
-    if (found && window_.PresentationHost && window_.Presentation) {
+    if (found && window_.Presentation) {
       QPointer<TFdemo>& shown = *window_.Presentation;
       std::unique_ptr<TFdemo> made;
       if (!shown) {
-        made = std::make_unique<TFdemo>(*window_.PresentationHost);
+        made = std::make_unique<TFdemo>(*services_.Following);
         shown = made.get();
       }
       TFdemo& demo = *shown;
@@ -121,8 +121,7 @@ void HelpCommands::ShowQuickPresentation() {
         demo.Preview->ShowCoverPage();
         demo.ToolbarFile->show();
         if (demo.isVisible()) demo.hide();
-        if (window_.RunPresentation) window_.RunPresentation(demo);
-        else demo.exec();
+        RunModalOrHook(services_.DemoHook, demo);
       } else {
         MsgWarning(QStringLiteral("Il file non è una presentazione leggibile: ") + path);
       }
@@ -137,7 +136,7 @@ void HelpCommands::ShowQuickPresentation() {
   } catch (...) {
     MsgError(caughtFailureText());
   }
-  if (window_.SetIdle) window_.SetIdle(true);
+  services_.Window->Idle() = 1;
 }
 
 bool HelpCommands::SwitchDebugger(bool on) {

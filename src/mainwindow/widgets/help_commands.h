@@ -5,43 +5,33 @@
 // hypertexts are the program's own read-only data, in the folder "es_aeh":
 // the user's data folder first (examples the user keeps there), then the
 // program's installed data, then, for a build that is not installed, the
-// build tree's resources. The main window's command table calls it; the
-// window lends it what it needs through HelpWindow.
+// build tree's resources. The main window's command table calls it. The
+// examples open in the editor through the session (Session); the
+// presentation window's links are followed by Following; the window is kept
+// busy (not idle) while the presentation plays.
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
-class QDialog;
-class SeparateWindowHost;
 class TFdemo;
+struct MainServices;
 
-// What the help commands need of the window that runs them.
+// The window's fields the help works with.
 struct HelpWindow {
-  // The folders searched for the help hypertexts, in order; empty: the
-  // program's (below the user's examples folder).
-  std::function<QStringList()> Folders;
-  std::function<QString()> ExamplesFolder;
-  // The focus back to the text after a command.
-  std::function<void()> Refocus;
-  // A hypertext opened in the editor, after the save question.
-  std::function<void(const QString& path)> OpenInEditor;
-  // A tool dialog run modally; its result.
-  std::function<int(QDialog& dialog)> RunDialog;
-  // The presentation window's host (its links) and the window's own
-  // pointer to it while it plays; the run of the window (modal by default).
-  SeparateWindowHost* PresentationHost = nullptr;
+  // The folders searched for the help hypertexts, in order; empty (or
+  // none): the program's (below the user's examples folder).
+  const QStringList* Folders = nullptr;
+  // The window's presentation window, while it plays.
   QPointer<TFdemo>* Presentation = nullptr;
-  std::function<int(TFdemo& demo)> RunPresentation;
-  // The window's idle flag, cleared while the presentation plays.
-  std::function<void(bool idle)> SetIdle;
 };
 
 class HelpCommands {
  public:
-  explicit HelpCommands(HelpWindow window);
+  HelpCommands(MainServices& services, HelpWindow window);
 
+  // The folder of the examples, the user's own: the first help folder.
+  static QString ExamplesFolder();
   QStringList Folders() const;
   // The file of that name in the first help folder that has it; else the
   // name in the first folder (found false).
@@ -72,5 +62,6 @@ class HelpCommands {
   static bool NoPictureProgram();
 
  private:
+  MainServices& services_;
   HelpWindow window_;
 };

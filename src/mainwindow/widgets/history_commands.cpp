@@ -4,6 +4,14 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/link_editing.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/page_commands.h"
+#include "mainwindow/widgets/page_remarks.h"
+#include "mainwindow/widgets/search_commands.h"
 #include "platform/code_page.h"
 
 #include <QAction>
@@ -23,18 +31,19 @@ QList<QAction*> recentItemsOf(QMenu* menu, QAction* separator) {
 
 } // namespace
 
-HistoryCommands::HistoryCommands(TInsiemeCornici& editor, TAEHset& document, HistoryWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+HistoryCommands::HistoryCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                                 HistoryWindow window)
+    : services_(services), editor_(editor), document_(document), window_(std::move(window)) {}
 
 // --- history ------------------------------------------------------------------------------------
 
 void HistoryCommands::PageShown() {
   QScopedValueRollback<bool> changing(*window_.PageChanging, true);
-  if (window_.ResetPageSearch) window_.ResetPageSearch();
+  if (services_.Search) services_.Search->ResetPageSearch();
   const int page = editor_.MainPageNumber();
   if (page < 0) return;
-  if (window_.ShowRemark) window_.ShowRemark();
-  window_.ShowPageNumber(page);
+  if (services_.Remarks) services_.Remarks->Load();
+  services_.Pages->ShowPageNumber(page);
   const QString address = VisitedPages::AddressOf(aeh::AEHFileName(document_), page);
   if (!recording_ || editor_.IsShowingTmpFrameSet || address == visited_.SelectedAddress()) return;
   visited_.Visit(address);
@@ -46,7 +55,7 @@ void HistoryCommands::goToEntry(int index) {
   if (!visited_.Select(index)) return;
   {
     QScopedValueRollback<bool> recording(recording_, false);
-    window_.OpenAddress(visited_.SelectedAddress());
+    services_.Following->OpenHypertextAddress(visited_.SelectedAddress());
   }
   showEntries();
 }
@@ -107,7 +116,8 @@ void HistoryCommands::AddRecentPage(int page) {
         QObject::connect(item, &QAction::triggered, item, [this, page] { ShowRecentPage(page); });
       } else {
         QObject::connect(item, &QAction::triggered, item, [this, page] {
-          if (window_.QuickSpecialLink) window_.QuickSpecialLink(page);
+          services_.Window->RunCommand(rulesOf(MainCommand::QuickLinkCover),
+                                       [this, page] { services_.Links->LinkToSpecialPage(page); });
         });
       }
     }
@@ -142,6 +152,6 @@ void HistoryCommands::RefreshRecentPageCaptions() {
 
 void HistoryCommands::ShowRecentPage(int page) {
   if (editor_.InPageChanged) return;
-  window_.ShowPageNumber(page);
+  services_.Pages->ShowPageNumber(page);
   editor_.SetMainPageNumber(page);
 }

@@ -5,13 +5,14 @@
 // window's address handling. The recent pages: the items after a separator
 // in four menus, the newest first, each holding its page index as its data;
 // in two menus an item shows its page, in the other two it makes a quick
-// special link to it. Both are fed by the editor's page change (PageShown).
-// The window makes the widgets and lends them, with what else the service
-// needs of it, through HistoryWindow.
+// special link to it. Both are fed by the editor's page change (PageShown),
+// which also shows the page's remark (Remarks) and number (Pages) and has
+// an open find window search the pages afresh (Search); a step is replayed
+// as Following opens an "oxel:" address, a quick special link made by
+// Links. The window makes the widgets and lends them through HistoryWindow.
 
 #include "editor/visited_pages.h"
 
-#include <functional>
 #include <vector>
 
 class QAction;
@@ -19,8 +20,9 @@ class QComboBox;
 class QMenu;
 class TAEHset;
 class TInsiemeCornici;
+struct MainServices;
 
-// What the page history needs of the window that shows it.
+// The window's widgets and flags the page history works with.
 struct HistoryWindow {
   // The history's combo, and the back and forward buttons and menu items.
   QComboBox* Combo = nullptr;
@@ -34,20 +36,11 @@ struct HistoryWindow {
     bool ShowsPage = true;
   };
   std::vector<RecentMenu> RecentMenus;
-  // An "oxel:" address opened as a link opens it.
-  std::function<void(const QString& address)> OpenAddress;
   // The window's flag set while a page change runs (this service sets it
   // around its own); the combo's choice is ignored while it is set.
   bool* PageChanging = nullptr;
   // Set by the window while a link is followed: no history step then.
   const bool* FollowingLink = nullptr;
-  // What else a page change shows: the page's remark, the page number, and
-  // an open find window searching the pages afresh.
-  std::function<void()> ShowRemark;
-  std::function<void(int page)> ShowPageNumber;
-  std::function<void()> ResetPageSearch;
-  // A recent page chosen in a quick special-link menu.
-  std::function<void(int page)> QuickSpecialLink;
 };
 
 class HistoryCommands {
@@ -55,7 +48,11 @@ class HistoryCommands {
   // At most this many recent pages follow each menu's separator.
   static constexpr int MaxRecentPages = 15;
 
-  HistoryCommands(TInsiemeCornici& editor, TAEHset& document, HistoryWindow window);
+  HistoryCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, HistoryWindow window);
+  // What other services ask of the history is virtual: their tests record it.
+  virtual ~HistoryCommands() = default;
+  HistoryCommands(const HistoryCommands&) = delete;
+  HistoryCommands& operator=(const HistoryCommands&) = delete;
 
   // The editor's page change: the page's remark and number shown, and,
   // unless an entry is being replayed or the editor shows a temporary copy,
@@ -76,7 +73,7 @@ class HistoryCommands {
   // The page at the top of each menu's recent pages; a page already listed
   // only takes its new caption, "title (@index)". Deleted and missing pages
   // are not listed; beyond MaxRecentPages the oldest item goes.
-  void AddRecentPage(int page);
+  virtual void AddRecentPage(int page);
   // Every recent item freed (the menus' own items stay).
   void ClearRecentPages();
   // Pages 0 up to MaxRecentPages - 1, so the highest index on top.
@@ -94,6 +91,7 @@ class HistoryCommands {
   void showEntries();
   void stepTo(int index);
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   HistoryWindow window_;

@@ -10,9 +10,17 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "mainwindow/file_command_rules.h"
+#include "dialogs/links/widgets/link_dialogs.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/gallery_commands.h"
+#include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/import_dialog.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/open_html_chooser.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/style_commands.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -41,13 +49,31 @@ QString existingMarkedHypertext(const QString& htmlFile, int& pageId) {
 
 } // namespace
 
+ImportCommands::ImportCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
+                               HypertextConverters converters)
+    : services_(services), document_(document), editor_(editor), converters_(converters) {}
+
+bool ImportCommands::pastePage(const QString& hypertext, int page) {
+  LinkDialogHost host;
+  host.Document = &document_;
+  host.MainEditor = &editor_;
+  host.CurrentPageInstance = [this] { return services_.Feedback->GetCurrentPage(); };
+  host.ShowPage = [this](int shown) { editor_.SetMainPageNumber(shown); };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
+  LinkTargetRequest request;
+  request.Mode = ChooserMode::PastePage;
+  request.SourceFile = hypertext;
+  request.SourcePage = page;
+  return ChooseLinkTarget(host, request, services_.Window->DialogParent(), services_.LinkChooserHook).Ok;
+}
+
 ImportDialogHost ImportCommands::host() {
-  TInsiemeCornici* editor = window_.Editor;
-  for (TAEHconv* converter : window_.Converters.All()) converter->LinkedAEHset = window_.Document;
+  TInsiemeCornici* editor = &editor_;
+  for (TAEHconv* converter : converters_.All()) converter->LinkedAEHset = &document_;
   shownPage_ = -1;
   ImportDialogHost host;
-  host.Document = window_.Document;
-  host.Converters = window_.Converters;
+  host.Document = &document_;
+  host.Converters = converters_;
   host.ClosePage = [this, editor] {
     shownPage_ = editor->MainPageNumber();
     editor->SetMainPageNumber(-1);
@@ -79,18 +105,18 @@ ImportDialogHost ImportCommands::host() {
 }
 
 int ImportCommands::styleSlots() const {
-  return aeh::KindCount(*window_.Document, KindOrdinal(TOggettiHel::stileParagrafo));
+  return aeh::KindCount(document_, KindOrdinal(TOggettiHel::stileParagrafo));
 }
 
 void ImportCommands::afterImport(int styleSlotsBefore, int firstNewPage) {
-  if (firstNewPage >= 0) window_.SetModified(true);
-  if (styleSlots() != styleSlotsBefore) window_.StylesChanged();
-  window_.RefreshTextControls();
+  if (firstNewPage >= 0) services_.Session->SetModified(true);
+  if (styleSlots() != styleSlotsBefore) services_.Styles->FillStyleBox();
+  services_.Feedback->RefreshTextControls();
 }
 
 int ImportCommands::importAtOnce(const QString& fileName, bool openedDirectly) {
   const int styles = styleSlots();
-  TFimp dialog(host(), window_.Parent);
+  TFimp dialog(host(), services_.Window->DialogParent());
   dialog.OpenedDirectly = openedDirectly;
   dialog.AddFile(fileName);
   showPathTab(dialog);
@@ -102,22 +128,22 @@ int ImportCommands::importAtOnce(const QString& fileName, bool openedDirectly) {
 }
 
 void ImportCommands::ImportPages() {
-  window_.Run(commandEntry(MainCommand::ImportPages).Rules, [this] {
-    if (window_.HelpMode() || LowResources(true)) return;
+  services_.Window->RunCommand(rulesOf(MainCommand::ImportPages), [this] {
+    if (services_.Window->HelpMode() || LowResources(true)) return;
     const int styles = styleSlots();
-    TFimp dialog(host(), window_.Parent);
+    TFimp dialog(host(), services_.Window->DialogParent());
     showPathTab(dialog);
-    window_.ShowDialog(dialog);
+    ShowModalOrHook(services_.ImportDialogHook, dialog);
     afterImport(styles, dialog.FirstNewPage());
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void ImportCommands::ImportFile(const QString& fileName) {
   const int styles = styleSlots();
-  TFimp dialog(host(), window_.Parent);
+  TFimp dialog(host(), services_.Window->DialogParent());
   dialog.AddFile(fileName);
-  window_.ShowDialog(dialog);
+  ShowModalOrHook(services_.ImportDialogHook, dialog);
   afterImport(styles, dialog.FirstNewPage());
 }
 
@@ -128,30 +154,30 @@ void ImportCommands::ImportAsNewDocument(const QString& fileName, bool askSave) 
     MsgInfo(QString::fromUtf8(WordFileMessage));
     return;
   }
-  if (askSave && !window_.QuerySave()) return;
-  window_.NewDocument();
+  if (askSave && !services_.Session->QuerySaveChanges()) return;
+  services_.Session->NewBlankDocument();
   // The document is the file from now on: a save writes it in its format.
-  window_.SetCaption(fileName);
-  window_.AddRecentFile(fileName);
-  window_.SetModified(false);
+  services_.Session->SetCaption(fileName);
+  services_.Session->AddRecentFile(fileName);
+  services_.Session->SetModified(false);
   // A file that gave no page (its import said why) does not name the blank
   // document: a save would write over it.
-  if (importAtOnce(fileName, true) < 0) window_.SetCaption(QString::fromLatin1(UntitledName));
+  if (importAtOnce(fileName, true) < 0) services_.Session->SetCaption(QString::fromLatin1(UntitledName));
   // The import made the file's pages of a document that has no other.
-  window_.SetModified(false);
-  window_.Refocus();
+  services_.Session->SetModified(false);
+  services_.Window->Refocus();
 }
 
 void ImportCommands::OpenHtmlFile(const QString& fileName, bool askSave) {
   int pageId = 0;
   QString marked;
   TAEHtoHtml::ReadPageMarker(fileName, pageId, marked);
-  TFScegliApriHtml chooser(window_.Parent);
+  TFScegliApriHtml chooser(services_.Window->DialogParent());
   chooser.SourceHypertext = markedHypertextFile(fileName, marked);
   chooser.FormShow();
-  const int answer = window_.ShowOpenHtmlChooser(chooser);
+  const int answer = RunModalOrHook(services_.OpenHtmlChooserHook, chooser);
   if (answer != QDialog::Accepted) {
-    window_.Refocus();
+    services_.Window->Refocus();
     return;
   }
   const QString source = chooser.SourceHypertext;
@@ -167,71 +193,72 @@ void ImportCommands::OpenHtmlFile(const QString& fileName, bool askSave) {
       importAtOnce(fileName, false);
       break;
     case 1:
-      if (askSave && !window_.QuerySave()) return;
-      window_.NewDocument();
+      if (askSave && !services_.Session->QuerySaveChanges()) return;
+      services_.Session->NewBlankDocument();
       importAtOnce(fileName, false);
       break;
     case 2: {
-      if (askSave && !window_.QuerySave()) return;
-      window_.NewDocument();
-      TFimp dialog(host(), window_.Parent);
+      if (askSave && !services_.Session->QuerySaveChanges()) return;
+      services_.Session->NewBlankDocument();
+      TFimp dialog(host(), services_.Window->DialogParent());
       dialog.AddFile(fileName);
       dialog.Eroot->setText(QFileInfo(fileName).absoluteFilePath());
       dialog.PageControl1->setCurrentWidget(dialog.TSpath);
       dialog.PageControl2->setCurrentWidget(dialog.TSrecur);
       dialog.BDetListaClick();
-      window_.ShowDialog(dialog);
-      if (dialog.result() != QDialog::Accepted) window_.Editor->ShowCoverPage();
+      ShowModalOrHook(services_.ImportDialogHook, dialog);
+      if (dialog.result() != QDialog::Accepted) editor_.ShowCoverPage();
       afterImport(styles, dialog.FirstNewPage());
       break;
     }
     case 3: {
       // The page in its own hypertext, as that hypertext is: its edit
       // password still decides the mode.
-      if (askSave && !window_.QuerySave()) return;
-      window_.LoadDocument(source);
-      if (aeh::AEHFileName(*window_.Document).compare(source, Qt::CaseInsensitive) == 0 && pageId >= 0 &&
-          pageId < aeh::KindCount(*window_.Document, KindOrdinal(TOggettiHel::testoHtml))) {
-        TAEHoggetto* page = aeh::ObjectAt(*window_.Document, KindOrdinal(TOggettiHel::testoHtml), pageId);
-        if (page && !page->IsDeleted()) window_.Editor->SetMainPageNumber(pageId);
+      if (askSave && !services_.Session->QuerySaveChanges()) return;
+      services_.Session->LoadDocument(source, false);
+      if (aeh::AEHFileName(document_).compare(source, Qt::CaseInsensitive) == 0 && pageId >= 0 &&
+          pageId < aeh::KindCount(document_, KindOrdinal(TOggettiHel::testoHtml))) {
+        TAEHoggetto* page = aeh::ObjectAt(document_, KindOrdinal(TOggettiHel::testoHtml), pageId);
+        if (page && !page->IsDeleted()) editor_.SetMainPageNumber(pageId);
       }
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     }
     case 4:
       // A copy: the new-hypertext chooser opens on the hypertext; what it
       // chooses loads as a new, unnamed document (its edit password still
       // decides the mode).
-      if (window_.CopyHypertext(source, askSave) && window_.FileName() == QLatin1String(UntitledName)) {
-        aeh::SetModified(*window_.Document, true);
-        window_.SetModified(true);
+      if (services_.Gallery->ChooseNewHypertext(source, askSave) &&
+          services_.Window->FileName() == QLatin1String(UntitledName)) {
+        aeh::SetModified(document_, true);
+        services_.Session->SetModified(true);
       }
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     case 5:
       // A new hypertext whose first page is the page copied out of its own.
-      if (askSave && !window_.QuerySave()) return;
-      window_.NewDocument();
-      window_.Editor->ShowCoverPage();
-      window_.PastePage(source, pageId);
+      if (askSave && !services_.Session->QuerySaveChanges()) return;
+      services_.Session->NewBlankDocument();
+      editor_.ShowCoverPage();
+      pastePage(source, pageId);
       break;
     case 6:
       // The page copied into a new page of the open hypertext: the editor
       // shows a page past the last one, which makes it.
-      window_.Editor->SetMainPageNumber(aeh::KindCount(*window_.Document, KindOrdinal(TOggettiHel::testoHtml)) + 1);
-      if (window_.PastePage(source, pageId)) window_.SetModified(true);
+      editor_.SetMainPageNumber(aeh::KindCount(document_, KindOrdinal(TOggettiHel::testoHtml)) + 1);
+      if (pastePage(source, pageId)) services_.Session->SetModified(true);
       afterImport(styles, -1);
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     default:
       return;
   }
   if (choice >= 1 && choice <= 5) {
-    window_.SetModified(true);
-    window_.EnterEditMode();
+    services_.Session->SetModified(true);
+    services_.Window->ApplyEditMode(true);
   }
   if (choice == 5) afterImport(styles, -1);
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void ImportCommands::ImportDroppedFiles(const QStringList& files) {
@@ -244,9 +271,9 @@ void ImportCommands::ImportDroppedFiles(const QStringList& files) {
     const QString source = existingMarkedHypertext(first, pageId);
     if (!source.isEmpty()) {
       const int styles = styleSlots();
-      if (window_.PastePage(source, pageId)) window_.SetModified(true);
+      if (pastePage(source, pageId)) services_.Session->SetModified(true);
       afterImport(styles, -1);
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     }
   }
@@ -256,13 +283,13 @@ void ImportCommands::ImportDroppedFiles(const QStringList& files) {
     return;
   }
   const int styles = styleSlots();
-  TFimp dialog(host(), window_.Parent);
+  TFimp dialog(host(), services_.Window->DialogParent());
   dialog.AddFile(first);
   showPathTab(dialog);
   for (qsizetype i = 1; i < files.size(); ++i) {
     if (dialog.IsFormatFile(files[i]) && QFileInfo(files[i]).isFile()) dialog.AddFile(files[i]);
   }
-  window_.ShowDialog(dialog);
+  ShowModalOrHook(services_.ImportDialogHook, dialog);
   afterImport(styles, dialog.FirstNewPage());
-  window_.Refocus();
+  services_.Window->Refocus();
 }

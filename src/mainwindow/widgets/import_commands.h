@@ -7,62 +7,25 @@
 // import with headings the editor keeps its page and takes the index at its
 // caret. A page exported from a hypertext that can be found is copied out of
 // that hypertext (the link-target chooser's paste mode) rather than imported
-// from its HTML. The window lends the document, its editor and converters,
-// and what the imports ask of it (ImportCommandsWindow).
+// from its HTML. The window lends the document's converters. A new
+// document, a document loaded, its caption and modified state are the
+// session's (Session); a hypertext copied as a new one goes through the
+// new-hypertext chooser (Gallery); a page copied out of a hypertext through
+// Following's link-target chooser.
 
 #include "converters/export_driver.h"
-#include "mainwindow/command_status.h"
-#include "mainwindow/widgets/command_window.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
-class QWidget;
 class TAEHset;
-class TFimp;
-class TFScegliApriHtml;
 class TInsiemeCornici;
 struct ImportDialogHost;
-
-// What the imports need of the window.
-struct ImportCommandsWindow : CommandRunner {
-  // The parent of the dialogs.
-  QWidget* Parent = nullptr;
-  TAEHset* Document = nullptr;
-  TInsiemeCornici* Editor = nullptr;
-  HypertextConverters Converters;
-  std::function<QString()> FileName;
-  // True in help-viewer mode: nothing is imported there.
-  std::function<bool()> HelpMode;
-  // Shows the import dialog, and the chooser "Apri" (its result), modally
-  // unless a test drives them.
-  std::function<void(TFimp&)> ShowDialog;
-  std::function<int(TFScegliApriHtml&)> ShowOpenHtmlChooser;
-  // The link-target chooser in paste mode on a page of a hypertext file: the
-  // author sees the page and copies it (or another) into the page the editor
-  // shows. True when something was pasted.
-  std::function<bool(const QString& hypertext, int page)> PastePage;
-  // The open document's changes saved when the author wants (false: the
-  // author cancelled), a blank document, and a hypertext loaded.
-  std::function<bool()> QuerySave;
-  std::function<void()> NewDocument;
-  std::function<void(const QString&)> LoadDocument;
-  // The new-hypertext chooser on a hypertext; true when it loaded one.
-  std::function<bool(const QString& hypertext, bool askSave)> CopyHypertext;
-  // The document's name in the caption and in the recent files.
-  std::function<void(const QString&)> SetCaption;
-  std::function<void(const QString&)> AddRecentFile;
-  std::function<void(bool)> SetModified;
-  std::function<void()> EnterEditMode;
-  // The style box after new paragraph styles, and the text controls.
-  std::function<void()> StylesChanged;
-  std::function<void()> RefreshTextControls;
-};
+struct MainServices;
 
 class ImportCommands {
  public:
-  explicit ImportCommands(ImportCommandsWindow window) : window_(std::move(window)) {}
+  ImportCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor, HypertextConverters converters);
 
   // "&Importa/apri pagine...": the import dialog, modal, with nothing preset.
   void ImportPages();
@@ -92,8 +55,15 @@ class ImportCommands {
   // styles reach the style box, the text controls are refreshed.
   void afterImport(int styleSlotsBefore, int firstNewPage);
   int styleSlots() const;
+  // The link-target chooser in paste mode on a page of a hypertext file: the
+  // author sees the page and copies it (or another) into the page the editor
+  // shows. True when something was pasted.
+  bool pastePage(const QString& hypertext, int page);
 
-  ImportCommandsWindow window_;
+  MainServices& services_;
+  TAEHset& document_;
+  TInsiemeCornici& editor_;
+  HypertextConverters converters_;
   // The page the editor showed before an import closed it.
   int shownPage_ = -1;
 };

@@ -26,7 +26,22 @@
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "mainwindow/flash_template.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "dialogs/links/widgets/album_dialog.h"
+#include "foundation/widgets/font_color_boxes.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/object_commands.h"
+#include "mainwindow/widgets/plugin_commands.h"
+#include "mainwindow/widgets/property_commands.h"
+#include "mainwindow/widgets/prototype_library.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/tool_windows.h"
+#include "platform/code_page.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,45 +86,45 @@ class IdleCleared {
 
 } // namespace
 
-InsertCommands::InsertCommands(TInsiemeCornici& editor, TAEHset& document, InsertWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+InsertCommands::InsertCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, InsertWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
-void InsertCommands::refocus() {
-  if (window_.Refocus) window_.Refocus();
+void InsertCommands::refocus() { services_.Window->Refocus(); }
+
+int InsertCommands::runPropertyDialog(QDialog& dialog) { return services_.Properties->RunDialog(dialog); }
+
+QString InsertCommands::documentText(const std::string& bytes) const {
+  return platform::toUnicode(bytes, aeh::CodePage(document_));
 }
 
-int InsertCommands::runPropertyDialog(QDialog& dialog) {
-  const std::function<int(QDialog&)> hook = window_.DialogRunner();
-  return hook ? hook(dialog) : dialog.exec();
-}
+PropertyDialogHost InsertCommands::dialogHost() const { return services_.Properties->DialogHost(); }
 
 bool InsertCommands::AtCaret(std::unique_ptr<TAEHoggetto> object) {
-  TAEHTextAttributes* attributes = window_.Text();
+  TAEHTextAttributes* attributes = services_.Editing->Text();
   if (!object || !attributes) return false;
   return attributes->InsertObject(std::move(object), true);
 }
 
 bool InsertCommands::CanInsert() const {
-  return !window_.HelpMode() && qobject_cast<TAEHbox*>(editor_.ActiveControl.data()) != nullptr;
+  return !services_.Window->HelpMode() && qobject_cast<TAEHbox*>(editor_.ActiveControl.data()) != nullptr;
 }
 
 // --- tables and forms -------------------------------------------------------------------------
 
 void InsertCommands::Table() {
-  if (!window_.Text()) return;
+  if (!services_.Editing->Text()) return;
   std::unique_ptr<TAEHoggetto> table =
-      ChooseNewTable(window_.DialogHost(), window_.DialogParent, dialogRunner<TFnewTab>(window_.DialogRunner()));
-  if (table && AtCaret(std::move(table)) && window_.ShowText) window_.ShowText();
+      ChooseNewTable(dialogHost(), services_.Window->DialogParent(), dialogRunner<TFnewTab>(services_.RunPropertyDialog));
+  if (table && AtCaret(std::move(table))) services_.Feedback->RefreshTextControls();
   refocus();
 }
 
 std::unique_ptr<TAEHoggetto> InsertCommands::chooseFormStart() {
   std::unique_ptr<TAEHoggetto> made;
   {
-    quint8 unused = 0;
-    IdleCleared idle(window_.Idle ? window_.Idle() : unused);
-    if (EditFormStart(window_.DialogHost(), nullptr, made, window_.DialogParent,
-                      dialogRunner<TFinizioForm>(window_.DialogRunner())) != 1)
+    IdleCleared idle(services_.Window->Idle());
+    if (EditFormStart(dialogHost(), nullptr, made, services_.Window->DialogParent(),
+                      dialogRunner<TFinizioForm>(services_.RunPropertyDialog)) != 1)
       made.reset();
   }
   refocus();
@@ -117,12 +132,12 @@ std::unique_ptr<TAEHoggetto> InsertCommands::chooseFormStart() {
 }
 
 void InsertCommands::FormStart() {
-  if (!window_.Text()) return;
+  if (!services_.Editing->Text()) return;
   if (std::unique_ptr<TAEHoggetto> marker = chooseFormStart()) AtCaret(std::move(marker));
 }
 
 void InsertCommands::WithFormRule(const std::function<std::unique_ptr<TAEHoggetto>()>& makeObject) {
-  TAEHTextAttributes* text = window_.Text();
+  TAEHTextAttributes* text = services_.Editing->Text();
   auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
   if (!text || !box) return;
   const QPointer<TAEHbox> alive(box);
@@ -137,7 +152,7 @@ void InsertCommands::WithFormRule(const std::function<std::unique_ptr<TAEHoggett
   }
   std::unique_ptr<TAEHoggetto> object = makeObject();
   // The box may have gone with a page change while the dialog was open.
-  if (!object || !alive || window_.Text() != text) return;
+  if (!object || !alive || services_.Editing->Text() != text) return;
   const TextPosition at{std::max(box->CaretPos.paragraph, 0), std::max(box->CaretPos.character, 0)};
   if (!text->InsertObject(std::move(object), true)) return;
   TAEHoggetto* placed = objectAt(*box, at);
@@ -150,8 +165,8 @@ void InsertCommands::WithFormRule(const std::function<std::unique_ptr<TAEHoggett
 void InsertCommands::FormField() {
   WithFormRule([this] {
     std::unique_ptr<TAEHoggetto> field;
-    if (EditFormField(window_.DialogHost(), nullptr, field, window_.DialogParent,
-                      dialogRunner<TFmoduli>(window_.DialogRunner())) != 1)
+    if (EditFormField(dialogHost(), nullptr, field, services_.Window->DialogParent(),
+                      dialogRunner<TFmoduli>(services_.RunPropertyDialog)) != 1)
       field.reset();
     return field;
   });
@@ -161,16 +176,16 @@ void InsertCommands::FormField() {
 // --- Flash and anchors --------------------------------------------------------------------------
 
 void InsertCommands::Flash() {
-  if (!window_.Text()) return;
+  if (!services_.Editing->Text()) return;
   LinkTargetRequest request;
   request.Mode = ChooserMode::EmbeddedFile;
-  const LinkTargetChoice choice = window_.ChooseTarget(request);
+  const LinkTargetChoice choice = services_.Following->ChooseTarget(request);
   TAEHoggetto* file = choice.Ok ? choice.Chosen : nullptr;
   if (!file || file->Kind() != TOggettiHel::genLink) {
     refocus();
     return;
   }
-  const QString fileName = window_.DocumentText(file->GetFileName());
+  const QString fileName = documentText(file->GetFileName());
   if (QFileInfo(fileName).suffix().toLower() != QStringLiteral("swf"))
     MsgWarning(QStringLiteral("L'estensione del file Flash dovrebbe essere .swf!"));
 
@@ -181,7 +196,7 @@ void InsertCommands::Flash() {
   r.setI16(rec::media::Height, 50);
   r.setU8(rec::media::Percent, 1);
   r.setI32(rec::media::Object, file->GetRef());
-  const QString own = window_.FlashTemplate ? window_.FlashTemplate() : QString();
+  const QString own = window_.FlashTemplate ? *window_.FlashTemplate : QString();
   const QString templatePath = own.isEmpty() ? HtmlTemplatePath(QStringLiteral("Utils/flash.txt")) : own;
   QFile in(templatePath);
   std::string html;
@@ -197,7 +212,7 @@ void InsertCommands::Flash() {
 }
 
 void InsertCommands::Anchor() {
-  TAEHTextAttributes* text = window_.Text();
+  TAEHTextAttributes* text = services_.Editing->Text();
   auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
   if (!text || !box) return;
   const auto* view = dynamic_cast<const TAEHpage*>(box->PageView());
@@ -205,7 +220,7 @@ void InsertCommands::Anchor() {
   std::unique_ptr<TAEHoggetto> anchor = NewDialogObject(&document_, TOggettiHel::shortObj);
   anchor->SetSubtype(AnchorSubtype);
   anchor->Record().setI32(rec::shortobj::Number, number);
-  if (window_.AnchorInserted) window_.AnchorInserted(number);
+  if (window_.LastAnchor) *window_.LastAnchor = number;
   text->InsertObject(std::move(anchor), true);
 }
 
@@ -223,21 +238,22 @@ QString InsertCommands::buttonPluginTail(TAEHTextAttributes& text) const {
 }
 
 void InsertCommands::FormButton() {
-  if (window_.HelpMode() || !CanInsert() || LowResources(true)) return;
+  if (services_.Window->HelpMode() || !CanInsert() || LowResources(true)) return;
   // The notice comes before the command guard's ready test.
   if (ReadOption(QStringLiteral("firsttimebutton")).isEmpty()) {
     MsgInfo(QString::fromUtf8(FirstFormButtonNotice));
     WriteOption(QStringLiteral("firsttimebutton"), QStringLiteral("no"));
   }
-  window_.Run(commandEntry(MainCommand::InsertFormButton).Rules, [this] {
-    TAEHTextAttributes* text = window_.Text();
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertFormButton), [this] {
+    TAEHTextAttributes* text = services_.Editing->Text();
     if (!text) return;
-    const QString caption = window_.DocumentText(text->GetSelText());
+    const QString caption = documentText(text->GetSelText());
     const QString tail = buttonPluginTail(*text);
     WithFormRule([&] {
       std::unique_ptr<TAEHoggetto> made;
-      EditFormButton(window_.DialogHost(), nullptr, caption, tail, made, window_.DialogParent,
-                     dialogRunner<TFbottoni>(window_.DialogRunner()), window_.LendTextPlugins);
+      EditFormButton(dialogHost(), nullptr, caption, tail, made, services_.Window->DialogParent(),
+                     dialogRunner<TFbottoni>(services_.RunPropertyDialog),
+                     [this](TFbottoni& dialog) { services_.Plugins->LendTextPlugins(dialog); });
       return made;
     });
     refocus();
@@ -245,13 +261,13 @@ void InsertCommands::FormButton() {
 }
 
 void InsertCommands::Symbol() {
-  window_.Run(commandEntry(MainCommand::InsertSymbol).Rules, [this] {
-    if (window_.HelpMode() || LowResources(true)) return;
-    if (!qobject_cast<TAEHbox*>(editor_.ActiveControl.data()) || !window_.Text()) return;
-    TFInsSym dialog(window_.DialogHost(), window_.DialogParent);
-    dialog.FontName = window_.FontName();
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertSymbol), [this] {
+    if (services_.Window->HelpMode() || LowResources(true)) return;
+    if (!qobject_cast<TAEHbox*>(editor_.ActiveControl.data()) || !services_.Editing->Text()) return;
+    TFInsSym dialog(dialogHost(), services_.Window->DialogParent());
+    dialog.FontName = window_.FontBox->FontName();
     int result = 0;
-    if (const std::function<int(TFInsSym&)> hook = window_.SymbolDialogHook()) {
+    if (const std::function<int(TFInsSym&)>& hook = services_.SymbolDialogHook) {
       dialog.FormShow();
       result = hook(dialog);
     } else {
@@ -260,14 +276,14 @@ void InsertCommands::Symbol() {
     if (result != 1) return;
     // The dialog may have moved the focus: the box and its attributes again.
     auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
-    TAEHTextAttributes* text = window_.Text();
+    TAEHTextAttributes* text = services_.Editing->Text();
     if (!box || !text) return;
     // The symbol is a step of its own, not part of the typing before it.
     text->TypingOpen = false;
     if (!text->InsertChar(dialog.Symbol)) return;
     box->CaretNextChar();
     editor_.Modified = true;
-    window_.ShowText();
+    services_.Feedback->RefreshTextControls();
   });
   refocus();
 }
@@ -275,36 +291,37 @@ void InsertCommands::Symbol() {
 // --- pictures -------------------------------------------------------------------------------------
 
 void InsertCommands::Pictures() {
-  window_.Run(commandEntry(MainCommand::InsertPicture).Rules, [&] {
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertPicture), [&] {
     if (!CanInsert()) return;
     const bool hadActiveControl = editor_.ActiveControl != nullptr;
-    TFimmagini chooser(&document_, window_.DialogParent);
-    window_.LendImagePlugins(chooser);
+    TFimmagini chooser(&document_, services_.Window->DialogParent());
+    services_.Plugins->LendImagePlugins(chooser);
     chooser.Mode = 4;
-    chooser.OnHelp = window_.ShowHelp;
-    const std::function<int(TFimmagini&)> hook = window_.ImageChooserHook();
-    if ((hook ? hook(chooser) : chooser.exec()) != 1) return;
+    chooser.OnHelp = [this] { services_.Help->ShowHelp(); };
+    if (RunModalOrHook(services_.ImageChooserHook, chooser) != 1) return;
     int inserted = 0;
     for (TAEHoggetto* chosen : chooser.ChosenImages) {
       if (!chosen) continue;
       TAEHoggetto* image = chooser.TakeChosen(chosen);
       if (image && AtCaret(aeh::AddImmagineNew(document_, image))) ++inserted;
     }
-    if (inserted > 0) window_.SetModified();
+    if (inserted > 0) services_.Session->SetModified(true);
     if (inserted > 1 && hadActiveControl) MsgInfo(QStringLiteral("Ok"));
   });
   refocus();
 }
 
 void InsertCommands::DroppedPicture(const QString& file) {
-  if (window_.Raise) window_.Raise();
-  TFimmagini chooser(&document_, window_.DialogParent);
-  window_.LendImagePlugins(chooser);
+  if (QWidget* window = services_.Window->DialogParent()) {
+    window->activateWindow();
+    window->raise();
+  }
+  TFimmagini chooser(&document_, services_.Window->DialogParent());
+  services_.Plugins->LendImagePlugins(chooser);
   chooser.Mode = 3;
   chooser.PresetFile = file;
-  const std::function<int(TFimmagini&)> hook = window_.ImageChooserHook();
-  if ((hook ? hook(chooser) : chooser.exec()) != 1 || !chooser.ChosenImage) return;
-  TFPropImm properties(window_.DialogHost(), window_.DialogParent);
+  if (RunModalOrHook(services_.ImageChooserHook, chooser) != 1 || !chooser.ChosenImage) return;
+  TFPropImm properties(dialogHost(), services_.Window->DialogParent());
   std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);
   if (fresh)
     properties.SetChosenImage(nullptr, std::move(fresh));
@@ -312,26 +329,26 @@ void InsertCommands::DroppedPicture(const QString& file) {
     properties.SetChosenImage(chooser.ChosenImage);
   if (runPropertyDialog(properties) != QDialog::Accepted || !properties.NewInstance) return;
   properties.NewInstance->SetFloating(false);
-  if (AtCaret(std::move(properties.NewInstance))) window_.SetModified();
+  if (AtCaret(std::move(properties.NewInstance))) services_.Session->SetModified(true);
 }
 
 void InsertCommands::PictureFromClip(TAEHoggetto*& picture) {
   TAEHoggetto* instance = picture;
   picture = nullptr;
-  if (window_.HelpMode() || LowResources(true)) return;
-  TFimgFromClip clip(&document_, window_.DialogParent);
+  if (services_.Window->HelpMode() || LowResources(true)) return;
+  TFimgFromClip clip(&document_, services_.Window->DialogParent());
   clip.Instance = instance;
-  clip.OnHelp = window_.ShowHelp;
-  clip.RunHook = window_.ClipImageHook();
+  clip.OnHelp = [this] { services_.Help->ShowHelp(); };
+  clip.RunHook = services_.ClipImageHook;
   if (clip.Run() != 1 || !clip.ResultImage) return;
-  TFPropImm properties(window_.DialogHost(), window_.DialogParent);
+  TFPropImm properties(dialogHost(), services_.Window->DialogParent());
   properties.Instance = instance;
   if (clip.FreshResultImage)
     properties.SetClipboardPicture(nullptr, std::move(clip.FreshResultImage));
   else
     properties.SetClipboardPicture(clip.ResultImage);
   if (runPropertyDialog(properties) != QDialog::Accepted) return;
-  window_.SetModified();
+  services_.Session->SetModified(true);
   if (instance || !properties.NewInstance) return;
   properties.NewInstance->SetFloating(false);
   // The text box takes the unregistered instance over.
@@ -342,16 +359,16 @@ void InsertCommands::PictureFromClip(TAEHoggetto*& picture) {
 
 int InsertCommands::Multimedia(int sheet, ObjectRef prototype) {
   int result = 0;
-  window_.Run(commandEntry(MainCommand::InsertMultimedia).Rules, [&] {
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertMultimedia), [&] {
     if (!CanInsert()) return;
-    TFmultimedia dialog(window_.ObjectDialogHost(), window_.DialogParent);
+    TFmultimedia dialog(services_.Properties->ObjectDialogHost(), services_.Window->DialogParent());
     dialog.InitialSheet = sheet;
     dialog.PrototypeRef = prototype;
-    dialog.Library = window_.PrototypeLibrary();
-    dialog.OpenLibrary = window_.RunPrototypeLibrary;
-    dialog.EditAlbumFile = window_.EditAlbumFile;
+    dialog.Library = services_.Prototypes->Library();
+    dialog.OpenLibrary = [this] { services_.Prototypes->Run(); };
+    dialog.EditAlbumFile = [this](TAEHoggetto* file) { services_.Tools->ShowAlbum(TFalbum::TabFiles, file); };
     dialog.FormShow();
-    result = window_.RunObjectDialog(dialog);
+    result = services_.Properties->RunObjectDialog(dialog);
     if (result == QDialog::Accepted) AtCaret(std::move(dialog.NewObject));
     refocus();
   });
@@ -359,24 +376,24 @@ int InsertCommands::Multimedia(int sheet, ObjectRef prototype) {
 }
 
 void InsertCommands::InlineObject(int sheet) {
-  window_.Run(commandEntry(MainCommand::InsertHtml).Rules, [&] {
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertHtml), [&] {
     if (!CanInsert()) return;
-    TFcommenti dialog(window_.ObjectDialogHost(), window_.DialogParent);
+    TFcommenti dialog(services_.Properties->ObjectDialogHost(), services_.Window->DialogParent());
     dialog.InitialSheet = sheet;
     dialog.FormShow();
-    if (window_.RunObjectDialog(dialog) == QDialog::Accepted) AtCaret(std::move(dialog.NewObject));
+    if (services_.Properties->RunObjectDialog(dialog) == QDialog::Accepted) AtCaret(std::move(dialog.NewObject));
     refocus();
   });
 }
 
 void InsertCommands::FloatingFrame() {
-  window_.Run(commandEntry(MainCommand::InsertFloatingFrame).Rules, [&] {
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertFloatingFrame), [&] {
     if (!CanInsert()) return;
-    TFFloat dialog(window_.ObjectDialogHost(), window_.DialogParent);
-    TAEHtesto* page = window_.CurrentPage();
+    TFFloat dialog(services_.Properties->ObjectDialogHost(), services_.Window->DialogParent());
+    TAEHtesto* page = services_.Feedback->GetCurrentPage();
     dialog.HoldingPage = page ? page->Index() : -1;
     dialog.FormShow();
-    if (window_.RunObjectDialog(dialog) == QDialog::Accepted) AtCaret(std::move(dialog.NewObject));
+    if (services_.Properties->RunObjectDialog(dialog) == QDialog::Accepted) AtCaret(std::move(dialog.NewObject));
     refocus();
   });
 }
@@ -395,15 +412,15 @@ void InsertCommands::GatherInsertMenu(QMenu* insertMenu, QMenu* target) {
 void InsertCommands::PrepareContextMenu(QMenu* menu) {
   if (!menu) return;
   QObject* control = PopupComponent(menu);
-  if (!window_.HelpMode()) {
-    QMenu* submenu = window_.ContextInsertMenu();
-    if (submenu && menu->actions().contains(submenu->menuAction())) GatherInsertMenu(window_.InsertMenu(), submenu);
+  if (!services_.Window->HelpMode()) {
+    QMenu* submenu = window_.ContextInsertMenu;
+    if (submenu && menu->actions().contains(submenu->menuAction())) GatherInsertMenu(window_.InsertMenu, submenu);
     const QString name = menu->objectName();
     if (name == QStringLiteral("PopupMenuSemplice") || name == QStringLiteral("PopupMenuInput"))
-      window_.PrepareReferredPageItems(menu);
+      services_.Objects->PrepareReferredPageItems(menu);
   }
   if (!control) return;
-  window_.SetPopupControl(control);
+  *window_.PopupControl = control;
   // The menu takes the focus: the text box's caret goes meanwhile.
   if (auto* widget = qobject_cast<QWidget*>(control)) {
     if (auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data()); box && widget->window() == box->window())

@@ -6,13 +6,15 @@
 // the caret of the active text box as one undo step. It also keeps the
 // insertion submenu of the context menus in step with the Insert menu and
 // prepares each context menu as it opens. The main window's command table
-// calls it; the window lends it what it needs through InsertWindow.
+// calls it. The new objects' dialogs are the property dialogs
+// (Properties), the plug-ins are lent to them by Plugins, the prototypes
+// come from Prototypes; a Flash movie's file is chosen through Following's
+// link-target chooser.
 
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/object_kinds.h"
-#include "mainwindow/widgets/command_window.h"
-
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -29,68 +31,34 @@ class TFInsSym;
 class TFbottoni;
 class TFimgFromClip;
 class TFimmagini;
+class TFFontComboBox;
 class TInsiemeCornici;
+struct MainServices;
 
-// What the insertion commands need of the window that runs them.
-struct InsertWindow : CommandRunner {
-  QWidget* DialogParent = nullptr;
-  std::function<bool()> HelpMode;
-  // The attributes of the active text box that a command may change; none
-  // outside edit mode.
-  std::function<TAEHTextAttributes*()> Text;
-  // What the property dialogs borrow of the window, and how they run (the
-  // window's hook: empty runs them modally); the same for the dialogs of
-  // the embedded objects (ObjectDialogHost also shows pages).
-  std::function<PropertyDialogHost()> DialogHost;
-  std::function<std::function<int(QDialog&)>()> DialogRunner;
-  std::function<PropertyDialogHost()> ObjectDialogHost;
-  std::function<int(QDialog&)> RunObjectDialog;
-  // The page the author works on (see SelectionFeedback::GetCurrentPage).
-  std::function<TAEHtesto*()> CurrentPage;
-  // The prototype library, and its dialog run from the multimedia dialog.
-  std::function<TAEHset*()> PrototypeLibrary;
-  std::function<void()> RunPrototypeLibrary;
-  // The album on its files tab with the file selected.
-  std::function<void(TAEHoggetto* file)> EditAlbumFile;
-  // The plug-ins lent to the image chooser and the form-button dialog.
-  std::function<void(TFimmagini& chooser)> LendImagePlugins;
-  std::function<void(TFbottoni& dialog)> LendTextPlugins;
-  std::function<void()> ShowHelp;
-  // The font of the font box (the symbol grid's).
-  std::function<QString()> FontName;
-  // Run the picture and symbol dialogs in place of showing them modally
-  // (tests; empty: modally).
-  std::function<std::function<int(TFimmagini&)>()> ImageChooserHook;
-  std::function<std::function<int(TFimgFromClip&)>()> ClipImageHook;
-  std::function<std::function<int(TFInsSym&)>()> SymbolDialogHook;
-  // The window comes to the front (a file dropped on it).
-  std::function<void()> Raise;
+// The window's menus and fields the insertion commands work with.
+struct InsertWindow {
   // The Insert menu, and its copy in the context menus.
-  std::function<QMenu*()> InsertMenu;
-  std::function<QMenu*()> ContextInsertMenu;
-  // Before a menu of object views opens: its go-to-referred-page items.
-  std::function<void(QMenu* menu)> PrepareReferredPageItems;
-  // The control the last context menu was opened on.
-  std::function<void(QObject* control)> SetPopupControl;
-  // The document changed.
-  std::function<void()> SetModified;
-  // The link-target chooser (the Flash movie's file).
-  std::function<LinkTargetChoice(const LinkTargetRequest&)> ChooseTarget;
-  // Text of the document (its code page) for the window.
-  std::function<QString(const std::string& bytes)> DocumentText;
-  // The template of a new Flash movie's HTML; empty: the program's own
-  // "Utils/flash.txt".
-  std::function<QString()> FlashTemplate;
-  // The window's idle flag, cleared while the form-start dialog is open.
-  std::function<quint8&()> Idle;
-  // The number of the last anchor inserted.
-  std::function<void(int number)> AnchorInserted;
-  std::function<void()> ShowText;
+  QMenu* InsertMenu = nullptr;
+  QMenu* ContextInsertMenu = nullptr;
+  // The control the last context menu was opened on (the window's).
+  QPointer<QObject>* PopupControl = nullptr;
+  // The font box (the symbol grid shows its font).
+  TFFontComboBox* FontBox = nullptr;
+  // The number of the last anchor inserted (the window's; -1 none yet).
+  int* LastAnchor = nullptr;
+  // The template of a new Flash movie's HTML; empty (or none): the
+  // program's own "Utils/flash.txt".
+  const QString* FlashTemplate = nullptr;
 };
 
 class InsertCommands {
  public:
-  InsertCommands(TInsiemeCornici& editor, TAEHset& document, InsertWindow window);
+  InsertCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, InsertWindow window);
+  // What other services ask of the insertion is virtual: their tests record
+  // it.
+  virtual ~InsertCommands() = default;
+  InsertCommands(const InsertCommands&) = delete;
+  InsertCommands& operator=(const InsertCommands&) = delete;
 
   void Table();
   void FormStart();
@@ -125,7 +93,7 @@ class InsertCommands {
   // object on a sheet (TFmultimedia::Sheet; a library prototype chosen), an
   // inline object (TFcommenti::Sheet), a floating frame. Multimedia
   // answers the dialog's modal result (0 when it did not run).
-  int Multimedia(int sheet, ObjectRef prototype);
+  virtual int Multimedia(int sheet, ObjectRef prototype);
   void InlineObject(int sheet);
   void FloatingFrame();
 
@@ -151,7 +119,10 @@ class InsertCommands {
   // The form-start dialog for a new marker: the marker on OK, else none.
   std::unique_ptr<TAEHoggetto> chooseFormStart();
   void refocus();
+  QString documentText(const std::string& bytes) const;
+  PropertyDialogHost dialogHost() const;
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   InsertWindow window_;

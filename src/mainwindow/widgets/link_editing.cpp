@@ -17,6 +17,16 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
+#include "converters/html_export.h"
+#include "mainwindow/plugin_declarations.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/history_commands.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/tool_windows.h"
+#include "platform/code_page.h"
 
 #include <stdexcept>
 #include <utility>
@@ -60,14 +70,20 @@ TMyyImage* ActivePicture(const TInsiemeCornici& editor) {
   return qobject_cast<TMyyImage*>(active);
 }
 
-LinkEditing::LinkEditing(TInsiemeCornici& editor, TAEHset& document, LinkEditingWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+LinkEditing::LinkEditing(MainServices& services, TInsiemeCornici& editor, TAEHset& document, LinkEditingWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
+
+QString LinkEditing::exportedFile(const TAEHoggetto& page) const {
+  if (!window_.Html) return QString();
+  return platform::toUnicode(window_.Html->GetObjectFileName(&page, HtmlNameMode::Site), aeh::TextCodePage(document_))
+      .replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
 
 LinkTargetChoice LinkEditing::chooseAndApply(LinkTargetRequest request, TAEHtesto* page) {
   request.OnLink = [this](TAEHoggetto* object) {
     if (!awaitsPlacing(object)) ApplyChosenLink(object);
   };
-  LinkTargetChoice choice = window_.ChooseTarget(request);
+  LinkTargetChoice choice = services_.Following->ChooseTarget(request);
   if (choice.Ok && choice.NewLink) {
     if (!page) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
     TAEHoggetto* placed = choice.NewLink.get();
@@ -94,10 +110,10 @@ void LinkEditing::ApplyChosenLink(TAEHoggetto* object) {
     else zone->ClearLink();
   } else if (auto* picture = qobject_cast<TMyyImage*>(active)) {
     picture->SetImageLink(object);
-    window_.ShowPicture();
+    services_.Feedback->RefreshImageControls();
   }
-  if (object && object->Kind() == TOggettiHel::testoHtml && object->Registered()) window_.AddRecentPage(object->Index());
-  window_.Refocus();
+  if (object && object->Kind() == TOggettiHel::testoHtml && object->Registered()) services_.History->AddRecentPage(object->Index());
+  services_.Window->Refocus();
 }
 
 bool LinkEditing::DefineTextLink(int kind) {
@@ -121,8 +137,8 @@ bool LinkEditing::DefineTextLink(int kind) {
     if (link && link->Kind() == TOggettiHel::speclink) EditSpecialLink(link);
     else MsgInfo(SelectFirst);
   }
-  window_.Refocus();
-  window_.ShowText();
+  services_.Window->Refocus();
+  services_.Feedback->RefreshTextControls();
   return result;
 }
 
@@ -148,7 +164,7 @@ bool LinkEditing::DefineSpecialLink(bool cart) {
         ApplyChosenLink(&link);
         return true;
       };
-      result = window_.EditSpecialLink(request).Ok;
+      result = services_.Following->EditSpecialLink(request).Ok;
     }
   } else {
     TAEHoggetto* link = text->GetLinkTarget();
@@ -156,8 +172,8 @@ bool LinkEditing::DefineSpecialLink(bool cart) {
     else if (link->Kind() == TOggettiHel::speclink) EditSpecialLink(link);
     else EditFileLink(link, box);
   }
-  window_.Refocus();
-  window_.ShowText();
+  services_.Window->Refocus();
+  services_.Feedback->RefreshTextControls();
   return result;
 }
 
@@ -174,8 +190,8 @@ void LinkEditing::SelfLink() {
       text->SetLink(placed);
     }
   }
-  window_.Refocus();
-  window_.ShowText();
+  services_.Window->Refocus();
+  services_.Feedback->RefreshTextControls();
 }
 
 void LinkEditing::LinkFollowingPage() {
@@ -199,8 +215,8 @@ void LinkEditing::LinkFollowingPage() {
   TAEHoggetto* target = aeh::ObjectAt(document_, PageKind, next);
   if (!target) return;
   text->InsertTextParagraph("continua...", target->IsContainedIn(instance));
-  window_.ShowText();
-  window_.Refocus();
+  services_.Feedback->RefreshTextControls();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::LinkToSpecialPage(int page) {
@@ -219,7 +235,7 @@ void LinkEditing::LinkToSpecialPage(int page) {
     if (!box || !box->SelectObjectView(view)) return;
   }
   TAEHoggetto* target = aeh::ObjectAt(document_, PageKind, page);
-  TAEHtesto* shown = window_.CurrentPage();
+  TAEHtesto* shown = services_.Feedback->GetCurrentPage();
   if (!target || target->IsDeleted() || !shown) return;
   std::unique_ptr<TAEHoggetto> link =
       newSpecialLink(document_, -1, target->IsContainedIn(shown), TargetMode::ReplaceCurrentFrame);
@@ -238,9 +254,9 @@ void LinkEditing::EditSpecialLink(TAEHoggetto* link) {
     SpecialLinkRequest request;
     request.Mode = SpecialLinkDialogMode::Edit;
     request.Link = link;
-    window_.EditSpecialLink(request);
+    services_.Following->EditSpecialLink(request);
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name, bool& edited) {
@@ -252,31 +268,31 @@ TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name,
   // key names none.
   if (plugInName.isEmpty() || plugInName.contains(QLatin1Char('\\'))) return link;
   const QString plugin = QStringLiteral("PluginLink\\") + plugInName;
-  const QString program = window_.PluginValue(plugin, QStringLiteral("effectPath"));
+  const QString program = ReadPluginSetting(plugin, QStringLiteral("effectPath"));
   if (program.isEmpty()) return link;
   // The exported file of the page shown, as the plug-in reads paths.
   const TAEHoggetto* shown = aeh::ObjectAt(document_, PageKind, editor_.MainPageNumber());
-  const QString page = shown ? window_.ExportedFile(*shown) : QString();
+  const QString page = shown ? exportedFile(*shown) : QString();
   const QString parameters =
-      QStringLiteral("/html=") + page + QLatin1Char(' ') + window_.PluginValue(plugin, QStringLiteral("effectPars"));
+      QStringLiteral("/html=") + page + QLatin1Char(' ') + ReadPluginSetting(plugin, QStringLiteral("effectPars"));
   if (ShowDebugPluginCall(program, parameters)) return link;
-  TFeditImg window(&document_, window_.DialogParent);
+  TFeditImg window(&document_, services_.Window->DialogParent());
   window.Mode = 6;
   window.Program = program;
   window.Parameters = parameters;
   window.PluginName = plugInName;
   window.LinkObject = link;
-  if (window_.RunPluginProgram(window) != 1) return link;
+  if (RunModalOrHook(services_.EditImageHook, window) != 1) return link;
   if (window.FreshLink) {
     // A new link goes into the page instance it will be used in.
     auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
-    TAEHtesto* instance = box ? box->PageInstance() : window_.CurrentPage();
+    TAEHtesto* instance = box ? box->PageInstance() : services_.Feedback->GetCurrentPage();
     if (!instance) return link;
     instance->AddLocalObject(std::move(window.FreshLink));
   }
   edited = true;
   aeh::SetModified(document_, true);
-  window_.MarkModified();
+  services_.Session->SetModified(true);
   return window.LinkObject;
 }
 
@@ -284,24 +300,24 @@ void LinkEditing::EditFileLink(TAEHoggetto* link, TAEHbox* box) {
   if (!link) return;
   bool chooseTarget = link->Kind() == TOggettiHel::testoHtml;
   if (!chooseTarget) {
-    TFeditLink scope(window_.DialogParent);
-    if (window_.AskScope(scope) != 1) return;
+    TFeditLink scope(services_.Window->DialogParent());
+    if (RunModalOrHook(services_.EditLinkScopeHook, scope) != 1) return;
     if (scope.RGtipoM->ItemIndex() == 1) {
       // Every place the link is repeated: the album edits the document's
       // object itself, on the tab of its kind.
-      window_.CommitPage();
+      services_.Session->RefreshPage();
       const int tab = link->Kind() == TOggettiHel::internetLink ? TFalbum::TabLinks
                       : link->Kind() == TOggettiHel::genLink    ? TFalbum::TabFiles
                                                                 : -1;
-      window_.ShowAlbum(tab, link);
-      window_.Refocus();
+      services_.Tools->ShowAlbum(tab, link);
+      services_.Window->Refocus();
       return;
     }
     chooseTarget = true;
   }
   if (chooseTarget && box) {
     const ObjectRef ref = box->SelectLinkAtCaret();
-    TAEHtesto* page = window_.CurrentPage();
+    TAEHtesto* page = services_.Feedback->GetCurrentPage();
     TAEHoggetto* current = ref != NoRef && page ? page->ObjectByRef(ref) : nullptr;
     if (current) {
       LinkTargetRequest request;
@@ -311,7 +327,7 @@ void LinkEditing::EditFileLink(TAEHoggetto* link, TAEHbox* box) {
       chooseAndApply(std::move(request), box->PageInstance());
     }
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::LinkProperties() {
@@ -343,12 +359,12 @@ void LinkEditing::FollowLinkAtCaret() {
   TAEHoggetto* link = box && text ? text->GetLinkTarget() : nullptr;
   if (link) {
     try {
-      window_.FollowLink(box, link);
+      services_.Following->EditorDoLink(&editor_, box, link);
     } catch (...) {
       absorbFailure("a link followed with F9 that fails is let go");
     }
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::RemoveTextLink(QMenu* menu) {
@@ -370,7 +386,7 @@ void LinkEditing::PictureLink() {
   const int shown = editor_.MainPageNumber();
   DefineTextLink(0);
   if (editor_.MainPageNumber() == shown && picture->isVisible()) picture->setFocus();
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::ZoneLink() {
@@ -382,8 +398,8 @@ void LinkEditing::ZoneLink() {
   LinkTargetRequest request;
   request.Mode = ChooserMode::Link;
   if (current && current->Kind() != TOggettiHel::speclink) request.InitialObject = current;
-  chooseAndApply(std::move(request), window_.CurrentPage());
-  window_.Refocus();
+  chooseAndApply(std::move(request), services_.Feedback->GetCurrentPage());
+  services_.Window->Refocus();
 }
 
 void LinkEditing::ZoneSpecialLink(bool propertiesOnly) {
@@ -406,16 +422,16 @@ void LinkEditing::ZoneSpecialLink(bool propertiesOnly) {
     request.Mode = SpecialLinkDialogMode::New;
     request.ApplyLink = [this](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
       if (owned) {
-        TAEHtesto* shown = window_.CurrentPage();
+        TAEHtesto* shown = services_.Feedback->GetCurrentPage();
         if (!shown) return false;
         shown->AddLocalObject(std::move(owned));
       }
       ApplyChosenLink(&link);
       return true;
     };
-    window_.EditSpecialLink(request);
+    services_.Following->EditSpecialLink(request);
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::PictureSpecialLink(bool propertiesOnly) {
@@ -439,22 +455,22 @@ void LinkEditing::PictureSpecialLink(bool propertiesOnly) {
   } catch (...) {
     absorbFailure("a picture that cannot refresh after its link changed shows as it was");
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::ZoneAnchorLink() {
   auto* zone = qobject_cast<TMyyZona*>(editor_.ActiveControl.data());
-  TAEHtesto* shown = window_.CurrentPage();
+  TAEHtesto* shown = services_.Feedback->GetCurrentPage();
   if (!zone || !shown) {
     MsgInfo(QStringLiteral("Problem detected #3. (Definiscicollancora1)"));
     return;
   }
   std::unique_ptr<TAEHoggetto> link =
-      newSpecialLink(document_, window_.LastAnchor(), -1, TargetMode::AnchorOfCurrentPage);
+      newSpecialLink(document_, *window_.LastAnchor, -1, TargetMode::AnchorOfCurrentPage);
   TAEHoggetto* placed = link.get();
   shown->AddLocalObject(std::move(link));
   zone->SetLink(placed);
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::FollowPictureLink(QMenu* menu) {
@@ -472,15 +488,15 @@ void LinkEditing::RemovePictureLink() {
   if (!picture || !picture->GetImageLink()) return;
   if (picture->FreePlaced) {
     picture->SetImageLink(nullptr);
-    window_.ShowPicture();
+    services_.Feedback->RefreshImageControls();
   } else if (TAEHbox* box = picture->ParentBox(); box && box->SelectObjectView(picture)) {
     // The linked picture is selected: the link command takes the link off.
     DefineTextLink(0);
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void LinkEditing::RemoveZoneLink() {
   if (auto* zone = qobject_cast<TMyyZona*>(editor_.ActiveControl.data())) zone->ClearLink();
-  window_.Refocus();
+  services_.Window->Refocus();
 }

@@ -3,8 +3,9 @@
 // clickable zone given a link through the link-target chooser or the
 // special-links dialog, links edited, removed and followed from the editor,
 // the quick special links and the link to the following page. The main
-// window's command table calls it; the window lends it its dialogs and what
-// it shows through LinkEditingWindow.
+// window's command table calls it. The targets are chosen through the link
+// dialogs that Following runs; the toolbars show the text or picture
+// afterwards (Feedback); a page linked to joins the recent pages (History).
 //
 // The dialogs never place a link themselves: what the author chose comes back
 // here (ApplyChosenLink), and the text attributes record it as one undo step.
@@ -12,7 +13,6 @@
 #include "dialogs/links/widgets/link_dialogs.h"
 
 #include <QString>
-#include <functional>
 
 class QMenu;
 class QObject;
@@ -21,46 +21,18 @@ class TAEHbox;
 class TAEHoggetto;
 class TAEHset;
 class TAEHtesto;
-class TFeditImg;
-class TFeditLink;
+class TAEHtoHtml;
 class TInsiemeCornici;
 class TMyyImage;
+struct MainServices;
 
-// What the link commands need of the window that shows the editor.
+// What the link commands read of the window.
 struct LinkEditingWindow {
-  // The parent of the dialogs the commands make.
-  QWidget* DialogParent = nullptr;
-  // The focus back to the text after a command.
-  std::function<void()> Refocus;
-  // The toolbars and the status bar show the text at the caret, or the
-  // active picture.
-  std::function<void()> ShowText;
-  std::function<void()> ShowPicture;
-  // The page the author works on.
-  std::function<TAEHtesto*()> CurrentPage;
-  // A page linked to joins the recent pages (by its index).
-  std::function<void(int page)> AddRecentPage;
-  // The link-target chooser and the special-links dialog, run.
-  std::function<LinkTargetChoice(const LinkTargetRequest&)> ChooseTarget;
-  std::function<SpecialLinkResult(SpecialLinkRequest&)> EditSpecialLink;
-  // The question whether a file link changes here or wherever it is
-  // repeated, and the plug-in program that edits a plug-in link, run:
-  // their results.
-  std::function<int(TFeditLink&)> AskScope;
-  std::function<int(TFeditImg&)> RunPluginProgram;
-  // A value of a plug-in key ("<kind>\<name>").
-  std::function<QString(const QString& plugin, const QString& value)> PluginValue;
-  // The file a page is exported to, as the plug-ins read paths.
-  std::function<QString(const TAEHoggetto& page)> ExportedFile;
-  // The page shown committed, and the album opened on a tab with an object.
-  std::function<void()> CommitPage;
-  std::function<void(int tab, TAEHoggetto* object)> ShowAlbum;
-  // The document changed outside the editor.
-  std::function<void()> MarkModified;
-  // A link followed as the editor's click follows it.
-  std::function<void(TAEHbox* box, TAEHoggetto* link)> FollowLink;
+  // The document's HTML converter: the file a page is exported to, as the
+  // plug-ins read paths (none: no file).
+  TAEHtoHtml* Html = nullptr;
   // The number of the last anchor inserted; -1 none yet.
-  std::function<int()> LastAnchor;
+  const int* LastAnchor = nullptr;
 };
 
 // The picture a picture command acts on: the active picture, or the picture
@@ -69,7 +41,12 @@ TMyyImage* ActivePicture(const TInsiemeCornici& editor);
 
 class LinkEditing {
  public:
-  LinkEditing(TInsiemeCornici& editor, TAEHset& document, LinkEditingWindow window);
+  LinkEditing(MainServices& services, TInsiemeCornici& editor, TAEHset& document, LinkEditingWindow window);
+  // What other services ask of the link editing is virtual: their tests
+  // record it.
+  virtual ~LinkEditing() = default;
+  LinkEditing(const LinkEditing&) = delete;
+  LinkEditing& operator=(const LinkEditing&) = delete;
 
   // --- links of the text ---
   // The chooser on the selection, its tab that of Kind (0 pages, 1 external
@@ -85,7 +62,7 @@ class LinkEditing {
   // "continua..." linked to the next live page (the start page when none).
   void LinkFollowingPage();
   // A quick special link on the selection to the page of that index.
-  void LinkToSpecialPage(int page);
+  virtual void LinkToSpecialPage(int page);
   // The chooser's choice goes on the active control: the selection of a
   // text box, a picture or a zone; nullptr removes the link.
   void ApplyChosenLink(TAEHoggetto* object);
@@ -126,6 +103,10 @@ class LinkEditing {
   // The active control, or the control the context menu was opened on.
   QObject* menuControl(QMenu* menu) const;
 
+  // The file the page is exported to, as the plug-ins read paths.
+  QString exportedFile(const TAEHoggetto& page) const;
+
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   LinkEditingWindow window_;

@@ -17,6 +17,20 @@
 #include "foundation/widgets/file_dialogs.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/command_window.h"
+#include "dialogs/links/widgets/image_chooser.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/history_commands.h"
+#include "mainwindow/widgets/import_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/options_commands.h"
+#include "mainwindow/widgets/page_commands.h"
+#include "mainwindow/widgets/plugin_commands.h"
+#include "mainwindow/widgets/print_commands.h"
+#include "mainwindow/widgets/search_commands.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/tool_windows.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -55,8 +69,9 @@ QString cdFolderOf(TAEHset& document, const QString& address) {
 
 } // namespace
 
-LinkFollowing::LinkFollowing(TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+LinkFollowing::LinkFollowing(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                             LinkFollowingWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
 LinkFollowing::~LinkFollowing() {
   for (const QPointer<TFseparato>& separate : std::exchange(separateWindows_, {})) delete separate.data();
@@ -68,7 +83,7 @@ void LinkFollowing::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOg
   if (MainWindowClosing || editor_.MainPageNumber() == -1 || !AOgg) return;
   if (!IsLinkSource(Obj)) return;
   editor_.setEnabled(false);
-  if (window_.SetFollowingLink) window_.SetFollowingLink(true);
+  if (window_.FollowingLink) *window_.FollowingLink = true;
   try {
     LinkViewer viewer;
     viewer.ReadOnly = editor_.ReadOnly;
@@ -79,9 +94,9 @@ void LinkFollowing::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOg
   } catch (...) {
     MsgError(caughtFailureText());
   }
-  if (window_.SetFollowingLink) window_.SetFollowingLink(false);
+  if (window_.FollowingLink) *window_.FollowingLink = false;
   editor_.setEnabled(true);
-  if (window_.UpdateStatus && !(window_.HelpMode && window_.HelpMode())) window_.UpdateStatus();
+  if (!services_.Window->HelpMode()) services_.Window->UpdateCommandStatus();
   if (!editor_.ReadOnly) editor_.RefocusActiveControl();
 }
 
@@ -94,8 +109,8 @@ void LinkFollowing::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
 
 bool LinkFollowing::EnsureDocumentShown(const QString& FileName) {
   if (aeh::AEHFileName(document_) == FileName) return true;
-  if (window_.QuerySaveChanges) window_.QuerySaveChanges();
-  if (window_.LoadDocument) window_.LoadDocument(FileName);
+  services_.Session->QuerySaveChanges();
+  services_.Session->LoadDocument(FileName, false);
   return false;
 }
 
@@ -121,12 +136,11 @@ void LinkFollowing::AutoImportLink(TAEHoggetto* Link) {
     if (MsgYesNo(QStringLiteral("Il collegamento richiama il file ") + name +
                  QStringLiteral("\", non presente. Vuoi suggerire un altro nome?")) != platform::ResultYes)
       return;
-    const std::function<bool(QString&)> hook = window_.OpenDialogHook ? window_.OpenDialogHook() : nullptr;
-    if (hook) {
-      if (!hook(file)) return;
+    if (services_.OpenDialogHook) {
+      if (!services_.OpenDialogHook(file)) return;
     } else {
-      TQoOpenDialog dialog(window_.Window);
-      dialog.SetOwnerWindow(window_.Window);
+      TQoOpenDialog dialog(services_.Window->DialogParent());
+      dialog.SetOwnerWindow(services_.Window->DialogParent());
       dialog.SetFilter(QStringLiteral("Files Html (*.htm;*.html)|*.htm;*.html|Tutti i files (*.*)|*.*"));
       dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
       dialog.SetInitialDir(QFileInfo(file).absolutePath());
@@ -134,20 +148,24 @@ void LinkFollowing::AutoImportLink(TAEHoggetto* Link) {
       file = dialog.FileName();
     }
   }
-  if (window_.Window) window_.Window->activateWindow();
-  if (window_.ImportFile) window_.ImportFile(file);
+  if (QWidget* window = services_.Window->DialogParent()) window->activateWindow();
+  services_.Importing->ImportFile(file);
 }
 
 // --- what the link runner asks ------------------------------------------------------------------
 
-QSize LinkFollowing::MainWindowSize() const { return window_.Window ? window_.Window->size() : QSize(); }
+QSize LinkFollowing::MainWindowSize() const {
+  const QWidget* window = services_.Window->DialogParent();
+  return window ? window->size() : QSize();
+}
 
 void LinkFollowing::KeywordSearch() {
-  if (window_.KeywordSearch) window_.KeywordSearch();
+  services_.Window->RunCommand(rulesOf(MainCommand::KeywordSearchButton),
+                               [this] { services_.Search->KeywordSearch(false); });
 }
 
 void LinkFollowing::SetLinkPageChange(bool changing) {
-  if (window_.SetPageChanging) window_.SetPageChanging(changing);
+  if (window_.PageChanging) *window_.PageChanging = changing;
 }
 
 void LinkFollowing::OpenHypertextLink(const LinkPlan& plan) {
@@ -157,19 +175,13 @@ void LinkFollowing::OpenHypertextLink(const LinkPlan& plan) {
 
 void LinkFollowing::CloseMainByLink() { MsgInfo(QStringLiteral("Chiudi finestra: Programma lettore")); }
 
-void LinkFollowing::ShowPrintDialogByLink() {
-  if (window_.Print) window_.Print();
-}
+void LinkFollowing::ShowPrintDialogByLink() { services_.Printing->Print(); }
 
 void LinkFollowing::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link, PluginWindowHook); }
 
-void LinkFollowing::CartLink(TAEHoggetto* article) {
-  if (window_.OpenCart) window_.OpenCart(article);
-}
+void LinkFollowing::CartLink(TAEHoggetto* article) { services_.Tools->OpenCart(article); }
 
-void LinkFollowing::RefreshPageForLink() {
-  if (window_.RefreshPage) window_.RefreshPage();
-}
+void LinkFollowing::RefreshPageForLink() { services_.Session->RefreshPage(); }
 
 bool LinkFollowing::ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) {
   TFdemo* demo = window_.Presentation ? window_.Presentation->data() : nullptr;
@@ -200,14 +212,13 @@ void LinkFollowing::ShowHypertextPage(const QString& file, int page) {
       return;
     }
     if (QFileInfo(file).fileName() == QLatin1String(UntitledName)) return;
-    const bool helpMode = window_.HelpMode && window_.HelpMode();
-    if (window_.Modified && window_.Modified() && !helpMode) {
+    if (services_.Session->IsModified() && !services_.Window->HelpMode()) {
       const int answer =
           MsgYesNoCancel(QStringLiteral("Sto per caricare un altro file: \rvuoi salvare il file attuale?"));
       if (answer == platform::ResultCancel) return;
-      if (answer == platform::ResultYes && window_.Save) window_.Save();
+      if (answer == platform::ResultYes) services_.Session->Save();
     }
-    if (window_.LoadDocument) window_.LoadDocument(file);
+    services_.Session->LoadDocument(file, false);
     if (aeh::AEHFileName(document_).compare(file, Qt::CaseInsensitive) != 0) return;
   }
   SetLinkPageChange(true);
@@ -230,7 +241,7 @@ void LinkFollowing::RunCommandLink(const QString& Address, TAEHoggetto* Link, TF
   const LinkPlan plan = PlanAddress(Address, viewer);
   TAEHset* document = const_cast<TAEHset*>(viewer.Document);
   AskSaveTarget askTarget;
-  if (const auto hook = window_.SaveDialogHook ? window_.SaveDialogHook() : nullptr) {
+  if (const auto hook = services_.SaveDialogHook) {
     askTarget = [hook](QString& fileName) {
       int kind = 1;
       return hook(fileName, kind);
@@ -244,14 +255,12 @@ void LinkFollowing::OpenDesktopAddress(const QString& Address) { OpenDesktopLink
 
 void LinkFollowing::OpenFileLink(TAEHoggetto* Link) {
   if (!Link || Link->IsDeleted()) return;
-  TFFiles window(window_.Window);
+  TFFiles window(services_.Window->DialogParent());
   window.LinkObject = Link;
   window.ShowHook = FileLinkWindowHook;
   // "A&vanzate...": the options of the extensions ("Estensioni/applicazioni").
-  window.OnAdvanced = [this] {
-    if (window_.ProgramOptions) window_.ProgramOptions(1);
-  };
-  if (const auto hook = window_.SaveDialogHook ? window_.SaveDialogHook() : nullptr) {
+  window.OnAdvanced = [this] { services_.Options->OpenProgramOptions(1); };
+  if (const auto hook = services_.SaveDialogHook) {
     window.SaveDialogHook = [hook](QString& fileName) {
       int kind = 1;
       return hook(fileName, kind);
@@ -266,49 +275,45 @@ LinkDialogHost LinkFollowing::DialogHost() {
   LinkDialogHost host;
   host.Document = &document_;
   host.MainEditor = &editor_;
-  host.CurrentPageInstance = [this] { return window_.CurrentPage ? window_.CurrentPage() : nullptr; };
-  if (window_.PageTemplatesFolder) host.TemplateFolder = window_.PageTemplatesFolder();
+  host.CurrentPageInstance = [this] { return services_.Feedback->GetCurrentPage(); };
+  host.TemplateFolder = PageCommands::TemplatesFolder();
   host.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
-  if (window_.DeleteAlbumObjects) host.DeleteAlbumObjects = window_.DeleteAlbumObjects;
+  host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) {
+    services_.Tools->DeleteAlbumObjects(objects, false);
+  };
   host.SaveAs = [this] {
-    if (!window_.SaveAs) return false;
     try {
-      window_.SaveAs();
+      services_.Session->SaveAs();
     } catch (const CommandAborted&) {
       return false;
     }
-    return !(window_.Modified && window_.Modified());
+    return !services_.Session->IsModified();
   };
   host.ShowPage = [this](int page) { editor_.SetMainPageNumber(page); };
-  host.ShowHelp = [this](QWidget*) {
-    if (window_.ShowHelp) window_.ShowHelp();
-  };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   host.AddRecentPage = [this](ObjectRef ref) {
-    if (const TAEHoggetto* page = aeh::ObjectByRef(document_, ref))
-      if (window_.AddRecentPage) window_.AddRecentPage(page->Index());
+    if (const TAEHoggetto* page = aeh::ObjectByRef(document_, ref)) services_.History->AddRecentPage(page->Index());
   };
   return host;
 }
 
 LinkTargetChoice LinkFollowing::ChooseTarget(const LinkTargetRequest& request) {
   if (LinkTargetHook) return LinkTargetHook(request);
-  return ChooseLinkTarget(DialogHost(), request, window_.Window,
-                          window_.ChooserRun ? window_.ChooserRun() : LinkTargetChooserRun{});
+  return ChooseLinkTarget(DialogHost(), request, services_.Window->DialogParent(), services_.LinkChooserHook);
 }
 
 SpecialLinkResult LinkFollowing::EditSpecialLink(SpecialLinkRequest& request) {
   if (SpecialLinkHook) return SpecialLinkHook(request);
-  return ::EditSpecialLink(DialogHost(), std::move(request), window_.Window);
+  return ::EditSpecialLink(DialogHost(), std::move(request), services_.Window->DialogParent());
 }
 
 void LinkFollowing::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg) {
   (void)Sender;
   // The idle work waits while the author chooses.
-  quint8 unused = 0;
-  const ScopedOverride<quint8> notIdle(window_.Idle ? *window_.Idle : unused, 0);
+  const ScopedOverride<quint8> notIdle(services_.Window->Idle(), 0);
   if (tipo == placeholder::Image) {
     // One of the document's own pictures, the current one preselected.
-    if (window_.ChoosePicture) window_.ChoosePicture(tagg);
+    choosePicture(tagg);
     return;
   }
   if (tipo < placeholder::Link || tipo > placeholder::Fundamental) return;
@@ -317,4 +322,14 @@ void LinkFollowing::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tag
   request.InitialObject = aeh::ObjectByRef(document_, tagg);
   const LinkTargetChoice choice = ChooseTarget(request);
   if (choice.Ok && choice.Chosen) tagg = choice.Chosen->GetRef();
+}
+
+void LinkFollowing::choosePicture(std::int32_t& ref) {
+  TFimmagini chooser(&document_, services_.Window->DialogParent());
+  services_.Plugins->LendImagePlugins(chooser);
+  chooser.Mode = 1;
+  chooser.OnHelp = [this] { services_.Help->ShowHelp(); };
+  chooser.PresetRef = ref;
+  if (RunModalOrHook(services_.ImageChooserHook, chooser) == 1 && chooser.ChosenImage)
+    if (TAEHoggetto* image = chooser.TakeChosen(chooser.ChosenImage)) ref = image->GetRef();
 }

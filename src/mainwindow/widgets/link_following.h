@@ -6,8 +6,10 @@
 // and addresses that links hand to the program's launcher (after the user
 // agreed where the plan says so), and the link dialogs run for the window's
 // commands (or the tests' hooks in their place). The service is the link
-// runner's window and the separate windows' host (LinkHostWindow); the main
-// window lends it what it needs through LinkFollowingWindow.
+// runner's window and the separate windows' host (LinkHostWindow): a link's
+// document is saved, asked about and loaded by the session (Session),
+// printed by Printing, its cart shown and its album cleaned by Tools, its
+// file imported by Importing, its keyword search run by Search.
 
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/link_runner.h"
@@ -26,64 +28,22 @@ class TFdemo;
 class TFFiles;
 class TFlinkPlugin;
 class TInsiemeCornici;
+struct MainServices;
 
-// What following links needs of the main window.
+// The window's fields following links works with.
 struct LinkFollowingWindow {
-  // The main window: the parent of the dialogs, its size that of a new
-  // separate window.
-  QWidget* Window = nullptr;
-  // The window's idle flag: cleared while the author chooses a placeholder's
-  // object.
-  quint8* Idle = nullptr;
-  // True in help-viewer mode: no save question before another hypertext,
-  // no status pass after a link.
-  std::function<bool()> HelpMode;
-  // The status pass of the commands' items.
-  std::function<void()> UpdateStatus;
-  // Set while a link is followed, and while a link changes the page shown.
-  std::function<void(bool)> SetFollowingLink;
-  std::function<void(bool)> SetPageChanging;
-  // The document changed since it was saved.
-  std::function<bool()> Modified;
-  // The save, the question before the document is replaced, "Salva con
-  // nome..." (throws CommandAborted when cancelled), and a file loaded.
-  std::function<void()> Save;
-  std::function<void()> QuerySaveChanges;
-  std::function<void()> SaveAs;
-  std::function<void(const QString& file)> LoadDocument;
-  // The print dialog, the page shown again, the cart (an article added;
-  // nullptr: just shown), a file imported, the keyword search, the program
-  // options on a tab.
-  std::function<void()> Print;
-  std::function<void()> RefreshPage;
-  std::function<void(TAEHoggetto* article)> OpenCart;
-  std::function<void(const QString& file)> ImportFile;
-  std::function<void()> KeywordSearch;
-  std::function<void(int tab)> ProgramOptions;
-  // The open and save dialogs in place of Qt's when the tests set them.
-  std::function<std::function<bool(QString&)>()> OpenDialogHook;
-  std::function<std::function<bool(QString&, int&)>()> SaveDialogHook;
-  // The presentation window while it plays (a named target of its own).
+  // The window's flags: set while a link is followed, and while a link
+  // changes the page shown.
+  bool* FollowingLink = nullptr;
+  bool* PageChanging = nullptr;
+  // The window's presentation window while it plays (a named target of its
+  // own).
   QPointer<TFdemo>* Presentation = nullptr;
-  // What the link dialogs are given: the page the author works on, the
-  // page templates' folder, the album's clean-up, the help, and a page
-  // linked to, joining the recent pages (by its index).
-  std::function<TAEHtesto*()> CurrentPage;
-  std::function<QString()> PageTemplatesFolder;
-  std::function<void(std::vector<TAEHoggetto*>& objects)> DeleteAlbumObjects;
-  std::function<void()> ShowHelp;
-  std::function<void(int page)> AddRecentPage;
-  // The picture chooser of a placeholder: ref in (preselected), the chosen
-  // picture's reference out, unchanged when cancelled.
-  std::function<void(std::int32_t& ref)> ChoosePicture;
-  // What runs the link-target chooser in place of its modal loop when the
-  // tests drive it (empty: the chooser runs modally).
-  std::function<LinkTargetChooserRun()> ChooserRun;
 };
 
 class LinkFollowing : public LinkHostWindow {
  public:
-  LinkFollowing(TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window);
+  LinkFollowing(MainServices& services, TInsiemeCornici& editor, TAEHset& document, LinkFollowingWindow window);
   // The separate windows still open go with the service: none is left
   // asking a host that is gone.
   ~LinkFollowing() override;
@@ -107,7 +67,8 @@ class LinkFollowing : public LinkHostWindow {
   // --- hypertexts, commands, files and addresses ---
   // An "oxel:" address: another hypertext (after the save question), or a
   // page of this one; anything else is ignored.
-  void OpenHypertextAddress(const QString& Address);
+  // (Virtual: the history's tests record it.)
+  virtual void OpenHypertextAddress(const QString& Address);
   // The file's page (-2 its start page, -1 as it opens), the file loaded
   // first when it is not the one shown.
   void ShowHypertextPage(const QString& file, int page);
@@ -159,6 +120,11 @@ class LinkFollowing : public LinkHostWindow {
   void PrintTargetMissing(const QString& name) override;
 
  private:
+  // The picture chooser of a placeholder: ref in (preselected), the chosen
+  // picture's reference out, unchanged when cancelled.
+  void choosePicture(std::int32_t& ref);
+
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   LinkFollowingWindow window_;

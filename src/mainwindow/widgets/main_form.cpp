@@ -74,6 +74,7 @@ const char* const MainFormPlacement = "MainForm";
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainForm = this;
+  Window = this;
   MainWindowClosing = false;
   MainWindowCloseQuery = false;
   setObjectName(QStringLiteral("MainForm"));
@@ -166,9 +167,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildSkins();
   buildHelp();
 
-  TimerSave = new QTimer(this);
-  TimerSave->setObjectName(QStringLiteral("TimerSave"));
-  connect(TimerSave, &QTimer::timeout, this, [this] { TimerSaveTimer(); });
   FPendingTimer = Qo100Timer->AddTimer();
   FPendingTimer->SetInterval(300);
   FPendingTimer->SetOnTimer([this](TQoSingleTimer*) { RunPendingAction(); });
@@ -220,13 +218,9 @@ TMainForm::~TMainForm() {
   }
 }
 
-QString TMainForm::ExamplesFolder() const {
-  return QDir(platform::dataFolder()).filePath(QStringLiteral("es_aeh"));
-}
+QString TMainForm::ExamplesFolder() const { return HelpCommands::ExamplesFolder(); }
 
-QString TMainForm::TemplatesFolder() const {
-  return NewHypertextTemplatesFolder(QDir(platform::dataFolder()).filePath(QStringLiteral("XalvTemplates")));
-}
+QString TMainForm::TemplatesFolder() const { return DocumentSession::TemplatesFolder(); }
 
 // --- construction -------------------------------------------------------------------------
 
@@ -555,7 +549,7 @@ void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle || Tools->SearchesBusy()) return;
   TimerSave->stop();
   if (Session->IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
-    command(commandEntry(MainCommand::FileSave).Rules, [this] { Session->Save(); });
+    command(rulesOf(MainCommand::FileSave), [this] { Session->Save(); });
   TimerSave->start();
 }
 
@@ -573,7 +567,7 @@ bool TMainForm::FormCloseQuery() {
         const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
         if (answer == platform::ResultCancel) result = false;
         else if (answer == platform::ResultYes) {
-          result = Session->SaveNow();
+          result = Session->Save();
         }
       }
     } else if (!FHelpMode) {

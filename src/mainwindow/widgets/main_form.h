@@ -28,6 +28,7 @@
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/cd_commands.h"
+#include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/editing_commands.h"
 #include "mainwindow/widgets/export_commands.h"
@@ -47,6 +48,7 @@
 #include "mainwindow/widgets/page_view_commands.h"
 #include "mainwindow/widgets/plugin_commands.h"
 #include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/print_commands.h"
 #include "mainwindow/widgets/property_commands.h"
 #include "mainwindow/widgets/prototype_library.h"
@@ -116,20 +118,29 @@ class TFpropCorn;
 class TFopzExp;
 class TFdemo;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public MainServices, public CommandWindow {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  // --- what the services ask of the window (command_window.h) ----------------------------
+  QWidget* DialogParent() override { return this; }
+  void RunCommand(const CommandRules& rules, const std::function<void()>& work) override { command(rules, work); }
+  void Refocus() override { refocus(); }
+  void UpdateCommandStatus() override { updateCommandStatus(); }
+  bool HelpMode() const override { return FHelpMode != 0; }
+  bool Ready() const override { return FReady != 0; }
+  quint8& Idle() override { return FIdle; }
+  QString FileName() const override { return FFileName; }
+  void ShowProgress(int pag, int tot, int phase) override;
+  void ProgressDone() override;
+  void ApplyEditMode(bool edit) override { applyEditMode(edit); }
+  void StopStoringPlacement() override { FStorePlacement = false; }
+
   // --- published components --------------------------------------------------------------
   TAEHset* mainAEHset = nullptr;
   TInsiemeCornici* Editor = nullptr;
-  // What the editing and link commands do to the editor's active control
-  // and the document; made with the editor, lent what they need of the
-  // window.
-  std::unique_ptr<EditingCommands> Editing;
-  std::unique_ptr<LinkEditing> Links;
   // The converters of the open document (their questions as message boxes).
   std::unique_ptr<TAEHtoHtml> mainAEHtoHtml;
   std::unique_ptr<TAEHtortf> mainAEHtortf;
@@ -203,29 +214,6 @@ class TMainForm : public QMainWindow {
   QString ExamplesFolder() const;
   QString TemplatesFolder() const;
 
-  // Dialog hooks: true with a file chosen. The save hook is handed the name
-  // proposed (in the folder proposed, when there is one) and also gives the
-  // chosen type (1-based, as in the dialog's list).
-  std::function<bool(QString& fileName)> OpenDialogHook;
-  std::function<bool(QString& fileName, int& filterIndex)> SaveDialogHook;
-  // Runs the export dialog in place of showing it modally (tests fill its
-  // widgets and call its handlers).
-  std::function<void(TFexp& dialog)> ExportDialogHook;
-  // Runs the import dialog in place of showing it modally (tests fill its
-  // widgets and call its handlers).
-  std::function<void(TFimp& dialog)> ImportDialogHook;
-  // Runs the print dialog in place of showing it modally (tests).
-  std::function<void(TFprint& dialog)> PrintDialogHook;
-  // Runs the chooser of an opened HTML file in place of showing it modally;
-  // answers its result (QDialog::Accepted on OK).
-  std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
-  // Runs the file-search dialog in place of showing it modally; answers its
-  // result. The openers the window lends to other dialogs go through it too.
-  std::function<int(TFTrovaFile& dialog)> FindFileHook;
-  // Runs the link-target chooser in place of showing it modally; answers its
-  // result.
-  std::function<int(TFCollega& chooser)> LinkChooserHook;
-
   // --- life cycle ------------------------------------------------------------------------
   void FormShow();
   // True when the window may close.
@@ -245,7 +233,7 @@ class TMainForm : public QMainWindow {
   // Outside edit mode: the editing toolbars hidden and disabled, the ruler
   // hidden; the next edit start shows those its control uses.
   void HideEditingToolbars();
-  void ApplySettings();
+  void ApplySettings() override;
   void TimerSaveTimer();
   // The action of FPendingAction, run once by FPendingTimer after the window
   // is shown (and again when something arms it); FPendingAction becomes
@@ -257,23 +245,8 @@ class TMainForm : public QMainWindow {
   void AppActivate();
   void AppDeActivate();
 
-  // --- file commands -------------------------------------------------------------------
-  // New, open, load, the recent files, a file dropped, the saves, the
-  // question before a changed document is replaced, the caption and the
-  // document's modified state (document_session.h); made with the editor.
-  std::unique_ptr<DocumentSession> Session;
-
-  // --- export and preview -----------------------------------------------------------------
-  // The export commands, the preview in a browser (the items of the
-  // configured browsers after N28) and the HTML export options
-  // (export_commands.h). The HTML converter's options, the page committed
-  // and the document saved before an export are the session's.
-  std::unique_ptr<ExportCommands> Exporting;
   // --- links (main_form_links.cpp) ----------------------------------------------------------
-  // Following links: the editor's OnDoLink, the separate windows, "oxel:"
-  // addresses, the link dialogs and the hooks the tests answer them by
-  // (link_following.h); made with the link menus (buildLinks).
-  std::unique_ptr<LinkFollowing> Following;
+  // Following links (Following, made with the link menus: buildLinks).
   // Set while a link's page change or the editor's page-changed event runs.
   bool FPageChanging = false;
   // Set while a link is followed.
@@ -294,9 +267,6 @@ class TMainForm : public QMainWindow {
           *Removelink4 = nullptr;
   // The number of the last anchor inserted; -1 none yet.
   int FLastAnchor = -1;
-  // Run the file-link scope question in place of showing it modally (tests
-  // answer it).
-  std::function<int(TFeditLink&)> EditLinkScopeHook;
 
   // --- page history and recent pages (history_commands.h) ----------------------------------------
   // The history: one "oxel://" address per page shown, replayed through
@@ -313,12 +283,6 @@ class TMainForm : public QMainWindow {
   QMenu* Collegamentospecialevelocea1 = nullptr;
   QMenu* Collegamentospecialevelocea5 = nullptr;
   QAction *N37 = nullptr, *N38 = nullptr, *N39 = nullptr, *N50 = nullptr;
-  // The history and the recent pages, fed by the editor's page change; made
-  // with the page navigation.
-  std::unique_ptr<HistoryCommands> History;
-  // A recent page chosen in a quick special-link menu (the link commands
-  // make the link).
-  std::function<void(int page)> OnQuickSpecialLink;
 
   // --- pages (page_commands.h) ----------------------------------------------------------------
   // The page number box PageNumber (on ToolbarHistory, beside back and
@@ -330,7 +294,6 @@ class TMainForm : public QMainWindow {
   QAction *Paginedellipertesto1 = nullptr, *Sceglidaanteprima1 = nullptr, *MenuItem1 = nullptr,
           *Pagina11 = nullptr, *Pagina12 = nullptr, *Nuovapagina1 = nullptr, *Nuovapagina2 = nullptr,
           *Incollapaginada1 = nullptr, *Pastefromtemplate1 = nullptr, *Copytotemplate1 = nullptr;
-  std::unique_ptr<PageCommands> Pages;
 
   // --- printing (main_form_print.cpp) -----------------------------------------------------
   // The printer dialogs of every printing command and of the editor's own
@@ -340,18 +303,8 @@ class TMainForm : public QMainWindow {
   TPrinterSetupDialog* FPrinterSetupDialog = nullptr;
   // The page tree panel, while the window shows one.
   QPointer<TAEHorderedTree> FTocTree;
-  // The print commands and the editor's own printing, on those dialogs.
-  std::unique_ptr<PrintCommands> Printing;
-
-  // --- import (import_commands.h) ---------------------------------------------------------
-  // The import command, and HTML, RTF and text files opened or dropped.
-  std::unique_ptr<ImportCommands> Importing;
-
-  // --- the CSV catalogue (gallery_commands.h) ------------------------------------------------
-  // The catalogue command runs from Gallery (see the gallery's section).
-  // Runs the dialog in place of showing it (tests fill it and call its
-  // handlers, then close it with a result).
-  std::function<void(TFcsv& dialog)> CsvCatalogueHook;
+  // The print commands (Printing) and the editor's own printing work on
+  // those dialogs.
 
   // --- tables and form fields (property_commands.h) ------------------------------------------
   // The table properties, the rows or columns added at the current cell and
@@ -386,9 +339,6 @@ class TMainForm : public QMainWindow {
   void EditButtonClick();
   // F11: the mode flips.
   void Sololettura1Click();
-  // The commands that look at the page shown (page_view_commands.h); made
-  // with the window.
-  std::unique_ptr<PageViewCommands> PageView;
   void Seetree1Click();
   // A click or key (but Delete) in the page tree shows its page through the
   // pending action.
@@ -399,19 +349,6 @@ class TMainForm : public QMainWindow {
   // Shows and hides the window's items by the mode, by their names.
   void ApplyItemsByMode();
 
-  // --- selection feedback ----------------------------------------------------------------
-  // The toolbars, menus and status bar following the editor's active
-  // control, and the page the author works on (selection_feedback.h); made
-  // with the session. The modified state is the session's.
-  std::unique_ptr<SelectionFeedback> Feedback;
-
-  // --- page and picture properties (property_commands.h) ---------------------------------
-  // The page, picture, table and object property dialogs, and what they
-  // borrow of the window; made with the editor's object menus.
-  std::unique_ptr<PropertyCommands> Properties;
-  // Set by the tests: how the property dialogs run (modally by default).
-  std::function<int(QDialog&)> RunPropertyDialog;
-
   // --- keys ------------------------------------------------------------------------------
   // The keys the window takes before its controls; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
@@ -420,16 +357,12 @@ class TMainForm : public QMainWindow {
   void WMMouseWheel();
 
   // --- objects embedded in page text (prototype_library.h) --------------------------------
-  // The prototype library of the custom components and its dialog; made
-  // with the editor's object menus. The openers of new objects are
-  // Inserting's, the dialogs of existing ones Properties'.
-  std::unique_ptr<PrototypeLibrary> Prototypes;
+  // The prototype library of the custom components and its dialog
+  // (Prototypes) are made with the editor's object menus.
   // The custom components' pop-up (Prototypes->Menu()): insertion, the
   // library, and the prototypes marked for quick access (each item's data:
   // the reference).
   QMenu* PopupMenuCus = nullptr;
-  // Runs an object dialog in place of showing it modally (tests); its result.
-  std::function<int(QDialog& dialog)> ObjectDialogHook;
 
   // --- objects at work (main_form_object_commands.cpp) -------------------------------------------
   // The commands on an object that exists: pictures and their zones, tables,
@@ -446,12 +379,6 @@ class TMainForm : public QMainWindow {
   // The go-to-referred-page items; Vaiapaginariferita1's data holds the
   // object to follow (a TAEHoggetto*), set when its menu opens.
   QAction *Vaiapaginariferita1 = nullptr, *Vaiapaginariferita2 = nullptr;
-  // What the commands on existing objects do (object_commands.h); made
-  // with the editor.
-  std::unique_ptr<ObjectCommands> Objects;
-  // Runs the picture save dialog in place of showing it (tests): true with a
-  // file chosen; given the proposed name.
-  std::function<bool(QString& fileName)> SavePictureDialogHook;
   // --- the album of shared objects and its clean-up (tool_windows.h) -------------------------
   // "&Album immagini - files - pagine e cancellazioni...", "&Lista pagine..."
   // and "&Cancella pagine..." (the album on its pages tab); the clean-up
@@ -482,8 +409,6 @@ class TMainForm : public QMainWindow {
           *Animazione1 = nullptr, *EmbedpluginactiveX1 = nullptr, *Componentepersonalizzato1 = nullptr,
           *Flash1 = nullptr, *Inmezzoaltesto1 = nullptr, *Annotazioni1 = nullptr, *Lanciafinestre1 = nullptr,
           *Corniceindipendente1 = nullptr, *Ancora1 = nullptr;
-  // What the insertion commands do (insert_commands.h); made with the editor.
-  std::unique_ptr<InsertCommands> Inserting;
   // The template of a new Flash movie's HTML; empty: the program's own
   // "Utils/flash.txt".
   QString FlashTemplateFile;
@@ -491,21 +416,10 @@ class TMainForm : public QMainWindow {
   // The new-hypertext chooser, the picture gallery and the CSV catalogue
   // (Gallery); the symbol is Inserting's, the anchor's dialog Properties'.
   QAction *Nuovoda1 = nullptr, *Simbolo1 = nullptr, *Imagegalleryphotoalbum1 = nullptr;
-  std::unique_ptr<GalleryCommands> Gallery;
-  // Run the dialogs in place of showing them modally (tests); each answers
-  // the dialog's result.
-  std::function<int(TFNewHyp& dialog)> NewHypertextHook;
-  std::function<int(TFInsSym& dialog)> SymbolDialogHook;
-  std::function<int(TFancora& dialog)> AnchorDialogHook;
-  std::function<int(TFgallery& dialog)> GalleryDialogHook;
   // --- pictures (insert_commands.h, object_commands.h) ---------------------------------------
   // Pictures inserted, dropped or pasted are Inserting's, a picture edited
   // in an outside program Objects', the image chooser Properties'.
   QAction* Immagine1 = nullptr;
-  // Run the picture dialogs in place of showing them modally (tests).
-  std::function<int(TFimmagini&)> ImageChooserHook;
-  std::function<int(TFimgFromClip&)> ClipImageHook;
-  std::function<int(TFeditImg&)> EditImageHook;
 
   // --- find, replace and keyword search (search_commands.h) ----------------------------------
   // The search window (TFcerca) in document mode, the repeat commands and
@@ -513,16 +427,11 @@ class TMainForm : public QMainWindow {
   QAction *CercaKeyButton = nullptr, *Cercaperparolachiave1 = nullptr, *Cercaconoperatori1 = nullptr,
           *Cercasostituisci1 = nullptr, *CercaSostituisci2 = nullptr, *Ripetiultimaricerca1 = nullptr,
           *Ripetinellipertesto1 = nullptr;
-  std::unique_ptr<SearchCommands> Search;
   // --- tools and the about box (tool_windows.h) -----------------------------------------------
   // The word count, the toolbars and the window list (none in help-viewer
   // mode), the about box; each dialog runs modally and goes afterwards.
   // The tool windows of the sections above and these: Tools.
   QAction *Wordcount1 = nullptr, *Toolbars1 = nullptr, *Finestre1 = nullptr, *HelpAboutItem = nullptr;
-  std::unique_ptr<ToolWindows> Tools;
-  // Runs the tools' dialogs, the about box and the list of save errors in
-  // place of showing them modally (tests); answers the dialog's result.
-  std::function<int(QDialog& dialog)> ToolDialogHook;
   // --- publishing through the server extension (server_commands.h) -----------------------------
   // The menu Internet2 ("&Internet - Oxel", hidden at creation) and its
   // items; each opens TFrete modally on one of its pages (their work:
@@ -530,19 +439,14 @@ class TMainForm : public QMainWindow {
   QMenu* Internet2 = nullptr;
   QAction *Pubblicaipertestoinrete1 = nullptr, *Prendiipertestodallarete1 = nullptr, *Configurazione1 = nullptr,
           *Cambiapassword1 = nullptr;
-  std::unique_ptr<ServerCommands> Server;
-  // Runs the server-extension dialog in place of showing it modally (tests);
-  // answers its result.
-  std::function<int(TFrete& dialog)> ServerDialogHook;
   // --- program options and spelling (main_form_options.cpp) ----------------------------------
   // "&Opzioni del programma...", and the modal spelling check of the page
   // from the caret (F7) and of every page (Ctrl+F7), enabled while the
   // speller is open; none in help-viewer mode.
   QAction *Opzionidelprogramma1 = nullptr, *Controlloortografia1 = nullptr,
           *Controlloortografiaipertesto1 = nullptr;
-  // The program options, the speller and the hypertext's options
-  // (options_commands.h); made with the speller.
-  std::unique_ptr<OptionsCommands> Options;
+  // The program options, the speller and the hypertext's options (Options)
+  // are made with the speller.
   // Cleared when the stored placements are reset: the window keeps its own
   // no more until the program ends.
   bool FStorePlacement = true;
@@ -560,18 +464,6 @@ class TMainForm : public QMainWindow {
   TQoPanel* PanelBordo = nullptr;
   QPlainTextEdit* FRemarksMemo = nullptr;
   QWidget* FRemarksSplitter = nullptr;
-  // The remarks panel (page_remarks.h), the skin (skin_commands.h) and the
-  // frame layouts (frame_layout_commands.h); made with the window.
-  std::unique_ptr<PageRemarks> Remarks;
-  std::unique_ptr<SkinCommands> Skins;
-  std::unique_ptr<FrameLayoutCommands> FrameLayouts;
-  // Answer the skin's picture dialog, the layout save dialog, the frame-set
-  // dialog and the export options dialog in place of showing them (tests).
-  // The file hooks get the file proposed: true with a file chosen.
-  std::function<bool(QString& fileName)> SkinDialogHook;
-  std::function<bool(QString& fileName)> FrameLayoutSaveHook;
-  std::function<int(TFpropCorn& dialog)> FrameSetDialogHook;
-  std::function<int(TFopzExp& dialog)> ExportOptionsHook;
   // --- publishing by FTP (ftp_commands.h) ---
   // The menu "&Internet" and its items; the toolbar button "BInternet" runs
   // the first. FtpDialogHook runs the FTP dialog in place of showing it
@@ -579,9 +471,6 @@ class TMainForm : public QMainWindow {
   QMenu* Internet1 = nullptr;
   QAction *Pubblicaipertestoinrete2 = nullptr, *Pubblicapaginacorrenteinrete1 = nullptr,
           *PubblicaAEHtramiteFTP1 = nullptr, *FTPgenerico1 = nullptr, *Configurazioni1 = nullptr;
-  // The FTP commands.
-  std::unique_ptr<FtpCommands> Ftp;
-  std::function<void(TFftp& dialog)> FtpDialogHook;
 
   // --- tools and help (main_form_help.cpp) ---------------------------------------------------
   // The help hypertext runs in a second instance of the program ("/HELP"
@@ -594,11 +483,6 @@ class TMainForm : public QMainWindow {
   // The folders searched for the help, examples and presentation
   // hypertexts, in order; empty: the program's (programHelpFolders()).
   QStringList HelpFolders;
-  // What the help menu does (help_commands.h); made with the window.
-  std::unique_ptr<HelpCommands> Help;
-  // Runs the presentation window in place of showing it modally (tests);
-  // answers its result.
-  std::function<int(TFdemo& demo)> DemoHook;
   // The presentation window while it plays; links that name "DemoWindow"
   // are shown there.
   QPointer<TFdemo> Fdemo;
@@ -628,11 +512,6 @@ class TMainForm : public QMainWindow {
   // Their own commands (the select-all of the active text box, the page's
   // background copied) are Objects'.
 
-  // --- the formatting boxes and the ruler (main_form_styles.cpp) ----------------------------
-  // The size box, the style box, the styles dialogs, the frame-set dialog
-  // and the ruler's place and drags (style_commands.h); made with the boxes.
-  std::unique_ptr<StyleCommands> Styles;
-
   // --- plug-in programs (main_form_plugins.cpp) -----------------------------------------------
   // Outside programs declared in the settings (plugin_declarations.h), read
   // once at creation. The two-line lists hold program and parameters of each
@@ -653,18 +532,11 @@ class TMainForm : public QMainWindow {
         *PluginImg2 = nullptr, *Pluginlink2 = nullptr;
   // The lists and menus from the declarations; the service made once.
   void BuildPluginMenus();
-  // What the plug-ins' items do, and the plug-ins lent to dialogs
-  // (plugin_commands.h).
-  std::unique_ptr<PluginCommands> Plugins;
   // The main part of a plug-in button drops its menu down.
   void PluginButtonClick(const char* Button);
 
   // --- the CD image (cd_commands.h) ----------------------------------------------------------
   QAction *CdRom1 = nullptr, *CreateCDintemporaryfolder1 = nullptr;
-  // "&Cd-Rom..." and ".wzz" settings files opened: the CD image wizard.
-  std::unique_ptr<CdCommands> Cd;
-  // Runs the wizard in place of showing it modally (tests); answers its result.
-  std::function<int(TFcd& dialog)> CdDialogHook;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

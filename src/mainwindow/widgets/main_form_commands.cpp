@@ -156,7 +156,7 @@ QAction* TMainForm::commandAction(MainCommand id) const {
 
 // --- running --------------------------------------------------------------------------------------
 
-void TMainForm::command(MainCommand id, const std::function<void()>& work) { command(commandEntry(id).Rules, work); }
+void TMainForm::command(MainCommand id, const std::function<void()>& work) { command(rulesOf(id), work); }
 
 void TMainForm::command(const CommandRules& rules, const std::function<void()>& work) {
   if (!runUnderRules(rules, {FReady, FIdle, FHelpMode != 0}, work)) return;

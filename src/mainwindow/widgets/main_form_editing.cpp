@@ -155,38 +155,7 @@ void TMainForm::buildEditingServices() {
     if (FontDialog1->exec() != QDialog::Accepted) return std::nullopt;
     return EditingWindow::FontChoice{preselected, FontDialog1->selectedFont()};
   };
-  editing.Refocus = [this] { refocus(); };
-  editing.ShowText = [this] { Feedback->RefreshTextControls(); };
-  editing.HoldClipboard = [this] { Feedback->EnableClipboardCommands(false); };
-  editing.TakeFocus = [this] { setFocus(); };
-  editing.ShowStatus = [this] { updateCommandStatus(); };
-  editing.ShowModified = [this] { Session->SetModified(Editor->Modified || aeh::Modified(*mainAEHset)); };
-  editing.RulerUnit = [this] { return static_cast<int>(Ruler->UnitOfMeasure()); };
-  editing.CreateStyle = [this](const std::string& name, bool apply) { Styles->CreateStyle(name, apply); };
-  editing.AskStyle = [this](const std::string& name) { Styles->AskStyleFromSelection(name); };
-  Editing = std::make_unique<EditingCommands>(*Editor, *mainAEHset, std::move(editing));
-
-  LinkEditingWindow links;
-  links.DialogParent = this;
-  links.Refocus = [this] { refocus(); };
-  links.ShowText = [this] { Feedback->RefreshTextControls(); };
-  links.ShowPicture = [this] { Feedback->RefreshImageControls(); };
-  links.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
-  links.AddRecentPage = [this](int page) { History->AddRecentPage(page); };
-  links.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
-  links.EditSpecialLink = [this](SpecialLinkRequest& request) { return Following->EditSpecialLink(request); };
-  links.AskScope = [this](TFeditLink& scope) { return EditLinkScopeHook ? EditLinkScopeHook(scope) : scope.exec(); };
-  links.RunPluginProgram = [this](TFeditImg& window) { return EditImageHook ? EditImageHook(window) : window.exec(); };
-  links.PluginValue = [](const QString& plugin, const QString& value) { return ReadPluginSetting(plugin, value); };
-  links.ExportedFile = [this](const TAEHoggetto& page) {
-    if (!mainAEHtoHtml) return QString();
-    return platform::toUnicode(mainAEHtoHtml->GetObjectFileName(&page, HtmlNameMode::Site), aeh::TextCodePage(*mainAEHset))
-        .replace(QLatin1Char('/'), QLatin1Char('\\'));
-  };
-  links.CommitPage = [this] { Session->RefreshPage(); };
-  links.ShowAlbum = [this](int tab, TAEHoggetto* object) { Tools->ShowAlbum(tab, object); };
-  links.MarkModified = [this] { Session->SetModified(true); };
-  links.FollowLink = [this](TAEHbox* box, TAEHoggetto* link) { Following->EditorDoLink(Editor, box, link); };
-  links.LastAnchor = [this] { return FLastAnchor; };
-  Links = std::make_unique<LinkEditing>(*Editor, *mainAEHset, std::move(links));
+  editing.Ruler = Ruler;
+  Editing = std::make_unique<EditingCommands>(*this, *Editor, *mainAEHset, std::move(editing));
+  Links = std::make_unique<LinkEditing>(*this, *Editor, *mainAEHset, LinkEditingWindow{mainAEHtoHtml.get(), &FLastAnchor});
 }

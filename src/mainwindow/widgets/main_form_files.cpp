@@ -56,69 +56,27 @@ void TMainForm::applyEditMode(bool edit) {
 // --- what the saves read of the window ----------------------------------------------------------
 
 void TMainForm::buildSession() {
+  // The save reminder, which a save starts anew.
+  TimerSave = new QTimer(this);
+  TimerSave->setObjectName(QStringLiteral("TimerSave"));
+  connect(TimerSave, &QTimer::timeout, this, [this] { TimerSaveTimer(); });
+
   DocumentSessionWindow window;
-  window.Parent = this;
-  window.Document = mainAEHset;
-  window.Editor = Editor;
   window.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
-  window.Idle = &FIdle;
-  window.FileName = [this] { return FFileName; };
-  window.HelpMode = [this] { return FHelpMode != 0; };
+  window.Window = this;
+  window.FileName = &FFileName;
   window.EditUsed = &FEditUsed;
-  window.SetFileName = [this](const QString& name) { FFileName = name; };
-  window.ShowTitle = [this](const QString& title) { setWindowTitle(title); };
-  window.ShowModified = [this](const QString& document, const QString& page) {
-    StatusPanels[1]->setText(document);
-    StatusPanels[2]->setText(page);
-  };
+  window.DocumentMark = StatusPanels[1];
+  window.PageMark = StatusPanels[2];
   window.RecentFiles = &FRecentFiles;
   window.LastFile = &FLastFile;
   window.FileMenu = FileMenu;
   window.RecentSeparator = Nrecent;
-  window.StoreRemark = [this] {
-    if (Remarks) Remarks->Store();
-  };
-  window.LoadRemark = [this] {
-    if (Remarks) Remarks->Load();
-  };
-  window.OpenRemarks = [this](bool open) {
-    if (Remarks) Remarks->OpenOnFirstRemark(open);
-  };
-  window.ApplyEditMode = [this](bool edit) { applyEditMode(edit); };
-  window.MatchSpeller = [this] { Options->MatchSpellerToDocument(); };
-  window.ResetFindLists = [this] { Search->ResetKeywordLists(); };
-  window.SearchesOutdated = [this] { Tools->MarkSearchesOutdated(); };
-  window.KeywordsChanged = [this] { Tools->RefreshKeywordsWindow(); };
-  window.TextActive = [this] { return Editing->Text() != nullptr; };
-  window.InsertPicture = [this](const QString& file) { Inserting->DroppedPicture(file); };
-  window.ImportFiles = [this](const QStringList& files) { Importing->ImportDroppedFiles(files); };
-  window.FindFileHook = [this] { return FindFileHook; };
-  window.ExamplesFolder = [this] { return ExamplesFolder(); };
-  window.TemplatesFolder = [this] { return TemplatesFolder(); };
-  window.PageTemplatesFolder = [] { return PageCommands::TemplatesFolder(); };
-  window.Saved = [this](const QString& formerFile) {
-    if (TimerSave->isActive()) TimerSave->start();
-    History->DocumentRenamed(formerFile, aeh::AEHFileName(*mainAEHset));
-  };
-  window.SaveStarted = [this] { FileSaveItem->setEnabled(false); };
-  window.SaveDialogHook = [this] { return SaveDialogHook; };
-  window.ExportDialog = [this](const QString& name) { Exporting->ShowDialog(name); };
-  window.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
-  window.OpenDialogHook = [this] { return OpenDialogHook; };
-  window.OpenPrototypeLibrary = [this](const QString& name) { Prototypes->Open(name); };
-  window.OpenCdSettings = [this](const QString& name) { Cd->Open(name); };
-  window.ImportAsNewDocument = [this](const QString& name, bool askSave) {
-    Importing->ImportAsNewDocument(name, askSave);
-  };
-  window.OpenHtml = [this](const QString& name, bool askSave) { Importing->OpenHtmlFile(name, askSave); };
-  lendProgress(window);
-  lendRunner(window);
-  Session = std::make_unique<DocumentSession>(std::move(window));
+  window.SaveItem = FileSaveItem;
+  window.SaveReminder = TimerSave;
+  Session = std::make_unique<DocumentSession>(*this, *mainAEHset, *Editor, window);
 
   SelectionFeedbackWindow feedback;
-  feedback.Document = mainAEHset;
-  feedback.Editor = Editor;
-  feedback.HelpMode = [this] { return FHelpMode != 0; };
   feedback.Formato = ToolbarFormato;
   feedback.Paragrafi = ToolbarParag;
   feedback.Inserimenti = ToolbarInserimenti;
@@ -143,9 +101,6 @@ void TMainForm::buildSession() {
   feedback.PopupControl = &FPopupControl;
   feedback.CurrentPage = &FCurrentPage;
   feedback.CurrentPageView = &FCurrentPageView;
-  feedback.ShowKeywords = [this](QObject* obj) { Tools->ShowKeywordsOfEditStart(obj); };
-  feedback.UpdateStatus = [this] { updateCommandStatus(); };
-  feedback.MenuBarChanged = [this] { menuBar()->update(); };
-  feedback.FollowModified = [this] { Session->FollowEditor(); };
-  Feedback = std::make_unique<SelectionFeedback>(std::move(feedback));
+  feedback.MenuBar = menuBar();
+  Feedback = std::make_unique<SelectionFeedback>(*this, *mainAEHset, *Editor, feedback);
 }

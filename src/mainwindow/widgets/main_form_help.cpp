@@ -9,17 +9,7 @@
 #include <QMenu>
 
 void TMainForm::buildHelp() {
-  HelpWindow window;
-  window.Folders = [this] { return HelpFolders; };
-  window.ExamplesFolder = [this] { return ExamplesFolder(); };
-  window.Refocus = [this] { refocus(); };
-  window.OpenInEditor = [this](const QString& path) { Session->OpenFile(path, true); };
-  window.RunDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
-  window.PresentationHost = Following.get();
-  window.Presentation = &Fdemo;
-  window.RunPresentation = [this](TFdemo& demo) { return DemoHook ? DemoHook(demo) : demo.exec(); };
-  window.SetIdle = [this](bool idle) { FIdle = idle ? 1 : 0; };
-  Help = std::make_unique<HelpCommands>(std::move(window));
+  Help = std::make_unique<HelpCommands>(*this, HelpWindow{&HelpFolders, &Fdemo});
 
   FDebuggerOn = HelpCommands::DebuggerOnByOption();
   // Asking the desktop reads its whole list of programs (seconds on a full

@@ -21,71 +21,19 @@
 // --- the insertion service, the insertion submenu and the context menus ------------------------------
 
 void TMainForm::buildInsertMenus() {
-  {
-    InsertWindow window;
-    lendRunner(window);
-    window.DialogParent = this;
-    window.HelpMode = [this] { return FHelpMode != 0; };
-    window.Text = [this] { return Editing->Text(); };
-    window.DialogHost = [this] { return Properties->DialogHost(); };
-    window.DialogRunner = [this] { return RunPropertyDialog; };
-    window.ObjectDialogHost = [this] { return Properties->ObjectDialogHost(); };
-    window.RunObjectDialog = [this](QDialog& dialog) { return Properties->RunObjectDialog(dialog); };
-    window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
-    window.PrototypeLibrary = [this] { return Prototypes->Library(); };
-    window.RunPrototypeLibrary = [this] { Prototypes->Run(); };
-    window.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
-    window.LendImagePlugins = [this](TFimmagini& chooser) { Plugins->LendImagePlugins(chooser); };
-    window.LendTextPlugins = [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); };
-    window.ShowHelp = [this] { Help->ShowHelp(); };
-    window.FontName = [this] { return FontName->FontName(); };
-    window.ImageChooserHook = [this] { return ImageChooserHook; };
-    window.ClipImageHook = [this] { return ClipImageHook; };
-    window.SymbolDialogHook = [this] { return SymbolDialogHook; };
-    window.Raise = [this] {
-      activateWindow();
-      raise();
-    };
-    window.InsertMenu = [this] { return Inserisci1; };
-    window.ContextInsertMenu = [this] { return Inserisci2; };
-    window.PrepareReferredPageItems = [this](QMenu* menu) {
-      Objects->PrepareReferredPageItems(menu, Vaiapaginariferita1, Vaiapaginariferita2);
-    };
-    window.SetPopupControl = [this](QObject* control) { FPopupControl = control; };
-    window.SetModified = [this] { Session->SetModified(true); };
-    window.ChooseTarget = [this](const LinkTargetRequest& request) { return Following->ChooseTarget(request); };
-    window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
-    window.FlashTemplate = [this] { return FlashTemplateFile; };
-    window.Idle = [this]() -> quint8& { return FIdle; };
-    window.AnchorInserted = [this](int number) { FLastAnchor = number; };
-    window.ShowText = [this] { Feedback->RefreshTextControls(); };
-    Inserting = std::make_unique<InsertCommands>(*Editor, *mainAEHset, std::move(window));
-  }
-  {
-    GalleryWindow window;
-    lendRunner(window);
-    window.DialogParent = this;
-    window.HelpMode = [this] { return FHelpMode != 0; };
-    window.Ready = [this] { return FReady != 0; };
-    window.DialogHost = [this] { return Properties->DialogHost(); };
-    window.ShowHelp = [this] { Help->ShowHelp(); };
-    window.TemplatesFolder = [this] { return TemplatesFolder(); };
-    window.QuerySaveChanges = [this] { return Session->QuerySaveChanges(); };
-    window.LoadDocument = [this](const QString& fileName, bool asTemplate) { Session->LoadDocument(fileName, asTemplate); };
-    window.NewDocument = [this] { Session->NewBlankDocument(); };
-    window.EnsureSaved = [this] { return Session->EnsureSavedLocally(); };
-    window.PreviousCaption = [this] { return BPrecedente ? BPrecedente->toolTip() : QString(); };
-    window.NextCaption = [this] { return Bseguente ? Bseguente->toolTip() : QString(); };
-    window.HtmlConverter = [this] { return mainAEHtoHtml.get(); };
-    window.RunToolDialog = [this](QDialog& dialog) { return runToolDialog(dialog); };
-    window.NewHypertextHook = [this] { return NewHypertextHook; };
-    window.GalleryDialogHook = [this] { return GalleryDialogHook; };
-    window.CsvCatalogueHook = [this] { return CsvCatalogueHook; };
-    window.SetModified = [this] { Session->SetModified(true); };
-    window.ShowText = [this] { Feedback->RefreshTextControls(); };
-    window.StylesChanged = [this] { Styles->FillStyleBox(); };
-    Gallery = std::make_unique<GalleryCommands>(*Editor, *mainAEHset, std::move(window));
-  }
+  // The insertion submenu of the context menus: the Insert menu's items.
+  Inserisci2 = new QMenu(QStringLiteral("&Inserisci"), this);
+  Inserisci2->setObjectName(QStringLiteral("Inserisci2"));
+  InsertWindow inserting;
+  inserting.InsertMenu = Inserisci1;
+  inserting.ContextInsertMenu = Inserisci2;
+  inserting.PopupControl = &FPopupControl;
+  inserting.FontBox = FontName;
+  inserting.LastAnchor = &FLastAnchor;
+  inserting.FlashTemplate = &FlashTemplateFile;
+  Inserting = std::make_unique<InsertCommands>(*this, *Editor, *mainAEHset, inserting);
+  Gallery = std::make_unique<GalleryCommands>(*this, *Editor, *mainAEHset,
+                                              GalleryWindow{mainAEHtoHtml.get(), BPrecedente, Bseguente});
 
   if (QAction* meta = findChild<QAction*>(QStringLiteral("Meta1"))) meta->setText(QStringLiteral("&Meta..."));
 
@@ -100,8 +48,6 @@ void TMainForm::buildInsertMenus() {
     button->setPopupMode(QToolButton::MenuButtonPopup);
   }
 
-  Inserisci2 = new QMenu(QStringLiteral("&Inserisci"), this);
-  Inserisci2->setObjectName(QStringLiteral("Inserisci2"));
   InsertCommands::GatherInsertMenu(Inserisci1, Inserisci2);
   for (QMenu* menu : {PopupMenuCorniceFiglia, PopupMenuCorniceUnica, PopupMenuTabella, PopupSpecLink, PopupGenLink,
                       PopupMenuInput, PopupMenuSemplice, PopupMenuButton, PopupHeader}) {

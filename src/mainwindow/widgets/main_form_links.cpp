@@ -11,44 +11,8 @@
 #include <QMenu>
 
 void TMainForm::buildLinks() {
-  LinkFollowingWindow window;
-  window.Window = this;
-  window.Idle = &FIdle;
-  window.HelpMode = [this] { return FHelpMode != 0; };
-  window.UpdateStatus = [this] { updateCommandStatus(); };
-  window.SetFollowingLink = [this](bool following) { FFollowingLink = following; };
-  window.SetPageChanging = [this](bool changing) { FPageChanging = changing; };
-  window.Modified = [this] { return Session->IsModified(); };
-  window.Save = [this] { Session->Save(); };
-  window.QuerySaveChanges = [this] { Session->QuerySaveChanges(); };
-  window.SaveAs = [this] { Session->SaveAs(); };
-  window.LoadDocument = [this](const QString& file) { Session->LoadDocument(file, false); };
-  window.Print = [this] { Printing->Print(); };
-  window.RefreshPage = [this] { Session->RefreshPage(); };
-  window.OpenCart = [this](TAEHoggetto* article) { Tools->OpenCart(article); };
-  window.ImportFile = [this](const QString& file) { Importing->ImportFile(file); };
-  window.KeywordSearch = [this] { command(MainCommand::KeywordSearchButton, [this] { Search->KeywordSearch(false); }); };
-  window.ProgramOptions = [this](int tab) { Options->OpenProgramOptions(tab); };
-  window.OpenDialogHook = [this] { return OpenDialogHook; };
-  window.SaveDialogHook = [this] { return SaveDialogHook; };
-  window.Presentation = &Fdemo;
-  window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
-  window.PageTemplatesFolder = [] { return PageCommands::TemplatesFolder(); };
-  window.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { Tools->DeleteAlbumObjects(objects, false); };
-  window.ShowHelp = [this] { Help->ShowHelp(); };
-  window.AddRecentPage = [this](int page) { History->AddRecentPage(page); };
-  window.ChoosePicture = [this](std::int32_t& ref) {
-    TFimmagini chooser(mainAEHset, this);
-    Plugins->LendImagePlugins(chooser);
-    chooser.Mode = 1;
-    chooser.OnHelp = [this] { Help->ShowHelp(); };
-    chooser.PresetRef = ref;
-    const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
-    if (result == 1 && chooser.ChosenImage)
-      if (TAEHoggetto* image = chooser.TakeChosen(chooser.ChosenImage)) ref = image->GetRef();
-  };
-  window.ChooserRun = [this] { return LinkChooserHook; };
-  Following = std::make_unique<LinkFollowing>(*Editor, *mainAEHset, std::move(window));
+  Following =
+      std::make_unique<LinkFollowing>(*this, *Editor, *mainAEHset, LinkFollowingWindow{&FFollowingLink, &FPageChanging, &Fdemo});
 
   // The quick special links: the cover first, the recent pages after the
   // separator.
@@ -66,9 +30,6 @@ void TMainForm::buildLinks() {
   for (auto [menu, before] :
        {std::pair{Immagine2, "Linkproperties3"}, std::pair{PopupMenuImmagine, "Linkproperties1"}})
     menu->insertMenu(menu->findChild<QAction*>(QString::fromLatin1(before)), Collegamentospecialevelocea5);
-  OnQuickSpecialLink = [this](int page) {
-    command(commandEntry(MainCommand::QuickLinkCover).Rules, [this, page] { Links->LinkToSpecialPage(page); });
-  };
   Editor->PopupImage = PopupMenuImmagine;
   Editor->PopupMapZone = PopupMenuZona;
 }

@@ -56,12 +56,7 @@ class KeyUpFilter : public QObject {
 // --- building --------------------------------------------------------------------------------
 
 void TMainForm::buildModes() {
-  PageViewWindow window;
-  window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
-  window.CurrentPageView = [this] { return Feedback->GetCurrentPageView(); };
-  window.ShowFramesSwitch = [this](bool shown) { NestedButton->setChecked(shown); };
-  window.Refocus = [this] { refocus(); };
-  PageView = std::make_unique<PageViewCommands>(*Editor, *mainAEHset, std::move(window));
+  PageView = std::make_unique<PageViewCommands>(*this, *Editor, *mainAEHset, PageViewWindow{NestedButton});
 
   // The page tree left of the editor, with its bar: the editor moves into an
   // area of aligned controls.

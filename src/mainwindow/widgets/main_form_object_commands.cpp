@@ -18,58 +18,20 @@
 // --- the menus --------------------------------------------------------------------------------------
 
 void TMainForm::buildObjectMenus() {
-  {
-    ObjectWindow window;
-    lendRunner(window);
-    window.DialogParent = this;
-    window.PopupControl = [this] { return FPopupControl.data(); };
-    window.PictureMenu = [this] { return PopupMenuImmagine; };
-    window.TableMenu = [this] { return PopupMenuTabella; };
-    window.SaveDialogHook = [this] { return SavePictureDialogHook; };
-    window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
-    window.FollowLink = [this](QObject* control, TAEHoggetto* target) { Following->EditorDoLink(Editor, control, target); };
-    window.RefreshOnPreview = [this] { FRefreshOnPreview = 1; };
-    window.HelpMode = [this] { return FHelpMode != 0; };
-    window.EditImageHook = [this] { return EditImageHook; };
-    window.ImageEditorOptions = [this] { Options->OpenProgramOptionsForImages(); };
-    window.SetModified = [this] { Session->SetModified(true); };
-    window.ShowText = [this] { Feedback->RefreshTextControls(); };
-    Objects = std::make_unique<ObjectCommands>(*Editor, *mainAEHset, std::move(window));
-  }
-  {
-    PropertyWindow window;
-    lendRunner(window);
-    window.DialogParent = this;
-    window.HelpMode = [this] { return FHelpMode != 0; };
-    window.CurrentPage = [this] { return Feedback->GetCurrentPage(); };
-    window.SetPopupControl = [this](QObject* control) { FPopupControl = control; };
-    window.PictureOfContext = [this] { return Objects->PictureOfContext(); };
-    window.FindTable = [this](TMyyTable*& table, TAEHbox*& cell) { return Objects->FindTable(table, cell); };
-    window.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { Following->ChooseRifObject(sender, tipo, tagg); };
-    window.ShowHelp = [this] { Help->ShowHelp(); };
-    window.LendImagePlugins = [this](TFimmagini& chooser) { Plugins->LendImagePlugins(chooser); };
-    window.LendTextPlugins = [this](TFbottoni& dialog) { Plugins->LendTextPlugins(dialog); };
-    window.PrototypeLibrary = [this] { return Prototypes->Library(); };
-    window.EditAlbumFile = [this](TAEHoggetto* file) { Tools->ShowAlbum(TFalbum::TabFiles, file); };
-    window.PropertyDialogHook = [this] { return RunPropertyDialog; };
-    window.ObjectDialogHook = [this] { return ObjectDialogHook; };
-    window.ImageChooserHook = [this] { return ImageChooserHook; };
-    window.AnchorDialogHook = [this] { return AnchorDialogHook; };
-    window.SetModified = [this] { Session->SetModified(true); };
-    window.EnableClipboard = [this] { Feedback->EnableClipboardCommands(true); };
-    Properties = std::make_unique<PropertyCommands>(*Editor, *mainAEHset, std::move(window));
-  }
-  {
-    PrototypeLibraryWindow window;
-    lendRunner(window);
-    window.DialogParent = this;
-    window.HelpMode = [this] { return FHelpMode != 0; };
-    window.DialogHost = [this] { return Properties->ObjectDialogHost(); };
-    window.RunDialog = [this](QDialog& dialog) { return Properties->RunObjectDialog(dialog); };
-    window.DocumentText = [this](const std::string& bytes) { return documentText(bytes); };
-    window.InsertPrototype = [this](ObjectRef prototype) { Inserting->Multimedia(TFmultimedia::CustomSheet, prototype); };
-    Prototypes = std::make_unique<PrototypeLibrary>(std::move(window));
-  }
+  // The go-to-referred-page items, which the object commands show when
+  // their menu's object refers to a page.
+  Vaiapaginariferita1 = PopupMenuSemplice->findChild<QAction*>(QStringLiteral("Vaiapaginariferita1"));
+  Vaiapaginariferita2 = PopupMenuInput->findChild<QAction*>(QStringLiteral("Vaiapaginariferita2"));
+  ObjectWindow objects;
+  objects.PopupControl = &FPopupControl;
+  objects.PictureMenu = PopupMenuImmagine;
+  objects.TableMenu = PopupMenuTabella;
+  objects.ReferredPageItem = Vaiapaginariferita1;
+  objects.SecondReferredPageItem = Vaiapaginariferita2;
+  objects.RefreshOnPreview = &FRefreshOnPreview;
+  Objects = std::make_unique<ObjectCommands>(*this, *Editor, *mainAEHset, objects);
+  Properties = std::make_unique<PropertyCommands>(*this, *Editor, *mainAEHset, PropertyWindow{&FPopupControl});
+  Prototypes = std::make_unique<PrototypeLibrary>(*this, *mainAEHset);
 
   // The editor offers each kind's view the menu of its kind.
   Editor->PopupInput = PopupMenuInput;
@@ -81,11 +43,10 @@ void TMainForm::buildObjectMenus() {
   Editor->PopupButton = PopupMenuButton;
   Editor->PopupFloating = PopupMenuFloating;
 
-  Vaiapaginariferita1 = PopupMenuSemplice->findChild<QAction*>(QStringLiteral("Vaiapaginariferita1"));
-  Vaiapaginariferita2 = PopupMenuInput->findChild<QAction*>(QStringLiteral("Vaiapaginariferita2"));
-  // The menus' preparation (InsertCommands::PrepareContextMenu) shows the items when
-  // the object refers to a page.
-  Objects->PrepareReferredPageItems(nullptr, Vaiapaginariferita1, Vaiapaginariferita2);
+  // The items stay hidden until a menu's preparation
+  // (InsertCommands::PrepareContextMenu) finds an object that refers to a
+  // page.
+  Objects->PrepareReferredPageItems(nullptr);
 
   // An item whose caption differs from its command's.
   if (auto* item = PopupMenuImmagine->findChild<QAction*>(QStringLiteral("AggiungiZona2")))

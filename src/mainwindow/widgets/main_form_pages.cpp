@@ -93,20 +93,7 @@ void TMainForm::buildPages() {
   Nuovapagina2 = Ipertesto1->findChild<QAction*>(QStringLiteral("Nuovapagina2"), Qt::FindDirectChildrenOnly);
   if (Nuovapagina2) captioned(Nuovapagina2, "Aggiungi nuova pagina");
 
-  PageCommandsWindow pages;
-  pages.PageNumber = PageNumber;
-  pages.Parent = this;
-  pages.HelpMode = [this] { return FHelpMode != 0; };
-  pages.ChooseTarget = [this](const LinkTargetRequest& request) {
-    if (Following->LinkTargetHook) return Following->LinkTargetHook(request);
-    return ChooseLinkTarget(Following->DialogHost(), request, this, LinkChooserHook);
-  };
-  pages.CommitPage = [this] { Session->RefreshPage(); };
-  pages.ShowModifiedState = [this] { Session->ShowModifiedState(); };
-  pages.FileName = [this] { return FFileName; };
-  pages.SaveDialogHook = [this] { return SaveDialogHook; };
-  lendRunner(pages);
-  Pages = std::make_unique<PageCommands>(*Editor, *mainAEHset, std::move(pages));
+  Pages = std::make_unique<PageCommands>(*this, *Editor, *mainAEHset, PageCommandsWindow{PageNumber});
 
   HistoryWindow history;
   history.Combo = HistoryCombo;
@@ -118,18 +105,9 @@ void TMainForm::buildPages() {
                          {Collegamentospecialevelocea1, N38, false},
                          {Collegamentospecialevelocea5, N50, false},
                          {PopupMenuChPag, N39, true}};
-  history.OpenAddress = [this](const QString& address) { Following->OpenHypertextAddress(address); };
   history.PageChanging = &FPageChanging;
   history.FollowingLink = &FFollowingLink;
-  history.ShowRemark = [this] { Remarks->Load(); };
-  history.ShowPageNumber = [this](int page) { Pages->ShowPageNumber(page); };
-  history.ResetPageSearch = [this] {
-    if (Search) Search->ResetPageSearch();
-  };
-  history.QuickSpecialLink = [this](int page) {
-    if (OnQuickSpecialLink) OnQuickSpecialLink(page);
-  };
-  History = std::make_unique<HistoryCommands>(*Editor, *mainAEHset, std::move(history));
+  History = std::make_unique<HistoryCommands>(*this, *Editor, *mainAEHset, std::move(history));
 
   PageNumber->OnReturn = [this](QObject*) { Pages->GoToPageNumber(); };
   PageNumber->OnBtnClick = [this](QObject*) { Pages->PageNumberButtons(); };

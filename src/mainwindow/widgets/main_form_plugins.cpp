@@ -28,23 +28,14 @@ QAction* addPluginItem(QMenu* menu, const QString& caption, int tag) {
 void TMainForm::BuildPluginMenus() {
   if (!Plugins) {
     PluginWindow window;
-    lendRunner(window);
-    window.DialogParent = this;
     window.TextPlugins = &FTextPlugins;
     window.ImageEditPlugins = &FImageEditPlugins;
     window.ObjectPlugins = &FImagePlugins;
     window.LinkPlugins = &FLinkPlugins;
-    window.TextPluginMenu = [this] { return FTextPluginMenu; };
-    window.ObjectPluginMenu = [this] { return FImagePluginMenu; };
-    window.HelpMode = [this] { return FHelpMode != 0; };
-    window.Text = [this] { return Editing->Text(); };
-    window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> object) { return Inserting->AtCaret(std::move(object)); };
-    window.PictureOfContext = [this] { return Objects->PictureOfContext(); };
-    window.RunExternal = [this](TFeditImg& dialog) { return EditImageHook ? EditImageHook(dialog) : dialog.exec(); };
-    window.SetModified = [this] { Session->SetModified(true); };
-    window.LinkButton = [this] { return LinkButton; };
-    window.Links = Links.get();
-    Plugins = std::make_unique<PluginCommands>(*Editor, *mainAEHset, std::move(window));
+    window.TextPluginMenu = &FTextPluginMenu;
+    window.ObjectPluginMenu = &FImagePluginMenu;
+    window.LinkButton = LinkButton;
+    Plugins = std::make_unique<PluginCommands>(*this, *Editor, *mainAEHset, window);
   }
   PluginText1 = Inserisci1->findChild<QMenu*>(QStringLiteral("PluginText1"));
   PluginObj1 = Inserisci1->findChild<QMenu*>(QStringLiteral("PluginObj1"));

@@ -23,18 +23,8 @@ void TMainForm::buildPrinting() {
   FPageSetupDialog->SetMarginBottom(1000);
   FPrinterSetupDialog = new TPrinterSetupDialog(this);
   FPrinterSetupDialog->setObjectName(QStringLiteral("FPrinterSetupDialog"));
-  PrintCommandsWindow window;
-  window.PageSetup = FPageSetupDialog;
-  window.PrinterSetup = FPrinterSetupDialog;
-  window.Parent = this;
-  window.Document = [this] { return mainAEHset; };
-  window.Editor = [this] { return Editor; };
-  window.FileName = [this] { return FFileName; };
-  window.Modified = [this] { return Session->IsModified(); };
-  window.PageTree = [this] { return FTocTree.data(); };
-  window.ShowDialog = [this](TFprint& dialog) { ShowModalOrHook(PrintDialogHook, dialog); };
-  lendRunner(window);
-  Printing = std::make_unique<PrintCommands>(std::move(window));
+  Printing = std::make_unique<PrintCommands>(*this, *mainAEHset, *Editor,
+                                             PrintCommandsWindow{FPageSetupDialog, FPrinterSetupDialog, &FTocTree});
   TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { Printing->PrintPage(page); };
 }
 

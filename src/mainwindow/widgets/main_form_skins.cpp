@@ -61,25 +61,13 @@ void TMainForm::buildSkins() {
   remarks.Memo = FRemarksMemo;
   remarks.Splitter = FRemarksSplitter;
   remarks.Item = AddShowremarks1;
-  remarks.TreeBar = [this]() -> QWidget* { return FTocSplitter && !FTocSplitter->isHidden() ? FTocSplitter : nullptr; };
+  remarks.TreeBar = FTocSplitter;
   Remarks = std::make_unique<PageRemarks>(std::move(remarks));
   // The remark typed is kept before every page change.
   Editor->BeforePageChange = [this](QObject*) { Remarks->Store(); };
 
-  SkinWindow skin;
-  skin.DialogParent = this;
-  skin.DialogHook = [this] { return SkinDialogHook; };
-  skin.Window = this;
-  skin.Ruler = Ruler;
-  skin.Border = PanelBordo;
-  Skins = std::make_unique<SkinCommands>(std::move(skin));
-  FrameLayoutWindow layouts;
-  layouts.DialogParent = this;
-  layouts.SaveHook = [this] { return FrameLayoutSaveHook; };
-  layouts.RunFrameSet = [this](TFpropCorn& dialog) { return FrameSetDialogHook ? FrameSetDialogHook(dialog) : dialog.exec(); };
-  layouts.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
-  layouts.Idle = [this]() -> quint8& { return FIdle; };
-  FrameLayouts = std::make_unique<FrameLayoutCommands>(*Editor, *mainAEHset, std::move(layouts));
+  Skins = std::make_unique<SkinCommands>(*this, SkinWindow{this, Ruler, PanelBordo});
+  FrameLayouts = std::make_unique<FrameLayoutCommands>(*this, *Editor, *mainAEHset);
   QDir().mkpath(FrameLayoutCommands::Folder());
   Skins->Apply();
 }

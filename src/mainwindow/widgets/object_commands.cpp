@@ -1,7 +1,14 @@
 #include "mainwindow/widgets/object_commands.h"
 
 #include "dialogs/links/widgets/external_editor.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/options_commands.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "platform/code_page.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -82,19 +89,17 @@ TMyyTable* tableOfControl(QObject* control, TAEHbox*& cell) {
 
 } // namespace
 
-ObjectCommands::ObjectCommands(TInsiemeCornici& editor, TAEHset& document, ObjectWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+ObjectCommands::ObjectCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, ObjectWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
-void ObjectCommands::refocus() {
-  if (window_.Refocus) window_.Refocus();
-}
+void ObjectCommands::refocus() { services_.Window->Refocus(); }
 
 // --- pictures and zones ---------------------------------------------------------------------------
 
 TMyyImage* ObjectCommands::PictureOfContext() {
-  if (TMyyImage* picture = pictureOf(window_.PopupControl ? window_.PopupControl() : nullptr)) return picture;
+  if (TMyyImage* picture = pictureOf(window_.PopupControl ? window_.PopupControl->data() : nullptr)) return picture;
   if (TMyyImage* picture = pictureOf(editor_.ActiveControl.data())) return picture;
-  QMenu* menu = window_.PictureMenu ? window_.PictureMenu() : nullptr;
+  QMenu* menu = window_.PictureMenu;
   if (editor_.ActiveControl || !menu) return nullptr;
   TMyyImage* picture = pictureOf(PopupComponent(menu));
   SetPopupComponent(menu, nullptr);
@@ -108,7 +113,7 @@ void ObjectCommands::ScalePicture(int percent) {
 void ObjectCommands::AddZone() {
   if (TMyyImage* picture = pictureOf(editor_.ActiveControl.data())) picture->AddZone();
   // Leaving edit mode shows the page again, with its new zone.
-  if (editor_.ActiveControl && window_.RefreshOnPreview) window_.RefreshOnPreview();
+  if (editor_.ActiveControl && window_.RefreshOnPreview) *window_.RefreshOnPreview = 1;
 }
 
 void ObjectCommands::DeleteZone() {
@@ -134,15 +139,13 @@ void ObjectCommands::SavePictureAs() {
   TAEHoggetto* image = instance ? instance->AuxObject() : nullptr;
   if (!image) return;
   // The name the picture came with, without its folder.
-  QString fileName = QFileInfo(window_.DocumentText(image->GetFileName())).fileName();
+  QString fileName = QFileInfo(platform::toUnicode(image->GetFileName(), aeh::CodePage(document_))).fileName();
   const QString extension = QFileInfo(fileName).suffix();
   bool chosen = false;
-  std::function<bool(QString&)> hook;
-  if (window_.SaveDialogHook) hook = window_.SaveDialogHook();
-  if (hook) {
-    chosen = hook(fileName);
+  if (services_.SavePictureDialogHook) {
+    chosen = services_.SavePictureDialogHook(fileName);
   } else {
-    TQorvSaveDialog dialog(window_.DialogParent);
+    TQorvSaveDialog dialog(services_.Window->DialogParent());
     dialog.SetDefaultExt(extension);
     dialog.SetFilter(QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.png *.bmp);;Tutti i files (*)"));
     dialog.SetOptions(ofOverwritePrompt);
@@ -161,20 +164,19 @@ void ObjectCommands::EditPicture() {
   TMyyImage* picture = PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
-  window_.Run(commandEntry(MainCommand::EditPicture).Rules, [&] {
+  services_.Window->RunCommand(rulesOf(MainCommand::EditPicture), [&] {
     TAEHoggetto* image = aeh::ObjectAt(document_, static_cast<int>(TOggettiHel::immagine),
                                        instance->Record().i32(rec::instance::Picture));
     if (!image || image->IsDeleted()) return;
-    TFeditImg window(&document_, window_.DialogParent);
+    TFeditImg window(&document_, services_.Window->DialogParent());
     window.Mode = 0;
     window.TargetInstance = instance;
     window.TargetImage = image;
     window.MainEditor = &editor_;
-    window.OnOptions = window_.ImageEditorOptions;
-    const std::function<int(TFeditImg&)> hook = window_.EditImageHook();
-    if ((hook ? hook(window) : window.exec()) != 1) return;
+    window.OnOptions = [this] { services_.Options->OpenProgramOptionsForImages(); };
+    if (RunModalOrHook(services_.EditImageHook, window) != 1) return;
     aeh::SetModified(document_, true);
-    window_.SetModified();
+    services_.Session->SetModified(true);
   });
   refocus();
 }
@@ -183,7 +185,7 @@ void ObjectCommands::EditPicture() {
 
 bool ObjectCommands::FindTable(TMyyTable*& table, TAEHbox*& cell) {
   table = tableOfControl(editor_.ActiveControl.data(), cell);
-  QMenu* menu = window_.TableMenu ? window_.TableMenu() : nullptr;
+  QMenu* menu = window_.TableMenu;
   if (!table && !editor_.ActiveControl && menu) {
     table = tableOfControl(PopupComponent(menu), cell);
     SetPopupComponent(menu, nullptr);
@@ -230,13 +232,15 @@ void ObjectCommands::FollowButtonLink(QMenu* menu) {
   if (auto* button = dynamic_cast<TMyyButton*>(object->View())) button->FollowLink();
 }
 
-void ObjectCommands::PrepareReferredPageItems(QMenu* menu, QAction* first, QAction* second) {
+void ObjectCommands::PrepareReferredPageItems(QMenu* menu) {
+  QAction* const first = window_.ReferredPageItem;
+  QAction* const second = window_.SecondReferredPageItem;
   for (QAction* item : {first, second})
     if (item) item->setVisible(false);
   if (!first) return;
   first->setData(QVariant());
   referring_ = nullptr;
-  if ((window_.HelpMode && window_.HelpMode()) || !menu) return;
+  if (services_.Window->HelpMode() || !menu) return;
   QObject* control = PopupComponent(menu);
   auto* view = qobject_cast<TMyyVisual*>(control);
   const TAEHoggetto* object = view ? view->DocObject : nullptr;
@@ -259,15 +263,15 @@ void ObjectCommands::PrepareReferredPageItems(QMenu* menu, QAction* first, QActi
   if (both && second) second->setVisible(true);
 }
 
-void ObjectCommands::GoToReferredPage(QAction* first) {
-  const QVariant data = first ? first->data() : QVariant();
+void ObjectCommands::GoToReferredPage() {
+  const QVariant data = window_.ReferredPageItem ? window_.ReferredPageItem->data() : QVariant();
   QObject* control = referring_.data();
   TAEHtesto* page = control ? OwnerPageObject(control) : nullptr;
   if (!data.isValid() || !page) return;
   // The object is found again in the page: the document may have been
   // read anew since the menu opened.
   if (TAEHoggetto* target = page->ObjectByRef(static_cast<ObjectRef>(data.toInt())))
-    if (window_.FollowLink) window_.FollowLink(control, target);
+    services_.Following->EditorDoLink(&editor_, control, target);
 }
 
 // --- floating frames ---------------------------------------------------------------------------------
@@ -299,17 +303,17 @@ void ObjectCommands::EditFloatingPage(QMenu* menu) {
 // --- the editor's context menus ----------------------------------------------------------------------
 
 void ObjectCommands::SelectActiveText() {
-  window_.Run(commandEntry(MainCommand::SelectActiveText).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::SelectActiveText), [this] {
     if (auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data())) {
       box->SelectAll();
       box->ShowSelection();
     }
-    if (!window_.HelpMode()) window_.ShowText();
+    if (!services_.Window->HelpMode()) services_.Feedback->RefreshTextControls();
   });
 }
 
 void ObjectCommands::CopyPageBackground() {
-  window_.Run(commandEntry(MainCommand::CopyPageBackground).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::CopyPageBackground), [this] {
     TAEHbox* box = editor_.CurrentBox();
     TAEHtesto* page = box ? box->PageInstance() : nullptr;
     if (TAEHoggetto* background = page ? page->AuxObject() : nullptr) background->CopyToClipboard();

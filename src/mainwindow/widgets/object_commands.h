@@ -8,10 +8,9 @@
 //
 // A command takes its object from the editor's active control or, coming
 // from a context menu, from the control the menu was opened on; without its
-// object it does nothing. The main window's command table calls it; the
-// window lends it what it needs through ObjectWindow.
-
-#include "mainwindow/widgets/command_window.h"
+// object it does nothing. The main window's command table calls it. A
+// link an object leads to is followed by Following; a picture is edited in
+// an outside program with the program options of Options.
 
 #include <QPointer>
 #include <QString>
@@ -29,41 +28,27 @@ class TInsiemeCornici;
 class TMyyFloating;
 class TMyyImage;
 class TMyyTable;
+struct MainServices;
 
-// What the object commands need of the window that runs them.
-struct ObjectWindow : CommandRunner {
-  QWidget* DialogParent = nullptr;
-  // The control the last context menu was opened on (none: nullptr).
-  std::function<QObject*()> PopupControl;
-  // The picture menu, whose control stands for the picture when no control
-  // is active.
-  std::function<QMenu*()> PictureMenu;
-  // The table's context menu, whose control stands for the table when no
-  // control is active.
-  std::function<QMenu*()> TableMenu;
-  // Runs the picture save dialog in place of the window's own (tests): true
-  // with a file chosen; given the proposed name. Empty: the dialog.
-  std::function<std::function<bool(QString& fileName)>()> SaveDialogHook;
-  // Text of the document (its code page) for the window.
-  std::function<QString(const std::string& bytes)> DocumentText;
-  // A link followed from a control of the editor.
-  std::function<void(QObject* control, TAEHoggetto* target)> FollowLink;
-  // Leaving edit mode shows the page again.
-  std::function<void()> RefreshOnPreview;
-  std::function<bool()> HelpMode;
-  // Runs the outside-editor window in place of showing it (tests); empty:
-  // modally.
-  std::function<std::function<int(TFeditImg&)>()> EditImageHook;
-  // The program options on the outside image editor.
-  std::function<void()> ImageEditorOptions;
-  // The document changed; the text controls follow the selection.
-  std::function<void()> SetModified;
-  std::function<void()> ShowText;
+// The window's menus, items and fields the object commands work with.
+struct ObjectWindow {
+  // The control the last context menu was opened on (the window's).
+  QPointer<QObject>* PopupControl = nullptr;
+  // The picture menu and the table's context menu, whose controls stand for
+  // the picture and the table when no control is active.
+  QMenu* PictureMenu = nullptr;
+  QMenu* TableMenu = nullptr;
+  // The go-to-referred-page items of the object views' menus; the first's
+  // data holds the object to follow once its menu opened.
+  QAction* ReferredPageItem = nullptr;
+  QAction* SecondReferredPageItem = nullptr;
+  // The window's flag: leaving edit mode shows the page again.
+  quint8* RefreshOnPreview = nullptr;
 };
 
 class ObjectCommands {
  public:
-  ObjectCommands(TInsiemeCornici& editor, TAEHset& document, ObjectWindow window);
+  ObjectCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, ObjectWindow window);
 
   // --- pictures and zones ---
   // The picture that properties, editing and saving act on: that of the
@@ -102,9 +87,9 @@ class ObjectCommands {
   void FollowButtonLink(QMenu* menu);
   // Before a menu of object views opens: the go-to-referred-page items
   // shown, with their object, when the menu's control refers to one.
-  void PrepareReferredPageItems(QMenu* menu, QAction* first, QAction* second);
+  void PrepareReferredPageItems(QMenu* menu);
   // The page the object of the first item refers to.
-  void GoToReferredPage(QAction* first);
+  void GoToReferredPage();
 
   // --- floating frames ---
   // The floating frame a floating-frame command acts on; nullptr when none.
@@ -123,6 +108,7 @@ class ObjectCommands {
   void atTableCell(QAction* button, void (TMyyTable::*change)(QObject*));
   void refocus();
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   ObjectWindow window_;

@@ -14,7 +14,11 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/main_settings.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/property_commands.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -39,9 +43,9 @@ QString noDictionaryText(int language) {
 
 } // namespace
 
-OptionsCommands::OptionsCommands(TInsiemeCornici& editor, TAEHset& document, TQoSpellChecker& speller,
-                                 OptionsWindow window)
-    : editor_(editor), document_(document), speller_(speller), window_(std::move(window)) {}
+OptionsCommands::OptionsCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                                 TQoSpellChecker& speller, OptionsWindow window)
+    : services_(services), editor_(editor), document_(document), speller_(speller), window_(window) {}
 
 // --- the program options --------------------------------------------------------------------------
 
@@ -53,9 +57,9 @@ ProgramOptionsHost OptionsCommands::programOptionsHost() {
   host.SpellChecker = &speller_;
   host.DocumentLanguage = [this] { return static_cast<int>(aeh::Header(document_).u16(hdr::Language)); };
   host.MainEditor = &editor_;
-  host.ApplySettings = window_.ApplySettings;
-  host.ShowHelp = window_.ShowHelp;
-  host.StopPlacementStorage = window_.StopPlacementStorage;
+  host.ApplySettings = [this] { services_.Window->ApplySettings(); };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
+  host.StopPlacementStorage = [this] { services_.Window->StopStoringPlacement(); };
   return host;
 }
 
@@ -66,7 +70,7 @@ int OptionsCommands::OpenProgramOptions(int tab) {
   host.HideEditorPage = false;
   TFopzProg dialog(std::move(host));
   if (tab >= 0 && tab < dialog.PageControl1->count()) dialog.PageControl1->setCurrentIndex(tab);
-  return window_.RunDialog(dialog);
+  return RunModalOrHook(services_.ToolDialogHook, dialog);
 }
 
 int OptionsCommands::OpenProgramOptionsForImages() {
@@ -76,7 +80,7 @@ int OptionsCommands::OpenProgramOptionsForImages() {
   dialog.PageControl1->setCurrentIndex(TFopzProg::TabExtensions);
   dialog.LabelExt->setText(QStringLiteral("Inserisci qui le corrispondenze per l'elaborazione di immagini:"));
   dialog.LabelExt2->clear();
-  return window_.RunDialog(dialog);
+  return RunModalOrHook(services_.ToolDialogHook, dialog);
 }
 
 void OptionsCommands::ProgramOptions() {
@@ -84,7 +88,7 @@ void OptionsCommands::ProgramOptions() {
   try {
     TFopzProg dialog(programOptionsHost());
     dialog.PageControl1->setCurrentIndex(TFopzProg::TabEditor);
-    window_.RunDialog(dialog);
+    RunModalOrHook(services_.ToolDialogHook, dialog);
   } catch (...) {
     // The speller starts below whatever the dialog did; the error is the
     // command's to report.
@@ -92,7 +96,7 @@ void OptionsCommands::ProgramOptions() {
     throw;
   }
   StartSpeller();
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void OptionsCommands::BrowserOptions() {
@@ -102,7 +106,7 @@ void OptionsCommands::BrowserOptions() {
   try {
     TFopzProg dialog(programOptionsHost());
     dialog.PageControl1->setCurrentWidget(dialog.TSbrowse);
-    window_.RunDialog(dialog);
+    RunModalOrHook(services_.ToolDialogHook, dialog);
   } catch (...) {
     StartSpeller();
     throw;
@@ -153,7 +157,7 @@ void OptionsCommands::ApplyAutoSpellOption() {
 }
 
 void OptionsCommands::ApplySpellSettings() {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   const MainSettings& settings = *window_.Settings;
   try {
     speller_.SetOptions(spellOptionsFromSettings(speller_.Options()));
@@ -176,7 +180,7 @@ void OptionsCommands::ApplySpellSettings() {
 }
 
 void OptionsCommands::MatchSpellerToDocument() {
-  if (window_.HelpMode() || !window_.Settings->MatchFileLanguage) return;
+  if (services_.Window->HelpMode() || !window_.Settings->MatchFileLanguage) return;
   // A speller still opening in the document's language (a document opened
   // at start-up) is as good as one closed and opened again.
   if (speller_.Opening() && speller_.Language() == aeh::Header(document_).u16(hdr::Language)) return;
@@ -199,7 +203,7 @@ void OptionsCommands::MatchSpellerToDocument() {
 void OptionsCommands::tellSpellLanguage() {
   // Without a dictionary nothing is checked and nothing is marked: the author
   // hears why on asking for a check (spellerReady), not at every start.
-  if (window_.HelpMode() || speller_.Opening() || !speller_.Active()) return;
+  if (services_.Window->HelpMode() || speller_.Opening() || !speller_.Active()) return;
   const int checked = speller_.Language();
   const int written = aeh::Header(document_).u16(hdr::Language);
   // Variants of one language (Swiss Italian, say) share its dictionary.
@@ -228,27 +232,27 @@ bool OptionsCommands::spellerReady() {
 
 void OptionsCommands::SpellCheckPage() {
   if (spellerReady()) editor_.SpellCheckFromCaret();
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void OptionsCommands::SpellCheckHypertext() {
   if (spellerReady()) editor_.SpellCheckAllPages();
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 // --- the hypertext's options ----------------------------------------------------------------------
 
 void OptionsCommands::HypertextOptions(bool passwords) {
-  if (window_.HelpMode() || hypertextOptionsOpen_ || LowResources(true)) return;
+  if (services_.Window->HelpMode() || hypertextOptionsOpen_ || LowResources(true)) return;
   hypertextOptionsOpen_ = true;
   const MainCommand id = passwords ? MainCommand::HypertextPasswords : MainCommand::HypertextProperties;
-  window_.Run(commandEntry(id).Rules, [&] {
+  services_.Window->RunCommand(rulesOf(id), [&] {
     HypertextOptionsHost host;
-    host.Kit = window_.PropertyKit();
+    host.Kit = services_.Properties->DialogHost();
     host.HtmlConverter = window_.HtmlConverter;
     host.SpellChecker = &speller_;
-    host.RunDialog = window_.PropertyDialogRunner ? window_.PropertyDialogRunner() : nullptr;
-    TFopzHyp dialog(std::move(host), window_.DialogParent);
+    host.RunDialog = services_.RunPropertyDialog;
+    TFopzHyp dialog(std::move(host), services_.Window->DialogParent());
     dialog.OpenOnPasswords = passwords;
     // The dialog writes the document itself; its result tells nothing more.
     if (HypertextOptionsHook)

@@ -5,52 +5,37 @@
 // editor, on its browsers from the preview menu), the speller opened, matched to the document's language and its
 // background spelling set by the options, the modal spelling checks of the
 // page and of the hypertext, and the hypertext options dialog on the open
-// document. The command table calls it; the window lends it what it needs
-// through OptionsWindow.
-
-#include "mainwindow/widgets/command_window.h"
+// document. The command table calls it; the window lends its settings and
+// the HTML converter (OptionsWindow); the hypertext options borrow what the
+// property dialogs do (Properties).
 
 #include <functional>
 #include <set>
 #include <utility>
 
-class QDialog;
-class QWidget;
 class TAEHset;
 class TAEHtoHtml;
 class TFopzHyp;
 class TInsiemeCornici;
 class TQoSpellChecker;
+struct MainServices;
 struct MainSettings;
 struct ProgramOptionsHost;
 struct PropertyDialogHost;
 
-// What the options commands need of the window that runs them.
-struct OptionsWindow : CommandRunner {
-  // The parent of the hypertext options dialog.
-  QWidget* DialogParent = nullptr;
-  // The window's settings, read again by ApplySettings.
+// What the options commands work with of the window.
+struct OptionsWindow {
+  // The window's settings, read again as the window applies them
+  // (CommandWindow::ApplySettings).
   MainSettings* Settings = nullptr;
-  std::function<void()> ApplySettings;
-  std::function<bool()> HelpMode;
-  // A tool dialog run modally; its result.
-  std::function<int(QDialog& dialog)> RunDialog;
-  // F1 in the program options.
-  std::function<void(QWidget* dialog)> ShowHelp;
-  // The window keeps its placement no more (the stored placements were
-  // reset).
-  std::function<void()> StopPlacementStorage;
-  // The property dialogs' host, and the run of the dialogs the hypertext
-  // options open (empty: modally).
-  std::function<PropertyDialogHost()> PropertyKit;
-  std::function<std::function<int(QDialog&)>()> PropertyDialogRunner;
   // The open document's HTML converter.
   TAEHtoHtml* HtmlConverter = nullptr;
 };
 
 class OptionsCommands {
  public:
-  OptionsCommands(TInsiemeCornici& editor, TAEHset& document, TQoSpellChecker& speller, OptionsWindow window);
+  OptionsCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, TQoSpellChecker& speller,
+                  OptionsWindow window);
 
   // "&Opzioni del programma...": the options on their editor tab; the
   // speller starts again afterwards (also after a failure).
@@ -107,6 +92,7 @@ class OptionsCommands {
   // would be marked wrong). Never waits for a speller still opening.
   void tellSpellLanguage();
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   TQoSpellChecker& speller_;

@@ -11,6 +11,10 @@
 #include "foundation/widgets/spin_edit.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/page_stepping.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_services.h"
 #include "platform/data_folder.h"
 
 #include <QApplication>
@@ -35,8 +39,9 @@ PageSlots pageSlotsOf(const TAEHset& document) {
 
 } // namespace
 
-PageCommands::PageCommands(TInsiemeCornici& editor, TAEHset& document, PageCommandsWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+PageCommands::PageCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                           PageCommandsWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
 QString PageCommands::TemplatesFolder() {
   return QDir(platform::dataFolder()).filePath(QStringLiteral("Templates"));
@@ -62,7 +67,7 @@ void PageCommands::showNumbered(int page, bool pastEnd) {
 
 void PageCommands::GoToPageNumber() {
   if (editor_.Building || editor_.InPageChanged) return;
-  window_.Run(PageNumberBoxRules, [this] {
+  services_.Window->RunCommand(PageNumberBoxRules, [this] {
     const PageStepResult to =
         goToPageNumber(window_.PageNumber->Value(), editor_.MainPageNumber(), pageSlotsOf(document_));
     showNumbered(to.Page, to.PastEnd);
@@ -71,7 +76,7 @@ void PageCommands::GoToPageNumber() {
 
 void PageCommands::PageNumberButtons() {
   // Outside edit mode the buttons browse nothing: the box keeps the page shown.
-  if (editor_.ReadOnly || window_.HelpMode()) {
+  if (editor_.ReadOnly || services_.Window->HelpMode()) {
     ShowPageNumber(editor_.MainPageNumber());
     return;
   }
@@ -93,22 +98,22 @@ void PageCommands::ChoosePage() {
   LinkTargetRequest request;
   request.Mode = ChooserMode::ShowPage;
   request.InitialObject = aeh::ObjectAt(document_, PageKind, editor_.MainPageNumber());
-  const LinkTargetChoice choice = window_.ChooseTarget(request);
+  const LinkTargetChoice choice = services_.Following->ChooseTarget(request);
   const TAEHoggetto* chosen = choice.Ok ? choice.Chosen : nullptr;
   if (chosen && chosen->Kind() == TOggettiHel::testoHtml && chosen->Document() == &document_)
     editor_.SetMainPageNumber(chosen->Index());
-  else window_.Refocus();
+  else services_.Window->Refocus();
 }
 
 void PageCommands::NewPage() {
   if (LowResources(true)) return;
-  window_.CommitPage();
+  services_.Session->RefreshPage();
   LinkTargetRequest request;
   request.Mode = ChooserMode::NewPage;
   // The chooser makes the page and shows it.
-  window_.ChooseTarget(request);
-  window_.ShowModifiedState();
-  window_.Refocus();
+  services_.Following->ChooseTarget(request);
+  services_.Session->ShowModifiedState();
+  services_.Window->Refocus();
 }
 
 void PageCommands::PastePage(ChooserMode mode) {
@@ -116,9 +121,9 @@ void PageCommands::PastePage(ChooserMode mode) {
   LinkTargetRequest request;
   request.Mode = mode;
   // The chooser pastes into the page shown.
-  window_.ChooseTarget(request);
-  window_.ShowModifiedState();
-  window_.Refocus();
+  services_.Following->ChooseTarget(request);
+  services_.Session->ShowModifiedState();
+  services_.Window->Refocus();
 }
 
 // --- copy to a template -----------------------------------------------------------------------
@@ -144,7 +149,7 @@ void PageCommands::CopyToTemplate() {
   TAEHset& scratch = *scratchHandle;
   aeh::New(scratch);
   aeh::ViewFactories(scratch) = aeh::ViewFactories(document_);
-  std::unique_ptr<TInsiemeCornici> frames(new TInsiemeCornici(window_.Parent));
+  std::unique_ptr<TInsiemeCornici> frames(new TInsiemeCornici(services_.Window->DialogParent()));
   frames->hide();
   frames->NoFocus = true;
   frames->SetLinkedAEHset(&scratch);
@@ -166,17 +171,17 @@ void PageCommands::CopyToTemplate() {
   // ends in ".aeh".
   const QString folder = TemplatesFolder();
   QDir().mkpath(folder);
-  const QString fileName = window_.FileName();
+  const QString fileName = services_.Window->FileName();
   const QString documentName = fileName == QLatin1String(UntitledName) ? QStringLiteral("Senza titolo_1.aeh")
                                                                        : QFileInfo(fileName).fileName();
   QString file = QDir(folder).filePath(QStringLiteral("Template_") + documentName);
   bool chosen = false;
-  if (const auto hook = window_.SaveDialogHook()) {
+  if (const auto& hook = services_.SaveDialogHook) {
     int kind = 1;
     chosen = hook(file, kind);
   } else {
-    TQoSaveDialog dialog(window_.Parent);
-    dialog.SetOwnerWindow(window_.Parent);
+    TQoSaveDialog dialog(services_.Window->DialogParent());
+    dialog.SetOwnerWindow(services_.Window->DialogParent());
     dialog.SetDefaultExt(QStringLiteral("aeh"));
     dialog.SetFilter(QStringLiteral("Salva ipertesto Quillory (*.aeh)|*.aeh"));
     dialog.SetOptions(ofOverwritePrompt);
@@ -195,5 +200,5 @@ void PageCommands::CopyToTemplate() {
                                                : aeh::ErrorList(scratch).join(QLatin1Char('\n')));
   frames->SetLinkedAEHset(nullptr);
   frames.reset();
-  window_.Refocus();
+  services_.Window->Refocus();
 }

@@ -8,41 +8,29 @@
 // out by mainwindow/page_stepping.h; here the box, the editor and the
 // chooser do what it says. The command table runs the commands under their
 // entries' rules; the box runs under rules of its own. The window lends the
-// box and what else the commands need of it through PageCommandsWindow.
-
-#include "dialogs/links/widgets/link_dialogs.h"
-#include "mainwindow/widgets/command_window.h"
+// box (PageCommandsWindow); the chooser is Following's, the page shown is
+// committed and the marks shown by the session (Session).
 
 #include <QString>
-#include <functional>
 
-class QWidget;
 class TAEHset;
 class TInsiemeCornici;
 class TQoSpinEdit;
+struct MainServices;
 
-// What the page commands need of the window that runs them.
-struct PageCommandsWindow : CommandRunner {
-  // The page number box.
+// The window's page number box.
+struct PageCommandsWindow {
   TQoSpinEdit* PageNumber = nullptr;
-  // The parent of the copy's hidden frame set and of the save dialog.
-  QWidget* Parent = nullptr;
-  std::function<bool()> HelpMode;
-  // The link-target chooser, run modally (a test answers it).
-  std::function<LinkTargetChoice(const LinkTargetRequest&)> ChooseTarget;
-  // The page shown committed when the editor has changes.
-  std::function<void()> CommitPage;
-  std::function<void()> ShowModifiedState;
-  // The open document's file name (the untitled name for a new one).
-  std::function<QString()> FileName;
-  // Answers the save dialog in place of showing it (tests): true with a
-  // file chosen; empty: the dialog is shown.
-  std::function<std::function<bool(QString& fileName, int& filterIndex)>()> SaveDialogHook;
 };
 
 class PageCommands {
  public:
-  PageCommands(TInsiemeCornici& editor, TAEHset& document, PageCommandsWindow window);
+  PageCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, PageCommandsWindow window);
+  // What other services ask of the page commands is virtual: their tests
+  // record it.
+  virtual ~PageCommands() = default;
+  PageCommands(const PageCommands&) = delete;
+  PageCommands& operator=(const PageCommands&) = delete;
 
   // The folder of page templates: "Templates" in the user's data folder,
   // where copies to a template go and the chooser's template tab looks.
@@ -50,7 +38,7 @@ class PageCommands {
 
   // The box shows the page number (its colour stays until the next number
   // asked for).
-  void ShowPageNumber(int page);
+  virtual void ShowPageNumber(int page);
   // The number asked for last lay past the last page slot (the box's text
   // is red).
   bool PastEnd() const { return pastEnd_; }
@@ -80,6 +68,7 @@ class PageCommands {
   void setPastEnd(bool pastEnd);
   void showNumbered(int page, bool pastEnd);
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   PageCommandsWindow window_;

@@ -41,7 +41,7 @@ void PageRemarks::showPanel(bool show, bool load) {
     if (!show) Store();
     if (show && memo->isHidden()) {
       // Beside the page tree, when that is shown, else at the left edge.
-      const QWidget* bar = window_.TreeBar ? window_.TreeBar() : nullptr;
+      const QWidget* bar = window_.TreeBar && !window_.TreeBar->isHidden() ? window_.TreeBar : nullptr;
       memo->move(bar ? bar->geometry().right() + 1 : 0, 0);
     }
     memo->setVisible(show);

@@ -7,8 +7,6 @@
 // is hidden; an empty one removes the setting. After a load the panel opens
 // by itself when the first page shown has a remark.
 
-#include <functional>
-
 class QAction;
 class QPlainTextEdit;
 class QWidget;
@@ -23,20 +21,24 @@ struct PageRemarksWindow {
   QPlainTextEdit* Memo = nullptr;
   QWidget* Splitter = nullptr;
   QAction* Item = nullptr;
-  // The bar of the page tree while the tree is shown, else nullptr.
-  std::function<QWidget*()> TreeBar;
+  // The bar of the page tree (shown with the tree); nullptr: none.
+  QWidget* TreeBar = nullptr;
 };
 
 class PageRemarks {
  public:
   explicit PageRemarks(PageRemarksWindow window);
+  // What other services ask of the panel is virtual: their tests record it.
+  virtual ~PageRemarks() = default;
+  PageRemarks(const PageRemarks&) = delete;
+  PageRemarks& operator=(const PageRemarks&) = delete;
 
   // "A&ggiungi/Mostra commenti": the panel shown or hidden (what was typed
   // stored first), the remark of the page shown loaded.
   void Toggle();
   // The remark of the page shown into the panel; the first after a load
   // opens the panel when it has a remark and OpenOnFirstRemark asked so.
-  void Load();
+  virtual void Load();
   // The remark typed into the document, when the panel is shown and the
   // author changed it.
   void Store();

@@ -11,7 +11,11 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/selection_feedback.h"
 
+#include <QAction>
 #include <QVariant>
 
 namespace {
@@ -21,27 +25,28 @@ TAEHpage* pageViewOfBox(TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box
 
 } // namespace
 
-PageViewCommands::PageViewCommands(TInsiemeCornici& editor, TAEHset& document, PageViewWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+PageViewCommands::PageViewCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                                   PageViewWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
 void PageViewCommands::Cover() { editor_.ShowCoverPage(); }
 
 void PageViewCommands::Summary() { editor_.ShowSummaryPage(); }
 
 void PageViewCommands::ShowFrames(bool shown) {
-  if (window_.ShowFramesSwitch) window_.ShowFramesSwitch(shown);
+  if (window_.FramesSwitch) window_.FramesSwitch->setChecked(shown);
   editor_.SetShowNested(shown);
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void PageViewCommands::EditFrameAlone() {
-  const TAEHpage* view = window_.CurrentPageView();
+  const TAEHpage* view = services_.Feedback->GetCurrentPageView();
   if (!view || view->NewPage || view->StoredRef < 0) {
-    window_.Refocus();
+    services_.Window->Refocus();
     return;
   }
   const ObjectRef page = view->StoredRef;
-  if (window_.ShowFramesSwitch) window_.ShowFramesSwitch(false);
+  if (window_.FramesSwitch) window_.FramesSwitch->setChecked(false);
   editor_.SetShowNested(false);
   editor_.PostLinkToRef(page);
 }
@@ -49,7 +54,7 @@ void PageViewCommands::EditFrameAlone() {
 void PageViewCommands::PrintFrame() {
   if (LowResources(true)) return;
   editor_.PrintShownPage(nullptr);
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void PageViewCommands::ReloadPage() {
@@ -59,14 +64,14 @@ void PageViewCommands::ReloadPage() {
 }
 
 void PageViewCommands::followHeaderOrFooter(int field) {
-  TAEHtesto* page = window_.CurrentPage();
+  TAEHtesto* page = services_.Feedback->GetCurrentPage();
   std::int32_t index = page ? page->Record().i32(field) : -2;
   // -1: the document's own header (footer).
   if (index == -1)
     index = aeh::Header(document_).i32(field == rec::page::HeaderPage ? hdr::DefaultHeader : hdr::DefaultFooter);
   const TAEHoggetto* target = index >= 0 ? aeh::ObjectAt(document_, PageKind, index) : nullptr;
   if (!target || target->IsDeleted()) {
-    window_.Refocus();
+    services_.Window->Refocus();
     return;
   }
   editor_.PostLinkToRef(MakeRef(PageKind, index));
@@ -78,7 +83,7 @@ void PageViewCommands::GoToFooter() { followHeaderOrFooter(rec::page::FooterPage
 
 void PageViewCommands::dropHeaderOrFooter(int field) {
   // A read-only editor stores no page: it changes none.
-  TAEHtesto* page = window_.CurrentPage();
+  TAEHtesto* page = services_.Feedback->GetCurrentPage();
   if (!page || editor_.ReadOnly) return;
   page->Record().setI32(field, -2);
   // The page is shown again once this command is over.

@@ -7,8 +7,8 @@
 // the window's, main_form_modes.cpp); the window lends it what it needs
 // through PageViewWindow.
 
-#include <functional>
 
+class QAction;
 class QTreeWidgetItem;
 class QVariant;
 class TAEHoggetto;
@@ -16,21 +16,16 @@ class TAEHpage;
 class TAEHset;
 class TAEHtesto;
 class TInsiemeCornici;
+struct MainServices;
 
-// What the page-view commands need of the window that runs them.
+// The window's frames switch, set as the editor shows the pages (its
+// toggle only).
 struct PageViewWindow {
-  // The page the author works on and its view (see
-  // SelectionFeedback::GetCurrentPage); nullptr when none.
-  std::function<TAEHtesto*()> CurrentPage;
-  std::function<TAEHpage*()> CurrentPageView;
-  // The frames switch set as the editor shows the pages (its toggle only).
-  std::function<void(bool shown)> ShowFramesSwitch;
-  std::function<void()> Refocus;
+  QAction* FramesSwitch = nullptr;
 };
-
 class PageViewCommands {
  public:
-  PageViewCommands(TInsiemeCornici& editor, TAEHset& document, PageViewWindow window);
+  PageViewCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, PageViewWindow window);
 
   void Cover();
   void Summary();
@@ -65,6 +60,7 @@ class PageViewCommands {
   void dropHeaderOrFooter(int field);
   bool showLivePage(int ref);
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   PageViewWindow window_;

@@ -14,7 +14,13 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "mainwindow/web_pages.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/link_editing.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/object_commands.h"
 #include "platform/code_page.h"
 
 #include <QAction>
@@ -41,8 +47,9 @@ bool pluginLines(const QStringList* list, int tag, QString& program, QString& pa
 
 } // namespace
 
-PluginCommands::PluginCommands(TInsiemeCornici& editor, TAEHset& document, PluginWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+PluginCommands::PluginCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                               PluginWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
 QString PluginCommands::documentText(const std::string& bytes) const {
   return platform::toUnicode(bytes, aeh::CodePage(document_));
@@ -52,7 +59,7 @@ QString PluginCommands::documentText(const std::string& bytes) const {
 
 PluginTextLook PluginCommands::CaretLook() const {
   PluginTextLook look;
-  TAEHTextAttributes* text = window_.Text();
+  TAEHTextAttributes* text = services_.Editing->Text();
   if (!text) return look;
   look.FontName = text->GetFontName();
   look.FontSize = text->GetSize();
@@ -67,7 +74,7 @@ PluginTextLook PluginCommands::CaretLook() const {
 
 void PluginCommands::LendTextPlugins(TFbottoni& dialog) {
   dialog.TextPlugins = window_.TextPlugins ? *window_.TextPlugins : QStringList();
-  dialog.SetPluginMenu(window_.TextPluginMenu());
+  dialog.SetPluginMenu(window_.TextPluginMenu ? *window_.TextPluginMenu : nullptr);
   buttonDialog_ = &dialog;
 }
 
@@ -75,7 +82,7 @@ TFbottoni* PluginCommands::ButtonDialog() const { return buttonDialog_.data(); }
 
 void PluginCommands::LendImagePlugins(TFimmagini& chooser) {
   chooser.ImagePlugins.clear();
-  QMenu* menu = window_.ObjectPluginMenu();
+  QMenu* menu = window_.ObjectPluginMenu ? *window_.ObjectPluginMenu : nullptr;
   const QList<QAction*> items = menu ? menu->actions() : QList<QAction*>();
   const QStringList& plugins = *window_.ObjectPlugins;
   for (int i = 0; i < items.size() && 2 * i + 1 < plugins.size(); ++i)
@@ -88,18 +95,18 @@ void PluginCommands::LendImagePlugins(TFimmagini& chooser) {
 // --- running a plug-in ------------------------------------------------------------------------------
 
 bool PluginCommands::replaceSelection(std::unique_ptr<TAEHoggetto> instance) {
-  if (TAEHTextAttributes* text = window_.Text()) text->DeleteSelection();
-  return window_.InsertAtCaret(std::move(instance));
+  if (TAEHTextAttributes* text = services_.Editing->Text()) text->DeleteSelection();
+  return services_.Inserting->AtCaret(std::move(instance));
 }
 
 std::optional<QString> PluginCommands::selection() {
   if (!editor_.ActiveControl) {
-    window_.Refocus();
+    services_.Window->Refocus();
     return std::nullopt;
   }
   QString text;
   if (TAEHTextAttributes* attributes =
-          qobject_cast<TAEHbox*>(editor_.ActiveControl.data()) ? window_.Text() : nullptr) {
+          qobject_cast<TAEHbox*>(editor_.ActiveControl.data()) ? services_.Editing->Text() : nullptr) {
     try {
       text = documentText(attributes->GetSelText());
     } catch (...) {
@@ -112,35 +119,35 @@ std::optional<QString> PluginCommands::selection() {
 void PluginCommands::runSelectionPlugin(int mode, const QString& program, const QString& own, const QString& text) {
   const PluginTextLook look = CaretLook();
   if (ShowDebugPluginCall(program, own + PluginLookText(text, look))) {
-    window_.Refocus();
+    services_.Window->Refocus();
     return;
   }
-  TFeditImg window(&document_, window_.DialogParent);
+  TFeditImg window(&document_, services_.Window->DialogParent());
   window.Mode = mode;
   window.Program = program;
   window.Parameters = own;
   window.Switches = PluginLookArguments(text, look);
   window.MainEditor = &editor_;
   window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> instance) { return replaceSelection(std::move(instance)); };
-  if (window_.RunExternal(window) == 1) window_.SetModified();
-  window_.Refocus();
+  if (RunModalOrHook(services_.EditImageHook, window) == 1) services_.Session->SetModified(true);
+  services_.Window->Refocus();
 }
 
 void PluginCommands::RunTextPlugin(int tag) {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   // While the form-button dialog is open the plug-in draws its button.
   if (buttonDialog_ && buttonDialog_->isVisible()) {
     buttonDialog_->RunImagePlugin(tag);
     return;
   }
-  window_.Run(PluginRun, [this, tag] {
+  services_.Window->RunCommand(PluginRun, [this, tag] {
     QString program, own;
     if (!pluginLines(window_.TextPlugins, tag, program, own)) return;
     const std::optional<QString> text = selection();
     if (!text) return;
     if (text->isEmpty()) {
       MsgInfo(QString::fromUtf8(SelectTextFirst));
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     }
     runSelectionPlugin(2, program, own, *text);
@@ -148,8 +155,8 @@ void PluginCommands::RunTextPlugin(int tag) {
 }
 
 void PluginCommands::RunObjectPlugin(int tag) {
-  if (window_.HelpMode()) return;
-  window_.Run(PluginRun, [this, tag] {
+  if (services_.Window->HelpMode()) return;
+  services_.Window->RunCommand(PluginRun, [this, tag] {
     QString program, own;
     if (!pluginLines(window_.ObjectPlugins, tag, program, own)) return;
     const std::optional<QString> text = selection();
@@ -159,47 +166,47 @@ void PluginCommands::RunObjectPlugin(int tag) {
 }
 
 void PluginCommands::RunImagePlugin(int tag) {
-  if (window_.HelpMode()) return;
-  window_.Run(PluginRun, [this, tag] {
+  if (services_.Window->HelpMode()) return;
+  services_.Window->RunCommand(PluginRun, [this, tag] {
     QString program, parameters;
     if (!pluginLines(window_.ImageEditPlugins, tag, program, parameters)) return;
-    TMyyImage* picture = window_.PictureOfContext();
+    TMyyImage* picture = services_.Objects->PictureOfContext();
     TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
     TAEHoggetto* image = instance ? aeh::ObjectAt(document_, static_cast<int>(TOggettiHel::immagine),
                                                   instance->Record().i32(rec::instance::Picture))
                                   : nullptr;
     if (!image || image->IsDeleted()) return;
     if (ShowDebugPluginCall(program, parameters)) {
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     }
-    TFeditImg window(&document_, window_.DialogParent);
+    TFeditImg window(&document_, services_.Window->DialogParent());
     window.Mode = 1;
     window.TargetInstance = instance;
     window.TargetImage = image;
     window.Program = program;
     window.Parameters = parameters;
     window.MainEditor = &editor_;
-    if (window_.RunExternal(window) == 1) {
+    if (RunModalOrHook(services_.EditImageHook, window) == 1) {
       aeh::SetModified(document_, true);
-      window_.SetModified();
+      services_.Session->SetModified(true);
     }
-    window_.Refocus();
+    services_.Window->Refocus();
   });
 }
 
 // --- link plug-ins ------------------------------------------------------------------------------
 
 void PluginCommands::LinkPlugin(int tag) {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   const QString plugin = window_.LinkPlugins ? window_.LinkPlugins->value(tag) : QString();
-  window_.Run(PluginRun, [this, plugin] {
+  services_.Window->RunCommand(PluginRun, [this, plugin] {
     auto* box = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
     if (!editor_.ActiveControl) {
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     }
-    TAEHTextAttributes* attributes = box ? window_.Text() : nullptr;
+    TAEHTextAttributes* attributes = box ? services_.Editing->Text() : nullptr;
     QString text;
     if (attributes) {
       try {
@@ -208,7 +215,7 @@ void PluginCommands::LinkPlugin(int tag) {
         absorbFailure("a selection that cannot be read counts as none");
       }
     }
-    QAction* linkButton = window_.LinkButton();
+    QAction* linkButton = window_.LinkButton;
     const bool editing = linkButton && linkButton->isChecked();
     TAEHoggetto* current = attributes ? attributes->GetLinkTarget() : nullptr;
     // With the link button down and the caret on a plug-in link, the
@@ -216,26 +223,26 @@ void PluginCommands::LinkPlugin(int tag) {
     if (text.isEmpty() && editing && isPluginLink(current)) text = QStringLiteral(".");
     if (text.isEmpty()) {
       MsgInfo(QString::fromUtf8(SelectTextFirst));
-      window_.Refocus();
+      services_.Window->Refocus();
       return;
     }
     bool edited = false;
     if (editing) {
-      if (current) window_.Links->EditSpecialLink(current);
+      if (current) services_.Links->EditSpecialLink(current);
     } else if (!plugin.isEmpty()) {
-      TAEHoggetto* link = window_.Links->EditPluginLink(nullptr, plugin, edited);
-      if (edited && link) window_.Links->ApplyChosenLink(link);
+      TAEHoggetto* link = services_.Links->EditPluginLink(nullptr, plugin, edited);
+      if (edited && link) services_.Links->ApplyChosenLink(link);
     }
     if (edited && linkButton) linkButton->setChecked(!linkButton->isChecked());
-    window_.Refocus();
+    services_.Window->Refocus();
   });
 }
 
 void PluginCommands::LinkPluginOnPicture(int tag) {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   QObject* active = editor_.ActiveControl.data();
   if (!active) {
-    window_.Refocus();
+    services_.Window->Refocus();
     return;
   }
   if (qobject_cast<TAEHbox*>(active)) {
@@ -243,32 +250,32 @@ void PluginCommands::LinkPluginOnPicture(int tag) {
     return;
   }
   const QString plugin = window_.LinkPlugins ? window_.LinkPlugins->value(tag) : QString();
-  window_.Run(PluginRun, [this, plugin, active = QPointer<QObject>(active)] {
+  services_.Window->RunCommand(PluginRun, [this, plugin, active = QPointer<QObject>(active)] {
     try {
       if (auto* zone = qobject_cast<TMyyZona*>(active)) {
         if (TAEHoggetto* current = zone->LinkTarget()) {
-          window_.Links->EditSpecialLink(current);
+          services_.Links->EditSpecialLink(current);
         } else if (!plugin.isEmpty()) {
           bool edited = false;
-          TAEHoggetto* link = window_.Links->EditPluginLink(nullptr, plugin, edited);
+          TAEHoggetto* link = services_.Links->EditPluginLink(nullptr, plugin, edited);
           if (edited && link) zone->SetLink(link);
         }
         if (TMyyImage* picture = zone->Picture()) picture->Refresh();
       } else if (QPointer<TMyyImage> picture = qobject_cast<TMyyImage*>(active)) {
         if (TAEHoggetto* current = picture->GetImageLink()) {
-          window_.Links->EditSpecialLink(current);
+          services_.Links->EditSpecialLink(current);
         } else if (!plugin.isEmpty()) {
           // A picture in a text takes its link as a character of the text.
           if (TAEHbox* box = picture->ParentBox(); box && !box->SelectObjectView(picture)) return;
           bool edited = false;
-          TAEHoggetto* link = window_.Links->EditPluginLink(nullptr, plugin, edited);
-          if (edited && link) window_.Links->ApplyChosenLink(link);
+          TAEHoggetto* link = services_.Links->EditPluginLink(nullptr, plugin, edited);
+          if (edited && link) services_.Links->ApplyChosenLink(link);
         }
         if (picture) picture->Refresh();
       }
     } catch (...) {
       absorbFailure("a plug-in link that could not be made leaves the picture as it was");
     }
-    window_.Refocus();
+    services_.Window->Refocus();
   });
 }

@@ -5,16 +5,16 @@
 // editing a special link on the selection, a zone or a picture, all
 // through the external-program window (TFeditImg); and the plug-ins lent
 // to the form-button dialog and the image chooser. The declarations and
-// the menus that offer them stay the window's (main_form_plugins.cpp); the
-// window lends the service what it needs through PluginWindow.
+// the menus that offer them stay the window's (main_form_plugins.cpp),
+// which lends them to the service (PluginWindow). A plug-in's object goes
+// in at the caret through Inserting, its link through Links; the picture
+// an image plug-in edits is the one Objects finds.
 //
 // A text or object plug-in is told what to draw by switches after its own
 // parameters ("/Icaption=", "/Ifont=", ...). They reach the program as
 // arguments of their own, so the author's text (quotes, blanks and all)
 // is never split or read by a shell; "debug" shows them as a command line
 // writes them.
-
-#include "mainwindow/widgets/command_window.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,41 +35,28 @@ class TFeditImg;
 class TFimmagini;
 class TInsiemeCornici;
 class TMyyImage;
+struct MainServices;
 struct PluginTextLook;
 
-// What the plug-in commands need of the window that runs them.
-struct PluginWindow : CommandRunner {
-  QWidget* DialogParent = nullptr;
+// The window's lists and menus of the plug-ins.
+struct PluginWindow {
   // The window's lists of plug-ins (two lines a plug-in: program and
   // parameters; the link plug-ins' key names), read once at creation.
   const QStringList* TextPlugins = nullptr;
   const QStringList* ImageEditPlugins = nullptr;
   const QStringList* ObjectPlugins = nullptr;
   const QStringList* LinkPlugins = nullptr;
-  // The text plug-ins' drop-down menu and the object plug-ins' items for
-  // the image chooser (nullptr while none is declared).
-  std::function<QMenu*()> TextPluginMenu;
-  std::function<QMenu*()> ObjectPluginMenu;
-  // True in help-viewer mode, where no plug-in runs.
-  std::function<bool()> HelpMode;
-  // The attributes of the active text box that a command may change.
-  std::function<TAEHTextAttributes*()> Text;
-  // The object at the caret of the active text box, as one undo step.
-  std::function<bool(std::unique_ptr<TAEHoggetto>)> InsertAtCaret;
-  // The picture the image plug-ins act on (the context menu's, else the
-  // active one).
-  std::function<TMyyImage*()> PictureOfContext;
-  // The external-program window run (modally by default); its result.
-  std::function<int(TFeditImg&)> RunExternal;
-  std::function<void()> SetModified;
+  // The window's text plug-ins' drop-down menu and the object plug-ins'
+  // items for the image chooser (nullptr while none is declared).
+  QMenu* const* TextPluginMenu = nullptr;
+  QMenu* const* ObjectPluginMenu = nullptr;
   // The link toggle: down, the link plug-ins edit the link at the caret.
-  std::function<QAction*()> LinkButton;
-  LinkEditing* Links = nullptr;
+  QAction* LinkButton = nullptr;
 };
 
 class PluginCommands {
  public:
-  PluginCommands(TInsiemeCornici& editor, TAEHset& document, PluginWindow window);
+  PluginCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, PluginWindow window);
 
   // The plug-in of that number in its list run; nothing in help-viewer mode.
   void RunTextPlugin(int tag);
@@ -101,6 +88,7 @@ class PluginCommands {
   void runSelectionPlugin(int mode, const QString& program, const QString& own, const QString& text);
   QString documentText(const std::string& bytes) const;
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   PluginWindow window_;

@@ -11,7 +11,10 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/wait_cursor.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
 
 #include <QPrinter>
 
@@ -21,20 +24,28 @@ const QString ProfileName = QString::fromLatin1(PrintProfileName);
 
 } // namespace
 
+PrintCommands::PrintCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
+                             PrintCommandsWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {}
+
+TAEHorderedTree* PrintCommands::pageTree() const { return window_.PageTree ? window_.PageTree->data() : nullptr; }
+
+void PrintCommands::showDialog(TFprint& dialog) { ShowModalOrHook(services_.PrintDialogHook, dialog); }
+
 PrintService PrintCommands::service() const {
   return PrintService(*window_.PageSetup, *window_.PrinterSetup, false);
 }
 
-bool PrintCommands::loadProfile() const { return service().LoadProfile(window_.FileName()); }
+bool PrintCommands::loadProfile() const { return service().LoadProfile(services_.Window->FileName()); }
 
 void PrintCommands::runDialog(int mode, const std::function<void(TFprint&)>& how) {
-  service().RunDialog(*window_.Document(), window_.Editor(), window_.Parent, mode, how);
+  service().RunDialog(document_, &editor_, services_.Window->DialogParent(), mode, how);
 }
 
 bool PrintCommands::printWith(const std::function<void(TFprint&)>& how) {
   if (LowResources(true)) return true;
-  if (window_.Modified()) {
-    TInsiemeCornici* editor = window_.Editor();
+  if (services_.Session->IsModified()) {
+    TInsiemeCornici* editor = &editor_;
     const int page = editor->MainPageNumber();
     editor->SetMainPageNumber(-1);
     editor->SetMainPageNumber(page);
@@ -46,18 +57,18 @@ bool PrintCommands::printWith(const std::function<void(TFprint&)>& how) {
 
 void PrintCommands::Print() {
   bool setUpFirst = false;
-  window_.Run(commandEntry(MainCommand::Print).Rules,
-              [this, &setUpFirst] { setUpFirst = !printWith(window_.ShowDialog); });
+  services_.Window->RunCommand(rulesOf(MainCommand::Print),
+              [this, &setUpFirst] { setUpFirst = !printWith([this](TFprint& dialog) { showDialog(dialog); }); });
   if (setUpFirst && SetUpPrinter()) {
     Print();
     return;
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void PrintCommands::PrintAll() {
   bool setUpFirst = false;
-  window_.Run(commandEntry(MainCommand::PrintAll).Rules, [this, &setUpFirst] {
+  services_.Window->RunCommand(rulesOf(MainCommand::PrintAll), [this, &setUpFirst] {
     setUpFirst = !printWith([](TFprint& dialog) {
       dialog.show();
       dialog.BtutteClick();
@@ -69,15 +80,15 @@ void PrintCommands::PrintAll() {
     PrintAll();
     return;
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void PrintCommands::EditDefaultOrder() {
-  window_.Run(commandEntry(MainCommand::DefaultPageOrder).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::DefaultPageOrder), [this] {
     if (LowResources(true)) return;
-    if (TAEHorderedTree* tree = window_.PageTree()) tree->ClearTree();
-    runDialog(1, window_.ShowDialog);
-    TAEHorderedTree* tree = window_.PageTree();
+    if (TAEHorderedTree* tree = pageTree()) tree->ClearTree();
+    runDialog(1, [this](TFprint& dialog) { showDialog(dialog); });
+    TAEHorderedTree* tree = pageTree();
     if (!tree) return;
     try {
       tree->Reload();
@@ -89,25 +100,25 @@ void PrintCommands::EditDefaultOrder() {
       absorbFailure("the page tree shows the order again when it is next reloaded");
     }
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 bool PrintCommands::SetUpPrinter() {
   bool confirmed = false;
-  window_.Run(commandEntry(MainCommand::PrinterSetup).Rules, [this, &confirmed] {
+  services_.Window->RunCommand(rulesOf(MainCommand::PrinterSetup), [this, &confirmed] {
     if (LowResources(true)) return;
     if (PrinterMissing()) {
       MsgError(NoPrinterText());
       return;
     }
-    confirmed = service().SetUp(window_.FileName()) && loadProfile();
+    confirmed = service().SetUp(services_.Window->FileName()) && loadProfile();
   });
-  window_.Refocus();
+  services_.Window->Refocus();
   return confirmed;
 }
 
 void PrintCommands::SetMargins() {
-  window_.Run(commandEntry(MainCommand::PageMargins).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::PageMargins), [this] {
     if (LowResources(true)) return;
     if (PrinterMissing()) {
       MsgError(NoPrinterText());
@@ -117,19 +128,19 @@ void PrintCommands::SetMargins() {
     window_.PageSetup->Execute();
     window_.PageSetup->SavePrinterSettingsAs(ProfileName);
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 // The profile is loaded before the printer dialog, which may change it, and
 // stored after it.
 void PrintCommands::PrintPage(TAEHoggetto* page) {
   if (!page) return;
-  window_.Run(CommandRules{CommandGuard::Free, true}, [this, page] {
+  services_.Window->RunCommand(CommandRules{CommandGuard::Free, true}, [this, page] {
     if (!loadProfile()) {
       MsgWarning(QStringLiteral("Usare \"Imposta stampante\""));
       return;
     }
-    const QString fileName = window_.FileName();
+    const QString fileName = services_.Window->FileName();
     window_.PrinterSetup->SetProposedFile(ProposedPdfFile(fileName));
     const bool confirmed = window_.PrinterSetup->Execute();
     window_.PageSetup->SavePrinterSettingsAs(ProfileName);

@@ -5,17 +5,15 @@
 // and the editor's own printing of the page it shows. Every print goes to the
 // program's printer with the profile "PrinterSettings1", a printer of the
 // system or a PDF file, through PrintService; the window lends the two
-// set-up dialogs it owns and what the commands read of it
-// (PrintCommandsWindow).
+// set-up dialogs it owns and its page tree (PrintCommandsWindow). The page
+// shown is committed first when the document changed (Session).
 
-#include "mainwindow/command_status.h"
-#include "mainwindow/widgets/command_window.h"
-
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 class PrintService;
-class QWidget;
+struct MainServices;
 class TAEHoggetto;
 class TAEHorderedTree;
 class TAEHset;
@@ -24,27 +22,18 @@ class TInsiemeCornici;
 class TPageSetupDialog;
 class TPrinterSetupDialog;
 
-// What the print commands need of the window.
-struct PrintCommandsWindow : CommandRunner {
+// What the print commands work with of the window.
+struct PrintCommandsWindow {
   // The window's printer dialogs (the page set-up keeps the profile).
   TPageSetupDialog* PageSetup = nullptr;
   TPrinterSetupDialog* PrinterSetup = nullptr;
-  // The parent of the print dialog.
-  QWidget* Parent = nullptr;
-  std::function<TAEHset*()> Document;
-  std::function<TInsiemeCornici*()> Editor;
-  // The open document's file name, and whether it has changes.
-  std::function<QString()> FileName;
-  std::function<bool()> Modified;
-  // The page tree panel, while the window shows one (nullptr otherwise).
-  std::function<TAEHorderedTree*()> PageTree;
-  // Shows the print dialog to the author (modally, unless a test drives it).
-  std::function<void(TFprint&)> ShowDialog;
+  // The window's page tree panel, while it shows one.
+  const QPointer<TAEHorderedTree>* PageTree = nullptr;
 };
 
 class PrintCommands {
  public:
-  explicit PrintCommands(PrintCommandsWindow window) : window_(std::move(window)) {}
+  PrintCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor, PrintCommandsWindow window);
 
   // "Stam&pa...". Without a profile to print with (the first print on this
   // machine, or its printer gone) the printer set-up comes first, once the
@@ -74,5 +63,13 @@ class PrintCommands {
   bool printWith(const std::function<void(TFprint&)>& how);
   void runDialog(int mode, const std::function<void(TFprint&)>& how);
 
+  // The print dialog shown to the author (modally, unless a test drives it).
+  void showDialog(TFprint& dialog);
+  // The page tree panel, while the window shows one.
+  TAEHorderedTree* pageTree() const;
+
+  MainServices& services_;
+  TAEHset& document_;
+  TInsiemeCornici& editor_;
   PrintCommandsWindow window_;
 };

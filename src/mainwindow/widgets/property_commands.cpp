@@ -28,7 +28,17 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/spin_edit.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/object_commands.h"
+#include "mainwindow/widgets/plugin_commands.h"
+#include "mainwindow/widgets/prototype_library.h"
+#include "mainwindow/widgets/selection_feedback.h"
+#include "mainwindow/widgets/tool_windows.h"
 
 #include <QPointer>
 
@@ -66,12 +76,11 @@ std::function<void(Dialog&)> hookedRun(const std::function<int(QDialog&)>& hook)
 
 } // namespace
 
-PropertyCommands::PropertyCommands(TInsiemeCornici& editor, TAEHset& document, PropertyWindow window)
-    : editor_(editor), document_(document), window_(std::move(window)) {}
+PropertyCommands::PropertyCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
+                                   PropertyWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {}
 
-void PropertyCommands::refocus() {
-  if (window_.Refocus) window_.Refocus();
-}
+void PropertyCommands::refocus() { services_.Window->Refocus(); }
 
 // --- what the dialogs borrow ----------------------------------------------------------------------
 
@@ -79,11 +88,13 @@ PropertyDialogHost PropertyCommands::DialogHost() {
   PropertyDialogHost host;
   host.Document = &document_;
   host.MainEditor = &editor_;
-  host.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   host.Links.Document = &document_;
   host.Links.MainEditor = &editor_;
-  host.Links.CurrentPageInstance = [this] { return window_.CurrentPage(); };
-  host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { window_.ChooseRif(sender, tipo, tagg); };
+  host.Links.CurrentPageInstance = [this] { return services_.Feedback->GetCurrentPage(); };
+  host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
+    services_.Following->ChooseRifObject(sender, tipo, tagg);
+  };
   host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return ChooseImage(request, parent); };
   return host;
 }
@@ -94,29 +105,22 @@ PropertyDialogHost PropertyCommands::ObjectDialogHost() {
   return host;
 }
 
-int PropertyCommands::RunDialog(QDialog& dialog) {
-  const std::function<int(QDialog&)> hook = window_.PropertyDialogHook();
-  return hook ? hook(dialog) : dialog.exec();
-}
+int PropertyCommands::RunDialog(QDialog& dialog) { return RunModalOrHook(services_.RunPropertyDialog, dialog); }
 
-int PropertyCommands::RunObjectDialog(QDialog& dialog) {
-  const std::function<int(QDialog&)> hook = window_.ObjectDialogHook();
-  return hook ? hook(dialog) : dialog.exec();
-}
+int PropertyCommands::RunObjectDialog(QDialog& dialog) { return RunModalOrHook(services_.ObjectDialogHook, dialog); }
 
 ImageChoice PropertyCommands::ChooseImage(const ImageRequest& request, QWidget* parent) {
   ImageChoice choice;
   TFimmagini chooser(&document_, parent);
-  window_.LendImagePlugins(chooser);
-  chooser.OnHelp = [this] { window_.ShowHelp(); };
+  services_.Plugins->LendImagePlugins(chooser);
+  chooser.OnHelp = [this] { services_.Help->ShowHelp(); };
   if (!request.DroppedFile.isEmpty()) {
     chooser.Mode = 3;
     chooser.PresetFile = request.DroppedFile;
   } else if (request.Preselected && request.Preselected->Registered()) {
     chooser.PresetRef = request.Preselected->GetRef();
   }
-  const std::function<int(TFimmagini&)> hook = window_.ImageChooserHook();
-  const int result = hook ? hook(chooser) : chooser.exec();
+  const int result = RunModalOrHook(services_.ImageChooserHook, chooser);
   if (result != 1 || !chooser.ChosenImage) return choice;
   choice.Ok = true;
   choice.Fresh = chooser.ReleaseChosen(chooser.ChosenImage);
@@ -128,51 +132,51 @@ ImageChoice PropertyCommands::ChooseImage(const ImageRequest& request, QWidget* 
 
 void PropertyCommands::PageProperties(int sheet) {
   static bool running = false;
-  if (window_.HelpMode() || running || LowResources(true)) return;
+  if (services_.Window->HelpMode() || running || LowResources(true)) return;
   TAEHbox* box = editor_.CurrentBox();
   if (!box) return;
   TAEHFrame* frame = frameOfWidget(box);
   TAEHtesto* page = box->PageInstance();
   running = true;
-  window_.Run(commandEntry(MainCommand::PageProperties).Rules, [&] {
-    TFpropTesto dialog(DialogHost(), window_.DialogParent);
+  services_.Window->RunCommand(rulesOf(MainCommand::PageProperties), [&] {
+    TFpropTesto dialog(DialogHost(), services_.Window->DialogParent());
     dialog.Page = page;
     dialog.Frame = frame;
     dialog.FirstSheet = sheet;
     RunDialog(dialog);
-    if (dialog.result() == QDialog::Accepted) window_.SetModified();
+    if (dialog.result() == QDialog::Accepted) services_.Session->SetModified(true);
   });
   running = false;
   editor_.RefocusActiveControl();
 }
 
 void PropertyCommands::PictureProperties(bool rollover) {
-  if (window_.HelpMode() || LowResources(true)) return;
-  TMyyImage* picture = window_.PictureOfContext();
+  if (services_.Window->HelpMode() || LowResources(true)) return;
+  TMyyImage* picture = services_.Objects->PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   QPointer<TMyyImage> view = picture;
-  window_.Run(commandEntry(MainCommand::ImageProperties).Rules, [&] {
-    TFPropImm dialog(DialogHost(), window_.DialogParent);
+  services_.Window->RunCommand(rulesOf(MainCommand::ImageProperties), [&] {
+    TFPropImm dialog(DialogHost(), services_.Window->DialogParent());
     dialog.Instance = instance;
     dialog.OpenOnRollover = rollover;
     if (RunDialog(dialog) != QDialog::Accepted) return;
     // A picture comes out of the dialog placed in the line.
     if (instance->PlacementCode() >= 254) instance->SetFloating(false);
-    window_.SetModified();
+    services_.Session->SetModified(true);
   });
   if (view) view->show();
   editor_.RefocusActiveControl();
-  window_.EnableClipboard();
+  services_.Feedback->EnableClipboardCommands(true);
 }
 
 void PropertyCommands::ViewProperties(QObject* view) {
   if (editor_.ReadOnly) return;
   if (auto* picture = qobject_cast<TMyyImage*>(view)) {
     // The picture stands where the picture commands look for it.
-    window_.SetPopupControl(picture);
+    *window_.PopupControl = picture;
     PictureProperties(false);
-    window_.SetPopupControl(nullptr);
+    *window_.PopupControl = nullptr;
     return;
   }
   auto* objectView = qobject_cast<TMyyVisual*>(view);
@@ -180,9 +184,9 @@ void PropertyCommands::ViewProperties(QObject* view) {
 }
 
 bool PropertyCommands::EditObject(TAEHoggetto* object) {
-  if (!object || window_.HelpMode()) return false;
+  if (!object || services_.Window->HelpMode()) return false;
   bool handled = false;
-  window_.Run(CommandRules{CommandGuard::Idle, false}, [&] {
+  services_.Window->RunCommand(CommandRules{CommandGuard::Idle, false}, [&] {
     if (LowResources(true)) return;
     handled = EditMediaObject(object) || EditFormObject(object) || EditFormButton(object) || EditAnchor(object);
   });
@@ -193,22 +197,22 @@ bool PropertyCommands::EditObject(TAEHoggetto* object) {
 // --- tables ---------------------------------------------------------------------------------------
 
 void PropertyCommands::TableProperties() {
-  window_.Run(commandEntry(MainCommand::TableProperties).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::TableProperties), [this] {
     TMyyTable* table = nullptr;
     TAEHbox* cell = nullptr;
-    if (!window_.FindTable(table, cell)) return;
-    if (EditTableProperties(DialogHost(), table->TableObject(), cell, window_.DialogParent,
-                            hookedRun<TFtabelle>(window_.PropertyDialogHook())) == 1)
-      window_.SetModified();
+    if (!services_.Objects->FindTable(table, cell)) return;
+    if (EditTableProperties(DialogHost(), table->TableObject(), cell, services_.Window->DialogParent(),
+                            hookedRun<TFtabelle>(services_.RunPropertyDialog)) == 1)
+      services_.Session->SetModified(true);
     refocus();
   });
 }
 
 void PropertyCommands::AddRowsOrColumns() {
-  window_.Run(commandEntry(MainCommand::TableAddRowsColumns).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::TableAddRowsColumns), [this] {
     TMyyTable* table = nullptr;
     TAEHbox* cell = nullptr;
-    if (!window_.FindTable(table, cell)) return;
+    if (!services_.Objects->FindTable(table, cell)) return;
     // Rows and columns go in beside a cell: a table selected as a whole
     // has none to insert at.
     if (!cell) {
@@ -217,7 +221,7 @@ void PropertyCommands::AddRowsOrColumns() {
     }
     const QPointer<TMyyTable> alive(table);
     const QPointer<TAEHbox> aliveCell(cell);
-    TFaggInTab dialog(DialogHost(), window_.DialogParent);
+    TFaggInTab dialog(DialogHost(), services_.Window->DialogParent());
     RunDialog(dialog);
     if (dialog.result() != 1 || !alive || !aliveCell) return;
     InsertRowsOrColumns(*alive, aliveCell, dialog.RGtipo->ItemIndex() == 1, dialog.RGposiz->ItemIndex(),
@@ -231,23 +235,23 @@ void PropertyCommands::AddRowsOrColumns() {
 bool PropertyCommands::EditMediaObject(TAEHoggetto* object) {
   switch (mediaDialogFor(object)) {
     case MediaDialog::Multimedia: {
-      TFmultimedia dialog(ObjectDialogHost(), window_.DialogParent);
+      TFmultimedia dialog(ObjectDialogHost(), services_.Window->DialogParent());
       dialog.Oggetto = object;
-      dialog.Library = window_.PrototypeLibrary();
-      dialog.EditAlbumFile = window_.EditAlbumFile;
+      dialog.Library = services_.Prototypes->Library();
+      dialog.EditAlbumFile = [this](TAEHoggetto* file) { services_.Tools->ShowAlbum(TFalbum::TabFiles, file); };
       dialog.FormShow();
       RunObjectDialog(dialog);
       return true;
     }
     case MediaDialog::Remarks: {
-      TFcommenti dialog(ObjectDialogHost(), window_.DialogParent);
+      TFcommenti dialog(ObjectDialogHost(), services_.Window->DialogParent());
       dialog.Oggetto = object;
       dialog.FormShow();
       RunObjectDialog(dialog);
       return true;
     }
     case MediaDialog::Floating: {
-      TFFloat dialog(ObjectDialogHost(), window_.DialogParent);
+      TFFloat dialog(ObjectDialogHost(), services_.Window->DialogParent());
       dialog.Oggetto = object;
       dialog.FormShow();
       RunObjectDialog(dialog);
@@ -262,43 +266,43 @@ bool PropertyCommands::EditFormObject(TAEHoggetto* object) {
   if (!object) return false;
   std::unique_ptr<TAEHoggetto> made;
   std::function<int()> run;
-  const std::function<int(QDialog&)> hook = window_.PropertyDialogHook();
+  const std::function<int(QDialog&)>& hook = services_.RunPropertyDialog;
   switch (object->Kind()) {
     case TOggettiHel::inputStat:
       // Subtypes 1 to 9 are the fields of the dialog; the floating frame
       // and the other inputStat objects have dialogs of their own.
       if (object->Subtype() < 1 || object->Subtype() > 9) return false;
-      run = [&] { return EditFormField(DialogHost(), object, made, window_.DialogParent, hookedRun<TFmoduli>(hook)); };
+      run = [&] { return EditFormField(DialogHost(), object, made, services_.Window->DialogParent(), hookedRun<TFmoduli>(hook)); };
       break;
     case TOggettiHel::inputDin:
-      run = [&] { return EditServerField(DialogHost(), object, made, window_.DialogParent, hookedRun<TFdin>(hook)); };
+      run = [&] { return EditServerField(DialogHost(), object, made, services_.Window->DialogParent(), hookedRun<TFdin>(hook)); };
       break;
     case TOggettiHel::inizioForm:
       run = [&] {
-        return EditFormStart(DialogHost(), object, made, window_.DialogParent, hookedRun<TFinizioForm>(hook));
+        return EditFormStart(DialogHost(), object, made, services_.Window->DialogParent(), hookedRun<TFinizioForm>(hook));
       };
       break;
     default: return false;
   }
-  if (run() == 1) window_.SetModified();
+  if (run() == 1) services_.Session->SetModified(true);
   return true;
 }
 
 bool PropertyCommands::EditFormButton(TAEHoggetto* button) {
   if (!button || button->Kind() != TOggettiHel::bottoneCGI) return false;
   std::unique_ptr<TAEHoggetto> made;
-  if (::EditFormButton(DialogHost(), button, QString(), QString(), made, window_.DialogParent,
-                       hookedRun<TFbottoni>(window_.PropertyDialogHook()), window_.LendTextPlugins) == 1)
-    window_.SetModified();
+  if (::EditFormButton(DialogHost(), button, QString(), QString(), made, services_.Window->DialogParent(),
+                       hookedRun<TFbottoni>(services_.RunPropertyDialog),
+                       [this](TFbottoni& dialog) { services_.Plugins->LendTextPlugins(dialog); }) == 1)
+    services_.Session->SetModified(true);
   return true;
 }
 
 bool PropertyCommands::EditAnchor(TAEHoggetto* object) {
   if (!IsAnchorMarker(object)) return false;
-  TFancora dialog(DialogHost(), window_.DialogParent);
+  TFancora dialog(DialogHost(), services_.Window->DialogParent());
   dialog.Eancora->SetValue(AnchorNumber(*object));
-  const std::function<int(TFancora&)> hook = window_.AnchorDialogHook();
-  const int result = hook ? hook(dialog) : dialog.exec();
+  const int result = RunModalOrHook(services_.AnchorDialogHook, dialog);
   if (result == 1) {
     const int number = dialog.Eancora->Value();
     if (number != AnchorNumber(*object)) {
@@ -306,7 +310,7 @@ bool PropertyCommands::EditAnchor(TAEHoggetto* object) {
       anchor.Number = number;
       ApplyShortObject(*object, anchor);
       editor_.Modified = true;
-      window_.SetModified();
+      services_.Session->SetModified(true);
       return true;
     }
   }

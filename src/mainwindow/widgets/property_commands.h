@@ -8,13 +8,14 @@
 // "&Proprietà..." opens. It also makes what the property dialogs borrow of
 // the window (PropertyDialogHost) and the image chooser they ask for.
 //
-// The main window's command table calls it; the window lends it what it
-// needs through PropertyWindow.
+// The main window's command table calls it. The picture and the table the
+// commands act on are found by Objects; the dialogs lend the plug-ins of
+// Plugins, the prototypes of Prototypes, the album of Tools and the link
+// dialogs of Following.
 
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/properties/widgets/property_kit.h"
-#include "mainwindow/widgets/command_window.h"
-
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -32,45 +33,18 @@ class TFimmagini;
 class TInsiemeCornici;
 class TMyyImage;
 class TMyyTable;
+struct MainServices;
 
-// What the property commands need of the window that runs them.
-struct PropertyWindow : CommandRunner {
-  QWidget* DialogParent = nullptr;
-  std::function<bool()> HelpMode;
-  // The page the author works on (see SelectionFeedback::GetCurrentPage).
-  std::function<TAEHtesto*()> CurrentPage;
-  // The control the commands treat as the one a context menu was opened on.
-  std::function<void(QObject* control)> SetPopupControl;
-  // The picture the picture commands act on (ObjectCommands).
-  std::function<TMyyImage*()> PictureOfContext;
-  // The table the table commands act on and its cell; false when none.
-  std::function<bool(TMyyTable*& table, TAEHbox*& cell)> FindTable;
-  // The object of an HTML snippet's placeholder, through the link-target
-  // chooser (see LinkFollowing::ChooseRifObject).
-  std::function<void(QObject* sender, int tipo, std::int32_t& tagg)> ChooseRif;
-  std::function<void()> ShowHelp;
-  // The plug-ins lent to the image chooser and the form-button dialog.
-  std::function<void(TFimmagini& chooser)> LendImagePlugins;
-  std::function<void(TFbottoni& dialog)> LendTextPlugins;
-  // The prototype library the multimedia dialog draws on.
-  std::function<TAEHset*()> PrototypeLibrary;
-  // The album on its files tab with the file selected.
-  std::function<void(TAEHoggetto* file)> EditAlbumFile;
-  // How the dialogs run in place of modally (tests; empty: modally): the
-  // property dialogs, the object dialogs, the image chooser, the anchor
-  // dialog.
-  std::function<std::function<int(QDialog&)>()> PropertyDialogHook;
-  std::function<std::function<int(QDialog&)>()> ObjectDialogHook;
-  std::function<std::function<int(TFimmagini&)>()> ImageChooserHook;
-  std::function<std::function<int(TFancora&)>()> AnchorDialogHook;
-  // The document changed; the clipboard commands follow the selection.
-  std::function<void()> SetModified;
-  std::function<void()> EnableClipboard;
+// The window's field the property commands set.
+struct PropertyWindow {
+  // The control the commands treat as the one a context menu was opened on
+  // (the window's).
+  QPointer<QObject>* PopupControl = nullptr;
 };
 
 class PropertyCommands {
  public:
-  PropertyCommands(TInsiemeCornici& editor, TAEHset& document, PropertyWindow window);
+  PropertyCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, PropertyWindow window);
 
   // What the property dialogs borrow of the window; the object dialogs
   // may also show a page in the editor.
@@ -111,6 +85,7 @@ class PropertyCommands {
  private:
   void refocus();
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
   PropertyWindow window_;

@@ -5,7 +5,13 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "dialogs/properties/widgets/multimedia_dialog.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/insert_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/property_commands.h"
+#include "platform/code_page.h"
 #include "platform/data_folder.h"
 
 #include <QDir>
@@ -13,7 +19,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
-PrototypeLibrary::PrototypeLibrary(PrototypeLibraryWindow window) : window_(std::move(window)) {}
+PrototypeLibrary::PrototypeLibrary(MainServices& services, TAEHset& document)
+    : services_(services), document_(document) {}
 
 TAEHset* PrototypeLibrary::Library() {
   if (!library_) Load();
@@ -45,45 +52,45 @@ void PrototypeLibrary::Load() {
 
 void PrototypeLibrary::Run() {
   TAEHset* library = Library();
-  TFcustomC dialog(window_.DialogHost(), library, window_.DialogParent);
+  TFcustomC dialog(services_.Properties->ObjectDialogHost(), library, services_.Window->DialogParent());
   dialog.LibraryPath = path_;
   dialog.OnLibrarySaved = [this] { RebuildMenu(); };
   dialog.FormShow();
-  window_.RunDialog(dialog);
+  services_.Properties->RunObjectDialog(dialog);
   path_ = dialog.LibraryPath;
 }
 
 void PrototypeLibrary::RunCommand() {
-  window_.Run(commandEntry(MainCommand::PrototypeLibrary).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::PrototypeLibrary), [this] {
     Run();
-    window_.Refocus();
+    services_.Window->Refocus();
   });
 }
 
 void PrototypeLibrary::Open(const QString& fileName) {
-  window_.Run(commandEntry(MainCommand::PrototypeLibrary).Rules, [this, fileName] {
+  services_.Window->RunCommand(rulesOf(MainCommand::PrototypeLibrary), [this, fileName] {
     TAEHset* library = Library();
     aeh::SetAEHFileName(*library, fileName);
     path_ = fileName;
     WriteOption(QStringLiteral("DefaultLib"), fileName);
     Run();
-    window_.Refocus();
+    services_.Window->Refocus();
   });
 }
 
 void PrototypeLibrary::RebuildMenu() {
   if (!menu_) {
-    menu_ = new QMenu(QStringLiteral("Componenti personalizzati"), window_.DialogParent);
+    menu_ = new QMenu(QStringLiteral("Componenti personalizzati"), services_.Window->DialogParent());
     menu_->setObjectName(QStringLiteral("PopupMenuCus"));
     // The quick items go above this separator; a menu without them shows none.
     menu_->addSeparator()->setObjectName(QStringLiteral("N60"));
     QAction* insert = menu_->addAction(QStringLiteral("&Inserisci..."));
     insert->setObjectName(QStringLiteral("MenuItem12"));
-    QObject::connect(insert, &QAction::triggered, menu_, [this] { window_.InsertPrototype(NoRef); });
+    QObject::connect(insert, &QAction::triggered, menu_, [this] { services_.Inserting->Multimedia(TFmultimedia::CustomSheet, NoRef); });
     QAction* libraryItem = menu_->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
     QObject::connect(libraryItem, &QAction::triggered, menu_, [this] { RunCommand(); });
   }
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   // Every item above the last separator goes.
   const QList<QAction*> items = menu_->actions();
   qsizetype last = -1;
@@ -99,10 +106,10 @@ void PrototypeLibrary::RebuildMenu() {
   for (int i = 0; i < aeh::KindCount(*library, kind); ++i) {
     const TAEHoggetto* prototype = aeh::ObjectAt(*library, kind, i);
     if (!prototype || prototype->IsDeleted() || prototype->Record().u8(rec::custom::QuickAccess) != 1) continue;
-    auto* item = new QAction(window_.DocumentText(prototype->GetName()), menu_);
+    auto* item = new QAction(platform::toUnicode(prototype->GetName(), aeh::CodePage(document_)), menu_);
     const ObjectRef ref = prototype->GetRef();
     item->setData(ref);
-    QObject::connect(item, &QAction::triggered, menu_, [this, ref] { window_.InsertPrototype(ref); });
+    QObject::connect(item, &QAction::triggered, menu_, [this, ref] { services_.Inserting->Multimedia(TFmultimedia::CustomSheet, ref); });
     menu_->insertAction(before, item);
   }
 }

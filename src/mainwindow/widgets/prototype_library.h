@@ -4,42 +4,26 @@
 // "Custom/default.cus" of the user's data folder, made from the installed
 // one or empty when missing), its dialog (TFcustomC), and the custom
 // components' pop-up: insertion, the library, and the prototypes marked for
-// quick access. The main window's command table calls it; the window lends
-// it what it needs through PrototypeLibraryWindow.
+// quick access. The main window's command table calls it. The library's
+// dialog runs as the dialogs of the embedded objects do (Properties); a
+// prototype chosen goes in at the caret through Inserting.
 
-#include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_access.h"
 #include "document/object_kinds.h"
-#include "mainwindow/widgets/command_window.h"
 
 #include <QString>
-#include <functional>
 #include <string>
 
-class QDialog;
 class QMenu;
+class TAEHset;
+struct MainServices;
 class QWidget;
 class TAEHset;
 
-// What the prototype library needs of the window that runs it.
-struct PrototypeLibraryWindow : CommandRunner {
-  // The parent of the dialog and of the pop-up.
-  QWidget* DialogParent = nullptr;
-  std::function<bool()> HelpMode;
-  // What the library dialog borrows of the window, and how it runs (the
-  // window's hook, else modally).
-  std::function<PropertyDialogHost()> DialogHost;
-  std::function<int(QDialog&)> RunDialog;
-  // Text of a document's bytes (its code page) for the window.
-  std::function<QString(const std::string& bytes)> DocumentText;
-  // A custom component inserted at the caret: the prototype chosen in the
-  // pop-up, or NoRef for the dialog's own choice.
-  std::function<void(ObjectRef prototype)> InsertPrototype;
-};
-
 class PrototypeLibrary {
  public:
-  explicit PrototypeLibrary(PrototypeLibraryWindow window);
+  // Its pop-up's captions are in the code page of the document.
+  PrototypeLibrary(MainServices& services, TAEHset& document);
 
   // The library, loaded when first needed.
   TAEHset* Library();
@@ -64,9 +48,10 @@ class PrototypeLibrary {
   void RebuildMenu();
 
  private:
-  PrototypeLibraryWindow window_;
+  MainServices& services_;
+  TAEHset& document_;
   aeh::DocumentHandle library_;
   QString path_;
-  // Made by the first RebuildMenu, a child of DialogParent.
+  // Made by the first RebuildMenu, a child of the window.
   QMenu* menu_ = nullptr;
 };

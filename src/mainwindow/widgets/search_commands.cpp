@@ -7,12 +7,17 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
 #include "foundation/option_store.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/page_view_commands.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -38,8 +43,9 @@ class HelpSearchKeys : public QObject {
 
 } // namespace
 
-SearchCommands::SearchCommands(TAEHset& document, TInsiemeCornici& editor, SearchWindow window)
-    : document_(document), editor_(editor), window_(std::move(window)) {}
+SearchCommands::SearchCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
+                               SearchWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {}
 
 SearchCommands::~SearchCommands() {
   // The search window and the box call back here: they go first.
@@ -72,12 +78,12 @@ void SearchCommands::activated(bool active) {
 }
 
 void SearchCommands::holdSaveReminder(bool hold) {
-  if (!window_.Idle) return;
+  quint8& idle = services_.Window->Idle();
   if (hold) {
-    idleBeforeHold_ = *window_.Idle;
-    *window_.Idle = 0;
+    idleBeforeHold_ = idle;
+    idle = 0;
   } else {
-    *window_.Idle = idleBeforeHold_;
+    idle = idleBeforeHold_;
   }
 }
 
@@ -87,14 +93,16 @@ TFcerca* SearchCommands::Window() {
   host.Document = &document_;
   host.MainEditor = &editor_;
   host.ShowStatus = [this](const QString& text) {
-    if (window_.ShowStatus) window_.ShowStatus(text);
+    if (!window_.StatusBar) return;
+    if (text.isEmpty()) window_.StatusBar->clearMessage();
+    else window_.StatusBar->showMessage(text);
   };
   host.HoldSaveReminder = [this](bool hold) { holdSaveReminder(hold); };
   host.Activated = [this](bool active) { activated(active); };
   host.FontCharset = [this] { return aeh::GetFontCharSet(document_); };
   // A term the frames view does not show: the page alone, in one frame.
   host.ShowFramesView = [this] {
-    if (window_.ShowFramesView) window_.ShowFramesView();
+    services_.Window->RunCommand(rulesOf(MainCommand::ShowFrames), [this] { services_.PageView->ShowFrames(false); });
   };
   fcerca_ = new TFcerca(std::move(host), window_.Main);
   return fcerca_;
@@ -171,7 +179,7 @@ bool SearchCommands::HelpSearchKeyPress(int key) {
   if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !helpSearchEdit_ || helpSearchEdit_->text().isEmpty())
     return false;
   bool consumed = false;
-  window_.Run(CommandRules{CommandGuard::Ready, true}, [this, &consumed] {
+  services_.Window->RunCommand(CommandRules{CommandGuard::Ready, true}, [this, &consumed] {
     TFcerca* window = Window();
     window->Edit2->setEditText(helpSearchEdit_->text());
     // What each search answers decides, not what its button reads.

@@ -4,9 +4,9 @@
 // word or replace tab; the repetition of the last search in the page (F3)
 // and in the following pages (F4) driven from the main window; and the
 // search box of help-viewer mode. The command table calls it; the window
-// lends it what it needs through SearchWindow.
-
-#include "mainwindow/widgets/command_window.h"
+// lends it its widgets (SearchWindow). The save reminder waits (the window
+// is not idle) while the search window scans; a term found in a page shown
+// alone switches the frames view off (PageView).
 
 #include <QList>
 #include <QKeySequence>
@@ -19,14 +19,16 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QStatusBar;
 class QToolBar;
 class QWidget;
 class TAEHset;
 class TFcerca;
 class TInsiemeCornici;
+struct MainServices;
 
-// What the search commands need of the window that runs them.
-struct SearchWindow : CommandRunner {
+// The window's widgets the search commands work.
+struct SearchWindow {
   // The main window: the search window's parent; a maximised main window
   // decides whether the window stays in front or steps back beside it.
   QWidget* Main = nullptr;
@@ -36,17 +38,14 @@ struct SearchWindow : CommandRunner {
   std::array<QAction*, 3> ClipboardItems{};
   // The toolbar that takes the search box of help-viewer mode.
   QToolBar* HelpSearchBar = nullptr;
-  // The window's idle flag: the save reminder waits while it is 0.
-  quint8* Idle = nullptr;
-  // The status bar's simple text; empty: back to its panels.
-  std::function<void(const QString& text)> ShowStatus;
-  // The frames view switched off (a term found lies in a page shown alone).
-  std::function<void()> ShowFramesView;
+  // The status bar, whose simple text the search window sets (none: none
+  // shown).
+  QStatusBar* StatusBar = nullptr;
 };
 
 class SearchCommands {
  public:
-  SearchCommands(TAEHset& document, TInsiemeCornici& editor, SearchWindow window);
+  SearchCommands(MainServices& services, TAEHset& document, TInsiemeCornici& editor, SearchWindow window);
   ~SearchCommands();
   SearchCommands(const SearchCommands&) = delete;
   SearchCommands& operator=(const SearchCommands&) = delete;
@@ -94,6 +93,7 @@ class SearchCommands {
   void activated(bool active);
   void holdSaveReminder(bool hold);
 
+  MainServices& services_;
   TAEHset& document_;
   TInsiemeCornici& editor_;
   SearchWindow window_;

@@ -20,12 +20,17 @@
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/tool_windows.h"
 #include "platform/code_page.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QWidget>
 #include <utility>
 
 namespace {
@@ -63,13 +68,17 @@ SelectionClass selectionClassOf(QObject* obj) {
   return SelectionClass::None;
 }
 
+SelectionFeedback::SelectionFeedback(MainServices& services, TAEHset& document, TInsiemeCornici& editor,
+                                     SelectionFeedbackWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {}
+
 QString SelectionFeedback::documentText(const std::string& bytes) const {
-  return platform::toUnicode(bytes, aeh::CodePage(*window_.Document));
+  return platform::toUnicode(bytes, aeh::CodePage(document_));
 }
 
 void SelectionFeedback::EditStart(QObject* obj) {
-  if (window_.HelpMode()) return;
-  window_.ShowKeywords(obj);
+  if (services_.Window->HelpMode()) return;
+  services_.Tools->ShowKeywordsOfEditStart(obj);
   const EditStartRow row = editStartRow(selectionClassOf(obj));
   applyBarState(window_.Formato, row.Formato);
   applyBarState(window_.Paragrafi, row.Paragrafi);
@@ -85,7 +94,7 @@ void SelectionFeedback::EditStart(QObject* obj) {
   for (const auto& [menu, which] : objectMenus)
     if (menu) menu->menuAction()->setVisible(row.Menu == which);
   applyBarState(window_.Inserimenti, row.Inserimenti);
-  window_.Ruler->setVisible(!window_.Editor->ReadOnly);
+  window_.Ruler->setVisible(!editor_.ReadOnly);
   window_.Ruler->SetShowControls(row.RulerMarkers);
   window_.FormatMenu->setEnabled(row.TextMenus);
   switch (row.Refresh) {
@@ -102,8 +111,8 @@ void SelectionFeedback::EditStart(QObject* obj) {
       RefreshObjectControls();
       break;
   }
-  window_.UpdateStatus();
-  window_.MenuBarChanged();
+  services_.Window->UpdateCommandStatus();
+  if (window_.MenuBar) window_.MenuBar->update();
 }
 
 void SelectionFeedback::SelectionChange(QObject* obj) {
@@ -128,15 +137,15 @@ void SelectionFeedback::SelectionChange(QObject* obj) {
       RefreshObjectControls();
       break;
   }
-  window_.UpdateStatus();
+  services_.Window->UpdateCommandStatus();
 }
 
-void SelectionFeedback::FrameSetChanged() { window_.FollowModified(); }
+void SelectionFeedback::FrameSetChanged() { services_.Session->FollowEditor(); }
 
 void SelectionFeedback::RefreshTextControls() {
-  if (window_.HelpMode() || *window_.Updating) return;
+  if (services_.Window->HelpMode() || *window_.Updating) return;
   HeldWhileRefreshing updating(*window_.Updating);
-  TInsiemeCornici& editor = *window_.Editor;
+  TInsiemeCornici& editor = editor_;
   TQoRuler& ruler = *window_.Ruler;
   if (TAEHParaAttributes* para = editor.ActiveParaAttributes()) {
     if (para->NoCaretPosition()) return;
@@ -164,14 +173,14 @@ void SelectionFeedback::RefreshTextControls() {
   } else {
     EnableClipboardCommands(false);
   }
-  window_.FollowModified();
+  services_.Session->FollowEditor();
   if (box) {
     // The page of the box (in any frame), then its frame.
     const TAEHpage* view = pageViewUnder(box);
     const TAEHtesto* page = view ? view->Instance : nullptr;
     QString where = QStringLiteral("Testo: \"") + (page ? documentText(page->GetName()) : QString()) + QLatin1Char('"');
     if (!view || view->NewPage) where += QStringLiteral(" (nuova pagina)");
-    else where += QStringLiteral(" @%1/%2").arg(RefIndex(view->StoredRef)).arg(aeh::KindCount(*window_.Document, 0) - 1);
+    else where += QStringLiteral(" @%1/%2").arg(RefIndex(view->StoredRef)).arg(aeh::KindCount(document_, 0) - 1);
     if (const PageFrame* frame = view ? view->GetFrame() : nullptr) {
       where += frame->IsRootFrame() ? QStringLiteral("; \"") : QStringLiteral("; Cornice: \"");
       where += frame->FrameName() + QLatin1Char('"');
@@ -187,7 +196,7 @@ void SelectionFeedback::RefreshImageControls() {
   if (*window_.Updating) return;
   HeldWhileRefreshing updating(*window_.Updating);
   // A zone is measured by its picture.
-  QObject* control = window_.Editor->ActiveControl.data();
+  QObject* control = editor_.ActiveControl.data();
   TMyyImage* picture = qobject_cast<TMyyZona*>(control) ? PictureOfZone(control) : qobject_cast<TMyyImage*>(control);
   EnableClipboardCommands(true);
   window_.Place->setText(QStringLiteral("Immagine "));
@@ -198,7 +207,7 @@ void SelectionFeedback::RefreshImageControls() {
     window_.Position->setText(pictureSizeText(picture->width(), picture->height(), r.i16(rec::instance::Width15),
                                               r.i16(rec::instance::Height17), r.u8(rec::instance::Byte23) != 0));
   }
-  window_.FollowModified();
+  services_.Session->FollowEditor();
 }
 
 void SelectionFeedback::RefreshFloatingControls() {
@@ -206,14 +215,14 @@ void SelectionFeedback::RefreshFloatingControls() {
   HeldWhileRefreshing updating(*window_.Updating);
   EnableClipboardCommands(true);
   QString where = QStringLiteral("Cornice indipendente. ");
-  auto* floating = qobject_cast<TMyyFloating*>(window_.Editor->ActiveControl.data());
+  auto* floating = qobject_cast<TMyyFloating*>(editor_.ActiveControl.data());
   if (const TAEHoggetto* object = floating ? floating->DocObject : nullptr) {
     const ObjectRecord& r = std::as_const(*object).Record();
     QString size = QString::number(r.i16(rec::field::FloatWidth)) + QLatin1Char('x') +
                    QString::number(r.i16(rec::field::FloatHeight));
     if (r.u8(rec::field::FloatPercent) != 0) size += QStringLiteral(" %");
     window_.Position->setText(size);
-    const TAEHoggetto* page = aeh::ObjectByRef(*window_.Document, r.i32(rec::field::StatFloatingPage));
+    const TAEHoggetto* page = aeh::ObjectByRef(document_, r.i32(rec::field::StatFloatingPage));
     if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml)
       where += QStringLiteral("(undefined)");
     else
@@ -221,7 +230,7 @@ void SelectionFeedback::RefreshFloatingControls() {
     where += QStringLiteral("; \"") + documentText(object->GetName()) + QStringLiteral("\" ");
   }
   window_.Place->setText(where);
-  window_.FollowModified();
+  services_.Session->FollowEditor();
 }
 
 void SelectionFeedback::RefreshObjectControls() {
@@ -229,7 +238,7 @@ void SelectionFeedback::RefreshObjectControls() {
   HeldWhileRefreshing updating(*window_.Updating);
   EnableClipboardCommands(true);
   QString text = QStringLiteral(" ");
-  if (auto* view = qobject_cast<TMyyVisual*>(window_.Editor->ActiveControl.data()); view && view->DocObject) {
+  if (auto* view = qobject_cast<TMyyVisual*>(editor_.ActiveControl.data()); view && view->DocObject) {
     const StatusText& status = KindInfoOf(view->DocObject->KindByte()).status;
     if (status.text && !(status.notOnMarker && qobject_cast<TMyyBelPanel*>(view)))
       text = QString::fromUtf8(status.text);
@@ -243,13 +252,13 @@ void SelectionFeedback::RefreshObjectControls() {
 // list. The status pass sets the items.
 void SelectionFeedback::EnableClipboardCommands(bool value) {
   clipboardHeld_ = !value;
-  window_.UpdateStatus();
+  services_.Window->UpdateCommandStatus();
 }
 
 TAEHpage* SelectionFeedback::GetCurrentPageView() {
   QPointer<TAEHpage>& found = *window_.CurrentPageView;
   QObject* popup = window_.PopupControl->data();
-  QObject* control = popup ? popup : window_.Editor->ActiveControl.data();
+  QObject* control = popup ? popup : editor_.ActiveControl.data();
   if (!control) return nullptr;
   if (auto* box = qobject_cast<TAEHbox*>(control)) {
     found = pageViewUnder(box);

@@ -7,13 +7,14 @@
 // Each refresh says whether cut and copy may act on what is selected, and
 // lets the modified marks follow the editor. It also answers which page the
 // author works on. The window lends its widgets and flags
-// (SelectionFeedbackWindow).
+// (SelectionFeedbackWindow); the keywords window follows the control edited
+// (Tools), the modified marks follow the editor and the document (Session),
+// and the status pass follows every refresh.
 
 #include "mainwindow/selection_rules.h"
 
 #include <QPointer>
 #include <QString>
-#include <functional>
 #include <string>
 
 class QAction;
@@ -30,16 +31,15 @@ class TInsiemeCornici;
 class TQoRuler;
 class TQoSpinEdit;
 class TQoToolBar97;
+class QWidget;
+struct MainServices;
 
 // The class of the editor's control obj (None for nullptr).
 SelectionClass selectionClassOf(QObject* obj);
 
-// What the selection feedback needs of the window.
+// The window's widgets and flags the selection feedback sets (in help-viewer
+// mode the text controls stay as they are).
 struct SelectionFeedbackWindow {
-  TAEHset* Document = nullptr;
-  TInsiemeCornici* Editor = nullptr;
-  // True in help-viewer mode: the text controls stay as they are.
-  std::function<bool()> HelpMode;
   // The toolbars an edit start turns on and off.
   TQoToolBar97 *Formato = nullptr, *Paragrafi = nullptr, *Inserimenti = nullptr, *Tabelle = nullptr,
                *Immagini = nullptr, *CorniciLibere = nullptr;
@@ -66,18 +66,17 @@ struct SelectionFeedbackWindow {
   QPointer<QObject>* PopupControl = nullptr;
   TAEHtesto** CurrentPage = nullptr;
   QPointer<TAEHpage>* CurrentPageView = nullptr;
-  // The keywords window follows the control edited.
-  std::function<void(QObject*)> ShowKeywords;
-  // The status pass of the commands, and a repaint of the menu bar.
-  std::function<void()> UpdateStatus;
-  std::function<void()> MenuBarChanged;
-  // The modified marks follow the editor and the document.
-  std::function<void()> FollowModified;
+  // The menu bar, painted again after an edit start changed its menus.
+  QWidget* MenuBar = nullptr;
 };
 
 class SelectionFeedback {
  public:
-  explicit SelectionFeedback(SelectionFeedbackWindow window) : window_(std::move(window)) {}
+  SelectionFeedback(MainServices& services, TAEHset& document, TInsiemeCornici& editor, SelectionFeedbackWindow window);
+  // What other services ask of the feedback is virtual: their tests count it.
+  virtual ~SelectionFeedback() = default;
+  SelectionFeedback(const SelectionFeedback&) = delete;
+  SelectionFeedback& operator=(const SelectionFeedback&) = delete;
 
   // The editor's events: a control starts being edited; the selection
   // changed in obj; the frame set changed (or a frame was selected).
@@ -86,25 +85,28 @@ class SelectionFeedback {
   void FrameSetChanged();
 
   // What each kind of control shows.
-  void RefreshTextControls();
-  void RefreshImageControls();
+  virtual void RefreshTextControls();
+  virtual void RefreshImageControls();
   void RefreshFloatingControls();
   void RefreshObjectControls();
 
   // Cut and copy may act on what is selected (false: held off until the
   // next refresh says so); the status pass follows.
-  void EnableClipboardCommands(bool value);
+  virtual void EnableClipboardCommands(bool value);
   bool ClipboardHeld() const { return clipboardHeld_; }
 
   // The page view the author works on: that of the control a context menu
   // was opened on, else of the active control; nullptr when there is none.
   TAEHpage* GetCurrentPageView();
   // The page a command set, else the page of GetCurrentPageView.
-  TAEHtesto* GetCurrentPage();
+  virtual TAEHtesto* GetCurrentPage();
 
  private:
   QString documentText(const std::string& bytes) const;
 
+  MainServices& services_;
+  TAEHset& document_;
+  TInsiemeCornici& editor_;
   SelectionFeedbackWindow window_;
   bool clipboardHeld_ = false;
 };

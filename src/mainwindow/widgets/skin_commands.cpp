@@ -4,6 +4,7 @@
 #include "foundation/picture_saving.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/tiled_background.h"
+#include "mainwindow/widgets/main_services.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -50,7 +51,7 @@ class SkinBarPainter : public QObject {
 
 } // namespace
 
-SkinCommands::SkinCommands(SkinWindow window) : window_(std::move(window)) {}
+SkinCommands::SkinCommands(MainServices& services, SkinWindow window) : services_(services), window_(window) {}
 
 QString SkinCommands::SkinFile() { return ReadOption(SkinOption); }
 
@@ -60,13 +61,13 @@ void SkinCommands::ChooseSkin() {
                      ? current
                      : QCoreApplication::applicationDirPath() + QLatin1Char('/');
   bool chosen = false;
-  if (const auto hook = window_.DialogHook ? window_.DialogHook() : nullptr) {
-    chosen = hook(file);
+  if (services_.SkinDialogHook) {
+    chosen = services_.SkinDialogHook(file);
   } else {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
       patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    file = QFileDialog::getOpenFileName(window_.DialogParent, QStringLiteral("Skin"), file,
+    file = QFileDialog::getOpenFileName(window_.Window, QStringLiteral("Skin"), file,
                                         QStringLiteral("Immagini (") + patterns.join(QLatin1Char(' ')) +
                                             QStringLiteral(");;Tutti i file (*)"));
     chosen = !file.isEmpty();

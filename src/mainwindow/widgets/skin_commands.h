@@ -3,26 +3,21 @@
 // option "skinf" (a cancelled choice, like a file that does not exist,
 // takes the skin away). The skin is painted tiled behind the window's
 // toolbar areas, its ruler and its border strip; its menu bar, status bar and
-// client area keep the plain colour. The command table calls the service,
-// and the window lends it what it needs through SkinWindow.
+// client area keep the plain colour. The command table calls the service;
+// the picture dialog is answered by SkinDialogHook when a test set it
+// (main_services.h).
 
 #include <QImage>
 #include <QString>
-#include <functional>
 
 class QMainWindow;
-class QWidget;
 class TQoPanel;
 class TQoRuler;
+struct MainServices;
 
-// What the skin command needs of the window that runs it.
+// The window's widgets the skin is painted on.
 struct SkinWindow {
-  QWidget* DialogParent = nullptr;
-  // The window's hook answering the picture dialog in place of showing it
-  // (tests): given the file proposed, true with a file chosen. Empty: the
-  // dialog is shown.
-  std::function<std::function<bool(QString& fileName)>()> DialogHook;
-  // The window the skin is painted on, its ruler and its border strip.
+  // The window (also the dialog's parent), its ruler and its border strip.
   QMainWindow* Window = nullptr;
   TQoRuler* Ruler = nullptr;
   TQoPanel* Border = nullptr;
@@ -30,7 +25,7 @@ struct SkinWindow {
 
 class SkinCommands {
  public:
-  explicit SkinCommands(SkinWindow window);
+  SkinCommands(MainServices& services, SkinWindow window);
 
   // The picture dialog, the option set from it, the skin applied.
   void ChooseSkin();
@@ -43,6 +38,7 @@ class SkinCommands {
   const QImage& Picture() const { return picture_; }
 
  private:
+  MainServices& services_;
   SkinWindow window_;
   QImage picture_;
 };

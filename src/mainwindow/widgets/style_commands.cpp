@@ -14,8 +14,12 @@
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "mainwindow/selection_rules.h"
+#include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/editing_commands.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/selection_feedback.h"
 #include "platform/code_page.h"
 
 #include <QComboBox>
@@ -42,9 +46,8 @@ class BoxesBeingWritten {
 
 } // namespace
 
-StyleCommands::StyleCommands(TInsiemeCornici& editor, TAEHset& document, EditingCommands& editing,
-                             StyleWindow window)
-    : editor_(editor), document_(document), editing_(editing), window_(std::move(window)) {
+StyleCommands::StyleCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, StyleWindow window)
+    : services_(services), editor_(editor), document_(document), window_(window) {
   rulerTimer_.setInterval(100);
   rulerTimer_.setSingleShot(true);
   QObject::connect(&rulerTimer_, &QTimer::timeout, [this] {
@@ -57,7 +60,7 @@ PropertyDialogHost StyleCommands::dialogHost() const {
   PropertyDialogHost host;
   host.Document = &document_;
   host.MainEditor = &editor_;
-  host.ShowHelp = window_.ShowHelp;
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   return host;
 }
 
@@ -71,34 +74,34 @@ void StyleCommands::ApplySizeBox() {
   TQoSpinEdit& box = *window_.SizeBox;
   if (window_.WritingBoxes && *window_.WritingBoxes) return;
   const int size = fontSizeToApply(box.text(), box.MinValue(), box.MaxValue());
-  if (editing_.Text()) {
+  if (services_.Editing->Text()) {
     BoxesBeingWritten writing(window_.WritingBoxes);
     box.SetValue(size);
   }
-  editing_.SetSize(size);
+  services_.Editing->SetSize(size);
 }
 
 void StyleCommands::FillStyleBox() {
-  if (window_.HelpMode() || !window_.StyleBox) return;
+  if (services_.Window->HelpMode() || !window_.StyleBox) return;
   BoxesBeingWritten writing(window_.WritingBoxes);
   QComboBox& box = *window_.StyleBox;
   const QString text = box.currentText();
   box.clear();
-  box.addItems(editing_.StyleEntries());
+  box.addItems(services_.Editing->StyleEntries());
   box.setEditText(text);
 }
 
 void StyleCommands::EnterStyleBox() {
-  if (window_.HelpMode() || !editing_.Text()) return;
+  if (services_.Window->HelpMode() || !services_.Editing->Text()) return;
   {
     BoxesBeingWritten writing(window_.WritingBoxes);
-    editing_.EnterStyle(window_.StyleBox->currentText());
+    services_.Editing->EnterStyle(window_.StyleBox->currentText());
   }
-  window_.ShowText();
+  services_.Feedback->RefreshTextControls();
 }
 
 void StyleCommands::showLastStyle() {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   FillStyleBox();
   const quint8 was = window_.WritingBoxes ? *window_.WritingBoxes : 0;
   if (window_.WritingBoxes) *window_.WritingBoxes = 1;
@@ -110,9 +113,9 @@ void StyleCommands::showLastStyle() {
 
 void StyleCommands::StyleList() {
   if (LowResources(true)) return;
-  TFstili styles(dialogHost(), window_.DialogParent);
+  TFstili styles(dialogHost(), services_.Window->DialogParent());
   styles.DialogMode = 0;
-  if (TAEHParaAttributes* para = editing_.Paragraphs())
+  if (TAEHParaAttributes* para = services_.Editing->Paragraphs())
     styles.StileDaMod = aeh::FindParaStyle(document_, para->GetStyleName());
   const int result = styles.exec();
   if (styles.StileDaMod) lastStyleName_ = styles.StileDaMod->GetName();
@@ -120,15 +123,15 @@ void StyleCommands::StyleList() {
   // are laid out again in any case.
   editor_.ReformatPages();
   if (result == 1) FillStyleBox();
-  window_.ShowText();
-  window_.Refocus();
+  services_.Feedback->RefreshTextControls();
+  services_.Window->Refocus();
 }
 
 void StyleCommands::ParagraphStyle() {
   if (LowResources(true)) return;
-  TAEHParaAttributes* para = editing_.Paragraphs();
-  if (!para) return window_.Refocus();
-  TFstili styles(dialogHost(), window_.DialogParent);
+  TAEHParaAttributes* para = services_.Editing->Paragraphs();
+  if (!para) return services_.Window->Refocus();
+  TFstili styles(dialogHost(), services_.Window->DialogParent());
   styles.DialogMode = 1;
   styles.StileDaMod = aeh::FindParaStyle(document_, para->GetStyleName());
   if (styles.exec() == 1) {
@@ -136,12 +139,12 @@ void StyleCommands::ParagraphStyle() {
     showLastStyle();
     editor_.ReformatPages();
   }
-  window_.ShowText();
-  window_.Refocus();
+  services_.Feedback->RefreshTextControls();
+  services_.Window->Refocus();
 }
 
 void StyleCommands::NewStyle() {
-  if (window_.HelpMode()) return;
+  if (services_.Window->HelpMode()) return;
   std::string name;
   for (int n = 0;; ++n) {
     name = "Nuovo stile " + std::to_string(n);
@@ -151,12 +154,12 @@ void StyleCommands::NewStyle() {
 }
 
 void StyleCommands::CreateStyle(const std::string& name, bool apply) {
-  window_.Run(commandEntry(MainCommand::NewStyle).Rules, [this, &name, apply] {
+  services_.Window->RunCommand(rulesOf(MainCommand::NewStyle), [this, &name, apply] {
     if (LowResources(true)) return;
     std::unique_ptr<TAEHoggetto> sample;
-    if (TAEHParaAttributes* para = editing_.Paragraphs()) {
+    if (TAEHParaAttributes* para = services_.Editing->Paragraphs()) {
       sample = para->CreateStyleObject();
-      if (TAEHTextAttributes* text = editing_.Text(); text && sample) text->StoreFontInStyle(*sample);
+      if (TAEHTextAttributes* text = services_.Editing->Text(); text && sample) text->StoreFontInStyle(*sample);
     }
     if (!sample) {
       sample = std::make_unique<TAEHoggetto>();
@@ -166,49 +169,50 @@ void StyleCommands::CreateStyle(const std::string& name, bool apply) {
       sample->InitDefaults();
     }
     sample->SetName(name);
-    TFstili styles(dialogHost(), window_.DialogParent);
+    TFstili styles(dialogHost(), services_.Window->DialogParent());
     styles.DialogMode = 2;
     styles.SampleStyle = sample.get();
-    if (styles.exec() != 1) return window_.Refocus();
+    if (styles.exec() != 1) return services_.Window->Refocus();
     if (styles.StileDaMod) lastStyleName_ = styles.StileDaMod->GetName();
     showLastStyle();
     if (apply) {
-      if (TAEHParaAttributes* para = editing_.Paragraphs()) para->SetStyle(lastStyleName_);
-      window_.ShowText();
+      if (TAEHParaAttributes* para = services_.Editing->Paragraphs()) para->SetStyle(lastStyleName_);
+      services_.Feedback->RefreshTextControls();
     }
-    window_.Refocus();
+    services_.Window->Refocus();
   });
 }
 
 void StyleCommands::AskStyleFromSelection(const std::string& name) {
-  TAEHTextAttributes* text = editing_.Text();
-  TAEHParaAttributes* para = editing_.Paragraphs();
-  if (!text || !para || !text->DiffersFromStyle(name)) return window_.Refocus();
-  TFstileRif ask(window_.DialogParent);
+  TAEHTextAttributes* text = services_.Editing->Text();
+  TAEHParaAttributes* para = services_.Editing->Paragraphs();
+  if (!text || !para || !text->DiffersFromStyle(name)) return services_.Window->Refocus();
+  TFstileRif ask(services_.Window->DialogParent());
   ask.Label1->setText(QStringLiteral("Stile \"") + documentText(name) + QStringLiteral("\""));
   const int answer = ask.exec();
-  if (answer == 3) return editing_.ApplyStyle(window_.StyleBox->currentText());
+  if (answer == 3) return services_.Editing->ApplyStyle(window_.StyleBox->currentText());
   if (answer == 1) {
     std::unique_ptr<TAEHoggetto> sample = para->CreateStyleObject();
     if (sample) text->StoreFontInStyle(*sample);
-    TFstili styles(dialogHost(), window_.DialogParent);
+    TFstili styles(dialogHost(), services_.Window->DialogParent());
     styles.DialogMode = 1;
     styles.StileDaMod = aeh::FindParaStyle(document_, name);
     styles.SampleStyle = sample.get();
     if (styles.exec() == 1) {
       editor_.ReformatPages();
-      window_.ShowText();
+      services_.Feedback->RefreshTextControls();
     }
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
+
+QString StyleCommands::StyleBoxText() const { return window_.StyleBox->currentText(); }
 
 void StyleCommands::FrameSetProperties() {
   if (LowResources(true)) return;
-  TFpropCorn frames(dialogHost(), window_.DialogParent);
-  if (window_.RunFrameSet) window_.RunFrameSet(frames);
-  else frames.exec();
-  window_.Refocus();
+  TFpropCorn frames(dialogHost(), services_.Window->DialogParent());
+  RunModalOrHook(services_.FrameSetDialogHook, frames);
+  services_.Window->Refocus();
 }
 
 // --- the ruler ------------------------------------------------------------------------------------

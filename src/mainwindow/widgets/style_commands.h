@@ -6,18 +6,16 @@
 // a paragraph's own style is changed from its text, the frame-set
 // properties, and the ruler kept over the text box it measures. The command
 // table and the window's boxes call it; the window lends it its boxes and
-// what it needs through StyleWindow. What the formatting does to the text is
-// EditingCommands' work.
-
-#include "mainwindow/widgets/command_window.h"
+// its ruler (StyleWindow). What the formatting does to the text is
+// Editing's work; after a change the toolbars show the text at the caret
+// (Feedback).
 
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QtGlobal>
-#include <functional>
 #include <string>
 
-class EditingCommands;
 class QComboBox;
 class QObject;
 class QWidget;
@@ -26,13 +24,11 @@ class TAEHset;
 class TInsiemeCornici;
 class TQoRuler;
 class TQoSpinEdit;
+struct MainServices;
 struct PropertyDialogHost;
-class TFpropCorn;
 
-// What the style commands need of the window that shows the boxes.
-struct StyleWindow : CommandRunner {
-  // The parent of the dialogs.
-  QWidget* DialogParent = nullptr;
+// The window's boxes and ruler the style commands work.
+struct StyleWindow {
   // The toolbars' size box and style box.
   TQoSpinEdit* SizeBox = nullptr;
   QComboBox* StyleBox = nullptr;
@@ -43,18 +39,11 @@ struct StyleWindow : CommandRunner {
   // The window's flag that is set while its boxes are written: their own
   // events then change nothing.
   quint8* WritingBoxes = nullptr;
-  std::function<bool()> HelpMode;
-  // The toolbars, the ruler and the status bar show the text at the caret.
-  std::function<void()> ShowText;
-  // F1 in the dialogs.
-  std::function<void(QWidget* dialog)> ShowHelp;
-  // The frame-set dialog run (modally when empty); its result.
-  std::function<int(TFpropCorn& dialog)> RunFrameSet;
 };
 
 class StyleCommands {
  public:
-  StyleCommands(TInsiemeCornici& editor, TAEHset& document, EditingCommands& editing, StyleWindow window);
+  StyleCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document, StyleWindow window);
 
   // The size box's number, within its limits, applied to the selection; the
   // box shows the size applied.
@@ -67,6 +56,8 @@ class StyleCommands {
   // new "Senza nome" one for the box's last entry; applied to the
   // paragraphs.
   void EnterStyleBox();
+  // The style the style box shows.
+  QString StyleBoxText() const;
 
   // The styles dialog on the list of the document's styles; the pages are
   // laid out again whatever the button.
@@ -103,9 +94,9 @@ class StyleCommands {
   void showLastStyle();
   QString documentText(const std::string& bytes) const;
 
+  MainServices& services_;
   TInsiemeCornici& editor_;
   TAEHset& document_;
-  EditingCommands& editing_;
   StyleWindow window_;
   std::string lastStyleName_;
   QTimer rulerTimer_;

@@ -23,7 +23,16 @@
 #include "foundation/widgets/dialog_placement.h"
 #include "mainwindow/widgets/index_dialog.h"
 #include "mainwindow/widgets/keywords_window.h"
-#include "mainwindow/widgets/main_commands.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/link_following.h"
+#include "mainwindow/widgets/main_command_rules.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/plugin_commands.h"
+#include "mainwindow/widgets/selection_feedback.h"
 #include "mainwindow/widgets/slides_dialog.h"
 #include "mainwindow/widgets/window_list_dialogs.h"
 
@@ -66,8 +75,8 @@ class AlbumIdleFlag {
 
 } // namespace
 
-ToolWindows::ToolWindows(TAEHset& document, TInsiemeCornici& editor, ToolsWindow window)
-    : document_(document), editor_(editor), window_(std::move(window)) {
+ToolWindows::ToolWindows(MainServices& services, TAEHset& document, TInsiemeCornici& editor, ToolsWindow window)
+    : services_(services), document_(document), editor_(editor), window_(window) {
   splashTimer_.setObjectName(QStringLiteral("FSplashTimer"));
   splashTimer_.setSingleShot(true);
   splashTimer_.setInterval(1500);
@@ -92,16 +101,16 @@ HypertextSearchHost ToolWindows::searchHost() {
   // while another command runs, and an error is reported there.
   constexpr CommandRules rules{CommandGuard::Ready, false};
   host.OpenHypertextAddress = [this, rules](const QString& address) {
-    window_.Run(rules, [this, address] { window_.OpenHypertextAddress(address); });
+    services_.Window->RunCommand(rules, [this, address] { services_.Following->OpenHypertextAddress(address); });
   };
   host.OpenFileLink = [this, rules](TAEHoggetto* link) {
-    window_.Run(rules, [this, link] { window_.OpenFileLink(link); });
+    services_.Window->RunCommand(rules, [this, link] { services_.Following->OpenFileLink(link); });
   };
-  host.OpenAddress = [this](const QString& address) { window_.OpenDesktopAddress(address); };
+  host.OpenAddress = [this](const QString& address) { services_.Following->OpenDesktopAddress(address); };
   host.DeleteAlbumObjects = [this, rules](std::vector<TAEHoggetto*>& objects) {
-    window_.Run(rules, [this, &objects] { DeleteAlbumObjects(objects, false); });
+    services_.Window->RunCommand(rules, [this, &objects] { DeleteAlbumObjects(objects, false); });
   };
-  host.SetModified = [this] { window_.MarkModified(); };
+  host.SetModified = [this] { services_.Session->SetModified(true); };
   host.RequestDestroy = [this](TFricerca* window) {
     postPrivateMessage(window_.Main, ACM_DESTROY, controlParam(window), 0);
   };
@@ -177,8 +186,10 @@ void ToolWindows::OpenCart(TAEHoggetto* article) {
   host.MainWindowMaximized = [main] { return main && main->isMaximized(); };
   host.RequestDestroy = [main](TFCart* window) { postPrivateMessage(main, ACM_DESTROY, controlParam(window), 0); };
   host.AskEmailSettings = [main] { return ShowEmailSettings(main); };
-  host.PageSetup = window_.PageSetup ? window_.PageSetup() : nullptr;
-  host.PrinterSetup = window_.PrinterSetup;
+  host.PageSetup = window_.PageSetup;
+  host.PrinterSetup = [printer = window_.PrinterSetup] {
+    if (printer) printer->Execute();
+  };
   AddToCart(article);
 }
 
@@ -222,7 +233,7 @@ void ToolWindows::RefreshKeywordsWindow() {
 }
 
 void ToolWindows::Slides() {
-  window_.Run(commandEntry(MainCommand::Slides).Rules, [this] {
+  services_.Window->RunCommand(rulesOf(MainCommand::Slides), [this] {
     if (LowResources(true)) return;
     const int shown = editor_.MainPageNumber();
     // The dialog writes the document's pages: the page shown is committed
@@ -247,33 +258,33 @@ void ToolWindows::Slides() {
     else ExecCentered(dialog);
   });
   // Also when another command held the guard.
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void ToolWindows::Index() {
-  if (window_.Ready && !window_.Ready()) return;
-  window_.Run(commandEntry(MainCommand::InsertIndex).Rules, [this] {
-    if (LowResources(true) || !window_.Text()) return;
+  if (!services_.Window->Ready()) return;
+  services_.Window->RunCommand(rulesOf(MainCommand::InsertIndex), [this] {
+    if (LowResources(true) || !services_.Editing->Text()) return;
     TFindice dialog(PageChoiceHost{&document_, &editor_}, window_.Main);
     const int result = IndexDialogHook ? IndexDialogHook(dialog) : ExecCentered(dialog);
     if (result != TFindice::ResultOk) return;
     // The dialog may have changed what is active.
-    TAEHTextAttributes* text = window_.Text();
+    TAEHTextAttributes* text = services_.Editing->Text();
     if (!text) return;
     text->InsertIndex(dialog.IndexLines, dialog.LinkMode, DocumentBytes(&document_, dialog.Eframe->text()));
     editor_.Modified = true;
-    window_.ShowText();
+    services_.Feedback->RefreshTextControls();
   });
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 // --- the album and its clean-up -----------------------------------------------------------------
 
 int ToolWindows::DeleteAlbumObjects(std::vector<TAEHoggetto*>& list, bool onlyUnused) {
-  AlbumIdleFlag idle(window_.Idle);
+  AlbumIdleFlag idle(&services_.Window->Idle());
   TFCancella cleanup(&document_, &editor_, window_.Main);
   cleanup.OnlyUnused = onlyUnused;
-  cleanup.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
+  cleanup.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   cleanup.SetObjects(list);
   if (CleanupHook) CleanupHook(cleanup);
   else cleanup.exec();
@@ -282,16 +293,16 @@ int ToolWindows::DeleteAlbumObjects(std::vector<TAEHoggetto*>& list, bool onlyUn
 
 int ToolWindows::ShowAlbum(int tab, TAEHoggetto* preset) {
   AlbumHost host;
-  host.Links = window_.LinkHost();
+  host.Links = services_.Following->DialogHost();
   host.Links.ShowPage = [this](int page) { editor_.SetMainPageNumber(page); };
   host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& list, bool onlyUnused) {
     DeleteAlbumObjects(list, onlyUnused);
   };
-  host.SetModified = [this] { window_.MarkModified(); };
-  host.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
-  host.RefreshPage = [this] { window_.CommitPage(); };
-  if (window_.OpenFileHook) host.OpenFileHook = window_.OpenFileHook();
-  if (window_.ChooserRun) host.ChooserRun = window_.ChooserRun();
+  host.SetModified = [this] { services_.Session->SetModified(true); };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
+  host.RefreshPage = [this] { services_.Session->RefreshPage(); };
+  host.OpenFileHook = services_.OpenDialogHook;
+  host.ChooserRun = services_.LinkChooserHook;
   host.CloseSearchWindow = [this] {
     if (searches_) searches_->close();
   };
@@ -310,8 +321,9 @@ int ToolWindows::ShowAlbum(int tab, TAEHoggetto* preset) {
     registered = nullptr;
     TFimmagini chooser(&document_, parent);
     chooser.Mode = 2;
-    chooser.OnHelp = [this] { window_.ShowHelp(); };
-    const int result = window_.RunImageChooser ? window_.RunImageChooser(chooser) : chooser.exec();
+    chooser.OnHelp = [this] { services_.Help->ShowHelp(); };
+    services_.Plugins->LendImagePlugins(chooser);
+    const int result = RunModalOrHook(services_.ImageChooserHook, chooser);
     if (result != 1 || !chooser.ChosenImage) return nullptr;
     std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);
     if (!fresh) registered = chooser.ChosenImage;
@@ -325,20 +337,20 @@ int ToolWindows::ShowAlbum(int tab, TAEHoggetto* preset) {
 
 void ToolWindows::Album() {
   if (LowResources(true)) return;
-  window_.CommitPage();
+  services_.Session->RefreshPage();
   try {
     ShowAlbum(-1, nullptr);
   } catch (...) {
     absorbFailure("an album that fails leaves the document as far as it got");
   }
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 void ToolWindows::PageList() {
   if (LowResources(true)) return;
-  window_.CommitPage();
+  services_.Session->RefreshPage();
   ShowAlbum(TFalbum::TabPages, nullptr);
-  window_.Refocus();
+  services_.Window->Refocus();
 }
 
 // --- the tools and the about box ----------------------------------------------------------------
@@ -355,30 +367,30 @@ void ToolWindows::WordCount() {
   WordCountHost host;
   host.Document = &document_;
   host.MainEditor = &editor_;
-  host.ShowHelp = [this](QWidget*) { window_.ShowHelp(); };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   TFwordcount dialog(std::move(host));
-  window_.RunDialog(dialog);
-  window_.Refocus();
+  RunModalOrHook(services_.ToolDialogHook, dialog);
+  services_.Window->Refocus();
 }
 
 void ToolWindows::Toolbars() {
   if (LowResources(true)) return;
   TFtoolbar dialog(window_.Main);
-  window_.RunDialog(dialog);
-  window_.Refocus();
+  RunModalOrHook(services_.ToolDialogHook, dialog);
+  services_.Window->Refocus();
 }
 
 void ToolWindows::WindowList() {
   if (LowResources(true)) return;
   TFFinestre dialog(window_.Main);
-  window_.RunDialog(dialog);
-  window_.Refocus();
+  RunModalOrHook(services_.ToolDialogHook, dialog);
+  services_.Window->Refocus();
 }
 
 void ToolWindows::About(bool closeCaption) {
   TFabout about(window_.Main);
   about.BOk->show();
   if (closeCaption) about.BOk->setText(QStringLiteral("Chiudere"));
-  window_.RunDialog(about);
-  window_.Refocus();
+  RunModalOrHook(services_.ToolDialogHook, about);
+  services_.Window->Refocus();
 }

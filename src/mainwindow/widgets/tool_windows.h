@@ -5,11 +5,12 @@
 // window (made on first use and kept), the slide sequence, the index, the
 // album of shared objects and its clean-up window, the word count, the
 // toolbars dialog, the window list, the about box and the start-up splash
-// it also is. The command table calls it; the window lends it what it needs
-// through ToolsWindow.
+// it also is. The command table calls it; the window lends it its widgets
+// (ToolsWindow). The links the searches window follows are Following's; the
+// album's dialogs borrow the link dialogs of Following and the plug-ins of
+// Plugins.
 
 #include "dialogs/links/widgets/link_dialogs.h"
-#include "mainwindow/widgets/command_window.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,51 +36,25 @@ class TFricerca;
 class TFslides;
 class TInsiemeCornici;
 class TPageSetupDialog;
+class TPrinterSetupDialog;
+struct MainServices;
 struct HypertextSearchHost;
 class TPrivateMessage;
 
-// What the tool windows need of the window that runs them.
-struct ToolsWindow : CommandRunner {
+// The window's widgets the tool windows work with.
+struct ToolsWindow {
   // The main window: the windows' parent, what the toolbars dialog and the
   // window list work on, and where the windows post ACM_DESTROY.
   QMainWindow* Main = nullptr;
-  // The window's idle flag, cleared while the album's clean-up runs.
-  quint8* Idle = nullptr;
-  // No command is running (the index waits for none).
-  std::function<bool()> Ready;
-  // A tool dialog run modally; its result.
-  std::function<int(QDialog& dialog)> RunDialog;
-  std::function<void()> ShowHelp;
-  // The editor's pending changes committed to the page shown.
-  std::function<void()> CommitPage;
-  // The document marked modified.
-  std::function<void()> MarkModified;
-  // The attributes of the active text box a command may change (none
-  // outside edit mode), and the toolbars shown for them afterwards.
-  std::function<TAEHTextAttributes*()> Text;
-  std::function<void()> ShowText;
-  // What the link dialogs work on (the album's link-target chooser).
-  std::function<LinkDialogHost()> LinkHost;
-  // Where the searches window sends the links it follows.
-  std::function<void(const QString& address)> OpenHypertextAddress;
-  std::function<void(TAEHoggetto* link)> OpenFileLink;
-  std::function<void(const QString& address)> OpenDesktopAddress;
-  // The window's open-file hook and link-target chooser run, as they are
-  // when the album opens (empty: the program's own).
-  std::function<std::function<bool(QString& fileName)>()> OpenFileHook;
-  std::function<LinkTargetChooserRun()> ChooserRun;
-  // The image chooser prepared by the service, run with the window's image
-  // plug-ins; its result.
-  std::function<int(TFimmagini& chooser)> RunImageChooser;
   // The window's page set-up and printer set-up (the cart prints with them).
-  std::function<TPageSetupDialog*()> PageSetup;
-  std::function<void()> PrinterSetup;
+  TPageSetupDialog* PageSetup = nullptr;
+  TPrinterSetupDialog* PrinterSetup = nullptr;
 };
 
 class ToolWindows {
  public:
-  ToolWindows(TAEHset& document, TInsiemeCornici& editor, ToolsWindow window);
-  ~ToolWindows();
+  ToolWindows(MainServices& services, TAEHset& document, TInsiemeCornici& editor, ToolsWindow window);
+  virtual ~ToolWindows();
   ToolWindows(const ToolWindows&) = delete;
   ToolWindows& operator=(const ToolWindows&) = delete;
 
@@ -117,7 +92,8 @@ class ToolWindows {
   // The keywords window when made, else nullptr.
   TFKeywords* KeywordsWindow() const;
   // An edit start in a text box while the keywords window is shown.
-  void ShowKeywordsOfEditStart(QObject* obj);
+  // (Virtual: the selection feedback's tests count it.)
+  virtual void ShowKeywordsOfEditStart(QObject* obj);
   // After a load: the keywords window (when made) shows the new document.
   void RefreshKeywordsWindow();
   // "&Diapositive...": the page shown is closed (committed), the slide
@@ -164,6 +140,7 @@ class ToolWindows {
  private:
   HypertextSearchHost searchHost();
 
+  MainServices& services_;
   TAEHset& document_;
   TInsiemeCornici& editor_;
   ToolsWindow window_;
