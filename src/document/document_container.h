@@ -283,6 +283,10 @@ class TAEHset : public QObject {
   // *faultIsError, else a notice); the caller shows it with the read error.
   bool readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError);
   bool writeDocument(QIODevice& out, const QString& targetName, int version);
+  // What writeDocument carries from one object to the next, and its work on
+  // one slot of a kind list (document_file.cpp).
+  struct SaveWalk;
+  bool writeObject(SaveWalk& walk, int kind, std::size_t slot);
   // After a save that is not a copy: the document goes on from the file it
   // wrote (fileName) with the objects it has, each brought to what a read of
   // that file gives; false, having changed nothing, when only a read gives

@@ -259,39 +259,6 @@ void closeInBackground(std::unique_ptr<QFile> file) {
   if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
 }
 
-// The front of a file being saved (header, kind table, area size, records),
-// made in memory a piece at a time and written at its place by a PieceWriter,
-// beside the data blocks that go through the DataAreaWriter: each object is
-// visited once, its record made as soon as its blocks are placed.
-class FrontWriter {
-public:
-  explicit FrontWriter(int descriptor) : pieces_(descriptor) {}
-  // Room for `size` bytes (at most a piece) at the end of the front, to be
-  // filled at once; nullptr when a piece written before did not go whole.
-  char* room(std::int64_t size) {
-    if (used_ + size > PieceWriter::PieceBytes && !send()) return nullptr;
-    char* at = pieces_.filling() + used_;
-    used_ += size;
-    return at;
-  }
-  // Everything made is in the file; false when a piece did not go whole.
-  bool finish() { return send() && pieces_.finish(); }
-  // Where the front made so far ends in the file.
-  std::int64_t end() const { return sent_ + used_; }
-
-private:
-  bool send() {
-    if (!pieces_.send(sent_, used_)) return false;
-    sent_ += used_;
-    used_ = 0;
-    return true;
-  }
-
-  PieceWriter pieces_;
-  std::int64_t sent_ = 0;
-  std::int64_t used_ = 0;
-};
-
 } // namespace
 
 void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
@@ -857,6 +824,102 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
 
 // --- saving ------------------------------------------------------------------------
 
+// What a save carries from one object to the next: the front and the data
+// area being written, where the data area starts and how far it may go, and
+// whether the question about a very large object was asked (it runs an event
+// loop).
+struct TAEHset::SaveWalk {
+  SaveWalk(QIODevice& file, QFileDevice& device, std::int64_t start, std::int64_t limit)
+      : out(file), data(device), front(device.handle()), dataStart(start), dataLimit(limit) {}
+
+  QIODevice& out;
+  DataAreaWriter data;
+  FrontWriter front;
+  const std::int64_t dataStart;
+  const std::int64_t dataLimit;
+  bool questionAsked = false;
+
+  // The header, the kind table and the record area's size, first in the front.
+  bool writeHead(const AEHHeader& header, const std::vector<KindEntry>& table, std::int64_t recordStart,
+                 std::int64_t areaSize) {
+    char* head = front.room(recordStart);
+    if (!head) return false;
+    std::memcpy(head, header.data(), HeaderSize);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      char* entry = head + HeaderSize + 12 * static_cast<std::int64_t>(i);
+      le::store32(entry, static_cast<std::uint32_t>(table[i].offset));
+      le::store32(entry + 4, static_cast<std::uint32_t>(table[i].size));
+      le::store32(entry + 8, static_cast<std::uint32_t>(table[i].count));
+    }
+    le::store32(head + recordStart - 4, static_cast<std::uint32_t>(areaSize));
+    return true;
+  }
+
+  bool appendRecord(const TAEHoggetto& object) {
+    const int size = RecordSizeOfKind(object.KindByte());
+    char* at = front.room(size);
+    return at && object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(at));
+  }
+
+  // Whether an object's blocks are its content and attributes as they stand
+  // in memory, written as they are (what WriteBlocks does for most objects):
+  // those go straight into the gathering.
+  static bool writesHeldInPlace(const TAEHoggetto& object) {
+    if (object.kind_ == TOggettiHel::mappaFrame || object.kind_ == TOggettiHel::immagineNew) return false;
+    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+    if (loc.contentSize16 || object.contentInFile_) return false;
+    if (loc.contentPos >= 0 && !object.content_ && !object.externalPath_.isEmpty()) return false;
+    const qsizetype largest = std::numeric_limits<std::int32_t>::max();
+    return (!object.content_ || object.content_->size() <= largest) &&
+           (!object.attrBlock_ || object.attrBlock_->size() <= largest);
+  }
+  bool writeHeldBlocks(TAEHoggetto& object) {
+    if (object.IsDeleted()) return true;
+    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+    auto place = [&](const QByteArray* block, int posField, int sizeField) {
+      const std::int64_t pos = data.pos() - dataStart;
+      const std::int64_t size = block ? block->size() : 0;
+      if (size > 0 && !data.writeHeld(block->constData(), size)) return false;
+      object.record_.setI32(posField, static_cast<std::int32_t>(pos));
+      object.record_.setI32(sizeField, static_cast<std::int32_t>(size));
+      return true;
+    };
+    return (loc.contentPos < 0 || place(object.content_.get(), loc.contentPos, loc.contentSize)) &&
+           (loc.attrPos < 0 || place(object.attrBlock_.get(), loc.attrPos, loc.attrSize));
+  }
+
+  static void prefetchAhead(const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
+    constexpr std::size_t ObjectsAhead = 8;
+    constexpr std::size_t RecordsAhead = 4;
+    constexpr std::size_t BytesAhead = 2;
+    constexpr qsizetype BytesAsked = 1024;
+    if (at + ObjectsAhead < list.size()) {
+      if (const TAEHoggetto* next = list[at + ObjectsAhead].get()) {
+        const char* bytes = reinterpret_cast<const char*>(next);
+        for (std::size_t line = 0; line < sizeof(TAEHoggetto); line += 64) __builtin_prefetch(bytes + line);
+      }
+    }
+    if (at + RecordsAhead < list.size()) {
+      if (TAEHoggetto* near = list[at + RecordsAhead].get()) {
+        const char* record = reinterpret_cast<const char*>(near->record_.storedBytes());
+        for (int line = 0; line < near->record_.storedSize(); line += 64) __builtin_prefetch(record + line);
+        if (near->content_) __builtin_prefetch(near->content_.get());
+        if (near->attrBlock_) __builtin_prefetch(near->attrBlock_.get());
+      }
+    }
+    if (at + BytesAhead < list.size()) {
+      if (const TAEHoggetto* nearest = list[at + BytesAhead].get()) {
+        for (const QByteArray* block : {nearest->content_.get(), nearest->attrBlock_.get()}) {
+          if (!block) continue;
+          const char* bytes = block->constData();
+          const qsizetype asked = std::min(block->size(), BytesAsked);
+          for (qsizetype line = 0; line < asked; line += 64) __builtin_prefetch(bytes + line);
+        }
+      }
+    }
+  }
+};
+
 bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int version) {
   header_.setU8(hdr::LastKind, LastKindWritten);
   header_.setI16(hdr::Version, static_cast<std::int16_t>(version));
@@ -886,180 +949,28 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   const std::int64_t dataLimit = std::min(DataAreaLimit, MaxDataAreaBytes);
   auto* file = qobject_cast<QFileDevice*>(&out);
   if (!file || file->handle() < 0 || !out.seek(dataStart)) return false;
-  DataAreaWriter data(*file);
-  if (!data.seek(dataStart)) return false;
+  SaveWalk walk(out, *file, dataStart, dataLimit);
+  if (!walk.data.seek(dataStart)) return false;
 
   // The front goes to the file a piece at a time as it is made; the records
   // follow the objects, each made as soon as the object's blocks are placed.
-  FrontWriter front(file->handle());
-  char* head = front.room(recordStart);
-  if (!head) return false;
-  std::memcpy(head, header_.data(), HeaderSize);
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    char* entry = head + HeaderSize + 12 * static_cast<std::int64_t>(i);
-    le::store32(entry, static_cast<std::uint32_t>(table[i].offset));
-    le::store32(entry + 4, static_cast<std::uint32_t>(table[i].size));
-    le::store32(entry + 8, static_cast<std::uint32_t>(table[i].count));
-  }
-  le::store32(head + recordStart - 4, static_cast<std::uint32_t>(areaSize));
-  auto appendRecord = [&front](const TAEHoggetto& object) {
-    const int size = RecordSizeOfKind(object.KindByte());
-    char* at = front.room(size);
-    return at && object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(at));
-  };
-
-  // Whether an object's blocks are its content and attributes as they stand
-  // in memory, written as they are (what WriteBlocks does for most objects):
-  // those go straight into the gathering.
-  auto writesHeldInPlace = [](const TAEHoggetto& object) {
-    if (object.kind_ == TOggettiHel::mappaFrame || object.kind_ == TOggettiHel::immagineNew) return false;
-    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
-    if (loc.contentSize16 || object.contentInFile_) return false;
-    if (loc.contentPos >= 0 && !object.content_ && !object.externalPath_.isEmpty()) return false;
-    const qsizetype largest = std::numeric_limits<std::int32_t>::max();
-    return (!object.content_ || object.content_->size() <= largest) &&
-           (!object.attrBlock_ || object.attrBlock_->size() <= largest);
-  };
-  auto writeHeldBlocks = [&data, dataStart](TAEHoggetto& object) {
-    if (object.IsDeleted()) return true;
-    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
-    auto place = [&](const QByteArray* block, int posField, int sizeField) {
-      const std::int64_t pos = data.pos() - dataStart;
-      const std::int64_t size = block ? block->size() : 0;
-      if (size > 0 && !data.writeHeld(block->constData(), size)) return false;
-      object.record_.setI32(posField, static_cast<std::int32_t>(pos));
-      object.record_.setI32(sizeField, static_cast<std::int32_t>(size));
-      return true;
-    };
-    return (loc.contentPos < 0 || place(object.content_.get(), loc.contentPos, loc.contentSize)) &&
-           (loc.attrPos < 0 || place(object.attrBlock_.get(), loc.attrPos, loc.attrSize));
-  };
+  if (!walk.writeHead(header_, table, recordStart, areaSize)) return false;
 
   // The objects a read of the file would not leave as they are: all that a
   // document that goes on from the file has to look at again.
   notAsWritten_.clear();
   notAsWrittenKnown_ = true;
-  bool questionAsked = false;
-
-  // A walk over a kind list waits on memory for every object, its record and
-  // its blocks, which lie apart in the heap: the objects a few slots ahead,
-  // every line of the records and the blocks' own objects of those nearer, and
-  // the first lines of the bytes of the nearest, are asked for before they are
-  // needed.
-  auto prefetchAhead = [](const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
-    constexpr std::size_t ObjectsAhead = 8;
-    constexpr std::size_t RecordsAhead = 4;
-    constexpr std::size_t BytesAhead = 2;
-    constexpr qsizetype BytesAsked = 1024;
-    if (at + ObjectsAhead < list.size()) {
-      if (const TAEHoggetto* next = list[at + ObjectsAhead].get()) {
-        const char* bytes = reinterpret_cast<const char*>(next);
-        for (std::size_t line = 0; line < sizeof(TAEHoggetto); line += 64) __builtin_prefetch(bytes + line);
-      }
-    }
-    if (at + RecordsAhead < list.size()) {
-      if (TAEHoggetto* near = list[at + RecordsAhead].get()) {
-        const char* record = reinterpret_cast<const char*>(near->record_.storedBytes());
-        for (int line = 0; line < near->record_.storedSize(); line += 64) __builtin_prefetch(record + line);
-        if (near->content_) __builtin_prefetch(near->content_.get());
-        if (near->attrBlock_) __builtin_prefetch(near->attrBlock_.get());
-      }
-    }
-    if (at + BytesAhead < list.size()) {
-      if (const TAEHoggetto* nearest = list[at + BytesAhead].get()) {
-        for (const QByteArray* block : {nearest->content_.get(), nearest->attrBlock_.get()}) {
-          if (!block) continue;
-          const char* bytes = block->constData();
-          const qsizetype asked = std::min(block->size(), BytesAsked);
-          for (qsizetype line = 0; line < asked; line += 64) __builtin_prefetch(bytes + line);
-        }
-      }
-    }
-  };
 
   // The lists are walked by slot, as far as the kind table counted them: the
   // question about a very large object runs an event loop, and nothing that
   // happens there may leave this loop holding a stale element.
   for (int i = 0; i <= LastKindWritten; ++i) {
-    for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
-      if (static_cast<std::size_t>(j) >= lists_[i].size()) return false;
-      prefetchAhead(lists_[i], static_cast<std::size_t>(j));
-      TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get();
-      if (!object) {
-        // A slot that lost its object still gets a record: the deleted state of its kind.
-        TAEHoggetto placeholder;
-        placeholder.kind_ = static_cast<TOggettiHel>(i);
-        placeholder.ResetRecord();
-        if (!appendRecord(placeholder)) return false;
-        notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
-        continue;
-      }
-      // The place fields as they were: kept for a failed save only when the
-      // blocks went elsewhere (a document saved again over its own file
-      // mostly writes them where they were).
-      const std::array<int, 6> offsets = blockPlaceFields(*object);
-      PlacesBeforeSave places{i, static_cast<int>(j), object->filing_, {}};
-      for (std::size_t f = 0; f < offsets.size(); ++f)
-        if (offsets[f] >= 0) places.fields[f] = object->record_.i32(offsets[f]);
-      const std::int64_t blocksStart = data.pos();
-      // Content copied from a file (the document's own, or a carried one) goes
-      // to the file device itself, which the kernel's copy and its write-back
-      // serve.
-      const bool fromFile = object->contentInFile_ || (!object->content_ && !object->externalPath_.isEmpty() &&
-                                                       KindHas(object->KindByte(), KindFlag::ExternalData));
-      if (fromFile && !data.flushGathered()) return false;
-      // Room for the places is made first: a write that throws has them kept
-      // without another allocation.
-      if (placesBeforeSave_.size() == placesBeforeSave_.capacity())
-        placesBeforeSave_.reserve(std::max<std::size_t>(256, 2 * placesBeforeSave_.capacity()));
-      bool blocksWritten = true;
-      try {
-        if (fromFile) {
-          object->WriteBlocks(out, dataStart, ErrorList);
-          data.followFile(out.pos());
-        } else if (writesHeldInPlace(*object)) {
-          blocksWritten = writeHeldBlocks(*object);
-        } else {
-          object->WriteBlocks(data, dataStart, ErrorList);
-        }
-      } catch (...) {
-        placesBeforeSave_.push_back(places);
-        throw;
-      }
-      for (std::size_t f = 0; f < offsets.size(); ++f) {
-        if (offsets[f] >= 0 && object->record_.i32(offsets[f]) != places.fields[f]) {
-          placesBeforeSave_.push_back(places);
-          break;
-        }
-      }
-      if (!blocksWritten || !ErrorList.isEmpty()) return false;
-      const std::int64_t blockBytes = data.pos() - blocksStart;
-      if (blockBytes > LargeObjectBytes) questionAsked = true;
-      if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
-        // The object asked about may have gone meanwhile.
-        object = lists_[i][static_cast<std::size_t>(j)].get();
-        if (!object) return false;
-        recordsEmptiedBySave_.push_back({i, static_cast<int>(j), object->filing_, object->record_});
-        object->ResetRecord();
-        object->content_.reset();
-        object->contentInFile_ = false;
-        object->attrBlock_.reset();
-        if (!data.seek(blocksStart)) return false;
-      }
-      // Past the limit the positions stored in the records would wrap.
-      if (data.pos() - dataStart > dataLimit) {
-        ErrorList << QStringLiteral("Il documento \u00E8 troppo grande per essere salvato (i dati superano %1 byte): "
-                                    "togliere file o immagini molto grandi, o dividerlo in pi\u00F9 documenti.")
-                         .arg(dataLimit);
-        return false;
-      }
-      if (!appendRecord(*object)) return false;
-      if (!object->HoldsWrittenState() || !ofTheClassAReadMakes(i, *object))
-        notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
-    }
+    const auto count = static_cast<std::size_t>(table[static_cast<std::size_t>(i)].count);
+    for (std::size_t j = 0; j < count; ++j)
+      if (!writeObject(walk, i, j)) return false;
   }
   // The question runs an event loop, in which objects looked at before may change.
-  if (questionAsked) notAsWrittenKnown_ = false;
+  if (walk.questionAsked) notAsWrittenKnown_ = false;
 
   // An object registered meanwhile has no place in the counted table: the save
   // fails rather than leave it out.
@@ -1068,7 +979,88 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   }
   // What the device still buffers of the data area is written now, so that a
   // failure to write it fails the save before anything is renamed.
-  return front.end() == dataStart && front.finish() && data.finish() && file->flush();
+  return walk.front.end() == dataStart && walk.front.finish() && walk.data.finish() && file->flush();
+}
+
+// One slot of a kind list: the object's blocks placed in the data area and its
+// record made in the front (a slot that lost its object: the deleted record
+// of its kind). False when the save cannot go on.
+bool TAEHset::writeObject(SaveWalk& walk, int i, std::size_t j) {
+  if (j >= lists_[i].size()) return false;
+  SaveWalk::prefetchAhead(lists_[i], j);
+  TAEHoggetto* object = lists_[i][j].get();
+  if (!object) {
+    // A slot that lost its object still gets a record: the deleted state of its kind.
+    TAEHoggetto placeholder;
+    placeholder.kind_ = static_cast<TOggettiHel>(i);
+    placeholder.ResetRecord();
+    if (!walk.appendRecord(placeholder)) return false;
+    notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
+    return true;
+  }
+  // The place fields as they were: kept for a failed save only when the
+  // blocks went elsewhere (a document saved again over its own file
+  // mostly writes them where they were).
+  const std::array<int, 6> offsets = blockPlaceFields(*object);
+  PlacesBeforeSave places{i, static_cast<int>(j), object->filing_, {}};
+  for (std::size_t f = 0; f < offsets.size(); ++f)
+    if (offsets[f] >= 0) places.fields[f] = object->record_.i32(offsets[f]);
+  const std::int64_t blocksStart = walk.data.pos();
+  // Content copied from a file (the document's own, or a carried one) goes
+  // to the file device itself, which the kernel's copy and its write-back
+  // serve.
+  const bool fromFile = object->contentInFile_ || (!object->content_ && !object->externalPath_.isEmpty() &&
+                                                   KindHas(object->KindByte(), KindFlag::ExternalData));
+  if (fromFile && !walk.data.flushGathered()) return false;
+  // Room for the places is made first: a write that throws has them kept
+  // without another allocation.
+  if (placesBeforeSave_.size() == placesBeforeSave_.capacity())
+    placesBeforeSave_.reserve(std::max<std::size_t>(256, 2 * placesBeforeSave_.capacity()));
+  bool blocksWritten = true;
+  try {
+    if (fromFile) {
+      object->WriteBlocks(walk.out, walk.dataStart, ErrorList);
+      walk.data.followFile(walk.out.pos());
+    } else if (SaveWalk::writesHeldInPlace(*object)) {
+      blocksWritten = walk.writeHeldBlocks(*object);
+    } else {
+      object->WriteBlocks(walk.data, walk.dataStart, ErrorList);
+    }
+  } catch (...) {
+    placesBeforeSave_.push_back(places);
+    throw;
+  }
+  for (std::size_t f = 0; f < offsets.size(); ++f) {
+    if (offsets[f] >= 0 && object->record_.i32(offsets[f]) != places.fields[f]) {
+      placesBeforeSave_.push_back(places);
+      break;
+    }
+  }
+  if (!blocksWritten || !ErrorList.isEmpty()) return false;
+  const std::int64_t blockBytes = walk.data.pos() - blocksStart;
+  if (blockBytes > LargeObjectBytes) walk.questionAsked = true;
+  if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
+    // The object asked about may have gone meanwhile.
+    object = lists_[i][j].get();
+    if (!object) return false;
+    recordsEmptiedBySave_.push_back({i, static_cast<int>(j), object->filing_, object->record_});
+    object->ResetRecord();
+    object->content_.reset();
+    object->contentInFile_ = false;
+    object->attrBlock_.reset();
+    if (!walk.data.seek(blocksStart)) return false;
+  }
+  // Past the limit the positions stored in the records would wrap.
+  if (walk.data.pos() - walk.dataStart > walk.dataLimit) {
+    ErrorList << QStringLiteral("Il documento \u00E8 troppo grande per essere salvato (i dati superano %1 byte): "
+                                "togliere file o immagini molto grandi, o dividerlo in pi\u00F9 documenti.")
+                     .arg(walk.dataLimit);
+    return false;
+  }
+  if (!walk.appendRecord(*object)) return false;
+  if (!object->HoldsWrittenState() || !ofTheClassAReadMakes(i, *object))
+    notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
+  return true;
 }
 
 bool TAEHset::goOnFromWrittenFile(const QString& fileName) {

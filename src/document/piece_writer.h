@@ -58,3 +58,36 @@ class PieceWriter {
   bool stopping_ = false;
   std::thread thread_;
 };
+
+// The front of a file being saved (header, kind table, area size, records),
+// made in memory a piece at a time and written at its place by a PieceWriter,
+// beside the data blocks that go through the DataAreaWriter: each object is
+// visited once, its record made as soon as its blocks are placed.
+class FrontWriter {
+ public:
+  explicit FrontWriter(int descriptor) : pieces_(descriptor) {}
+  // Room for `size` bytes (at most a piece) at the end of the front, to be
+  // filled at once; nullptr when a piece written before did not go whole.
+  char* room(std::int64_t size) {
+    if (used_ + size > PieceWriter::PieceBytes && !send()) return nullptr;
+    char* at = pieces_.filling() + used_;
+    used_ += size;
+    return at;
+  }
+  // Everything made is in the file; false when a piece did not go whole.
+  bool finish() { return send() && pieces_.finish(); }
+  // Where the front made so far ends in the file.
+  std::int64_t end() const { return sent_ + used_; }
+
+ private:
+  bool send() {
+    if (!pieces_.send(sent_, used_)) return false;
+    sent_ += used_;
+    used_ = 0;
+    return true;
+  }
+
+  PieceWriter pieces_;
+  std::int64_t sent_ = 0;
+  std::int64_t used_ = 0;
+};

@@ -76,6 +76,13 @@ TEST_F(SpellCheckerTest, LanguagesAreOfferedOnlyWhenTheirDictionaryIsThere) {
   // installed and the checker started in it). A language the program does
   // not know is not taken.
   none.write("en_US", {"house"});
+  // Two dictionaries of one language are told apart.
+  ASSERT_EQ(GetSpellLanguages(list, 0), 3);
+  EXPECT_EQ(list[0].Name, QStringLiteral("Italiano"));
+  QStringList english;
+  for (std::size_t i = 1; i < list.size(); ++i) english << list[i].Name;
+  english.sort();
+  EXPECT_EQ(english, (QStringList{"Inglese (en_GB)", "Inglese (en_US)"}));
   TQoSpellChecker other;
   other.SetLanguage(1036);
   EXPECT_EQ(other.Language(), 1036);

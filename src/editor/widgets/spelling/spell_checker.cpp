@@ -53,6 +53,14 @@ int GetSpellLanguages(std::vector<SpellLanguageItem>& Strings, int NameKind) {
   for (int language : InstalledSpellLanguages(SpellDictionaryFolders(SpellerFolder))) {
     Strings.push_back({languageName(language, NameKind), language});
   }
+  // Two dictionaries of one language (English of Britain and of the United
+  // States) are told apart by their dictionaries' names.
+  QStringList names;
+  for (const SpellLanguageItem& item : Strings) names << item.Name;
+  for (SpellLanguageItem& item : Strings) {
+    if (names.count(item.Name) > 1)
+      item.Name += QStringLiteral(" (") + localeOf(item.Language).name() + QStringLiteral(")");
+  }
   return static_cast<int>(Strings.size());
 }
 
