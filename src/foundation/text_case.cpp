@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 
 #include <array>
+#include <mutex>
 
 namespace {
 
@@ -22,31 +23,30 @@ FoldTable lowerTable(int codePage) {
 }
 
 const FoldTable& lowerTableOf(int codePage) {
-  // Built once, on first use, for every code page: after that a look-up.
-  static const std::array<FoldTable, CodePageCount> tables = [] {
-    std::array<FoldTable, CodePageCount> all{};
-    for (int i = 0; i < CodePageCount; ++i) all[static_cast<std::size_t>(i)] = lowerTable(FirstCodePage + i);
-    return all;
-  }();
+  // Built once for each code page, when it is first asked for: after that a
+  // look-up. (Building one reads the code page's conversion module.)
+  static std::array<FoldTable, CodePageCount> tables;
+  static std::array<std::once_flag, CodePageCount> built;
   if (!platform::isSupportedCodePage(codePage)) codePage = platform::DefaultCodePage;
-  return tables[static_cast<std::size_t>(codePage - FirstCodePage)];
+  const auto slot = static_cast<std::size_t>(codePage - FirstCodePage);
+  std::call_once(built[slot], [&] { tables[slot] = lowerTable(codePage); });
+  return tables[slot];
 }
 
 using LetterTable = std::array<bool, 256>;
 
 const LetterTable& letterTableOf(int codePage) {
-  static const std::array<LetterTable, CodePageCount> tables = [] {
-    std::array<LetterTable, CodePageCount> all{};
-    for (int i = 0; i < CodePageCount; ++i) {
-      for (int b = 0; b < 256; ++b)
-        all[static_cast<std::size_t>(i)][static_cast<std::size_t>(b)] =
-            b < 128 ? (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
-                    : platform::byteToChar(static_cast<unsigned char>(b), FirstCodePage + i).isLetter();
-    }
-    return all;
-  }();
+  static std::array<LetterTable, CodePageCount> tables;
+  static std::array<std::once_flag, CodePageCount> built;
   if (!platform::isSupportedCodePage(codePage)) codePage = platform::DefaultCodePage;
-  return tables[static_cast<std::size_t>(codePage - FirstCodePage)];
+  const auto slot = static_cast<std::size_t>(codePage - FirstCodePage);
+  std::call_once(built[slot], [&] {
+    for (int b = 0; b < 256; ++b)
+      tables[slot][static_cast<std::size_t>(b)] =
+          b < 128 ? (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
+                  : platform::byteToChar(static_cast<unsigned char>(b), codePage).isLetter();
+  });
+  return tables[slot];
 }
 
 } // namespace

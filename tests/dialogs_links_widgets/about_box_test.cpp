@@ -110,6 +110,7 @@ TEST(AboutBoxTest, TheSecondCtrlVShowsTheHiddenPictureUntilTheKeyIsReleased) {
   about.FormKeyDown(Qt::Key_V, Qt::NoModifier);  // V alone does not count
   about.FormKeyDown(Qt::Key_V, Qt::ControlModifier);
   EXPECT_TRUE(about.ImageQo->isVisible());
+  EXPECT_EQ(about.ImageQo->pixmap().size(), QSize(64, 64));
   about.FormKeyUp();
   EXPECT_FALSE(about.ImageQo->isVisible());
   about.FormKeyDown(Qt::Key_V, Qt::ControlModifier);

@@ -1,6 +1,7 @@
 // The web and mail senders against real peers on the loopback address: what
 // reaches the servers, when the completion event runs, and the boxes shown.
 
+#include "editor/senders/curl_library.h"
 #include "editor/senders/http_exchange.h"
 #include "editor/senders/mail_settings.h"
 #include "editor/senders/mail_thread.h"
@@ -275,6 +276,63 @@ TEST(MailThread, UnreachableServerStillCompletesWithItsMessage) {
   ASSERT_TRUE(waitUntilGone(thread, 30000));
   EXPECT_EQ(completions, 1);
   EXPECT_FALSE(error.isEmpty());
+}
+
+// libcurl is loaded by the first mail. Where it cannot be (not there, or a
+// library without its functions), the mail ends unsent with the reason; a
+// later mail looks for it again.
+TEST(MailThread, WithoutItsLibraryAMailEndsUnsentSayingWhyAndTheNextLooksAgain) {
+  SmtpServer server;
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  const QByteArray curl = CurlLibraryFile();
+  struct Restore {
+    QByteArray file;
+    ~Restore() { SetCurlLibraryFile(file); }
+  } restore{curl};
+  const auto send = [&](bool& sent, QString& error) {
+    return TQoMailThread::Create(
+        QStringLiteral("a@example.com"),
+        [&](QObject* sender) {
+          auto* mail = qobject_cast<TQoMailThread*>(sender);
+          sent = mail->Sent();
+          error = mail->ErrorText();
+          EXPECT_EQ(mail->Status(), sent ? 250 : 0);
+        },
+        QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+        QStringLiteral("b@example.com"));
+  };
+
+  struct Case {
+    QByteArray file;
+    QString start, end;
+  };
+  for (const Case& c :
+       {Case{"libcurl-assente.so.4",
+             QStringLiteral("la libreria che spedisce la posta (libcurl-assente.so.4) non si può caricare ("),
+             QStringLiteral("): installare libcurl")},
+        // A library that is there, without libcurl's functions.
+        Case{"libz.so.1",
+             QStringLiteral("la libreria che spedisce la posta (libz.so.1) non ha la funzione curl_global_init"),
+             QStringLiteral(": serve una versione più recente di libcurl")}}) {
+    SetCurlLibraryFile(c.file);
+    bool sent = true;
+    QString error;
+    ASSERT_TRUE(waitUntilGone(send(sent, error))) << c.file.constData();
+    EXPECT_FALSE(sent) << c.file.constData();
+    EXPECT_TRUE(error.startsWith(c.start)) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(c.end)) << error.toStdString();
+    QString reason;
+    EXPECT_EQ(LoadCurlLibrary(&reason), nullptr) << c.file.constData();
+    EXPECT_EQ(reason, error);
+  }
+  EXPECT_TRUE(server.mails.isEmpty());
+
+  SetCurlLibraryFile(curl);
+  bool sent = false;
+  QString error;
+  ASSERT_TRUE(waitUntilGone(send(sent, error)));
+  EXPECT_TRUE(sent) << error.toStdString();
+  EXPECT_TRUE(server.waitForMails(1));
 }
 
 TEST(MailThread, MessageHeadersCannotBeExtended) {

@@ -4,6 +4,7 @@
 
 #include "../editor_senders/loopback_peers.h"
 #include "document/document_access.h"
+#include "editor/senders/curl_library.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/marker_views.h"
@@ -260,16 +261,40 @@ TEST_F(FormButtonTest, MailIsNotSentWithoutAValidSenderOrRecipient) {
   }
 }
 
-TEST_F(FormButtonTest, MailToAnUnreachableServerSaysSo) {
-  WriteOption(QStringLiteral("email1"), QStringLiteral("m@example.com"));
-  WriteOption(QStringLiteral("smtp1"), QStringLiteral("127.0.0.1:%1").arg(peers::closedPort()));
-  TAEHoggetto* form = formStart(4, "a@example.org");
-  TAEHoggetto* submit = button(1, "", "Invia");
-  frameSet->SetReadOnly(true);
-  showForm({form, submit})->Press();
-  EXPECT_EQ(sending.settingsAsked, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 30000));
-  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Il modulo non è stato inviato per email: ")));
+// A mail that cannot be sent tells the author why: a server that does not
+// answer, or a system without the mail library (loaded by the first mail).
+TEST_F(FormButtonTest, MailThatCannotBeSentSaysWhy) {
+  const QByteArray curl = CurlLibraryFile();
+  struct Restore {
+    QByteArray file;
+    ~Restore() { SetCurlLibraryFile(file); }
+  } restore{curl};
+  struct Case {
+    QByteArray library;
+    QString says;
+  };
+  for (const Case& c : {Case{curl, {}}, Case{"libcurl-assente.so.4", QStringLiteral("la libreria che spedisce la posta "
+                                                                                    "(libcurl-assente.so.4) non si "
+                                                                                    "può caricare (")}}) {
+    script.clear();
+    SetCurlLibraryFile(c.library);
+    WriteOption(QStringLiteral("email1"), QStringLiteral("m@example.com"));
+    WriteOption(QStringLiteral("smtp1"), QStringLiteral("127.0.0.1:%1").arg(peers::closedPort()));
+    TAEHoggetto* form = formStart(4, "a@example.org");
+    TAEHoggetto* submit = button(1, "", "Invia");
+    frameSet->SetReadOnly(true);
+    showForm({form, submit})->Press();
+    EXPECT_EQ(sending.settingsAsked, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 30000)) << c.library.constData();
+    ASSERT_EQ(script.boxes().size(), 1u) << c.library.constData();
+    EXPECT_EQ(script.boxes()[0].icon, platform::MessageIcon::Error);
+    const QString text = script.boxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Il modulo non è stato inviato per email: ") + c.says))
+        << text.toStdString();
+    if (!c.says.isEmpty()) {
+      EXPECT_TRUE(text.endsWith(QStringLiteral("): installare libcurl"))) << text.toStdString();
+    }
+  }
 }
 
 TEST_F(FormButtonTest, TextFileFormIsSavedInThreeParts) {

@@ -511,9 +511,9 @@ TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
-// The program as a process: at start it sweeps the temporary folder that a
-// killed run left; SIGTERM then ends it as a close does (exit status 0, the
-// last file written) and its own temporary folder goes with it.
+// The program as a process: once its window is shown it sweeps the temporary
+// folder that a killed run left; SIGTERM then ends it as a close does (exit
+// status 0, the last file written) and its own temporary folder goes with it.
 TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
   ProgramHome home;
   QDir dir(home.root());
@@ -556,7 +556,7 @@ TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
          program.state() == QProcess::Running)
     QTest::qWait(50);
   ASSERT_TRUE(bytesOf(recent).contains("multimedia.aeh"));
-  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_TRUE(testing_support::waitWhileRunning(program, [&] { return !QFileInfo::exists(left); }));
   const QString own = QStringLiteral("quillory-%1-*").arg(program.processId());
   QStringList made;
   for (int i = 0; i < 100 && made.isEmpty(); ++i) {

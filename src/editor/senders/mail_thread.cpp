@@ -1,5 +1,6 @@
 #include "editor/senders/mail_thread.h"
 
+#include "editor/senders/curl_library.h"
 #include "foundation/absorbed_failure.h"
 
 #include <QCoreApplication>
@@ -8,15 +9,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 QString headerText(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -86,7 +80,6 @@ QPointer<TQoMailThread> TQoMailThread::Create(const QString& FromAddress, TNotif
 QPointer<TQoMailThread> TQoMailThread::Create(const QString& FromAddress, TNotifyEvent OnDone, const QString& Body,
                                               const QString& Subject, const SmtpSettings& Server,
                                               const QString& Recipient) {
-  initCurlOnce();
   auto* thread = new TQoMailThread(FromAddress, std::move(OnDone), Body, Subject, Server, Recipient);
   thread->start();
   return thread;
@@ -128,7 +121,14 @@ QByteArray TQoMailThread::MessageText(const QString& from, const QString& to, co
 }
 
 void TQoMailThread::run() {
-  CURL* curl = curl_easy_init();
+  QString unavailable;
+  const CurlFunctions* lib = LoadCurlLibrary(&unavailable);
+  if (!lib) {
+    status_ = 0;
+    errorText_ = unavailable;
+    return;
+  }
+  CURL* curl = lib->easy_init();
   if (!curl) {
     status_ = 0;
     errorText_ = QStringLiteral("libcurl could not start");
@@ -142,38 +142,38 @@ void TQoMailThread::run() {
   const QByteArray password = server_.Password.toUtf8();
   Payload payload{MessageText(from_, to_, subject_, body_), 0};
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+  curl_slist* recipients = lib->slist_append(nullptr, to.constData());
 
-  curl_easy_setopt(curl, CURLOPT_URL, QByteArray(host.isEmpty() ? QByteArray() : url).constData());
-  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &payload);
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkGiveUp);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &giveUp_);
-  if (server_.StartTls) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  lib->easy_setopt(curl, CURLOPT_URL, QByteArray(host.isEmpty() ? QByteArray() : url).constData());
+  lib->easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+  lib->easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+  lib->easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
+  lib->easy_setopt(curl, CURLOPT_READDATA, &payload);
+  lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+  lib->easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+  lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkGiveUp);
+  lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &giveUp_);
+  if (server_.StartTls) lib->easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   if (!user.isEmpty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    lib->easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    lib->easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
   }
 
-  const CURLcode result = curl_easy_perform(curl);
+  const CURLcode result = lib->easy_perform(curl);
   long code = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
   status_ = static_cast<int>(code);
   sent_ = result == CURLE_OK;
   if (!sent_) {
-    errorText_ = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result));
+    errorText_ = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : lib->easy_strerror(result));
     if (!password.isEmpty()) errorText_.replace(server_.Password, QStringLiteral("***"));
   }
-  curl_slist_free_all(recipients);
-  curl_easy_cleanup(curl);
+  lib->slist_free_all(recipients);
+  lib->easy_cleanup(curl);
 }
 
 void TQoMailThread::done() {

@@ -2,7 +2,9 @@
 // TQoMailThread: one e-mail sent through an SMTP server without blocking the
 // window. It starts at once, runs libcurl's SMTP client on a thread of its
 // own and frees itself when it ends; its completion event runs on the GUI
-// thread after the sending, whatever its outcome.
+// thread after the sending, whatever its outcome. libcurl is loaded by the
+// first mail (curl_library.h): where it cannot be, the mail ends unsent and
+// its ErrorText says why.
 //
 // The thread works on its own copies of the texts; nothing is shared with the
 // GUI thread while it runs. The server and login settings are read on the GUI

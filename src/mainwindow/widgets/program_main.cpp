@@ -1,13 +1,15 @@
 // The authoring program QuilloryT: reads its start switches, installs or
-// uninstalls itself when asked, sweeps the temporary folders that killed runs
-// left, shows the main window on the document named on the command line (or
-// the start document), runs until the window closes or SIGTERM or SIGINT ends
-// it as a close does, and then starts what self-uninstall left to run.
+// uninstalls itself when asked, shows the main window on the document named
+// on the command line (or the start document), sweeps the temporary folders
+// that killed runs left once the window is on the screen, runs until the
+// window closes or SIGTERM or SIGINT ends it as a close does, and then starts
+// what self-uninstall left to run.
 
 #include "dialogs/links/widgets/about_box.h"
 #include "document/document_access.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/after_first_paint.h"
 #include "foundation/widgets/xp_controls.h"
 #include "foundation/xp_look.h"
 #include "mainwindow/self_install.h"
@@ -92,14 +94,17 @@ int main(int argc, char** argv) {
 
   int result = 0;
   {
-    // What documents of runs that were killed (or crashed) left behind.
-    SweepStaleTempFolders(QDir::tempPath());
-    // And what writers of the settings store that were killed left.
-    platform::SweepStaleHiveFiles();
     ShowSplashOrTips(parameters);
     TMainForm form;
     form.StartParameters = parameters;
     if (SplashForm) SplashForm->repaint();
+    // What documents of runs that were killed (or crashed) left behind, and
+    // what writers of the settings store that were killed left: the window
+    // needs neither, and the shared temporary folder can be long to list.
+    RunAfterFirstPaint(form, [] {
+      SweepStaleTempFolders(QDir::tempPath());
+      platform::SweepStaleHiveFiles();
+    });
     // SIGTERM and SIGINT end the program as a close does.
     platform::TerminationSignals endSignals([&form](int signal) { form.EndOnSignal(signal); });
     form.show();

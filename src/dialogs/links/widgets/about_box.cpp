@@ -166,13 +166,14 @@ TFabout::TFabout(QWidget* parent, bool splash) : QDialog(parent) {
   ImageOxel = new QLabel(this);
   ImageOxel->setObjectName(QStringLiteral("ImageOxel"));
   ImageOxel->setGeometry(20, 20, 120, 120);
-  ImageOxel->setPixmap(AboutProductLogo(120));
+  const QPixmap productLogo = AboutProductLogo(120);
+  ImageOxel->setPixmap(productLogo);
   ImageOxel->setCursor(Qt::PointingHandCursor);
   ImageOxel->setToolTip(QStringLiteral("Credits"));
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(20, 20, 120, 120);
-  Image1->setPixmap(AboutProductLogo(120));
+  Image1->setPixmap(productLogo);
   Image1->hide();
 
   Image4 = new QWidget(this);
@@ -186,7 +187,9 @@ TFabout::TFabout(QWidget* parent, bool splash) : QDialog(parent) {
   titleFont.setPixelSize(30);
   titleFont.setBold(true);
   title->setFont(titleFont);
-  title->setStyleSheet(QStringLiteral("color: #1F3A5F"));
+  QPalette titlePalette = title->palette();
+  titlePalette.setColor(QPalette::WindowText, Ink);
+  title->setPalette(titlePalette);
   title->setGeometry(156, 40, 244, 44);
   auto* subtitle = new QLabel(QStringLiteral("Ipertesti e pubblicazioni multimediali"), this);
   subtitle->setObjectName(QStringLiteral("LabelSubtitle"));
@@ -209,7 +212,7 @@ TFabout::TFabout(QWidget* parent, bool splash) : QDialog(parent) {
   ImageQo = new QLabel(this);
   ImageQo->setObjectName(QStringLiteral("ImageQo"));
   ImageQo->setGeometry(Width - 96, 150, 64, 64);
-  ImageQo->setPixmap(AboutHiddenPicture(64));
+  // Its picture is drawn when it is first shown (FormKeyDown).
   ImageQo->hide();
 
   BOk = new QPushButton(QStringLiteral("OK"), this);
@@ -429,7 +432,9 @@ void TFabout::keyReleaseEvent(QKeyEvent* event) {
 void TFabout::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   if (key != Qt::Key_V || !(shift & Qt::ControlModifier)) return;
   ++ctrlV_;
-  if (ctrlV_ == 2) ImageQo->show();
+  if (ctrlV_ != 2) return;
+  if (ImageQo->pixmap().isNull()) ImageQo->setPixmap(AboutHiddenPicture(64));
+  ImageQo->show();
 }
 
 void TFabout::FormKeyUp() { ImageQo->hide(); }

@@ -23,18 +23,19 @@ void LoadCursorSet() {
     if (choice == QLatin1String("1")) prefix = QStringLiteral("B");
     else if (choice == QLatin1String("2")) prefix = QStringLiteral("S");
     else if (choice == QLatin1String("3")) prefix = QStringLiteral("G");
+    // The program's own set is the table's: read when a cursor is first
+    // asked for, not at every start.
+    ResetScreenCursors();
+    if (prefix.isEmpty()) {
+      TextEditCursor = SystemTextCursor;
+      return;
+    }
     loadInto(2, prefix + QStringLiteral("HANDPNT"));
     loadInto(4, prefix + QStringLiteral("EDITHAND"));
     loadInto(5, prefix + QStringLiteral("DEFMANO"));
     loadInto(8, prefix + QStringLiteral("DEFMANOZ"));
-    if (prefix.isEmpty()) {
-      TextEditCursor = SystemTextCursor;
-    } else {
-      loadInto(9, prefix + QStringLiteral("EDIT"));
-      TextEditCursor = 9;
-    }
-    loadInto(6, QStringLiteral("GRABBR"));
-    loadInto(7, QStringLiteral("FIST"));
+    loadInto(9, prefix + QStringLiteral("EDIT"));
+    TextEditCursor = 9;
   } catch (...) {
     MsgError(QStringLiteral("Error with cursors!"));
   }

@@ -140,7 +140,9 @@ bool LoadCursorResource(const QString& name, QCursor& cursor) {
 void LoadScreenCursors() {
   if (table) return;
   table = new std::map<int, QCursor>;
-  qAddPostRoutine(freeCursorTable);
+  static bool freedAtExit = false;
+  if (!freedAtExit) qAddPostRoutine(freeCursorTable);
+  freedAtExit = true;
   for (const CursorEntry& entry : CursorTable) {
     const QString path = QStringLiteral(":/cursors/%1.xpm").arg(QString::fromLatin1(entry.name).toLower());
     QFile file(path);
@@ -152,6 +154,8 @@ void LoadScreenCursors() {
     (*table)[entry.number] = QCursor(image, hot.x(), hot.y());
   }
 }
+
+void ResetScreenCursors() { freeCursorTable(); }
 
 QCursor ScreenCursor(int number) {
   if (number == SystemTextCursor) return QCursor(Qt::IBeamCursor);

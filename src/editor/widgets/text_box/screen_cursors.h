@@ -10,6 +10,8 @@
 
 // Fills the table (once; later calls do nothing). Needs the GUI application.
 void LoadScreenCursors();
+// Empties the table: the program's own cursors fill it again on its next use.
+void ResetScreenCursors();
 // The cursor of that number, loading the table on first use; the arrow for a
 // number the table does not hold.
 QCursor ScreenCursor(int number);
