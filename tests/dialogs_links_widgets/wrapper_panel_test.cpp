@@ -10,10 +10,12 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -360,6 +362,42 @@ TEST_F(WrapperPanelTest, ParameterAndFilePlaceholdersComeFromTheirLists) {
   panel.GetEditor()->Modified = true;
   EXPECT_EQ(panel.GetHtmlBytes(), "!ReCF:00000002!ReCP:a!b!!ReCP:colore!");
   EXPECT_EQ(embeddedObjects(panel), 3);
+}
+
+// A placeholder edited again (a double click on it) takes the new choice:
+// the object its reference names, or another line of its list.
+TEST_F(WrapperPanelTest, APlaceholderEditedAgainTakesTheNewChoice) {
+  panel.SetKind(TWrapperKind::wkPrototype);
+  panel.SetCanInsObj(true);
+  panel.SetParameterList({QStringLiteral("colore"), QStringLiteral("forma")});
+  panel.LoadFromStream(static_cast<QIODevice*>(nullptr));
+  std::int32_t answer = 0x05000002;
+  panel.OnGetRif = [&](QObject*, int, std::int32_t& tagg) { tagg = answer; };
+  TFwrapper* f = panel.Form();
+  f->BInsImgR->click();
+  panel.RunFloatList = [](TFloatListBox&) { return 1; };
+  f->BinsPC->click();
+  const QByteArray before = panel.GetHtmlBytes();
+  EXPECT_TRUE(before.contains("!RefI:05000002") && before.contains("!ReCP:forma!")) << before.toStdString();
+  QList<TMyyBelPanel*> markers = f->findChildren<TMyyBelPanel*>();
+  ASSERT_EQ(markers.size(), 2);
+  std::sort(markers.begin(), markers.end(), [](const TMyyBelPanel* a, const TMyyBelPanel* b) {
+    return a->DocObject->Subtype() < b->DocObject->Subtype();
+  });
+
+  answer = 0x05000009;
+  panel.ChooseListEntry = [](const QStringList& list, int preselected, int& chosen) {
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_EQ(preselected, 1);
+    chosen = 0;
+    return true;
+  };
+  for (TMyyBelPanel* marker : markers) f->EditPlaceholder(marker);
+  panel.GetEditor()->Modified = true;
+  const QByteArray text = panel.GetHtmlBytes();
+  EXPECT_TRUE(text.contains("!RefI:05000009")) << text.toStdString();
+  EXPECT_TRUE(text.contains("!ReCP:colore!")) << text.toStdString();
+  EXPECT_FALSE(text.contains("forma")) << text.toStdString();
 }
 
 TEST(FloatListBox, TenItemsHighAtMostAndAboveItsButtonNearTheBottom) {

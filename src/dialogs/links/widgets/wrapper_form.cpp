@@ -10,6 +10,7 @@
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
+#include "document/short_object_value.h"
 #include "document/undo_list.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -505,7 +506,9 @@ void TFwrapper::EditPlaceholder(QObject* view) {
   if (subtype >= placeholder::Image && subtype <= placeholder::Fundamental) {
     std::int32_t tagg = object->Record().i32(rec::shortobj::Number);
     if (panel_->OnGetRif) panel_->OnGetRif(this, subtype, tagg);
-    object->Record().setI32(rec::shortobj::Number, tagg);
+    ShortObjectValue value;
+    value.Number = tagg;
+    ApplyShortObject(*object, value);
   } else if (subtype == placeholder::Parameter || subtype == placeholder::File) {
     const QStringList& list = subtype == placeholder::Parameter ? panel_->ParameterList() : panel_->FileList();
     const int codePage = aeh::CodePage(*AEHset1);
@@ -521,9 +524,12 @@ void TFwrapper::EditPlaceholder(QObject* view) {
     else ok = ChooseListLine(this, list, preselected, chosen);
     if (!ok) return;
     const bool valid = chosen >= 0 && chosen < list.size();
-    object->Record().setI32(rec::shortobj::Number, valid ? chosen : -1);
     const QString text = valid ? list[chosen] : QStringLiteral("Undef");
-    object->SetContent(QByteArray::fromStdString(platform::fromUnicode(text, codePage)));
+    ShortObjectValue value;
+    value.Number = valid ? chosen : -1;
+    value.Content = QByteArray::fromStdString(platform::fromUnicode(text, codePage));
+    value.ContentSet = true;
+    ApplyShortObject(*object, value);
   } else {
     return;
   }

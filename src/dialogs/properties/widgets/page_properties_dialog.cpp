@@ -848,7 +848,7 @@ void TFpropTesto::BOkClick() {
       }
     }
     fr.SetScrolling(CBscroll->isChecked() ? 1 : 0);
-    fr.bytes().setU8(framerec::Resizable, CBsize->isChecked() ? 1 : 0);
+    fr.SetResizable(CBsize->isChecked() ? 1 : 0);
     Frame->SetNameText(EditTitCor->text());
     const int choice = RGnuova->ItemIndex();
     if (choice == FrameNew) {
