@@ -10,12 +10,15 @@
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_commands.h"
 #include "main_form_fixture.h"
 
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -62,7 +65,8 @@ TEST(CommandTableTest, EveryCommandHasOneWholeEntry) {
     if (entry.Name) {
       EXPECT_TRUE(names.insert(entry.Name).second) << name;
     }
-    EXPECT_EQ(entry.Member != nullptr, entry.Name != nullptr) << name;
+    // The window finds the action by its name, not through the entry.
+    EXPECT_EQ(entry.Member, nullptr) << name;
     // One key, one command.
     for (const QKeyCombination key : entry.Keys) {
       if (key.key() == Qt::Key_unknown) continue;
@@ -588,8 +592,28 @@ TEST_F(MainCommandsTest, TheWindowsItemsAreMadeFromTheTable) {
     EXPECT_EQ(action->text(), QString::fromUtf8(entry.Caption)) << nameOf(entry);
     if (!entry.Name) continue;
     EXPECT_EQ(action->objectName(), entry.Name);
-    EXPECT_EQ(form.get()->*entry.Member, action) << nameOf(entry);
+    // The window's member of that name holds the command's own action.
+    const auto members = TMainForm::actionMembers();
+    const auto member = std::find_if(members.begin(), members.end(), [&entry](const auto& m) {
+      return std::strcmp(m.Name, entry.Name) == 0;
+    });
+    ASSERT_NE(member, members.end()) << nameOf(entry);
+    EXPECT_EQ(form.get()->*member->Member, action) << nameOf(entry);
     EXPECT_EQ(action->isCheckable(), entry.Toggles != Toggle::No) << nameOf(entry);
+  }
+  // Every member the window fills by name holds the item of that name.
+  for (const auto& member : TMainForm::actionMembers()) {
+    ASSERT_NE(form.get()->*member.Member, nullptr) << member.Name;
+    EXPECT_EQ((form.get()->*member.Member)->objectName(), member.Name);
+  }
+  for (const auto& member : TMainForm::menuMembers()) {
+    ASSERT_NE(form.get()->*member.Member, nullptr) << member.Name;
+    EXPECT_EQ((form.get()->*member.Member)->objectName(), member.Name);
+    EXPECT_EQ(form->ContextMenu(member.Name), form.get()->*member.Member);
+  }
+  for (const auto& member : TMainForm::toolbarMembers()) {
+    ASSERT_NE(form.get()->*member.Member, nullptr) << member.Name;
+    EXPECT_EQ((form.get()->*member.Member)->objectName(), member.Name);
   }
   // The context menus' items run their command under names of their own.
   QAction* cut = form->PopupMenuTabella->findChild<QAction*>(QStringLiteral("Taglia3"));
