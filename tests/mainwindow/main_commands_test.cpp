@@ -12,6 +12,8 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/window_widgets.h"
 #include "main_form_fixture.h"
 
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -578,6 +581,42 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   context.NoPictureProgram = true;
   EXPECT_TRUE(statusOf(commandEntry(Id::ExamplesInEditor), context).Visible);
   EXPECT_TRUE(statusOf(commandEntry(Id::DownloadImageEditing), context).Visible);
+}
+
+// What a window lends the handlers of its own widgets, recorded.
+struct RecordingWidgets : WindowWidgets {
+  QStringList calls;
+  bool updating = false;
+  bool debugger = false;
+  bool UpdatingControls() const override { return updating; }
+  QAction* CommandAction(MainCommand) const override { return nullptr; }
+  QMenu* ContextMenu(const char*) const override { return nullptr; }
+  bool Dispatch(MainCommand) override { return false; }
+  TAEHset& Document() const override { throw std::logic_error("no document"); }
+  TInsiemeCornici& FrameSet() const override { throw std::logic_error("no editor"); }
+  QString ParagraphStyleShown() const override { return {}; }
+  void SwitchEditMode() override { calls << QStringLiteral("edit mode"); }
+  void FlipReadOnly() override { calls << QStringLiteral("read-only"); }
+  void FlipPageTree() override { calls << QStringLiteral("page tree"); }
+  void DropPluginMenu(const char* button) override { calls << QString::fromLatin1(button); }
+  bool& DebuggerOn() override { return debugger; }
+  void CloseWindow() override { calls << QStringLiteral("close"); }
+};
+
+TEST(CommandTableTest, TheHandlersReachTheWindowsOwnWidgetsThroughWhatItLends) {
+  MainServices services;
+  RecordingWidgets widgets;
+  services.Widgets = &widgets;
+  for (const Id id : {Id::EditMode, Id::ReadOnlyMode, Id::PageTree, Id::TextPluginButton, Id::ImagePluginButton,
+                      Id::ObjectPluginButton, Id::FileExit})
+    commandEntry(id).Run(services);
+  EXPECT_EQ(widgets.calls, QStringList({"edit mode", "read-only", "page tree", "BPluginText", "BPluginImg",
+                                        "BPluginObj", "close"}));
+  // While the window sets its toggles from the text, a toggle's handler
+  // leaves the text alone (no editing service is asked).
+  widgets.updating = true;
+  for (const Id id : {Id::Bold, Id::Italic, Id::AlignCenter, Id::Bullets, Id::Numbers, Id::LinkButton})
+    commandEntry(id).Work(services);
 }
 
 // --- the window -----------------------------------------------------------------------------------

@@ -34,7 +34,9 @@ const MainCommandEntry& commandEntry(MainCommand id);
 // The entry's status under its rules.
 CommandStatus statusOf(const MainCommandEntry& entry, const CommandContext& context);
 
-// An item of a menu or toolbar, a menu and a toolbar (command_table.h).
+// An item of a menu or toolbar, a menu and a toolbar (command_table.h). A
+// menu or toolbar names no member of the window either (its Member is
+// nullptr): the window holds it by its component name.
 using CommandItem = CommandLayoutItem<MainServices, MainCommand>;
 using MenuLayout = CommandMenuLayout<MainServices, MainCommand>;
 using ToolbarLayout = CommandToolbarLayout<MainServices, MainCommand>;
