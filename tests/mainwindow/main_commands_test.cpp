@@ -10,14 +10,20 @@
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/window_widgets.h"
 #include "main_form_fixture.h"
 
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -62,7 +68,8 @@ TEST(CommandTableTest, EveryCommandHasOneWholeEntry) {
     if (entry.Name) {
       EXPECT_TRUE(names.insert(entry.Name).second) << name;
     }
-    EXPECT_EQ(entry.Member != nullptr, entry.Name != nullptr) << name;
+    // The window finds the action by its name, not through the entry.
+    EXPECT_EQ(entry.Member, nullptr) << name;
     // One key, one command.
     for (const QKeyCombination key : entry.Keys) {
       if (key.key() == Qt::Key_unknown) continue;
@@ -576,6 +583,42 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   EXPECT_TRUE(statusOf(commandEntry(Id::DownloadImageEditing), context).Visible);
 }
 
+// What a window lends the handlers of its own widgets, recorded.
+struct RecordingWidgets : WindowWidgets {
+  QStringList calls;
+  bool updating = false;
+  bool debugger = false;
+  bool UpdatingControls() const override { return updating; }
+  QAction* CommandAction(MainCommand) const override { return nullptr; }
+  QMenu* ContextMenu(const char*) const override { return nullptr; }
+  bool Dispatch(MainCommand) override { return false; }
+  TAEHset& Document() const override { throw std::logic_error("no document"); }
+  TInsiemeCornici& FrameSet() const override { throw std::logic_error("no editor"); }
+  QString ParagraphStyleShown() const override { return {}; }
+  void SwitchEditMode() override { calls << QStringLiteral("edit mode"); }
+  void FlipReadOnly() override { calls << QStringLiteral("read-only"); }
+  void FlipPageTree() override { calls << QStringLiteral("page tree"); }
+  void DropPluginMenu(const char* button) override { calls << QString::fromLatin1(button); }
+  bool& DebuggerOn() override { return debugger; }
+  void CloseWindow() override { calls << QStringLiteral("close"); }
+};
+
+TEST(CommandTableTest, TheHandlersReachTheWindowsOwnWidgetsThroughWhatItLends) {
+  MainServices services;
+  RecordingWidgets widgets;
+  services.Widgets = &widgets;
+  for (const Id id : {Id::EditMode, Id::ReadOnlyMode, Id::PageTree, Id::TextPluginButton, Id::ImagePluginButton,
+                      Id::ObjectPluginButton, Id::FileExit})
+    commandEntry(id).Run(services);
+  EXPECT_EQ(widgets.calls, QStringList({"edit mode", "read-only", "page tree", "BPluginText", "BPluginImg",
+                                        "BPluginObj", "close"}));
+  // While the window sets its toggles from the text, a toggle's handler
+  // leaves the text alone (no editing service is asked).
+  widgets.updating = true;
+  for (const Id id : {Id::Bold, Id::Italic, Id::AlignCenter, Id::Bullets, Id::Numbers, Id::LinkButton})
+    commandEntry(id).Work(services);
+}
+
 // --- the window -----------------------------------------------------------------------------------
 
 class MainCommandsTest : public MainFormFixture {};
@@ -588,8 +631,28 @@ TEST_F(MainCommandsTest, TheWindowsItemsAreMadeFromTheTable) {
     EXPECT_EQ(action->text(), QString::fromUtf8(entry.Caption)) << nameOf(entry);
     if (!entry.Name) continue;
     EXPECT_EQ(action->objectName(), entry.Name);
-    EXPECT_EQ(form.get()->*entry.Member, action) << nameOf(entry);
+    // The window's member of that name holds the command's own action.
+    const auto members = TMainForm::actionMembers();
+    const auto member = std::find_if(members.begin(), members.end(), [&entry](const auto& m) {
+      return std::strcmp(m.Name, entry.Name) == 0;
+    });
+    ASSERT_NE(member, members.end()) << nameOf(entry);
+    EXPECT_EQ(form.get()->*member->Member, action) << nameOf(entry);
     EXPECT_EQ(action->isCheckable(), entry.Toggles != Toggle::No) << nameOf(entry);
+  }
+  // Every member the window fills by name holds the item of that name.
+  for (const auto& member : TMainForm::actionMembers()) {
+    ASSERT_NE(form.get()->*member.Member, nullptr) << member.Name;
+    EXPECT_EQ((form.get()->*member.Member)->objectName(), member.Name);
+  }
+  for (const auto& member : TMainForm::menuMembers()) {
+    ASSERT_NE(form.get()->*member.Member, nullptr) << member.Name;
+    EXPECT_EQ((form.get()->*member.Member)->objectName(), member.Name);
+    EXPECT_EQ(form->ContextMenu(member.Name), form.get()->*member.Member);
+  }
+  for (const auto& member : TMainForm::toolbarMembers()) {
+    ASSERT_NE(form.get()->*member.Member, nullptr) << member.Name;
+    EXPECT_EQ((form.get()->*member.Member)->objectName(), member.Name);
   }
   // The context menus' items run their command under names of their own.
   QAction* cut = form->PopupMenuTabella->findChild<QAction*>(QStringLiteral("Taglia3"));

@@ -42,8 +42,10 @@ CommandStatus enabledAlways(const TContext&) {
   return {};
 }
 
-// One command of a window TWindow, named by a value of TId (whose last value
-// is Count), its status a function of the window's TContext.
+// One command of a window, named by a value of TId (whose last value is
+// Count), its status a function of the window's TContext. Its handlers are
+// given a TWindow: the window itself, or what the window gives its commands
+// (the authoring window's services).
 template <class TWindow, class TId, class TContext>
 struct CommandEntry {
   using WindowType = TWindow;
@@ -54,7 +56,9 @@ struct CommandEntry {
   // The component name (the action's objectName); nullptr for a command that
   // has only the items that menus give names of their own.
   const char* Name = nullptr;
-  // The window's member that holds the action, where code reaches it by name.
+  // The window's member that holds the action, where code reaches it by
+  // name and TWindow is the window; a window that gives its handlers
+  // something else fills its members from the component names itself.
   QAction* TWindow::*Member = nullptr;
   const char* Caption = nullptr;
   // The tool tip where it is not the caption (a toolbar button's text).
@@ -93,6 +97,9 @@ struct CommandLayoutItem {
   const CommandMenuLayout<TWindow, TId>* Submenu = nullptr;
 };
 
+// A menu (a toolbar): the window's member that holds it, when TWindow is
+// the window (else nullptr, as for a submenu), its component name, caption
+// and items.
 template <class TWindow, class TId>
 struct CommandMenuLayout {
   QMenu* TWindow::*Member = nullptr;

@@ -15,27 +15,31 @@
 #include <span>
 #include <vector>
 
-class TMainForm;
+struct MainServices;
 
 // An entry of the table: its identity, component name (the action's
 // objectName, or nullptr for a command that has only the items the context
-// menus give names of their own), the window's member that holds the action,
+// menus give names of their own; the window fills its member of that name),
 // caption, hint, icons, keys (and the Ctrl key the window takes before its
 // controls, TMainForm::FormKeyDown), rules, toggle, status function, and its
-// handler: a member of the window that applies the rules itself
-// (TMainForm::command) as Run, or the work of a service (EditingCommands,
-// LinkEditing...), which the window runs under the rules, as Work.
-using MainCommandEntry = CommandEntry<TMainForm, MainCommand, CommandContext>;
+// handler, given the window's services: a call that applies the rules
+// itself as Run, or the work of a service (EditingCommands, LinkEditing...),
+// which the window runs under the rules (TMainForm::command), as Work. The
+// entries name no member of the window: it finds its items by their
+// component names.
+using MainCommandEntry = CommandEntry<MainServices, MainCommand, CommandContext>;
 
 std::span<const MainCommandEntry> mainCommands();
 const MainCommandEntry& commandEntry(MainCommand id);
 // The entry's status under its rules.
 CommandStatus statusOf(const MainCommandEntry& entry, const CommandContext& context);
 
-// An item of a menu or toolbar, a menu and a toolbar (command_table.h).
-using CommandItem = CommandLayoutItem<TMainForm, MainCommand>;
-using MenuLayout = CommandMenuLayout<TMainForm, MainCommand>;
-using ToolbarLayout = CommandToolbarLayout<TMainForm, MainCommand>;
+// An item of a menu or toolbar, a menu and a toolbar (command_table.h). A
+// menu or toolbar names no member of the window either (its Member is
+// nullptr): the window holds it by its component name.
+using CommandItem = CommandLayoutItem<MainServices, MainCommand>;
+using MenuLayout = CommandMenuLayout<MainServices, MainCommand>;
+using ToolbarLayout = CommandToolbarLayout<MainServices, MainCommand>;
 
 // The menu bar, left to right.
 const std::vector<MenuLayout>& mainMenus();

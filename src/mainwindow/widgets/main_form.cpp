@@ -75,6 +75,7 @@ const char* const MainFormPlacement = "MainForm";
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainForm = this;
   Window = this;
+  Widgets = this;
   MainWindowClosing = false;
   MainWindowCloseQuery = false;
   setObjectName(QStringLiteral("MainForm"));
@@ -422,7 +423,7 @@ void TMainForm::FormShow() {
       if (isMaximized()) showNormal();
       move(pos() + QPoint(20, 20));
       for (const MenuLayout& menu : mainMenus())
-        if (menu.HiddenInHelp) (this->*menu.Member)->menuAction()->setVisible(false);
+        if (menu.HiddenInHelp) menuNamed(menu.Name)->menuAction()->setVisible(false);
       ToolbarFormato->hide();
       ToolbarParag->hide();
       ToolbarHistory->hide();

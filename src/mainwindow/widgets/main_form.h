@@ -58,6 +58,7 @@
 #include "mainwindow/widgets/skin_commands.h"
 #include "mainwindow/widgets/style_commands.h"
 #include "mainwindow/widgets/tool_windows.h"
+#include "mainwindow/widgets/window_widgets.h"
 
 #include <QAction>
 #include <QImage>
@@ -70,6 +71,7 @@
 #include <vector>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QComboBox;
 class QToolBar;
@@ -118,7 +120,7 @@ class TFpropCorn;
 class TFopzExp;
 class TFdemo;
 
-class TMainForm : public QMainWindow, public MainServices, public CommandWindow {
+class TMainForm : public QMainWindow, public MainServices, public CommandWindow, public WindowWidgets {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -137,6 +139,21 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow 
   void ProgressDone() override;
   void ApplyEditMode(bool edit) override { applyEditMode(edit); }
   void StopStoringPlacement() override { FStorePlacement = false; }
+
+  // --- what the command table's handlers ask of the window (window_widgets.h) ---------------
+  bool UpdatingControls() const override { return FUpdatingControls != 0; }
+  QAction* CommandAction(MainCommand id) const override { return commandAction(id); }
+  QMenu* ContextMenu(const char* name) const override { return menuNamed(name); }
+  bool Dispatch(MainCommand id) override { return dispatch(id); }
+  TAEHset& Document() const override { return *mainAEHset; }
+  TInsiemeCornici& FrameSet() const override { return *Editor; }
+  QString ParagraphStyleShown() const override;
+  void SwitchEditMode() override { EditButtonClick(); }
+  void FlipReadOnly() override { Sololettura1Click(); }
+  void FlipPageTree() override { Seetree1Click(); }
+  void DropPluginMenu(const char* button) override { PluginButtonClick(button); }
+  bool& DebuggerOn() override { return FDebuggerOn; }
+  void CloseWindow() override { close(); }
 
   // --- published components --------------------------------------------------------------
   TAEHset* mainAEHset = nullptr;
@@ -503,6 +520,19 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow 
   // Runs the command as its item would, when its status lets it: false when
   // it is disabled.
   bool dispatch(MainCommand id);
+  // The members that hold the items built from the command table, by the
+  // items' component names: every named command's own action, the menus,
+  // context menus and toolbars. The window fills each as it builds its item.
+  template <class T>
+  struct NamedMember {
+    const char* Name;
+    T* TMainForm::*Member;
+  };
+  static std::span<const NamedMember<QAction>> actionMembers();
+  static std::span<const NamedMember<QMenu>> menuMembers();
+  static std::span<const NamedMember<TQoToolBar97>> toolbarMembers();
+  // The menu or context menu of that component name.
+  QMenu* menuNamed(const char* name) const;
 
   // --- the editor's context menus ---------------------------------------------------------
   // A text box in the root frame, in a sub-frame, in a table, on linked text
@@ -598,6 +628,9 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow 
   // The editing and link services, lent what they need of the window.
   void buildEditingServices();
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
+  // The item held by the member of its component name.
+  template <class T>
+  void holdByName(T* item, std::span<const NamedMember<T>> members);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
   void bindEditor();

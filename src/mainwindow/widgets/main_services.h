@@ -6,8 +6,8 @@
 // service asks of the window itself (its command guard, the focus, its mode
 // and flags) goes through Window (command_window.h); the window's own
 // widgets a service works reach it in the small struct of its own
-// constructor. The command table's entries take the struct too
-// (main_commands.h).
+// constructor. The command table's handlers take the struct too
+// (main_commands.h), and reach the window's own widgets through Widgets.
 //
 // The dialogs the services run go through the hooks below when a test set
 // one: each runs its dialog in place of showing it modally and, for most,
@@ -51,6 +51,7 @@ class ServerCommands;
 class SkinCommands;
 class StyleCommands;
 class ToolWindows;
+class WindowWidgets;
 
 class QDialog;
 class TFCollega;
@@ -83,6 +84,9 @@ struct MainServices {
 
   // The window the services work for.
   CommandWindow* Window = nullptr;
+  // The window's own widgets, as the command table's handlers ask for them
+  // (window_widgets.h).
+  WindowWidgets* Widgets = nullptr;
 
   // --- the services ---------------------------------------------------------------------------
   // Undo, the clipboard, the character and paragraph formatting
