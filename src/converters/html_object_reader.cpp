@@ -10,7 +10,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 

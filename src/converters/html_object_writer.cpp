@@ -11,7 +11,7 @@
 #include "document/page_object.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "editor/form_item_list.h"
 #include "editor/picture_zones.h"
 #include "editor/table_layout.h"

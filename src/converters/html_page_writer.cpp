@@ -14,7 +14,7 @@
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "editor/markup_heads.h"
 #include "foundation/html_entities.h"
 #include "foundation/measure_units.h"

@@ -7,7 +7,7 @@
 #include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/graphic.h"

@@ -11,7 +11,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "editor/markup_heads.h"
 #include "editor/table_layout.h"
 #include "editor/text_styles.h"

@@ -10,7 +10,7 @@
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>

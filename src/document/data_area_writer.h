@@ -16,7 +16,7 @@
 // content, copied by the kernel) are followed with followFile, which also
 // starts their writing to the disk every megabyte.
 
-#include "document/piece_writer.h"
+#include "document/buffered_writer.h"
 
 #include <QIODevice>
 

@@ -32,7 +32,7 @@
 #include "document/file_chunks.h"
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
-#include "document/piece_writer.h"
+#include "document/buffered_writer.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/little_endian.h"

@@ -6,7 +6,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/html_entities.h"
 #include "foundation/little_endian.h"

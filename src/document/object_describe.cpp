@@ -6,7 +6,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "foundation/constant_tables.h"
 #include "foundation/program_role.h"
 #include "foundation/stream_text.h"

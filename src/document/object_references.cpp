@@ -25,7 +25,7 @@
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"

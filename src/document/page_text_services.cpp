@@ -11,7 +11,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "foundation/html_entities.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_role.h"

@@ -131,7 +131,7 @@ constexpr int WindowName = 19;      // string[27]: what the saved record holds
 constexpr int WindowNameCapacity = 27;
 constexpr int AttrPos = 39;
 constexpr int AttrSize = 43;
-// The subtype (record byte 4) and the target mode (Mode): special_link_kinds.h.
+// The subtype (record byte 4) and the target mode (Mode): link_kinds.h.
 } // namespace speclink
 
 namespace shortobj {

@@ -5,7 +5,7 @@
 #include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "platform/code_page.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/text_undo_steps.h"

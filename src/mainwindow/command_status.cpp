@@ -1,7 +1,7 @@
 #include "mainwindow/command_status.h"
 
 #include "document/object_kinds.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 
 CommandStatus underRules(CommandStatus status, const CommandRules& rules, const CommandContext& context) {
   return underRules(status, rules, context.Mode == WindowMode::Help);

@@ -7,7 +7,7 @@
 #include "document/document_access.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 

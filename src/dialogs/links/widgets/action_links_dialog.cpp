@@ -7,7 +7,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_value.h"
+#include "document/link_value.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/html_entities.h"
 #include "foundation/low_resources.h"

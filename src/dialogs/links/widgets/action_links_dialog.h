@@ -9,7 +9,7 @@
 // confirm.
 
 #include "dialogs/links/widgets/link_dialogs.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 
 #include <QDialog>
 #include <QGroupBox>

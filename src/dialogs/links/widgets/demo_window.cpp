@@ -5,7 +5,7 @@
 
 #include "document/document_access.h"
 #include "document/page_object.h"
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"

@@ -6,7 +6,7 @@
 #include "document/document_object.h"
 #include "document/picture_instance_value.h"
 #include "document/record_layout.h"
-#include "document/special_link_value.h"
+#include "document/link_value.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"

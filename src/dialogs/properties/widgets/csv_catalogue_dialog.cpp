@@ -9,7 +9,7 @@
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "document/special_link_value.h"
+#include "document/link_value.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/long_run_guard.h"

@@ -7,7 +7,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/short_object_value.h"
-#include "document/special_link_value.h"
+#include "document/link_value.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/object_views/object_view.h"

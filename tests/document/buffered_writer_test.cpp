@@ -2,7 +2,7 @@
 // its place, however many go through the two buffers and in whatever order
 // of places, and a piece that cannot be written fails what comes after it.
 
-#include "document/piece_writer.h"
+#include "document/buffered_writer.h"
 
 #include <QByteArray>
 #include <QFile>

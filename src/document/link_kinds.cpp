@@ -1,4 +1,4 @@
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 
 #include "document/document_object.h"
 #include "document/record_layout.h"

@@ -1,4 +1,4 @@
-#include "document/special_link_value.h"
+#include "document/link_value.h"
 
 #include "document/document_object.h"
 #include "document/object_change.h"

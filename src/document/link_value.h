@@ -1,10 +1,10 @@
 #pragma once
 // What the special-link dialogs hand back for a special link (speclink): its
-// record fields, listed once (special_link_value.cpp), its first stream and
+// record fields, listed once (link_value.cpp), its first stream and
 // its HTML, applied to the link by one function (ChangeObject). Texts are
 // bytes in the document's code page.
 
-#include "document/special_link_kinds.h"
+#include "document/link_kinds.h"
 
 #include <QByteArray>
 #include <cstdint>

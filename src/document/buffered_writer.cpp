@@ -1,4 +1,4 @@
-#include "document/piece_writer.h"
+#include "document/buffered_writer.h"
 
 #include <cerrno>
 #include <fcntl.h>
