@@ -233,6 +233,20 @@ TEST_F(SessionServicesTest, HoweverASaveEndsTheWindowIsIdleAgainAndTheCursorIsBa
   EXPECT_FALSE(html.OnExpProgress);
   EXPECT_EQ(runner.progressEnded, 1);
 
+  // The same failure in "Salva con nome": the editor takes input again.
+  frameSet->setEnabled(false);
+  services.SaveDialogHook = [&site](QString& fileName, int& fileType) {
+    fileName = QDir(site.path()).filePath(QStringLiteral("pagina.htm"));
+    fileType = 3;
+    return true;
+  };
+  EXPECT_THROW(s.SaveAs(), std::runtime_error);
+  EXPECT_TRUE(frameSet->isEnabled());
+  EXPECT_EQ(runner.idle, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  services.SaveDialogHook = nullptr;
+  runner.failProgress = false;
+
   // Cancel to the question about the examples folder ends the save early.
   script.answer(platform::ResultCancel);
   EXPECT_FALSE(s.SaveByFormat(QDir(examples).filePath(QStringLiteral("prova.aeh")), SaveKind::Hypertext, false,

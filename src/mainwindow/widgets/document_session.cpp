@@ -623,6 +623,21 @@ bool DocumentSession::SaveAs() {
   TAEHset& document = document_;
   const bool failed = editor.PageErrorLatch;
   if (!failed) beforeSave();
+  // However the save ends, a failure thrown out of it included, the editor
+  // takes input again and the caret goes back where it was.
+  struct EditorBack {
+    DocumentSession& session;
+    bool failed;
+    ~EditorBack() {
+      session.editor_.setEnabled(true);
+      if (failed) return;
+      try {
+        session.afterSave();
+      } catch (...) {
+        absorbFailure("the remarks shown again after a save: the save's own outcome is reported");
+      }
+    }
+  } editorBack{*this, failed};
   const QString current = *window_.FileName;
   QString file;
   SaveKind kind = SaveKind::Hypertext;
@@ -639,8 +654,6 @@ bool DocumentSession::SaveAs() {
     // before a format that writes the page alone reads it (Refresh).
     saved = SaveByFormat(file, kind, true, false);
   }
-  editor.setEnabled(true);
-  if (!failed) afterSave();
   // After the editor failed, the save was the author's way out: tell where
   // the work went (a cancelled dialog wrote nothing, and says nothing).
   if (failed && saved) MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + file + EmergencyMessage);
