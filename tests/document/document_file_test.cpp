@@ -626,7 +626,12 @@ TEST(DocumentFile, LoadingIsBusyWorkThatRunsNothingElse) {
   std::vector<std::pair<bool, std::size_t>> busy;  // with the message boxes shown so far
   doc.OnBusy = [&](bool on) { busy.emplace_back(on, script.boxes().size()); };
   bool timerRan = false;
-  QTimer::singleShot(0, [&] { timerRan = true; });
+  // A timer of the test's own: it goes with the test, never firing into a
+  // later test of the same process.
+  QTimer pending;
+  pending.setSingleShot(true);
+  QObject::connect(&pending, &QTimer::timeout, [&] { timerRan = true; });
+  pending.start(0);
   ASSERT_TRUE(doc.LoadFromFile(path));
   EXPECT_FALSE(timerRan);  // the load never ran the event loop
   EXPECT_EQ(busy, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 0}}));
