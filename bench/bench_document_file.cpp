@@ -129,28 +129,53 @@ double catSeconds(const QString& file) {
   return secondsSince(start);
 }
 
+// `cp` of the file, then fsync of the copy (`cp` alone returns before its
+// copy reaches the disk; a save waits for it). Its seconds.
+double cpAndSyncSeconds(const QString& file, const QString& target) {
+  const Clock::time_point start = Clock::now();
+  if (QProcess::execute(QStringLiteral("cp"), {file, target}) != 0) return -1;
+  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY);
+  if (fd < 0) return -1;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced ? secondsSince(start) : -1;
+}
+
 // A copy of the 1,000-page hypertext (a save in copy mode, which keeps the
-// open document), each beside a `cp` of its file in the same iteration:
-// "vs_cp" is the ratio of their totals (the target is at most 1.1).
+// open document), each beside a `cp` of its file and a `cp` followed by
+// fsync of the copy in the same iteration: "vs_cp" and "vs_cp_fsync" are the
+// ratios of their totals.
 void BM_Save(benchmark::State& state) {
   Corpus& c = corpus(1000);
   const QString target = c.dir.filePath("copia.aeh");
   const QString anchor = c.dir.filePath("cp.aeh");
+  const QString syncedAnchor = c.dir.filePath("cp_sync.aeh");
   double saving = 0;
   double copying = 0;
+  double copyingSynced = 0;
   for (auto _ : state) {
+    // Each starts with nothing of the others left to write.
+    ::sync();
     const Clock::time_point start = Clock::now();
     if (!aeh::SaveToFile(*c.doc, target, 2, 1)) state.SkipWithError("save failed");
     const double save = secondsSince(start);
+    ::sync();
     const Clock::time_point cpStart = Clock::now();
     if (QProcess::execute(QStringLiteral("cp"), {c.saved, anchor}) != 0) state.SkipWithError("cp failed");
     copying += secondsSince(cpStart);
+    ::sync();
+    const double synced = cpAndSyncSeconds(c.saved, syncedAnchor);
+    if (synced < 0) state.SkipWithError("cp + fsync failed");
+    copyingSynced += synced;
     saving += save;
     state.SetIterationTime(save);
   }
   state.SetBytesProcessed(state.iterations() * QFile(c.saved).size());
-  state.counters["cp_ms"] = copying * 1000.0 / static_cast<double>(state.iterations());
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["cp_ms"] = copying * 1000.0 / n;
   state.counters["vs_cp"] = copying > 0 ? saving / copying : 0;
+  state.counters["cp_fsync_ms"] = copyingSynced * 1000.0 / n;
+  state.counters["vs_cp_fsync"] = copyingSynced > 0 ? saving / copyingSynced : 0;
 }
 
 // `cat` of the file into another, then fsync of that file: the anchor of a
