@@ -53,19 +53,19 @@ QString programFor(const QString& imageName) {
 
 // A program copied into an image without what only a debugger reads
 // (debug information, symbols): the build's programs carry it, and an image
-// carries each program once. The machine's strip (or objcopy) does it; a
-// file they do not take (none there, not a program of this machine) is
-// copied as it is.
+// carries each program once. The machine's strip (or objcopy) writes the
+// copy and leaves the source alone (strip given two files would strip both
+// in place: it is told where the copy goes); a file they do not take (none
+// there, not a program of this machine) is copied as it is.
 bool copyProgramStripped(const QString& source, const QString& target) {
-  struct Tool {
-    const char* name;
-    const char* option;
-  };
-  for (const Tool& tool : {Tool{"strip", "--strip-all"}, Tool{"objcopy", "--strip-all"}}) {
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool.name));
+  const QString strip = QStandardPaths::findExecutable(QStringLiteral("strip"));
+  const QString objcopy = QStandardPaths::findExecutable(QStringLiteral("objcopy"));
+  const QString all = QStringLiteral("--strip-all");
+  const std::pair<QString, QStringList> tools[] = {{strip, {all, QStringLiteral("-o"), target, source}},
+                                                   {objcopy, {all, source, target}}};
+  for (const auto& [program, arguments] : tools) {
     if (program.isEmpty()) continue;
     QFile::remove(target);
-    const QStringList arguments{QString::fromLatin1(tool.option), source, target};
     if (platform::runProgram(program, arguments) == 0 && QFileInfo(target).isFile()) return true;
   }
   QFile::remove(target);

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -516,8 +517,15 @@ QStringList elfSectionNames(const QByteArray& elf) {
 
 } // namespace
 
+QByteArray digestOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                        : QByteArray();
+}
+
 // The installer and the reader go into the image without their debug
-// information and symbols: still programs, smaller than the build's.
+// information and symbols: still programs, smaller than the build's. The
+// files they are copied from stay as they were.
 TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
   if (QStandardPaths::findExecutable("strip").isEmpty() && QStandardPaths::findExecutable("objcopy").isEmpty())
     GTEST_SKIP() << "neither strip nor objcopy on this machine";
@@ -529,22 +537,28 @@ TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
     QFile::remove(support);
     ASSERT_TRUE(QFile::copy(built, support));
   }
+  const QStringList sources{QDir(utils).filePath("install.exe"), QDir(utils).filePath("oxel3rd.exe")};
+  QList<QByteArray> before;
+  for (const QString& source : sources) before << digestOf(source);
   auto d = dialog();
   fill(*d);
   script.answer(7);
   d->BCreaClick();
   ASSERT_TRUE(d->MissingFiles().isEmpty()) << d->MissingFiles().join(",").toStdString();
-  for (const QString& program : {image + "/install.exe", image + "/f/oxel3rd.exe"}) {
+  const QStringList copies{image + "/install.exe", image + "/f/oxel3rd.exe"};
+  for (qsizetype i = 0; i < copies.size(); ++i) {
+    const QString& program = copies[i];
     const QFileInfo copied(program);
     ASSERT_TRUE(copied.isFile()) << program.toStdString();
     EXPECT_TRUE(copied.isExecutable());
-    EXPECT_LT(copied.size(), QFileInfo(built).size()) << program.toStdString();
+    EXPECT_LT(copied.size(), QFileInfo(sources[i]).size()) << program.toStdString();
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList sections = elfSectionNames(file.readAll());
     EXPECT_TRUE(sections.contains(".text")) << program.toStdString();
     EXPECT_FALSE(sections.contains(".symtab")) << program.toStdString();
     EXPECT_FALSE(sections.contains(".debug_info")) << program.toStdString();
+    EXPECT_EQ(digestOf(sources[i]), before[i]) << sources[i].toStdString() << " was changed by the copy";
   }
 }
 
