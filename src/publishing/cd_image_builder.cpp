@@ -3,6 +3,7 @@
 #include "converters/html_export.h"
 #include "foundation/descriptor_copy.h"
 #include "foundation/file_copy.h"
+#include "foundation/media_module_path.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -44,10 +45,12 @@ QString plainName(const QString& path) {
   return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The programs of ours that stand for support files of an image.
+// The programs of ours (and the reader's media module) that stand for
+// support files of an image.
 QString programFor(const QString& imageName) {
   if (imageName == QLatin1String("install.exe")) return QStringLiteral("Install");
   if (imageName == QLatin1String(ListedReaderProgram)) return QStringLiteral("OXEL3rd");
+  if (imageName == QLatin1String(MediaModuleFile)) return QString::fromLatin1(MediaModuleFile);
   return {};
 }
 
@@ -73,8 +76,10 @@ bool copyProgramStripped(const QString& source, const QString& target) {
 }
 
 // Where a program of ours is: beside the running program, or where a build
-// tree puts it (src/installer, src/reader beside src/mainwindow or tests/).
+// tree puts it (src/installer, src/reader beside src/mainwindow or tests/);
+// the media module where the programs find it.
 QString findProgram(const QString& program) {
+  if (program == QLatin1String(MediaModuleFile)) return FindMediaModule();
   const QDir here(QCoreApplication::applicationDirPath());
   const QString subfolder = program == QLatin1String("Install") ? QStringLiteral("installer") : QStringLiteral("reader");
   const QStringList candidates{here.filePath(program), here.filePath(QStringLiteral("../") + subfolder + QLatin1Char('/') + program),
@@ -290,7 +295,7 @@ std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries,
 const QStringList& CdImageCreation::SupportFiles() {
   static const QStringList files{QStringLiteral("autorun.inf"), QStringLiteral("autorun.ico"),
                                  QStringLiteral("install.exe"), QString::fromLatin1(ListedReaderProgram),
-                                 QString::fromLatin1(ListedReaderIcon)};
+                                 QString::fromLatin1(ListedReaderIcon), QString::fromLatin1(MediaModuleFile)};
   return files;
 }
 
