@@ -1,6 +1,7 @@
 #include "foundation/widgets/command_table.h"
 
 #include "foundation/widgets/navigation_icons.h"
+#include "platform/icon_theme_cache.h"
 
 #include <QIconEngine>
 #include <QKeySequence>
@@ -9,13 +10,20 @@
 
 namespace {
 
+// The theme has the icon. A name the themes' caches do not list is not
+// asked of Qt, whose lookup of a missing name reads the index of every theme
+// it falls back to.
+bool themeHas(const QString& name) {
+  return platform::ThemeIconInCaches(name) != platform::CachedThemeIcon::Absent && QIcon::hasThemeIcon(name);
+}
+
 QIcon lookUpCommandIcon(const QString& theme, const QString& own) {
   const QString ownFile = own.isEmpty() ? QString() : QStringLiteral(":/icons/") + own + QStringLiteral(".svg");
   if (theme.isEmpty()) return own.isEmpty() ? QIcon() : QIcon(ownFile);
   if (const QIcon drawn = drawnThemeIcon(theme); !drawn.isNull()) return drawn;
-  if (QIcon::hasThemeIcon(theme)) return QIcon::fromTheme(theme);
+  if (themeHas(theme)) return QIcon::fromTheme(theme);
   const QString symbolic = theme + QStringLiteral("-symbolic");
-  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
+  if (themeHas(symbolic)) return QIcon::fromTheme(symbolic);
   return own.isEmpty() ? QIcon() : QIcon(ownFile);
 }
 
