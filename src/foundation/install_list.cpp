@@ -1,5 +1,6 @@
 #include "foundation/install_list.h"
 
+#include "foundation/media_module_path.h"
 #include "foundation/option_store.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -428,7 +429,8 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s, Use use) {
                        {QStringLiteral("f7"), QString::fromLatin1(ListedReaderProgram)},
                        {QStringLiteral("f8"), QString::fromLatin1(ListedFlashInstaller)},
                        {QStringLiteral("f9"), QString::fromLatin1(ListedReaderIcon)},
-                       {QStringLiteral("num"), QStringLiteral("10")}}});
+                       {QStringLiteral("f10"), QString::fromLatin1(MediaModuleFile)},
+                       {QStringLiteral("num"), QStringLiteral("11")}}});
   for (int k = 1; k <= FileListSections; ++k) {
     std::vector<const TDatoDir*> entries;
     for (const TDatoDir& entry : s.entries)

@@ -16,7 +16,7 @@
 //   [groups]     group num fil<i> com<i>
 //   [ext]        num f<i> a<i> c<i> i<i> sn<i> shellcoms<i>
 //   [custom]     customCB num fil<i> (component names) com<i> (sizes in MB)
-//   [disco1_0]   f0..f9 num             component 0 under plain names
+//   [disco1_0]   f0..f10 num            component 0 under plain names
 //   [disco<j>_<k>] num s<i> wd<i> r<i>  disk j, component k
 //
 // In a file-list section "s<i>" is a full source path or "+" and a name in

@@ -19,6 +19,9 @@ QString optionsKey() { return optionStoreRoot() + QStringLiteral("options\\"); }
 // the key cannot be opened. A value of another type throws RegistryError.
 QString readValue(const QString& key, const QString& name, const QString& missingKey = QString()) {
   platform::Registry registry;
+  // The window reads a few hundred settings as it starts: the hive is read
+  // once for each, unless the key has to be made.
+  if (std::optional<QString> value = registry.readStringOfKey(key, name)) return *value;
   if (!registry.openKey(key, true)) return missingKey;
   return registry.readString(name);
 }

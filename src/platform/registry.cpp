@@ -215,6 +215,18 @@ QString Registry::readString(const QString& name) const {
   return value->text;
 }
 
+std::optional<QString> Registry::readStringOfKey(const QString& key, const QString& name) {
+  const QString path = resolve(key);
+  const std::shared_ptr<const HiveData> data = load();
+  const RegistryKeyData* existing = data->findKey(path);
+  if (!existing) return std::nullopt;
+  current_ = existing->path;
+  const RegistryValue* value = existing->findValue(name);
+  if (!value) return QString();
+  if (value->type != RegistryValueType::String) throw RegistryError(typeMismatch(name).toStdString());
+  return value->text;
+}
+
 qint32 Registry::readInteger(const QString& name) const {
   const std::shared_ptr<const HiveData> data = load();
   const RegistryValue* value = find(*data, name);

@@ -65,6 +65,9 @@ class Registry {
 
   // Empty when the value is missing; RegistryError when it is not a string.
   QString readString(const QString& name) const;
+  // openKey (without canCreate) and readString from one reading of the
+  // hive: nothing, and no key opened, when the key is missing.
+  std::optional<QString> readStringOfKey(const QString& key, const QString& name);
   // RegistryError when the value is missing or of another type.
   qint32 readInteger(const QString& name) const;
   QByteArray readBinaryData(const QString& name) const;

@@ -3,6 +3,7 @@
 #include "converters/html_export.h"
 #include "foundation/descriptor_copy.h"
 #include "foundation/file_copy.h"
+#include "foundation/media_module_path.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -44,28 +45,30 @@ QString plainName(const QString& path) {
   return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The programs of ours that stand for support files of an image.
+// The programs of ours (and the reader's media module) that stand for
+// support files of an image.
 QString programFor(const QString& imageName) {
   if (imageName == QLatin1String("install.exe")) return QStringLiteral("Install");
   if (imageName == QLatin1String(ListedReaderProgram)) return QStringLiteral("OXEL3rd");
+  if (imageName == QLatin1String(MediaModuleFile)) return QString::fromLatin1(MediaModuleFile);
   return {};
 }
 
 // A program copied into an image without what only a debugger reads
 // (debug information, symbols): the build's programs carry it, and an image
-// carries each program once. The machine's strip (or objcopy) does it; a
-// file they do not take (none there, not a program of this machine) is
-// copied as it is.
+// carries each program once. The machine's strip (or objcopy) writes the
+// copy and leaves the source alone (strip given two files would strip both
+// in place: it is told where the copy goes); a file they do not take (none
+// there, not a program of this machine) is copied as it is.
 bool copyProgramStripped(const QString& source, const QString& target) {
-  struct Tool {
-    const char* name;
-    const char* option;
-  };
-  for (const Tool& tool : {Tool{"strip", "--strip-all"}, Tool{"objcopy", "--strip-all"}}) {
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool.name));
+  const QString strip = QStandardPaths::findExecutable(QStringLiteral("strip"));
+  const QString objcopy = QStandardPaths::findExecutable(QStringLiteral("objcopy"));
+  const QString all = QStringLiteral("--strip-all");
+  const std::pair<QString, QStringList> tools[] = {{strip, {all, QStringLiteral("-o"), target, source}},
+                                                   {objcopy, {all, source, target}}};
+  for (const auto& [program, arguments] : tools) {
     if (program.isEmpty()) continue;
     QFile::remove(target);
-    const QStringList arguments{QString::fromLatin1(tool.option), source, target};
     if (platform::runProgram(program, arguments) == 0 && QFileInfo(target).isFile()) return true;
   }
   QFile::remove(target);
@@ -73,8 +76,10 @@ bool copyProgramStripped(const QString& source, const QString& target) {
 }
 
 // Where a program of ours is: beside the running program, or where a build
-// tree puts it (src/installer, src/reader beside src/mainwindow or tests/).
+// tree puts it (src/installer, src/reader beside src/mainwindow or tests/);
+// the media module where the programs find it.
 QString findProgram(const QString& program) {
+  if (program == QLatin1String(MediaModuleFile)) return FindMediaModule();
   const QDir here(QCoreApplication::applicationDirPath());
   const QString subfolder = program == QLatin1String("Install") ? QStringLiteral("installer") : QStringLiteral("reader");
   const QStringList candidates{here.filePath(program), here.filePath(QStringLiteral("../") + subfolder + QLatin1Char('/') + program),
@@ -290,7 +295,7 @@ std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries,
 const QStringList& CdImageCreation::SupportFiles() {
   static const QStringList files{QStringLiteral("autorun.inf"), QStringLiteral("autorun.ico"),
                                  QStringLiteral("install.exe"), QString::fromLatin1(ListedReaderProgram),
-                                 QString::fromLatin1(ListedReaderIcon)};
+                                 QString::fromLatin1(ListedReaderIcon), QString::fromLatin1(MediaModuleFile)};
   return files;
 }
 

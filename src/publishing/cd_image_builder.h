@@ -9,8 +9,10 @@
 //   I/autorun.inf I/autorun.ico I/install.exe     from the support folder
 //   I/f/oxel3rd.exe                                the reader, from the support folder
 //   I/f/oxel3rd.png                                the reader's icon, from the support folder
-// The installer and the reader go in once each, stripped of their debug
-// information; the list's "deinst.exe" is the reader started with "/DEINST"
+//   I/f/quillory_media.so                          the reader's media module, from the support folder
+// The installer, the reader and its media module go in once each, stripped
+// of their debug information (from the build's own when the support folder
+// lacks them; the build's files stay as they are); the list's "deinst.exe" is the reader started with "/DEINST"
 // and is not carried.
 //   I/f/install.lst                                the install list
 //   I/f/<plain name of each wizard file>

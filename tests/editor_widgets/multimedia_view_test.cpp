@@ -5,6 +5,7 @@
 // data blocks.
 
 #include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/media/media_engine.h"
 #include "editor/widgets/media/media_player.h"
 #include "editor/widgets/object_views/multimedia_view.h"
 #include "foundation/program_role.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
 
 namespace {
@@ -102,8 +102,10 @@ class MultimediaTest : public ViewPageTest {
   // machine without an audio device still plays: GStreamer then plays into
   // a sink that discards the sound, in real time.
   static QString noAudioReason() {
-    QMediaPlayer probe;
-    if (!probe.isAvailable()) return QStringLiteral("Qt Multimedia finds no media backend on this platform");
+    QString why;
+    MediaModule* module = LoadedMediaModule(&why);
+    if (!module) return why;
+    if (!module->BackendAvailable()) return QStringLiteral("Qt Multimedia finds no media backend on this platform");
     return {};
   }
 
@@ -403,6 +405,23 @@ TEST_F(MultimediaTest, TheReaderTellsAMediaErrorOnTheViewAndThroughItsWindow) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// The build's media module loads (from where the build puts it, as a
+// program of the build tree finds it) and makes players and video displays.
+TEST(MediaModule, TheBuildsModuleMakesPlayersAndVideoDisplays) {
+  QString why;
+  MediaModule* module = LoadedMediaModule(&why);
+  ASSERT_NE(module, nullptr) << why.toStdString();
+  EXPECT_TRUE(MediaModuleLoaded());
+  const std::unique_ptr<MediaEngine> player = module->NewPlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->PlaybackState(), MediaEngine::State::Stopped);
+  EXPECT_EQ(player->Position(), 0);
+  QWidget parent;
+  const QWidget* display = TMyMediaPlayer::NewVideoDisplay(&parent);
+  EXPECT_TRUE(display->inherits("QVideoWidget"));
+  EXPECT_EQ(display->parentWidget(), &parent);
+}
+
 // What each failure of the media layer reads as: Italian, naming the file.
 TEST(MediaNotices, EachFailureNamesTheFileAndSaysWhy) {
   const QString path = QStringLiteral("/dati/musica/canzone.mid");
@@ -411,12 +430,12 @@ TEST(MediaNotices, EachFailureNamesTheFileAndSaysWhy) {
     const char* detail;
     const char* why;
   } cases[] = {
-      {QMediaPlayer::ResourceError, "Your GStreamer installation is missing a plug-in.", "manca il plug-in di GStreamer"},
-      {QMediaPlayer::ResourceError, "No decoder available for type 'audio/midi'.", "manca il plug-in di GStreamer"},
-      {QMediaPlayer::FormatError, "", "manca il plug-in di GStreamer"},
-      {QMediaPlayer::ResourceError, "Could not determine type of stream.", "il suo formato non \u00e8 riconosciuto"},
-      {QMediaPlayer::AccessDeniedError, "", "permesso di leggere"},
-      {QMediaPlayer::NetworkError, "", "in rete"},
+      {int(MediaError::Resource), "Your GStreamer installation is missing a plug-in.", "manca il plug-in di GStreamer"},
+      {int(MediaError::Resource), "No decoder available for type 'audio/midi'.", "manca il plug-in di GStreamer"},
+      {int(MediaError::Format), "", "manca il plug-in di GStreamer"},
+      {int(MediaError::Resource), "Could not determine type of stream.", "il suo formato non \u00e8 riconosciuto"},
+      {int(MediaError::AccessDenied), "", "permesso di leggere"},
+      {int(MediaError::Network), "", "in rete"},
   };
   for (const auto& c : cases) {
     const QString text = MediaFailureText(path, c.code, QString::fromUtf8(c.detail));

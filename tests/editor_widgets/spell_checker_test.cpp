@@ -176,6 +176,42 @@ TEST_F(SpellCheckerTest, AnOpeningInTheBackgroundEndsWhenHeardOfOrAskedFor) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A held opening reads nothing, however long the event loop runs, until it
+// is released or something needs the checker; given up, it has read
+// nothing at all.
+TEST_F(SpellCheckerTest, AHeldOpeningReadsWhenReleasedOrAskedFor) {
+  enum class End { Released, Active, Close };
+  for (const End end : {End::Released, End::Active, End::Close}) {
+    const int row = static_cast<int>(end);
+    HeldSpellReading held;
+    held.release();
+    checker.Close();
+    std::vector<bool> done;
+    ASSERT_TRUE(checker.OpenInBackground([&](bool ok) { done.push_back(ok); }, true)) << row;
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(checker.Opening()) << row;
+    EXPECT_TRUE(held.threads().empty()) << row;
+    switch (end) {
+      case End::Released:
+        checker.ReleaseOpening();
+        EXPECT_TRUE(processEventsUntil([&] { return !checker.Opening(); })) << row;
+        break;
+      case End::Active: EXPECT_TRUE(checker.Active()) << row; break;
+      case End::Close: checker.Close(); break;
+    }
+    EXPECT_FALSE(checker.Opening()) << row;
+    if (end == End::Close) {
+      EXPECT_TRUE(held.threads().empty());
+      EXPECT_TRUE(done.empty());
+      EXPECT_FALSE(checker.Active());
+      continue;
+    }
+    EXPECT_EQ(held.threads().size(), 1u) << row;
+    EXPECT_EQ(done, std::vector<bool>{true}) << row;
+    EXPECT_TRUE(checker.VerifyWord(QStringLiteral("casa"))) << row;
+  }
+}
+
 // Without a dictionary of the language nothing is started; a dictionary
 // that cannot be read is reported as Open reports it, and the checker stays
 // closed.

@@ -11,6 +11,7 @@
 
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -143,6 +144,24 @@ TEST(CommandTableTest, ItemsAreBuiltFromTheTableAndSetByOneStatusPass) {
 // The back and forward arrows are the program's own: blue while they work,
 // pale grey while disabled, so that a button that works never looks
 // disabled (the desktop theme's arrows are grey in both modes).
+// A toolbar is laid out without looking its icons up (a button asks whether
+// its icon is null to choose between icon and text): a hidden toolbar's are
+// looked up when it is first painted.
+TEST(CommandTableTest, AToolbarIsLaidOutWithoutLookingItsIconsUp) {
+  const int before = CommandIconsLookedUp();
+  QToolBar bar;
+  for (int i = 0; i < 5; ++i) bar.addAction(commandIcon("document-new", "frames"), QStringLiteral("Comando %1").arg(i));
+  bar.adjustSize();
+  EXPECT_FALSE(bar.sizeHint().isEmpty());
+  for (auto* button : bar.findChildren<QToolButton*>()) (void)button->sizeHint();
+  EXPECT_EQ(CommandIconsLookedUp(), before);
+  (void)bar.grab();
+  EXPECT_EQ(CommandIconsLookedUp(), before + 5);
+  // A name no theme has, without a drawing of our own, is a null icon (its
+  // button shows its text).
+  EXPECT_TRUE(commandIcon("quillory-no-such-icon", nullptr).isNull());
+}
+
 TEST(CommandTableTest, TheBackAndForwardArrowsLookEnabledOnlyWhenEnabled) {
   for (const char* name : {"go-previous", "go-next"}) {
     SCOPED_TRACE(name);

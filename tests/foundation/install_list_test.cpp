@@ -69,7 +69,7 @@ TEST(InstallList, WrittenInOrderWithTheFixedSections) {
   EXPECT_EQ(sectionLines(bytes, QStringLiteral("disco1_0")),
             (QStringList{"f0=welcome.txt", "f1=goodbye.txt", "f2=license.txt", "f3=readme.txt", "f4=", "f5=",
                          "f6=deinst.exe", "f7=oxel3rd.exe", "f8=install_flash_player.exe", "f9=oxel3rd.png",
-                         "num=10"}));
+                         "f10=quillory_media.so", "num=11"}));
   // The reader's icon is the type's: a picture, not the program.
   EXPECT_EQ(sectionLines(bytes, QStringLiteral("ext")),
             (QStringList{"num=1", "f0=.aeh", "a0=oxel3rd.exe", "c0=Ipertesto Quillory", "i0=oxel3rd.png", "sn0=0"}));

@@ -9,12 +9,50 @@
 
 #include <QDesktopServices>
 #include <QMainWindow>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolBar>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Under Fusion the toolbar draws its background from a narrow strip: docked
+// alone on its row, first or last of several rows, it looks exactly as
+// QToolBar looks in the same place.
+TEST(ToolBar97, ItsBackgroundIsQtsToThePixel) {
+  QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+  ASSERT_NE(fusion, nullptr);
+  const auto pictures = [fusion](bool ours) {
+    QMainWindow window;
+    window.setStyle(fusion);
+    QList<QToolBar*> bars;
+    for (int i = 0; i < 3; ++i) {
+      QToolBar* bar = ours ? new TQoToolBar97(QStringLiteral("Barra"), &window) : new QToolBar(&window);
+      bar->setStyle(fusion);
+      bar->addAction(QStringLiteral("Comando %1").arg(i));
+      if (i > 0) window.addToolBarBreak();
+      window.addToolBar(bar);
+      bars << bar;
+    }
+    window.resize(640, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    QList<QImage> images;
+    for (QToolBar* bar : bars) images << bar->grab().toImage();
+    return images;
+  };
+  const QList<QImage> ours = pictures(true);
+  const QList<QImage> qts = pictures(false);
+  ASSERT_EQ(ours.size(), qts.size());
+  for (qsizetype i = 0; i < ours.size(); ++i) {
+    EXPECT_GT(ours[i].width(), 500) << i;
+    EXPECT_EQ(ours[i], qts[i]) << i;
+  }
+  delete fusion;
+}
 
 TEST(ToolBar97, DisablingGreysOutOrHidesByVisibleMode) {
   QMainWindow window;

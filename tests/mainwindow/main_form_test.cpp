@@ -12,6 +12,7 @@
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/option_store.h"
+#include "foundation/scoped_override.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -178,6 +180,28 @@ TEST_F(MainFormTest, DockedAtASideTheBoxesGiveWayToTheirButtons) {
     EXPECT_TRUE(shown(boxName));
     EXPECT_FALSE(shown(buttonName));
   }
+}
+
+// The window opens its speller as it is made, but the dictionary is read
+// only once the window is painted: the start does not share the processors
+// with the reading.
+TEST_F(MainFormTest, TheDictionaryIsReadOnceTheWindowIsPainted) {
+  auto reads = std::make_shared<std::atomic<int>>(0);
+  const ScopedOverride<SpellEngineReader> reader{ReadSpellEngine, [reads](const QString& aff, const QString& dic) {
+                                                   ++*reads;
+                                                   return OpenHunspellEngine(aff, dic);
+                                                 }};
+  auto form = std::make_unique<TMainForm>();
+  form->ToolDialogHook = [](QDialog&) { return 0; };
+  TQoSpellChecker& speller = *form->QoSpellChecker1;
+  if (!speller.Opening()) GTEST_SKIP() << "the Italian dictionary (hunspell-it) is not installed";
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(*reads, 0);
+  EXPECT_TRUE(speller.Opening());
+  form->show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !speller.Opening(); }, 30000));
+  EXPECT_EQ(*reads, 1);
+  EXPECT_TRUE(speller.Active());
 }
 
 TEST_F(MainFormTest, TheSpellerStartsInItalianAndFollowsTheSettings) {

@@ -112,6 +112,24 @@ TEST_F(RegistryTest, RelativeAndAbsolutePaths) {
   EXPECT_TRUE(r.keyExists(QStringLiteral("A\\B")));  // no key open: from the root
 }
 
+// A key's string read with one reading of the hive answers as openKey and
+// readString do, and opens the key only when it is there.
+TEST_F(RegistryTest, AKeysStringIsReadInOneLook) {
+  Registry w;
+  ASSERT_TRUE(w.openKey(QStringLiteral("\\Opzioni\\Orto"), true));
+  w.writeString(QStringLiteral("lang"), QStringLiteral("1040"));
+  w.writeInteger(QStringLiteral("count"), 3);
+  Registry r;
+  EXPECT_EQ(r.readStringOfKey(QStringLiteral("opzioni\\orto"), QStringLiteral("LANG")), QStringLiteral("1040"));
+  EXPECT_EQ(r.currentPath(), QStringLiteral("Opzioni\\Orto"));
+  EXPECT_EQ(r.readStringOfKey(QStringLiteral("\\Opzioni\\Orto"), QStringLiteral("missing")), QString());
+  EXPECT_THROW(r.readStringOfKey(QStringLiteral("\\Opzioni\\Orto"), QStringLiteral("count")), RegistryError);
+  r.closeKey();
+  EXPECT_EQ(r.readStringOfKey(QStringLiteral("\\Opzioni\\Nessuna"), QStringLiteral("lang")), std::nullopt);
+  EXPECT_EQ(r.currentPath(), QString());
+  EXPECT_FALSE(r.keyExists(QStringLiteral("\\Opzioni\\Nessuna")));
+}
+
 TEST_F(RegistryTest, EveryCharacterAndTypeRoundTripsThroughTheFile) {
   const QString text = hostileText();
   QByteArray allBytes;

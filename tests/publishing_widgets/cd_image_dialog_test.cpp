@@ -2,6 +2,7 @@
 // the image it builds (read back file by file and through its install list;
 // its programs once each, stripped) and its settings files.
 
+#include "foundation/media_module_path.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_dialogs.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -230,8 +232,8 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   // with "/DEINST".
   EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/Corso/Pagina.htm", "f/Corso/corso.aeh",
                                             "f/Corso/img/foto.gif", "f/goodbye.txt", "f/install.lst",
-                                            "f/license.txt", "f/oxel3rd.exe", "f/oxel3rd.png", "f/welcome.txt",
-                                            "install.exe"}));
+                                            "f/license.txt", "f/oxel3rd.exe", "f/oxel3rd.png",
+                                            "f/quillory_media.so", "f/welcome.txt", "install.exe"}));
   QFile copied(image + "/f/Corso/corso.aeh");
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.size(), 3 * 1048576 / 2);
@@ -269,6 +271,12 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   EXPECT_EQ(list.componentSize(0), "0.00");
   EXPECT_EQ(list.componentSize(1), "1.50");  // 1.5 MB and three small files
   EXPECT_EQ(list.publicationId(), "LAVORO_QUILLORY");
+  // The reader's media module goes beside it, and the installer installs it
+  // there: the support folder lacks it, and the build's is carried.
+  EXPECT_EQ(list.readString("disco1_0", "f10"), QString::fromLatin1(MediaModuleFile));
+  EXPECT_EQ(list.readInteger("disco1_0", "num", 0), 11);
+  ASSERT_FALSE(FindMediaModule().isEmpty());
+  EXPECT_GT(QFileInfo(image + "/f/quillory_media.so").size(), 0);
 
   d->BtestClick();
   ASSERT_EQ(launches.started.size(), 1u);
@@ -516,35 +524,52 @@ QStringList elfSectionNames(const QByteArray& elf) {
 
 } // namespace
 
-// The installer and the reader go into the image without their debug
-// information and symbols: still programs, smaller than the build's.
+QByteArray digestOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                        : QByteArray();
+}
+
+// The installer, the reader and its media module go into the image without
+// their debug information and symbols: still programs, smaller than the
+// build's. The files they are copied from stay as they were, those of the
+// support folder and the build's own alike.
 TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
   if (QStandardPaths::findExecutable("strip").isEmpty() && QStandardPaths::findExecutable("objcopy").isEmpty())
     GTEST_SKIP() << "neither strip nor objcopy on this machine";
-  // This test's own program stands for both: it is built with debug
-  // information, as the program's are.
+  // This test's own program stands for the installer and the reader: it is
+  // built with debug information, as the program's are. The media module is
+  // the build's, which the support folder lacks.
   const QString built = QCoreApplication::applicationFilePath();
   for (const char* name : {"install.exe", "oxel3rd.exe"}) {
     const QString support = QDir(utils).filePath(QLatin1String(name));
     QFile::remove(support);
     ASSERT_TRUE(QFile::copy(built, support));
   }
+  const QString module = FindMediaModule();
+  ASSERT_FALSE(module.isEmpty());
+  const QStringList sources{QDir(utils).filePath("install.exe"), QDir(utils).filePath("oxel3rd.exe"), module};
+  QList<QByteArray> before;
+  for (const QString& source : sources) before << digestOf(source);
   auto d = dialog();
   fill(*d);
   script.answer(7);
   d->BCreaClick();
   ASSERT_TRUE(d->MissingFiles().isEmpty()) << d->MissingFiles().join(",").toStdString();
-  for (const QString& program : {image + "/install.exe", image + "/f/oxel3rd.exe"}) {
+  const QStringList copies{image + "/install.exe", image + "/f/oxel3rd.exe", image + "/f/quillory_media.so"};
+  for (qsizetype i = 0; i < copies.size(); ++i) {
+    const QString& program = copies[i];
     const QFileInfo copied(program);
     ASSERT_TRUE(copied.isFile()) << program.toStdString();
     EXPECT_TRUE(copied.isExecutable());
-    EXPECT_LT(copied.size(), QFileInfo(built).size()) << program.toStdString();
+    EXPECT_LT(copied.size(), QFileInfo(sources[i]).size()) << program.toStdString();
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList sections = elfSectionNames(file.readAll());
     EXPECT_TRUE(sections.contains(".text")) << program.toStdString();
     EXPECT_FALSE(sections.contains(".symtab")) << program.toStdString();
     EXPECT_FALSE(sections.contains(".debug_info")) << program.toStdString();
+    EXPECT_EQ(digestOf(sources[i]), before[i]) << sources[i].toStdString() << " was changed by the copy";
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/deinst_list.h"
 #include "foundation/install_list.h"
+#include "foundation/media_module_path.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "test_support.h"
@@ -80,7 +81,7 @@ struct Image {
                        "[ext]\r\nnum=1\r\nf0=.aeh\r\na0=oxel3rd.exe\r\nc0=Ipertesto Quillory\r\ni0=oxel3rd.png\r\nsn0=0\r\n"
                        "[custom]\r\ncustomCB=0\r\nnum=2\r\nfil1=Ipertesti\r\n"
                        "[disco1_0]\r\nf0=welcome.txt\r\nf1=goodbye.txt\r\nf2=deinst.exe\r\nf3=oxel3rd.exe\r\n"
-                       "f4=install_flash_player.exe\r\nf5=oxel3rd.png\r\nnum=6\r\n"
+                       "f4=install_flash_player.exe\r\nf5=oxel3rd.png\r\nf6=quillory_media.so\r\nnum=7\r\n"
                        "[disco1_1]\r\nnum=3\r\ns0=c:\\site\\index.aeh\r\nwd0=<APPDIR>\\index.aeh\r\n"
                        "s1=+%2.htm\r\ns2=c:\\site\\img\\a.gif\r\nwd2=<APPDIR>\\img\\a.gif\r\n")
             .arg(id, id.toLower());
@@ -88,6 +89,7 @@ struct Image {
     writeFile(f() + QStringLiteral("welcome.txt"), "Benvenuti");  // the closing text is not carried
     writeFile(f() + QStringLiteral("oxel3rd.exe"), "reader program");
     writeFile(f() + QStringLiteral("oxel3rd.png"), "reader icon");
+    writeFile(f() + QString::fromLatin1(MediaModuleFile), "media module");
     writeFile(f() + QStringLiteral("index.aeh"), "hypertext of " + id.toLatin1());
     writeFile(f() + id.toLower() + QStringLiteral(".htm"), "page of " + id.toLatin1());
     writeFile(f() + QStringLiteral("img/a.gif"), "picture");
@@ -184,6 +186,8 @@ struct CycleCase {
 
 void checkInstalledPermissions(const QString& home, const QString& folder) {
   EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/oxel3rd")), InstalledProgramPermissions);
+  // The reader loads its media module from beside it.
+  EXPECT_EQ(contentOf(folder + QLatin1Char('/') + QString::fromLatin1(MediaModuleFile)), "media module");
   EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/img/a.gif")), InstalledFilePermissions);
   EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/img")), InstalledProgramPermissions);
   EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/install.lst")), InstalledFilePermissions);

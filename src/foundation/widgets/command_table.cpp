@@ -1,6 +1,7 @@
 #include "foundation/widgets/command_table.h"
 
 #include "foundation/widgets/navigation_icons.h"
+#include "platform/icon_theme_cache.h"
 
 #include <QIconEngine>
 #include <QKeySequence>
@@ -9,13 +10,23 @@
 
 namespace {
 
+// The theme has the icon. A name the themes' caches do not list is not
+// asked of Qt, whose lookup of a missing name reads the index of every theme
+// it falls back to.
+bool themeHas(const QString& name) {
+  return platform::ThemeIconInCaches(name) != platform::CachedThemeIcon::Absent && QIcon::hasThemeIcon(name);
+}
+
+int lookups = 0;
+
 QIcon lookUpCommandIcon(const QString& theme, const QString& own) {
+  ++lookups;
   const QString ownFile = own.isEmpty() ? QString() : QStringLiteral(":/icons/") + own + QStringLiteral(".svg");
   if (theme.isEmpty()) return own.isEmpty() ? QIcon() : QIcon(ownFile);
   if (const QIcon drawn = drawnThemeIcon(theme); !drawn.isNull()) return drawn;
-  if (QIcon::hasThemeIcon(theme)) return QIcon::fromTheme(theme);
+  if (themeHas(theme)) return QIcon::fromTheme(theme);
   const QString symbolic = theme + QStringLiteral("-symbolic");
-  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
+  if (themeHas(symbolic)) return QIcon::fromTheme(symbolic);
   return own.isEmpty() ? QIcon() : QIcon(ownFile);
 }
 
@@ -46,7 +57,20 @@ class DeferredCommandIcon final : public QIconEngine {
     return icon().availableSizes(mode, state);
   }
   QString iconName() override { return icon().name(); }
-  bool isNull() override { return icon().isNull(); }
+  // Asked by every toolbar button for its size (a button without an icon
+  // shows its text): answered without the lookup where it can be, so that a
+  // toolbar is laid out without looking its icons up, and a hidden one's
+  // are looked up when it is first painted.
+  bool isNull() override {
+    if (lookup_->icon) return lookup_->icon->isNull();
+    // Our own drawing stands in for whatever the theme lacks.
+    if (!lookup_->own.isEmpty()) return false;
+    using platform::CachedThemeIcon;
+    for (const QString& name : {lookup_->theme, lookup_->theme + QStringLiteral("-symbolic")})
+      if (platform::ThemeIconInCaches(name) == CachedThemeIcon::Present) return false;
+    // A name the caches do not list is looked up without asking Qt.
+    return icon().isNull();
+  }
   QString key() const override { return QStringLiteral("DeferredCommandIcon"); }
   QIconEngine* clone() const override { return new DeferredCommandIcon(*this); }
 
@@ -64,6 +88,8 @@ class DeferredCommandIcon final : public QIconEngine {
 };
 
 } // namespace
+
+int CommandIconsLookedUp() { return lookups; }
 
 QIcon commandIcon(const char* theme, const char* own) {
   if (!theme && !own) return QIcon();

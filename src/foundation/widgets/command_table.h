@@ -130,6 +130,8 @@ struct CommandActions {
 // program's own (navigation_icons.h). It is looked up when first drawn or
 // asked about.
 QIcon commandIcon(const char* theme, const char* own);
+// How many command icons have been looked up so far (tests).
+int CommandIconsLookedUp();
 // A caption as a tooltip shows it: its mnemonic marks taken out ("&&" stays
 // one "&").
 QString commandTooltip(const char* caption);

@@ -21,6 +21,9 @@ class TQoToolBar97 : public QToolBar {
   bool Disabled() const { return disabled_; }
   void SetDisabled(bool disabled);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   TVisibleMode visibleMode_ = vmAuto;
   bool disabled_ = false;

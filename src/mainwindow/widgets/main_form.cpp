@@ -185,7 +185,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   SuppressDrive = Settings.SuppressDrive;
   bindEditor();
   Editor->LinkedSpellChecker = QoSpellChecker1;
-  Options->StartSpeller();
+  // The dictionary is read once the window is painted (event()).
+  Options->StartSpeller(true);
   restorePlacement();
   HideEditingToolbars();
   setAcceptDrops(true);

@@ -659,6 +659,7 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   };
   std::array<CommandActions, static_cast<std::size_t>(MainCommand::Count)> commands_;
   bool shown_ = false;
+  bool painted_ = false;
   bool destroyed_ = false;
   bool closing_ = false;
   bool endedBySignal_ = false;

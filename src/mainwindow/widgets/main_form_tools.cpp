@@ -4,11 +4,13 @@
 
 #include "dialogs/links/widgets/image_chooser.h"
 #include "editor/private_messages.h"
+#include "editor/widgets/spelling/spell_checker.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_form.h"
 
 #include <QStatusBar>
+#include <QTimer>
 
 void TMainForm::buildTools() {
   SearchWindow search;
@@ -25,6 +27,12 @@ void TMainForm::buildTools() {
 int TMainForm::runToolDialog(QDialog& dialog) { return ToolDialogHook ? ToolDialogHook(dialog) : dialog.exec(); }
 
 bool TMainForm::event(QEvent* event) {
+  // Painted for the first time: the speller's dictionary is read from the
+  // next turn of the event loop, once the window is on the screen.
+  if (event->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    QTimer::singleShot(0, this, [this] { QoSpellChecker1->ReleaseOpening(); });
+  }
   if (event->type() == ACM_DESTROY && Tools)
     return dispatchPrivateMessage(event, [this](const TPrivateMessage& message) { Tools->AcmDestroy(message); });
   return QMainWindow::event(event);

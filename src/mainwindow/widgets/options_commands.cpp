@@ -118,7 +118,7 @@ void OptionsCommands::BrowserOptions() {
 
 // The dictionary is read in the background: the window does not wait for
 // it, and background spelling begins once the speller is open.
-void OptionsCommands::StartSpeller() {
+void OptionsCommands::StartSpeller(bool Held) {
   if (ReadOption(QStringLiteral("SpellDisable")) == QLatin1String("1")) return;
   try {
     SpellerFolder = ReadOption(QStringLiteral("SpellPath"));
@@ -129,9 +129,9 @@ void OptionsCommands::StartSpeller() {
       return;
     }
     const auto opened = [this](bool Opened) { spellerOpened(Opened); };
-    if (speller_.OpenInBackground(opened)) return;
+    if (speller_.OpenInBackground(opened, Held)) return;
     SpellerFolder = QCoreApplication::applicationDirPath();
-    speller_.OpenInBackground(opened);
+    speller_.OpenInBackground(opened, Held);
   } catch (...) {
     absorbFailure("the speller is switched off, as the spelling menu then shows");
     switchSpellingOff();

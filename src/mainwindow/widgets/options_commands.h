@@ -56,8 +56,10 @@ class OptionsCommands {
   // the folder "SpellPath", else the program's. The dictionary is read in the
   // background (TQoSpellChecker::OpenInBackground); once the speller is open
   // background spelling follows "auto" and spells the pages shown. A failure
-  // switches spelling off for good.
-  void StartSpeller();
+  // switches spelling off for good. Held (the window's start), the reading
+  // waits for TQoSpellChecker::ReleaseOpening, or for the first command that
+  // needs the speller.
+  void StartSpeller(bool Held = false);
   // Background spelling on unless the setting "auto" of "orto" is "0".
   void ApplyAutoSpellOption();
   // The settings read again (ApplySettings): the speller's options, its

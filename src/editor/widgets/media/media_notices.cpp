@@ -1,10 +1,11 @@
 #include "editor/widgets/media/media_notices.h"
 
+#include "editor/widgets/media/media_engine.h"
+
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_role.h"
 
 #include <QCoreApplication>
-#include <QMediaPlayer>
 #include <QSet>
 
 #include <deque>
@@ -24,7 +25,7 @@ QSet<QString>& told() {
 // GStreamer names a missing plug-in (or decoder) in its text; the code
 // alone does not tell it from an unreadable file.
 bool missingPlugin(int code, const QString& detail) {
-  return code == QMediaPlayer::FormatError || detail.contains(QLatin1String("plug-in"), Qt::CaseInsensitive) ||
+  return code == int(MediaError::Format) || detail.contains(QLatin1String("plug-in"), Qt::CaseInsensitive) ||
          detail.contains(QLatin1String("plugin"), Qt::CaseInsensitive) ||
          detail.contains(QLatin1String("decoder"), Qt::CaseInsensitive);
 }
@@ -36,9 +37,9 @@ QString MediaFailureText(const QString& path, int code, const QString& detail) {
   if (missingPlugin(code, detail))
     why = QStringLiteral("Il lettore per questo tipo di oggetto multimediale non \u00e8 installato: manca il plug-in di "
                          "GStreamer che lo riproduce.");
-  else if (code == QMediaPlayer::AccessDeniedError)
+  else if (code == int(MediaError::AccessDenied))
     why = QStringLiteral("Non c'\u00e8 il permesso di leggere il file.");
-  else if (code == QMediaPlayer::NetworkError)
+  else if (code == int(MediaError::Network))
     why = QStringLiteral("Il file non si raggiunge in rete.");
   else
     why = QStringLiteral("Il file non si pu\u00f2 leggere o il suo formato non \u00e8 riconosciuto.");

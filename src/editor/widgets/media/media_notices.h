@@ -13,7 +13,7 @@
 #include <functional>
 
 // The text of a playback the media layer refused, naming the file: code is
-// the media layer's error (QMediaPlayer::Error), detail its own text, which
+// the media layer's error (a MediaError's value), detail its own text, which
 // says when a plug-in is missing.
 QString MediaFailureText(const QString& path, int code, const QString& detail);
 // The text when no audio output is found: the file may play unheard.

@@ -1,19 +1,13 @@
 #include "editor/widgets/media/media_player.h"
 
-#include <QAudioOutput>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
-#include <QVideoWidget>
 
 namespace {
 
@@ -90,9 +84,7 @@ qint64 stepOf(qint64 length) { return std::max<qint64>(1000, length / 20); }
 
 } // namespace
 
-TMyMediaPlayer::TMyMediaPlayer(QWidget* parent)
-    : QWidget(parent), player_(std::make_unique<QMediaPlayer>()), audio_(new QAudioOutput(player_.get())) {
-  player_->setAudioOutput(audio_);
+TMyMediaPlayer::TMyMediaPlayer(QWidget* parent) : QWidget(parent) {
   resize(MediaPlayerWidth, MediaPlayerHeight);
   setFocusPolicy(Qt::TabFocus);
   auto* row = new QHBoxLayout(this);
@@ -114,19 +106,43 @@ TMyMediaPlayer::TMyMediaPlayer(QWidget* parent)
   }
   row->addStretch(1);
   setButtonsEnabled(false);
-  connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, [this] { playerStateChanged(); });
-  connect(player_.get(), &QMediaPlayer::positionChanged, this, [this](qint64 at) { positionChanged(at); });
-  connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-    if (status == QMediaPlayer::EndOfMedia) ended();
-  });
-  connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
-    if (error == QMediaPlayer::NoError) return;
-    error_ = static_cast<int>(error);
+}
+
+MediaEngine* TMyMediaPlayer::engine() {
+  if (player_) return player_.get();
+  MediaModule* module = LoadedMediaModule();
+  if (!module) return nullptr;
+  player_ = module->NewPlayer();
+  // The engine's events come from its player's signals, on this thread;
+  // the engine goes with this widget.
+  MediaEngine::Events events;
+  events.StateChanged = [this] { playerStateChanged(); };
+  events.PositionChanged = [this](qint64 at) { positionChanged(at); };
+  events.EndOfMedia = [this] { ended(); };
+  events.Error = [this](int code, const QString& text) {
+    error_ = code;
     errorText_ = text;
     starting_ = false;
     setTimerOn(false);
     if (OnError) OnError(error_, errorText_);
-  });
+  };
+  player_->SetEvents(std::move(events));
+  if (display_) player_->SetVideoOutput(display_);
+  return player_.get();
+}
+
+MediaEngine::State TMyMediaPlayer::playbackState() const {
+  return player_ ? player_->PlaybackState() : MediaEngine::State::Stopped;
+}
+
+QWidget* TMyMediaPlayer::NewVideoDisplay(QWidget* parent) {
+  if (MediaModule* module = LoadedMediaModule()) return module->NewVideoDisplay(parent);
+  auto* display = new QWidget(parent);
+  display->setAutoFillBackground(true);
+  QPalette black = display->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  display->setPalette(black);
+  return display;
 }
 
 TMyMediaPlayer::~TMyMediaPlayer() { Shutdown(); }
@@ -138,8 +154,10 @@ void TMyMediaPlayer::Shutdown() {
   OnNotify = nullptr;
   OnLoop = nullptr;
   OnError = nullptr;
-  player_->stop();
-  player_->setVideoOutput(nullptr);
+  if (!player_) return;
+  player_->SetEvents({});
+  player_->Stop();
+  player_->SetVideoOutput(nullptr);
 }
 
 QToolButton* TMyMediaPlayer::ButtonOf(Button button) const { return buttons_[static_cast<int>(button)]; }
@@ -148,31 +166,33 @@ std::function<bool()> TMyMediaPlayer::AudioOutputProbe;
 
 bool TMyMediaPlayer::AudioOutputAvailable() {
   if (AudioOutputProbe) return AudioOutputProbe();
-  return !QMediaDevices::audioOutputs().isEmpty();
+  // Without the module nothing plays, and opening says so.
+  MediaModule* module = LoadedMediaModule();
+  return !module || module->AudioOutputAvailable();
 }
 
-void TMyMediaPlayer::SetDisplay(QVideoWidget* display) {
+void TMyMediaPlayer::SetDisplay(QWidget* display) {
   display_ = display;
-  player_->setVideoOutput(display);
+  if (player_) player_->SetVideoOutput(display);
 }
 
 TMyMediaPlayer::Mode TMyMediaPlayer::mode() const {
   if (!opened_) return Mode::NotReady;
-  switch (player_->playbackState()) {
-    case QMediaPlayer::PlayingState: return Mode::Playing;
-    case QMediaPlayer::PausedState: return Mode::Paused;
-    case QMediaPlayer::StoppedState: break;
+  switch (playbackState()) {
+    case MediaEngine::State::Playing: return Mode::Playing;
+    case MediaEngine::State::Paused: return Mode::Paused;
+    case MediaEngine::State::Stopped: break;
   }
   // A start asked for and not yet answered counts as playing.
   if (starting_) return Mode::Playing;
   return played_ ? Mode::Stopped : Mode::Open;
 }
 
-bool TMyMediaPlayer::UsesWindow() const { return display_ && player_->hasVideo(); }
+bool TMyMediaPlayer::UsesWindow() const { return display_ && player_ && player_->HasVideo(); }
 
-qint64 TMyMediaPlayer::Position() const { return player_->position(); }
+qint64 TMyMediaPlayer::Position() const { return player_ ? player_->Position() : 0; }
 
-qint64 TMyMediaPlayer::Length() const { return player_->duration(); }
+qint64 TMyMediaPlayer::Length() const { return player_ ? player_->Duration() : 0; }
 
 void TMyMediaPlayer::setTimerOn(bool on) {
   if (!RefreshTimer) return;
@@ -186,14 +206,19 @@ void TMyMediaPlayer::setTimerOn(bool on) {
 void TMyMediaPlayer::OpenMedia() {
   // Opening shared or not is the same file here; only a missing file fails.
   if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) {
-    throw MediaOpenError{static_cast<int>(QMediaPlayer::ResourceError),
+    throw MediaOpenError{static_cast<int>(MediaError::Resource),
                          QStringLiteral("Impossibile aprire il file: ") + FileName};
+  }
+  if (!engine()) {
+    QString why;
+    LoadedMediaModule(&why);
+    throw MediaOpenError{static_cast<int>(MediaError::Resource), why};
   }
   error_ = 0;
   errorText_.clear();
   playsDone_ = 0;
   played_ = false;
-  player_->setSource(QUrl::fromLocalFile(FileName));
+  player_->SetSource(FileName);
   opened_ = true;
   setButtonsEnabled(true);
   if (TimeDisplay && TimeDisplay->isVisibleTo(TimeDisplay->parentWidget())) {
@@ -202,7 +227,7 @@ void TMyMediaPlayer::OpenMedia() {
       RefreshTimer->setInterval(RefreshIntervalMs);
       connect(RefreshTimer, &QTimer::timeout, this, [this] { TimerTick(); });
     }
-    player_->setPosition(0);
+    player_->SetPosition(0);
   }
   UpdateDisplay();
 }
@@ -213,15 +238,16 @@ void TMyMediaPlayer::StartPlay() {
   UpdateDisplay();
   starting_ = true;
   played_ = true;
-  player_->play();
+  player_->Play();
 }
 
 void TMyMediaPlayer::StopAndRewind() {
   setTimerOn(false);
   starting_ = false;
-  player_->setPosition(0);
+  if (!player_) return;
+  player_->SetPosition(0);
   UpdateDisplay();
-  player_->stop();
+  player_->Stop();
 }
 
 void TMyMediaPlayer::ResumeTimer() {
@@ -231,18 +257,22 @@ void TMyMediaPlayer::ResumeTimer() {
 
 void TMyMediaPlayer::Pause() {
   starting_ = false;
-  player_->pause();
+  if (player_) player_->Pause();
 }
 
-void TMyMediaPlayer::Seek(qint64 position) { player_->setPosition(std::max<qint64>(0, position)); }
+void TMyMediaPlayer::Seek(qint64 position) {
+  if (player_) player_->SetPosition(std::max<qint64>(0, position));
+}
 
 void TMyMediaPlayer::CloseMedia() {
   delete RefreshTimer;
   RefreshTimer = nullptr;
   UpdateDisplay();
   starting_ = false;
-  player_->stop();
-  player_->setSource(QUrl());
+  if (player_) {
+    player_->Stop();
+    player_->SetSource(QString());
+  }
   opened_ = false;
   setButtonsEnabled(false);
 }
@@ -273,15 +303,15 @@ void TMyMediaPlayer::buttonClicked(Button button) {
   if (OnClick) OnClick(button, doDefault);
   if (!doDefault || !opened_) return;
   switch (button) {
-    case Button::Play: player_->play(); break;
+    case Button::Play: player_->Play(); break;
     case Button::Pause:
-      if (player_->playbackState() == QMediaPlayer::PausedState) {
-        player_->play();
+      if (playbackState() == MediaEngine::State::Paused) {
+        player_->Play();
       } else {
-        player_->pause();
+        player_->Pause();
       }
       break;
-    case Button::Stop: player_->stop(); break;
+    case Button::Stop: player_->Stop(); break;
     case Button::Prev: Seek(0); break;
     case Button::Next: Seek(Length()); break;
     case Button::Back: Seek(Position() - stepOf(Length())); break;
@@ -291,8 +321,8 @@ void TMyMediaPlayer::buttonClicked(Button button) {
 }
 
 void TMyMediaPlayer::playerStateChanged() {
-  if (player_->playbackState() != QMediaPlayer::StoppedState) starting_ = false;
-  const bool playing = player_->playbackState() == QMediaPlayer::PlayingState;
+  if (playbackState() != MediaEngine::State::Stopped) starting_ = false;
+  const bool playing = playbackState() == MediaEngine::State::Playing;
   ButtonOf(Button::Play)->setEnabled(opened_ && !playing);
   UpdateDisplay();
 }
@@ -306,8 +336,8 @@ void TMyMediaPlayer::ended() {
   // the beginning until every one has played.
   if (Loops < 0 || playsDone_ < Loops) {
     if (OnLoop) OnLoop();
-    player_->setPosition(0);
-    player_->play();
+    player_->SetPosition(0);
+    player_->Play();
     return;
   }
   setTimerOn(false);

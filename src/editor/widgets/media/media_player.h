@@ -1,7 +1,8 @@
 #pragma once
-// The media player of a multimedia view: a bar of player buttons over Qt
-// Multimedia (QMediaPlayer with a QAudioOutput, and a QVideoWidget as the
-// display of a video), with a running time display beside it.
+// The media player of a multimedia view: a bar of player buttons over the
+// media module (media_engine.h: Qt Multimedia's player and audio output, and
+// its video widget as the display of a video), with a running time display
+// beside it. The module is loaded when the first player opens a medium.
 //
 // The player stands in for the old media control layer: it keeps that
 // layer's modes (not ready, open, playing, paused, stopped) and its calls
@@ -10,18 +11,16 @@
 // arrive (Qt opens and plays asynchronously). Positions are milliseconds.
 
 #include "editor/media_rules.h"
+#include "editor/widgets/media/media_engine.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
-#include <QVideoWidget>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class QAudioOutput;
 class QLabel;
-class QMediaPlayer;
 class QTimer;
 class QToolButton;
 
@@ -53,16 +52,20 @@ class TMyMediaPlayer : public QWidget {
   std::function<void()> OnNotify;
   // A loop ended and the next one started.
   std::function<void()> OnLoop;
-  // An error arrived: its code (QMediaPlayer::Error) and text.
+  // An error arrived: its code (a MediaError's value) and text.
   std::function<void(int code, const QString& text)> OnError;
   // A button was clicked; doDefault false skips the player's own action.
   std::function<void(Button button, bool& doDefault)> OnClick;
   // A left-button release on the bar, after the player's own handling.
   std::function<void(int x, int y)> OnMouseUp;
 
-  // The widget that shows the video picture; none for sound.
-  void SetDisplay(QVideoWidget* display);
-  QVideoWidget* Display() const { return display_; }
+  // The widget that shows the video picture (NewVideoDisplay); none for
+  // sound.
+  void SetDisplay(QWidget* display);
+  QWidget* Display() const { return display_; }
+  // A widget that shows a video: the module's, or a plain black one when the
+  // module cannot be loaded (opening the medium then says why).
+  static QWidget* NewVideoDisplay(QWidget* parent);
 
   Mode mode() const;
   bool IsPlaying() const { return mode() == Mode::Playing; }
@@ -78,8 +81,8 @@ class TMyMediaPlayer : public QWidget {
   int PlaysDone() const { return playsDone_; }
 
   // --- the player's calls -------------------------------------------------------------------------
-  // Opens FileName; a file that does not exist throws (the media layer's
-  // open failure). The time display, when shown, starts refreshing.
+  // Opens FileName; a file that does not exist, or a media module that
+  // cannot be loaded, throws (the media layer's open failure). The time display, when shown, starts refreshing.
   void OpenMedia();
   void StartPlay();
   void StopAndRewind();
@@ -109,10 +112,13 @@ class TMyMediaPlayer : public QWidget {
   void ended();
   void setTimerOn(bool on);
   void setButtonsEnabled(bool enabled);
+  // The engine, made (and the module loaded) at the first need; null when
+  // the module cannot be loaded.
+  MediaEngine* engine();
+  MediaEngine::State playbackState() const;
 
-  std::unique_ptr<QMediaPlayer> player_;
-  QAudioOutput* audio_ = nullptr;
-  QPointer<QVideoWidget> display_;
+  std::unique_ptr<MediaEngine> player_;
+  QPointer<QWidget> display_;
   QToolButton* buttons_[7] = {};
   bool opened_ = false;
   bool played_ = false;

@@ -33,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
-#include <QVideoWidget>
 
 #include <algorithm>
 
@@ -245,8 +244,7 @@ void TMyyMultimedia::makePlayer(bool video) {
     panel.setColor(QPalette::Window, Qt::black);
     panel.setColor(QPalette::WindowText, Qt::white);
     DisplayPanel->setPalette(panel);
-    VideoDisplay = new QVideoWidget(DisplayPanel);
-    VideoDisplay->setAspectRatioMode(Qt::KeepAspectRatio);
+    VideoDisplay = TMyMediaPlayer::NewVideoDisplay(DisplayPanel);
     forwardEvents(DisplayPanel);
     forwardEvents(VideoDisplay);
     DisplayPanel->show();

@@ -28,7 +28,6 @@
 
 class QLabel;
 class QPainter;
-class QVideoWidget;
 class TAEHpicture;
 class TMyMediaPlayer;
 class TPrivateMessage;
@@ -51,7 +50,8 @@ class TMyyMultimedia : public TMyyVisual {
   TAEHoggetto* PictureObject = nullptr;
   TMyMediaPlayer* Player = nullptr;
   TMedPanel* DisplayPanel = nullptr;
-  QVideoWidget* VideoDisplay = nullptr;
+  // The video widget of the media module (TMyMediaPlayer::NewVideoDisplay).
+  QWidget* VideoDisplay = nullptr;
   QString MessageText;
   QLabel* TimeLabel = nullptr;
   QLabel* MessageLabel = nullptr;

@@ -127,7 +127,7 @@ void TQoSpellChecker::Open() {
   install(base, ReadSpellEngine(base + QStringLiteral(".aff"), base + QStringLiteral(".dic")));
 }
 
-bool TQoSpellChecker::OpenInBackground(std::function<void(bool Opened)> Done) {
+bool TQoSpellChecker::OpenInBackground(std::function<void(bool Opened)> Done, bool Held) {
   if (engine_ || opening_) return false;
   const QString base = FindSpellDictionary(language_, SpellDictionaryFolders(SpellerFolder));
   if (base.isEmpty()) return false;
@@ -147,11 +147,17 @@ bool TQoSpellChecker::OpenInBackground(std::function<void(bool Opened)> Done) {
   connect(pending->worker.get(), &QThread::finished, this, [this, worker = QPointer<QThread>(pending->worker.get())] {
     if (worker && opening_ && opening_->worker.get() == worker) finishOpening();
   });
-  pending->worker->start();
+  if (!Held) pending->worker->start();
   return true;
 }
 
+void TQoSpellChecker::ReleaseOpening() {
+  if (opening_ && !opening_->worker->isRunning() && !opening_->worker->isFinished()) opening_->worker->start();
+}
+
 void TQoSpellChecker::finishOpening() {
+  // A held opening waited for reads now.
+  ReleaseOpening();
   const std::unique_ptr<PendingOpening> pending = std::move(opening_);
   pending->worker->wait();
   try {

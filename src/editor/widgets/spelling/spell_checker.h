@@ -126,8 +126,15 @@ class TQoSpellChecker : public QObject {
   // cannot be read is reported, not thrown). False, and Done never called,
   // when no dictionary of the language is found or the checker is already
   // open or opening.
-  bool OpenInBackground(std::function<void(bool Opened)> Done);
-  // A dictionary is being read for an opening in the background.
+  // Held, the worker does not start until ReleaseOpening (or a wait for the
+  // opening): a window that opens the checker as it is made has it read the
+  // dictionary once the window is painted, its start not sharing the
+  // processors and the memory map with the reading.
+  bool OpenInBackground(std::function<void(bool Opened)> Done, bool Held = false);
+  // The held opening's reading starts; nothing when none is held.
+  void ReleaseOpening();
+  // A dictionary is being read (or is to be read) for an opening in the
+  // background.
   bool Opening() const { return opening_ != nullptr; }
   // An opening under way is given up (waiting for its worker): the checker
   // stays closed and its Done is not called.

@@ -1,0 +1,27 @@
+# Fails when a program names Qt Multimedia among the libraries it needs, or
+# when the media module does not (then the check would prove nothing).
+#   cmake -DREADELF=<readelf> -DPROGRAMS=<program>|... -DMODULE=<module> -P multimedia_link_check.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT READELF)
+  message(FATAL_ERROR "no readelf to read the programs' dynamic sections")
+endif()
+function(needed_of file out)
+  execute_process(COMMAND ${READELF} -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "readelf could not read ${file}")
+  endif()
+  string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+  set(${out} "${needed}" PARENT_SCOPE)
+endfunction()
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+foreach(program ${programs})
+  needed_of(${program} needed)
+  if(needed MATCHES "libQt6Multimedia")
+    message(FATAL_ERROR "${program} links Qt Multimedia: ${needed}")
+  endif()
+endforeach()
+needed_of(${MODULE} needed)
+if(NOT needed MATCHES "libQt6Multimedia")
+  message(FATAL_ERROR "the media module links no Qt Multimedia: ${needed}")
+endif()
