@@ -59,6 +59,9 @@ int untitledPageNumber(const TAEHoggetto& page) {
 
 int NextUntitledPageNumber() { return ++untitledCounter; }
 
+// An object lies right after the word that names its slab.
+static_assert(alignof(TAEHtesto) <= alignof(void*));
+
 TAEHoggetto::TAEHoggetto() = default;
 
 TAEHoggetto::~TAEHoggetto() {
@@ -460,7 +463,7 @@ QByteArray TAEHoggetto::ContentBytes() const {
 }
 
 void TAEHoggetto::SetContent(const QByteArray& bytes) {
-  content_ = std::make_unique<QByteArray>(bytes);
+  content_.emplace(bytes);
   contentInFile_ = false;
   settings_.reset();
 }
@@ -472,10 +475,10 @@ void TAEHoggetto::DropContent() {
 }
 
 void TAEHoggetto::EnsureDataStream() {
-  if (!HasContent()) content_ = std::make_unique<QByteArray>();
+  if (!HasContent()) content_.emplace(QByteArray());
 }
 
-void TAEHoggetto::SetAttrBlock(const QByteArray& bytes) { attrBlock_ = std::make_unique<QByteArray>(bytes); }
+void TAEHoggetto::SetAttrBlock(const QByteArray& bytes) { attrBlock_.emplace(bytes); }
 
 void TAEHoggetto::DropAttrBlock() { attrBlock_.reset(); }
 
@@ -499,7 +502,7 @@ void TAEHoggetto::PutFloatBlock() {
   AppendLE32(block, FloatBlockBytes);
   block.append(reinterpret_cast<const char*>(record_.data() + rec::instance::FloatBlock), FloatBlockBytes);
   if (attrBlock_) block += attrBlock_->mid(AttrTextStart(*attrBlock_));
-  attrBlock_ = std::make_unique<QByteArray>(block);
+  attrBlock_.emplace(block);
 }
 
 void TAEHoggetto::SetOwnPicture(std::unique_ptr<TAEHpicture> picture) { ownPicture_ = std::move(picture); }

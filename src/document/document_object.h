@@ -10,8 +10,10 @@
 // handed to the document (registration takes it over).
 
 #include "document/fixed_bytes.h"
+#include "document/loaded_blocks.h"
 #include "document/object_kinds.h"
 #include "document/object_record.h"
+#include "document/object_slabs.h"
 #include "document/object_views.h"
 
 #include <QByteArray>
@@ -36,6 +38,13 @@ class TAEHoggetto {
   virtual ~TAEHoggetto();
   TAEHoggetto(const TAEHoggetto&) = delete;
   TAEHoggetto& operator=(const TAEHoggetto&) = delete;
+
+  // An object has memory of its own, or lies in the slabs of a load
+  // (object_slabs.h): `new (slabs) TAEHoggetto`. Any of them is freed by delete.
+  static void* operator new(std::size_t size) { return objectslabs::allocate(size); }
+  static void* operator new(std::size_t size, ObjectSlabs& slabs) { return slabs.allocate(size); }
+  static void operator delete(void* object) noexcept { objectslabs::release(object); }
+  static void operator delete(void* object, ObjectSlabs&) noexcept { objectslabs::release(object); }
 
   // --- identity and slots (document_object.cpp) ------------------------------
   TOggettiHel Kind() const { return kind_; }
@@ -153,9 +162,10 @@ class TAEHoggetto {
   // from an open document file whose data area starts at dataStart. A load
   // that read the records of the object's kind before, in one piece, gives
   // them (`records`) and where the object's record lies in them: the record
-  // then points there.
+  // then points there. A load gives the buffers its blocks go to (`blocks`).
   bool ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
-                    bool skipContent = false, RecordStore* records = nullptr, std::uint8_t* recordBytes = nullptr);
+                    bool skipContent = false, RecordStore* records = nullptr, std::uint8_t* recordBytes = nullptr,
+                    LoadedBlocks* blocks = nullptr);
   // Writes the blocks to the data stream (positions relative to dataStart) and
   // stores their places in the record; then the saved record bytes. A page is
   // written in the markup it holds: the document brings pages of the first
@@ -309,8 +319,8 @@ class TAEHoggetto {
   std::uint64_t filing_ = 0;
   TAEHset* document_ = nullptr;
   ObjectRecord record_;
-  std::unique_ptr<QByteArray> content_;
-  std::unique_ptr<QByteArray> attrBlock_;
+  HeldBlock content_;
+  HeldBlock attrBlock_;
   QString externalPath_;
   std::unique_ptr<DocumentObjectView> view_;
   std::unique_ptr<DocumentObjectPrintable> printable_;

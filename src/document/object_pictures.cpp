@@ -110,16 +110,18 @@ TAEHpicture* TAEHtesto::PagePicture(TAEHoggetto& picture) {
   TAEHset* doc = picture.Document();
   if (!doc || !picture.Registered()) return picture.GetPicture();
   const ObjectRef ref = picture.GetRef();
-  if (const auto shown = shownPictures_.find(ref); shown != shownPictures_.end())
+  InstanceState& state = instanceState();
+  auto& shownPictures = state.shownPictures;
+  if (const auto shown = shownPictures.find(ref); shown != shownPictures.end())
     return shown->second ? shown->second.get() : picture.GetPicture();
 
   // Counted once, on the first look: what the header declares decides before
   // anything is decoded, and what the decoded picture takes after.
-  const std::int64_t left = doc->MaxPageImageBytes - shownPictureBytes_;
+  const std::int64_t left = doc->MaxPageImageBytes - state.shownPictureBytes;
   auto refuse = [&](QSize size) {
     auto placeholder = std::make_unique<TAEHpicture>();
     placeholder->SetTooLarge(size, pageTooFullMessage(size));
-    return (shownPictures_[ref] = std::move(placeholder)).get();
+    return (shownPictures[ref] = std::move(placeholder)).get();
   };
   if (!doc->CachedPicture(&picture)) {
     const std::optional<QSize> declared = picture.DeclaredPictureSize();
@@ -130,8 +132,8 @@ TAEHpicture* TAEHtesto::PagePicture(TAEHoggetto& picture) {
   TAEHpicture* decoded = picture.GetPicture();
   const std::int64_t bytes = decoded ? decoded->DecodedBytes() : 0;
   if (bytes > left) return refuse(QSize(decoded->width(), decoded->height()));
-  shownPictureBytes_ += bytes;
-  shownPictures_[ref] = nullptr;
+  state.shownPictureBytes += bytes;
+  shownPictures[ref] = nullptr;
   return decoded;
 }
 

@@ -512,9 +512,9 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
     attrBlock_.reset();
     externalPath_.clear();
   } else {
-    content_ = source.content_ ? std::make_unique<QByteArray>(*source.content_) : nullptr;
+    content_ = source.content_;
     contentInFile_ = source.contentInFile_;
-    attrBlock_ = source.attrBlock_ ? std::make_unique<QByteArray>(*source.attrBlock_) : nullptr;
+    attrBlock_ = source.attrBlock_;
     externalPath_ = source.externalPath_;
   }
   index_ = source.index_;
@@ -671,8 +671,10 @@ void TAEHtesto::Clear() {
   }
   pageKey_.clear();
   pageKeyRead_ = false;
-  shownPictures_.clear();
-  shownPictureBytes_ = 0;
+  if (instanceState_) {
+    instanceState_->shownPictures.clear();
+    instanceState_->shownPictureBytes = 0;
+  }
   TAEHoggetto::Clear();
 }
 
