@@ -31,7 +31,7 @@
 #include "document/data_area_writer.h"
 #include "document/file_chunks.h"
 #include "document/loaded_blocks.h"
-#include "document/record_read_ahead.h"
+#include "document/read_ahead.h"
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/buffered_writer.h"
@@ -324,7 +324,8 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
     return true;
   };
   const BlockLocation& loc = info.blocks;
-  if (!IsDeleted() && loc.contentPos >= 0) {
+  const bool deleted = IsDeleted();
+  if (!deleted && loc.contentPos >= 0) {
     if (info.Has(KindFlag::CarriedFile)) {
       // The document file itself stands as the content, read when needed.
       contentInFile_ = !skipContent;
@@ -334,7 +335,7 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
         markedForDropping_ = true;
     }
   }
-  if (!IsDeleted() && loc.attrPos >= 0) readBlock(record_.i32(loc.attrPos), record_.i32(loc.attrSize), attrBlock_);
+  if (!deleted && loc.attrPos >= 0) readBlock(record_.i32(loc.attrPos), record_.i32(loc.attrSize), attrBlock_);
   if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
   return true;
 }
@@ -442,7 +443,7 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
   // goes with an object read anew.
   FreeView();
   FreePrintable();
-  ownPicture_.reset();
+  shown_.reset();
   settings_.reset();
   localRef_ = NoRef;
   HeaderFooterCopy = false;
@@ -450,9 +451,7 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
   FocusWhenPlaced = false;
   viewLock_ = 0;
   counterpartsMade_ = false;
-  pageInstance_ = nullptr;
   markedForDropping_ = false;
-  externalPath_.clear();
   // The record as it was saved: its kind's bytes, 0xFF past them.
   record_.setTail(RecordSizeOfKind(KindByte()), 0xFF);
   upgradeRecord(false);
@@ -494,9 +493,9 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
 
 bool TAEHoggetto::HoldsWrittenState() const {
   // What TakeWrittenState sets, one by one.
-  if (view_ || printable_ || ownPicture_ || settings_ || localRef_ != NoRef || HeaderFooterCopy || Context ||
-      FocusWhenPlaced || viewLock_ != 0 || counterpartsMade_ || pageInstance_ || markedForDropping_ ||
-      !externalPath_.isEmpty())
+  if (View() || Printable() || OwnPicture() || settings_ || localRef_ != NoRef || HeaderFooterCopy || Context ||
+      FocusWhenPlaced || viewLock_ != 0 || counterpartsMade_ || PageInstance() || markedForDropping_ ||
+      !ExternalPath().isEmpty())
     return false;
   if (record_.storedSize() != RecordSizeOfKind(KindByte()) || record_.tailValue() != 0xFF) return false;
   // Kinds whose records every read looks at again, and the placement a
@@ -738,7 +737,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     return k.count > 0 && k.size >= RecordSizeOfKind(kind) && k.size <= RecordMemorySize;
   };
   std::int64_t storeSize = 0;
-  std::vector<RecordReadAhead::Piece> recordPieces;
+  std::vector<ReadAhead::Piece> recordPieces;
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     if (!recordsInOnePiece(i)) continue;
@@ -746,11 +745,19 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     storeSize += k.count * k.size;
   }
   RecordStore::Held records = RecordStore::make(storeSize);
+  std::int64_t storeRecords = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    if (recordsInOnePiece(i)) storeRecords += table.kinds[static_cast<std::size_t>(i)].count;
+  }
+  records->holdAhead(storeRecords);
+  struct DropHoldsAhead {
+    RecordStore& store;
+    ~DropHoldsAhead() { store.dropHoldsAhead(); }
+  } dropHoldsAhead{*records};
   // A large store is read by a thread of its own, ahead of the objects made
   // from it; a small one (or when no thread can be had) here.
-  RecordReadAhead readAhead(records->bytes());
-  if (storeSize >= RecordReadAhead::leastBytes && in.handle() >= 0)
-    readAhead.start(in.handle(), std::move(recordPieces));
+  ReadAhead readAhead(records->bytes());
+  if (storeSize >= ReadAhead::leastBytes && in.handle() >= 0) readAhead.start(in.handle(), std::move(recordPieces));
   LoadedBlocks blocks;
   ObjectSlabs slabs;
   std::int64_t storeUsed = 0;
@@ -879,7 +886,7 @@ struct TAEHset::SaveWalk {
     if (object.kind_ == TOggettiHel::mappaFrame || object.kind_ == TOggettiHel::immagineNew) return false;
     const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
     if (loc.contentSize16 || object.contentInFile_) return false;
-    if (loc.contentPos >= 0 && !object.content_ && !object.externalPath_.isEmpty()) return false;
+    if (loc.contentPos >= 0 && !object.content_ && !object.ExternalPath().isEmpty()) return false;
     const qsizetype largest = std::numeric_limits<std::int32_t>::max();
     return (!object.content_ || object.content_->size() <= largest) &&
            (!object.attrBlock_ || object.attrBlock_->size() <= largest);
@@ -1020,7 +1027,7 @@ bool TAEHset::writeObject(SaveWalk& walk, int i, std::size_t j) {
   // Content copied from a file (the document's own, or a carried one) goes
   // to the file device itself, which the kernel's copy and its write-back
   // serve.
-  const bool fromFile = object->contentInFile_ || (!object->content_ && !object->externalPath_.isEmpty() &&
+  const bool fromFile = object->contentInFile_ || (!object->content_ && !object->ExternalPath().isEmpty() &&
                                                    KindHas(object->KindByte(), KindFlag::ExternalData));
   if (fromFile && !walk.data.flushGathered()) return false;
   // Room for the places is made first: a write that throws has them kept

@@ -56,7 +56,7 @@ class TAEHoggetto {
   void SetDocument(TAEHset* document) { document_ = document; }
   ObjectRef LocalRef() const { return localRef_; }
   void SetLocalRef(ObjectRef ref) { localRef_ = ref; }
-  TAEHtesto* PageInstance() const { return pageInstance_; }
+  TAEHtesto* PageInstance() const { return shown_ ? shown_->pageInstance : nullptr; }
   // What the page instance was made for (the frame set showing it), handed
   // down by NewTesto to the page, the instance and its embedded copies.
   QObject* Context = nullptr;
@@ -143,8 +143,8 @@ class TAEHoggetto {
   const QByteArray* AttrBlock() const { return attrBlock_.get(); }
   void SetAttrBlock(const QByteArray& bytes);
   void DropAttrBlock();
-  const QString& ExternalPath() const { return externalPath_; }
-  void SetExternalPath(const QString& path) { externalPath_ = path; }
+  const QString& ExternalPath() const;
+  void SetExternalPath(const QString& path);
   std::int64_t ContentSizeInRecord() const;
   // Size and absolute position in the open document file of the two blocks, from
   // the record's block table and the data-area start; {0, -1} when the kind has
@@ -255,7 +255,7 @@ class TAEHoggetto {
   QString GetDataFile();
   bool SaveDataToFile(const QString& path) const;
   bool ExportAsBitmap(const QString& file);
-  TAEHpicture* OwnPicture() const { return ownPicture_.get(); }
+  TAEHpicture* OwnPicture() const { return shown_ ? shown_->ownPicture.get() : nullptr; }
   void SetOwnPicture(std::unique_ptr<TAEHpicture> picture);
 
   // --- copies and the clipboard (object_copy.cpp) -------------------------
@@ -286,8 +286,8 @@ class TAEHoggetto {
   PrintualClass PrintualClassOf() const;
   virtual DocumentObjectView* CreateVisual(QObject* pageView);
   virtual DocumentObjectPrintable* CreatePrintual(QObject* printComponent);
-  DocumentObjectView* View() const { return view_.get(); }
-  DocumentObjectPrintable* Printable() const { return printable_.get(); }
+  DocumentObjectView* View() const { return shown_ ? shown_->view.get() : nullptr; }
+  DocumentObjectPrintable* Printable() const { return shown_ ? shown_->printable.get() : nullptr; }
   // Frees the view (the paragraph that shows the object does, when it goes),
   // and the printable.
   void FreeView();
@@ -321,12 +321,23 @@ class TAEHoggetto {
   ObjectRecord record_;
   HeldBlock content_;
   HeldBlock attrBlock_;
-  QString externalPath_;
-  std::unique_ptr<DocumentObjectView> view_;
-  std::unique_ptr<DocumentObjectPrintable> printable_;
   mutable std::unique_ptr<std::vector<std::string>> settings_;
-  std::unique_ptr<TAEHpicture> ownPicture_;
-  TAEHtesto* pageInstance_ = nullptr;
+  // What an object has while it is shown, printed or copied (and the few
+  // objects that stand for a file outside the document), made when first
+  // needed: the objects a load makes (one for every slot of the file) hold
+  // none.
+  struct ShownState {
+    ShownState();
+    ~ShownState();
+    std::unique_ptr<DocumentObjectView> view;
+    std::unique_ptr<DocumentObjectPrintable> printable;
+    std::unique_ptr<TAEHpicture> ownPicture;
+    QString externalPath;
+    // The page instance a page-local object belongs to.
+    TAEHtesto* pageInstance = nullptr;
+  };
+  std::unique_ptr<ShownState> shown_;
+  ShownState& shown();
 
   // Tells the document that the record of this registered object is about to
   // change, so that it may become deleted and its slot free.

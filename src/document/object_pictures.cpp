@@ -59,7 +59,7 @@ QString withBmpExtension(const QString& file) {
 
 TAEHpicture* TAEHoggetto::GetPicture() {
   if (kind_ == TOggettiHel::immagineNew) {
-    if (ownPicture_) return ownPicture_.get();
+    if (TAEHpicture* own = OwnPicture()) return own;
     if (!document_) return nullptr;
     TAEHoggetto* picture = document_->ObjectAt(PictureKind, record_.i32(rec::instance::Picture));
     return picture && picture != this ? picture->GetPicture() : nullptr;
@@ -143,10 +143,10 @@ bool TAEHoggetto::PictureIsOpaque() {
 }
 
 QString TAEHoggetto::GetDataFile() {
-  if (!HasContent()) return externalPath_;
+  if (!HasContent()) return ExternalPath();
   const std::string name = GetFileName();
   if (name.empty()) {
-    externalPath_.clear();
+    SetExternalPath(QString());
     return {};
   }
   if (!document_) return {};
@@ -170,7 +170,7 @@ QString TAEHoggetto::GetDataFile() {
     return {};
   }
   DropContent();
-  externalPath_ = target;
+  SetExternalPath(target);
   return target;
 }
 
@@ -190,8 +190,8 @@ bool TAEHoggetto::SaveDataToFile(const QString& path) const {
     } else if (contentInFile_) {
       const BlockPos block = ContentBlockPos();
       ok = document_ && document_->CopyFileBlock(block.position, block.size, out).ok;
-    } else if (!externalPath_.isEmpty() && QFileInfo(externalPath_).isFile()) {
-      QFile in(externalPath_);
+    } else if (!ExternalPath().isEmpty() && QFileInfo(ExternalPath()).isFile()) {
+      QFile in(ExternalPath());
       ok = in.open(QIODevice::ReadOnly) && CopyFileBytes(in, 0, in.size(), out).ok;
     }
     if (!ok) {

@@ -44,7 +44,7 @@ ObjectRef TAEHtesto::AddLocalObject(std::unique_ptr<TAEHoggetto> object) {
   if (!KindHas(object->KindByte(), KindFlag::PageLocal)) return NoRef;
   const ObjectRef ref = MakeRef(LocalKindByte, static_cast<int>(LocalObjects.size()));
   object->localRef_ = ref;
-  object->pageInstance_ = this;
+  object->shown().pageInstance = this;
   LocalObjects.push_back(std::move(object));
   return ref;
 }

@@ -3,7 +3,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
-#include "document/record_read_ahead.h"
+#include "document/read_ahead.h"
 #include "foundation/program_state.h"
 #include "foundation/text_case.h"
 #include "platform/message_box.h"
@@ -217,14 +217,14 @@ QByteArray comparable(QByteArray bytes) {
 }
 
 // Loads read the records of a large file on a thread of their own (from
-// RecordReadAhead::leastBytes of records on): while it lives, every load
+// ReadAhead::leastBytes of records on): while it lives, every load
 // does so, or none does.
 struct RecordsReadAhead {
-  std::int64_t saved = RecordReadAhead::leastBytes;
+  std::int64_t saved = ReadAhead::leastBytes;
   explicit RecordsReadAhead(bool always) {
-    RecordReadAhead::leastBytes = always ? 0 : std::numeric_limits<std::int64_t>::max();
+    ReadAhead::leastBytes = always ? 0 : std::numeric_limits<std::int64_t>::max();
   }
-  ~RecordsReadAhead() { RecordReadAhead::leastBytes = saved; }
+  ~RecordsReadAhead() { ReadAhead::leastBytes = saved; }
 };
 
 // Every object of a document as bytes: its slot, record, blocks and whether

@@ -6,7 +6,7 @@
 #include "document/file_chunks.h"
 #include "document/loaded_blocks.h"
 #include "document/page_object.h"
-#include "document/record_read_ahead.h"
+#include "document/read_ahead.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -85,7 +85,7 @@ TEST(LoadMemory, LoadedBlocksKeepTheirBufferAndEndInANul) {
 TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
   QTemporaryDir dir;
   const QString path = dir.filePath("records.bin");
-  QByteArray bytes(3 * RecordReadAhead::StepBytes + 100, '\0');
+  QByteArray bytes(3 * ReadAhead::StepBytes + 100, '\0');
   for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   {
     QFile out(path);
@@ -94,24 +94,24 @@ TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
   }
   QFile in(path);
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-  const std::int64_t first = 2 * RecordReadAhead::StepBytes + 10;
-  std::vector<std::uint8_t> store(static_cast<std::size_t>(first + 2 * RecordReadAhead::StepBytes));
+  const std::int64_t first = 2 * ReadAhead::StepBytes + 10;
+  std::vector<std::uint8_t> store(static_cast<std::size_t>(first + 2 * ReadAhead::StepBytes));
   {
     // Two pieces: the second runs past the end of the file.
-    RecordReadAhead ahead(store.data());
-    ASSERT_TRUE(ahead.start(in.handle(), {{50, 0, first}, {first + 50, first, 2 * RecordReadAhead::StepBytes}}));
+    ReadAhead ahead(store.data());
+    ASSERT_TRUE(ahead.start(in.handle(), {{50, 0, first}, {first + 50, first, 2 * ReadAhead::StepBytes}}));
     EXPECT_TRUE(ahead.started());
     ASSERT_TRUE(ahead.waitFor(first));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(store.data()), first), bytes.mid(50, first));
-    EXPECT_FALSE(ahead.waitFor(first + 2 * RecordReadAhead::StepBytes));
+    EXPECT_FALSE(ahead.waitFor(first + 2 * ReadAhead::StepBytes));
   }
   {
     // A helper left while it reads stops.
-    RecordReadAhead ahead(store.data());
+    ReadAhead ahead(store.data());
     ASSERT_TRUE(ahead.start(in.handle(), {{0, 0, first}}));
   }
   // Without a helper nothing is waited for.
-  RecordReadAhead none(store.data());
+  ReadAhead none(store.data());
   EXPECT_FALSE(none.started());
   EXPECT_TRUE(none.waitFor(1 << 30));
 }

@@ -1,4 +1,4 @@
-#include "document/record_read_ahead.h"
+#include "document/read_ahead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,13 +6,13 @@
 #include <unistd.h>
 #include <utility>
 
-RecordReadAhead::~RecordReadAhead() {
+ReadAhead::~ReadAhead() {
   if (!helper_.joinable()) return;
   stop_ = true;
   helper_.join();
 }
 
-bool RecordReadAhead::start(int descriptor, std::vector<Piece> pieces) {
+bool ReadAhead::start(int descriptor, std::vector<Piece> pieces) {
   if (helper_.joinable()) return false;
   try {
     helper_ = std::thread([this, descriptor, pieces = std::move(pieces)] { readPieces(descriptor, pieces); });
@@ -22,9 +22,9 @@ bool RecordReadAhead::start(int descriptor, std::vector<Piece> pieces) {
   return true;
 }
 
-void RecordReadAhead::readPieces(int descriptor, const std::vector<Piece>& pieces) {
-  auto failed = [this] {
-    ready_.store(-1, std::memory_order_release);
+void ReadAhead::readPieces(int descriptor, const std::vector<Piece>& pieces) {
+  auto tell = [this](std::int64_t value) {
+    ready_.store(value, std::memory_order_release);
     ready_.notify_all();
   };
   for (const Piece& piece : pieces) {
@@ -32,28 +32,28 @@ void RecordReadAhead::readPieces(int descriptor, const std::vector<Piece>& piece
       if (stop_) return;
       const std::int64_t step = std::min(StepBytes, piece.size - done);
       for (std::int64_t got = 0; got < step;) {
-        const ssize_t n = ::pread(descriptor, store_ + piece.storeOffset + done + got, static_cast<std::size_t>(step - got),
-                                  static_cast<off_t>(piece.filePos + done + got));
+        const ssize_t n = ::pread(descriptor, memory_ + piece.memoryOffset + done + got,
+                                  static_cast<std::size_t>(step - got), static_cast<off_t>(piece.filePos + done + got));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failed();
+        if (n <= 0) return tell(-(piece.memoryOffset + done) - 1);
         got += n;
       }
       done += step;
-      ready_.store(piece.storeOffset + done, std::memory_order_release);
-      ready_.notify_all();
+      tell(piece.memoryOffset + done);
     }
   }
 }
 
-bool RecordReadAhead::waitFor(std::int64_t storeEnd) {
-  if (storeEnd <= known_ || !helper_.joinable()) return true;
+bool ReadAhead::waitFor(std::int64_t end) {
+  if (end <= known_ || !helper_.joinable()) return true;
   for (;;) {
     const std::int64_t ready = ready_.load(std::memory_order_acquire);
-    if (ready < 0) return false;
-    if (ready >= storeEnd) {
-      known_ = ready;
+    const std::int64_t done = ready >= 0 ? ready : -ready - 1;
+    if (done >= end) {
+      known_ = done;
       return true;
     }
+    if (ready < 0) return false;
     ready_.wait(ready, std::memory_order_acquire);
   }
 }
