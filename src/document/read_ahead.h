@@ -1,19 +1,22 @@
 #pragma once
-// Parts of a large file read by a thread of their own, ahead of the load
-// that uses them.
+// Part of a large file read by a thread of its own, ahead of the load that
+// uses it.
 //
 // A load reads the records of most kinds into one store (RecordStore), in
 // the order of the kinds, and makes an object for each record in the same
-// order, reading its blocks from the data area, which a save writes in the
-// same order too. For a large file, the reading of the file is as long as
-// the making of the objects: one helper thread reads the records into their
-// store, another the data area into memory, each a step at a time, telling
-// how far it has come; the loading thread waits only for bytes a helper has
-// not reached yet. A helper only reads the file into its memory (at
-// positions, without moving the file's position), which the loading thread
-// reads only below what the helper has told: the document and its objects
-// stay the loading thread's, and the load makes the document a load without
-// helpers makes.
+// order. For a large file, the reading of the records (more than half of
+// the file) is as long as the making of the objects: a helper thread reads
+// them into their store a step at a time, telling how far it has come; the
+// loading thread waits only for bytes the helper has not reached yet. The
+// helper only reads the file into the store (at positions, without moving
+// the file's position), which the loading thread reads only below what the
+// helper has told: the document and its objects stay the loading thread's,
+// and the load makes the document a load without the helper makes.
+//
+// The blocks of the data area are read by the loading thread itself, through
+// a small window that stays in memory: a helper reading them ahead needs
+// memory as large as the area, new memory that costs more to fill than the
+// copy it saves.
 
 #include <atomic>
 #include <cstdint>
