@@ -30,6 +30,8 @@
 #include "document/document_container.h"
 #include "document/data_area_writer.h"
 #include "document/file_chunks.h"
+#include "document/loaded_blocks.h"
+#include "document/read_ahead.h"
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/buffered_writer.h"
@@ -292,7 +294,8 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 // --- reading one object -----------------------------------------------------------
 
 bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
-                               bool skipContent, RecordStore* records, std::uint8_t* recordBytes) {
+                               bool skipContent, RecordStore* records, std::uint8_t* recordBytes,
+                               LoadedBlocks* blocks) {
   // The record keeps what its kind uses, and whatever more the file stored.
   const int stored = std::min(recordSize, RecordMemorySize);
   if (records && stored >= RecordSizeOfKind(KindByte())) {
@@ -311,32 +314,28 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
     MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
     return true;
   }
-  auto blockInside = [&](std::int64_t pos, std::int64_t size) {
-    return pos >= 0 && size > 0 && file.inside(dataStart + pos, size);
+  // A block lies inside the file, or there is none.
+  auto readBlock = [&](std::int64_t pos, std::int64_t size, HeldBlock& held) {
+    if (pos < 0 || size <= 0 || !file.inside(dataStart + pos, size)) return false;
+    QByteArray bytes;
+    if (!(blocks ? blocks->read(file, dataStart + pos, size, bytes) : file.read(dataStart + pos, size, bytes)))
+      return false;
+    held.emplace(std::move(bytes));
+    return true;
   };
   const BlockLocation& loc = info.blocks;
-  if (!IsDeleted() && loc.contentPos >= 0) {
+  const bool deleted = IsDeleted();
+  if (!deleted && loc.contentPos >= 0) {
     if (info.Has(KindFlag::CarriedFile)) {
       // The document file itself stands as the content, read when needed.
       contentInFile_ = !skipContent;
     } else {
-      const std::int64_t pos = record_.i32(loc.contentPos);
-      const std::int64_t size = ContentSizeInRecord();
-      QByteArray bytes;
-      if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes)) {
-        content_ = std::make_unique<QByteArray>(std::move(bytes));
-      } else if (kind_ == TOggettiHel::testoHtml && older) {
+      if (!readBlock(record_.i32(loc.contentPos), ContentSizeInRecord(), content_) &&
+          kind_ == TOggettiHel::testoHtml && older)
         markedForDropping_ = true;
-      }
     }
   }
-  if (!IsDeleted() && loc.attrPos >= 0) {
-    const std::int64_t pos = record_.i32(loc.attrPos);
-    const std::int64_t size = record_.i32(loc.attrSize);
-    QByteArray bytes;
-    if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes))
-      attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
-  }
+  if (!deleted && loc.attrPos >= 0) readBlock(record_.i32(loc.attrPos), record_.i32(loc.attrSize), attrBlock_);
   if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
   return true;
 }
@@ -444,7 +443,7 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
   // goes with an object read anew.
   FreeView();
   FreePrintable();
-  ownPicture_.reset();
+  shown_.reset();
   settings_.reset();
   localRef_ = NoRef;
   HeaderFooterCopy = false;
@@ -452,9 +451,7 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
   FocusWhenPlaced = false;
   viewLock_ = 0;
   counterpartsMade_ = false;
-  pageInstance_ = nullptr;
   markedForDropping_ = false;
-  externalPath_.clear();
   // The record as it was saved: its kind's bytes, 0xFF past them.
   record_.setTail(RecordSizeOfKind(KindByte()), 0xFF);
   upgradeRecord(false);
@@ -464,7 +461,7 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
   const KindInfo& info = KindInfoOf(KindByte());
   const BlockLocation& loc = info.blocks;
   const bool deleted = IsDeleted();
-  auto takeBlock = [&](std::unique_ptr<QByteArray>& held, std::int64_t pos, std::int64_t size) {
+  auto takeBlock = [&](HeldBlock& held, std::int64_t pos, std::int64_t size) {
     if (deleted || pos < 0 || size <= 0 || !file.inside(dataStart + pos, size)) {
       held.reset();
       return;
@@ -472,7 +469,7 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
     if (held && held->size() == size) return;
     QByteArray bytes;
     if (file.read(dataStart + pos, size, bytes)) {
-      held = std::make_unique<QByteArray>(std::move(bytes));
+      held.emplace(std::move(bytes));
     } else {
       held.reset();
     }
@@ -496,9 +493,9 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
 
 bool TAEHoggetto::HoldsWrittenState() const {
   // What TakeWrittenState sets, one by one.
-  if (view_ || printable_ || ownPicture_ || settings_ || localRef_ != NoRef || HeaderFooterCopy || Context ||
-      FocusWhenPlaced || viewLock_ != 0 || counterpartsMade_ || pageInstance_ || markedForDropping_ ||
-      !externalPath_.isEmpty())
+  if (View() || Printable() || OwnPicture() || settings_ || localRef_ != NoRef || HeaderFooterCopy || Context ||
+      FocusWhenPlaced || viewLock_ != 0 || counterpartsMade_ || PageInstance() || markedForDropping_ ||
+      !ExternalPath().isEmpty())
     return false;
   if (record_.storedSize() != RecordSizeOfKind(KindByte()) || record_.tailValue() != 0xFF) return false;
   // Kinds whose records every read looks at again, and the placement a
@@ -511,7 +508,7 @@ bool TAEHoggetto::HoldsWrittenState() const {
   const bool deleted = IsDeleted();
   // A block just written at the size its record gives is the one a read
   // finds; a block of no size (or of a deleted object) is none.
-  auto blockHeld = [deleted](const std::unique_ptr<QByteArray>& held, std::int64_t size) {
+  auto blockHeld = [deleted](const HeldBlock& held, std::int64_t size) {
     if (deleted || size <= 0) return held == nullptr;
     return held && held->size() == size;
   };
@@ -707,7 +704,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     memory += k.count * (object + AllocationOverhead + (record > 0 ? record + AllocationOverhead : 0));
   }
   if (memory > memoryBudget) return false;
-  auto blockMemory = [](const std::unique_ptr<QByteArray>& block) -> std::int64_t {
+  auto blockMemory = [](const HeldBlock& block) -> std::int64_t {
     return block ? block->size() + AllocationOverhead : 0;
   };
 
@@ -740,30 +737,51 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     return k.count > 0 && k.size >= RecordSizeOfKind(kind) && k.size <= RecordMemorySize;
   };
   std::int64_t storeSize = 0;
+  std::vector<ReadAhead::Piece> recordPieces;
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
-    if (recordsInOnePiece(i)) storeSize += k.count * k.size;
+    if (!recordsInOnePiece(i)) continue;
+    recordPieces.push_back({table.recordStart + k.offset, storeSize, k.count * k.size});
+    storeSize += k.count * k.size;
   }
   RecordStore::Held records = RecordStore::make(storeSize);
+  std::int64_t storeRecords = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    if (recordsInOnePiece(i)) storeRecords += table.kinds[static_cast<std::size_t>(i)].count;
+  }
+  records->holdAhead(storeRecords);
+  struct DropHoldsAhead {
+    RecordStore& store;
+    ~DropHoldsAhead() { store.dropHoldsAhead(); }
+  } dropHoldsAhead{*records};
+  // A large store is read by a thread of its own, ahead of the objects made
+  // from it; a small one (or when no thread can be had) here.
+  ReadAhead readAhead(records->bytes());
+  if (storeSize >= ReadAhead::leastBytes && in.handle() >= 0) readAhead.start(in.handle(), std::move(recordPieces));
+  LoadedBlocks blocks;
+  ObjectSlabs slabs;
   std::int64_t storeUsed = 0;
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     lists_[i].reserve(static_cast<std::size_t>(k.count));
     std::uint8_t* kindRecords = nullptr;
+    const std::int64_t kindStore = storeUsed;
     if (recordsInOnePiece(i)) {
       kindRecords = records->bytes() + storeUsed;
       storeUsed += k.count * k.size;
-      if (!chunks.read(table.recordStart + k.offset, reinterpret_cast<char*>(kindRecords), k.count * k.size))
+      if (!readAhead.started() &&
+          !chunks.read(table.recordStart + k.offset, reinterpret_cast<char*>(kindRecords), k.count * k.size))
         return false;
     }
     for (std::int64_t j = 0; j < k.count; ++j) {
-      std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
+      if (kindRecords && !readAhead.waitFor(kindStore + (j + 1) * k.size)) return false;
+      std::unique_ptr<TAEHoggetto> object(i == 0 ? new (slabs) TAEHtesto : new (slabs) TAEHoggetto);
       object->kind_ = static_cast<TOggettiHel>(i);
       object->document_ = this;
       object->index_ = static_cast<int>(j);
       if (!object->ReadFromFile(chunks, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
                                 table.dataStart, false, kindRecords ? records.get() : nullptr,
-                                kindRecords ? kindRecords + j * k.size : nullptr))
+                                kindRecords ? kindRecords + j * k.size : nullptr, &blocks))
         return false;
       memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
       if (memory > memoryBudget) return false;
@@ -868,7 +886,7 @@ struct TAEHset::SaveWalk {
     if (object.kind_ == TOggettiHel::mappaFrame || object.kind_ == TOggettiHel::immagineNew) return false;
     const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
     if (loc.contentSize16 || object.contentInFile_) return false;
-    if (loc.contentPos >= 0 && !object.content_ && !object.externalPath_.isEmpty()) return false;
+    if (loc.contentPos >= 0 && !object.content_ && !object.ExternalPath().isEmpty()) return false;
     const qsizetype largest = std::numeric_limits<std::int32_t>::max();
     return (!object.content_ || object.content_->size() <= largest) &&
            (!object.attrBlock_ || object.attrBlock_->size() <= largest);
@@ -1009,7 +1027,7 @@ bool TAEHset::writeObject(SaveWalk& walk, int i, std::size_t j) {
   // Content copied from a file (the document's own, or a carried one) goes
   // to the file device itself, which the kernel's copy and its write-back
   // serve.
-  const bool fromFile = object->contentInFile_ || (!object->content_ && !object->externalPath_.isEmpty() &&
+  const bool fromFile = object->contentInFile_ || (!object->content_ && !object->ExternalPath().isEmpty() &&
                                                    KindHas(object->KindByte(), KindFlag::ExternalData));
   if (fromFile && !walk.data.flushGathered()) return false;
   // Room for the places is made first: a write that throws has them kept

@@ -59,7 +59,27 @@ int untitledPageNumber(const TAEHoggetto& page) {
 
 int NextUntitledPageNumber() { return ++untitledCounter; }
 
+// An object lies right after the word that names its slab.
+static_assert(alignof(TAEHtesto) <= alignof(void*));
+
 TAEHoggetto::TAEHoggetto() = default;
+
+TAEHoggetto::ShownState::ShownState() = default;
+TAEHoggetto::ShownState::~ShownState() = default;
+
+TAEHoggetto::ShownState& TAEHoggetto::shown() {
+  if (!shown_) shown_ = std::make_unique<ShownState>();
+  return *shown_;
+}
+
+const QString& TAEHoggetto::ExternalPath() const {
+  static const QString none;
+  return shown_ ? shown_->externalPath : none;
+}
+
+void TAEHoggetto::SetExternalPath(const QString& path) {
+  if (shown_ || !path.isEmpty()) shown().externalPath = path;
+}
 
 TAEHoggetto::~TAEHoggetto() {
   FreeView();
@@ -80,7 +100,7 @@ bool TAEHoggetto::IsDeleted() const {
   switch (info.deleted) {
     case DeletedTest::Never: return false;
     case DeletedTest::SubtypeIs: return Subtype() == info.deletedSubtype;
-    case DeletedTest::NameIsDash: return record_.str(info.nameOffset, info.nameCapacity) == "-";
+    case DeletedTest::NameIsDash: return record_.view(info.nameOffset, info.nameCapacity) == "-";
   }
   return false;
 }
@@ -132,7 +152,7 @@ ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
 void TAEHoggetto::ResetRecord() {
   recordMayChange();
   record_.reset(RecordSizeOfKind(KindByte()), 0xFF);
-  externalPath_.clear();
+  SetExternalPath(QString());
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
   // The empty state is the deleted state: a cleared object gives its slot up.
   const KindInfo& info = KindInfoOf(KindByte());
@@ -385,7 +405,7 @@ std::string TAEHoggetto::HtmlElementName() const {
     case ElementNameFrom::NameAttribute: name = GetAttribute("name"); break;
   }
   if (!name.empty() || !rule.fallback) return name;
-  return rule.fallback + std::to_string(view_ ? view_->UndoIndex() : -1);
+  return rule.fallback + std::to_string(View() ? View()->UndoIndex() : -1);
 }
 
 int TAEHoggetto::PlacementCode() const {
@@ -460,7 +480,7 @@ QByteArray TAEHoggetto::ContentBytes() const {
 }
 
 void TAEHoggetto::SetContent(const QByteArray& bytes) {
-  content_ = std::make_unique<QByteArray>(bytes);
+  content_.emplace(bytes);
   contentInFile_ = false;
   settings_.reset();
 }
@@ -472,10 +492,10 @@ void TAEHoggetto::DropContent() {
 }
 
 void TAEHoggetto::EnsureDataStream() {
-  if (!HasContent()) content_ = std::make_unique<QByteArray>();
+  if (!HasContent()) content_.emplace(QByteArray());
 }
 
-void TAEHoggetto::SetAttrBlock(const QByteArray& bytes) { attrBlock_ = std::make_unique<QByteArray>(bytes); }
+void TAEHoggetto::SetAttrBlock(const QByteArray& bytes) { attrBlock_.emplace(bytes); }
 
 void TAEHoggetto::DropAttrBlock() { attrBlock_.reset(); }
 
@@ -499,10 +519,12 @@ void TAEHoggetto::PutFloatBlock() {
   AppendLE32(block, FloatBlockBytes);
   block.append(reinterpret_cast<const char*>(record_.data() + rec::instance::FloatBlock), FloatBlockBytes);
   if (attrBlock_) block += attrBlock_->mid(AttrTextStart(*attrBlock_));
-  attrBlock_ = std::make_unique<QByteArray>(block);
+  attrBlock_.emplace(block);
 }
 
-void TAEHoggetto::SetOwnPicture(std::unique_ptr<TAEHpicture> picture) { ownPicture_ = std::move(picture); }
+void TAEHoggetto::SetOwnPicture(std::unique_ptr<TAEHpicture> picture) {
+  if (picture || shown_) shown().ownPicture = std::move(picture);
+}
 
 // --- views ----------------------------------------------------------------------
 
@@ -518,14 +540,14 @@ void TAEHoggetto::adoptView(std::unique_ptr<DocumentObjectView> view) {
   FreeView();
   if (!view) return;
   view->object_ = this;
-  view_ = std::move(view);
+  shown().view = std::move(view);
 }
 
 void TAEHoggetto::adoptPrintable(std::unique_ptr<DocumentObjectPrintable> printable) {
   FreePrintable();
   if (!printable) return;
   printable->object_ = this;
-  printable_ = std::move(printable);
+  shown().printable = std::move(printable);
 }
 
 DocumentObjectView* TAEHoggetto::CreateVisual(QObject* pageView) {
@@ -539,10 +561,11 @@ DocumentObjectView* TAEHoggetto::CreateVisual(QObject* pageView) {
   if (!factories || !factories->Visual || cls == VisualClass::None) return nullptr;
   FreeView();
   adoptView(factories->Visual(*this, cls, pageView));
-  if (!view_) return nullptr;
-  view_->SetLocked(viewLock_);
+  DocumentObjectView* view = View();
+  if (!view) return nullptr;
+  view->SetLocked(viewLock_);
   counterpartsMade_ = true;
-  return view_.get();
+  return view;
 }
 
 DocumentObjectPrintable* TAEHoggetto::CreatePrintual(QObject* printComponent) {
@@ -555,50 +578,54 @@ DocumentObjectPrintable* TAEHoggetto::CreatePrintual(QObject* printComponent) {
   const PrintualClass cls = PrintualClassOf();
   if (!factories || !factories->Printual || cls == PrintualClass::None) return nullptr;
   adoptPrintable(factories->Printual(*this, cls, printComponent));
-  if (printable_) counterpartsMade_ = true;
-  return printable_.get();
+  if (Printable()) counterpartsMade_ = true;
+  return Printable();
 }
 
 void TAEHoggetto::FreeView() {
   // Unbound first, so that the view does not tell us while it goes.
-  std::unique_ptr<DocumentObjectView> view = std::move(view_);
+  if (!shown_) return;
+  std::unique_ptr<DocumentObjectView> view = std::move(shown_->view);
   if (view) view->object_ = nullptr;
 }
 
 void TAEHoggetto::FreePrintable() {
-  std::unique_ptr<DocumentObjectPrintable> printable = std::move(printable_);
+  if (!shown_) return;
+  std::unique_ptr<DocumentObjectPrintable> printable = std::move(shown_->printable);
   if (printable) printable->object_ = nullptr;
 }
 
 void TAEHoggetto::ForgetView(const DocumentObjectView* view) {
   // Its page view freed it (a Qt parent frees its children): it is gone already.
-  if (view_.get() == view) (void)view_.release();
+  if (shown_ && shown_->view.get() == view) (void)shown_->view.release();
 }
 
 void TAEHoggetto::ForgetPrintable(const DocumentObjectPrintable* printable) {
-  if (printable_.get() == printable) (void)printable_.release();
+  if (shown_ && shown_->printable.get() == printable) (void)shown_->printable.release();
 }
 
 TAEHoggetto::Extent TAEHoggetto::VisualExtent(int mode) const {
-  if (!view_) return {0, 0};
-  if (view_->HiddenInMode(mode)) return {0, 10};
-  Extent e{view_->ViewWidth(), view_->ViewHeight()};
+  const DocumentObjectView* view = View();
+  if (!view) return {0, 0};
+  if (view->HiddenInMode(mode)) return {0, 10};
+  Extent e{view->ViewWidth(), view->ViewHeight()};
   if (KindHas(KindByte(), KindFlag::FormField)) e.height += 2;
   return e;
 }
 
 int TAEHoggetto::VisualIndex() const {
-  if (!view_ || KindInfoOf(KindByte()).viewState == ViewState::None) return -1;
-  return view_->UndoIndex();
+  if (!View() || KindInfoOf(KindByte()).viewState == ViewState::None) return -1;
+  return View()->UndoIndex();
 }
 
 TAEHoggetto::Extent TAEHoggetto::PrintExtent(int width, int height) const {
-  if (!printable_) return {0, 0};
-  switch (printable_->Class()) {
-    case PrintualClass::Table: return {printable_->PrintWidth(), printable_->PrintHeight()};
+  const DocumentObjectPrintable* printable = Printable();
+  if (!printable) return {0, 0};
+  switch (printable->Class()) {
+    case PrintualClass::Table: return {printable->PrintWidth(), printable->PrintHeight()};
     case PrintualClass::Rectangle:
       if (kind_ == TOggettiHel::shortObj && Subtype() != 15) return {0, 10};
       [[fallthrough]];
-    default: return {width * printable_->ScaleX() / 100, height * printable_->ScaleY() / 100};
+    default: return {width * printable->ScaleX() / 100, height * printable->ScaleY() / 100};
   }
 }

@@ -10,8 +10,10 @@
 // handed to the document (registration takes it over).
 
 #include "document/fixed_bytes.h"
+#include "document/loaded_blocks.h"
 #include "document/object_kinds.h"
 #include "document/object_record.h"
+#include "document/object_slabs.h"
 #include "document/object_views.h"
 
 #include <QByteArray>
@@ -37,6 +39,13 @@ class TAEHoggetto {
   TAEHoggetto(const TAEHoggetto&) = delete;
   TAEHoggetto& operator=(const TAEHoggetto&) = delete;
 
+  // An object has memory of its own, or lies in the slabs of a load
+  // (object_slabs.h): `new (slabs) TAEHoggetto`. Any of them is freed by delete.
+  static void* operator new(std::size_t size) { return objectslabs::allocate(size); }
+  static void* operator new(std::size_t size, ObjectSlabs& slabs) { return slabs.allocate(size); }
+  static void operator delete(void* object) noexcept { objectslabs::release(object); }
+  static void operator delete(void* object, ObjectSlabs&) noexcept { objectslabs::release(object); }
+
   // --- identity and slots (document_object.cpp) ------------------------------
   TOggettiHel Kind() const { return kind_; }
   int KindByte() const { return static_cast<int>(kind_); }
@@ -47,7 +56,7 @@ class TAEHoggetto {
   void SetDocument(TAEHset* document) { document_ = document; }
   ObjectRef LocalRef() const { return localRef_; }
   void SetLocalRef(ObjectRef ref) { localRef_ = ref; }
-  TAEHtesto* PageInstance() const { return pageInstance_; }
+  TAEHtesto* PageInstance() const { return shown_ ? shown_->pageInstance : nullptr; }
   // What the page instance was made for (the frame set showing it), handed
   // down by NewTesto to the page, the instance and its embedded copies.
   QObject* Context = nullptr;
@@ -134,8 +143,8 @@ class TAEHoggetto {
   const QByteArray* AttrBlock() const { return attrBlock_.get(); }
   void SetAttrBlock(const QByteArray& bytes);
   void DropAttrBlock();
-  const QString& ExternalPath() const { return externalPath_; }
-  void SetExternalPath(const QString& path) { externalPath_ = path; }
+  const QString& ExternalPath() const;
+  void SetExternalPath(const QString& path);
   std::int64_t ContentSizeInRecord() const;
   // Size and absolute position in the open document file of the two blocks, from
   // the record's block table and the data-area start; {0, -1} when the kind has
@@ -153,9 +162,10 @@ class TAEHoggetto {
   // from an open document file whose data area starts at dataStart. A load
   // that read the records of the object's kind before, in one piece, gives
   // them (`records`) and where the object's record lies in them: the record
-  // then points there.
+  // then points there. A load gives the buffers its blocks go to (`blocks`).
   bool ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
-                    bool skipContent = false, RecordStore* records = nullptr, std::uint8_t* recordBytes = nullptr);
+                    bool skipContent = false, RecordStore* records = nullptr, std::uint8_t* recordBytes = nullptr,
+                    LoadedBlocks* blocks = nullptr);
   // Writes the blocks to the data stream (positions relative to dataStart) and
   // stores their places in the record; then the saved record bytes. A page is
   // written in the markup it holds: the document brings pages of the first
@@ -245,7 +255,7 @@ class TAEHoggetto {
   QString GetDataFile();
   bool SaveDataToFile(const QString& path) const;
   bool ExportAsBitmap(const QString& file);
-  TAEHpicture* OwnPicture() const { return ownPicture_.get(); }
+  TAEHpicture* OwnPicture() const { return shown_ ? shown_->ownPicture.get() : nullptr; }
   void SetOwnPicture(std::unique_ptr<TAEHpicture> picture);
 
   // --- copies and the clipboard (object_copy.cpp) -------------------------
@@ -276,8 +286,8 @@ class TAEHoggetto {
   PrintualClass PrintualClassOf() const;
   virtual DocumentObjectView* CreateVisual(QObject* pageView);
   virtual DocumentObjectPrintable* CreatePrintual(QObject* printComponent);
-  DocumentObjectView* View() const { return view_.get(); }
-  DocumentObjectPrintable* Printable() const { return printable_.get(); }
+  DocumentObjectView* View() const { return shown_ ? shown_->view.get() : nullptr; }
+  DocumentObjectPrintable* Printable() const { return shown_ ? shown_->printable.get() : nullptr; }
   // Frees the view (the paragraph that shows the object does, when it goes),
   // and the printable.
   void FreeView();
@@ -309,14 +319,25 @@ class TAEHoggetto {
   std::uint64_t filing_ = 0;
   TAEHset* document_ = nullptr;
   ObjectRecord record_;
-  std::unique_ptr<QByteArray> content_;
-  std::unique_ptr<QByteArray> attrBlock_;
-  QString externalPath_;
-  std::unique_ptr<DocumentObjectView> view_;
-  std::unique_ptr<DocumentObjectPrintable> printable_;
+  HeldBlock content_;
+  HeldBlock attrBlock_;
   mutable std::unique_ptr<std::vector<std::string>> settings_;
-  std::unique_ptr<TAEHpicture> ownPicture_;
-  TAEHtesto* pageInstance_ = nullptr;
+  // What an object has while it is shown, printed or copied (and the few
+  // objects that stand for a file outside the document), made when first
+  // needed: the objects a load makes (one for every slot of the file) hold
+  // none.
+  struct ShownState {
+    ShownState();
+    ~ShownState();
+    std::unique_ptr<DocumentObjectView> view;
+    std::unique_ptr<DocumentObjectPrintable> printable;
+    std::unique_ptr<TAEHpicture> ownPicture;
+    QString externalPath;
+    // The page instance a page-local object belongs to.
+    TAEHtesto* pageInstance = nullptr;
+  };
+  std::unique_ptr<ShownState> shown_;
+  ShownState& shown();
 
   // Tells the document that the record of this registered object is about to
   // change, so that it may become deleted and its slot free.

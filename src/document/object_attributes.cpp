@@ -98,7 +98,7 @@ bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value
   const std::string key = AsciiLowered(name);
   const std::string line = key + "=\"" + encodeBreaks(value) + "\"";
   if (!attrBlock_) {
-    attrBlock_ = std::make_unique<QByteArray>(4, '\0');
+    attrBlock_.emplace(QByteArray(4, '\0'));
     attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));
     return true;
   }

@@ -103,7 +103,7 @@ std::int64_t TAEHoggetto::WriteContent(QIODevice& stream, bool withHeader, QStri
 
   if (content_) {
     // Sizes are stored as int32: a larger block cannot be carried.
-    if (content_->size() > MaxBlock) return none(FileOpenError + externalPath_);
+    if (content_->size() > MaxBlock) return none(FileOpenError + ExternalPath());
     writeHeader(content_->size());
     if (!content_->isEmpty()) stream.write(*content_);
     return content_->size();
@@ -117,12 +117,12 @@ std::int64_t TAEHoggetto::WriteContent(QIODevice& stream, bool withHeader, QStri
     return copied(document_->CopyFileBlock(block.position, block.size, stream), block.size,
                   document_->AEHFileName());
   }
-  if (KindHas(KindByte(), KindFlag::ExternalData) && !externalPath_.isEmpty() && QFileInfo(externalPath_).isFile()) {
-    QFile file(externalPath_);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBlock) return none(FileOpenError + externalPath_);
+  if (KindHas(KindByte(), KindFlag::ExternalData) && !ExternalPath().isEmpty() && QFileInfo(ExternalPath()).isFile()) {
+    QFile file(ExternalPath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBlock) return none(FileOpenError + ExternalPath());
     const std::int64_t size = file.size();
     writeHeader(size);
-    return copied(CopyFileBytes(file, 0, size, stream), size, externalPath_);
+    return copied(CopyFileBytes(file, 0, size, stream), size, ExternalPath());
   }
   writeHeader(0);
   return 0;
@@ -141,7 +141,7 @@ void TAEHoggetto::SaveToStream(QIODevice& stream) const {
   std::uint8_t record[ObjectRecord::Size];
   record_.copyOut(0, ObjectRecord::Size, record);
   stream.write(reinterpret_cast<const char*>(record), ObjectRecord::Size);
-  const QByteArray path = externalPath_.toUtf8();
+  const QByteArray path = ExternalPath().toUtf8();
   WriteLE32(stream, static_cast<std::int32_t>(std::min<std::int64_t>(path.size(), MaxBlock)));
   stream.write(path.left(MaxBlock));
   WriteContent(stream, true, nullptr);
@@ -200,7 +200,7 @@ bool TAEHoggetto::LoadFromStream(QIODevice& stream) {
   }
   record_ = std::move(record);
   record_.shrinkTo(RecordSizeOfKind(KindByte()));
-  externalPath_ = QString::fromUtf8(path);
+  SetExternalPath(QString::fromUtf8(path));
   settings_.reset();
   if (!sizeRead || contentSize < 0) return fail();
 
@@ -314,7 +314,7 @@ bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
     WriteLE32(stream, ClipPictureTag);
     SaveToStream(stream);
   } else {
-    TAEHtesto* page = view_ ? view_->PageInstance() : nullptr;
+    TAEHtesto* page = View() ? View()->PageInstance() : nullptr;
     std::vector<TAEHoggetto*> links;
     if (page) {
       links = clipLinks(*this, *page);
@@ -328,11 +328,11 @@ bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
       link->SaveToStream(stream);
     }
 
-    if (record_.i32(rec::instance::Picture) == -1 && ownPicture_) {
+    if (record_.i32(rec::instance::Picture) == -1 && OwnPicture()) {
       const int codePage = document_ ? document_->CodePage() : platform::DefaultCodePage;
-      SetAttribute("externalfile", platform::fromUnicode(ownPicture_->ImageNameL(), codePage));
+      SetAttribute("externalfile", platform::fromUnicode(OwnPicture()->ImageNameL(), codePage));
       // A paste of this copy in this run may load that file again.
-      NoteHandedOutFile(ownPicture_->ImageNameL());
+      NoteHandedOutFile(OwnPicture()->ImageNameL());
     }
     // The pictures a fragment carries into another document.
     std::vector<const TAEHoggetto*> pictures;

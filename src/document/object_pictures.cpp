@@ -59,7 +59,7 @@ QString withBmpExtension(const QString& file) {
 
 TAEHpicture* TAEHoggetto::GetPicture() {
   if (kind_ == TOggettiHel::immagineNew) {
-    if (ownPicture_) return ownPicture_.get();
+    if (TAEHpicture* own = OwnPicture()) return own;
     if (!document_) return nullptr;
     TAEHoggetto* picture = document_->ObjectAt(PictureKind, record_.i32(rec::instance::Picture));
     return picture && picture != this ? picture->GetPicture() : nullptr;
@@ -110,16 +110,18 @@ TAEHpicture* TAEHtesto::PagePicture(TAEHoggetto& picture) {
   TAEHset* doc = picture.Document();
   if (!doc || !picture.Registered()) return picture.GetPicture();
   const ObjectRef ref = picture.GetRef();
-  if (const auto shown = shownPictures_.find(ref); shown != shownPictures_.end())
+  InstanceState& state = instanceState();
+  auto& shownPictures = state.shownPictures;
+  if (const auto shown = shownPictures.find(ref); shown != shownPictures.end())
     return shown->second ? shown->second.get() : picture.GetPicture();
 
   // Counted once, on the first look: what the header declares decides before
   // anything is decoded, and what the decoded picture takes after.
-  const std::int64_t left = doc->MaxPageImageBytes - shownPictureBytes_;
+  const std::int64_t left = doc->MaxPageImageBytes - state.shownPictureBytes;
   auto refuse = [&](QSize size) {
     auto placeholder = std::make_unique<TAEHpicture>();
     placeholder->SetTooLarge(size, pageTooFullMessage(size));
-    return (shownPictures_[ref] = std::move(placeholder)).get();
+    return (shownPictures[ref] = std::move(placeholder)).get();
   };
   if (!doc->CachedPicture(&picture)) {
     const std::optional<QSize> declared = picture.DeclaredPictureSize();
@@ -130,8 +132,8 @@ TAEHpicture* TAEHtesto::PagePicture(TAEHoggetto& picture) {
   TAEHpicture* decoded = picture.GetPicture();
   const std::int64_t bytes = decoded ? decoded->DecodedBytes() : 0;
   if (bytes > left) return refuse(QSize(decoded->width(), decoded->height()));
-  shownPictureBytes_ += bytes;
-  shownPictures_[ref] = nullptr;
+  state.shownPictureBytes += bytes;
+  shownPictures[ref] = nullptr;
   return decoded;
 }
 
@@ -141,10 +143,10 @@ bool TAEHoggetto::PictureIsOpaque() {
 }
 
 QString TAEHoggetto::GetDataFile() {
-  if (!HasContent()) return externalPath_;
+  if (!HasContent()) return ExternalPath();
   const std::string name = GetFileName();
   if (name.empty()) {
-    externalPath_.clear();
+    SetExternalPath(QString());
     return {};
   }
   if (!document_) return {};
@@ -168,7 +170,7 @@ QString TAEHoggetto::GetDataFile() {
     return {};
   }
   DropContent();
-  externalPath_ = target;
+  SetExternalPath(target);
   return target;
 }
 
@@ -188,8 +190,8 @@ bool TAEHoggetto::SaveDataToFile(const QString& path) const {
     } else if (contentInFile_) {
       const BlockPos block = ContentBlockPos();
       ok = document_ && document_->CopyFileBlock(block.position, block.size, out).ok;
-    } else if (!externalPath_.isEmpty() && QFileInfo(externalPath_).isFile()) {
-      QFile in(externalPath_);
+    } else if (!ExternalPath().isEmpty() && QFileInfo(ExternalPath()).isFile()) {
+      QFile in(ExternalPath());
       ok = in.open(QIODevice::ReadOnly) && CopyFileBytes(in, 0, in.size(), out).ok;
     }
     if (!ok) {

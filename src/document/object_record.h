@@ -44,12 +44,27 @@ class RecordStore {
   static RecordStore* holding(std::uint8_t* bytes, std::uint32_t offset) {
     return reinterpret_cast<RecordStore*>(bytes - offset) - 1;
   }
-  void hold() { holders_.fetch_add(1, std::memory_order_relaxed); }
+  void hold() {
+    if (heldAhead_ > 0) {
+      --heldAhead_;
+      return;
+    }
+    holders_.fetch_add(1, std::memory_order_relaxed);
+  }
   void release();
+  // The load that fills the store takes the holds of the records it is about
+  // to point into it at once, and lets go of those it did not use when it
+  // ends: only that thread points records into the store meanwhile.
+  void holdAhead(std::int64_t count) {
+    holders_.fetch_add(count, std::memory_order_relaxed);
+    heldAhead_ += count;
+  }
+  void dropHoldsAhead() { holders_.fetch_sub(std::exchange(heldAhead_, 0), std::memory_order_relaxed); }
 
  private:
   RecordStore() = default;
   std::atomic<std::int64_t> holders_{1};
+  std::int64_t heldAhead_ = 0;
 };
 
 class ObjectRecord {

@@ -510,12 +510,12 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
     content_.reset();
     contentInFile_ = false;
     attrBlock_.reset();
-    externalPath_.clear();
+    SetExternalPath(QString());
   } else {
-    content_ = source.content_ ? std::make_unique<QByteArray>(*source.content_) : nullptr;
+    content_ = source.content_;
     contentInFile_ = source.contentInFile_;
-    attrBlock_ = source.attrBlock_ ? std::make_unique<QByteArray>(*source.attrBlock_) : nullptr;
-    externalPath_ = source.externalPath_;
+    attrBlock_ = source.attrBlock_;
+    SetExternalPath(source.ExternalPath());
   }
   index_ = source.index_;
   record_ = source.record_;
@@ -639,10 +639,11 @@ void TAEHoggetto::WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const
   Stream.write(marker.data(), static_cast<qint64>(marker.size()));
   if (kind_ != TOggettiHel::tabellaHtml) return;
   if (Mode == 0 || (Mode == 3 && WithCells)) {
-    if (!view_) return;
-    for (int row = 0; row < view_->CellRowCount(); ++row) {
-      for (int column = 0; column < view_->CellColumnCount(); ++column) {
-        view_->WriteCellParagraphs(row, column, Stream);
+    const DocumentObjectView* view = View();
+    if (!view) return;
+    for (int row = 0; row < view->CellRowCount(); ++row) {
+      for (int column = 0; column < view->CellColumnCount(); ++column) {
+        view->WriteCellParagraphs(row, column, Stream);
         Stream.write("<T>", 3);
       }
     }
@@ -671,8 +672,10 @@ void TAEHtesto::Clear() {
   }
   pageKey_.clear();
   pageKeyRead_ = false;
-  shownPictures_.clear();
-  shownPictureBytes_ = 0;
+  if (instanceState_) {
+    instanceState_->shownPictures.clear();
+    instanceState_->shownPictureBytes = 0;
+  }
   TAEHoggetto::Clear();
 }
 

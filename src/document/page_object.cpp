@@ -44,29 +44,38 @@ ObjectRef TAEHtesto::AddLocalObject(std::unique_ptr<TAEHoggetto> object) {
   if (!KindHas(object->KindByte(), KindFlag::PageLocal)) return NoRef;
   const ObjectRef ref = MakeRef(LocalKindByte, static_cast<int>(LocalObjects.size()));
   object->localRef_ = ref;
-  object->pageInstance_ = this;
+  object->shown().pageInstance = this;
   LocalObjects.push_back(std::move(object));
   return ref;
+}
+
+TAEHtesto::InstanceState& TAEHtesto::instanceState() {
+  if (!instanceState_) instanceState_ = std::make_unique<InstanceState>();
+  return *instanceState_;
 }
 
 TAEHoggetto* TAEHtesto::AdoptCopy(std::unique_ptr<TAEHoggetto> copy) {
   if (!copy) return nullptr;
   TAEHoggetto* held = copy.get();
-  copyPlace_.emplace(held, copies_.size());
-  copies_.push_back(std::move(copy));
+  InstanceState& state = instanceState();
+  state.copyPlace.emplace(held, state.copies.size());
+  state.copies.push_back(std::move(copy));
   return held;
 }
 
 std::unique_ptr<TAEHoggetto> TAEHtesto::TakeCopy(const TAEHoggetto* copy) {
-  const auto place = copyPlace_.find(copy);
-  if (place == copyPlace_.end()) return nullptr;
-  std::unique_ptr<TAEHoggetto> taken = std::move(copies_[place->second]);
-  copyPlace_.erase(place);
+  if (!instanceState_) return nullptr;
+  InstanceState& state = *instanceState_;
+  const auto place = state.copyPlace.find(copy);
+  if (place == state.copyPlace.end()) return nullptr;
+  std::unique_ptr<TAEHoggetto> taken = std::move(state.copies[place->second]);
+  state.copyPlace.erase(place);
   return taken;
 }
 
 void TAEHtesto::FreeCopyViews() {
-  for (const auto& copy : copies_) {
+  if (!instanceState_) return;
+  for (const auto& copy : instanceState_->copies) {
     if (copy) copy->FreeView();
   }
 }

@@ -100,16 +100,21 @@ class TAEHtesto : public TAEHoggetto {
 
  private:
   friend class TAEHoggetto;
-  // The copies of embedded objects the instance holds, each with its place.
-  std::vector<std::unique_ptr<TAEHoggetto>> copies_;
-  std::unordered_map<const TAEHoggetto*, std::size_t> copyPlace_;
+  // What only an instance uses, made when first needed: a page of the
+  // document (a load makes one for every page slot) holds none.
+  struct InstanceState {
+    // The copies of embedded objects the instance holds, each with its place.
+    std::vector<std::unique_ptr<TAEHoggetto>> copies;
+    std::unordered_map<const TAEHoggetto*, std::size_t> copyPlace;
+    // The pictures shown so far, by reference: none for one counted, the
+    // placeholder for one refused.
+    std::unordered_map<ObjectRef, std::unique_ptr<TAEHpicture>> shownPictures;
+    std::int64_t shownPictureBytes = 0;
+  };
+  std::unique_ptr<InstanceState> instanceState_;
+  InstanceState& instanceState();
   bool readOnlyInstance_ = false;
-  // The pictures shown so far, by reference: none for one counted, the
-  // placeholder for one refused.
-  std::unordered_map<ObjectRef, std::unique_ptr<TAEHpicture>> shownPictures_;
-  std::int64_t shownPictureBytes_ = 0;
-
-  mutable std::string pageKey_;
   mutable bool pageKeyRead_ = false;
+  mutable std::string pageKey_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
+#include "document/read_ahead.h"
 #include "foundation/program_state.h"
 #include "foundation/text_case.h"
 #include "platform/message_box.h"
@@ -213,6 +214,58 @@ QByteArray comparable(QByteArray bytes) {
     bytes.replace(1722, 2, QByteArray(2, '\0'));
   }
   return bytes;
+}
+
+// Loads read the records of a large file on a thread of their own (from
+// ReadAhead::leastBytes of records on): while it lives, every load
+// does so, or none does.
+struct RecordsReadAhead {
+  std::int64_t saved = ReadAhead::leastBytes;
+  explicit RecordsReadAhead(bool always) {
+    ReadAhead::leastBytes = always ? 0 : std::numeric_limits<std::int64_t>::max();
+  }
+  ~RecordsReadAhead() { ReadAhead::leastBytes = saved; }
+};
+
+// Every object of a document as bytes: its slot, record, blocks and whether
+// its slot counts as free.
+QByteArray objectsOf(const TAEHset& doc) {
+  QByteArray out;
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    out += "kind " + QByteArray::number(kind) + " " + QByteArray::number(doc.KindCount(kind)) + "\n";
+    for (int i = 0; i < doc.KindCount(kind); ++i) {
+      const TAEHoggetto* o = doc.ObjectAt(kind, i);
+      if (!o) {
+        out += "none\n";
+        continue;
+      }
+      std::uint8_t record[ObjectRecord::Size] = {};
+      if (!o->Record().copyOut(0, ObjectRecord::Size, record)) out += "record unread ";
+      out += QByteArray::number(o->Index()) + (o->IsDeleted() ? " deleted " : " ") + (o->ContentInFile() ? "file " : "") +
+             QByteArray(reinterpret_cast<const char*>(record), ObjectRecord::Size).toHex() + "\n";
+      out += o->MemoryContent() ? "content " + o->MemoryContent()->toHex() + "\n" : "no content\n";
+      out += o->AttrBlock() ? "attributes " + o->AttrBlock()->toHex() + "\n" : "no attributes\n";
+    }
+  }
+  return out;
+}
+
+// A saved document of many objects: pages with text and attributes, special
+// links to them, some deleted, and an object of every kind.
+QString manyObjectsFile(const QTemporaryDir& dir) {
+  const QString path = dir.filePath("molti.aeh");
+  TAEHset doc;
+  fillEveryKind(doc, dir);
+  for (int i = 0; i < 3000; ++i) {
+    TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Pagina " + std::to_string(i));
+    page->SetContent("<Z S0 >Testo " + QByteArray::number(i) + QByteArray(i % 700, 'x'));
+    page->SetAttribute("n", std::to_string(i));
+    TAEHoggetto* link = add(doc, TOggettiHel::speclink);
+    link->Record().setI32(rec::speclink::Target, page->GetRef());
+    link->SetAttribute("title", std::string(static_cast<std::size_t>(i % 5000), 't'));
+    if (i % 97 == 0) link->Clear();
+  }
+  return doc.SaveToFile(path) ? path : QString();
 }
 
 } // namespace
@@ -476,6 +529,9 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   put32(marker, 13, 100000);
   const QByteArray sharedBlock =
       manyRecordsFile(2, {{TOggettiHel::shortObj, 3000, marker}}, QByteArray(100000, 'x'));
+  // Two pages cut short in their records.
+  const QByteArray twoPages = handMadeFile("QORV", 2, 25, {pageRecord(292, "a", "<Z S0 >"), pageRecord(292, "b", "<Z S0 >")});
+  const QByteArray cut = twoPages.left(twoPages.size() - 300);
   const std::vector<Case> cases = {
       {"short", QByteArray(1000, 'Q'), ""},
       {"signature", handMadeFile("ABCD", 2, 25, {}), "Formato sconosciuto."},
@@ -486,25 +542,31 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
       {"area", hugeArea, ""},
       {"tinyRecords", tinyRecords, ""},
       {"sharedBlock", sharedBlock, ""},
+      {"cut", cut, ""},
   };
-  for (const Case& c : cases) {
-    const QString path = dir.filePath(QString::fromLatin1(c.name) + ".aeh");
-    ASSERT_TRUE(writeAll(path, c.bytes));
-    testing_support::MessageScript script;
-    TAEHset doc;
-    add(doc, TOggettiHel::testoHtml);
-    EXPECT_FALSE(doc.LoadFromFile(path)) << c.name;
-    // One message: the file, and on the next line what is wrong with it.
-    ASSERT_EQ(script.boxes().size(), 1u) << c.name;
-    const QString text = script.boxes().front().text;
-    if (*c.fault) {
-      EXPECT_TRUE(text.startsWith("Errore nella lettura file: " + path + "\r" + c.fault)) << c.name;
-    } else {
-      EXPECT_EQ(text, "Errore nella lettura file: " + path) << c.name;
+  // Each refused alike, whether the records are read by a thread of their
+  // own or not.
+  for (const bool readAhead : {false, true}) {
+    for (const Case& c : cases) {
+      const RecordsReadAhead records(readAhead);
+      const QString path = dir.filePath(QString::fromLatin1(c.name) + ".aeh");
+      ASSERT_TRUE(writeAll(path, c.bytes));
+      testing_support::MessageScript script;
+      TAEHset doc;
+      add(doc, TOggettiHel::testoHtml);
+      EXPECT_FALSE(doc.LoadFromFile(path)) << c.name;
+      // One message: the file, and on the next line what is wrong with it.
+      ASSERT_EQ(script.boxes().size(), 1u) << c.name;
+      const QString text = script.boxes().front().text;
+      if (*c.fault) {
+        EXPECT_TRUE(text.startsWith("Errore nella lettura file: " + path + "\r" + c.fault)) << c.name;
+      } else {
+        EXPECT_EQ(text, "Errore nella lettura file: " + path) << c.name;
+      }
+      EXPECT_EQ(doc.KindCount(0), 0) << c.name;  // a new document
+      EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo)), 2) << c.name;
+      EXPECT_FALSE(doc.Modified()) << c.name;
     }
-    EXPECT_EQ(doc.KindCount(0), 0) << c.name;  // a new document
-    EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo)), 2) << c.name;
-    EXPECT_FALSE(doc.Modified()) << c.name;
   }
 }
 
@@ -680,6 +742,70 @@ TEST(DocumentFile, EmptyAndMissingFiles) {
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, dir.filePath("manca.aeh") + " non esiste");
   EXPECT_EQ(doc.KindCount(0), 1);  // untouched
+}
+
+TEST(DocumentFile, RecordsReadAheadMakeTheDocumentAReadHereMakes) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = manyObjectsFile(dir);
+  ASSERT_FALSE(path.isEmpty());
+  TAEHset here, ahead;
+  {
+    const RecordsReadAhead never(false);
+    ASSERT_TRUE(here.LoadFromFile(path));
+  }
+  {
+    const RecordsReadAhead always(true);
+    ASSERT_TRUE(ahead.LoadFromFile(path));
+  }
+  EXPECT_EQ(ahead.KindCount(0), here.KindCount(0));
+  EXPECT_GT(ahead.KindCount(0), 3000);
+  EXPECT_TRUE(objectsOf(ahead) == objectsOf(here));
+  // The deleted slots are free alike: a new link takes the same one.
+  auto newLink = [](TAEHset& doc) {
+    return TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.invalid/nuovo"))->Index();
+  };
+  EXPECT_EQ(newLink(ahead), newLink(here));
+  // And both save the same file.
+  ASSERT_TRUE(here.SaveToFile(dir.filePath("qui.aeh")));
+  ASSERT_TRUE(ahead.SaveToFile(dir.filePath("avanti.aeh")));
+  EXPECT_TRUE(comparable(documentBytes(dir.filePath("qui.aeh"))) == comparable(documentBytes(dir.filePath("avanti.aeh"))));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(DocumentFile, LoadedBlocksOutliveTheirDocumentAndChangeAlone) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = manyObjectsFile(dir);
+  ASSERT_FALSE(path.isEmpty());
+  QByteArray first, last, attributes;
+  {
+    auto doc = std::make_unique<TAEHset>();
+    ASSERT_TRUE(doc->LoadFromFile(path));
+    const int pages = doc->KindCount(0);
+    TAEHoggetto* a = doc->ObjectAt(0, pages - 3000);
+    TAEHoggetto* b = doc->ObjectAt(0, pages - 2999);
+    ASSERT_TRUE(a->MemoryContent() && b->MemoryContent());
+    // Side by side in one buffer, each block ends as every QByteArray does.
+    const QByteArray& held = *a->MemoryContent();
+    EXPECT_EQ(held.constData()[held.size()], '\0');
+    EXPECT_EQ(held, "<Z S0 >Testo 0");
+    // A change to one block leaves the blocks beside it as they were.
+    a->MemoryContent()->append("!");
+    a->MemoryContent()->data()[0] = '#';
+    EXPECT_EQ(*a->MemoryContent(), "#Z S0 >Testo 0!");
+    EXPECT_EQ(*b->MemoryContent(), "<Z S0 >Testo 1" + QByteArray(1, 'x'));
+    first = *b->MemoryContent();
+    last = *doc->ObjectAt(0, pages - 1)->MemoryContent();
+    const int links = doc->KindCount(KindOrdinal(TOggettiHel::speclink));
+    attributes = *doc->ObjectAt(KindOrdinal(TOggettiHel::speclink), links - 1)->AttrBlock();
+    // The blocks go on after the objects and the document that read them.
+  }
+  EXPECT_EQ(first, "<Z S0 >Testo 1x");
+  EXPECT_EQ(last, "<Z S0 >Testo 2999" + QByteArray(2999 % 700, 'x'));
+  EXPECT_TRUE(attributes.contains("title=\"" + QByteArray(2999, 't') + "\""));
+  first.append(QByteArray(100000, 'y'));
+  EXPECT_EQ(first.size(), 15 + 100000);
 }
 
 TEST(DocumentFile, BlocksOutsideTheFileAreNotRead) {

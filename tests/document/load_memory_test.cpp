@@ -1,0 +1,117 @@
+// What a load puts its objects, blocks and records in: slabs of objects and
+// buffers of blocks that live as long as anything in them does, whatever goes
+// first and on whichever thread, and records read ahead by a thread of their
+// own that tell a file too short for them.
+
+#include "document/file_chunks.h"
+#include "document/loaded_blocks.h"
+#include "document/page_object.h"
+#include "document/read_ahead.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+TEST(LoadMemory, SlabObjectsGoInAnyOrderOnAnyThread) {
+  std::vector<std::unique_ptr<TAEHoggetto>> objects;
+  {
+    ObjectSlabs slabs;
+    // Enough pages and links for several slabs; the last slab is still being
+    // filled when the slabs go.
+    for (int i = 0; i < 2000; ++i) {
+      if (i % 3 == 0) {
+        objects.emplace_back(new (slabs) TAEHtesto);
+      } else {
+        objects.emplace_back(new (slabs) TAEHoggetto);
+      }
+      objects.back()->SetContent(QByteArray::number(i));
+    }
+    // And an object of its own in between.
+    objects.emplace_back(new TAEHtesto);
+    objects.back()->SetContent("proprio");
+  }
+  // Every other object goes here, the rest on another thread, the last slab's first.
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    if (i % 2 == 0) objects[i].reset();
+  }
+  std::thread other([&objects] {
+    for (auto& object : objects) {
+      if (object) {
+        EXPECT_FALSE(object->ContentBytes().isEmpty());
+      }
+      object.reset();
+    }
+  });
+  other.join();
+}
+
+TEST(LoadMemory, LoadedBlocksKeepTheirBufferAndEndInANul) {
+  QByteArray file;
+  for (int i = 0; i < 200000; ++i) file += QByteArray::number(i % 10);
+  QBuffer device(&file);
+  ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+  FileChunks chunks(device);
+  std::vector<QByteArray> blocks;
+  {
+    LoadedBlocks loaded;
+    // Small blocks share buffers (more than fill one); a large one has its own.
+    for (std::int64_t pos = 0; pos + 37 <= file.size(); pos += 37) {
+      QByteArray block;
+      ASSERT_TRUE(loaded.read(chunks, pos, 37, block));
+      blocks.push_back(block);
+    }
+    QByteArray large;
+    ASSERT_TRUE(loaded.read(chunks, 0, LoadedBlocks::LargestShared + 1, large));
+    EXPECT_EQ(large, file.left(LoadedBlocks::LargestShared + 1));
+    QByteArray outside;
+    EXPECT_FALSE(loaded.read(chunks, file.size() - 2, 3, outside));
+  }
+  ASSERT_GT(blocks.size() * 38, static_cast<std::size_t>(2 * LoadedBlocks::BufferBytes));
+  for (std::size_t i = 0; i < blocks.size(); i += 2) blocks[i] = QByteArray();
+  for (std::size_t i = 1; i < blocks.size(); i += 2) {
+    const auto pos = static_cast<qsizetype>(i) * 37;
+    ASSERT_EQ(blocks[i], file.mid(pos, 37)) << i;
+    EXPECT_EQ(blocks[i].constData()[37], '\0');
+    // A change to the last holder of a buffer stays its own.
+    blocks[i].append("+");
+    EXPECT_EQ(blocks[i], file.mid(pos, 37) + "+");
+  }
+}
+
+TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("records.bin");
+  QByteArray bytes(3 * ReadAhead::StepBytes + 100, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+  }
+  QFile in(path);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const std::int64_t first = 2 * ReadAhead::StepBytes + 10;
+  std::vector<std::uint8_t> store(static_cast<std::size_t>(first + 2 * ReadAhead::StepBytes));
+  {
+    // Two pieces: the second runs past the end of the file.
+    ReadAhead ahead(store.data());
+    ASSERT_TRUE(ahead.start(in.handle(), {{50, 0, first}, {first + 50, first, 2 * ReadAhead::StepBytes}}));
+    EXPECT_TRUE(ahead.started());
+    ASSERT_TRUE(ahead.waitFor(first));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(store.data()), first), bytes.mid(50, first));
+    EXPECT_FALSE(ahead.waitFor(first + 2 * ReadAhead::StepBytes));
+  }
+  {
+    // A helper left while it reads stops.
+    ReadAhead ahead(store.data());
+    ASSERT_TRUE(ahead.start(in.handle(), {{0, 0, first}}));
+  }
+  // Without a helper nothing is waited for.
+  ReadAhead none(store.data());
+  EXPECT_FALSE(none.started());
+  EXPECT_TRUE(none.waitFor(1 << 30));
+}
