@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
     ShowSplashOrTips(parameters);
     TMainForm form;
     form.StartParameters = parameters;
-    if (SplashForm) SplashForm->repaint();
+    // The splash is painted again as the window first shows (FormShow turns
+    // it into the about box), before anything long: a paint here would be
+    // painted over at once.
     // What documents of runs that were killed (or crashed) left behind, and
     // what writers of the settings store that were killed left: the window
     // needs neither, and the shared temporary folder can be long to list.
