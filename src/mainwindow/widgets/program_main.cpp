@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QWindow>
 
 namespace {
 
@@ -53,8 +54,11 @@ void ShowSplashOrTips(const QStringList& parameters) {
     return;
   }
   SplashForm = std::make_unique<TFabout>(nullptr, true);
+  // Qt shows a splash window before the main loop runs by handling the
+  // events that are there: once its window is exposed, the splash is on the
+  // screen, painted. Else it is painted now, for when it shows.
   SplashForm->show();
-  SplashForm->repaint();
+  if (!SplashForm->windowHandle() || !SplashForm->windowHandle()->isExposed()) SplashForm->repaint();
 }
 
 } // namespace
