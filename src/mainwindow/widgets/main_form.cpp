@@ -40,6 +40,7 @@
 #include "mainwindow/window_placement.h"
 #include "platform/data_folder.h"
 #include "platform/icon_theme_cache.h"
+#include "platform/widgets/backing_store_pages.h"
 #include "platform/widgets/ending_loops.h"
 
 #include <QApplication>
@@ -403,6 +404,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shown_) {
     shown_ = true;
+    platform::PrepareBackingStoreAtFirstExpose(*this);
     FormShow();
   }
 }
