@@ -25,8 +25,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QWindow>
+#include <thread>
 
 namespace {
 
@@ -65,6 +68,11 @@ void ShowSplashOrTips(const QStringList& parameters) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The system's font list (fontconfig's configuration and caches, 10-20 ms)
+  // is read on a thread of its own while the start goes on: the splash's
+  // first text waits for it only if it is not read by then.
+  std::thread fontList([] { QFontDatabase::families(); });
+  const auto fontListRead = qScopeGuard([&fontList] { fontList.join(); });
   QCoreApplication::setOrganizationName(QStringLiteral("quillory"));
   QCoreApplication::setApplicationName(QStringLiteral("quillory"));
   QCoreApplication::setApplicationVersion(QStringLiteral("3.0.0.0"));
