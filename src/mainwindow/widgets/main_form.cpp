@@ -404,6 +404,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shown_) {
     shown_ = true;
+    // The first paint's backing store is made with its pages at once.
     platform::PrepareBackingStoreAtFirstExpose(*this);
     FormShow();
   }
