@@ -158,4 +158,8 @@ CachedThemeIcon ThemeIconInCaches(const QString& name) {
   return CachedThemeIcon::Absent;
 }
 
+bool ThemeHasIcon(const QString& name) {
+  return ThemeIconInCaches(name) != CachedThemeIcon::Absent && QIcon::hasThemeIcon(name);
+}
+
 } // namespace platform

@@ -20,6 +20,11 @@ enum class CachedThemeIcon { Present, Absent, Unknown };
 
 CachedThemeIcon ThemeIconInCaches(const QString& name);
 
+// Whether the theme has the icon, as QIcon::hasThemeIcon() answers it; a
+// name the caches do not list is not asked of Qt, whose lookup of a missing
+// name reads the index of every theme it falls back to.
+bool ThemeHasIcon(const QString& name);
+
 // The entry of one cache file: true when it lists the name. The file is
 // read whole; a malformed file lists nothing.
 bool IconCacheLists(const QByteArray& cache, const QByteArray& name);

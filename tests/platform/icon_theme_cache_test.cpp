@@ -144,6 +144,26 @@ TEST_F(ThemeCachesTest, TheThemeItsParentsTheFallbackAndHicolorAreSearched) {
   EXPECT_EQ(ThemeIconInCaches(QStringLiteral("insert-table")), CachedThemeIcon::Unknown);
 }
 
+TEST_F(ThemeCachesTest, ThemeHasIconAnswersAsQtWithoutAskingItOfNamesTheCachesLack) {
+  write(theme("Desk/index.theme"), "[Icon Theme]\nName=Desk\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\n");
+  write(theme("Desk/24x24/actions/document-new.png"), "png");
+  write(theme("Desk/24x24/actions/edit-cut.png"), "png");
+  // The cache lists one of the two pictures: the other, listed nowhere, is
+  // not the theme's, as GTK and the desktop see it.
+  write(theme("Desk/icon-theme.cache"), cacheOf({"document-new"}));
+  write(theme("hicolor/icon-theme.cache"), cacheOf({"quillory"}));
+  EXPECT_TRUE(ThemeHasIcon(QStringLiteral("document-new")));
+  EXPECT_FALSE(ThemeHasIcon(QStringLiteral("edit-cut")));
+  EXPECT_FALSE(ThemeHasIcon(QStringLiteral("insert-table")));
+  // Without the caches, Qt answers.
+  QIcon::setThemeName(QStringLiteral("Bare"));
+  write(theme("Bare/index.theme"), "[Icon Theme]\nName=Bare\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\n");
+  write(theme("Bare/24x24/actions/edit-cut.png"), "png");
+  EXPECT_EQ(ThemeHasIcon(QStringLiteral("edit-cut")), QIcon::hasThemeIcon(QStringLiteral("edit-cut")));
+  EXPECT_TRUE(ThemeHasIcon(QStringLiteral("edit-cut")));
+  EXPECT_FALSE(ThemeHasIcon(QStringLiteral("insert-table")));
+}
+
 TEST_F(ThemeCachesTest, AFolderWithoutAnUpToDateCacheLeavesItToQt) {
   write(theme("Desk/index.theme"), "[Icon Theme]\nName=Desk\n");
   write(theme("Desk/icon-theme.cache"), cacheOf({"document-new"}));

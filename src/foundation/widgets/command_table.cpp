@@ -10,13 +10,6 @@
 
 namespace {
 
-// The theme has the icon. A name the themes' caches do not list is not
-// asked of Qt, whose lookup of a missing name reads the index of every theme
-// it falls back to.
-bool themeHas(const QString& name) {
-  return platform::ThemeIconInCaches(name) != platform::CachedThemeIcon::Absent && QIcon::hasThemeIcon(name);
-}
-
 int lookups = 0;
 
 QIcon lookUpCommandIcon(const QString& theme, const QString& own) {
@@ -24,9 +17,9 @@ QIcon lookUpCommandIcon(const QString& theme, const QString& own) {
   const QString ownFile = own.isEmpty() ? QString() : QStringLiteral(":/icons/") + own + QStringLiteral(".svg");
   if (theme.isEmpty()) return own.isEmpty() ? QIcon() : QIcon(ownFile);
   if (const QIcon drawn = drawnThemeIcon(theme); !drawn.isNull()) return drawn;
-  if (themeHas(theme)) return QIcon::fromTheme(theme);
+  if (platform::ThemeHasIcon(theme)) return QIcon::fromTheme(theme);
   const QString symbolic = theme + QStringLiteral("-symbolic");
-  if (themeHas(symbolic)) return QIcon::fromTheme(symbolic);
+  if (platform::ThemeHasIcon(symbolic)) return QIcon::fromTheme(symbolic);
   return own.isEmpty() ? QIcon() : QIcon(ownFile);
 }
 

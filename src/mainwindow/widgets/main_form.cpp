@@ -39,6 +39,8 @@
 #include "mainwindow/widgets/start_tips.h"
 #include "mainwindow/window_placement.h"
 #include "platform/data_folder.h"
+#include "platform/icon_theme_cache.h"
+#include "platform/widgets/backing_store_pages.h"
 #include "platform/widgets/ending_loops.h"
 
 #include <QApplication>
@@ -90,8 +92,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // Setting the paths drops what Qt read of the themes, which a later window
   // of the process would read again.
   if (iconPaths != QIcon::themeSearchPaths()) QIcon::setThemeSearchPaths(iconPaths);
-  if (!QIcon::hasThemeIcon(QStringLiteral("document-open")) &&
-      !QIcon::hasThemeIcon(QStringLiteral("document-open-symbolic")))
+  // Asked of the themes' caches first: Qt's lookup of a name its theme lacks
+  // reads the index of every theme it falls back to ("hicolor": 650 folders).
+  if (!platform::ThemeHasIcon(QStringLiteral("document-open")) &&
+      !platform::ThemeHasIcon(QStringLiteral("document-open-symbolic")))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
 
   mainAEHset = new TAEHset(this);
@@ -400,6 +404,8 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shown_) {
     shown_ = true;
+    // The first paint's backing store is made with its pages at once.
+    platform::PrepareBackingStoreAtFirstExpose(*this);
     FormShow();
   }
 }

@@ -25,7 +25,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QWindow>
+#include <thread>
 
 namespace {
 
@@ -53,14 +57,22 @@ void ShowSplashOrTips(const QStringList& parameters) {
     return;
   }
   SplashForm = std::make_unique<TFabout>(nullptr, true);
+  // Qt shows a splash window before the main loop runs by handling the
+  // events that are there: once its window is exposed, the splash is on the
+  // screen, painted. Else it is painted now, for when it shows.
   SplashForm->show();
-  SplashForm->repaint();
+  if (!SplashForm->windowHandle() || !SplashForm->windowHandle()->isExposed()) SplashForm->repaint();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The system's font list (fontconfig's configuration and caches, 10-20 ms)
+  // is read on a thread of its own while the start goes on: the splash's
+  // first text waits for it only if it is not read by then.
+  std::thread fontList([] { QFontDatabase::families(); });
+  const auto fontListRead = qScopeGuard([&fontList] { fontList.join(); });
   QCoreApplication::setOrganizationName(QStringLiteral("quillory"));
   QCoreApplication::setApplicationName(QStringLiteral("quillory"));
   QCoreApplication::setApplicationVersion(QStringLiteral("3.0.0.0"));
