@@ -75,7 +75,7 @@ bool LoadedBlocks::read(std::int64_t pos, std::int64_t size, QByteArray& out) {
   // The block and its '\0' in what is left of the buffer, else in a new one.
   if (!buffer_.d || BufferBytes - used_ < length + 1) newBuffer();
   char* at = buffer_.ptr + used_;
-  if (!copy(pos, at, size)) return false;
+  if (size > 0 && !copy(pos, at, size)) return false;
   at[length] = '\0';
   used_ += length + 1;
   // The block takes one of the holds taken ahead.
