@@ -754,8 +754,8 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     RecordStore& store;
     ~DropHoldsAhead() { store.dropHoldsAhead(); }
   } dropHoldsAhead{*records};
-  // A large store is read by a thread of its own, ahead of the objects made
-  // from it; a small one (or when no thread can be had) here.
+  // A large store is read by threads of their own, ahead of the objects made
+  // from it; a small one (or when no threads can be had) here.
   ReadAhead readAhead(records->bytes());
   if (storeSize >= ReadAhead::leastBytes && in.handle() >= 0) readAhead.start(in.handle(), std::move(recordPieces));
   LoadedBlocks blocks(chunks, in.handle());

@@ -1,6 +1,6 @@
 // What a load puts its objects, blocks and records in: slabs of objects and
 // buffers of blocks that live as long as anything in them does, whatever goes
-// first and on whichever thread, and records read ahead by a thread of their
+// first and on whichever thread, and records read ahead by threads of their
 // own that tell a file too short for them.
 
 #include "document/file_chunks.h"
@@ -168,11 +168,11 @@ TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
     EXPECT_FALSE(ahead.waitFor(first + 2 * ReadAhead::StepBytes));
   }
   {
-    // A helper left while it reads stops.
+    // Helpers left while they read stop.
     ReadAhead ahead(store.data());
     ASSERT_TRUE(ahead.start(in.handle(), {{0, 0, first}}));
   }
-  // Without a helper nothing is waited for.
+  // Without helpers nothing is waited for.
   ReadAhead none(store.data());
   EXPECT_FALSE(none.started());
   EXPECT_TRUE(none.waitFor(1 << 30));
