@@ -62,8 +62,10 @@ void ReadAhead::readSteps(int helper, int descriptor) {
 
 bool ReadAhead::waitFor(std::int64_t end) {
   if (end <= known_ || !started_) return true;
+  // Bytes past the pieces are never read.
+  if (end > size_) return false;
   // The steps up to the one that holds the last byte asked for.
-  const std::int64_t lastStep = (std::min(end, size_) - 1) / StepBytes;
+  const std::int64_t lastStep = (end - 1) / StepBytes;
   std::int64_t firstUnread = std::numeric_limits<std::int64_t>::max();
   for (int h = 0; h < Helpers; ++h) {
     const std::int64_t needed = lastStep >= h ? (lastStep - h) / Helpers + 1 : 0;
@@ -80,5 +82,5 @@ bool ReadAhead::waitFor(std::int64_t end) {
   }
   // The memory is read up to the first step a helper has not read.
   known_ = std::min(firstUnread * StepBytes, size_);
-  return end <= size_;
+  return true;
 }

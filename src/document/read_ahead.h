@@ -54,8 +54,8 @@ class ReadAhead {
   bool start(int descriptor, std::vector<Piece> pieces);
   bool started() const { return started_; }
   // Waits until the first `end` bytes of the memory are read; false when the
-  // helpers could not read them (the file ends before them). Without
-  // helpers, true at once.
+  // helpers could not read them (the file ends before them, or the pieces
+  // do). Without helpers, true at once.
   bool waitFor(std::int64_t end);
 
  private:

@@ -168,6 +168,15 @@ TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
     EXPECT_FALSE(ahead.waitFor(first + 2 * ReadAhead::StepBytes));
   }
   {
+    // One piece the file holds, read whole by the helpers in turn; nothing
+    // past it is waited for.
+    ReadAhead ahead(store.data());
+    ASSERT_TRUE(ahead.start(in.handle(), {{7, 0, first}}));
+    ASSERT_TRUE(ahead.waitFor(first));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(store.data()), first), bytes.mid(7, first));
+    EXPECT_FALSE(ahead.waitFor(first + 1));
+  }
+  {
     // Helpers left while they read stop.
     ReadAhead ahead(store.data());
     ASSERT_TRUE(ahead.start(in.handle(), {{0, 0, first}}));
