@@ -318,7 +318,7 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
   auto readBlock = [&](std::int64_t pos, std::int64_t size, HeldBlock& held) {
     if (pos < 0 || size <= 0 || !file.inside(dataStart + pos, size)) return false;
     QByteArray bytes;
-    if (!(blocks ? blocks->read(file, dataStart + pos, size, bytes) : file.read(dataStart + pos, size, bytes)))
+    if (!(blocks ? blocks->read(dataStart + pos, size, bytes) : file.read(dataStart + pos, size, bytes)))
       return false;
     held.emplace(std::move(bytes));
     return true;
@@ -754,11 +754,11 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     RecordStore& store;
     ~DropHoldsAhead() { store.dropHoldsAhead(); }
   } dropHoldsAhead{*records};
-  // A large store is read by a thread of its own, ahead of the objects made
-  // from it; a small one (or when no thread can be had) here.
+  // A large store is read by threads of their own, ahead of the objects made
+  // from it; a small one (or when no threads can be had) here.
   ReadAhead readAhead(records->bytes());
   if (storeSize >= ReadAhead::leastBytes && in.handle() >= 0) readAhead.start(in.handle(), std::move(recordPieces));
-  LoadedBlocks blocks;
+  LoadedBlocks blocks(chunks, in.handle());
   ObjectSlabs slabs;
   std::int64_t storeUsed = 0;
   for (int i = 0; i <= lastKind; ++i) {

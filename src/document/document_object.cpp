@@ -95,16 +95,6 @@ TAEHoggetto::~TAEHoggetto() {
 
 ObjectRef TAEHoggetto::GetRef() const { return MakeRef(KindByte(), index_); }
 
-bool TAEHoggetto::IsDeleted() const {
-  const KindInfo& info = KindInfoOf(KindByte());
-  switch (info.deleted) {
-    case DeletedTest::Never: return false;
-    case DeletedTest::SubtypeIs: return Subtype() == info.deletedSubtype;
-    case DeletedTest::NameIsDash: return record_.view(info.nameOffset, info.nameCapacity) == "-";
-  }
-  return false;
-}
-
 std::unique_ptr<TAEHoggetto> TAEHoggetto::SetKind(TOggettiHel kind) {
   std::unique_ptr<TAEHoggetto> leaving;
   if (registered_ && kind_ != TOggettiHel::testoHtmlRtf && document_) leaving = document_->FreeSlot(*this);
@@ -447,14 +437,6 @@ TAEHoggetto* TAEHoggetto::AuxObject() const {
 }
 
 // --- data blocks ----------------------------------------------------------------
-
-std::int64_t TAEHoggetto::ContentSizeInRecord() const {
-  const BlockLocation& loc = KindInfoOf(KindByte()).blocks;
-  if (loc.contentSize < 0) return 0;
-  if (loc.contentPresent >= 0 && record_.i32(loc.contentPresent) == 0) return 0;
-  const std::int64_t size = loc.contentSize16 ? record_.i16(loc.contentSize) : record_.i32(loc.contentSize);
-  return size < 0 ? 0 : size;
-}
 
 TAEHoggetto::BlockPos TAEHoggetto::ContentBlockPos() const {
   const BlockLocation& loc = KindInfoOf(KindByte()).blocks;

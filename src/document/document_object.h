@@ -67,7 +67,16 @@ class TAEHoggetto {
   bool FocusWhenPlaced = false;
 
   ObjectRef GetRef() const;
-  bool IsDeleted() const;
+  // Inline: a load asks it of every object it makes.
+  bool IsDeleted() const {
+    const KindInfo& info = KindInfoOf(KindByte());
+    switch (info.deleted) {
+      case DeletedTest::Never: return false;
+      case DeletedTest::SubtypeIs: return Subtype() == info.deletedSubtype;
+      case DeletedTest::NameIsDash: return record_.view(info.nameOffset, info.nameCapacity) == "-";
+    }
+    return false;
+  }
   // Sets the kind. A registered object that had a kind leaves its slot first:
   // the result then holds it (the caller owns it now); otherwise it is empty.
   std::unique_ptr<TAEHoggetto> SetKind(TOggettiHel kind);
@@ -145,7 +154,13 @@ class TAEHoggetto {
   void DropAttrBlock();
   const QString& ExternalPath() const;
   void SetExternalPath(const QString& path);
-  std::int64_t ContentSizeInRecord() const;
+  std::int64_t ContentSizeInRecord() const {
+    const BlockLocation& loc = KindInfoOf(KindByte()).blocks;
+    if (loc.contentSize < 0) return 0;
+    if (loc.contentPresent >= 0 && record_.i32(loc.contentPresent) == 0) return 0;
+    const std::int64_t size = loc.contentSize16 ? record_.i16(loc.contentSize) : record_.i32(loc.contentSize);
+    return size < 0 ? 0 : size;
+  }
   // Size and absolute position in the open document file of the two blocks, from
   // the record's block table and the data-area start; {0, -1} when the kind has
   // no such block.

@@ -228,7 +228,9 @@ constexpr std::uint32_t InInstance = K::ResolvedThroughInstance | K::LinkRunTarg
 // Bound into page instances as embedded copies, and belonging to their page.
 constexpr std::uint32_t Embedded = K::BoundInInstance | K::PageOwned;
 
-constexpr KindInfo Kinds[KindCountAll] = {
+} // namespace
+
+constexpr KindInfo KindInfoTable[KindCountAll] = {
     {.recordSize = 292, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 3, .newSubtype = 0,
      .nameOffset = 5, .nameCapacity = 71, .olderBelow = 243, .blocks = PageBlocks,
      .stampOffset = rec::page::Stamp, .fileNameOffset = -1, .fileNameCapacity = 0,
@@ -390,6 +392,8 @@ constexpr KindInfo Kinds[KindCountAll] = {
      .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
 };
 
+namespace {
+
 // --- views and printables ----------------------------------------------------------------
 
 struct CounterpartRow {
@@ -469,12 +473,6 @@ const CounterpartRow* counterpartOf(int kind, int subtype) { return rowOf(Counte
 
 } // namespace
 
-const KindInfo& KindInfoOf(int kind) {
-  if (kind < 0 || kind >= KindCountAll) return Kinds[KindOrdinal(TOggettiHel::none)];
-  return Kinds[kind];
-}
-
-int RecordSizeOfKind(int kind) { return KindInfoOf(kind).recordSize; }
 
 const char* MarkerIconOfKind(int kind, int subtype) {
   const MarkerIconRow* row = rowOf(MarkerIcons, kind, subtype);

@@ -335,12 +335,17 @@ struct KindInfo {
   bool Has(KindFlag flag) const { return (flags & static_cast<std::uint32_t>(flag)) != 0; }
 };
 
-// The table of kinds; kinds outside 0..26 get the entry of `none`.
-const KindInfo& KindInfoOf(int kind);
+// The table of kinds; kinds outside 0..26 get the entry of `none`. Looked
+// up a few times for every object a load makes: inline.
+extern const KindInfo KindInfoTable[KindCountAll];
+inline const KindInfo& KindInfoOf(int kind) {
+  if (kind < 0 || kind >= KindCountAll) return KindInfoTable[KindOrdinal(TOggettiHel::none)];
+  return KindInfoTable[kind];
+}
 inline bool KindHas(int kind, KindFlag flag) { return KindInfoOf(kind).Has(flag); }
 
 // Bytes saved for every slot of the kind (0 for kinds above 24).
-int RecordSizeOfKind(int kind);
+inline int RecordSizeOfKind(int kind) { return KindInfoOf(kind).recordSize; }
 
 // The name of the icon a marker view shows for an object of the kind and
 // subtype; nullptr: none.

@@ -93,6 +93,18 @@ void ObjectRecord::pointInto(RecordStore& store, std::uint8_t* bytes, int stored
   tail_ = tail;
 }
 
+std::uint16_t ObjectRecord::u16PastStored(int offset) const {
+  if (!fits(offset, 2)) return 0;
+  return static_cast<std::uint16_t>(at(offset) | (at(offset + 1) << 8));
+}
+
+std::int32_t ObjectRecord::i32PastStored(int offset) const {
+  if (!fits(offset, 4)) return 0;
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | at(offset + i);
+  return static_cast<std::int32_t>(v);
+}
+
 void ObjectRecord::fill(std::uint8_t value) {
   if (size_ > 0) std::memset(bytes_, value, size_);
   tail_ = value;

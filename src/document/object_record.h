@@ -124,20 +124,16 @@ class ObjectRecord {
   }
   std::int16_t i16(int offset) const { return static_cast<std::int16_t>(u16(offset)); }
   std::uint16_t u16(int offset) const {
-    if (!fits(offset, 2)) return 0;
-    if (offset + 2 <= size_) return le::load16(bytes_ + offset);
-    return static_cast<std::uint16_t>(at(offset) | (at(offset + 1) << 8));
+    if (offset >= 0 && offset + 2 <= size_) return le::load16(bytes_ + offset);
+    return u16PastStored(offset);
   }
   void setI16(int offset, std::int16_t v) { setU16(offset, static_cast<std::uint16_t>(v)); }
   void setU16(int offset, std::uint16_t v) {
     if (std::uint8_t* p = writable(offset, 2)) le::store16(p, v);
   }
   std::int32_t i32(int offset) const {
-    if (!fits(offset, 4)) return 0;
-    if (offset + 4 <= size_) return static_cast<std::int32_t>(le::load32(bytes_ + offset));
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | at(offset + i);
-    return static_cast<std::int32_t>(v);
+    if (offset >= 0 && offset + 4 <= size_) return static_cast<std::int32_t>(le::load32(bytes_ + offset));
+    return i32PastStored(offset);
   }
   void setI32(int offset, std::int32_t value) {
     if (std::uint8_t* p = writable(offset, 4)) le::store32(p, static_cast<std::uint32_t>(value));
@@ -170,6 +166,10 @@ class ObjectRecord {
     if (offset + count > size_) makeWhole();
     return bytes_ + offset;
   }
+  // The numbers that do not lie within the stored bytes (out of the way of
+  // the inline look at the stored ones).
+  std::uint16_t u16PastStored(int offset) const;
+  std::int32_t i32PastStored(int offset) const;
   // Stores all Size bytes (a const look through data() or view() may ask it).
   void makeWhole() const;
   // The record stores `bytes` (its own, or none) of `size` bytes from now on.

@@ -6,11 +6,13 @@
 #include <new>
 
 struct ObjectSlabs::Slab {
-  // The objects in the slab, and the ObjectSlabs filling it.
-  std::atomic<std::int64_t> holders{1};
+  explicit Slab(std::int64_t held) : holders(held) {}
+  // The objects in the slab, and the ObjectSlabs filling it with the holds
+  // it took ahead for the objects to come.
+  std::atomic<std::int64_t> holders;
 
-  void release() noexcept {
-    if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  void release(std::int64_t holds = 1) noexcept {
+    if (holders.fetch_sub(holds, std::memory_order_acq_rel) == holds) {
       this->~Slab();
       std::free(this);
     }
@@ -21,7 +23,7 @@ namespace {
 
 // The word before every object: its slab, or none.
 using Word = ObjectSlabs::Slab*;
-constexpr std::size_t WordBytes = sizeof(Word);
+constexpr std::size_t WordBytes = ObjectSlabs::WordBytes;
 // Objects (and their words) lie at multiples of the word's size.
 constexpr std::size_t rounded(std::size_t size) { return (size + WordBytes - 1) / WordBytes * WordBytes; }
 constexpr std::size_t SlabHead = rounded(sizeof(ObjectSlabs::Slab));
@@ -53,22 +55,31 @@ void release(void* object) noexcept {
 
 } // namespace objectslabs
 
+namespace {
+
+// The objects a slab may hold at most (each takes its word at least): the
+// holds a slab is made with for them, taken by its objects one by one
+// without a change to its count, which would wait for the writes to the
+// fresh memory before it.
+constexpr std::int64_t HoldsAhead = static_cast<std::int64_t>((ObjectSlabs::SlabBytes - SlabHead) / WordBytes);
+
+} // namespace
+
 ObjectSlabs::~ObjectSlabs() {
-  if (slab_) slab_->release();
+  if (slab_) slab_->release(1 + holdsLeft_);
 }
 
-void* ObjectSlabs::allocate(std::size_t size) {
+void* ObjectSlabs::allocateInNewSlab(std::size_t size) {
   const std::size_t needed = WordBytes + rounded(size);
   if (needed > SlabBytes - SlabHead) return objectslabs::allocate(size);
-  if (!slab_ || SlabBytes - used_ < needed) {
-    void* memory = std::malloc(SlabBytes);
-    if (!memory) throw std::bad_alloc();
-    if (slab_) slab_->release();
-    slab_ = new (memory) Slab;
-    used_ = SlabHead;
-  }
+  void* memory = std::malloc(SlabBytes);
+  if (!memory) throw std::bad_alloc();
+  if (slab_) slab_->release(1 + holdsLeft_);
+  slab_ = new (memory) Slab(1 + HoldsAhead);
+  holdsLeft_ = HoldsAhead;
+  used_ = SlabHead;
   void* at = reinterpret_cast<char*>(slab_) + used_;
   used_ += needed;
-  slab_->holders.fetch_add(1, std::memory_order_relaxed);
+  --holdsLeft_;
   return placeAfterWord(at, slab_);
 }

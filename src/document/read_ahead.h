@@ -5,13 +5,14 @@
 // A load reads the records of most kinds into one store (RecordStore), in
 // the order of the kinds, and makes an object for each record in the same
 // order. For a large file, the reading of the records (more than half of
-// the file) is as long as the making of the objects: a helper thread reads
-// them into their store a step at a time, telling how far it has come; the
-// loading thread waits only for bytes the helper has not reached yet. The
-// helper only reads the file into the store (at positions, without moving
-// the file's position), which the loading thread reads only below what the
-// helper has told: the document and its objects stay the loading thread's,
-// and the load makes the document a load without the helper makes.
+// the file) is as long as the making of the objects: helper threads read
+// them into their store a step at a time, taking the steps in turn, each
+// telling how far it has come; the loading thread waits only for bytes the
+// helpers have not reached yet. The helpers only read the file into the
+// store (at positions, without moving the file's position), which the
+// loading thread reads only below what they have told: the document and its
+// objects stay the loading thread's, and the load makes the document a load
+// without helpers makes.
 //
 // The blocks of the data area are read by the loading thread itself, through
 // a small window that stays in memory: a helper reading them ahead needs
@@ -31,37 +32,46 @@ class ReadAhead {
     std::int64_t memoryOffset = 0;
     std::int64_t size = 0;
   };
-  // The helper reads this much before it tells how far it has come.
+  // The memory is read a step at a time, each helper telling how far it has
+  // come after each of its steps.
   static constexpr std::int64_t StepBytes = 1 << 20;
-  // Parts from this size on are read by a helper (tests change it to
+  // The helpers take the steps in turn: one helper alone copies the records
+  // out of the file little faster than the loader makes objects of them.
+  static constexpr int Helpers = 2;
+  // Parts from this size on are read by helpers (tests change it to
   // compare the two ways of reading).
   static inline std::atomic<std::int64_t> leastBytes{4 << 20};
 
   explicit ReadAhead(std::uint8_t* memory) : memory_(memory) {}
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
-  // The helper, if still reading, stops after its step.
+  // The helpers, if still reading, stop after their step.
   ~ReadAhead();
 
-  // Starts the helper on the open file `descriptor`: it reads the pieces,
+  // Starts the helpers on the open file `descriptor`: they read the pieces,
   // which lie one after the other in the memory from its start. False (and
-  // nothing started) when no thread can be had.
+  // nothing started) when the threads cannot be had.
   bool start(int descriptor, std::vector<Piece> pieces);
-  bool started() const { return helper_.joinable(); }
+  bool started() const { return started_; }
   // Waits until the first `end` bytes of the memory are read; false when the
-  // helper could not read them (the file ends before them). Without a
-  // helper, true at once.
+  // helpers could not read them (the file ends before them, or the pieces
+  // do). Without helpers, true at once.
   bool waitFor(std::int64_t end);
 
  private:
-  void readPieces(int descriptor, const std::vector<Piece>& pieces);
+  // Helper `helper` reads steps helper, helper + Helpers, ...
+  void readSteps(int helper, int descriptor);
+  void stopHelpers();
 
   std::uint8_t* memory_;
-  // The bytes of the memory read so far, from its start (n); -(n + 1) once
-  // a read failed after n bytes.
-  std::atomic<std::int64_t> ready_{0};
+  std::vector<Piece> pieces_;
+  std::int64_t size_ = 0;
+  // For each helper, the steps it has read so far (n); -(n + 1) once the
+  // read of its next step failed.
+  std::atomic<std::int64_t> ready_[Helpers] = {};
   std::atomic<bool> stop_{false};
+  bool started_ = false;
   // What the loading thread knows is ready, without asking again.
   std::int64_t known_ = 0;
-  std::thread helper_;
+  std::thread helpers_[Helpers];
 };

@@ -216,7 +216,7 @@ QByteArray comparable(QByteArray bytes) {
   return bytes;
 }
 
-// Loads read the records of a large file on a thread of their own (from
+// Loads read the records of a large file on threads of their own (from
 // ReadAhead::leastBytes of records on): while it lives, every load
 // does so, or none does.
 struct RecordsReadAhead {
