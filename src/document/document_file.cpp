@@ -760,14 +760,6 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
   if (storeSize >= ReadAhead::leastBytes && in.handle() >= 0) readAhead.start(in.handle(), std::move(recordPieces));
   LoadedBlocks blocks(chunks, in.handle());
   ObjectSlabs slabs;
-  std::size_t objectBytes = 0;
-  for (int i = 0; i <= lastKind; ++i) {
-    const std::size_t object = i == 0 ? sizeof(TAEHtesto) : sizeof(TAEHoggetto);
-    const std::size_t word = ObjectSlabs::WordBytes;
-    objectBytes += static_cast<std::size_t>(table.kinds[static_cast<std::size_t>(i)].count) *
-                   (word + (object + word - 1) / word * word);
-  }
-  if (!objectslabs::heapHolds(objectBytes)) slabs.expect(objectBytes);
   std::int64_t storeUsed = 0;
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];

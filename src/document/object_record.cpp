@@ -1,7 +1,5 @@
 #include "document/object_record.h"
 
-#include "document/large_pages.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -38,28 +36,14 @@ std::uint8_t* copiedBytes(const std::uint8_t* from, int size) {
 static_assert(sizeof(ObjectRecord) <= 2 * sizeof(void*));
 
 RecordStore::Held RecordStore::make(std::int64_t size) {
-  const std::size_t bytes = sizeof(RecordStore) + static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
-  // A large store (a large file's) is mapped on its own in large pages.
-  if (bytes >= 2 * largepages::Bytes) {
-    const std::size_t mapped = largepages::rounded(bytes);
-    if (void* memory = largepages::map(mapped)) {
-      Held store(new (memory) RecordStore);
-      store->mapped_ = mapped;
-      return store;
-    }
-  }
-  return Held(new (::operator new(bytes)) RecordStore);
+  void* memory = ::operator new(sizeof(RecordStore) + static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+  return Held(new (memory) RecordStore);
 }
 
 void RecordStore::release() {
   if (holders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  const std::size_t mapped = mapped_;
   this->~RecordStore();
-  if (mapped > 0) {
-    largepages::unmap(this, mapped);
-  } else {
-    ::operator delete(static_cast<void*>(this));
-  }
+  ::operator delete(static_cast<void*>(this));
 }
 
 ObjectRecord::ObjectRecord(const ObjectRecord& other)

@@ -29,9 +29,7 @@
 #include <utility>
 
 // The records of one load, read from the file in one piece: held by the
-// load while it reads, and by every record that points into it. A large
-// store (a few megabytes) is mapped on its own in large pages
-// (large_pages.h), given back to the system when it goes.
+// load while it reads, and by every record that points into it.
 class RecordStore {
  public:
   struct Release {
@@ -66,8 +64,6 @@ class RecordStore {
  private:
   RecordStore() = default;
   std::atomic<std::int64_t> holders_{1};
-  // The bytes mapped for the store on its own (large pages), or 0.
-  std::size_t mapped_ = 0;
   std::int64_t heldAhead_ = 0;
 };
 

@@ -14,14 +14,6 @@
 // the order, on any thread. A slab is small enough for the heap to hand its
 // memory out again once it is freed (it lies under the size from which the
 // heap maps memory of its own for an allocation).
-//
-// A load that will make many objects says how many bytes they take
-// (expect): as long as the objects still to come fill a large slab, its
-// slabs are large ones of LargeSlabBytes, mapped on their own in large
-// pages taken at once (large_pages.h) and given back to the system when
-// their last object goes; the objects that remain go into slabs of the heap.
-// When the heap already holds that much memory free (what the process freed
-// before, heapHolds), a load's slabs take it instead: its pages are in place.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,30 +23,24 @@ namespace objectslabs {
 // An object's memory of its own, and the memory of any object going.
 void* allocate(std::size_t size);
 void release(void* object) noexcept;
-// Whether the heap holds `bytes` free already.
-bool heapHolds(std::size_t bytes);
 
 } // namespace objectslabs
 
 class ObjectSlabs {
  public:
   static constexpr std::size_t SlabBytes = 96 * 1024;
-  static constexpr std::size_t LargeSlabBytes = 2 << 20;
 
   ObjectSlabs() = default;
   ObjectSlabs(const ObjectSlabs&) = delete;
   ObjectSlabs& operator=(const ObjectSlabs&) = delete;
   ~ObjectSlabs();
 
-  // The objects to come take about `bytes` (their sizes and words).
-  void expect(std::size_t bytes) { expected_ = bytes; }
-
   // Memory for an object of `size` bytes in the current slab, or in a new
   // one (an object larger than a slab gets memory of its own). Inline where
   // the current slab has room: a load asks it for every object it makes.
   void* allocate(std::size_t size) {
     const std::size_t needed = WordBytes + (size + WordBytes - 1) / WordBytes * WordBytes;
-    if (!slab_ || slabBytes_ - used_ < needed) return allocateInNewSlab(size);
+    if (!slab_ || SlabBytes - used_ < needed) return allocateInNewSlab(size);
     char* at = reinterpret_cast<char*>(slab_) + used_;
     used_ += needed;
     --holdsLeft_;
@@ -70,11 +56,7 @@ class ObjectSlabs {
   void* allocateInNewSlab(std::size_t size);
 
   Slab* slab_ = nullptr;
-  std::size_t slabBytes_ = 0;
   std::size_t used_ = 0;
-  // The bytes of objects expected, and those put into slabs before slab_.
-  std::size_t expected_ = 0;
-  std::size_t placed_ = 0;
   // The holds of the slab taken ahead that no object has taken yet.
   std::int64_t holdsLeft_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "document/read_ahead.h"
 
-#include "document/large_pages.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -45,8 +43,6 @@ void ReadAhead::readSteps(int helper, int descriptor) {
   for (std::int64_t from = helper * StepBytes; from < size_; from += Helpers * StepBytes) {
     if (stop_) return;
     const std::int64_t to = std::min(from + StepBytes, size_);
-    // The step's pages taken at once, not a fault at a time as the reads fill them.
-    largepages::populate(memory_ + from, static_cast<std::size_t>(to - from));
     while (first < pieces_.size() && pieces_[first].memoryOffset + pieces_[first].size <= from) ++first;
     for (std::size_t i = first; i < pieces_.size() && pieces_[i].memoryOffset < to; ++i) {
       const Piece& piece = pieces_[i];

@@ -6,8 +6,7 @@
 // the order of the kinds, and makes an object for each record in the same
 // order. For a large file, the reading of the records (more than half of
 // the file) is as long as the making of the objects: helper threads read
-// them into their store a step at a time, taking the steps in turn (the
-// pages of a step taken at once before its read, large_pages.h), each
+// them into their store a step at a time, taking the steps in turn, each
 // telling how far it has come; the loading thread waits only for bytes the
 // helpers have not reached yet. The helpers only read the file into the
 // store (at positions, without moving the file's position), which the

@@ -688,42 +688,38 @@ TEST(ObjectRecordBytes, FieldsPastTheKindsBytesReadAsAWholeRecord) {
 // points into it (a leak shows in the sanitizers' build).
 TEST(ObjectRecordBytes, RecordsOfALoadPointIntoTheRecordsItRead) {
   constexpr int Stored = 47;
-  // A small store of the heap, and a large one mapped on its own.
-  for (const std::int64_t size : {std::int64_t{3 * Stored}, std::int64_t{5} << 20}) {
-    SCOPED_TRACE(size);
-    RecordStore::Held store = RecordStore::make(size);
-    for (int i = 0; i < 3 * Stored; ++i) store->bytes()[i] = static_cast<std::uint8_t>(i);
-    std::vector<ObjectRecord> records(3);
-    for (int i = 0; i < 3; ++i) records[static_cast<std::size_t>(i)].pointInto(*store, store->bytes() + i * Stored, Stored, 0xFF);
-    store.reset();  // the load is over: the records hold the store
+  RecordStore::Held store = RecordStore::make(3 * Stored);
+  for (int i = 0; i < 3 * Stored; ++i) store->bytes()[i] = static_cast<std::uint8_t>(i);
+  std::vector<ObjectRecord> records(3);
+  for (int i = 0; i < 3; ++i) records[static_cast<std::size_t>(i)].pointInto(*store, store->bytes() + i * Stored, Stored, 0xFF);
+  store.reset();  // the load is over: the records hold the store
 
-    ObjectRecord& first = records[0];
-    ObjectRecord& second = records[1];
-    ObjectRecord& third = records[2];
-    EXPECT_EQ(first.storedSize(), Stored);
-    EXPECT_EQ(second.u8(0), Stored);
-    EXPECT_EQ(third.u8(Stored - 1), 3 * Stored - 1);
-    EXPECT_EQ(third.u8(Stored), 0xFF);
-    second.setI32(4, 0x01020304);  // in place
-    EXPECT_EQ(second.i32(4), 0x01020304);
-    EXPECT_EQ(first.u8(Stored - 1), Stored - 1);
-    EXPECT_EQ(third.u8(0), 2 * Stored);
+  ObjectRecord& first = records[0];
+  ObjectRecord& second = records[1];
+  ObjectRecord& third = records[2];
+  EXPECT_EQ(first.storedSize(), Stored);
+  EXPECT_EQ(second.u8(0), Stored);
+  EXPECT_EQ(third.u8(Stored - 1), 3 * Stored - 1);
+  EXPECT_EQ(third.u8(Stored), 0xFF);
+  second.setI32(4, 0x01020304);  // in place
+  EXPECT_EQ(second.i32(4), 0x01020304);
+  EXPECT_EQ(first.u8(Stored - 1), Stored - 1);
+  EXPECT_EQ(third.u8(0), 2 * Stored);
 
-    const ObjectRecord before = second;  // a copy has bytes of its own
-    first.setI32(600, 9);                // made whole
-    EXPECT_EQ(first.i32(600), 9);
-    EXPECT_EQ(first.u8(5), 5);
-    EXPECT_TRUE(second == before);
-    second.setTail(10, 0);  // cut
-    EXPECT_EQ(second.u8(9), Stored + 9);
-    EXPECT_EQ(second.u8(10), 0);
-    EXPECT_EQ(third.u8(0), 2 * Stored);
-    third = before;  // the same size: copied into its own place
-    EXPECT_TRUE(third == before);
-    ObjectRecord moved = std::move(third);
-    EXPECT_TRUE(moved == before);
-    moved.reset(20, 0x11);
-    EXPECT_EQ(moved.u8(19), 0x11);
-    records.clear();
-  }
+  const ObjectRecord before = second;  // a copy has bytes of its own
+  first.setI32(600, 9);                // made whole
+  EXPECT_EQ(first.i32(600), 9);
+  EXPECT_EQ(first.u8(5), 5);
+  EXPECT_TRUE(second == before);
+  second.setTail(10, 0);  // cut
+  EXPECT_EQ(second.u8(9), Stored + 9);
+  EXPECT_EQ(second.u8(10), 0);
+  EXPECT_EQ(third.u8(0), 2 * Stored);
+  third = before;  // the same size: copied into its own place
+  EXPECT_TRUE(third == before);
+  ObjectRecord moved = std::move(third);
+  EXPECT_TRUE(moved == before);
+  moved.reset(20, 0x11);
+  EXPECT_EQ(moved.u8(19), 0x11);
+  records.clear();
 }

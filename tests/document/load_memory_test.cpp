@@ -17,44 +17,37 @@
 #include <thread>
 #include <vector>
 
-// In slabs of the heap, and in a large slab followed by slabs of the heap
-// (objects expected to fill one and a half large slabs).
 TEST(LoadMemory, SlabObjectsGoInAnyOrderOnAnyThread) {
-  for (const std::size_t expected : {std::size_t{0}, 3 * ObjectSlabs::LargeSlabBytes / 2}) {
-    SCOPED_TRACE(expected);
-    std::vector<std::unique_ptr<TAEHoggetto>> objects;
-    {
-      ObjectSlabs slabs;
-      slabs.expect(expected);
-      // Enough pages and links for several slabs; the last slab is still
-      // being filled when the slabs go.
-      const int count = expected > 0 ? 16000 : 2000;
-      for (int i = 0; i < count; ++i) {
-        if (i % 3 == 0) {
-          objects.emplace_back(new (slabs) TAEHtesto);
-        } else {
-          objects.emplace_back(new (slabs) TAEHoggetto);
-        }
-        objects.back()->SetContent(QByteArray::number(i));
+  std::vector<std::unique_ptr<TAEHoggetto>> objects;
+  {
+    ObjectSlabs slabs;
+    // Enough pages and links for several slabs; the last slab is still being
+    // filled when the slabs go.
+    for (int i = 0; i < 2000; ++i) {
+      if (i % 3 == 0) {
+        objects.emplace_back(new (slabs) TAEHtesto);
+      } else {
+        objects.emplace_back(new (slabs) TAEHoggetto);
       }
-      // And an object of its own in between.
-      objects.emplace_back(new TAEHtesto);
-      objects.back()->SetContent("proprio");
+      objects.back()->SetContent(QByteArray::number(i));
     }
-    // Every other object goes here, the rest on another thread, the last slab's first.
-    for (std::size_t i = objects.size(); i-- > 0;) {
-      if (i % 2 == 0) objects[i].reset();
-    }
-    std::thread other([&objects] {
-      for (auto& object : objects) {
-        if (object) {
-          EXPECT_FALSE(object->ContentBytes().isEmpty());
-        }
-        object.reset();
-      }
-    });
-    other.join();
+    // And an object of its own in between.
+    objects.emplace_back(new TAEHtesto);
+    objects.back()->SetContent("proprio");
   }
+  // Every other object goes here, the rest on another thread, the last slab's first.
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    if (i % 2 == 0) objects[i].reset();
+  }
+  std::thread other([&objects] {
+    for (auto& object : objects) {
+      if (object) {
+        EXPECT_FALSE(object->ContentBytes().isEmpty());
+      }
+      object.reset();
+    }
+  });
+  other.join();
 }
 
 TEST(LoadMemory, LoadedBlocksKeepTheirBufferAndEndInANul) {
