@@ -23,7 +23,14 @@
 //     new document, each read beside a `cat` of the same file to /dev/null
 //     in the same iteration; counters load_ms, cat_ms, vs_cat (load / cat,
 //     the target is at most 2), free_ms (the freeing of the objects read,
-//     not timed in the load) and file_MB.
+//     not timed in the load) and file_MB;
+//   - BM_LoadHundredThousandProductsInAFreshProcess: the same read, each in
+//     a process of its own (the benchmark run again to load the file once),
+//     beside `cat` of the file: the memory the load takes is new to the
+//     process, as when an author opens the file, where the other load reuses
+//     what the process freed before; counters load_ms, cat_ms, vs_cat,
+//     faults (the page faults of the load) and load_MB (what it added to the
+//     memory of the process).
 //
 // The product pages are filled from the template's text (the dialog copies
 // them through the main editor instead). Pictures are made by the benchmark.
@@ -55,9 +62,12 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -278,6 +288,66 @@ void BM_LoadHundredThousandProducts(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
 
+// The argument that has the benchmark load a file once instead of running.
+constexpr char LoadOnceArgument[] = "--load-once";
+
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The benchmark run with LoadOnceArgument: loads the file and prints the
+// milliseconds, page faults and kB of memory the load took.
+int loadOnce(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  auto doc = aeh::MakeDocument();
+  const long rssBefore = benchsupport::statusKb("VmRSS");
+  const long faultsBefore = pageFaults();
+  bool loaded = false;
+  const double seconds = secondsOf([&] { loaded = aeh::LoadFromFile(*doc, QString::fromLocal8Bit(argv[2])); });
+  const long faults = pageFaults() - faultsBefore;
+  const long grownKb = benchsupport::statusKb("VmRSS") - rssBefore;
+  if (!loaded) return 1;
+  std::printf("%.6f %ld %ld\n", 1000 * seconds, faults, grownKb);
+  return 0;
+}
+
+void BM_LoadHundredThousandProductsInAFreshProcess(benchmark::State& state) {
+  const QString path = savedCatalogue(static_cast<int>(state.range(0)));
+  if (path.isEmpty()) {
+    state.SkipWithError("the catalogue could not be made and saved");
+    return;
+  }
+  double faults = 0, grownKb = 0;
+  const auto runCat = [&] {
+    const double cat = catSeconds(path);
+    if (cat < 0) state.SkipWithError("cat failed");
+    return cat;
+  };
+  const auto runLoad = [&] {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(LoadOnceArgument), path});
+    const bool done = child.waitForFinished(-1) && child.exitCode() == 0;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (!done || figures.size() != 3) {
+      state.SkipWithError("the load in a process of its own failed");
+      return 0.0;
+    }
+    faults += figures[1].toDouble();
+    grownKb += figures[2].toDouble();
+    return figures[0].toDouble() / 1000;
+  };
+  const TurnTotals totals = timeInTurn(state, runCat, runLoad);
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = 1000 * totals.operation / n;
+  state.counters["cat_ms"] = 1000 * totals.anchor / n;
+  state.counters["vs_cat"] = totals.operation / totals.anchor;
+  state.counters["faults"] = faults / n;
+  state.counters["load_MB"] = grownKb / 1024 / n;
+  state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
 void BM_SaveHundredThousandProducts(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const QString list = writeList(rows, false);
@@ -332,10 +402,16 @@ BENCHMARK(BM_CatalogueWithoutPictures)->Arg(10000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_CatalogueWithPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SaveHundredThousandProducts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LoadHundredThousandProducts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_LoadHundredThousandProductsInAFreshProcess)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], LoadOnceArgument) == 0) return loadOnce(argc, argv);
   QTemporaryDir root;
   if (!root.isValid()) return 2;
   qputenv("TMPDIR", QFile::encodeName(root.path()));
