@@ -6,23 +6,11 @@
 
 #include <QApplication>
 #include <QBackingStore>
-#include <QDeadlineTimer>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
-
-namespace {
-
-bool exposed(QWidget& window) {
-  QDeadlineTimer deadline(5000);
-  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && !deadline.hasExpired())
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  QApplication::processEvents();
-  return window.windowHandle() && window.windowHandle()->isExposed();
-}
-
-} // namespace
 
 TEST(BackingStoreAtFirstExpose, TheFirstPaintDrawsIntoTheStoreMadeAtTheWindowsSize) {
   QWidget window;
@@ -34,7 +22,7 @@ TEST(BackingStoreAtFirstExpose, TheFirstPaintDrawsIntoTheStoreMadeAtTheWindowsSi
   window.winId();
   platform::PrepareBackingStoreAtFirstExpose(window);
   window.show();
-  ASSERT_TRUE(exposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_NE(window.backingStore(), nullptr);
   EXPECT_EQ(window.backingStore()->size(), window.size());
   const QImage painted = window.grab().toImage();
@@ -47,7 +35,7 @@ TEST(BackingStoreAtFirstExpose, TheFirstPaintDrawsIntoTheStoreMadeAtTheWindowsSi
   platform::PrepareBackingStoreAtFirstExpose(window);
   window.resize(320, 240);
   window.show();
-  ASSERT_TRUE(exposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.grab().toImage().pixelColor(319, 239), QColor(Qt::red));
   QWidget child(&window);
   platform::PrepareBackingStoreAtFirstExpose(child);
