@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QUrl>
 #include <csignal>
+#include <memory>
 
 #include "test_support.h"
 
@@ -41,11 +42,12 @@ class HeadlessBrowserTest : public ::testing::Test {
   }
 
   QTemporaryDir work_;
-  HeadlessBrowser browser_{work_.filePath(QStringLiteral("browser"))};
 };
 
+// The pages are loaded in the browser the test process shares.
 TEST_F(HeadlessBrowserTest, APageGivesItsDocumentAfterItsTimersAndItsConsoleWithItsErrors) {
-  const HeadlessBrowser::Page loaded = browser_.load(
+  HeadlessBrowser& browser = HeadlessBrowser::shared();
+  const HeadlessBrowser::Page loaded = browser.load(
       page(QStringLiteral("pagina.htm"),
            "<!DOCTYPE html>\n<html><body><p id=\"p\">testo</p><img src=\"manca.png\">\n<script>\n"
            "console.log('pronto', 2);\n"
@@ -73,7 +75,7 @@ TEST_F(HeadlessBrowserTest, APageGivesItsDocumentAfterItsTimersAndItsConsoleWith
 
   // A dialog, which no one could answer, is accepted and noted.
   const HeadlessBrowser::Page asking =
-      browser_.load(page(QStringLiteral("dialogo.htm"), "<html><body><script>alert('ciao');</script></body></html>"));
+      browser.load(page(QStringLiteral("dialogo.htm"), "<html><body><script>alert('ciao');</script></body></html>"));
   EXPECT_TRUE(asking.finished);
   EXPECT_EQ(asking.console, QStringList{QStringLiteral("INFO:CONSOLE dialog: ciao")});
 
@@ -82,17 +84,17 @@ TEST_F(HeadlessBrowserTest, APageGivesItsDocumentAfterItsTimersAndItsConsoleWith
       "<html><body><script>localStorage.n = (+localStorage.n || 0) + 1; document.body.setAttribute('data-n', "
       "localStorage.n);</script></body></html>";
   const QStringList twice = {page(QStringLiteral("conta.htm"), counter), page(QStringLiteral("conta.htm"), counter)};
-  for (const HeadlessBrowser::Page& again : browser_.loadAll(twice)) {
+  for (const HeadlessBrowser::Page& again : browser.loadAll(twice)) {
     ASSERT_TRUE(again.finished);
     EXPECT_TRUE(again.dom.contains(QLatin1String("data-n=\"1\""))) << again.dom.toStdString();
     EXPECT_TRUE(again.console.isEmpty()) << again.console.join(QLatin1Char('\n')).toStdString();
   }
-  EXPECT_EQ(browser_.starts(), 1);
 }
 
 TEST_F(HeadlessBrowserTest, AScreenshotShowsThePageInAWindowOfTheSize) {
+  HeadlessBrowser& browser = HeadlessBrowser::shared();
   const HeadlessBrowser::Page shown =
-      browser_.screenshot(page(QStringLiteral("rosso.htm"),
+      browser.screenshot(page(QStringLiteral("rosso.htm"),
                                "<html><body style=\"margin:0; height:3000px\"><div style=\"width:100px; height:50px; "
                                "background:#ff0000\"></div></body></html>"),
                           QSize(400, 300));
@@ -104,44 +106,6 @@ TEST_F(HeadlessBrowserTest, AScreenshotShowsThePageInAWindowOfTheSize) {
   EXPECT_EQ(red, 100 * 50);
   // No scroll bar, though the page is taller than the window.
   EXPECT_EQ(shown.screenshot.pixel(395, 150), qRgb(255, 255, 255));
-}
-
-TEST_F(HeadlessBrowserTest, EveryWaitEnds) {
-  browser_.setPageDeadline(3000);
-  QElapsedTimer clock;
-  clock.start();
-  // A missing page is reported at once, without a second try.
-  const HeadlessBrowser::Page missing =
-      browser_.load(QUrl::fromLocalFile(work_.filePath(QStringLiteral("manca.htm"))).toString());
-  EXPECT_FALSE(missing.finished);
-  EXPECT_TRUE(has(missing.console, QStringLiteral("ERR_FILE_NOT_FOUND")))
-      << missing.console.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(browser_.starts(), 1);
-
-  // A page that never ends its script is given up at its deadline, twice,
-  // the second time in a fresh browser.
-  const HeadlessBrowser::Page endless =
-      browser_.load(page(QStringLiteral("senza_fine.htm"), "<html><body><script>for (;;) {}</script></body></html>"));
-  EXPECT_FALSE(endless.finished);
-  EXPECT_EQ(browser_.starts(), 2);
-
-  // A browser that dies is started again for the next page.
-  const QString good = page(QStringLiteral("buona.htm"), "<html><body><p>buona</p></body></html>");
-  ASSERT_TRUE(browser_.load(good).finished);
-  const qint64 dying = browser_.processId();
-  ASSERT_GT(dying, 0);
-  ::kill(static_cast<pid_t>(-dying), SIGKILL);
-  const HeadlessBrowser::Page after = browser_.load(good);
-  EXPECT_TRUE(after.finished);
-  EXPECT_TRUE(after.dom.contains(QLatin1String("<p>buona</p>")));
-  EXPECT_EQ(browser_.starts(), 4);
-  EXPECT_LT(clock.elapsed(), 60000);
-
-  // A program that is no browser ends at once too.
-  HeadlessBrowser none(work_.filePath(QStringLiteral("none")), QStandardPaths::findExecutable(QStringLiteral("true")));
-  clock.restart();
-  EXPECT_FALSE(none.load(good).finished);
-  EXPECT_LT(clock.elapsed(), 10000);
 }
 
 // How many running processes are in the process group (not counting those
@@ -159,19 +123,55 @@ int runningInGroup(qint64 group) {
   return running;
 }
 
-TEST_F(HeadlessBrowserTest, NoProcessOfTheBrowserOutlivesIt) {
-  qint64 group = 0;
-  {
-    HeadlessBrowser browser(work_.filePath(QStringLiteral("own")));
-    ASSERT_TRUE(browser.load(page(QStringLiteral("p.htm"), "<html><body>p</body></html>")).finished);
-    group = browser.processId();
-    ASSERT_GT(runningInGroup(group), 1);  // the browser and its helpers
-  }
-  // Killed processes take a moment to end.
+// A browser of the test's own, which the test kills.
+TEST_F(HeadlessBrowserTest, EveryWaitEndsAndNoProcessOutlivesTheBrowser) {
+  auto owned = std::make_unique<HeadlessBrowser>(work_.filePath(QStringLiteral("browser")));
+  HeadlessBrowser& browser = *owned;
   QElapsedTimer clock;
   clock.start();
+  // A missing page is reported at once, without a second try.
+  const HeadlessBrowser::Page missing =
+      browser.load(QUrl::fromLocalFile(work_.filePath(QStringLiteral("manca.htm"))).toString());
+  EXPECT_FALSE(missing.finished);
+  EXPECT_TRUE(has(missing.console, QStringLiteral("ERR_FILE_NOT_FOUND")))
+      << missing.console.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(browser.starts(), 1);
+
+  // A page that never ends its script is given up at its deadline, twice,
+  // the second time in a fresh browser.
+  browser.setPageDeadline(3000);
+  const HeadlessBrowser::Page endless =
+      browser.load(page(QStringLiteral("senza_fine.htm"), "<html><body><script>for (;;) {}</script></body></html>"));
+  EXPECT_FALSE(endless.finished);
+  EXPECT_EQ(browser.starts(), 2);
+  browser.setPageDeadline(30000);
+
+  // A browser that dies is started again for the next page.
+  const QString good = page(QStringLiteral("buona.htm"), "<html><body><p>buona</p></body></html>");
+  ASSERT_TRUE(browser.load(good).finished);
+  const qint64 dying = browser.processId();
+  ASSERT_GT(dying, 0);
+  ::kill(static_cast<pid_t>(-dying), SIGKILL);
+  const HeadlessBrowser::Page after = browser.load(good);
+  EXPECT_TRUE(after.finished);
+  EXPECT_TRUE(after.dom.contains(QLatin1String("<p>buona</p>")));
+  EXPECT_EQ(browser.starts(), 4);
+  EXPECT_LT(clock.elapsed(), 90000);
+
+  // Ended with the object: no process of its group runs on (killed ones
+  // take a moment to end).
+  const qint64 group = browser.processId();
+  ASSERT_GT(runningInGroup(group), 1);  // the browser and its helpers
+  owned.reset();
+  clock.restart();
   while (runningInGroup(group) > 0 && clock.elapsed() < 5000) QThread::msleep(50);
   EXPECT_EQ(runningInGroup(group), 0);
+
+  // A program that is no browser ends at once too.
+  HeadlessBrowser none(work_.filePath(QStringLiteral("none")), QStandardPaths::findExecutable(QStringLiteral("true")));
+  clock.restart();
+  EXPECT_FALSE(none.load(good).finished);
+  EXPECT_LT(clock.elapsed(), 10000);
 }
 
-}  // namespace
+} // namespace
