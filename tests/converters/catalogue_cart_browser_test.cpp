@@ -12,11 +12,10 @@
 #include "document/document_object.h"
 
 #include "converter_fixtures.h"
+#include "headless_browser.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -24,14 +23,6 @@
 namespace cartinbrowser {
 
 using namespace convfx;
-
-QString browserProgram() {
-  for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!found.isEmpty()) return found;
-  }
-  return {};
-}
 
 // Put at the end of the exported page: the cart window becomes a frame of
 // the page (a headless browser shows no pop-up), the link is clicked twice
@@ -66,8 +57,7 @@ window.addEventListener("load", function () {
 )";
 
 TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
-  const QString program = browserProgram();
-  if (program.isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
@@ -117,15 +107,10 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   markup += ClickScript;
   writeFile(page, markup);
 
-  QProcess browser;
-  browser.setProgram(program);
-  browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                        QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + dir.filePath("profile"),
-                        QStringLiteral("--virtual-time-budget=3000"), QStringLiteral("--dump-dom"),
-                        QUrl::fromLocalFile(page).toString()});
-  browser.start();
-  ASSERT_TRUE(browser.waitForFinished(60000));
-  const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(page).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  const QString& dom = loaded.dom;
   // Two pieces of 868.97 in euro.
   EXPECT_TRUE(dom.contains(QStringLiteral("RESULT[Totale: 1737.94 €|2]"))) << dom.toStdString();
 }

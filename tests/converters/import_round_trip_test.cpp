@@ -12,6 +12,7 @@
 #include "converters/rtf_writer.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "headless_browser.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -123,16 +124,6 @@ QByteArray runProgram(const QString& program, const QStringList& arguments, int 
   return process.readAllStandardOutput();
 }
 
-// The document Chromium made of a page after its scripts ran.
-QString loadedDom(const QString& chromium, const QString& page, const QString& profile) {
-  return QString::fromUtf8(runProgram(
-      chromium,
-      {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-       QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile,
-       QStringLiteral("--virtual-time-budget=2000"), QStringLiteral("--dump-dom"), QUrl::fromLocalFile(page).toString()},
-      60));
-}
-
 // The words of a text, in order.
 QStringList wordsIn(const QString& text) {
   static const QRegularExpression nonWord(QStringLiteral("[^\\p{L}\\p{N}]+"));
@@ -172,7 +163,7 @@ class ImportRoundTrip : public ::testing::Test {
 };
 
 TEST_F(ImportRoundTrip, EveryShapeKeepsItsCharactersCellsPicturesAndLinksInEveryOutput) {
-  const QString chromium = findProgram({"chromium", "chromium-browser", "google-chrome"});
+  const QString chromium = testing_support::HeadlessBrowser::findProgram();
   const QString soffice = findProgram({"soffice"});
   const QString pdftotext = findProgram({"pdftotext"});
   if (chromium.isEmpty() || soffice.isEmpty() || pdftotext.isEmpty())
@@ -271,7 +262,8 @@ TEST_F(ImportRoundTrip, EveryShapeKeepsItsCharactersCellsPicturesAndLinksInEvery
     SCOPED_TRACE(shape.name);
     const QString stem = QString::fromLatin1(shape.name);
 
-    const QString dom = loadedDom(chromium, outcome.site, work.filePath(QStringLiteral("chromium_") + stem));
+    const QString dom =
+        testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(outcome.site).toString()).dom;
     ASSERT_FALSE(dom.isEmpty()) << "the browser loaded nothing";
     EXPECT_EQ(missingWords(shape.words, dom), QString()) << "site: " << dom.toStdString();
     const QString text = QString::fromUtf8(fileBytes(work.filePath(QStringLiteral("lo_out/") + stem + QStringLiteral(".txt"))));

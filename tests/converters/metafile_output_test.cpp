@@ -11,14 +11,13 @@
 #include "document/document_object.h"
 #include "document/picture.h"
 #include "foundation/metafile_player.h"
+#include "headless_browser.h"
 #include "metafile_fixtures.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -195,19 +194,12 @@ TEST_F(MetafileOutput, ASiteCarriesAMetafileAsAPngOfItsShownSize) {
   EXPECT_EQ(qAlpha(png.pixel(2, 2)), 0);  // transparent where the metafile draws nothing
 
   // The page loads in a real browser with the picture shown.
-  QString chromium;
-  for (const char* program : {"chromium", "chromium-browser"}) {
-    if (chromium.isEmpty()) chromium = QStandardPaths::findExecutable(QString::fromLatin1(program));
-  }
-  if (chromium.isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
-  const QString shot = root.filePath(QStringLiteral("pagina.png"));
-  QProcess browser;
-  browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                           QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + root.filePath("profilo"),
-                           QStringLiteral("--window-size=400,300"), QStringLiteral("--screenshot=") + shot,
-                           QUrl::fromLocalFile(pageFile).toString()});
-  ASSERT_TRUE(browser.waitForFinished(60000));
-  const QImage screen(shot);
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty())
+    GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  const testing_support::HeadlessBrowser::Page shown =
+      testing_support::HeadlessBrowser::shared().screenshot(QUrl::fromLocalFile(pageFile).toString(), QSize(400, 300), 0);
+  ASSERT_TRUE(shown.finished);
+  const QImage& screen = shown.screenshot;
   ASSERT_FALSE(screen.isNull());
   // The red quarter of the picture is on the screen.
   int red = 0;

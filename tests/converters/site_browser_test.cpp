@@ -16,6 +16,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "headless_browser.h"
 #include "site_documents.h"
 #include "test_support.h"
 
@@ -23,15 +24,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -54,82 +50,8 @@ const StoredSite storedSites[] = {
     {"multimedia", nullptr, nullptr},
 };
 
-QString chromium() {
-  for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!found.isEmpty()) return found;
-  }
-  return {};
-}
-
-// What the browser made of a page: the document after its scripts ran and
-// the console's messages.
-struct Loaded {
-  QString dom;
-  QStringList console;
-  bool finished = false;
-};
-
-// Starts the browser on the address; extra arguments decide what it writes.
-std::unique_ptr<QProcess> startBrowser(const QString& program, const QString& url, const QString& profile,
-                                       const QStringList& extra) {
-  auto process = std::make_unique<QProcess>();
-  process->setProgram(program);
-  QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                           QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                           QStringLiteral("--mute-audio"),
-                           QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
-                           QStringLiteral("--user-data-dir=") + profile,
-                           QStringLiteral("--virtual-time-budget=2000")};
-  arguments += extra;
-  arguments << url;
-  process->setArguments(arguments);
-  process->start();
-  return process;
-}
-
-Loaded finish(QProcess& process) {
-  Loaded loaded;
-  loaded.finished = process.waitForFinished(30000);
-  if (!loaded.finished) {
-    process.kill();
-    process.waitForFinished();
-  }
-  loaded.dom = QString::fromUtf8(process.readAllStandardOutput());
-  const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
-  for (const QString& line : lines)
-    if (line.contains(QLatin1String(":CONSOLE"))) loaded.console << line;
-  return loaded;
-}
-
-// One run of the browser on the address, started again once when it stalls
-// (a headless browser now and then stalls on a page with media before it
-// writes anything).
-Loaded runBrowser(const QString& program, const QString& url, const QString& profile, const QStringList& extra) {
-  Loaded loaded = finish(*startBrowser(program, url, profile, extra));
-  if (!loaded.finished) loaded = finish(*startBrowser(program, url, profile + QStringLiteral("-again"), extra));
-  return loaded;
-}
-
-// Loads the pages side by side, a few at a time.
-std::vector<Loaded> loadAll(const QString& program, const QStringList& urls, const QString& profiles) {
-  std::vector<Loaded> loaded(static_cast<std::size_t>(urls.size()));
-  constexpr int together = 4;
-  for (int first = 0; first < urls.size(); first += together) {
-    std::vector<std::unique_ptr<QProcess>> running;
-    for (int i = first; i < std::min<int>(first + together, static_cast<int>(urls.size())); ++i)
-      running.push_back(startBrowser(program, urls[i], profiles + QStringLiteral("/p") + QString::number(i),
-                                     {QStringLiteral("--dump-dom")}));
-    for (std::size_t k = 0; k < running.size(); ++k) loaded[first + k] = finish(*running[k]);
-  }
-  // A page whose browser stalled is loaded once more on its own.
-  for (int i = 0; i < urls.size(); ++i) {
-    if (loaded[static_cast<std::size_t>(i)].finished) continue;
-    loaded[static_cast<std::size_t>(i)] = runBrowser(program, urls[i], profiles + QStringLiteral("/r") + QString::number(i),
-                                                     {QStringLiteral("--dump-dom")});
-  }
-  return loaded;
-}
+using testing_support::HeadlessBrowser;
+using Loaded = HeadlessBrowser::Page;
 
 // The local addresses a loaded page names (href, src, background, and the
 // url() of its style attributes), without their "#" parts.
@@ -157,8 +79,7 @@ QStringList localAddresses(const QString& dom) {
 class BrowserExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    program_ = chromium();
-    if (program_.isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+    if (HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   }
 
   // The whole document exported as a site into the work folder.
@@ -183,26 +104,20 @@ class BrowserExport : public ::testing::Test {
            QString::fromStdString(html_.GetObjectFileName(&page, HtmlNameMode::Site));
   }
   // The page as the browser leaves it after its scripts ran.
-  Loaded load(const TAEHoggetto& page, const QString& profile) {
-    return runBrowser(program_, QUrl::fromLocalFile(pageFile(page)).toString(), work_.filePath(profile),
-                      {QStringLiteral("--dump-dom")});
+  Loaded load(const TAEHoggetto& page) {
+    return HeadlessBrowser::shared().load(QUrl::fromLocalFile(pageFile(page)).toString());
   }
-  // A screenshot of the page, kept under QUILLORY_LOOK_DIR for a person to look at.
+  // A screenshot of the page in a window of 800 by 600, kept under
+  // QUILLORY_LOOK_DIR for a person to look at.
   QImage screenshot(const TAEHoggetto& page, const QString& name) {
-    const QString shot = work_.filePath(name + QStringLiteral(".png"));
-    const bool finished =
-        runBrowser(program_, QUrl::fromLocalFile(pageFile(page)).toString(), work_.filePath(name),
-                   {QStringLiteral("--screenshot=") + shot, QStringLiteral("--window-size=800,600"),
-                    QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=1")})
-            .finished;
-    EXPECT_TRUE(finished);
-    QImage image(shot);
+    const Loaded shown = HeadlessBrowser::shared().screenshot(QUrl::fromLocalFile(pageFile(page)).toString());
+    EXPECT_TRUE(shown.finished);
+    const QImage& image = shown.screenshot;
     const QString look = qEnvironmentVariable("QUILLORY_LOOK_DIR");
     if (!look.isEmpty() && !image.isNull()) image.save(QDir(look).filePath(name + QStringLiteral(".png")));
     return image;
   }
 
-  QString program_;
   QTemporaryDir work_;
   aeh::DocumentHandle docHandle_ = aeh::MakeDocument();
   TAEHset& doc_ = *docHandle_;
@@ -254,7 +169,7 @@ TEST_P(SiteInBrowser, EveryPageLoadsWithoutErrorsAndNamesOnlyFilesOfTheSite) {
   }
   QStringList urls;
   for (const QString& page : pages) urls << QUrl::fromLocalFile(page).toString();
-  const std::vector<Loaded> loaded = loadAll(program_, urls, work_.filePath(QStringLiteral("profiles")));
+  const std::vector<Loaded> loaded = HeadlessBrowser::shared().loadAll(urls);
 
   for (int i = 0; i < pages.size(); ++i) {
     const Loaded& page = loaded[static_cast<std::size_t>(i)];
@@ -295,8 +210,7 @@ TEST_P(SiteInBrowser, TheSearchPageFindsAWordOfAPage) {
   ASSERT_FALSE(holding.isEmpty());
   QUrl search = QUrl::fromLocalFile(work_.filePath(QStringLiteral("site/search-oxel.htm")));
   search.setQuery(QStringLiteral("q=") + word);
-  const Loaded loaded = runBrowser(program_, search.toString(), work_.filePath(QStringLiteral("search")),
-                                   {QStringLiteral("--dump-dom")});
+  const Loaded loaded = HeadlessBrowser::shared().load(search.toString());
   ASSERT_TRUE(loaded.finished);
   for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
   for (const QString& file : holding)
@@ -309,14 +223,7 @@ TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
   ASSERT_FALSE(outcome.ExportedPages.empty());
   const TAEHoggetto* first = aeh::ObjectByRef(doc_, outcome.ExportedPages.front());
   ASSERT_NE(first, nullptr);
-  const QString page =
-      work_.filePath(QStringLiteral("site/")) + QString::fromStdString(html_.GetObjectFileName(first, HtmlNameMode::Site));
-  const QString shot = work_.filePath(QStringLiteral("shot.png"));
-  ASSERT_TRUE(runBrowser(program_, QUrl::fromLocalFile(page).toString(), work_.filePath(QStringLiteral("shot")),
-                         {QStringLiteral("--screenshot=") + shot, QStringLiteral("--window-size=800,600"),
-                          QStringLiteral("--hide-scrollbars")})
-                  .finished);
-  QImage image(shot);
+  const QImage image = screenshot(*first, QStringLiteral("site_") + QString::fromLatin1(GetParam().name));
   ASSERT_FALSE(image.isNull());
   // Some pixels differ from the background: the page drew its content.
   const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
@@ -325,9 +232,6 @@ TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
     for (int x = 0; x < image.width(); x += 2)
       if (image.pixel(x, y) != background) ++differing;
   EXPECT_GT(differing, 200);
-  const QString look = qEnvironmentVariable("QUILLORY_LOOK_DIR");
-  if (!look.isEmpty())
-    image.save(QDir(look).filePath(QStringLiteral("site_") + QString::fromLatin1(GetParam().name) + QStringLiteral(".png")));
 }
 
 // HTML files of a folder imported as pages, as an author's old site would be.
@@ -391,7 +295,7 @@ TEST_F(ImportedSiteInBrowser, AHeadsCodeRunsInItsOwnPageAloneAndTheLinksToItStay
   EXPECT_EQ(secondBytes.count(QLatin1String("name=\"autore\"")), 1) << secondBytes.toStdString();
   EXPECT_LT(secondBytes.indexOf(QLatin1String("storedTheme")), secondBytes.indexOf(QLatin1String("</head>")));
 
-  const Loaded linking = load(*pages[0], QStringLiteral("prima"));
+  const Loaded linking = load(*pages[0]);
   ASSERT_TRUE(linking.finished);
   static const QRegularExpression anchor(QStringLiteral("<a [^>]*>([^<]*)</a>"));
   QStringList texts;
@@ -400,7 +304,7 @@ TEST_F(ImportedSiteInBrowser, AHeadsCodeRunsInItsOwnPageAloneAndTheLinksToItStay
   EXPECT_FALSE(linking.dom.contains(QLatin1String("data-tema"))) << linking.dom.toStdString();
   EXPECT_FALSE(linking.dom.contains(QLatin1String("storedTheme"))) << linking.dom.toStdString();
 
-  const Loaded linked = load(*pages[1], QStringLiteral("seconda"));
+  const Loaded linked = load(*pages[1]);
   ASSERT_TRUE(linked.finished);
   EXPECT_TRUE(linked.dom.contains(QLatin1String("data-tema=\"seconda\""))) << linked.dom.toStdString();
   for (const Loaded* page : {&linking, &linked})

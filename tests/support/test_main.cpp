@@ -10,6 +10,7 @@
 // state a test may change is put back after it (FreshStateForEachTest), and
 // what cannot be put back keeps a process of its own (quillory_test_alone).
 
+#include "headless_browser.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   if (!sandbox.isValid()) return 2;
   // The process's own folders, for what runs outside the tests.
   testing_support::useSandbox(sandbox.path());
+  testing_support::setProcessFolder(sandbox.path());
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
   QApplication app(argc, argv);
@@ -30,5 +32,8 @@ int main(int argc, char** argv) {
   const auto absorbed = testing_support::watchAbsorbedFailures();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::FreshStateForEachTest(sandbox.path()));
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // The browser the tests shared ends before its folder goes.
+  testing_support::HeadlessBrowser::endShared();
+  return result;
 }

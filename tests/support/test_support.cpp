@@ -162,6 +162,20 @@ void installTestDefaults() {
   platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
 }
 
+namespace {
+QString& processFolderPath() {
+  static QString path;
+  return path;
+}
+} // namespace
+
+void setProcessFolder(const QString& path) { processFolderPath() = path; }
+
+QString processFolder() {
+  if (processFolderPath().isEmpty()) return QDir::tempPath();
+  return processFolderPath();
+}
+
 void useSandbox(const QString& path) {
   const QDir folder(path);
   for (const char* name : {"config", "work", "home", "tmp"}) folder.mkpath(QLatin1String(name));

@@ -128,6 +128,11 @@ void installTestDefaults();
 // and makes <path>/work the current folder.
 void useSandbox(const QString& path);
 
+// The test main's own sandbox, which lives as long as the process: the place
+// for what serves many tests (the shared headless browser's profile).
+void setProcessFolder(const QString& path);
+QString processFolder();
+
 // Gives each test what a process of its own gave it, and takes back after it
 // what it changed for the whole process: a fresh settings folder, home, data,
 // cache and temporary folders and working folder (removed after the test),

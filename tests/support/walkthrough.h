@@ -6,13 +6,13 @@
 // that order: each later step requires the earlier one as a fixture).
 #pragma once
 
+#include "headless_browser.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
+#include <QUrl>
 
 #include <utility>
 #include <vector>
@@ -55,33 +55,14 @@ class InHome {
   std::vector<std::pair<const char*, QByteArray>> previous_;
 };
 
-inline QString chromium() {
-  for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!found.isEmpty()) return found;
-  }
-  return {};
-}
-
 // The document a headless browser made of the local file, after its
 // scripts ran; a null string when no browser is installed, an empty one
-// when it wrote nothing.
+// when it did not finish.
 inline QString browserDom(const QString& file) {
-  const QString program = chromium();
-  if (program.isEmpty()) return {};
-  QTemporaryDir profile;
-  QProcess browser;
-  browser.start(program, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--no-first-run"), QStringLiteral("--mute-audio"),
-                          QStringLiteral("--user-data-dir=") + profile.path(),
-                          QStringLiteral("--virtual-time-budget=2000"), QStringLiteral("--dump-dom"),
-                          QStringLiteral("file://") + QDir(file).absolutePath()});
-  if (!browser.waitForFinished(60000)) {
-    browser.kill();
-    browser.waitForFinished();
-    return QStringLiteral("");
-  }
-  return QString::fromUtf8(browser.readAllStandardOutput());
+  testing_support::HeadlessBrowser& browser = testing_support::HeadlessBrowser::shared();
+  if (!browser.installed()) return {};
+  const testing_support::HeadlessBrowser::Page page = browser.load(QUrl::fromLocalFile(QDir(file).absolutePath()).toString());
+  return page.finished ? page.dom : QStringLiteral("");
 }
 
 } // namespace walkthrough
