@@ -38,6 +38,7 @@ bool ReadAhead::start(int descriptor, std::vector<Piece> pieces, int helpers) {
     return false;
   }
   started_ = true;
+  knownBytes_ = 0;
   return true;
 }
 
@@ -71,11 +72,10 @@ void ReadAhead::readSteps(char* buffer) {
   }
 }
 
-bool ReadAhead::waitFor(std::int64_t end) {
+bool ReadAhead::waitForSteps(std::int64_t end) {
   if (!started_) return true;
   // Bytes past the pieces are never read.
   if (end > size_) return false;
-  if (end <= known_ * stepBytes_) return true;
   // The steps up to the one that holds the last byte asked for, in order:
   // every step before the one looked at has been taken, so that step is
   // either the first no one has taken, taken here, or a helper's.
@@ -95,5 +95,6 @@ bool ReadAhead::waitFor(std::int64_t end) {
       state.wait(seen, std::memory_order_acquire);
     }
   }
+  knownBytes_ = std::min(known_ * stepBytes_, size_);
   return true;
 }

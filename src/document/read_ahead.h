@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -69,7 +70,8 @@ class ReadAhead {
   // Returns once the first `end` bytes of the memory are read, the steps no
   // helper has taken read here; false when they could not be read (the file
   // ends before them, or the pieces do). Without helpers, true at once.
-  bool waitFor(std::int64_t end);
+  // Inline where they are known to be read: a load asks for every record.
+  bool waitFor(std::int64_t end) { return end <= knownBytes_ || waitForSteps(end); }
 
  private:
   // What is known of a step.
@@ -77,6 +79,7 @@ class ReadAhead {
 
   // Reads step `step` of the memory through `buffer` (BufferBytes).
   bool readStep(std::int64_t step, char* buffer) const;
+  bool waitForSteps(std::int64_t end);
   // A helper: reads the first step not taken, through `buffer`, until none
   // is left.
   void readSteps(char* buffer);
@@ -94,8 +97,10 @@ class ReadAhead {
   std::unique_ptr<std::atomic<int>[]> states_;
   std::atomic<bool> stop_{false};
   bool started_ = false;
-  // The steps the loading thread knows are read, from the first.
+  // The steps the loading thread knows are read, from the first, and the
+  // bytes they hold (all, before the helpers start).
   std::int64_t known_ = 0;
+  std::int64_t knownBytes_ = std::numeric_limits<std::int64_t>::max();
   // The readers' buffers: the loading thread's, then the helpers'.
   std::vector<std::unique_ptr<char[]>> buffers_;
   std::vector<std::thread> helpers_;
