@@ -46,7 +46,7 @@ bool LoadedBlocks::copy(std::int64_t pos, char* out, std::int64_t size) {
       windowSize_ = 0;
       const std::int64_t wanted = std::min(WindowBytes, file_.size() - pos);
       if (windowRead_ + wanted <= windowBudget_) {
-        if (!window_) window_ = std::make_unique<char[]>(WindowBytes);
+        if (!window_) window_ = std::make_unique_for_overwrite<char[]>(WindowBytes);
         windowRead_ += wanted;
         std::int64_t got = 0;
         while (got < wanted) {
