@@ -69,8 +69,15 @@ bool LoadedBlocks::copy(std::int64_t pos, char* out, std::int64_t size) {
 }
 
 bool LoadedBlocks::read(std::int64_t pos, std::int64_t size, QByteArray& out) {
-  if (size > LargestShared) return file_.read(pos, size, out);
   if (!file_.inside(pos, size)) return false;
+  if (size > LargestShared) {
+    // Bytes of its own, copied out of the window as well: the blocks after
+    // it are read with it.
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (!copy(pos, bytes.data(), size)) return false;
+    out = std::move(bytes);
+    return true;
+  }
   const auto length = static_cast<qsizetype>(size);
   // The block and its '\0' in what is left of the buffer, else in a new one.
   if (!buffer_.d || BufferBytes - used_ < length + 1) newBuffer();

@@ -109,6 +109,9 @@ TEST(LoadMemory, LoadedBlocksReadThroughTheWindowAsThroughTheChunks) {
   }
   pieces.push_back({0, 40});
   pieces.push_back({LoadedBlocks::WindowBytes - 10, 20});
+  // Larger than the window, and a small one right after it.
+  pieces.push_back({100, LoadedBlocks::WindowBytes + 1000});
+  pieces.push_back({LoadedBlocks::WindowBytes + 1100, 30});
   // Far apart, many times over: more than a few times the file through the window.
   for (int round = 0; round < 12; ++round) {
     for (int k = 4; k >= 0; --k) pieces.push_back({k * LoadedBlocks::WindowBytes + 1000 + round, 300});
