@@ -39,7 +39,8 @@ void LoadedBlocks::dropBuffer() {
 }
 
 bool LoadedBlocks::copy(std::int64_t pos, char* out, std::int64_t size) {
-  if (descriptor_ >= 0) {
+  // A block larger than the window is read on its own.
+  if (descriptor_ >= 0 && size <= WindowBytes) {
     if (pos < windowPos_ || pos + size > windowPos_ + windowSize_) {
       // The window moves on to the block (and what follows it), while the
       // windows read stay within their budget.
