@@ -1,6 +1,6 @@
 #pragma once
-// Part of a large file read by threads of their own, ahead of the load that
-// uses it.
+// Bytes of a large file read by threads of their own, ahead of the load that
+// uses them.
 //
 // A load reads the records of most kinds into one store (RecordStore), in
 // the order of the kinds, and makes an object for each record in the same
