@@ -39,14 +39,15 @@ void LoadedBlocks::dropBuffer() {
 }
 
 bool LoadedBlocks::copy(std::int64_t pos, char* out, std::int64_t size) {
-  if (descriptor_ >= 0) {
+  // A block larger than the window is read on its own.
+  if (descriptor_ >= 0 && size <= WindowBytes) {
     if (pos < windowPos_ || pos + size > windowPos_ + windowSize_) {
       // The window moves on to the block (and what follows it), while the
       // windows read stay within their budget.
       windowSize_ = 0;
       const std::int64_t wanted = std::min(WindowBytes, file_.size() - pos);
       if (windowRead_ + wanted <= windowBudget_) {
-        if (!window_) window_ = std::make_unique<char[]>(WindowBytes);
+        if (!window_) window_ = std::make_unique_for_overwrite<char[]>(WindowBytes);
         windowRead_ += wanted;
         std::int64_t got = 0;
         while (got < wanted) {
@@ -69,8 +70,15 @@ bool LoadedBlocks::copy(std::int64_t pos, char* out, std::int64_t size) {
 }
 
 bool LoadedBlocks::read(std::int64_t pos, std::int64_t size, QByteArray& out) {
-  if (size > LargestShared) return file_.read(pos, size, out);
   if (!file_.inside(pos, size)) return false;
+  if (size > LargestShared) {
+    // Bytes of its own, copied out of the window as well: the blocks after
+    // it are read with it.
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (!copy(pos, bytes.data(), size)) return false;
+    out = std::move(bytes);
+    return true;
+  }
   const auto length = static_cast<qsizetype>(size);
   // The block and its '\0' in what is left of the buffer, else in a new one.
   if (!buffer_.d || BufferBytes - used_ < length + 1) newBuffer();

@@ -68,7 +68,10 @@ class LoadedBlocks {
  public:
   static constexpr qsizetype BufferBytes = 64 * 1024;
   static constexpr qsizetype LargestShared = 4 * 1024;
-  static constexpr std::int64_t WindowBytes = 64 * 1024;
+  // A read of the system costs a few microseconds here whatever its size:
+  // a window of 64 KB made the catalogue's load read its blocks in 500 reads,
+  // and take 2 ms more than one of this size.
+  static constexpr std::int64_t WindowBytes = 256 * 1024;
 
   // The blocks of `file`; `descriptor` is that file's, or -1.
   LoadedBlocks(FileChunks& file, int descriptor);

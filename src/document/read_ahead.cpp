@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
+#include <cstring>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -14,73 +14,87 @@ void ReadAhead::stopHelpers() {
   for (std::thread& helper : helpers_) {
     if (helper.joinable()) helper.join();
   }
+  helpers_.clear();
 }
 
-bool ReadAhead::start(int descriptor, std::vector<Piece> pieces) {
+bool ReadAhead::start(int descriptor, std::vector<Piece> pieces, int helpers) {
   if (started_) return false;
+  descriptor_ = descriptor;
   pieces_ = std::move(pieces);
   size_ = 0;
   for (const Piece& piece : pieces_) size_ = std::max(size_, piece.memoryOffset + piece.size);
+  steps_ = (size_ + stepBytes_ - 1) / stepBytes_;
+  states_ = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(steps_));
   try {
-    for (int h = 0; h < Helpers; ++h) helpers_[h] = std::thread([this, h, descriptor] { readSteps(h, descriptor); });
-  } catch (const std::system_error&) {
+    // The buffers are made here, where the load's memory comes from: a
+    // helper's own would be new memory for the first load of a process.
+    buffers_.resize(static_cast<std::size_t>(helpers) + 1);
+    for (auto& buffer : buffers_) buffer.reset(new char[BufferBytes]);
+    helpers_.reserve(static_cast<std::size_t>(helpers));
+    for (int h = 0; h < helpers; ++h) helpers_.emplace_back([this, h] { readSteps(buffers_[static_cast<std::size_t>(h) + 1].get()); });
+  } catch (const std::exception&) {
     // All the helpers or none.
     stopHelpers();
     return false;
   }
   started_ = true;
+  knownBytes_ = 0;
   return true;
 }
 
-void ReadAhead::readSteps(int helper, int descriptor) {
-  std::atomic<std::int64_t>& ready = ready_[helper];
-  auto tell = [&ready](std::int64_t value) {
-    ready.store(value, std::memory_order_release);
-    ready.notify_all();
-  };
-  std::int64_t stepsRead = 0;
-  std::size_t first = 0;  // the first piece that may hold the step
-  for (std::int64_t from = helper * StepBytes; from < size_; from += Helpers * StepBytes) {
-    if (stop_) return;
-    const std::int64_t to = std::min(from + StepBytes, size_);
-    while (first < pieces_.size() && pieces_[first].memoryOffset + pieces_[first].size <= from) ++first;
-    for (std::size_t i = first; i < pieces_.size() && pieces_[i].memoryOffset < to; ++i) {
-      const Piece& piece = pieces_[i];
-      const std::int64_t start = std::max(from, piece.memoryOffset);
-      const std::int64_t end = std::min(to, piece.memoryOffset + piece.size);
-      for (std::int64_t at = start; at < end;) {
-        const ssize_t n = ::pread(descriptor, memory_ + at, static_cast<std::size_t>(end - at),
-                                  static_cast<off_t>(piece.filePos + (at - piece.memoryOffset)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return tell(-stepsRead - 1);
-        at += n;
-      }
+bool ReadAhead::readStep(std::int64_t step, char* buffer) const {
+  const std::int64_t from = step * stepBytes_;
+  const std::int64_t to = std::min(from + stepBytes_, size_);
+  for (const Piece& piece : pieces_) {
+    const std::int64_t start = std::max(from, piece.memoryOffset);
+    const std::int64_t end = std::min(to, piece.memoryOffset + piece.size);
+    for (std::int64_t at = start; at < end;) {
+      const std::int64_t wanted = std::min(end - at, BufferBytes);
+      const ssize_t n = ::pread(descriptor_, buffer, static_cast<std::size_t>(wanted),
+                                static_cast<off_t>(piece.filePos + (at - piece.memoryOffset)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      std::memcpy(memory_ + at, buffer, static_cast<std::size_t>(n));
+      at += n;
     }
-    tell(++stepsRead);
+  }
+  return true;
+}
+
+void ReadAhead::readSteps(char* buffer) {
+  while (!stop_.load(std::memory_order_relaxed)) {
+    const std::int64_t step = nextStep_.fetch_add(1, std::memory_order_relaxed);
+    if (step >= steps_) return;
+    const bool read = readStep(step, buffer);
+    states_[step].store(read ? Read : Failed, std::memory_order_release);
+    states_[step].notify_all();
+    if (!read) return;
   }
 }
 
-bool ReadAhead::waitFor(std::int64_t end) {
-  if (end <= known_ || !started_) return true;
+bool ReadAhead::waitForSteps(std::int64_t end) {
+  if (!started_) return true;
   // Bytes past the pieces are never read.
   if (end > size_) return false;
-  // The steps up to the one that holds the last byte asked for.
-  const std::int64_t lastStep = (end - 1) / StepBytes;
-  std::int64_t firstUnread = std::numeric_limits<std::int64_t>::max();
-  for (int h = 0; h < Helpers; ++h) {
-    const std::int64_t needed = lastStep >= h ? (lastStep - h) / Helpers + 1 : 0;
-    for (;;) {
-      const std::int64_t ready = ready_[h].load(std::memory_order_acquire);
-      const std::int64_t done = ready >= 0 ? ready : -ready - 1;
-      if (done >= needed) {
-        firstUnread = std::min(firstUnread, h + done * Helpers);
-        break;
-      }
-      if (ready < 0) return false;
-      ready_[h].wait(ready, std::memory_order_acquire);
+  // The steps up to the one that holds the last byte asked for, in order:
+  // every step before the one looked at has been taken, so that step is
+  // either the first no one has taken, taken here, or a helper's.
+  const std::int64_t lastStep = (end - 1) / stepBytes_;
+  for (; known_ <= lastStep; ++known_) {
+    std::atomic<int>& state = states_[known_];
+    std::int64_t untaken = known_;
+    if (nextStep_.compare_exchange_strong(untaken, known_ + 1, std::memory_order_relaxed)) {
+      const bool read = readStep(known_, buffers_.front().get());
+      state.store(read ? Read : Failed, std::memory_order_relaxed);
+      if (!read) return false;
+      continue;
+    }
+    for (int seen = state.load(std::memory_order_acquire); seen != Read;
+         seen = state.load(std::memory_order_acquire)) {
+      if (seen == Failed) return false;
+      state.wait(seen, std::memory_order_acquire);
     }
   }
-  // The memory is read up to the first step a helper has not read.
-  known_ = std::min(firstUnread * StepBytes, size_);
+  knownBytes_ = std::min(known_ * stepBytes_, size_);
   return true;
 }

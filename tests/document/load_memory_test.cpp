@@ -109,6 +109,9 @@ TEST(LoadMemory, LoadedBlocksReadThroughTheWindowAsThroughTheChunks) {
   }
   pieces.push_back({0, 40});
   pieces.push_back({LoadedBlocks::WindowBytes - 10, 20});
+  // Larger than the window, and a small one right after it.
+  pieces.push_back({100, LoadedBlocks::WindowBytes + 1000});
+  pieces.push_back({LoadedBlocks::WindowBytes + 1100, 30});
   // Far apart, many times over: more than a few times the file through the window.
   for (int round = 0; round < 12; ++round) {
     for (int k = 4; k >= 0; --k) pieces.push_back({k * LoadedBlocks::WindowBytes + 1000 + round, 300});
@@ -144,16 +147,20 @@ TEST(LoadMemory, LoadedBlocksReadThroughTheWindowAsThroughTheChunks) {
   EXPECT_EQ(block, bytes.mid(10, 100));
 }
 
+// `size` bytes that differ from their neighbours, written to `path`.
+QByteArray writePattern(const QString& path, qsizetype size) {
+  QByteArray bytes(size, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+  return bytes;
+}
+
 TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
   QTemporaryDir dir;
   const QString path = dir.filePath("records.bin");
-  QByteArray bytes(3 * ReadAhead::StepBytes + 100, '\0');
-  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  {
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    ASSERT_EQ(out.write(bytes), bytes.size());
-  }
+  const QByteArray bytes = writePattern(path, 3 * ReadAhead::StepBytes + 100);
+  ASSERT_FALSE(bytes.isEmpty());
   QFile in(path);
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
   const std::int64_t first = 2 * ReadAhead::StepBytes + 10;
@@ -168,8 +175,8 @@ TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
     EXPECT_FALSE(ahead.waitFor(first + 2 * ReadAhead::StepBytes));
   }
   {
-    // One piece the file holds, read whole by the helpers in turn; nothing
-    // past it is waited for.
+    // One piece the file holds, read whole by the helpers and the loader;
+    // nothing past it is waited for.
     ReadAhead ahead(store.data());
     ASSERT_TRUE(ahead.start(in.handle(), {{7, 0, first}}));
     ASSERT_TRUE(ahead.waitFor(first));
@@ -185,4 +192,47 @@ TEST(LoadMemory, RecordsReadAheadTellAFileTooShort) {
   ReadAhead none(store.data());
   EXPECT_FALSE(none.started());
   EXPECT_TRUE(none.waitFor(1 << 30));
+}
+
+// Steps larger than a reader's buffer, in pieces that lie apart in the file
+// and meet inside steps; the loader asks for a little more at a time, as a
+// load does for its records.
+TEST(LoadMemory, RecordsReadAheadAreReadByTheLoaderWhereNoHelperHasTakenThem) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("records.bin");
+  const QByteArray bytes = writePattern(path, 12 * ReadAhead::BufferBytes);
+  ASSERT_FALSE(bytes.isEmpty());
+  QFile in(path);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const std::int64_t step = ReadAhead::BufferBytes + ReadAhead::BufferBytes / 2 + 3;
+  const std::vector<ReadAhead::Piece> pieces = {{9 * ReadAhead::BufferBytes, 0, 2 * ReadAhead::BufferBytes + 5},
+                                                {11, 2 * ReadAhead::BufferBytes + 5, 100},
+                                                {ReadAhead::BufferBytes, 2 * ReadAhead::BufferBytes + 105,
+                                                 5 * ReadAhead::BufferBytes}};
+  const std::int64_t size = 7 * ReadAhead::BufferBytes + 105;
+  QByteArray expected;
+  for (const ReadAhead::Piece& piece : pieces) expected += bytes.mid(piece.filePos, piece.size);
+  ASSERT_EQ(expected.size(), size);
+  // None: the loader reads every step; one or more: the first steps at least
+  // while the helpers start, and any they have not taken when asked for.
+  for (const int helpers : {0, 1, 3}) {
+    for (int run = 0; run < 20; ++run) {
+      std::vector<std::uint8_t> store(static_cast<std::size_t>(size));
+      ReadAhead ahead(store.data(), step);
+      ASSERT_TRUE(ahead.start(in.handle(), pieces, helpers));
+      for (std::int64_t end = 1000; end < size; end += 1000) ASSERT_TRUE(ahead.waitFor(end)) << helpers << " " << end;
+      ASSERT_TRUE(ahead.waitFor(size));
+      ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(store.data()), size), expected) << helpers;
+      EXPECT_FALSE(ahead.waitFor(size + 1));
+    }
+  }
+  // A step the loader fails to read stays failed: asked again, it is not
+  // waited for as if a helper were reading it.
+  std::vector<std::uint8_t> store(static_cast<std::size_t>(2 * step));
+  ReadAhead ahead(store.data(), step);
+  ASSERT_TRUE(ahead.start(in.handle(), {{0, 0, step}, {bytes.size() - 10, step, step}}, 0));
+  EXPECT_TRUE(ahead.waitFor(step));
+  EXPECT_FALSE(ahead.waitFor(step + 20));
+  EXPECT_FALSE(ahead.waitFor(step + 20));
+  EXPECT_TRUE(ahead.waitFor(step));
 }
