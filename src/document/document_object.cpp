@@ -15,6 +15,7 @@
 #include "foundation/text_case.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -375,11 +376,20 @@ void TAEHoggetto::SetStamp(std::int32_t stamp) {
 std::int64_t TAEHoggetto::DataSize() const {
   const KindInfo& info = KindInfoOf(KindByte());
   const BlockLocation& blocks = info.blocks;
+  // A file carried from outside since the last save is the content: its
+  // record learns the size only when the save stores it.
+  auto contentField = [&]() -> std::int64_t {
+    if (info.Has(KindFlag::CarriedFile) && !ExternalPath().isEmpty()) {
+      const QFileInfo file(ExternalPath());
+      if (file.isFile()) return file.size();
+    }
+    return record_.i32(blocks.contentSize);
+  };
   switch (info.dataSize) {
     case DataSizeRule::None: return 0;
     case DataSizeRule::Content: return content_ ? content_->size() : ContentSizeInRecord();
-    case DataSizeRule::ContentField: return record_.i32(blocks.contentSize);
-    case DataSizeRule::MemoryElseContentField: return content_ ? content_->size() : record_.i32(blocks.contentSize);
+    case DataSizeRule::ContentField: return contentField();
+    case DataSizeRule::MemoryElseContentField: return content_ ? content_->size() : contentField();
     case DataSizeRule::ContentAndAttributes:
       return std::int64_t(record_.i32(blocks.contentSize)) + record_.i32(blocks.attrSize);
   }

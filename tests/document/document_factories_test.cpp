@@ -195,6 +195,8 @@ TEST_F(DocumentFactories, FileObjectsCarryACopyInTheTemporaryFolder) {
   EXPECT_EQ(first->GetFileName(), "dati.txt");
   EXPECT_TRUE(platform::isInsideFolder(first->ExternalPath(), doc.TempFolder()));
   EXPECT_EQ(readAll(first->ExternalPath()), "contenuto");
+  // Its size, as the album lists it, is the file's until a save stores it.
+  EXPECT_EQ(first->DataSize(), 9);
 
   // The same name again gets a name of its own.
   TAEHoggetto* second = doc.AddFileObject(userFile);
@@ -212,6 +214,7 @@ TEST_F(DocumentFactories, FileObjectsCarryACopyInTheTemporaryFolder) {
   EXPECT_EQ(first->Index(), index);
   EXPECT_EQ(first->GetFileName(), "altro.bin");
   EXPECT_EQ(readAll(first->ExternalPath()), "nuovo");
+  EXPECT_EQ(first->DataSize(), 5);
   EXPECT_FALSE(QFileInfo::exists(oldCopy));
   EXPECT_TRUE(script_.boxes().empty());
 }
