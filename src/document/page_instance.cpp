@@ -521,7 +521,7 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
   document_ = source.document_;
   settings_.reset();
   if (auto* page = dynamic_cast<TAEHtesto*>(this)) {
-    page->pageKey_.clear();
+    page->pageKey_.reset();
     page->pageKeyRead_ = false;
   }
   if (image) {
@@ -669,7 +669,7 @@ void TAEHtesto::Clear() {
       }
     }
   }
-  pageKey_.clear();
+  pageKey_.reset();
   pageKeyRead_ = false;
   if (instanceState_) {
     instanceState_->shownPictures.clear();

@@ -143,16 +143,16 @@ void TAEHtesto::FreeCopyViews() {
 }
 
 std::string TAEHtesto::GetPageKey() const {
-  if (pageKeyRead_) return pageKey_;
+  if (pageKeyRead_) return pageKey_ ? *pageKey_ : std::string();
   pageKeyRead_ = true;
   const QByteArray* block = AttrBlock();
-  if (!block) return pageKey_;
+  if (!block) return {};
   ByteReader reader(*block);
   std::int32_t lead = 0;
   std::int32_t count = 0;
-  if (!reader.i32(lead) || !reader.i32(count)) return pageKey_;
+  if (!reader.i32(lead) || !reader.i32(count)) return {};
   // The key must lie inside the leading part, and the leading part inside the block.
-  if (lead < 4 || count <= 0 || std::int64_t{lead} > block->size() - 4 || count > lead - 4) return pageKey_;
-  pageKey_.assign(block->constData() + 8, static_cast<std::size_t>(count));
-  return pageKey_;
+  if (lead < 4 || count <= 0 || std::int64_t{lead} > block->size() - 4 || count > lead - 4) return {};
+  pageKey_ = std::make_unique<const std::string>(block->constData() + 8, static_cast<std::size_t>(count));
+  return *pageKey_;
 }

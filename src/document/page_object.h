@@ -143,7 +143,10 @@ class TAEHtesto : public TAEHoggetto {
   std::unique_ptr<InstanceState> instanceState_;
   InstanceState& instanceState();
   bool readOnlyInstance_ = false;
+  // The page key once read; none for a page without a key. A look-up by key
+  // reads the key of every page, and most pages have none: they hold a null
+  // pointer, not an empty string.
   mutable bool pageKeyRead_ = false;
-  mutable std::string pageKey_;
+  mutable std::unique_ptr<const std::string> pageKey_;
 };
 
