@@ -99,13 +99,12 @@ struct Side {
     stored->Record().setI32(rec::page::FooterPage, -1);
     instance = TAEHoggetto::RegisterInSet(std::move(stored))->NewTesto(0, nullptr, nullptr);
     // The copies of the embedded objects get their views, as a page view gives them.
-    for (std::size_t i = 0; i < instance->EmbeddedCopies.size(); ++i) {
-      TAEHoggetto* copy = instance->EmbeddedCopies[i];
+    for (std::size_t i = 0; i < instance->EmbeddedCopies().size(); ++i) {
+      TAEHoggetto* copy = instance->EmbeddedCopies()[i];
       instance->SetMarkerRef(static_cast<int>(i), copy->CreateVisual(&page.view) ? copy->VisualIndex() : -1,
                              EmbeddedKindByte);
     }
-    instance->EmbeddedCopies.clear();
-    instance->MarkerPositions.clear();
+    instance->ClearWaitingCopies();
     box.SetPage(&page);
     box.SetBounds(0, 0, page.ClientWidth(), page.ClientHeight());
     box.LoadText(*instance);
@@ -168,7 +167,7 @@ void BM_PasteIntoSecondDocument(benchmark::State& state) {
     state.PauseTiming();
     state.counters["paragraphs"] = static_cast<double>(target->box.Paragraphs.size());
     state.counters["pictures"] = aeh::LiveCount(target->doc, KindOrdinal(TOggettiHel::immagine));
-    state.counters["links"] = static_cast<double>(target->instance->LocalObjects.size());
+    state.counters["links"] = static_cast<double>(target->instance->LocalObjects().size());
     target.reset();
     state.ResumeTiming();
   }
@@ -210,7 +209,7 @@ void BM_PasteManyLinkTargets(benchmark::State& state) {
     state.ResumeTiming();
     target->paste(fragment, {0, 0});
     state.PauseTiming();
-    state.counters["links"] = static_cast<double>(target->instance->LocalObjects.size());
+    state.counters["links"] = static_cast<double>(target->instance->LocalObjects().size());
     target.reset();
     state.ResumeTiming();
   }

@@ -20,7 +20,7 @@ TAEHpageP::~TAEHpageP() {
     ownInstance_.reset();
     return;
   }
-  for (TAEHoggetto* copy : PageInstance->PrintObjects) {
+  for (TAEHoggetto* copy : PageInstance->PrintObjects()) {
     if (copy) copy->FreePrintable();
   }
   PageInstance->FreePrintable();

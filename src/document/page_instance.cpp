@@ -4,9 +4,9 @@
 // The text of a page is markup ending in a 0 byte. Objects stand in it as
 // "<$" + 8 hexadecimal digits + ">" (kind byte, then slot index). In an
 // instance the kind byte 0x6F addresses the instance's page-local links
-// (LocalObjects) and 0xFF an embedded copy: its place in EmbeddedCopies while
-// the instance is built, then its view's index in the page's control registry
-// (or its place in PrintObjects when printing). Committing turns both back
+// (LocalObjects()) and 0xFF an embedded copy: its place in EmbeddedCopies()
+// while the instance is built, then its view's index in the page's control
+// registry (or its place in PrintObjects() when printing). Committing turns both back
 // into document references, registering the copies.
 //
 // Every scan below meets the markers and tags as the markup readers do
@@ -184,9 +184,8 @@ struct Binder {
         const ObjectRef local = top.AddLocalObject(std::move(copy));
         rewriteMarker(*text, at, LocalKindByte, RefIndex(local));
       } else {
-        top.EmbeddedCopies.push_back(top.AdoptCopy(std::move(copy)));
-        top.MarkerPositions.push_back({&instance, static_cast<qsizetype>(at + 1)});
-        rewriteMarker(*text, at, EmbeddedKindByte, static_cast<int>(top.EmbeddedCopies.size() - 1));
+        const std::size_t place = top.AddEmbeddedCopy(std::move(copy), instance, static_cast<qsizetype>(at + 1));
+        rewriteMarker(*text, at, EmbeddedKindByte, static_cast<int>(place));
       }
     }
     if (tooDeep)
@@ -224,7 +223,7 @@ struct Committer {
     remembered[i] = registered;
   }
 
-  // Where each object stands in LocalObjects, for an object that is no longer
+  // Where each object stands in LocalObjects(), for an object that is no longer
   // where its local reference says. Entries are only appended (the index
   // learns them when next asked) or emptied while the text is resolved; a
   // place counts only while it still holds the object.
@@ -244,14 +243,14 @@ struct Committer {
   std::size_t linkCount = 0;
   const TAEHset* linksOf = nullptr;  // the document they were learnt from; none yet
 
-  // Takes a local object out of LocalObjects, leaving its entry empty;
+  // Takes a local object out of LocalObjects(), leaving its entry empty;
   // nullptr when it is none.
   std::unique_ptr<TAEHoggetto> takeLocal(const TAEHoggetto* object) {
-    auto& locals = instance.LocalObjects;
+    const auto& locals = instance.LocalObjects();
     const ObjectRef ref = object->LocalRef();
     const auto at = static_cast<std::size_t>(RefIndex(ref));
     if (ref != NoRef && RefKind(ref) == LocalKindByte && at < locals.size() && locals[at].get() == object)
-      return std::move(locals[at]);
+      return instance.TakeLocalObject(at);
     if (localPlace.empty()) localPlace.reserve(locals.size());
     for (; localsIndexed < locals.size(); ++localsIndexed) {
       if (const TAEHoggetto* entry = locals[localsIndexed].get()) localPlace.emplace(entry, localsIndexed);
@@ -259,7 +258,7 @@ struct Committer {
     const auto place = localPlace.find(object);
     if (place == localPlace.end() || place->second >= locals.size() || locals[place->second].get() != object)
       return nullptr;
-    return std::move(locals[place->second]);
+    return instance.TakeLocalObject(place->second);
   }
 
   // Takes an object the instance holds (a local object or a copy) out of its
@@ -443,7 +442,7 @@ struct Committer {
   void resolve() {
     QByteArray* text = instance.MemoryContent();
     if (!text) return;
-    remembered.assign(instance.LocalObjects.size(), nullptr);
+    remembered.assign(instance.LocalObjects().size(), nullptr);
     // The box has just written the text in the current markup. The tags are
     // rewritten in place, each keeping its length, behind the walk.
     char* bytes = text->data();
@@ -476,7 +475,7 @@ struct Committer {
       }
     }
     // Local objects the text no longer names go with the list.
-    instance.LocalObjects.clear();
+    instance.ClearLocalObjects();
   }
 };
 
@@ -522,7 +521,7 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
   document_ = source.document_;
   settings_.reset();
   if (auto* page = dynamic_cast<TAEHtesto*>(this)) {
-    page->pageKey_.clear();
+    page->pageKey_.reset();
     page->pageKeyRead_ = false;
   }
   if (image) {
@@ -591,8 +590,8 @@ std::unique_ptr<TAEHtesto> TAEHoggetto::NewTesto(int AsHeaderFooter, TAEHtesto* 
       if (!page || page->IsDeleted()) return nullptr;
       return page->NewTesto(1, instance.get(), nullptr);
     };
-    instance->HeaderPage = partPage(rec::page::HeaderPage, hdr::DefaultHeader);
-    instance->FooterPage = partPage(rec::page::FooterPage, hdr::DefaultFooter);
+    instance->SetHeaderPage(partPage(rec::page::HeaderPage, hdr::DefaultHeader));
+    instance->SetFooterPage(partPage(rec::page::FooterPage, hdr::DefaultFooter));
   }
   return instance;
 }
@@ -670,7 +669,7 @@ void TAEHtesto::Clear() {
       }
     }
   }
-  pageKey_.clear();
+  pageKey_.reset();
   pageKeyRead_ = false;
   if (instanceState_) {
     instanceState_->shownPictures.clear();
@@ -699,33 +698,35 @@ DocumentObjectView* TAEHtesto::CreateVisual(QObject* Owner) {
   DocumentPageBox* box = made.get();
   adoptView(std::move(made));  // a box made before goes
   if (readOnlyInstance_) box->SetReadOnly(true);
-  for (std::size_t i = 0; i < EmbeddedCopies.size(); ++i) {
-    TAEHoggetto* copy = EmbeddedCopies[i];
+  const std::vector<TAEHoggetto*>& copies = EmbeddedCopies();
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    TAEHoggetto* copy = copies[i];
     if (!copy) continue;
     const int viewIndex = copy->CreateVisual(Owner) ? copy->VisualIndex() : -1;
     SetMarkerRef(static_cast<int>(i), viewIndex, EmbeddedKindByte);
   }
-  EmbeddedCopies.clear();
-  MarkerPositions.clear();
+  ClearWaitingCopies();
   box->LoadText(*this);
   return box;
 }
 
 DocumentObjectPrintable* TAEHtesto::CreatePrintual(QObject* Owner) {
   FreePrintable();
-  // Copies printed before keep their places, which the text already names.
-  for (TAEHoggetto* copy : PrintObjects) {
-    if (copy) copy->CreatePrintual(Owner);
+  if (instanceState_) {
+    InstanceState& state = *instanceState_;
+    // Copies printed before keep their places, which the text already names.
+    for (TAEHoggetto* copy : state.printObjects) {
+      if (copy) copy->CreatePrintual(Owner);
+    }
+    for (std::size_t i = 0; i < state.embeddedCopies.size(); ++i) {
+      TAEHoggetto* copy = state.embeddedCopies[i];
+      if (!copy) continue;
+      state.printObjects.push_back(copy);
+      copy->CreatePrintual(Owner);
+      SetMarkerRef(static_cast<int>(i), static_cast<int>(state.printObjects.size() - 1), EmbeddedKindByte);
+    }
   }
-  for (std::size_t i = 0; i < EmbeddedCopies.size(); ++i) {
-    TAEHoggetto* copy = EmbeddedCopies[i];
-    if (!copy) continue;
-    PrintObjects.push_back(copy);
-    copy->CreatePrintual(Owner);
-    SetMarkerRef(static_cast<int>(i), static_cast<int>(PrintObjects.size() - 1), EmbeddedKindByte);
-  }
-  EmbeddedCopies.clear();
-  MarkerPositions.clear();
+  ClearWaitingCopies();
   const ObjectViewFactories* factories = viewFactories();
   std::unique_ptr<DocumentPagePrintable> made;
   if (factories && factories->PagePrintable) made = factories->PagePrintable(*this, Owner, settingsOf(*this));
@@ -737,13 +738,15 @@ DocumentObjectPrintable* TAEHtesto::CreatePrintual(QObject* Owner) {
 }
 
 TAEHoggetto* TAEHtesto::PrintObject(int Index) const {
-  if (Index < 0 || static_cast<std::size_t>(Index) >= PrintObjects.size()) return nullptr;
-  return PrintObjects[static_cast<std::size_t>(Index)];
+  const std::vector<TAEHoggetto*>& printed = PrintObjects();
+  if (Index < 0 || static_cast<std::size_t>(Index) >= printed.size()) return nullptr;
+  return printed[static_cast<std::size_t>(Index)];
 }
 
 void TAEHtesto::SetMarkerRef(int Index, int RefIndex, int KindByte) {
-  if (Index < 0 || static_cast<std::size_t>(Index) >= MarkerPositions.size()) return;
-  const MarkerPosition& at = MarkerPositions[static_cast<std::size_t>(Index)];
+  const std::vector<MarkerPosition>& positions = MarkerPositions();
+  if (Index < 0 || static_cast<std::size_t>(Index) >= positions.size()) return;
+  const MarkerPosition& at = positions[static_cast<std::size_t>(Index)];
   QByteArray* text = at.Text ? at.Text->MemoryContent() : nullptr;
   // The marker must still stand where it was.
   std::uint32_t current = 0;

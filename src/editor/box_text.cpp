@@ -129,14 +129,14 @@ void BoxText::LoadText(TAEHtesto& instance) {
   stream.open(QIODevice::ReadOnly);
   page_->ReadFreeObjects(stream, *this);
 
-  QByteArray headerText = instance.HeaderPage ? instance.HeaderPage->ContentBytes() : QByteArray();
-  QByteArray footerText = instance.FooterPage ? instance.FooterPage->ContentBytes() : QByteArray();
+  QByteArray headerText = instance.HeaderPage() ? instance.HeaderPage()->ContentBytes() : QByteArray();
+  QByteArray footerText = instance.FooterPage() ? instance.FooterPage()->ContentBytes() : QByteArray();
   QBuffer header(&headerText);
   QBuffer footer(&footerText);
   header.open(QIODevice::ReadOnly);
   footer.open(QIODevice::ReadOnly);
-  LoadParagraphs(0, &stream, nullptr, instance.FooterPage ? &footer : nullptr,
-                 instance.HeaderPage ? &header : nullptr);
+  LoadParagraphs(0, &stream, nullptr, instance.FooterPage() ? &footer : nullptr,
+                 instance.HeaderPage() ? &header : nullptr);
 
   // The caret waits, hidden, at the text's start, and the selection's ends
   // with it (so that a caret placed at the selection start stays there).

@@ -404,8 +404,8 @@ TEST_F(Printing, PercentColumnsAddUpToTheWidthTheyShare) {
     ASSERT_TRUE(job.PrintPage(page, {}, true, false));
     TAEHpageP printed;
     ASSERT_TRUE(printed.Riempi(page, &job, false, false));
-    ASSERT_EQ(printed.PageInstance->PrintObjects.size(), 1u);
-    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects[0]->Printable());
+    ASSERT_EQ(printed.PageInstance->PrintObjects().size(), 1u);
+    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects()[0]->Printable());
     ASSERT_NE(laidOut, nullptr);
     ASSERT_EQ(laidOut->Cells.size(), 1u);
     const auto& row = laidOut->Cells[0];
@@ -437,7 +437,7 @@ TEST_F(Printing, ATablePrintsItsCellsBetweenTheTextAroundIt) {
     ASSERT_NE(printed.Root, nullptr);
     ASSERT_EQ(printed.Root->Paragraphs.size(), 3u);
     EXPECT_EQ(printed.Root->Paragraphs[2]->Text, "dopo");
-    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects[0]->Printable());
+    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects()[0]->Printable());
     ASSERT_NE(laidOut, nullptr);
     for (const auto& row : laidOut->Cells)
       for (const auto& cell : row) EXPECT_EQ(cell->Paragraphs.size(), 1u);

@@ -159,6 +159,11 @@ TEST(DocumentContainer, PagesByKeyAndFrameMaps) {
   page->Record().setI32(rec::page::FrameMap, 40);
   EXPECT_EQ(doc.FrameMapOfPage(page->Index()), nullptr);
   EXPECT_EQ(doc.FrameMapOfPage(99), nullptr);
+
+  // The key is read once and kept; a cleared page forgets it with its block.
+  EXPECT_EQ(page->GetPageKey(), "pag.ht");
+  page->Clear();
+  EXPECT_EQ(page->GetPageKey(), "");
 }
 
 TEST(DocumentContainer, PrivateTemporaryFolder) {

@@ -354,9 +354,9 @@ TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
   EXPECT_EQ(loose->IsContainedIn(&instance), -1);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, "Bug calling IsContainedIn :( !");
-  EXPECT_EQ(instance.LocalObjects.size(), 3u);
+  EXPECT_EQ(instance.LocalObjects().size(), 3u);
   EXPECT_EQ(instance.AddLocalObject(made(doc, TOggettiHel::immagineNew)), -1);
-  EXPECT_EQ(instance.LocalObjects.size(), 3u);
+  EXPECT_EQ(instance.LocalObjects().size(), 3u);
 }
 
 // An untitled page takes the number after the highest of its document's

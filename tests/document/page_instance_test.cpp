@@ -68,7 +68,7 @@ class FakeBox : public QObject, public DocumentPageBox {
   }
   void LoadText(TAEHtesto& instance) override {
     loaded = instance.ContentBytes();
-    header = instance.HeaderPage ? instance.HeaderPage->ContentBytes() : QByteArray();
+    header = instance.HeaderPage() ? instance.HeaderPage()->ContentBytes() : QByteArray();
   }
   TAEHoggetto* ViewObjectByIndex(int index) override {
     return index >= 0 && static_cast<std::size_t>(index) < page_->registry.size() ? page_->registry[index] : nullptr;
@@ -238,7 +238,7 @@ TEST(PageInstanceTables, TablesNestedTooDeepAreNotBoundAndTheAuthorIsTold) {
     ASSERT_NE(page, nullptr);
     std::unique_ptr<TAEHtesto> instance = page->NewTesto(0, nullptr, nullptr);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->EmbeddedCopies.size(), c.bound);
+    EXPECT_EQ(instance->EmbeddedCopies().size(), c.bound);
     if (c.told) {
       ASSERT_EQ(boxes.boxes().size(), 1u);
       EXPECT_EQ(boxes.boxes()[0].text,
@@ -269,17 +269,17 @@ TEST_F(PageInstanceTest, BuildingBindsEveryMarkerToItsSpace) {
   const std::string text = textOf(*instance);
   EXPECT_EQ(text, "<Z S0 >Vai <$6f000000>sito<%> e <$6f000001>ancora<%> <$ff000000>!!!!!!!!!!! " +
                       marker(second->GetRef()) + "avanti<%>" + std::string(1, '\0'));
-  ASSERT_GE(instance->LocalObjects.size(), 3u);
+  ASSERT_GE(instance->LocalObjects().size(), 3u);
   for (int i : {0, 1}) {
-    TAEHoggetto* copy = instance->LocalObjects[static_cast<std::size_t>(i)].get();
+    TAEHoggetto* copy = instance->LocalObjects()[static_cast<std::size_t>(i)].get();
     EXPECT_NE(copy, web);
     EXPECT_FALSE(copy->Registered());
     EXPECT_TRUE(copy->SameAs(*web));
     EXPECT_EQ(copy->LocalRef(), MakeRef(LocalKindByte, i));
     EXPECT_EQ(instance->ObjectByRef(MakeRef(LocalKindByte, i)), copy);
   }
-  ASSERT_EQ(instance->EmbeddedCopies.size(), 2u);  // the page's picture, then the header's
-  TAEHoggetto* picCopy = instance->EmbeddedCopies[0];
+  ASSERT_EQ(instance->EmbeddedCopies().size(), 2u);  // the page's picture, then the header's
+  TAEHoggetto* picCopy = instance->EmbeddedCopies()[0];
   EXPECT_NE(picCopy, picInstance);
   EXPECT_EQ(picCopy->Kind(), TOggettiHel::immagineNew);
   EXPECT_EQ(picCopy->Context, &context);
@@ -295,9 +295,9 @@ TEST_F(PageInstanceTest, BuildingBindsEveryMarkerToItsSpace) {
   EXPECT_EQ(textOf(*home), stored);
 
   // The header's link and picture are numbered in the shown page's lists.
-  ASSERT_NE(instance->HeaderPage, nullptr);
-  EXPECT_EQ(instance->FooterPage, nullptr);
-  const std::string headerText = textOf(*instance->HeaderPage);
+  ASSERT_NE(instance->HeaderPage(), nullptr);
+  EXPECT_EQ(instance->FooterPage(), nullptr);
+  const std::string headerText = textOf(*instance->HeaderPage());
   const auto headerRefs = markersOf(headerText);
   ASSERT_EQ(headerRefs.size(), 2u);
   EXPECT_EQ(headerRefs[1], MakeRef(EmbeddedKindByte, 1));
@@ -305,11 +305,11 @@ TEST_F(PageInstanceTest, BuildingBindsEveryMarkerToItsSpace) {
   ASSERT_NE(mailCopy, nullptr);
   EXPECT_TRUE(mailCopy->SameAs(*mail));
   EXPECT_TRUE(mailCopy->HeaderFooterCopy);
-  EXPECT_TRUE(instance->EmbeddedCopies[1]->HeaderFooterCopy);
+  EXPECT_TRUE(instance->EmbeddedCopies()[1]->HeaderFooterCopy);
   EXPECT_FALSE(picCopy->HeaderFooterCopy);
-  EXPECT_TRUE(instance->HeaderPage->LocalObjects.empty());
-  EXPECT_TRUE(instance->HeaderPage->EmbeddedCopies.empty());
-  EXPECT_EQ(instance->HeaderPage->HeaderPage, nullptr);
+  EXPECT_TRUE(instance->HeaderPage()->LocalObjects().empty());
+  EXPECT_TRUE(instance->HeaderPage()->EmbeddedCopies().empty());
+  EXPECT_EQ(instance->HeaderPage()->HeaderPage(), nullptr);
 
   // Resolution inside the instance.
   EXPECT_EQ(instance->ObjectByRef(second->GetRef()), second);
@@ -343,7 +343,7 @@ TEST_F(PageInstanceTest, TheStoredTextIsMadeWholeAndScannedOnlyInsideIt) {
     std::unique_ptr<TAEHtesto> instance = second->NewTesto(1, nullptr, nullptr);
     ASSERT_NE(instance, nullptr) << c.name;
     EXPECT_EQ(instance->ContentBytes(), c.expected) << c.name;
-    EXPECT_TRUE(instance->EmbeddedCopies.empty()) << c.name;
+    EXPECT_TRUE(instance->EmbeddedCopies().empty()) << c.name;
   }
   EXPECT_EQ(picture->NewTesto(0, nullptr, nullptr), nullptr);  // no page, no instance
 
@@ -419,7 +419,7 @@ TEST_F(PageInstanceTest, EveryPathAgreesOnWhatIsAMarker) {
 
     std::unique_ptr<TAEHtesto> instance = show(shown);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(instance->LocalObjects.size(), c.marker ? 1u : 0u);
+    EXPECT_EQ(instance->LocalObjects().size(), c.marker ? 1u : 0u);
     const int index = shown->Index();
     ASSERT_TRUE(commit(instance, index));
     TAEHoggetto* committed = doc.ObjectAt(0, index);
@@ -451,7 +451,7 @@ TEST_F(PageInstanceTest, NestedReferencesStopAtDepthFive) {
 
   std::unique_ptr<TAEHtesto> instance = show(page);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(instance->LocalObjects.size(), 6u);  // links copied at depths 0 to 5
+  EXPECT_EQ(instance->LocalObjects().size(), 6u);  // links copied at depths 0 to 5
   EXPECT_EQ(chain[0]->Record().i32(rec::speclink::Target), chain[1]->GetRef());
   ASSERT_TRUE(commit(instance, pageIndex));
 
@@ -494,8 +494,8 @@ TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects)
   EXPECT_EQ(lastSettings.backgroundColor, 0x123456);
   EXPECT_EQ(lastSettings.backgroundMode, 2);
   EXPECT_FALSE(box->readOnly);
-  EXPECT_TRUE(instance->EmbeddedCopies.empty());
-  EXPECT_TRUE(instance->MarkerPositions.empty());
+  EXPECT_TRUE(instance->EmbeddedCopies().empty());
+  EXPECT_TRUE(instance->MarkerPositions().empty());
   // Markers now carry view indexes: the box is 0, the page's picture 1, the header's 2.
   EXPECT_TRUE(box->loaded.contains("<$ff000001>"));
   EXPECT_FALSE(box->loaded.contains("<$ff000000>"));
@@ -504,7 +504,7 @@ TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects)
 
   // The user gives the second run a new address, and types a paragraph whose
   // font tags repeat, and an object whose view went away.
-  instance->LocalObjects[1]->SetName("http://www.nuovo.invalid/");
+  instance->LocalObjects()[1]->SetName("http://www.nuovo.invalid/");
   box->typed = "<Z S0 ><Ya>uno<Ya>due<Yb>tre<Z S0 ><Yb>quattro<$ff000063>";
 
   ASSERT_TRUE(commit(instance, homeIndex));
@@ -683,15 +683,15 @@ TEST_F(PageInstanceTest, PrintingNumbersCopiesByTheirPlaceInPrintObjects) {
   std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, nullptr);
   ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
   ASSERT_NE(printBox, nullptr);
-  ASSERT_EQ(instance->PrintObjects.size(), 2u);
+  ASSERT_EQ(instance->PrintObjects().size(), 2u);
   EXPECT_EQ(instance->PrintObject(0)->Kind(), TOggettiHel::immagineNew);
   EXPECT_EQ(instance->PrintObject(-1), nullptr);
   EXPECT_EQ(instance->PrintObject(2), nullptr);
   EXPECT_TRUE(printBox->read.contains("<$ff000000>"));
-  EXPECT_TRUE(instance->HeaderPage->ContentBytes().contains("<$ff000001>"));
+  EXPECT_TRUE(instance->HeaderPage()->ContentBytes().contains("<$ff000001>"));
   // Printing again keeps the copies and their places.
   ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
-  EXPECT_EQ(instance->PrintObjects.size(), 2u);
+  EXPECT_EQ(instance->PrintObjects().size(), 2u);
   EXPECT_NE(instance->PrintObject(1)->Printable(), nullptr);
   EXPECT_EQ(instance->PrintBox(), printBox);
 }
@@ -863,9 +863,9 @@ TEST_F(PageInstanceTest, TheReaderBindsDeletedObjectsAndLeavesMissingOnesAsTheyS
     const std::string text = textOf(*instance);
     if (role == ProgramRole::Reader) {
       EXPECT_NE(text.find("<$ff000000><$ff000001>" + missing + "fine"), std::string::npos) << text;
-      ASSERT_GE(instance->EmbeddedCopies.size(), 2u);
-      EXPECT_TRUE(instance->EmbeddedCopies[1]->IsDeleted());
-      EXPECT_EQ(instance->EmbeddedCopies[1]->AuxObject(), picture);
+      ASSERT_GE(instance->EmbeddedCopies().size(), 2u);
+      EXPECT_TRUE(instance->EmbeddedCopies()[1]->IsDeleted());
+      EXPECT_EQ(instance->EmbeddedCopies()[1]->AuxObject(), picture);
     } else {
       EXPECT_NE(text.find("<$ff000000>" + std::string(22, '!') + "fine"), std::string::npos) << text;
     }

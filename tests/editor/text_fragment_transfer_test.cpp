@@ -192,7 +192,7 @@ TEST_F(TextFragmentTransfer, CopyThenPasteIntoAnEmptyDocumentGivesTheSameMarkup)
     // The style, the picture and a copy of the link came along.
     EXPECT_EQ(to.live(KindOrdinal(TOggettiHel::stileParagrafo)), 3) << name;
     EXPECT_EQ(to.live(PictureKind), 1) << name;
-    EXPECT_EQ(to.instance->LocalObjects.size(), 1u) << name;
+    EXPECT_EQ(to.instance->LocalObjects().size(), 1u) << name;
     // Committed, the page names objects of its own document.
     const int shown = to.shownPage;
     ASSERT_TRUE(TAEHoggetto::CommitPage(to.instance, shown, false)) << name;
@@ -465,7 +465,7 @@ TEST_F(TextFragmentTransfer, SpecialLinkChainIsCopiedFiveLevelsDeep) {
     }
     at = target.instance->ObjectByRef(next);
   }
-  EXPECT_EQ(target.instance->LocalObjects.size(), 6u);
+  EXPECT_EQ(target.instance->LocalObjects().size(), 6u);
 }
 
 TEST_F(TextFragmentTransfer, PictureCopyOfVersionThreePastesAtTheCaret) {
@@ -506,7 +506,7 @@ TEST_F(TextFragmentTransfer, DamagedFragmentChangesNothing) {
   EXPECT_EQ(target.text(), before);
   EXPECT_EQ(target.live(KindOrdinal(TOggettiHel::stileParagrafo)), styles);
   EXPECT_EQ(target.live(PictureKind), 0);
-  EXPECT_TRUE(target.instance->LocalObjects.empty());
+  EXPECT_TRUE(target.instance->LocalObjects().empty());
 
   // Another version: nothing at all, not even a message.
   script.clear();
@@ -536,7 +536,7 @@ TEST_F(TextFragmentTransfer, EntriesThatCannotBeFiledAreReportedAndSkipped) {
   ASSERT_EQ(script.boxes().size(), 2u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("#12: Errore interno.")));
   EXPECT_EQ(script.boxes()[1].text, QStringLiteral("Errore leggendo dati da stream!"));
-  EXPECT_TRUE(target.instance->LocalObjects.empty());
+  EXPECT_TRUE(target.instance->LocalObjects().empty());
   EXPECT_EQ(target.live(KindOrdinal(TOggettiHel::immagineNew)), 0);
 }
 

@@ -76,13 +76,12 @@ struct World {
     instance = page0->NewTesto(0, nullptr, nullptr);
     // As the page instance does for its box: each embedded copy gets its view
     // and its marker the view's index.
-    for (std::size_t i = 0; i < instance->EmbeddedCopies.size(); ++i) {
-      TAEHoggetto* copy = instance->EmbeddedCopies[i];
+    for (std::size_t i = 0; i < instance->EmbeddedCopies().size(); ++i) {
+      TAEHoggetto* copy = instance->EmbeddedCopies()[i];
       copy->CreateVisual(&page.view);
       instance->SetMarkerRef(static_cast<int>(i), copy->VisualIndex(), EmbeddedKindByte);
     }
-    instance->EmbeddedCopies.clear();
-    instance->MarkerPositions.clear();
+    instance->ClearWaitingCopies();
     box.SetPage(&page);
     box.SetBounds(0, 0, page.ClientWidth(), page.ClientHeight());
     box.LoadText(*instance);

@@ -225,10 +225,10 @@ void TAEHpage::rememberLoadedPage() {
   if (const FrameSetServices* frameSet = GetFrameSet(); frameSet && !frameSet->FrameSetStoresPages()) return;
   loaded_.text = Box->TextAsStored();
   loaded_.record = instance->Record();
-  for (const auto& object : instance->LocalObjects) {
+  for (const auto& object : instance->LocalObjects()) {
     if (object) loaded_.objects.push_back(object->Record());
   }
-  for (const TAEHoggetto* copy : instance->EmbeddedCopies) {
+  for (const TAEHoggetto* copy : instance->EmbeddedCopies()) {
     if (copy) loaded_.objects.push_back(copy->Record());
   }
   loaded_.known = true;
@@ -243,10 +243,10 @@ bool TAEHpage::unchangedSinceLoad() {
     if (!object) return true;
     return at < loaded_.objects.size() && object->Record() == loaded_.objects[at++];
   };
-  for (const auto& object : instance.LocalObjects) {
+  for (const auto& object : instance.LocalObjects()) {
     if (!same(object.get())) return false;
   }
-  for (const TAEHoggetto* copy : instance.EmbeddedCopies) {
+  for (const TAEHoggetto* copy : instance.EmbeddedCopies()) {
     if (!same(copy)) return false;
   }
   return at == loaded_.objects.size();
