@@ -10,6 +10,8 @@
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +115,21 @@ TEST_F(AlbumDialogTest, EachTabListsItsKind) {
   EXPECT_TRUE(window->BCanc->isVisibleTo(window.get()));
   EXPECT_FALSE(window->BReplace->isVisibleTo(window.get()));
   EXPECT_FALSE(window->Bapplica->isVisibleTo(window.get()));
+}
+
+// A file just added lists its own size, before any save stores it.
+TEST_F(AlbumDialogTest, AFileJustAddedListsItsSize) {
+  QTemporaryDir folder;
+  QFile file(folder.filePath(QStringLiteral("listino.txt")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("prezzi di dicembre\n");
+  file.close();
+  TAEHoggetto* carried = aeh::AddFileObject(pages.doc, file.fileName());
+  ASSERT_NE(carried, nullptr);
+  auto window = album();
+  window->SetTab(TFalbum::TabFiles);
+  ASSERT_EQ(window->AEHListViewImg->topLevelItemCount(), 1);
+  EXPECT_EQ(window->AEHListViewImg->topLevelItem(0)->text(TAEHListView::ColSize), QStringLiteral("19"));
 }
 
 // Enter in the search field selects the next item holding the text,
