@@ -57,6 +57,9 @@ class FrameSetNotifications {
   virtual ~FrameSetNotifications() = default;
   // The active box moved or changed its layout: OnRulerPosChanged fires.
   virtual void DoRulerPosChanged(QObject* object) { (void)object; }
+  // The caret of a box moved by typing, which leaves the active control and
+  // its selection's controls as they were: OnCaretMove fires.
+  virtual void DoCaretMoved(QObject* box) { (void)box; }
   // Something on the pages shown changed since the page was shown.
   virtual bool FrameSetModified() const { return false; }
   virtual void SetFrameSetModified(bool modified) { (void)modified; }

@@ -458,4 +458,34 @@ TEST_F(CellEditingTest, ADeletedColumnComesBackAsItWasForTheStepsBeforeIt) {
   EXPECT_NE(place(1)->Paragraphs[0]->ObjectAt(PictureAt), nullptr);
 }
 
+
+// The characters of a run of typing leave the selection's controls alone but
+// tell the frame set where the caret went, in the page's text and in cells
+// alike: the position the window shows follows each keystroke.
+TEST_F(CellEditingTest, TypingTellsTheFrameSetWhereTheCaretWent) {
+  showPlaces();
+  for (int i = 0; i < 3; ++i) {
+    TAEHbox* at = place(i);
+    ASSERT_NE(at, nullptr) << placeName(i);
+    std::vector<std::pair<QObject*, TextPosition>> moves;
+    int selectionChanges = 0;
+    frameSet->OnCaretMove = [&](QObject*, QObject* moved) {
+      auto* typedIn = qobject_cast<TAEHbox*>(moved);
+      moves.emplace_back(moved, typedIn ? typedIn->GetSelStart() : TextPosition{-1, -1});
+    };
+    frameSet->OnSelectionChange = [&](QObject*, QObject*) { ++selectionChanges; };
+    at->SetSelection({0, 1}, {0, 1});
+    at->KeyPress(QStringLiteral("x"));
+    EXPECT_GE(selectionChanges, 1) << placeName(i);
+    EXPECT_TRUE(moves.empty()) << placeName(i);
+    at->KeyPress(QStringLiteral("y"));
+    at->KeyPress(QStringLiteral("zw"));
+    const std::vector<std::pair<QObject*, TextPosition>> expected = {{at, {0, 3}}, {at, {0, 5}}};
+    EXPECT_EQ(moves, expected) << placeName(i);
+    EXPECT_EQ(at->Paragraphs[0]->Text.substr(0, 6), "axyzwb") << placeName(i);
+    frameSet->OnCaretMove = nullptr;
+    frameSet->OnSelectionChange = nullptr;
+  }
+}
+
 } // namespace

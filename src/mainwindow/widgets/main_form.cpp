@@ -295,6 +295,7 @@ void TMainForm::buildStatusBar() {
 void TMainForm::bindEditor() {
   Editor->OnEditStart = [this](QObject*, QObject* obj) { Feedback->EditStart(obj); };
   Editor->OnSelectionChange = [this](QObject*, QObject* obj) { Feedback->SelectionChange(obj); };
+  Editor->OnCaretMove = [this](QObject*, QObject* box) { Feedback->CaretMoved(box); };
   Editor->OnFrameSetChanged = [this](QObject*) { Feedback->FrameSetChanged(); };
   // A frame selected is no change: the state shown is the editor's and the
   // document's.

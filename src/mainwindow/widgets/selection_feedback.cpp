@@ -186,10 +186,20 @@ void SelectionFeedback::RefreshTextControls() {
       where += frame->FrameName() + QLatin1Char('"');
     }
     window_.Place->setText(where);
-    const TextPosition start = box->GetSelStart();
-    window_.Position->setText(QString::number(start.paragraph) + QStringLiteral(": ") +
-                              QString::number(start.character));
+    showCaretPosition(*box);
   }
+}
+
+void SelectionFeedback::showCaretPosition(TAEHbox& box) {
+  const TextPosition start = box.GetSelStart();
+  window_.Position->setText(QString::number(start.paragraph) + QStringLiteral(": ") +
+                            QString::number(start.character));
+}
+
+void SelectionFeedback::CaretMoved(QObject* box) {
+  if (services_.Window->HelpMode() || *window_.Updating) return;
+  auto* active = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
+  if (active && active == box) showCaretPosition(*active);
 }
 
 void SelectionFeedback::RefreshImageControls() {

@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QObject;
+class TAEHbox;
 class TAEHpage;
 class TAEHset;
 class TAEHtesto;
@@ -79,9 +80,11 @@ class SelectionFeedback {
   SelectionFeedback& operator=(const SelectionFeedback&) = delete;
 
   // The editor's events: a control starts being edited; the selection
-  // changed in obj; the frame set changed (or a frame was selected).
+  // changed in obj; the caret of the box being edited moved by typing; the
+  // frame set changed (or a frame was selected).
   void EditStart(QObject* obj);
   void SelectionChange(QObject* obj);
+  void CaretMoved(QObject* box);
   void FrameSetChanged();
 
   // What each kind of control shows.
@@ -103,6 +106,8 @@ class SelectionFeedback {
 
  private:
   QString documentText(const std::string& bytes) const;
+  // The start of the selection (or the caret) of box in the status bar.
+  void showCaretPosition(TAEHbox& box);
 
   MainServices& services_;
   TAEHset& document_;

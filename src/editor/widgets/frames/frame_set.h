@@ -164,6 +164,8 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
 
   // --- events ----------------------------------------------------------------------------
   TAEHObjEvent OnSelectionChange, OnEditStart, OnEditStop, OnRulerPosChanged, OnProperties;
+  // The caret moved by typing in the active box (the position shown follows).
+  TAEHObjEvent OnCaretMove;
   TImageClipEvent OnImageFromClip;
   TILinkEvent OnDoLink;
   TIGetHintEvent OnGetHint;
@@ -313,6 +315,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
 
   // --- event helpers -------------------------------------------------------------------------------
   void DoRulerPosChanged(QObject* Obj) override;
+  void DoCaretMoved(QObject* Box) override;
   void DoAddStyle();
   void DoProperties(QObject* Object) override;
   void DoDropFile(const QStringList& List, QObject* Box) override;

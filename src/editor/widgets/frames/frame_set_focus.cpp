@@ -428,6 +428,10 @@ void TAEHCustomFrameSet::DoRulerPosChanged(QObject* Obj) {
   if (OnRulerPosChanged) OnRulerPosChanged(this, Obj);
 }
 
+void TAEHCustomFrameSet::DoCaretMoved(QObject* Box) {
+  if (OnCaretMove) OnCaretMove(this, Box);
+}
+
 void TAEHCustomFrameSet::DoAddStyle() {
   if (OnAddStyle) OnAddStyle(this);
 }

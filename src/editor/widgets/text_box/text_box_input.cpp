@@ -243,11 +243,15 @@ void TAEHbox::KeyPress(const QString& typed) {
     return;
   }
   const int codePage = GetDocument() ? aeh::CodePage(*GetDocument()) : platform::DefaultCodePage;
+  // Within a run of typing the selection's controls stay as they are (the
+  // font, the paragraph and the ruler have not changed): only the caret's
+  // position is told.
+  bool movedWhileTyping = false;
   for (const QChar ch : typed) {
     // Tab and the other control characters insert nothing.
     if (ch.unicode() < 32 || ch.unicode() == 127) continue;
     TAEHTextAttributes* text = GetSelAttributes();
-    if (!text) return;
+    if (!text) break;
     int byte = platform::charToByte(ch, codePage);
     if (byte < 0) {
       byte = '?';
@@ -259,8 +263,15 @@ void TAEHbox::KeyPress(const QString& typed) {
     PlaceCaret({CaretPos.paragraph, CaretPos.character + 1});
     Anchor = SelEnd = CaretPos;
     ExtendableSelection = false;
-    if (!typing) BecomeActiveControl();
+    if (typing) {
+      movedWhileTyping = true;
+    } else {
+      BecomeActiveControl();
+      movedWhileTyping = false;
+    }
   }
+  if (!movedWhileTyping) return;
+  if (FrameSetNotifications* frameSet = GetFrameSet()) frameSet->DoCaretMoved(this);
 }
 
 void TAEHbox::FollowLinkAtCaret() {
