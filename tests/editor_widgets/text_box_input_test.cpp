@@ -443,6 +443,10 @@ TEST_F(TextBoxInputTest, ARightClickOnAMisspelledWordShowsTheSpellingMenu) {
   EXPECT_EQ(texts(), (QStringList{"(nessun suggerimento)", "Lingua", "-", "&Ignora tutti", "&Aggiungi", "-",
                                   "&Controllo ortografia"}));
   EXPECT_FALSE(frameSet.spell.actions().front()->isEnabled());
+  // A separator with a text is drawn as a heading with it.
+  for (QAction* action : frameSet.spell.actions()) {
+    if (action->isSeparator()) EXPECT_EQ(action->text(), QString());
+  }
   frameSet.spell.close();
 
   // Suggestions come first, in order; the menu's own item stays.

@@ -663,7 +663,9 @@ void TAEHbox::BuildSpellMenu(const QString& word) {
   menu->addAction(separator);
   const char* texts[] = {"&Ignora tutti", "&Aggiungi", "-", "&Controllo ortografia"};
   for (int tag = 0; tag < 4; ++tag) {
-    QAction* action = item(QString::fromUtf8(texts[tag]), tag);
+    // The separator keeps no text: a style draws a separator's text as a
+    // heading.
+    QAction* action = item(tag == 2 ? QString() : QString::fromUtf8(texts[tag]), tag);
     if (tag == 2) action->setSeparator(true);
     if (tag == 3) action->setShortcut(QKeySequence(Qt::Key_F7));
     connect(action, &QAction::triggered, this, [this, action] { SpellMenuAction(action); });
