@@ -318,6 +318,63 @@ TEST(QorvSaveDialog, ANameTypedWithoutExtensionTakesTheChosenTypes) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A dialog given no starting folder opens where the last file was chosen,
+// also when its whole path was typed in another folder; a dialog cancelled,
+// or told to leave the folder alone, moves it nowhere. (A catalogue's CSV
+// typed in the dialog that shows the program's templates once sent the next
+// new hypertext's save there.)
+TEST(FileDialogs, WithoutAStartingFolderTheyOpenWhereTheLastFileWasChosen) {
+  Folder shown, chosen, other;
+  const auto startsIn = [](TSimpleOpenSaveCommon& dialog, const QString& folder) {
+    QString start;
+    modal::whenShown([&](QDialog* shownDialog) {
+      start = qobject_cast<QFileDialog*>(shownDialog)->directory().absolutePath();
+      shownDialog->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(start, QDir(folder).absolutePath());
+  };
+
+  TQoOpenDialog open;
+  open.SetInitialDir(shown.dir.path());
+  open.SetOptions(ofFileMustExist);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 5);
+    typeAndAccept(dialog, chosen.path(QStringLiteral("due.aeh")));
+  });
+  ASSERT_TRUE(open.Execute());
+  TQoSaveDialog save;
+  startsIn(save, chosen.dir.path());
+
+  // Cancelled after looking elsewhere: the folder stays.
+  open.SetInitialDir(other.dir.path());
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 5);
+    dialog->reject();
+  });
+  EXPECT_FALSE(open.Execute());
+  startsIn(save, chosen.dir.path());
+
+  // Chosen with the folder left alone: it stays too.
+  open.SetOptions(ofFileMustExist | ofNoChangeDir);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 5);
+    typeAndAccept(dialog, other.path(QStringLiteral("tre.aeh")));
+  });
+  ASSERT_TRUE(open.Execute());
+  startsIn(save, chosen.dir.path());
+
+  // The main window's dialogs go the same way.
+  TQorvOpenDialog browse;
+  browse.SetInitialDir(shown.dir.path());
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 5);
+    typeAndAccept(dialog, other.path(QStringLiteral("uno.AEH")));
+  });
+  ASSERT_TRUE(browse.Execute());
+  startsIn(save, other.dir.path());
+}
+
 TEST(InputBoxes, PasswordShowsHashesAndHandsBackTheText) {
   QString text = QStringLiteral("prima");
   modal::whenShown([](QDialog* box) {

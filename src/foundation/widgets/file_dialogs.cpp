@@ -60,6 +60,28 @@ class FileDialogWindow : public QFileDialog {
   TOpenOptions options_;
 };
 
+// Where a dialog given no starting folder opens: the folder of the file
+// chosen last (an accepted dialog moves there, unless told not to, as the
+// file dialogs of Windows move the current folder), else the current folder.
+// It is where the chosen file is, however it was named (a whole path typed
+// takes the dialog nowhere); a folder only looked into, in a dialog that was
+// cancelled, changes nothing.
+QString& chosenFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString startFolder(const QString& initialDir) {
+  if (!initialDir.isEmpty()) return initialDir;
+  if (!chosenFolder().isEmpty() && QFileInfo(chosenFolder()).isDir()) return chosenFolder();
+  return QDir::currentPath();
+}
+
+void rememberChosenFolder(const QStringList& files, TOpenOptions options) {
+  if (files.isEmpty() || options.testFlag(ofNoChangeDir)) return;
+  chosenFolder() = QFileInfo(files.first()).absolutePath();
+}
+
 struct FileDialogSetup {
   bool save = false;
   TOpenOptions options;
@@ -118,7 +140,7 @@ QStringList setUpDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&dialog, suffixOf](const QString& shown) { dialog.setDefaultSuffix(suffixOf(shown)); });
   }
-  if (!setup.initialDir.isEmpty()) dialog.setDirectory(setup.initialDir);
+  dialog.setDirectory(startFolder(setup.initialDir));
   if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
   return nameFilters;
 }
@@ -214,6 +236,7 @@ bool TQorvOpenDialog::Execute() {
   const int index = GetFilterIndex();
   open_ = nullptr;
   if (!accepted || chosen.isEmpty()) return false;
+  rememberChosenFolder(chosen, options_);
 
   files_ = chosen;
   fileName_ = chosen.first();
@@ -239,6 +262,7 @@ bool TSimpleOpenSaveCommon::Run(bool save) {
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
+  rememberChosenFolder(chosen, used);
   fileName_ = chosen.first();
   return true;
 }

@@ -9,9 +9,11 @@
 //   code by dialogs that only need a file name.
 //
 // Filters are the programs' "description|patterns" pairs (file_dialog_filter.h);
-// patterns match regardless of case. The overwrite, file and path checks of
-// the options ask and warn through platform::messageBox, so tests answer them
-// like every other box.
+// patterns match regardless of case. A dialog given no starting folder opens
+// in the folder of the file last chosen in one of them (ofNoChangeDir leaves
+// that folder as it was), else in the current folder. The overwrite, file and
+// path checks of the options ask and warn through platform::messageBox, so
+// tests answer them like every other box.
 
 #include "foundation/widgets/align_layout.h"
 
