@@ -267,7 +267,7 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
   const std::vector<TableColumn> columns = ReadTableColumns(table.object->Record(), table.columns);
   std::vector<int> widths(columns.size(), 0);
   int remainders = 0;
-  int star = -1;
+  std::vector<std::size_t> stars;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const TableColumn& column = columns[i];
     switch (column.kind) {
@@ -284,14 +284,21 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
       case ColumnKind::Pixels: widths[i] = PixelsToTwips(column.value); break;
       case ColumnKind::Star:
         widths[i] = 30;
-        star = static_cast<int>(i);
+        stars.push_back(i);
         break;
     }
   }
-  if (star >= 0) {
-    std::int64_t rest = available + 30;
+  // The "*" columns share what the others leave of the width, the last one
+  // taking the division's remainder; a width too small to share leaves each
+  // of them 30 twips.
+  if (!stars.empty()) {
+    std::int64_t rest = available + 30 * static_cast<std::int64_t>(stars.size());
     for (const int w : widths) rest -= w;
-    if (rest > 0) widths[static_cast<std::size_t>(star)] = static_cast<int>(rest);
+    const std::int64_t share = rest / static_cast<std::int64_t>(stars.size());
+    if (rest > 0 && (share > 0 || stars.size() == 1)) {
+      for (const std::size_t i : stars) widths[i] = static_cast<int>(share);
+      widths[stars.back()] = static_cast<int>(rest - share * static_cast<std::int64_t>(stars.size() - 1));
+    }
   }
   const std::vector<std::int32_t> codes =
       table.object->HasContent()

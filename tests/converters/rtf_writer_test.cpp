@@ -128,6 +128,36 @@ TEST_F(RtfWriterTest, NumberedListsCountAndRestart) {
   EXPECT_NE(bullets.find("{\\pntext\\f1\\'b7\\tab}"), std::string::npos) << bullets;
 }
 
+// The columns of relative width ("*") share what the others leave of the
+// page's width (9,071 twips here): none is left so narrow that its text
+// disappears in a word processor.
+TEST_F(RtfWriterTest, RelativeColumnsShareTheWidthTheOthersLeave) {
+  TAEHoggetto* table = addTable(doc, 1, 3);
+  const struct {
+    const char* name;
+    std::vector<TableColumn> columns;
+    const char* edges;
+  } cases[] = {
+      {"two relative columns around 100 pixels",
+       {{ColumnKind::Star, 1}, {ColumnKind::Pixels, 100}, {ColumnKind::Star, 1}},
+       "\\cellx3785\\cellx5285\\cellx9071 "},
+      {"three relative columns, the remainder to the last",
+       {{ColumnKind::Star, 1}, {ColumnKind::Star, 1}, {ColumnKind::Star, 1}},
+       "\\cellx3023\\cellx6046\\cellx9071 "},
+      {"one relative column after a half and 100 pixels",
+       {{ColumnKind::Percent, 50}, {ColumnKind::Pixels, 100}, {ColumnKind::Star, 1}},
+       "\\cellx4535\\cellx6035\\cellx9071 "},
+      {"no width left: 30 twips each",
+       {{ColumnKind::Star, 1}, {ColumnKind::Percent, 100}, {ColumnKind::Star, 1}},
+       "\\cellx30\\cellx9101\\cellx9131 "},
+  };
+  for (const auto& c : cases) {
+    WriteTableColumns(table->Record(), c.columns);
+    const std::string out = body(tableMarkup(*table, {"uno", "due", "tre"}));
+    EXPECT_NE(out.find(c.edges), std::string::npos) << c.name << ": " << out;
+  }
+}
+
 TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
   TAEHoggetto* table = addTable(doc, 2, 2);
   table->Record().setU8(tablerec::BorderWidth, 4);  // 60 twips
