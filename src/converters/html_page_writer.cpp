@@ -581,12 +581,20 @@ void HtmlBodyWriter::WriteText() {
   MarkupScan scan(markup_);
   while (scan.next()) {
     switch (scan.item) {
-      case MarkupItem::Char: character(scan); break;
-      case MarkupItem::Head: paragraphHead(scan); break;
+      case MarkupItem::Char:
+        character(scan);
+        fontSinceChar_ = false;
+        break;
+      case MarkupItem::Head:
+        paragraphHead(scan);
+        fontSinceChar_ = false;
+        break;
       case MarkupItem::Font: fontChange(scan); break;
       case MarkupItem::Object: {
         TAEHoggetto* target = c_.Resolve(static_cast<ObjectRef>(scan.tag.ref));
         if (!target) break;
+        // An embedded object stands in the text as a character; a link start does not.
+        if (RefKind(static_cast<ObjectRef>(scan.tag.ref)) == EmbeddedKindByte) fontSinceChar_ = false;
         switch (target->Kind()) {
           case TOggettiHel::testoHtml:
           case TOggettiHel::internetLink:
@@ -708,13 +716,12 @@ void HtmlBodyWriter::fontChange(const MarkupScan& scan) {
                       static_cast<std::int64_t>(scan.tag.at));
   cursor.skipUntil(3, '>');
   const MarkupFontValues f = MarkupReadFontValues(cursor);
-  if (!pending_) cur_ = fontOf(para_);
-  if (f.hasColor) cur_.Color = f.color & 0xFFFFFF;
-  if (f.hasName) cur_.Name = f.name.substr(0, 32);
-  if (f.size != MarkupAbsent) cur_.Size = f.size;
-  cur_.Bits = MarkupFontStyleBits(f, cur_.Bits) & 15;
-  if (f.script != MarkupAbsent) cur_.Script = MarkupSevenBits(f.script);
+  cur_ = MarkupChangedFont(f, fontOf(base_), cur_, fontSinceChar_);
+  if (f.hasColor) cur_.Color &= 0xFFFFFF;
+  if (f.hasName) cur_.Name = cur_.Name.substr(0, 32);
+  cur_.Bits &= 15;
   pending_ = true;
+  fontSinceChar_ = true;
 }
 
 std::string HtmlBodyWriter::fontElement(const HtmlRunFont& font) const {

@@ -153,6 +153,7 @@ class HtmlBodyWriter {
   int styleIndex_ = 0;
   HtmlRunFont cur_;             // the font in effect
   bool pending_ = false;        // cur_ is not written yet
+  bool fontSinceChar_ = false;  // a font change and no character since: the next one combines with it
   // What is open of the inline tags, outermost first: the font element, b, i, sub/sup.
   std::string openElement_;
   bool openB_ = false, openI_ = false;

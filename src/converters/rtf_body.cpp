@@ -50,7 +50,7 @@ class RtfBodyWriter {
   void cellEnd();
   void rowDefinition(const BodyTable& table, int row);
   void note(const TAEHoggetto& marker);
-  RtfRunFont paragraphFont() const;
+  static RtfRunFont fontOf(const TAEHParaStyle& style);
 
   TAEHtortf& c_;
   std::string_view markup_;
@@ -58,6 +58,8 @@ class RtfBodyWriter {
   int mode_;
   TAEHParaStyle para_;
   RtfRunFont run_;
+  RtfRunFont styleFont_;        // the font of the paragraph's style, without the head's overrides
+  bool fontSinceChar_ = false;  // a font change and no character since: the next one combines with it
   std::vector<BodyTable> tables_;
   bool quietPar_ = true;       // the next head writes no "\par"
   TAEHoggetto* link_ = nullptr;  // the target of the open link run
@@ -66,13 +68,13 @@ class RtfBodyWriter {
   int tableRight_ = 0;
 };
 
-RtfRunFont RtfBodyWriter::paragraphFont() const {
+RtfRunFont RtfBodyWriter::fontOf(const TAEHParaStyle& style) {
   RtfRunFont f;
-  f.Color = para_.GetColor();
-  f.Name = para_.GetFontName();
-  f.Size = para_.GetSize();
-  f.Bits = para_.GetFontStyle();
-  f.Script = para_.GetScriptPosition();
+  f.Color = style.GetColor();
+  f.Name = style.GetFontName();
+  f.Size = style.GetSize();
+  f.Bits = style.GetFontStyle();
+  f.Script = style.GetScriptPosition();
   return f;
 }
 
@@ -90,7 +92,10 @@ void RtfBodyWriter::Write() {
   MarkupScan scan(markup_);
   while (scan.next()) {
     switch (scan.item) {
-      case MarkupItem::Char: AppendRtfChar(out_, static_cast<unsigned char>(scan.ch)); break;
+      case MarkupItem::Char:
+        AppendRtfChar(out_, static_cast<unsigned char>(scan.ch));
+        fontSinceChar_ = false;
+        break;
       case MarkupItem::Head:
         if (!quietPar_) out_ += "\\par \r\n";
         quietPar_ = false;
@@ -98,7 +103,11 @@ void RtfBodyWriter::Write() {
         break;
       case MarkupItem::Font: fontTag(scan.tag); break;
       case MarkupItem::Object:
-        if (TAEHoggetto* object = c_.ResolveRef(static_cast<ObjectRef>(scan.tag.ref))) objectTag(*object);
+        if (TAEHoggetto* object = c_.ResolveRef(static_cast<ObjectRef>(scan.tag.ref))) {
+          // An embedded object stands in the text as a character; a link start does not.
+          if (RefKind(static_cast<ObjectRef>(scan.tag.ref)) == EmbeddedKindByte) fontSinceChar_ = false;
+          objectTag(*object);
+        }
         break;
       case MarkupItem::LinkEnd:
         endLink();
@@ -133,8 +142,10 @@ void RtfBodyWriter::paragraphTag(const MarkupTag& tag) {
   out_ += "\\s" + std::to_string(at - c_.FStyles.begin() + 1);
   para_ = TAEHParaStyle{};
   para_.SetBaseStyle(styleObject);
+  styleFont_ = fontOf(para_);
   MarkupReadHeadAttributes(cursor, para_);
-  run_ = paragraphFont();
+  run_ = fontOf(para_);
+  fontSinceChar_ = false;
   out_ += c_.ParaFormatRtf(para_, true);
   c_.FLastFont = run_;
   c_.FLastFontValid = true;
@@ -143,14 +154,8 @@ void RtfBodyWriter::paragraphTag(const MarkupTag& tag) {
 void RtfBodyWriter::fontTag(const MarkupTag& tag) {
   MarkupCursor cursor(markup_.data(), static_cast<std::int64_t>(markup_.size()), static_cast<std::int64_t>(tag.at));
   cursor.skipUntil(3, '>');
-  const MarkupFontValues f = MarkupReadFontValues(cursor);
-  const RtfRunFont base = paragraphFont();
-  run_ = base;
-  if (f.hasColor) run_.Color = f.color;
-  if (f.hasName) run_.Name = f.name;
-  if (f.size != MarkupAbsent) run_.Size = f.size;
-  run_.Bits = MarkupFontStyleBits(f, base.Bits);
-  if (f.script != MarkupAbsent) run_.Script = MarkupSevenBits(f.script);
+  run_ = MarkupChangedFont(MarkupReadFontValues(cursor), styleFont_, run_, fontSinceChar_);
+  fontSinceChar_ = true;
   out_ += c_.CharFormatRtf(run_);
 }
 

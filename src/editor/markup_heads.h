@@ -39,3 +39,20 @@ struct MarkupFontValues {
 MarkupFontValues MarkupReadFontValues(MarkupCursor& cursor);
 // The style bits a font change makes of the bits in effect.
 int MarkupFontStyleBits(const MarkupFontValues& values, int current);
+
+// The run font a font change makes, as the text engine reads it, for a
+// converter's font record (Color, Name, Size, Bits, Script): a value the
+// change names replaces the one in effect; one it leaves out is the style's
+// (not the head's), except after another change with no character between
+// them, whose values it keeps (combine).
+template <class Font>
+Font MarkupChangedFont(const MarkupFontValues& f, const Font& style, const Font& current, bool combine) {
+  Font font = combine ? current : style;
+  if (f.hasColor) font.Color = f.color;
+  if (f.hasName) font.Name = f.name;
+  if (f.size != MarkupAbsent) font.Size = f.size;
+  if (f.italic != MarkupAbsent || f.bold != MarkupAbsent || f.bits != MarkupAbsent)
+    font.Bits = MarkupFontStyleBits(f, current.Bits);
+  if (f.script != MarkupAbsent) font.Script = MarkupSevenBits(f.script);
+  return font;
+}

@@ -108,6 +108,29 @@ TEST_F(HtmlPageTest, FontChangesWriteStyledElementsAndBalancedInlineTags) {
             std::string::npos) << old;
 }
 
+// A value a font change leaves out is the style's, not the head's, unless
+// the change follows another with no character between them.
+TEST_F(HtmlPageTest, AFontChangeTakesWhatItLeavesOutFromTheStyle) {
+  const struct {
+    const char* markup;
+    const char* html;
+  } rows[] = {
+      {"<Z S0 cFF0000 s18 >big<Y c800080 >item", "<font style=\"color:#800080;\">item"},
+      {"<Z S0 y1 >bold<Y >plain", "</b>plain"},
+      {"<Z S0 >a<Y s18 ><Y c0000ff >b", "<font style=\"color:#0000FF;font-size:18pt;\">b"},
+      {"<Z S0 >a<Y s18 >b<Y c0000ff >c", "</font><font style=\"color:#0000FF;\">c"},
+  };
+  for (const auto& row : rows) {
+    const std::string b = body(row.markup);
+    EXPECT_NE(b.find(row.html), std::string::npos) << row.markup << ": " << b;
+  }
+  // The end of a link is no character: what it closes is opened again, and
+  // a change after it takes from the style.
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  const std::string b = body("<Z S0 >a<Y s18 >" + marker(target->GetRef()) + "b<%><Y y2 >c");
+  EXPECT_NE(b.find("</a><i>c&#160;</i>"), std::string::npos) << b;
+}
+
 TEST_F(HtmlPageTest, TheHeadCarriesEscapedTitleMetaAndTheMarkerWithTheFileNameOnly) {
   TAEHoggetto* page = addPage(doc, "<Z S0 >x");
   page->SetName("A <b> & \"c\"");

@@ -115,6 +115,27 @@ TEST_F(RtfWriterTest, FormatsOfParagraphsAndRuns) {
   EXPECT_NE(rtf.find("{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}"), std::string::npos) << rtf;
 }
 
+// A value a font change leaves out is the style's, not the head's, unless
+// the change follows another with no character between them: a paragraph
+// begun after large red text (its head keeps that font) with its text typed
+// in the style's size comes out in that size, as the editor shows it.
+TEST_F(RtfWriterTest, AFontChangeTakesWhatItLeavesOutFromTheStyle) {
+  const struct {
+    const char* markup;
+    const char* rtf;
+  } rows[] = {
+      {"<Z S0 cFF0000 s18 N10 ><Y c800080 >item", "\\fs20\\cf3 item"},
+      {"<Z S0 s18 y1 >bold<Y >plain", "bold\\fs20\\b0 plain"},
+      {"<Z S0 >a<Y s18 ><Y y2 >b", "a\\fs36 \\i b"},
+      {"<Z S0 >a<Y s18 >b<Y y2 >c", "b\\fs20\\i c"},
+      {"<Z S0 >a<Y y2 ><Y s18 >b", "a\\i \\fs36 b"},
+  };
+  for (const auto& row : rows) {
+    const std::string out = body(row.markup);
+    EXPECT_NE(out.find(row.rtf), std::string::npos) << row.markup << ": " << out;
+  }
+}
+
 TEST_F(RtfWriterTest, NumberedListsCountAndRestart) {
   const std::string out = body("<Z S0 N6 I-20 >a<Z S0 N6 I-20 >b<Z S0 N6 I-20 >c<Z S0 >d<Z S0 N6 >e");
   for (const char* item : {"{\\pntext 1.\\tab}", "{\\pntext 2.\\tab}", "{\\pntext 3.\\tab}"})

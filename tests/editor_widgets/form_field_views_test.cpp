@@ -208,6 +208,44 @@ TEST_F(FormFieldTest, ListAndComboSizesAndServerSideFields) {
   EXPECT_EQ(views[2]->DocObject->VisualExtent(0).height, views[2]->height() + 2);
 }
 
+// Canc on a text field of a page being edited deletes the field, as it
+// deletes a check box; reading, it is the field's own key.
+TEST_F(FormFieldTest, DeleteInATextFieldDeletesTheFieldWhileEditing) {
+  TAEHoggetto* edit = formField(doc, 1, "nome");
+  edit->Record().setU8(rec::field::StatSize, 12);
+  edit->Record().setU8(rec::field::StatInitial, 1);
+  setValue(edit, "Mario");
+  const TAEHoggetto* shown = page("a" + marker(edit->GetRef()) + "b");
+  auto pressDelete = [](QWidget* control) {
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(control, &del);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  };
+
+  frameSet->SetReadOnly(true);
+  show(shown);
+  auto* reading = firstView<TMyyEdit>(box);
+  ASSERT_NE(reading, nullptr);
+  reading->InnerEdit->setCursorPosition(0);
+  pressDelete(reading->InnerEdit);
+  EXPECT_EQ(reading->InnerEdit->text(), QStringLiteral("ario"));
+  ASSERT_NE(firstView<TMyyEdit>(box), nullptr);
+
+  frameSet->SetReadOnly(false);
+  show(shown);
+  QPointer<TMyyEdit> editing = firstView<TMyyEdit>(box);
+  ASSERT_TRUE(editing);
+  editing->InnerEdit->setFocus();
+  editing->InnerEdit->setCursorPosition(0);
+  pressDelete(editing->InnerEdit);
+  EXPECT_EQ(firstView<TMyyEdit>(box), nullptr);
+  EXPECT_TRUE(frameSet->Modified);
+  TAEHtesto* instance = frameSet->PageViews().front()->Instance;
+  box->StoreText(*instance);
+  EXPECT_STREQ(instance->ContentBytes().constData(), "<Z S0 >ab");
+}
+
 TEST_F(FormFieldTest, DoubleClicksAskForTheFieldsProperties) {
   TAEHoggetto* edit = formField(doc, 1);
   edit->Record().setU8(rec::field::StatSize, 5);

@@ -196,6 +196,39 @@ TEST_F(ExportDialogTest, EachFormatKeepsItsOwnSettings) {
   EXPECT_EQ(e->MemoWater->toPlainText(), QStringLiteral("testo"));
 }
 
+// Ctrl+E opens on HTML after an RTF export into a folder of the author's:
+// the site goes into its own folder, never into the RTF one.
+TEST_F(ExportDialogTest, TheDialogOpensOnTheFolderOfItsOwnFormat) {
+  const QString rtfFolder = target.filePath(QStringLiteral("testi"));
+  const QString siteFolder = target.filePath(QStringLiteral("sito"));
+  auto d = dialog();
+  d->show();
+  d->Edit1->setText(siteFolder);
+  chooseFormat(*d, 3);
+  EXPECT_EQ(d->Edit1->text(), ProposedOutputFolder(docs.filePath(QStringLiteral("x.aeh")), QStringLiteral("rtf")));
+  d->Edit1->setText(rtfFolder);
+  d->BAnnullaClick();
+  d.reset();
+
+  for (const auto& [file, folder] : {std::pair{"/d/x.htm", siteFolder}, std::pair{"/d/x.hs", QString()}}) {
+    auto e = dialog(QString::fromLatin1(file));
+    e->show();
+    const int code = e->FormatCode;
+    EXPECT_EQ(e->Edit1->text(), folder.isEmpty() ? ProposedOutputFolder(docs.filePath(QStringLiteral("x.aeh")),
+                                                                         QStringLiteral("javahelp"))
+                                                 : folder + "/")
+        << file;
+    chooseFormat(*e, 3);
+    EXPECT_EQ(e->Edit1->text(), rtfFolder + "/") << file;
+    chooseFormat(*e, code);
+    e->BAnnullaClick();
+  }
+  // Another hypertext's folders are not this one's.
+  auto f = dialog(QStringLiteral("/d/x.htm"), target.filePath(QStringLiteral("altro.aeh")));
+  f->show();
+  EXPECT_EQ(f->Edit1->text(), ProposedOutputFolder(target.filePath(QStringLiteral("altro.aeh")), QStringLiteral("sito")));
+}
+
 TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   auto d = dialog();
   d->show();
@@ -271,7 +304,7 @@ TEST_F(ExportDialogTest, AnHtmlSiteIsExportedFromTheTickedLivePages) {
     EXPECT_TRUE(QFileInfo::exists(target.filePath(QString::fromStdString(name)))) << name;
   }
   EXPECT_TRUE(launched.opened.isEmpty());
-  EXPECT_EQ(ReadOption(QStringLiteral("ExpDir")), target.path() + "/");
+  EXPECT_EQ(ReadSubOption(QStringLiteral("exp\\0"), QStringLiteral("expPathInWindow")), target.path() + "/");
 
   // Yes opens the folder with the desktop.
   auto e = dialog();

@@ -246,9 +246,13 @@ QString TFexp::ProposedFolder(int code) const {
 }
 
 // A folder remembered while another hypertext was open is that hypertext's:
-// exporting this one there would mix two sites.
-QString TFexp::folderForDocument(const QString& stored, const QString& storedFor, int code) const {
-  if (!stored.isEmpty() && storedFor == DocumentKey(host_.FileName)) return platform::withTrailingSlash(stored);
+// exporting this one there would mix two sites. Each format keeps its own:
+// a site goes on into its folder after an RTF export went into another.
+QString TFexp::FormatFolder(int code) const {
+  const QString key = FormatKey(code);
+  const QString stored = ReadSubOption(key, QStringLiteral("expPathInWindow"));
+  if (!stored.isEmpty() && ReadSubOption(key, QStringLiteral("expDocument")) == DocumentKey(host_.FileName))
+    return platform::withTrailingSlash(stored);
   return ProposedFolder(code);
 }
 
@@ -298,8 +302,7 @@ void TFexp::LoadFormatSettings() {
   const QString key = FormatKey(FormatCode);
   EhcpPath->setText(ReadOption(QStringLiteral("HcpPath")));
   MemoWater->setPlainText(ReadSubOption(key, QStringLiteral("watermark")));
-  const QString folder = folderForDocument(ReadSubOption(key, QStringLiteral("expPathInWindow")),
-                                           ReadSubOption(key, QStringLiteral("expDocument")), FormatCode);
+  const QString folder = FormatFolder(FormatCode);
   auto readFlag = [&key](const char* name, bool missing) {
     const QString value = ReadSubOption(key, QString::fromLatin1(name));
     return value.isEmpty() ? missing : value == QLatin1String("1");
@@ -362,8 +365,7 @@ void TFexp::showEvent(QShowEvent* event) {
 void TFexp::FormShow() {
   try {
     PageControl1->setCurrentWidget(TSexp);
-    QString folder = folderForDocument(ReadOption(QStringLiteral("ExpDir")), ReadOption(QStringLiteral("ExpDocument")),
-                                       FormatCode);
+    QString folder = FormatFolder(FormatCode);
     // A folder that is there must take the files; one still to be made is
     // made by the export.
     if (QFileInfo(folder).isDir() && !IsWritableFolder(folder)) {
@@ -382,10 +384,7 @@ void TFexp::FormShow() {
   }
 }
 
-void TFexp::FormClose() {
-  WriteOption(QStringLiteral("ExpDir"), Edit1->text());
-  WriteOption(QStringLiteral("ExpDocument"), DocumentKey(host_.FileName));
-}
+void TFexp::FormClose() { SaveFormatSettings(); }
 
 void TFexp::closeEvent(QCloseEvent* event) {
   if (running_) {

@@ -156,9 +156,9 @@ class TFexp : public QDialog {
   // The folder proposed for the document in this format: beside it, named
   // after it ("<name>-sito/" for a site).
   QString ProposedFolder(int code) const;
-  // The folder shown when the dialog opens: the one remembered for this
-  // document, else the proposal.
-  QString folderForDocument(const QString& stored, const QString& storedFor, int code) const;
+  // The folder shown for a format: the one remembered for this format and
+  // this document, else the proposal.
+  QString FormatFolder(int code) const;
   // After a help project was written into folder: its compiler runs on it
   // (or the author learns that none is available).
   void runHelpCompiler(const QString& folder);

@@ -15,12 +15,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -89,6 +91,19 @@ bool TMyyInnerControlView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == inner_) {
     if (event->type() == QEvent::MouseButtonDblClick) {
       DoDblClick();
+    } else if (event->type() == QEvent::KeyPress && !ReadOnly && !Locked) {
+      // While the page is edited Canc deletes the field, as it deletes any
+      // other object: what is typed into the control there is not kept.
+      // Reading, the control takes the key. The field goes after the key,
+      // not under the control that has it.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+        QTimer::singleShot(0, this, [this] {
+          QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+          keyPressEvent(&del);
+        });
+        return true;
+      }
     } else if (event->type() == QEvent::ContextMenu && KindMenu) {
       // The control offers its view's kind menu instead of its own.
       PopupAt(KindMenu, mapFromGlobal(static_cast<QContextMenuEvent*>(event)->globalPos()));
