@@ -89,6 +89,9 @@ public:
   qint64 BytesTotal() const { return FBytesTotal; }
   QString StatusText() const { return FStatusText; }
   bool ErrorShown() const { return FErrorShown; }
+  // A connection failure is boxed once, however many operations meet it;
+  // after this the next one is boxed again (the author connects afresh).
+  void ResetErrorShown() { FErrorShown = false; }
   bool Busy() const { return FBusy; }
   TMyFtpClient* Client() { return FClient; }
   TQoFtpBarLink* Bar() const { return FBar; }

@@ -764,6 +764,33 @@ TEST_F(ChooserFileTest, TheDiskFolderIsRememberedOnlyWhenTheDiskListWasUsed) {
   EXPECT_EQ(d->FileComboZip->ItemDisplayName(d->FileComboZip->currentIndex()), parent.dirName());
 }
 
+// A double click on a folder opens it and leaves the chooser open with
+// nothing taken, though the folder's first entry is then highlighted; a
+// double click on a file takes that file.
+TEST_F(ChooserFileTest, ADoubleClickedFolderIsOpenedNotItsFirstFileTaken) {
+  const QString inner = folder.filePath(QStringLiteral("cartella"));
+  ASSERT_TRUE(QDir().mkpath(inner));
+  writtenFile(inner + QStringLiteral("/foto.png"), "dati");
+  auto d = fileChooser();
+  d->PageControlZip->setCurrentWidget(d->TSdisco);
+  d->QoFileListViewZip->SetDirectory(folder.path());
+  const int item = d->QoFileListViewZip->IndexOfPath(inner);
+  ASSERT_GE(item, 0);
+  d->QoFileListViewZip->SetItemIndex(item);
+  d->QoFileListViewZip->DoubleClick();
+  EXPECT_EQ(QDir(d->QoFileListViewZip->Directory()), QDir(inner));
+  EXPECT_NE(d->result(), QDialog::Accepted);
+  EXPECT_EQ(d->Chosen, nullptr);
+  EXPECT_TRUE(linked.empty());
+  EXPECT_EQ(aeh::KindCount(pages.doc, FileKind), 0);
+
+  ASSERT_EQ(d->SelectedDiskFile(), inner + QStringLiteral("/foto.png"));
+  d->QoFileListViewZip->DoubleClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  ASSERT_NE(d->Chosen, nullptr);
+  EXPECT_EQ(d->Chosen->GetName(), "foto.png");
+}
+
 // A full path typed into the disk field is the file taken, by Enter or by
 // OK, whatever the list highlights and whichever window the system holds
 // active; a name that is no file's path only searches the list.

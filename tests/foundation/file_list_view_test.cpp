@@ -245,7 +245,9 @@ TEST_F(FileListTest, DoubleClickOpensFoldersDrivesAndLinksToFolders) {
   list.SetItemIndex(at("scorciatoia"));
   QTest::keyClick(list.CurrentView(), Qt::Key_Return);
   EXPECT_EQ(list.Directory(), base + "/altrove/");
-  EXPECT_EQ(doubleClicks, 2);
+  // Opening a folder is the list's own business: the entry now selected in
+  // it was never clicked.
+  EXPECT_EQ(doubleClicks, 1);
 
   list.SetDirectory(QString());
   list.SetItemIndex(1);
@@ -254,9 +256,15 @@ TEST_F(FileListTest, DoubleClickOpensFoldersDrivesAndLinksToFolders) {
   list.SetItemIndex(list.IndexOfPath(folder));
   list.DoubleClick();
   EXPECT_EQ(list.Directory(), folder + "/");
+  list.SetItemIndex(at("al file"));
+  list.DoubleClick();
+  EXPECT_EQ(doubleClicks, 2);
+  list.SetItemIndex(at("Cartella"));
+  list.DoubleClick();
+  EXPECT_EQ(list.Directory(), folder + "/Cartella/");
   list.SetItemIndex(-1);
   list.DoubleClick();
-  EXPECT_EQ(doubleClicks, 4);
+  EXPECT_EQ(doubleClicks, 2);
 }
 
 TEST_F(FileListTest, ColumnClicksAndSortTypesOrderTheEntries) {

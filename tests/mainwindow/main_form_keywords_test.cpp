@@ -184,6 +184,16 @@ TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedB
   QStringList pages = listed(*window.AEHListViewPag);
   pages.sort();
   EXPECT_EQ(pages, (QStringList{"Tre", "Uno"}));
+  // Searched again with no keyword after "sole" holding the text: nothing is
+  // chosen, and neither its name nor its pages stay on show.
+  window.CercaKeyClick();
+  EXPECT_EQ(window.AEHListViewKW->SelectedItem(), nullptr);
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono selezione"));
+  EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 0);
+  window.CercaKeyClick();  // from the top again
+  ASSERT_NE(window.AEHListViewKW->SelectedItem(), nullptr);
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono \"sole\""));
+  EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 2);
   window.CBListaPag->setChecked(false);
   window.CBListaPagClick();
   EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 0);

@@ -252,6 +252,28 @@ TEST_F(FtpDialogTest, AMissingOrRefusedPasswordIsReportedAndNeverShown) {
   EXPECT_EQ(refused->Epass->echoMode(), QLineEdit::Password);
 }
 
+// Each connecting the author asks for (the dialog shown, a configuration
+// applied) reports its own refusal, and while no session is open the dialog
+// does not claim the server folder holds no earlier version.
+TEST_F(FtpDialogTest, EachRefusedConnectingIsReportedAndTheVersionIsNotGuessed) {
+  const QString noVersion = QStringLiteral("non vedo nessuna versione");
+  auto dialog = open(0, "sbagliata-1");
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Impossibile stabilire la connessione, errore #530"));
+  EXPECT_FALSE(dialog->LabelVer->text().contains(noVersion)) << dialog->LabelVer->text().toStdString();
+  EXPECT_TRUE(dialog->LabelVer->text().startsWith(QStringLiteral("Non connesso")));
+
+  dialog->Epass->setText(QStringLiteral("sbagliata-2"));
+  dialog->BsetClick();
+  ASSERT_EQ(messages.boxes().size(), 2u);
+  EXPECT_EQ(messages.boxes()[1].text, messages.boxes()[0].text);
+
+  dialog->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  dialog->BsetClick();
+  EXPECT_EQ(messages.boxes().size(), 2u);
+  EXPECT_TRUE(dialog->LabelVer->text().contains(noVersion)) << dialog->LabelVer->text().toStdString();
+}
+
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   peer.put(QStringLiteral("remoto.txt"), "dal server");
   auto dialog = open(2);

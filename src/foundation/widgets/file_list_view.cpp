@@ -596,15 +596,25 @@ void TQoFileListView::AddDriveItem(const platform::Volume& volume) {
 void TQoFileListView::DoubleClick() {
   const int item = ItemIndex();
   if (item < 0) return;
+  // A double click that opens a folder, a drive or a link to a folder is
+  // the list's own: the owner hears only of the ones on a file, as the
+  // entry selected in the folder just opened is not the one clicked.
   const TFileEntry e = Item(item);
   if (e.Kind() == QLatin1String("dir")) {
     SetDirectory(e.Path());
-  } else if (e.Kind() == QLatin1String("drive")) {
+    return;
+  }
+  if (e.Kind() == QLatin1String("drive")) {
     const QFileInfo root(e.Path());
     if (root.isDir() && root.isReadable()) SetDirectory(e.Path());
-  } else if (e.Kind() == QLatin1String("link")) {
+    return;
+  }
+  if (e.Kind() == QLatin1String("link")) {
     const QString folder = ItemDirPath(item);
-    if (!folder.isEmpty()) SetDirectory(folder);
+    if (!folder.isEmpty()) {
+      SetDirectory(folder);
+      return;
+    }
   }
   if (OnDblClick) OnDblClick(this);
 }

@@ -32,6 +32,9 @@ namespace {
 
 constexpr int SlotRole = Qt::UserRole;
 
+// The page-list box's caption while no global keyword is chosen.
+const char* const NoKeywordCaption = "Pagine che contengono selezione";
+
 // The page's keyword list: takes drops of rows dragged from a list of
 // document objects, and tells the window.
 class KeywordDropList : public QListWidget {
@@ -135,7 +138,7 @@ TFKeywords::TFKeywords(PageChoiceHost host, QWidget* parent)
   auto* pagesPane = new QWidget(Splitter2);
   auto* pagesLayout = new QVBoxLayout(pagesPane);
   pagesLayout->setContentsMargins(0, 0, 0, 0);
-  CBListaPag = NamedCheckBox(pagesPane, "CBListaPag", QStringLiteral("Pagine che contengono selezione"));
+  CBListaPag = NamedCheckBox(pagesPane, "CBListaPag", QString::fromLatin1(NoKeywordCaption));
   pagesLayout->addWidget(CBListaPag);
   AEHListViewPag = new TAEHListView(pagesPane);
   AEHListViewPag->setObjectName(QStringLiteral("AEHListViewPag"));
@@ -331,7 +334,15 @@ TAEHoggetto* TFKeywords::selectedKeyword() const {
 
 void TFKeywords::AEHListViewKWClick() {
   const TAEHoggetto* keyword = selectedKeyword();
-  if (!keyword || !host_.Document) return;
+  if (!keyword) {
+    // Nothing chosen (a search that found nothing more, a click beside the
+    // rows): no keyword's name or pages stay on show.
+    CBListaPag->setText(QString::fromLatin1(NoKeywordCaption));
+    FilterKeyword = -2;
+    AEHListViewPag->clear();
+    return;
+  }
+  if (!host_.Document) return;
   const QString name = platform::toUnicode(keyword->GetName(), aeh::TextCodePage(*host_.Document));
   CBListaPag->setText(QStringLiteral("Pagine che contengono \"") + name + QLatin1Char('"'));
   FilterKeyword = keyword->Index();

@@ -555,8 +555,12 @@ void TFftp::FocusTimerTick() {
 
 void TFftp::BconnettiClick() {
   ServerVersion = -1;
-  Comm1()->Client()->SetPassWord(Epass->text());
-  Comm2()->Client()->SetPassWord(Epass->text());
+  // A new attempt, often with another user or password: its failure is
+  // told even when an earlier one was.
+  for (TQoFtpComm* comm : {Comm1(), Comm2()}) {
+    comm->ResetErrorShown();
+    comm->Client()->SetPassWord(Epass->text());
+  }
   QoFTPListView1->Disconnect();
   QoFTPlistView2->Disconnect();
   ShowMainPageAddress();

@@ -31,6 +31,8 @@ namespace {
 
 bool replyOk(int reply) { return reply / 100 == 2; }
 
+const char* const NotConnectedText = "Non connesso al server: la versione pubblicata non è nota.";
+
 const char* const NoVersionText =
     "In questa cartella del server non vedo nessuna versione precedente (forse stai pubblicando in una dir "
     "sbagliata)..";
@@ -127,6 +129,12 @@ int TFftp::ParseVersionPage(const QByteArray& content) {
 void TFftp::ReadServerVersion() {
   const QString name = VersionPageName();
   ServerVersion = -1;
+  // Without a session (log-in refused, server unreachable) the folder was
+  // never read: what it holds is unknown, not empty.
+  if (!Comm1()->Client()->IsConnected()) {
+    LabelVer->setText(QString::fromUtf8(NotConnectedText));
+    return;
+  }
   bool listed = false;
   for (int row = 0; row < QoFTPListView1->ItemCount(); ++row)
     if (QoFTPListView1->Item(row).Type == QLatin1String("File") && QoFTPListView1->Item(row).Caption == name) {
