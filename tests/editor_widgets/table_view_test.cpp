@@ -238,6 +238,33 @@ TEST_F(TableViewTest, ColumnsAndRowsAreDeletedLaterAndComeBackWithUndo) {
   EXPECT_EQ(cellText(*view, 0, 0), "a");
 }
 
+// The cells of a deleted row or column come back laid out at their column's
+// width: a word is not broken into one letter a line.
+TEST_F(TableViewTest, CellsOfADeletedRowOrColumnComeBackLaidOutAtTheirWidth) {
+  TAEHoggetto* t = tabledoc::table(doc, 3, percents({50, 50}), 2, 0);
+  t->Record().setI16(tablerec::PixelWidth, 500);
+  show(page(cells(t, {"a", "b", "Nuova", "x", "c", "d"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->CellAt(1, 0)->height(), 15);
+  const int tableHeight = view->height();
+  struct Case {
+    const char* what;
+    bool rows;
+  };
+  for (const Case& c : {Case{"riga", true}, Case{"colonna", false}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.rows ? view->DeleteRows(1, 1) : view->DeleteColumns(0, 0));
+    deliverPosted();
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    EXPECT_EQ(cellText(*view, 1, 0), "Nuova");
+    EXPECT_EQ(view->CellAt(1, 0)->height(), 15);
+    EXPECT_EQ(view->CellAt(1, 0)->Paragraphs.front()->Bottom() + 1 - view->CellAt(1, 0)->Paragraphs.front()->Top(), 15);
+    EXPECT_EQ(view->height(), tableHeight);
+  }
+}
+
 TEST_F(TableViewTest, InsertedColumnsAndRowsAreEmptyCellsAndUndoRemovesThem) {
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({100}), 2, 0);
   show(page(cells(t, {"a"})));
@@ -509,6 +536,32 @@ TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDo
   EXPECT_EQ(view->CellAt(0, 1)->height(), 30);  // the row takes its tallest cell
   EXPECT_EQ(view->height(), 34);
   EXPECT_EQ(box->Paragraphs[1]->Top(), afterTop + 15);
+}
+
+// A row is as tall as its tallest cell: it grows when a cell's text wraps and
+// shrinks back when the text is taken away again, whatever its columns' kind.
+TEST_F(TableViewTest, ARowShrinksBackWhenTheTextOfItsTallestCellGoes) {
+  for (const ColumnKind kind : {ColumnKind::Pixels, ColumnKind::Percent}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TAEHoggetto* t = tabledoc::table(doc, 1, {{kind, kind == ColumnKind::Pixels ? 60 : 50}, {kind, 50}}, 2, 0);
+    t->Record().setI16(tablerec::PixelWidth, 130);
+    show(page(cells(t, {"abcde", "x"}) + "<Z S0 >dopo"));
+    TMyyTable* view = tableIn(box);
+    ASSERT_NE(view, nullptr);
+    TAEHbox* cell = view->CellAt(0, 0);
+    cell->FocusAtStart();
+    deliverPosted();
+    const int tableHeight = view->height();
+    cell->PlaceCaret({0, 5});
+    cell->KeyPress(QStringLiteral(" fghij"));
+    deliverPosted();
+    EXPECT_EQ(view->CellAt(0, 1)->height(), 30);
+    for (int i = 0; i < 6; ++i) press(Qt::Key_Backspace);
+    EXPECT_EQ(cellText(*view, 0, 0), "abcde");
+    EXPECT_EQ(cell->height(), 15);
+    EXPECT_EQ(view->CellAt(0, 1)->height(), 15);
+    EXPECT_EQ(view->height(), tableHeight);
+  }
 }
 
 TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeItAtTheEnd) {
