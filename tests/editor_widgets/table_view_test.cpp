@@ -44,6 +44,14 @@ class TableViewTest : public ViewPageTest {
     box->WriteParagraphs(out);
     return bytes.toStdString();
   }
+  // The cell with the caret put at its start.
+  static TAEHbox* focusCell(TMyyTable& t, int row, int column) {
+    TAEHbox* cell = t.CellAt(row, column);
+    if (!cell) return nullptr;
+    cell->FocusAtStart();
+    deliverPosted();
+    return cell;
+  }
   static std::string cellText(TMyyTable& t, int row, int column) {
     TAEHbox* cell = t.CellAt(row, column);
     return cell && !cell->Paragraphs.empty() ? cell->Paragraphs.front()->Text : std::string("?");
@@ -517,6 +525,34 @@ TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
   EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 2)[0].value, 100);
 }
 
+// The column strip dragged with the mouse: the press on a column's edge
+// leaves the caret in its cell and the strip in its place (the strip lies
+// on the page's box, which takes the focus on a click), and the release
+// gives the column its new width.
+TEST_F(TableViewTest, TheColumnStripIsDraggedWithTheMouseAndTheCaretStaysInItsCell) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 100}}, 2, 0);
+  show(page("prima<Z S0 >" + cells(t, {"a", "b"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = focusCell(*view, 0, 1);
+  ASSERT_TRUE(cell->hasFocus());
+  TableHeaderStrip* strip = view->ColumnHeader;
+  ASSERT_TRUE(strip->isVisible());
+  const int before = view->CellAt(0, 0)->width();
+  const QPoint edge(strip->SectionLeft(1), strip->height() / 2);
+  QTest::mousePress(strip, Qt::LeftButton, {}, edge);
+  deliverPosted();
+  EXPECT_TRUE(cell->hasFocus());
+  EXPECT_TRUE(view->Selected);
+  ASSERT_TRUE(strip->isVisible());
+  QTest::mouseMove(strip, edge + QPoint(30, 0));
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, edge + QPoint(30, 0));
+  deliverPosted();
+  EXPECT_EQ(aeh::UndoList(doc).NewestUndo()->Caption, "Dimensiona celle");
+  EXPECT_EQ(view->CellAt(0, 0)->width(), before + 30);
+  EXPECT_TRUE(cell->hasFocus());
+}
+
 TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDown) {
   TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 60}, {ColumnKind::Pixels, 60}}, 2, 0);
   show(page(cells(t, {"abcde", "x"}) + "<Z S0 >dopo"));
@@ -593,9 +629,7 @@ TEST_F(TableViewTest, ATableDeletedWhileItsCellHasTheFocusGoesWhole) {
   show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
   TMyyTable* view = tableIn(box);
   ASSERT_NE(view, nullptr);
-  TAEHbox* cell = view->CellAt(0, 1);
-  cell->FocusAtStart();
-  deliverPosted();
+  TAEHbox* cell = focusCell(*view, 0, 1);
   ASSERT_TRUE(cell->hasFocus());
   ASSERT_TRUE(view->Selected);
   box->SetSelection({1, 0}, {1, 1});

@@ -850,6 +850,14 @@ void TMyyTable::SetSelected(bool b) {
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();
   }
+  // A click on the strip gives the focus to the first widget it lies on that
+  // takes one, the page's box, unless the strip's focus is already held:
+  // standing for the cell that has the caret, it keeps the caret there (and
+  // the table selected, the strip shown) while a column is dragged.
+  if (ColumnHeader) {
+    QWidget* focused = QApplication::focusWidget();
+    ColumnHeader->setFocusProxy(b && focused && isAncestorOf(focused) ? focused : nullptr);
+  }
   TAEHbox::SetSelected(b);
 }
 
