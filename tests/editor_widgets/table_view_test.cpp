@@ -658,6 +658,35 @@ TEST_F(TableViewTest, TablesNestedTooDeepLeaveNothingBehindTheirPage) {
   EXPECT_NE(tableIn(box), nullptr);
 }
 
+// A save shows the page anew: the caret that stood in a cell goes back into
+// the same cell of the table shown again, with the focus.
+TEST_F(TableViewTest, AfterASaveTheCaretIsBackInItsCell) {
+  frameSet->SetSaveOnExit(true);
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+  show(page("prima<Z S0 >" + cells(t, {"a", "bcd", "e", "f"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = focusCell(*view, 0, 1);
+  ASSERT_TRUE(cell->hasFocus());
+  cell->SetSelectionShown({0, 1}, {0, 2});
+  frameSet->SetActiveControl(cell);
+  TPosList caret;
+  frameSet->SaveCaretPath(caret);
+  QTemporaryDir folder;
+  ASSERT_TRUE(aeh::SaveToFile(doc, folder.filePath(QStringLiteral("tabella.aeh")), 2, 0));
+  frameSet->RestoreCaretPath(caret);
+  for (int i = 0; i < 4; ++i) deliverPosted();
+
+  box = frameSet->MainPageBox();
+  view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* again = view->CellAt(0, 1);
+  EXPECT_EQ(frameSet->ActiveControl.data(), again);
+  EXPECT_EQ(again->GetSelStart(), (TextPosition{0, 1}));
+  EXPECT_TRUE(again->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), again);
+}
+
 // An empty cell of a deleted column comes back empty, with its paragraph's
 // look, and the cells after it come back in their own places.
 TEST_F(TableViewTest, EmptyCellsOfADeletedColumnComeBackInTheirPlaces) {
