@@ -141,6 +141,7 @@ TAEHoggetto* PageTreeObject(TAEHset& document);
 TAEHoggetto* CustomTreeObject(TAEHset& document);
 TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex);
 TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key);
+void RenumberUntitledIfTaken(const TAEHset& document, TAEHoggetto& page);
 int CodePage(TAEHset& document);
 int TextCodePage(const TAEHset& document);
 std::string GetCharSet(TAEHset& document);

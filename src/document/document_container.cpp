@@ -635,6 +635,17 @@ int TAEHset::UntitledNumberFor(const TAEHoggetto& page) const {
   return 1;
 }
 
+void TAEHset::RenumberUntitledIfTaken(TAEHoggetto& page) const {
+  const int number = untitledNumberOf(&page);
+  if (number == 0) return;
+  const int next = UntitledNumberFor(page);  // brings the counts up to date
+  const auto& list = lists_[PageKind];
+  const auto at = static_cast<std::size_t>(page.Index());
+  if (at < list.size() && list[at].get() == &page) return;  // filed: it is counted already
+  if (untitled_.counts.find(number) == untitled_.counts.end()) return;
+  page.Record().setStr(rec::page::Title, 71, "Senza titolo " + std::to_string(next));
+}
+
 // --- frame sets ------------------------------------------------------------------
 
 DocumentFrameSet::~DocumentFrameSet() {
@@ -866,6 +877,7 @@ AEHHeader& Header(TAEHset& document) { return document.Header(); }
 const AEHHeader& Header(const TAEHset& document) { return document.Header(); }
 int Version(const TAEHset& document) { return document.Version(); }
 std::int32_t SaveCounter(const TAEHset& document) { return document.SaveCounter(); }
+void RenumberUntitledIfTaken(const TAEHset& document, TAEHoggetto& page) { document.RenumberUntitledIfTaken(page); }
 int MainPageIndex(const TAEHset& document) { return document.MainPageIndex(); }
 int StartPageIndex(const TAEHset& document) { return document.StartPageIndex(); }
 TAEHoggetto* SettingsObject(TAEHset& document) { return document.SettingsObject(); }

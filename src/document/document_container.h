@@ -188,6 +188,10 @@ class TAEHset : public QObject {
   // page slot and looked at again where a record may have changed, as free
   // slots are: a new page costs what changed since the last one.
   int UntitledNumberFor(const TAEHoggetto& page) const;
+  // A page not filed yet that is titled "Senza titolo N" where a live page of
+  // the document already is (pages made together, as the new pages of a frame
+  // layout, are numbered alike) takes the next free number instead.
+  void RenumberUntitledIfTaken(TAEHoggetto& page) const;
   void ResolveAutoImportLinks();
 
   // --- frame sets (document_container.cpp) -----------------------------------

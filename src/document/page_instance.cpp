@@ -630,6 +630,7 @@ bool TAEHoggetto::CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bo
   page.record_.setU8(rec::page::Format, 2);
   if (RaiseStamp && page.GetStamp() < aeh::SaveCounter(*document)) page.SetStamp(aeh::SaveCounter(*document));
   if (!IsReaderRole() && page.record_.str(rec::page::Title, 71) == "Senza titolo") page.AutoTitle();
+  if (!IsReaderRole() && Index < 0) aeh::RenumberUntitledIfTaken(*document, page);
   return RegisterInSet(std::move(instance), Index) != nullptr;
 }
 

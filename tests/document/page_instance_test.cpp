@@ -476,6 +476,37 @@ TEST_F(PageInstanceTest, NestedReferencesStopAtDepthFive) {
 
 // --- showing and committing ------------------------------------------------------------
 
+// New pages made before any of them is filed (each frame of a new frame
+// layout shows one) are numbered alike: each is filed under a title of its
+// own, and a page filed again keeps its title.
+TEST_F(PageInstanceTest, NewPagesMadeTogetherAreFiledUnderTitlesOfTheirOwn) {
+  auto fresh = [this] {
+    auto page = std::make_unique<TAEHtesto>();
+    page->SetKind(TOggettiHel::testoHtml);
+    page->SetDocument(&doc);
+    page->Clear();
+    page->InitDefaults();
+    box = dynamic_cast<FakeBox*>(page->CreateVisual(&view));
+    return page;
+  };
+  std::unique_ptr<TAEHtesto> upper = fresh();
+  std::unique_ptr<TAEHtesto> lower = fresh();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(upper->GetName(), "Senza titolo 1");
+  ASSERT_EQ(lower->GetName(), "Senza titolo 1");
+  TAEHtesto* first = upper.get();
+  TAEHtesto* second = lower.get();
+  ASSERT_TRUE(commit(upper, -1));
+  ASSERT_TRUE(commit(lower, -1));
+  EXPECT_EQ(first->GetName(), "Senza titolo 1");
+  EXPECT_EQ(second->GetName(), "Senza titolo 2");
+
+  std::unique_ptr<TAEHtesto> again = show(second);
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(commit(again, second->Index()));
+  EXPECT_EQ(doc.ObjectAt(0, second->Index())->GetName(), "Senza titolo 2");
+}
+
 TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects) {
   const int homeIndex = home->Index();
   const int links = doc.LiveCount(KindOrdinal(TOggettiHel::internetLink));

@@ -44,6 +44,14 @@ class TableViewTest : public ViewPageTest {
     box->WriteParagraphs(out);
     return bytes.toStdString();
   }
+  // The cell with the caret put at its start.
+  static TAEHbox* focusCell(TMyyTable& t, int row, int column) {
+    TAEHbox* cell = t.CellAt(row, column);
+    if (!cell) return nullptr;
+    cell->FocusAtStart();
+    deliverPosted();
+    return cell;
+  }
   static std::string cellText(TMyyTable& t, int row, int column) {
     TAEHbox* cell = t.CellAt(row, column);
     return cell && !cell->Paragraphs.empty() ? cell->Paragraphs.front()->Text : std::string("?");
@@ -236,6 +244,33 @@ TEST_F(TableViewTest, ColumnsAndRowsAreDeletedLaterAndComeBackWithUndo) {
   aeh::UndoList(doc).Undo();
   EXPECT_EQ(view->RowCount(), 2);
   EXPECT_EQ(cellText(*view, 0, 0), "a");
+}
+
+// The cells of a deleted row or column come back laid out at their column's
+// width: a word is not broken into one letter a line.
+TEST_F(TableViewTest, CellsOfADeletedRowOrColumnComeBackLaidOutAtTheirWidth) {
+  TAEHoggetto* t = tabledoc::table(doc, 3, percents({50, 50}), 2, 0);
+  t->Record().setI16(tablerec::PixelWidth, 500);
+  show(page(cells(t, {"a", "b", "Nuova", "x", "c", "d"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->CellAt(1, 0)->height(), 15);
+  const int tableHeight = view->height();
+  struct Case {
+    const char* what;
+    bool rows;
+  };
+  for (const Case& c : {Case{"riga", true}, Case{"colonna", false}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.rows ? view->DeleteRows(1, 1) : view->DeleteColumns(0, 0));
+    deliverPosted();
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    EXPECT_EQ(cellText(*view, 1, 0), "Nuova");
+    EXPECT_EQ(view->CellAt(1, 0)->height(), 15);
+    EXPECT_EQ(view->CellAt(1, 0)->Paragraphs.front()->Bottom() + 1 - view->CellAt(1, 0)->Paragraphs.front()->Top(), 15);
+    EXPECT_EQ(view->height(), tableHeight);
+  }
 }
 
 TEST_F(TableViewTest, InsertedColumnsAndRowsAreEmptyCellsAndUndoRemovesThem) {
@@ -490,6 +525,34 @@ TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
   EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 2)[0].value, 100);
 }
 
+// The column strip dragged with the mouse: the press on a column's edge
+// leaves the caret in its cell and the strip in its place (the strip lies
+// on the page's box, which takes the focus on a click), and the release
+// gives the column its new width.
+TEST_F(TableViewTest, TheColumnStripIsDraggedWithTheMouseAndTheCaretStaysInItsCell) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 100}}, 2, 0);
+  show(page("prima<Z S0 >" + cells(t, {"a", "b"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = focusCell(*view, 0, 1);
+  ASSERT_TRUE(cell->hasFocus());
+  TableHeaderStrip* strip = view->ColumnHeader;
+  ASSERT_TRUE(strip->isVisible());
+  const int before = view->CellAt(0, 0)->width();
+  const QPoint edge(strip->SectionLeft(1), strip->height() / 2);
+  QTest::mousePress(strip, Qt::LeftButton, {}, edge);
+  deliverPosted();
+  EXPECT_TRUE(cell->hasFocus());
+  EXPECT_TRUE(view->Selected);
+  ASSERT_TRUE(strip->isVisible());
+  QTest::mouseMove(strip, edge + QPoint(30, 0));
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, edge + QPoint(30, 0));
+  deliverPosted();
+  EXPECT_EQ(aeh::UndoList(doc).NewestUndo()->Caption, "Dimensiona celle");
+  EXPECT_EQ(view->CellAt(0, 0)->width(), before + 30);
+  EXPECT_TRUE(cell->hasFocus());
+}
+
 TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDown) {
   TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 60}, {ColumnKind::Pixels, 60}}, 2, 0);
   show(page(cells(t, {"abcde", "x"}) + "<Z S0 >dopo"));
@@ -509,6 +572,32 @@ TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDo
   EXPECT_EQ(view->CellAt(0, 1)->height(), 30);  // the row takes its tallest cell
   EXPECT_EQ(view->height(), 34);
   EXPECT_EQ(box->Paragraphs[1]->Top(), afterTop + 15);
+}
+
+// A row is as tall as its tallest cell: it grows when a cell's text wraps and
+// shrinks back when the text is taken away again, whatever its columns' kind.
+TEST_F(TableViewTest, ARowShrinksBackWhenTheTextOfItsTallestCellGoes) {
+  for (const ColumnKind kind : {ColumnKind::Pixels, ColumnKind::Percent}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TAEHoggetto* t = tabledoc::table(doc, 1, {{kind, kind == ColumnKind::Pixels ? 60 : 50}, {kind, 50}}, 2, 0);
+    t->Record().setI16(tablerec::PixelWidth, 130);
+    show(page(cells(t, {"abcde", "x"}) + "<Z S0 >dopo"));
+    TMyyTable* view = tableIn(box);
+    ASSERT_NE(view, nullptr);
+    TAEHbox* cell = view->CellAt(0, 0);
+    cell->FocusAtStart();
+    deliverPosted();
+    const int tableHeight = view->height();
+    cell->PlaceCaret({0, 5});
+    cell->KeyPress(QStringLiteral(" fghij"));
+    deliverPosted();
+    EXPECT_EQ(view->CellAt(0, 1)->height(), 30);
+    for (int i = 0; i < 6; ++i) press(Qt::Key_Backspace);
+    EXPECT_EQ(cellText(*view, 0, 0), "abcde");
+    EXPECT_EQ(cell->height(), 15);
+    EXPECT_EQ(view->CellAt(0, 1)->height(), 15);
+    EXPECT_EQ(view->height(), tableHeight);
+  }
 }
 
 TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeItAtTheEnd) {
@@ -540,9 +629,7 @@ TEST_F(TableViewTest, ATableDeletedWhileItsCellHasTheFocusGoesWhole) {
   show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
   TMyyTable* view = tableIn(box);
   ASSERT_NE(view, nullptr);
-  TAEHbox* cell = view->CellAt(0, 1);
-  cell->FocusAtStart();
-  deliverPosted();
+  TAEHbox* cell = focusCell(*view, 0, 1);
   ASSERT_TRUE(cell->hasFocus());
   ASSERT_TRUE(view->Selected);
   box->SetSelection({1, 0}, {1, 1});
@@ -569,6 +656,35 @@ TEST_F(TableViewTest, TablesNestedTooDeepLeaveNothingBehindTheirPage) {
   box = frameSet->MainPageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_NE(tableIn(box), nullptr);
+}
+
+// A save shows the page anew: the caret that stood in a cell goes back into
+// the same cell of the table shown again, with the focus.
+TEST_F(TableViewTest, AfterASaveTheCaretIsBackInItsCell) {
+  frameSet->SetSaveOnExit(true);
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+  show(page("prima<Z S0 >" + cells(t, {"a", "bcd", "e", "f"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = focusCell(*view, 0, 1);
+  ASSERT_TRUE(cell->hasFocus());
+  cell->SetSelectionShown({0, 1}, {0, 2});
+  frameSet->SetActiveControl(cell);
+  TPosList caret;
+  frameSet->SaveCaretPath(caret);
+  QTemporaryDir folder;
+  ASSERT_TRUE(aeh::SaveToFile(doc, folder.filePath(QStringLiteral("tabella.aeh")), 2, 0));
+  frameSet->RestoreCaretPath(caret);
+  for (int i = 0; i < 4; ++i) deliverPosted();
+
+  box = frameSet->MainPageBox();
+  view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* again = view->CellAt(0, 1);
+  EXPECT_EQ(frameSet->ActiveControl.data(), again);
+  EXPECT_EQ(again->GetSelStart(), (TextPosition{0, 1}));
+  EXPECT_TRUE(again->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), again);
 }
 
 // An empty cell of a deleted column comes back empty, with its paragraph's

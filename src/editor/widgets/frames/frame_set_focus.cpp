@@ -116,7 +116,14 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
     QWidget* control = ActiveControl.data();
     if (!control) return;
     if (control->isHidden()) control->show();
-    if (!canTakeFocus(control)) return;
+    if (!canTakeFocus(control)) {
+      // A control of a page just shown anew may not show yet (a table's
+      // cells show when their box has placed the table): it is tried again
+      // once the pending messages are handled, as a focus that did not take.
+      if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus && Attempt + 1 < 10)
+        postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
+      return;
+    }
     LastBox = control;
     if (control->hasFocus() || NestedInFloating || NoFocus) return;
     // The focus is set once the messages pending now (the page controls

@@ -30,19 +30,33 @@ struct TMyyTable::CellAdapter : TableLayoutCell {
   explicit CellAdapter(TAEHbox& box) : cell(box) {}
   int CellLayoutWidth() const override { return cell.LayoutWidth(); }
   void LayOutCell(int width, int x, int y) override {
-    cell.SetLayoutWidth(width);
     if (cell.Paragraphs.empty() || !cell.HasPage()) {
+      cell.SetLayoutWidth(width);
       cell.SetBounds(x, y, width, 2 * cell.CellPadding());
       return;
     }
-    cell.RelayoutAll(x, y);
+    // A cell whose text is being changed (its update bracket open, as while
+    // the cells of a row an undo brings back are filled) is not laid out
+    // now: it keeps the width its text was laid out for, so that the table's
+    // next layout lays it out for this one instead of taking it as done.
+    if (cell.UpdateCount == 0) {
+      cell.SetLayoutWidth(width);
+      cell.RelayoutAll(x, y);
+    }
     const QRect b = cell.Bounds();
     cell.SetBounds(b.x(), b.y(), std::max(b.width(), width), b.height());
   }
-  void MoveCell(int x, int y) override { cell.SetBounds(x, y, CellWidth(), CellHeight()); }
+  // Moved without a new layout, the cell takes the height of its text again,
+  // not that of the row it was last placed in: a row shrinks back when the
+  // text of its tallest cell does.
+  void MoveCell(int x, int y) override { cell.SetBounds(x, y, CellWidth(), textHeight()); }
   void PlaceCell(int x, int y, int width, int height) override { cell.SetBounds(x, y, width, height); }
   int CellWidth() const override { return cell.Bounds().width(); }
   int CellHeight() const override { return cell.Bounds().height(); }
+  int textHeight() const {
+    if (cell.Paragraphs.empty() || !cell.HasPage()) return 2 * cell.CellPadding();
+    return cell.Paragraphs.back()->Bottom() + 1 + cell.CellPadding();
+  }
   TAEHbox& cell;
 };
 
@@ -835,6 +849,14 @@ void TMyyTable::SetSelected(bool b) {
     placeHeader();
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();
+  }
+  // A click on the strip gives the focus to the first widget it lies on that
+  // takes one, the page's box, unless the strip's focus is already held:
+  // standing for the cell that has the caret, it keeps the caret there (and
+  // the table selected, the strip shown) while a column is dragged.
+  if (ColumnHeader) {
+    QWidget* focused = QApplication::focusWidget();
+    ColumnHeader->setFocusProxy(b && focused && isAncestorOf(focused) ? focused : nullptr);
   }
   TAEHbox::SetSelected(b);
 }
