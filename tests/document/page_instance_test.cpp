@@ -501,10 +501,13 @@ TEST_F(PageInstanceTest, NewPagesMadeTogetherAreFiledUnderTitlesOfTheirOwn) {
   EXPECT_EQ(first->GetName(), "Senza titolo 1");
   EXPECT_EQ(second->GetName(), "Senza titolo 2");
 
+  // Filed again, the page takes the slot of the one it was shown from (which
+  // goes).
+  const int slot = second->Index();
   std::unique_ptr<TAEHtesto> again = show(second);
   ASSERT_NE(again, nullptr);
-  ASSERT_TRUE(commit(again, second->Index()));
-  EXPECT_EQ(doc.ObjectAt(0, second->Index())->GetName(), "Senza titolo 2");
+  ASSERT_TRUE(commit(again, slot));
+  EXPECT_EQ(doc.ObjectAt(0, slot)->GetName(), "Senza titolo 2");
 }
 
 TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects) {
