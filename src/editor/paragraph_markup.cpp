@@ -503,7 +503,8 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
   }
 
   std::string out;
-  writeHead(out, *this, mode == 2 && LeadingTable() == nullptr);
+  const bool continuation = mode == 2 && LeadingTable() == nullptr;
+  writeHead(out, *this, continuation);
 
   // The font in effect: the last run font, or the paragraph's own font.
   const TAEHFontStyle* font = nullptr;
@@ -519,6 +520,10 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
     out.clear();
     lastFontTag = std::string::npos;
   };
+  // The continuation head is a font change too: a font change of the first
+  // character replaces it. Read after it, the character's own font would
+  // only change what it names and keep the rest of the paragraph's font.
+  if (continuation) lastFontTag = 0;
 
   ParagraphRecordReader records(*this);
   for (int i = 0; i < end; ++i) {
@@ -526,8 +531,16 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
     const TAEHFontStyle* run = records.StartsRunFont(i) ? RunFont(i) : nullptr;
     if (run) {
       if (written) {
+        // In place of the continuation head, the whole font: what the run
+        // font leaves to its style object would be read from the style of
+        // the paragraph this text is appended to.
+        const bool replacesHead = continuation && lastFontTag == 0;
         beginFontChange();
-        writeFontOverrides(out, *run);
+        if (replacesHead)
+          writeFontValues(out, run->GetColor(), run->GetFontName(), run->GetSize(), run->GetFontStyle(),
+                          run->GetScriptPosition());
+        else
+          writeFontOverrides(out, *run);
         out += '>';
       }
       font = run;

@@ -463,6 +463,39 @@ TEST_F(ParagraphMarkup, JoiningTwoParagraphs) {
   EXPECT_EQ(p.Width(3), 14);
 }
 
+// A second paragraph whose first character has a font of its own: joined, the
+// character keeps that font, not what the paragraph's own font adds to it,
+// and not what the first paragraph's style would give it.
+TEST_F(ParagraphMarkup, JoiningKeepsTheFontOfTheSecondParagraphsFirstCharacter) {
+  struct Case {
+    const char* name;
+    std::string first, second;
+    std::string continuation;
+  };
+  const Case cases[] = {
+      {"a bold paragraph whose text starts plain", "<Z S0 >ab", "<Z S0 y3 ><Y >cd",
+       "<Y c000000 F\"Arial\" s10 y0 p0 >cd"},
+      {"a paragraph of another style", "<Z S2 >ab", "<Z S0 s14 ><Y y2 >cd",
+       "<Y c000000 F\"Arial\" s10 y2 p0 >cd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Read a = read(c.first + '\0');
+    Read b = read(c.second + '\0');
+    const TAEHFontStyle own = *b.p->RunFont(0);
+    const std::string continuation = write(*b.p, 2);
+    EXPECT_EQ(continuation, c.continuation);
+    Read joined = read(write(*a.p, 1) + continuation + '\0', 1);
+    ASSERT_EQ(joined.p->Text, "abcd");
+    const TAEHFontStyle& d = *joined.p->RunFont(2);
+    EXPECT_EQ(d.GetFontName(), own.GetFontName());
+    EXPECT_EQ(d.GetSize(), own.GetSize());
+    EXPECT_EQ(d.GetColor(), own.GetColor());
+    EXPECT_EQ(d.GetFontStyle(), own.GetFontStyle());
+    EXPECT_EQ(d.GetScriptPosition(), own.GetScriptPosition());
+  }
+}
+
 // A pasted fragment's page-local links (kind byte 0x6F) point at the targets
 // copied with it. A link whose target was not copied has no link afterwards,
 // also when the fragment copied nothing at all (empty lists): its reference

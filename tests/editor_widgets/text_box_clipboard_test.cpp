@@ -353,3 +353,22 @@ TEST_F(BoxClipboardTest, ADropFromAnotherBoxMovesTheTextAndACellKeepsTheFocus) {
 }
 
 } // namespace
+
+// Enter just after a bold word leaves the rest of the paragraph in a font of
+// its own at the start of the new paragraph: Backspace, or a paste there,
+// must not make that text bold.
+TEST_F(BoxClipboardTest, TextAfterABoldWordStaysPlainThroughEnterBackspaceAndPaste) {
+  const QByteArray fragment = fragmentOf("<Z S0 >uno<Z S0 >");
+  const std::string original = "<Z S0 >Alfa <Y y3 >beta <Y >gamma";
+  show(original);
+  caret(0, 10);
+  press(Qt::Key_Return);
+  ASSERT_EQ(stored(), "<Z S0 >Alfa <Y y3 >beta <Z S0 y3 ><Y >gamma");
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(stored(), original);
+
+  press(Qt::Key_Return);
+  offer({{ClipFmtObjects, fragment}});
+  box->PasteFromClipboard();
+  EXPECT_EQ(stored(), "<Z S0 >Alfa <Y y3 >beta <Z S0 y3 >uno<Z S0 >gamma");
+}
