@@ -90,14 +90,33 @@ bool maskRefInAttrText(QByteArray& block, ObjectRef ref) {
 struct Marker {
   qsizetype at;  // its "<"
   ObjectRef ref;
+  bool inLink;  // a link run is open where it stands
 };
 
-// The object markers of a page's text, as the markup readers meet them.
+// Whether the marker of a stored page text starts a link run once the page is
+// shown: the link kinds, and the special links a page instance binds as its own.
+bool startsLinkRun(ObjectRef ref) {
+  const int kind = RefKind(ref);
+  return kind == LocalKindByte || KindHas(kind, KindFlag::LinkRunTarget) || KindHas(kind, KindFlag::BoundAsLocal);
+}
+
+// The object markers of a page's text, as the markup readers meet them, with
+// the link state they meet each one in: a link marker opens a run; "<%>", the
+// next paragraph's head and a cell's end close it; other markers leave it.
 std::vector<Marker> markersOf(const TAEHoggetto& page, const QByteArray& text) {
   std::vector<Marker> markers;
-  ForEachObjectMarker(StoredPageText(text), PageTextFormat(page), [&](std::size_t at, std::uint32_t ref) {
-    markers.push_back({static_cast<qsizetype>(at), static_cast<ObjectRef>(ref)});
-  });
+  MarkupTags tags(StoredPageText(text), PageTextFormat(page));
+  MarkupTag tag;
+  bool inLink = false;
+  while (tags.next(tag)) {
+    if (tag.marker) {
+      const auto ref = static_cast<ObjectRef>(tag.ref);
+      markers.push_back({static_cast<qsizetype>(tag.at), ref, inLink});
+      if (startsLinkRun(ref)) inLink = true;
+    } else if (tag.letter == '%' || tag.letter == 'Z' || tags.text().substr(tag.at, 3) == "<T>") {
+      inLink = false;
+    }
+  }
   return markers;
 }
 
@@ -286,11 +305,15 @@ std::initializer_list<int> propertyRowsFor(RefClass cls) {
 }
 
 // A page drops the reference from its markup: markers of it are masked, and
-// every object the page embeds drops it in turn.
+// every object the page embeds drops it in turn. A masked marker is no link
+// start for its readers: where it started a link right after another link's
+// run, that run is closed before it, or the text that led to the dropped
+// object would lead where the run before it does.
 void dropFromMarkup(TAEHoggetto& page, ObjectRef ref) {
   const bool pictureRef = RefKind(ref) == KPicture;
   QByteArray text = page.ContentBytes();
   bool changed = false;
+  std::vector<qsizetype> runEnds;
   auto mask = [&](const Marker& m) {
     RewriteObjectMarker(text.data() + m.at, 0xFFFFFFFFu);
     changed = true;
@@ -302,6 +325,7 @@ void dropFromMarkup(TAEHoggetto& page, ObjectRef ref) {
   for (const Marker& m : markersOf(page, text)) {
     if (m.ref == ref) {
       mask(m);
+      if (m.inLink && startsLinkRun(ref)) runEnds.push_back(m.at);
       continue;
     }
     TAEHoggetto* object = embeddedObject(page, m.ref);
@@ -320,6 +344,7 @@ void dropFromMarkup(TAEHoggetto& page, ObjectRef ref) {
       takenOut.insert(object);
     }
   }
+  for (auto at = runEnds.rbegin(); at != runEnds.rend(); ++at) text.insert(*at, "<%>");
   if (changed) {
     page.SetContent(text);
     if (page.Document()) page.SetStamp(aeh::SaveCounter(*page.Document()));

@@ -475,6 +475,40 @@ TEST_F(References, DroppingAPageEmptiesEveryPlaceThatLeadsThere) {
   EXPECT_TRUE(note->AttrBlock()->contains("!RefP:ffffffff "));
 }
 
+// A dropped link that started right after another link's run must not join
+// that run: the run is closed before the masked marker, so its text leads
+// nowhere instead of to the page the link before it leads to. A masked
+// picture inside a link leaves the link going.
+TEST_F(References, ADroppedLinkRightAfterAnotherLinkLeadsNowhere) {
+  TAEHoggetto* target = page("<Z S0 >Destinazione");
+  TAEHoggetto* picture = pictures[2];
+  TAEHoggetto* instance = add(TOggettiHel::immagineNew);
+  instance->Record().setI32(rec::instance::Picture, RefIndex(picture->GetRef()));
+  const std::string cover = "<Z S0 >" + fixtures::marker(this->cover->GetRef());
+  const std::string t = fixtures::marker(target->GetRef());
+  const std::string i = fixtures::marker(instance->GetRef());
+  const std::string dropped = "<$ffffffff>";
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const std::vector<Case> cases = {
+      {"right after a link", cover + "Pagina " + t + "quattro<%>", cover + "Pagina <%>" + dropped + "quattro<%>"},
+      {"twice in a row", cover + "a" + t + "b" + t + "c<%>", cover + "a<%>" + dropped + "b<%>" + dropped + "c<%>"},
+      {"after a closed link", cover + "a<%> " + t + "b<%>", cover + "a<%> " + dropped + "b<%>"},
+      {"first in its paragraph", cover + "a<Z S0 >" + t + "b<%>", cover + "a<Z S0 >" + dropped + "b<%>"},
+      {"first in its cell", cover + "a<T>" + t + "b<%>", cover + "a<T>" + dropped + "b<%>"},
+  };
+  std::vector<TAEHoggetto*> pages;
+  for (const Case& c : cases) pages.push_back(page(c.before));
+  TAEHoggetto* pictured = page(cover + "a" + i + "b<%>");
+  dropEverywhere(target->GetRef());
+  dropEverywhere(picture->GetRef());
+  for (std::size_t n = 0; n < cases.size(); ++n)
+    EXPECT_EQ(pages[n]->ContentBytes(), QByteArray::fromStdString(cases[n].after) + QByteArray(1, '\0')) << cases[n].name;
+  EXPECT_EQ(pictured->ContentBytes(), QByteArray::fromStdString(cover + "a" + dropped + "b<%>") + QByteArray(1, '\0'));
+}
+
 TEST_F(References, DroppingAFileFromPrototypes) {
   TAEHoggetto* file = add(TOggettiHel::genLink);
   TAEHoggetto* other = add(TOggettiHel::genLink);
