@@ -72,14 +72,7 @@ void TAEHboxP::ReadText(TAEHtesto& instance) {
   // the screen's page, which paper does not have.
   std::vector<TAEHoggetto*> freeObjects;
   ReadFreeObjectParagraphs(stream, *this, freeObjects);
-  QByteArray headerText = instance.HeaderPage() ? instance.HeaderPage()->ContentBytes() : QByteArray();
-  QByteArray footerText = instance.FooterPage() ? instance.FooterPage()->ContentBytes() : QByteArray();
-  QBuffer header(&headerText);
-  QBuffer footer(&footerText);
-  header.open(QIODevice::ReadOnly);
-  footer.open(QIODevice::ReadOnly);
-  LoadParagraphs(0, &stream, nullptr, instance.FooterPage() ? &footer : nullptr,
-                 instance.HeaderPage() ? &header : nullptr);
+  LoadPageParagraphs(stream, instance);
 }
 
 TAEHtesto* TAEHboxP::PageInstance() const {

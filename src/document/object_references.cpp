@@ -113,7 +113,7 @@ std::vector<Marker> markersOf(const TAEHoggetto& page, const QByteArray& text) {
       const auto ref = static_cast<ObjectRef>(tag.ref);
       markers.push_back({static_cast<qsizetype>(tag.at), ref, inLink});
       if (startsLinkRun(ref)) inLink = true;
-    } else if (tag.letter == '%' || tag.letter == 'Z' || tags.text().substr(tag.at, 3) == "<T>") {
+    } else if (tag.letter == '%' || tag.letter == 'Z' || tag.letter == 'T') {
       inLink = false;
     }
   }

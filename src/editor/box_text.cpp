@@ -118,6 +118,17 @@ void BoxText::LoadParagraphs(int mode, QBuffer* stream, const MarkupRemap* remap
   if (HasPage()) page_->SetVertRange(TextHeight());
 }
 
+void BoxText::LoadPageParagraphs(QBuffer& stream, const TAEHtesto& instance) {
+  QByteArray headerText = instance.HeaderPage() ? instance.HeaderPage()->ContentBytes() : QByteArray();
+  QByteArray footerText = instance.FooterPage() ? instance.FooterPage()->ContentBytes() : QByteArray();
+  QBuffer header(&headerText);
+  QBuffer footer(&footerText);
+  header.open(QIODevice::ReadOnly);
+  footer.open(QIODevice::ReadOnly);
+  LoadParagraphs(0, &stream, nullptr, instance.FooterPage() ? &footer : nullptr,
+                 instance.HeaderPage() ? &header : nullptr);
+}
+
 void BoxText::LoadText(TAEHtesto& instance) {
   instance_ = &instance;
   if (instance.Record().u8(rec::page::Format) == 1) {
@@ -129,14 +140,7 @@ void BoxText::LoadText(TAEHtesto& instance) {
   stream.open(QIODevice::ReadOnly);
   page_->ReadFreeObjects(stream, *this);
 
-  QByteArray headerText = instance.HeaderPage() ? instance.HeaderPage()->ContentBytes() : QByteArray();
-  QByteArray footerText = instance.FooterPage() ? instance.FooterPage()->ContentBytes() : QByteArray();
-  QBuffer header(&headerText);
-  QBuffer footer(&footerText);
-  header.open(QIODevice::ReadOnly);
-  footer.open(QIODevice::ReadOnly);
-  LoadParagraphs(0, &stream, nullptr, instance.FooterPage() ? &footer : nullptr,
-                 instance.HeaderPage() ? &header : nullptr);
+  LoadPageParagraphs(stream, instance);
 
   // The caret waits, hidden, at the text's start, and the selection's ends
   // with it (so that a caret placed at the selection start stays there).

@@ -210,6 +210,9 @@ class BoxText : public ParagraphBox {
   // mode), then the footer text (Region 2), each read from its current
   // position; a page box is then laid out. Nothing without a stream.
   void LoadParagraphs(int mode, QBuffer* stream, const MarkupRemap* remap, QBuffer* footer, QBuffer* header);
+  // The general loader on a page's text read from the stream, with the texts
+  // of the instance's header and footer pages.
+  void LoadPageParagraphs(QBuffer& stream, const TAEHtesto& instance);
   // Writes the text into the instance's content block as a page text (free-
   // placed objects, the editable paragraphs, a 0 byte; text format 2).
   void StoreText(TAEHtesto& instance);

@@ -110,6 +110,10 @@ void TAEHCustomFrameSet::DefocusActiveControl() {
 void TAEHCustomFrameSet::RefocusActiveControl() { RefocusAttempt(0); }
 
 void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
+  // A focus that did not take is tried again, a few times at most.
+  auto tryAgain = [this, Attempt] {
+    if (Attempt + 1 < 10) postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
+  };
   try {
     if (Building) return;
     if (!ActiveControl) ActiveControl = CurrentBox();
@@ -120,8 +124,7 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
       // A control of a page just shown anew may not show yet (a table's
       // cells show when their box has placed the table): it is tried again
       // once the pending messages are handled, as a focus that did not take.
-      if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus && Attempt + 1 < 10)
-        postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
+      if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus) tryAgain();
       return;
     }
     LastBox = control;
@@ -133,7 +136,7 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
       return;
     }
     control->setFocus();
-    if (!control->hasFocus() && Attempt + 1 < 10) postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
+    if (!control->hasFocus()) tryAgain();
   } catch (...) {
     absorbFailure("the focus is left where it is");
     ActiveControl = nullptr;

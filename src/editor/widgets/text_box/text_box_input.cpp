@@ -263,12 +263,8 @@ void TAEHbox::KeyPress(const QString& typed) {
     PlaceCaret({CaretPos.paragraph, CaretPos.character + 1});
     Anchor = SelEnd = CaretPos;
     ExtendableSelection = false;
-    if (typing) {
-      movedWhileTyping = true;
-    } else {
-      BecomeActiveControl();
-      movedWhileTyping = false;
-    }
+    if (!typing) BecomeActiveControl();
+    movedWhileTyping = typing;
   }
   if (!movedWhileTyping) return;
   if (FrameSetNotifications* frameSet = GetFrameSet()) frameSet->DoCaretMoved(this);
