@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 QPoint CenteredDialogPosition(const QRect& screen, const QSize& window) {
   return {screen.x() + (screen.width() - window.width()) / 2, screen.y() + (screen.height() - window.height()) / 3};
@@ -99,6 +100,10 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize) {
       if (room.intersects(QRect(QPoint(left, top), QSize(size.width(), 30)))) {
         form->resize(size);
         form->move(left, top);
+        // The place kept is the frame's. A window already made but not yet on
+        // the screen (as in its show event) has no frame yet and would take
+        // the place as its inside's, opening a title bar higher each time.
+        if (QWindow* window = form->windowHandle(); window && !window->isVisible()) window->setFramePosition({left, top});
         return;
       }
     }

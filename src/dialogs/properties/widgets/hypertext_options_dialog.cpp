@@ -175,6 +175,10 @@ void TFopzHyp::buildInfoPage() {
   cbReadOnly = NamedCheckBox(TSeditor, "cbReadOnly", QStringLiteral("Aeh sola lettura. Pass per l'edit:"));
   cbReadOnly->setToolTip(QStringLiteral("Blocca la modifica accidentale del file; non protegge il contenuto."));
   Epass = NamedEdit(TSeditor, "Epass");
+  // A password being typed is never shown; the note that one is set is.
+  connect(Epass, &QLineEdit::textChanged, this, [this](const QString& text) {
+    Epass->setEchoMode(text == QString::fromUtf8(AssignedPassword) ? QLineEdit::Normal : QLineEdit::Password);
+  });
   Eprefix = NamedEdit(TSeditor, "Eprefix");
   Echarset = NamedEdit(TSeditor, "Echarset", 150);
   CBchar = new QComboBox(TSeditor);
