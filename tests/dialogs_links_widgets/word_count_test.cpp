@@ -70,7 +70,10 @@ TEST_F(WordCountTest, TheEditedPageCountsAsEditedInTheHypertextToo) {
   auto d = dialog();
   d->show();
   EXPECT_EQ(d->windowTitle(), "Conteggio parole");
-  EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), (QStringList{"1", "0", "5"}));
+  EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), (QStringList{"1", "1", "5"}));
+  // Each page one paragraph, the one being edited as the stored one.
+  EXPECT_EQ(d->PageTotals().Paragraphs, 1);
+  EXPECT_EQ(d->HypertextTotals().Paragraphs, 2);
   // Roma, porta, finestra, Nuove: the year counts only as a number.
   EXPECT_EQ(d->PageTotals().Words, 4);
   EXPECT_EQ(d->Lpage->text(), "4");
@@ -102,6 +105,22 @@ TEST_F(WordCountTest, TheEditedPageCountsAsEditedInTheHypertextToo) {
   EXPECT_TRUE(again->CBnumbers->isChecked());
   EXPECT_TRUE(again->CBspaces->isChecked());
   EXPECT_EQ(again->Options(), 3);
+}
+
+TEST_F(WordCountTest, EveryParagraphCountsOnceEditedOrStored) {
+  TAEHoggetto* shown = pages.page("primo<Z S0 >secondo<Z S0 >terzo");
+  pages.page("altro<Z S0 >ancora");
+  TAEHbox* box = edit(shown);
+  // The middle paragraph selected from its start to the end of the text.
+  TextPosition start = box->TextEndPos();
+  start.paragraph = 1;
+  start.character = 0;
+  box->SetSelection(start, box->TextEndPos());
+  auto d = dialog();
+  d->show();
+  EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), (QStringList{"2", "2", "12"}));
+  EXPECT_EQ(row(d->Lpage, d->LpagePar, d->LpageChar), (QStringList{"3", "3", "17"}));
+  EXPECT_EQ(row(d->Lhypertext, d->LhypertextPar, d->LhypertextChar), (QStringList{"5", "5", "28"}));
 }
 
 TEST_F(WordCountTest, WithoutAnEditorOnlyTheHypertextCounts) {

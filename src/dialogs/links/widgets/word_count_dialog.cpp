@@ -40,6 +40,9 @@ WordTotals countText(const QString& text, int options, int codePage) {
   WordTotals totals;
   const std::string bytes = platform::fromUnicode(text, codePage);
   totals.Words = CountWords(bytes, options, totals.Paragraphs, totals.Characters, codePage);
+  // The text of a box joins its paragraphs with line breaks and ends without
+  // one: its last paragraph counts too, as a stored page's does.
+  if (!bytes.empty() && bytes.back() != '\n') ++totals.Paragraphs;
   return totals;
 }
 
