@@ -72,6 +72,13 @@ std::unique_ptr<TAEHoggetto> newObject(TAEHset& document, TOggettiHel kind) {
   return object;
 }
 
+// Whether the text ends in a paragraph with nothing in it yet: its last
+// paragraph mark ("<Z ...>") closes the text.
+bool endsInEmptyParagraph(const std::string& text) {
+  const std::size_t mark = text.rfind("<Z ");
+  return mark != std::string::npos && text.find('>', mark) == text.size() - 1;
+}
+
 void setPageText(TAEHoggetto& page, const std::string& text) {
   page.SetContent(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -102,7 +109,9 @@ class PageBuilder {
         TAEHoggetto* page = aeh::ObjectAt(doc_, PageKind, result_.IndexPages[static_cast<std::size_t>(k)]);
         const QByteArray stored = page ? page->ContentBytes() : QByteArray();
         indexText = std::string(StoredPageText(stored));
-        if (indexText.empty()) indexText = Paragraph;
+        // The album's heading starts a paragraph of its own, after the text
+        // the page already has.
+        if (!endsInEmptyParagraph(indexText)) indexText += Paragraph;
         if (page) page->DropContent();
         indexText += "Pagina " + std::to_string(k + 1) + Paragraph + navigationLine() + Paragraph;
         entries = 0;

@@ -107,17 +107,17 @@ TEST_F(PictureGalleryTest, TwelvePicturesFillTwoIndexPagesAndTwelveDetailPages) 
     EXPECT_EQ(storedSize(picture.Thumbnail).width(), 120);
   }
 
-  // The page shown keeps its text and gets ten thumbnails in two rows, each
-  // a link to its detail page; the second index page gets the last two.
+  // The page shown keeps its text, with the album's heading in a paragraph
+  // after it, and gets ten thumbnails in two rows, each a link to its detail
+  // page; the second index page, empty until now, gets the last two.
   const std::string first = pageText(doc, shown);
-  EXPECT_EQ(first.rfind("<Z S0 >Le mie foto", 0), 0u) << first;
-  EXPECT_NE(first.find("Pagina 1<Z S0 >"), std::string::npos);
+  EXPECT_EQ(first.rfind("<Z S0 >Le mie foto<Z S0 >Pagina 1<Z S0 >", 0), 0u) << first;
   EXPECT_EQ(instancesIn(first).size(), 10u);
   for (int i = 0; i < 10; ++i)
     EXPECT_NE(first.find(pageLinkTo(result.DetailPages[i]) + "<$10"), std::string::npos) << i;
   const std::string second = pageText(doc, result.IndexPages[1]);
   EXPECT_EQ(instancesIn(second).size(), 2u);
-  EXPECT_NE(second.find("Pagina 2<Z S0 >"), std::string::npos);
+  EXPECT_EQ(second.rfind("<Z S0 >Pagina 2<Z S0 >", 0), 0u) << second;
 
   // Both carry the navigation line at the top and at the bottom.
   const std::string navigation = "<Z S0 >" + pageLinkTo(shown) + "Pagina 1<%> " + pageLinkTo(result.IndexPages[1]) +
