@@ -432,6 +432,32 @@ TEST_F(CellEditingTest, ASelectionHoldingATableIsNotDroppedIntoItsCells) {
   }
 }
 
+// Text dragged from the page's text over a cell: the cell's caret shows where
+// the text would go and blinks there without taking the focus, so the page's
+// text keeps its selection and the drop moves it into the cell.
+TEST_F(CellEditingTest, TextDraggedOverACellKeepsItsSelectionUntilTheDrop) {
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(placeName(i));
+    showPlaces();
+    box->SetFocus();
+    box->SetSelectionShown({0, 0}, {0, 2});
+    ASSERT_TRUE(box->hasFocus());
+    TAEHbox* cell = place(i);
+    const TAEHTextPos at = cell->Resolved({0, 1});
+    ASSERT_TRUE(cell->DragOver(box, at.left + 1, at.top + 2));
+    ASSERT_TRUE(cell->Caret.Shown);
+    for (int tick = 0; tick < 3; ++tick) cell->Caret.Blink();
+    EXPECT_FALSE(cell->hasFocus());
+    EXPECT_TRUE(box->HasSelection);
+    cell->DragDrop(box, at.left + 1, at.top + 2);
+    deliverPosted();
+    ASSERT_NE(place(i), nullptr);
+    EXPECT_EQ(place(i)->Paragraphs[0]->Text, "aabb cd vai sito");
+    EXPECT_EQ(box->Paragraphs[0]->Text.substr(0, 4), " cd ");
+    EXPECT_TRUE(place(i)->hasFocus());
+  }
+}
+
 // Undoing the deletion of a column gives its cells back as they were: each
 // object with the registry index of its view and each link with the page's
 // own link it named, so that the steps recorded in those cells before the

@@ -328,7 +328,10 @@ class TAEHbox : public TDragCustomControl,
   // CaretHost
   TAEHparag* BoxFirstParagraph() const override;
   bool BoxFocused() const override { return hasFocus(); }
-  bool BoxCanFocus() const override { return CanFocus(); }
+  // A box that a text drag is over shows with its caret where the text
+  // would go, but its blinking caret does not take the focus: the box
+  // dragged from would lose its selection, and with it the text dropped.
+  bool BoxCanFocus() const override { return CanFocus() && DropTarget != this; }
   bool BoxReadOnly() const override { return TDragCustomControl::ReadOnly; }
   bool BoxLocked() const override { return Locked; }
   void FocusBox() override { SetFocus(); }
