@@ -93,6 +93,31 @@ TEST_F(MainFormPagesTest, TheBoxShowsThePageAndEnterGoesToTheNumberTyped) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// Red says the number typed lay past the last page; a page reached another
+// way (back, a recent page, a link) is a page that is there.
+TEST_F(MainFormPagesTest, APageShownAnotherWayTakesTheRedOffTheBox) {
+  auto form = start();
+  pagesUpTo(*form, 4);
+  const QColor windowText = boxTextColour(*form);
+  show(*form, 2);
+
+  typeIntoBox(*form, "9");
+  ASSERT_EQ(boxTextColour(*form), QColor(255, 0, 0));
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_EQ(form->PageNumber->Value(), 2);
+  EXPECT_FALSE(form->Pages->PastEnd());
+  EXPECT_EQ(boxTextColour(*form), windowText);
+
+  typeIntoBox(*form, "9");
+  ASSERT_TRUE(form->Pages->PastEnd());
+  form->History->ShowRecentPage(1);
+  settle();
+  EXPECT_EQ(form->PageNumber->Value(), 1);
+  EXPECT_EQ(boxTextColour(*form), windowText);
+}
+
 TEST_F(MainFormPagesTest, TheButtonsAndPagePlusMinusStepOverDeletedPages) {
   auto form = start();
   pagesUpTo(*form, 4);

@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <memory>
 
 namespace {
@@ -49,7 +50,10 @@ QString PageCommands::TemplatesFolder() {
 
 // --- the page number box ----------------------------------------------------------------------
 
-void PageCommands::ShowPageNumber(int page) { window_.PageNumber->SetValue(page); }
+void PageCommands::ShowPageNumber(int page) {
+  if (pastEnd_ && !numbering_) setPastEnd(false);
+  window_.PageNumber->SetValue(page);
+}
 
 void PageCommands::setPastEnd(bool pastEnd) {
   pastEnd_ = pastEnd;
@@ -60,6 +64,7 @@ void PageCommands::setPastEnd(bool pastEnd) {
 }
 
 void PageCommands::showNumbered(int page, bool pastEnd) {
+  const QScopedValueRollback<bool> numbering(numbering_, true);
   setPastEnd(pastEnd);
   ShowPageNumber(page);
   editor_.SetMainPageNumber(page);

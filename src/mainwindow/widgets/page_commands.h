@@ -36,8 +36,9 @@ class PageCommands {
   // where copies to a template go and the chooser's template tab looks.
   static QString TemplatesFolder();
 
-  // The box shows the page number (its colour stays until the next number
-  // asked for).
+  // The box shows the page number. A page shown by any other way than the
+  // box's own commands (history, links, menus) names a page slot that is
+  // there, so the box's text is no longer red.
   virtual void ShowPageNumber(int page);
   // The number asked for last lay past the last page slot (the box's text
   // is red).
@@ -73,4 +74,6 @@ class PageCommands {
   TAEHset& document_;
   PageCommandsWindow window_;
   bool pastEnd_ = false;
+  // Set while the box's own command shows the page it asked for.
+  bool numbering_ = false;
 };
