@@ -241,12 +241,28 @@ struct SpecialTarget {
   std::string name;      // the window name, typographic
 };
 
+// The name of a link's target for a value escaped on its way into the page.
+// A web address's site name has its "&" already written "&#38;", as a page's
+// text takes it; escaped again, the browser would ask for "&#38;".
+std::string attributeName(HtmlPageContext& ctx, const TAEHoggetto* object, HtmlNameMode mode) {
+  std::string name = ctx.FileName(object, mode);
+  if (object->Kind() != TOggettiHel::internetLink) return name;
+  std::string address;
+  address.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
+    const bool escaped = name.compare(at, 5, "&#38;") == 0;
+    address += name[at];
+    at += escaped ? 5 : 1;
+  }
+  return address;
+}
+
 SpecialTarget targetOf(HtmlPageContext& ctx, TAEHoggetto& link) {
   const auto& r = link.Record();
   SpecialTarget t;
   if (TAEHoggetto* target = ctx.Resolve(r.i32(rec::speclink::Target))) {
     const bool sitePage = r.u8(rec::speclink::WindowTarget) != 0;
-    t.fileOnly = ctx.FileName(target, sitePage ? HtmlNameMode::Site : HtmlNameMode::Secondary);
+    t.fileOnly = attributeName(ctx, target, sitePage ? HtmlNameMode::Site : HtmlNameMode::Secondary);
     if (target->Kind() == TOggettiHel::testoHtml && !sitePage) ctx.AddSecondary(target);
     if (target->Kind() == TOggettiHel::genLink) ctx.AddMedia(target);
   }
@@ -476,7 +492,7 @@ std::string writeForm(HtmlPageContext& ctx, TAEHoggetto& link, const LinkForm& f
 std::string LinkHref(HtmlPageContext& ctx, TAEHoggetto& link) {
   std::string out;
   if (link.Kind() != TOggettiHel::speclink) {
-    out = "href=\"" + ctx.Attr(ctx.FileName(&link, HtmlNameMode::Site)) + "\"";
+    out = "href=\"" + ctx.Attr(attributeName(ctx, &link, HtmlNameMode::Site)) + "\"";
   } else if (const SpecialLinkRow* row = rowOf(link)) {
     out = writeForm(ctx, link, row->href);
   }
@@ -487,7 +503,7 @@ std::string LinkHref(HtmlPageContext& ctx, TAEHoggetto& link) {
 std::string LinkOnClick(HtmlPageContext& ctx, TAEHoggetto& link) {
   std::string out;
   if (link.Kind() != TOggettiHel::speclink) {
-    out = " onClick=\"javascript:location='" + ctx.ScriptAttr(ctx.FileName(&link, HtmlNameMode::Site)) + "'\" ";
+    out = " onClick=\"javascript:location='" + ctx.ScriptAttr(attributeName(ctx, &link, HtmlNameMode::Site)) + "'\" ";
   } else if (const SpecialLinkRow* row = rowOf(link)) {
     out = writeForm(ctx, link, row->onClick);
   }

@@ -289,6 +289,22 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
   EXPECT_EQ(ctx.ScriptBits, htmlscript::CartFile);
 }
 
+TEST_F(HtmlPageTest, AWebAddressWithAmpersandsIsEscapedOnceInEveryLink) {
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://esempio.it/a?x=1&y=2&#38;z"));
+  TAEHoggetto* page = addPage(doc, "<Z S0 >p");
+  HtmlPageContext ctx(conv, &doc, media);
+  ctx.Page = page;
+  ctx.Secondary = &secondary;
+  // The browser reads back the address as stored.
+  const std::string attr = "http://esempio.it/a?x=1&#38;y=2&#38;#38;z";
+  EXPECT_EQ(LinkHref(ctx, *web), "href=\"" + attr + "\"");
+  EXPECT_EQ(LinkOnClick(ctx, *web), " onClick=\"javascript:location='" + attr + "'\" ");
+  // A page link to it in a window of its own, and a text link to it.
+  EXPECT_EQ(LinkHref(ctx, *speclink(1, 3, web)), "href=\"" + attr + "\" target=\"_new\" ");
+  const std::string b = body("<Z S0 >" + marker(web->GetRef()) + "qui<%>");
+  EXPECT_NE(b.find("href=\"" + attr + "\""), std::string::npos) << b;
+}
+
 TEST_F(HtmlPageTest, ALinkIsClosedAndReopenedAroundAnAnchor) {
   TAEHoggetto* target = addPage(doc, "<Z S0 >t");
   TAEHoggetto* anchor = addObject(doc, TOggettiHel::shortObj, 14);
