@@ -31,8 +31,6 @@ const QString Stopped = QStringLiteral("Interrotto dall'utente");
 // No reply of the server extension (a list page, a hypertext) comes near
 // this; a larger one is cut off as a failure rather than filling memory.
 constexpr qint64 MaxReplyBytes = 256LL * 1024 * 1024;
-// An exchange that stays silent this long fails.
-constexpr int TransferTimeoutMs = 60000;
 
 } // namespace
 
@@ -150,7 +148,7 @@ ServerWorker::Exchange ServerWorker::send(QNetworkAccessManager& manager, Method
     request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(sep::ContentType));
   if (job_.noCache) request.setRawHeader("Pragma", "no-cache");
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-  request.setTransferTimeout(TransferTimeoutMs);
+  request.setTransferTimeout(TOxel3Comm::TransferTimeoutMs);
 
   progress_->total = 0;
   progress_->received = 0;
@@ -188,19 +186,32 @@ ServerWorker::Exchange ServerWorker::send(QNetworkAccessManager& manager, Method
   const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   exchange.status = code.isValid() ? code.toInt() : -1;
   exchange.text = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  if (!tooLarge) exchange.reply = reply->readAll();
+  const QNetworkReply::NetworkError error = reply->error();
+  // Nothing but the stop flag and the size limit aborts a reply here: a
+  // cancelled one that neither of them ended ran out of its silence.
+  const bool silent = !progress_->cancel &&
+                      (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError);
   if (tooLarge) {
     exchange.failed = true;
     exchange.text = QStringLiteral("La risposta del server supera i limiti ammessi.");
-  } else if (reply->error() != QNetworkReply::NoError && (exchange.status < 0 || exchange.status >= 400)) {
+  } else if (exchange.status >= 400) {
     exchange.failed = true;
-    exchange.text = exchange.status >= 400
-                        ? QStringLiteral("HTTP ") + QString::number(exchange.status) + QLatin1Char(' ') + exchange.text
-                        : reply->errorString();
-  } else if (exchange.status < 0) {
+    exchange.text = QStringLiteral("HTTP ") + QString::number(exchange.status) + QLatin1Char(' ') + exchange.text;
+  } else if (error != QNetworkReply::NoError || exchange.status < 0) {
+    // A reply that began and broke off (the connection closed before the
+    // length it announced, or it fell silent) is no reply: none of it is
+    // taken.
     exchange.failed = true;
-    exchange.text = reply->errorString();
+    if (silent)
+      exchange.text = QStringLiteral("Il server non risponde da ") +
+                      QString::number((TOxel3Comm::TransferTimeoutMs + 999) / 1000) + QStringLiteral(" secondi.");
+    else if (exchange.status > 0)
+      exchange.text = QStringLiteral("Risposta del server interrotta prima della fine (") + reply->errorString() +
+                      QStringLiteral(").");
+    else
+      exchange.text = reply->errorString();
   }
+  if (!exchange.failed) exchange.reply = reply->readAll();
   delete reply;
   return exchange;
 }

@@ -114,6 +114,8 @@ class TOxel3Comm : public QObject {
 
   // The identification sent with the crawler flag.
   static constexpr char CrawlerAgent[] = "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)";
+  // An exchange that stays silent this long fails (a test shortens it).
+  static inline int TransferTimeoutMs = 60000;
 
  private:
   // Runs the job on a worker and waits for it; false when it was stopped

@@ -295,6 +295,40 @@ TEST_F(ServerClientTest, ADroppedConnectionOrAGarbledReplyFailsCleanly) {
   EXPECT_EQ(client.FetchRights(), -6);
 }
 
+// A reply cut short, announced whole with its length, is a failure and
+// nothing of it is taken: not a hypertext downloaded, not a list page, which
+// the next publishing would write back without the entries it lost. A reply
+// that stops half way and stays silent fails the same way once the
+// transfer's silence runs out.
+TEST_F(ServerClientTest, AReplyCutShortFailsAndNothingOfItIsKept) {
+  QByteArray page = "<UL>\r\n";
+  for (int i = 0; i < 40; ++i)
+    page += "<!=voce" + QByteArray::number(i) + ".aeh\"3\"1\"t>\r\nV\r\n";
+  page += "<!/x>\r\n</UL>\r\n";
+  peer.files[QStringLiteral("/sez1/lista.html")] = page;
+  peer.files[QStringLiteral("/sez1/a.aeh")] = QByteArray(4000, 'a');
+  selectFirstSection();
+  ASSERT_EQ(client.FetchListPage(), 200);
+  ASSERT_EQ(client.Entries().size(), 40u);
+  const int timeout = TOxel3Comm::TransferTimeoutMs;
+  TOxel3Comm::TransferTimeoutMs = 400;
+  for (const bool stall : {false, true}) {
+    SCOPED_TRACE(stall ? "stalled" : "cut short");
+    peer.truncate = !stall;
+    peer.stall = stall;
+    QBuffer target;
+    target.open(QIODevice::ReadWrite);
+    EXPECT_EQ(client.Download(peer.url(QStringLiteral("/sez1/a.aeh")), target), -6);
+    EXPECT_TRUE(target.data().isEmpty());
+    EXPECT_FALSE(client.StatusText().isEmpty());
+    EXPECT_FALSE(client.Busy());
+    EXPECT_EQ(client.FetchListPage(), -6);
+    EXPECT_TRUE(client.PageLines().empty());
+    EXPECT_EQ(client.LoadedSection(), -1);
+  }
+  TOxel3Comm::TransferTimeoutMs = timeout;
+}
+
 // Stop ends a job that the server never answers: the wait returns 0 with
 // "Interrotto dall'utente", and while it ran a second job was refused.
 TEST_F(ServerClientTest, StopEndsAWaitingJobAndBusyRefusesASecond) {

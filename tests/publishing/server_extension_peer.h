@@ -38,6 +38,10 @@ class ServerExtensionPeer : public QObject {
   bool dropConnections = false;
   // Never answer (the connection stays open until the client goes).
   bool hold = false;
+  // Announce the whole reply but send only its first half; then close the
+  // connection (truncate) or keep it open and silent (stall).
+  bool truncate = false;
+  bool stall = false;
   bool overrideCommandReply = false;
   QByteArray commandReply;
   int forcedStatus = 0;
