@@ -69,6 +69,7 @@ struct ServerJob {
 
   // Outcome.
   int status = -1;
+  int httpStatus = -1;  // the last reply's, -1 without one
   QString statusText;
   QByteArray reply;
 };
@@ -109,6 +110,7 @@ void ServerWorker::run() {
 
   auto finish = [this](const Exchange& exchange) {
     job_.status = exchange.failed ? -6 : exchange.status;
+    job_.httpStatus = exchange.status;
     job_.statusText = exchange.text;
     job_.reply = exchange.reply;
   };
@@ -310,6 +312,7 @@ bool TOxel3Comm::runJob(ServerJob& job) {
   worker_->wait();
   worker_.reset();
   SetStatus(job.status, job.statusText);
+  httpStatus_ = job.httpStatus;
   ResetBusy();
   return true;
 }
@@ -486,6 +489,13 @@ int TOxel3Comm::StoreHypertext(const QString& version, const QString& fileName, 
     return result;
   };
 
+  if (pageLines_.empty() && loaded_ != section_) {
+    // The section's list page, unless the section has none: a page that
+    // could not be read is never replaced by a template, which would drop
+    // every hypertext it lists.
+    const int read = FetchListPage();
+    if (read != 200 && (read == 0 || (httpStatus_ != 404 && httpStatus_ != 410))) return done(read);
+  }
   if (pageLines_.empty()) {
     bool fromTemplate = false;
     if (!templateURL_.isEmpty()) {

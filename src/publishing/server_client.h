@@ -143,6 +143,9 @@ class TOxel3Comm : public QObject {
   bool busy_ = false;
   int status_ = -1;
   QString statusText_ = QStringLiteral("Error unknown!");
+  // The HTTP status of the last reply (-1 without one): a page the server
+  // does not have (404) is told from one it failed to send.
+  int httpStatus_ = -1;
 
   std::shared_ptr<ServerProgress> progress_;
   std::unique_ptr<ServerWorker> worker_;

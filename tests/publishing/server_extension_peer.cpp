@@ -73,6 +73,7 @@ void ServerExtensionPeer::serve(QTcpSocket* socket) {
     reply = "not found";
   }
   if (forcedStatus) status = forcedStatus;
+  if (failingStatus && method != "POST" && QString::fromLatin1(path) == failingPath) status = failingStatus;
   const QByteArray reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Other";
   QByteArray answer = "HTTP/1.0 " + QByteArray::number(status) + " " + reason + "\r\nContent-Length: " +
                       QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n";

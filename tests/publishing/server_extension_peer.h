@@ -45,6 +45,9 @@ class ServerExtensionPeer : public QObject {
   bool overrideCommandReply = false;
   QByteArray commandReply;
   int forcedStatus = 0;
+  // A GET or HEAD of this path is answered with failingStatus.
+  QString failingPath;
+  int failingStatus = 0;
   // A command of this action (and file name, when set) is refused with "N".
   std::string refuseAction, refuseName;
 
