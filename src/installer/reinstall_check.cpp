@@ -5,6 +5,7 @@
 #include "installer/install_procedure.h"
 #include "platform/process.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 bool CheckInstalledPublication(const QString& listPath, const ReinstallCheckHooks& hooks) {
@@ -23,7 +24,13 @@ bool CheckInstalledPublication(const QString& listPath, const ReinstallCheckHook
       if (command.isEmpty() || command == QLatin1String("notfound"))
         return false;
       // A command the desktop cannot start: the installation goes on.
-      return hooks.Open ? hooks.Open(command) : platform::openWithDesktop(command);
+      if (hooks.Open)
+        return hooks.Open(command);
+      // The desktop's opener starts for any name and finds a missing file
+      // only afterwards: a publication removed by hand is installed again.
+      if (QDir::isAbsolutePath(command) && !QFileInfo::exists(command))
+        return false;
+      return platform::openWithDesktop(command);
     }
     case ReinstallChoice::Closed: return true;
     case ReinstallChoice::Reinstall: return false;

@@ -31,8 +31,6 @@ const QString Stopped = QStringLiteral("Interrotto dall'utente");
 // No reply of the server extension (a list page, a hypertext) comes near
 // this; a larger one is cut off as a failure rather than filling memory.
 constexpr qint64 MaxReplyBytes = 256LL * 1024 * 1024;
-// An exchange that stays silent this long fails.
-constexpr int TransferTimeoutMs = 60000;
 
 } // namespace
 
@@ -71,6 +69,7 @@ struct ServerJob {
 
   // Outcome.
   int status = -1;
+  int httpStatus = -1;  // the last reply's, -1 without one
   QString statusText;
   QByteArray reply;
 };
@@ -111,6 +110,7 @@ void ServerWorker::run() {
 
   auto finish = [this](const Exchange& exchange) {
     job_.status = exchange.failed ? -6 : exchange.status;
+    job_.httpStatus = exchange.status;
     job_.statusText = exchange.text;
     job_.reply = exchange.reply;
   };
@@ -150,7 +150,7 @@ ServerWorker::Exchange ServerWorker::send(QNetworkAccessManager& manager, Method
     request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(sep::ContentType));
   if (job_.noCache) request.setRawHeader("Pragma", "no-cache");
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-  request.setTransferTimeout(TransferTimeoutMs);
+  request.setTransferTimeout(TOxel3Comm::TransferTimeoutMs);
 
   progress_->total = 0;
   progress_->received = 0;
@@ -188,19 +188,32 @@ ServerWorker::Exchange ServerWorker::send(QNetworkAccessManager& manager, Method
   const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   exchange.status = code.isValid() ? code.toInt() : -1;
   exchange.text = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  if (!tooLarge) exchange.reply = reply->readAll();
+  const QNetworkReply::NetworkError error = reply->error();
+  // Nothing but the stop flag and the size limit aborts a reply here: a
+  // cancelled one that neither of them ended ran out of its silence.
+  const bool silent = !progress_->cancel &&
+                      (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError);
   if (tooLarge) {
     exchange.failed = true;
     exchange.text = QStringLiteral("La risposta del server supera i limiti ammessi.");
-  } else if (reply->error() != QNetworkReply::NoError && (exchange.status < 0 || exchange.status >= 400)) {
+  } else if (exchange.status >= 400) {
     exchange.failed = true;
-    exchange.text = exchange.status >= 400
-                        ? QStringLiteral("HTTP ") + QString::number(exchange.status) + QLatin1Char(' ') + exchange.text
-                        : reply->errorString();
-  } else if (exchange.status < 0) {
+    exchange.text = QStringLiteral("HTTP ") + QString::number(exchange.status) + QLatin1Char(' ') + exchange.text;
+  } else if (error != QNetworkReply::NoError || exchange.status < 0) {
+    // A reply that began and broke off (the connection closed before the
+    // length it announced, or it fell silent) is no reply: none of it is
+    // taken.
     exchange.failed = true;
-    exchange.text = reply->errorString();
+    if (silent)
+      exchange.text = QStringLiteral("Il server non risponde da ") +
+                      QString::number((TOxel3Comm::TransferTimeoutMs + 999) / 1000) + QStringLiteral(" secondi.");
+    else if (exchange.status > 0)
+      exchange.text = QStringLiteral("Risposta del server interrotta prima della fine (") + reply->errorString() +
+                      QStringLiteral(").");
+    else
+      exchange.text = reply->errorString();
   }
+  if (!exchange.failed) exchange.reply = reply->readAll();
   delete reply;
   return exchange;
 }
@@ -299,6 +312,7 @@ bool TOxel3Comm::runJob(ServerJob& job) {
   worker_->wait();
   worker_.reset();
   SetStatus(job.status, job.statusText);
+  httpStatus_ = job.httpStatus;
   ResetBusy();
   return true;
 }
@@ -475,6 +489,13 @@ int TOxel3Comm::StoreHypertext(const QString& version, const QString& fileName, 
     return result;
   };
 
+  if (pageLines_.empty() && loaded_ != section_) {
+    // The section's list page, unless the section has none: a page that
+    // could not be read is never replaced by a template, which would drop
+    // every hypertext it lists.
+    const int read = FetchListPage();
+    if (read != 200 && (read == 0 || (httpStatus_ != 404 && httpStatus_ != 410))) return done(read);
+  }
   if (pageLines_.empty()) {
     bool fromTemplate = false;
     if (!templateURL_.isEmpty()) {

@@ -114,6 +114,8 @@ class TOxel3Comm : public QObject {
 
   // The identification sent with the crawler flag.
   static constexpr char CrawlerAgent[] = "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)";
+  // An exchange that stays silent this long fails (a test shortens it).
+  static inline int TransferTimeoutMs = 60000;
 
  private:
   // Runs the job on a worker and waits for it; false when it was stopped
@@ -141,6 +143,9 @@ class TOxel3Comm : public QObject {
   bool busy_ = false;
   int status_ = -1;
   QString statusText_ = QStringLiteral("Error unknown!");
+  // The HTTP status of the last reply (-1 without one): a page the server
+  // does not have (404) is told from one it failed to send.
+  int httpStatus_ = -1;
 
   std::shared_ptr<ServerProgress> progress_;
   std::unique_ptr<ServerWorker> worker_;

@@ -77,4 +77,26 @@ TEST(ReinstallCheck, NothingToAskWithoutAnInstalledPublication) {
   EXPECT_TRUE(asked);
 }
 
+// The desktop's opener starts for any name and finds a missing file only
+// afterwards: an installed publication removed by hand would end the
+// installer with nothing opened. A run command naming no file goes on with
+// the installation instead; one whose file is there opens it.
+TEST(ReinstallCheck, AnInstalledPublicationThatIsGoneIsInstalledAgain) {
+  QTemporaryDir dir;
+  const QString list = writeList(dir, "uninst=Guida_2\r\n");
+  const QString installed = dir.filePath(QStringLiteral("index.aeh"));
+  WriteRegString(QString::fromLatin1(InstalledKey), QStringLiteral("GUIDA_2"), QStringLiteral("La guida"));
+  WriteRegString(QString::fromLatin1(InstalledRunKey), QStringLiteral("GUIDA_2"), installed);
+  ReinstallCheckHooks hooks;
+  hooks.AskReinstall = [](const QString&) { return ReinstallChoice::OpenInstalled; };
+  testing_support::LaunchRecorder launches;
+  EXPECT_FALSE(CheckInstalledPublication(list, hooks));
+  EXPECT_TRUE(launches.opened.isEmpty());
+  QFile file(installed);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_TRUE(CheckInstalledPublication(list, hooks));
+  EXPECT_EQ(launches.opened, QStringList{installed});
+}
+
 } // namespace

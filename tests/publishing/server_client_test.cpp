@@ -204,6 +204,34 @@ TEST_F(ServerClientTest, AFailedUploadPutsTheEarlierListPageBack) {
   EXPECT_TRUE(client.HasEntry(QStringLiteral("nuovo.aeh")));
 }
 
+// A list page that could not be read is not one the section lacks: the
+// built-in template written over it would drop every hypertext it lists.
+// Publishing fails then and sends nothing; only a section without a list
+// page (404) starts from the template.
+TEST_F(ServerClientTest, PublishingWithoutReadingTheListPageSendsNothing) {
+  const QByteArray page = "<UL>\r\n<!=vecchio.aeh\"3\"1\"t>\r\nV\r\n<!/x>\r\n</UL>\r\n";
+  peer.files[QStringLiteral("/sez2/lista.html")] = page;
+  ASSERT_EQ(client.FetchRights(), 200);
+  client.SetSection(1);
+  peer.failingPath = QStringLiteral("/sez2/lista.html");
+  peer.failingStatus = 500;
+  EXPECT_EQ(client.FetchListPage(), -6);
+  const QString path = writeFile(QStringLiteral("nuovo.aeh"), "dati");
+  peer.commands.clear();
+  EXPECT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), -6);
+  EXPECT_TRUE(client.StatusText().contains(QStringLiteral("500"))) << client.StatusText().toStdString();
+  EXPECT_TRUE(peer.commands.isEmpty());
+  EXPECT_EQ(peer.files.value(QStringLiteral("/sez2/lista.html")), page);
+  EXPECT_FALSE(peer.files.contains(QStringLiteral("/sez2/nuovo.aeh")));
+  EXPECT_FALSE(client.Busy());
+  // Readable again: the page is read before the entry goes in.
+  peer.failingStatus = 0;
+  EXPECT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), 200);
+  const QByteArray list = peer.files.value(QStringLiteral("/sez2/lista.html"));
+  EXPECT_TRUE(list.contains("<!=vecchio.aeh\"3\"1\"t>")) << list.toStdString();
+  EXPECT_TRUE(list.contains("<!=nuovo.aeh\"4\"1\"")) << list.toStdString();
+}
+
 TEST_F(ServerClientTest, DeletingRemovesTheEntryThenTheFile) {
   peer.files[QStringLiteral("/sez1/lista.html")] =
       "<UL>\r\n<!=a.aeh\"3\"1\"t>\r\nA\r\n<!=b.aeh\"4\"1\"t>\r\nB\r\n<!/x>\r\n</UL>\r\n";
@@ -293,6 +321,40 @@ TEST_F(ServerClientTest, ADroppedConnectionOrAGarbledReplyFailsCleanly) {
   // Nothing listens: a failure, not a hang.
   client.SetcgiUpURL(QStringLiteral("http://127.0.0.1:1/x"));
   EXPECT_EQ(client.FetchRights(), -6);
+}
+
+// A reply cut short, announced whole with its length, is a failure and
+// nothing of it is taken: not a hypertext downloaded, not a list page, which
+// the next publishing would write back without the entries it lost. A reply
+// that stops half way and stays silent fails the same way once the
+// transfer's silence runs out.
+TEST_F(ServerClientTest, AReplyCutShortFailsAndNothingOfItIsKept) {
+  QByteArray page = "<UL>\r\n";
+  for (int i = 0; i < 40; ++i)
+    page += "<!=voce" + QByteArray::number(i) + ".aeh\"3\"1\"t>\r\nV\r\n";
+  page += "<!/x>\r\n</UL>\r\n";
+  peer.files[QStringLiteral("/sez1/lista.html")] = page;
+  peer.files[QStringLiteral("/sez1/a.aeh")] = QByteArray(4000, 'a');
+  selectFirstSection();
+  ASSERT_EQ(client.FetchListPage(), 200);
+  ASSERT_EQ(client.Entries().size(), 40u);
+  const int timeout = TOxel3Comm::TransferTimeoutMs;
+  TOxel3Comm::TransferTimeoutMs = 400;
+  for (const bool stall : {false, true}) {
+    SCOPED_TRACE(stall ? "stalled" : "cut short");
+    peer.truncate = !stall;
+    peer.stall = stall;
+    QBuffer target;
+    target.open(QIODevice::ReadWrite);
+    EXPECT_EQ(client.Download(peer.url(QStringLiteral("/sez1/a.aeh")), target), -6);
+    EXPECT_TRUE(target.data().isEmpty());
+    EXPECT_FALSE(client.StatusText().isEmpty());
+    EXPECT_FALSE(client.Busy());
+    EXPECT_EQ(client.FetchListPage(), -6);
+    EXPECT_TRUE(client.PageLines().empty());
+    EXPECT_EQ(client.LoadedSection(), -1);
+  }
+  TOxel3Comm::TransferTimeoutMs = timeout;
 }
 
 // Stop ends a job that the server never answers: the wait returns 0 with

@@ -73,12 +73,13 @@ void ServerExtensionPeer::serve(QTcpSocket* socket) {
     reply = "not found";
   }
   if (forcedStatus) status = forcedStatus;
+  if (failingStatus && method != "POST" && QString::fromLatin1(path) == failingPath) status = failingStatus;
   const QByteArray reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Other";
   QByteArray answer = "HTTP/1.0 " + QByteArray::number(status) + " " + reason + "\r\nContent-Length: " +
                       QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n";
-  if (method != "HEAD") answer += reply;
+  if (method != "HEAD") answer += (truncate || stall) ? reply.left(reply.size() / 2) : reply;
   socket->write(answer);
-  socket->disconnectFromHost();
+  if (!stall) socket->disconnectFromHost();
 }
 
 QByteArray ServerExtensionPeer::answerCommand(const QByteArray& body, int& status) {

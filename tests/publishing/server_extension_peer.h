@@ -38,9 +38,16 @@ class ServerExtensionPeer : public QObject {
   bool dropConnections = false;
   // Never answer (the connection stays open until the client goes).
   bool hold = false;
+  // Announce the whole reply but send only its first half; then close the
+  // connection (truncate) or keep it open and silent (stall).
+  bool truncate = false;
+  bool stall = false;
   bool overrideCommandReply = false;
   QByteArray commandReply;
   int forcedStatus = 0;
+  // A GET or HEAD of this path is answered with failingStatus.
+  QString failingPath;
+  int failingStatus = 0;
   // A command of this action (and file name, when set) is refused with "N".
   std::string refuseAction, refuseName;
 
