@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,4 +97,45 @@ TEST(FormLayout, AKeptSizeLargerThanTheScreenIsCutToItAndItsTitleStaysReachable)
   RestoreFormPlacement(&placed, QStringLiteral("Fexp"), true);
   EXPECT_EQ(placed.size(), screen.size());
   EXPECT_EQ(placed.pos(), QPoint(screen.left() + 5, screen.top()));
+}
+
+// A dialog shown, moved and closed opens the next time where it was, also
+// when its layout grows while it is being shown (the frame round it is not
+// known before the window manager has framed it).
+TEST(FormLayout, ADialogOpensAgainWhereItWasLeft) {
+  class Growing : public QDialog {
+   public:
+    Growing() {
+      auto* layout = new QHBoxLayout(this);
+      layout->addWidget(label_ = new QLabel(QStringLiteral("x"), this));
+      RestoreFormPlacement(this, QStringLiteral("Fround"));
+    }
+
+   protected:
+    void showEvent(QShowEvent* event) override {
+      QDialog::showEvent(event);
+      label_->setText(QString(60, QLatin1Char('W')));
+    }
+
+   private:
+    QLabel* label_;
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QPoint place;
+  {
+    Growing first;
+    first.show();
+    QApplication::processEvents();
+    first.move(screen.topLeft() + QPoint(40, 60));
+    QApplication::processEvents();
+    place = first.geometry().topLeft();
+    StoreFormPlacement(&first, QStringLiteral("Fround"));
+  }
+  for (int i = 0; i < 3; ++i) {
+    Growing again;
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.geometry().topLeft(), place) << i;
+    StoreFormPlacement(&again, QStringLiteral("Fround"));
+  }
 }

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 QPoint CenteredDialogPosition(const QRect& screen, const QSize& window) {
   return {screen.x() + (screen.width() - window.width()) / 2, screen.y() + (screen.height() - window.height()) / 3};
@@ -80,7 +79,7 @@ int readInt(const QString& key, const char* value, bool& ok) {
 
 } // namespace
 
-void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize) {
+void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize, FormPlace place) {
   const QString key = placementKey(name);
   bool okLeft = false, okTop = false;
   const int left = readInt(key, "Left", okLeft);
@@ -98,12 +97,12 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize) {
       const QRect room = screen->availableGeometry();
       const QSize size = form->size().boundedTo(room.size()).expandedTo(form->minimumSize());
       if (room.intersects(QRect(QPoint(left, top), QSize(size.width(), 30)))) {
-        form->resize(size);
-        form->move(left, top);
-        // The place kept is the frame's. A window already made but not yet on
-        // the screen (as in its show event) has no frame yet and would take
-        // the place as its inside's, opening a title bar higher each time.
-        if (QWindow* window = form->windowHandle(); window && !window->isVisible()) window->setFramePosition({left, top});
+        if (place == FormPlace::Frame) {
+          form->resize(size);
+          form->move(left, top);
+        } else {
+          form->setGeometry(QRect(QPoint(left, top), size));
+        }
         return;
       }
     }
@@ -115,8 +114,9 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize) {
 
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize) {
   const QString key = placementKey(name);
-  WriteSubOption(key, QStringLiteral("Left"), QString::number(form->x()));
-  WriteSubOption(key, QStringLiteral("Top"), QString::number(form->y()));
+  const QPoint inside = form->geometry().topLeft();
+  WriteSubOption(key, QStringLiteral("Left"), QString::number(inside.x()));
+  WriteSubOption(key, QStringLiteral("Top"), QString::number(inside.y()));
   if (!keepSize) return;
   WriteSubOption(key, QStringLiteral("Width"), QString::number(form->width()));
   WriteSubOption(key, QStringLiteral("Height"), QString::number(form->height()));

@@ -28,7 +28,17 @@ int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});
 // only; the size is kept too when keepSize is set. A position that would put
 // the form off every screen is not restored, and a size larger than the
 // screen the form goes to is cut to it.
-void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false);
+//
+// The position kept is that of the form's inside, below its title bar: a
+// window's frame is not known before the window manager has framed it, and
+// on X11 a window placed by its frame's corner and then resized by its layout
+// while being shown lands with its inside at that corner, a title bar lower
+// than asked, so a frame's place would creep up each time it is kept again.
+// A window that keeps its frame's place itself (the main window) restores it
+// with FormPlace::Frame.
+enum class FormPlace { Inside, Frame };
+void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false,
+                          FormPlace place = FormPlace::Inside);
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize = false);
 
 // A splitter's pane sizes kept under its form's key, as the value named

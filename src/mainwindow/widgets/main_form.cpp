@@ -352,7 +352,7 @@ void TMainForm::restorePlacement() {
   const QRect available = shownOn ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
   setGeometry(FirstMainWindowGeometry(available));
   const QString name = QString::fromLatin1(MainFormPlacement);
-  RestoreFormPlacement(this, name, true);
+  RestoreFormPlacement(this, name, true, FormPlace::Frame);
   if (ReadSubOption(QStringLiteral("forms\\") + name, QStringLiteral("Maximized")) == QLatin1String("1"))
     setWindowState(windowState() | Qt::WindowMaximized);
   bool toolbarsPlaced = false;
