@@ -378,6 +378,39 @@ TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
   EXPECT_EQ(definitions[0].name, "NuovaProprieta");
 }
 
+// The type and quick access of a prototype chosen before any of its other
+// sheets was opened are its own, not overwritten by filling those sheets.
+TEST_F(PrototypeLibraryTest, TheTypeChosenBeforeOpeningTheOtherSheetsStays) {
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  d->BNewProtClick();
+  TAEHoggetto* first = d->CurrentPrototype();
+  ASSERT_TRUE(first);
+  d->CBtipoProt->setCurrentIndex(1);
+  d->CBrapido->setChecked(true);
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_EQ(d->CBtipoProt->currentIndex(), 1);
+  QWidget* sizeButton = d->WrapperPanel1->findChild<QWidget*>(QStringLiteral("BinseX"));
+  ASSERT_TRUE(sizeButton);
+  EXPECT_FALSE(sizeButton->isHidden());
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(std::as_const(*first).Record().u8(4), 2);
+  EXPECT_EQ(std::as_const(*first).Record().u8(59), 1);
+
+  // Another prototype chosen in the tree while the first is loaded.
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->AEHorderedTree1Click();
+  d->BNewProtClick();
+  TAEHoggetto* second = d->CurrentPrototype();
+  ASSERT_TRUE(second);
+  ASSERT_NE(second, first);
+  d->CBtipoProt->setCurrentIndex(6);
+  d->PageControl1->setCurrentWidget(d->TSparam);
+  EXPECT_EQ(d->CBtipoProt->currentIndex(), 6);
+  d->BOkClick();
+  EXPECT_EQ(std::as_const(*second).Record().u8(4), 7);
+  EXPECT_EQ(std::as_const(*first).Record().u8(4), 2);
+}
+
 // The library's files: found by the name part of the search field (from the
 // one after the selection, round to the top), and joined by dropped disk
 // files; a library file dropped on the prototype's list is listed there.

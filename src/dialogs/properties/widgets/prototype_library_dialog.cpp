@@ -543,7 +543,12 @@ void TFcustomC::PageControl1Change() {
     if (loaded_) StoreLoadedPrototype();
     return;
   }
-  if (current_ != loaded_) loadPrototype();
+  if (current_ != loaded_) {
+    // The type and quick access just chosen on the library sheet are the
+    // prototype's before its sheets are filled from it.
+    if (livePrototype(current_)) ApplyPrototype(*current_, chosenKind());
+    loadPrototype();
+  }
   if (sheet != TShtml) return;
   // The placeholders the template may use: the size (resizable objects
   // only), the parameters of the grid and the prototype's files (by their
