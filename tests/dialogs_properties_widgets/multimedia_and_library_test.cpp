@@ -379,12 +379,17 @@ TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
 }
 
 // The type and quick access of a prototype chosen before any of its other
-// sheets was opened are its own, not overwritten by filling those sheets.
+// sheets was opened are its own, not overwritten by filling those sheets; a
+// rename in the tree shows in "Prototipo corrente:".
 TEST_F(PrototypeLibraryTest, TheTypeChosenBeforeOpeningTheOtherSheetsStays) {
   auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
   d->BNewProtClick();
   TAEHoggetto* first = d->CurrentPrototype();
   ASSERT_TRUE(first);
+  // Renamed in the tree, it is named so at once.
+  QString caption = QStringLiteral("Banner");
+  d->AEHorderedTree1->NodeEdited(d->AEHorderedTree1->currentItem(), caption);
+  EXPECT_EQ(d->LCorrente->text(), QStringLiteral("Prototipo corrente: Banner"));
   d->CBtipoProt->setCurrentIndex(1);
   d->CBrapido->setChecked(true);
   d->PageControl1->setCurrentWidget(d->TShtml);
