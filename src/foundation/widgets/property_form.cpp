@@ -29,8 +29,8 @@ PropertyForm::PropertyForm(const QString& name, QSize minimum, QWidget* parent) 
 
 PropertyForm::~PropertyForm() { Qo100Timer->RemoveTimer(frontTimer_); }
 
-void PropertyForm::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && !placed_) {
+void PropertyForm::setVisible(bool visible) {
+  if (visible && !placed_ && !isVisible()) {
     placed_ = true;
     // The window opens no smaller than its controls need at the font in use:
     // its design size alone would cut captions.
@@ -38,9 +38,16 @@ void PropertyForm::showEvent(QShowEvent* event) {
       layout()->activate();
       setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     }
+    // Placed before its window is made: the kept place is that of the frame,
+    // and a window moved once made goes where its inside should be, a title
+    // bar higher each time it opens.
     RestoreFormPlacement(this, objectName(), KeepSize);
     resize(size().expandedTo(minimumSize()));
   }
+  QDialog::setVisible(visible);
+}
+
+void PropertyForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) {
     frontTimer_->Reload();
