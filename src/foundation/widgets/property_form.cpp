@@ -38,6 +38,9 @@ void PropertyForm::setVisible(bool visible) {
       layout()->activate();
       setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     }
+    // The size a window not sized by its maker opens at (what showing it
+    // would give it), before the kept one.
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
     // Placed before its window is made: the kept place is that of the frame,
     // and a window moved once made goes where its inside should be, a title
     // bar higher each time it opens.
