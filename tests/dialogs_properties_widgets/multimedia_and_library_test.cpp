@@ -16,6 +16,7 @@
 #include "document/undo_list.h"
 #include "document/widgets/property_grid.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/media/media_player.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
@@ -157,6 +158,26 @@ TEST_F(MultimediaDialogTest, LoopsAndTheMediaFileGoIntoTheRecord) {
     d->BAnnullaClick();
     EXPECT_FALSE(QFile::exists(copy));  // the preview copy goes with the dialog
   }
+}
+
+// The preview plays a video on a panel of its own under the buttons; a
+// sound has no picture to show.
+TEST_F(MultimediaDialogTest, TheVideoPreviewShowsItsPicture) {
+  TAEHoggetto* video = addFile(pages.doc, folder.path(), QStringLiteral("film.avi"), QByteArray("RIFF....AVI "));
+  auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+  EXPECT_TRUE(d->PanelMulti->isHidden());
+  chosen = video;
+  d->BnameClick();
+  EXPECT_TRUE(d->RBvideo->isChecked());
+  EXPECT_FALSE(d->PanelMulti->isHidden());
+  ASSERT_TRUE(d->MediaPlayer1->Display());
+  EXPECT_EQ(d->MediaPlayer1->Display()->parentWidget(), d->PanelMulti);
+  chosen = media;
+  d->BnameClick();
+  EXPECT_TRUE(d->RBaudio->isChecked());
+  EXPECT_TRUE(d->PanelMulti->isHidden());
+  EXPECT_FALSE(d->MediaPlayer1->Display());
+  d->BAnnullaClick();
 }
 
 TEST_F(MultimediaDialogTest, AGifOrAFlashMovieHandsTheInsertionOver) {
