@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,6 +60,10 @@ class AlbumDialogTest : public ::testing::Test {
     host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& list, bool onlyUnused) {
       deleted.push_back({list, onlyUnused});
     };
+    host.ChooseImage = [this](QWidget*, TAEHoggetto*& registered) {
+      registered = nullptr;
+      return std::move(chosenImage);
+    };
     return std::make_unique<TFalbum>(std::move(host));
   }
 
@@ -90,6 +96,8 @@ class AlbumDialogTest : public ::testing::Test {
     bool onlyUnused;
   };
   std::vector<Deletion> deleted;
+  // What the image chooser of "Sostituisci con..." hands back.
+  std::unique_ptr<TAEHoggetto> chosenImage;
 
  private:
   QTemporaryDir config_;
@@ -130,6 +138,39 @@ TEST_F(AlbumDialogTest, AFileJustAddedListsItsSize) {
   window->SetTab(TFalbum::TabFiles);
   ASSERT_EQ(window->AEHListViewImg->topLevelItemCount(), 1);
   EXPECT_EQ(window->AEHListViewImg->topLevelItem(0)->text(TAEHListView::ColSize), QStringLiteral("19"));
+}
+
+// A picture replaced through the album is listed as it now is: the new
+// picture's name and size, not those of the one it replaced.
+TEST_F(AlbumDialogTest, AReplacedPictureIsListedAsItNowIs) {
+  QTemporaryDir folder;
+  const auto picture = [&folder](const char* name, int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(path));
+    return path;
+  };
+  const QString small = picture("piccola.png", 8);
+  const QString large = picture("grande.png", 64);
+  aeh::FactoryResult made = aeh::MakeImageObject(pages.doc, small, false, 8, 8);
+  ASSERT_TRUE(made.fresh);
+  TAEHoggetto* shared = TAEHoggetto::RegisterInSet(std::move(made.fresh));
+  ASSERT_NE(shared, nullptr);
+  auto window = album();
+  window->SetTab(TFalbum::TabImages);
+  ASSERT_EQ(window->AEHListViewImg->topLevelItemCount(), 1);
+  EXPECT_EQ(window->AEHListViewImg->topLevelItem(0)->text(TAEHListView::ColTitle), QStringLiteral("piccola"));
+
+  chosenImage = std::move(aeh::MakeImageObject(pages.doc, large, false, 64, 64).fresh);
+  ASSERT_TRUE(chosenImage);
+  select(*window, shared);
+  window->BReplaceClick();
+  ASSERT_EQ(window->AEHListViewImg->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = window->AEHListViewImg->topLevelItem(0);
+  EXPECT_EQ(row->text(TAEHListView::ColTitle), QStringLiteral("grande"));
+  EXPECT_EQ(row->text(TAEHListView::ColSize), QString::number(QFileInfo(large).size()));
+  EXPECT_EQ(window->AEHListViewImg->SelectedObject(), shared);
 }
 
 // Enter in the search field selects the next item holding the text,

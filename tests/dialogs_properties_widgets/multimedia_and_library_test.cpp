@@ -16,6 +16,7 @@
 #include "document/undo_list.h"
 #include "document/widgets/property_grid.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/media/media_player.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
@@ -157,6 +158,26 @@ TEST_F(MultimediaDialogTest, LoopsAndTheMediaFileGoIntoTheRecord) {
     d->BAnnullaClick();
     EXPECT_FALSE(QFile::exists(copy));  // the preview copy goes with the dialog
   }
+}
+
+// The preview plays a video on a panel of its own under the buttons; a
+// sound has no picture to show.
+TEST_F(MultimediaDialogTest, TheVideoPreviewShowsItsPicture) {
+  TAEHoggetto* video = addFile(pages.doc, folder.path(), QStringLiteral("film.avi"), QByteArray("RIFF....AVI "));
+  auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+  EXPECT_TRUE(d->PanelMulti->isHidden());
+  chosen = video;
+  d->BnameClick();
+  EXPECT_TRUE(d->RBvideo->isChecked());
+  EXPECT_FALSE(d->PanelMulti->isHidden());
+  ASSERT_TRUE(d->MediaPlayer1->Display());
+  EXPECT_EQ(d->MediaPlayer1->Display()->parentWidget(), d->PanelMulti);
+  chosen = media;
+  d->BnameClick();
+  EXPECT_TRUE(d->RBaudio->isChecked());
+  EXPECT_TRUE(d->PanelMulti->isHidden());
+  EXPECT_FALSE(d->MediaPlayer1->Display());
+  d->BAnnullaClick();
 }
 
 TEST_F(MultimediaDialogTest, AGifOrAFlashMovieHandsTheInsertionOver) {
@@ -376,6 +397,44 @@ TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
   ASSERT_TRUE(ReadPropDefinitions(content, list.definitions, definitions));
   ASSERT_EQ(definitions.size(), 1u);
   EXPECT_EQ(definitions[0].name, "NuovaProprieta");
+}
+
+// The type and quick access of a prototype chosen before any of its other
+// sheets was opened are its own, not overwritten by filling those sheets; a
+// rename in the tree shows in "Prototipo corrente:".
+TEST_F(PrototypeLibraryTest, TheTypeChosenBeforeOpeningTheOtherSheetsStays) {
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  d->BNewProtClick();
+  TAEHoggetto* first = d->CurrentPrototype();
+  ASSERT_TRUE(first);
+  // Renamed in the tree, it is named so at once.
+  QString caption = QStringLiteral("Banner");
+  d->AEHorderedTree1->NodeEdited(d->AEHorderedTree1->currentItem(), caption);
+  EXPECT_EQ(d->LCorrente->text(), QStringLiteral("Prototipo corrente: Banner"));
+  d->CBtipoProt->setCurrentIndex(1);
+  d->CBrapido->setChecked(true);
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_EQ(d->CBtipoProt->currentIndex(), 1);
+  QWidget* sizeButton = d->WrapperPanel1->findChild<QWidget*>(QStringLiteral("BinseX"));
+  ASSERT_TRUE(sizeButton);
+  EXPECT_FALSE(sizeButton->isHidden());
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(std::as_const(*first).Record().u8(4), 2);
+  EXPECT_EQ(std::as_const(*first).Record().u8(59), 1);
+
+  // Another prototype chosen in the tree while the first is loaded.
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->AEHorderedTree1Click();
+  d->BNewProtClick();
+  TAEHoggetto* second = d->CurrentPrototype();
+  ASSERT_TRUE(second);
+  ASSERT_NE(second, first);
+  d->CBtipoProt->setCurrentIndex(6);
+  d->PageControl1->setCurrentWidget(d->TSparam);
+  EXPECT_EQ(d->CBtipoProt->currentIndex(), 6);
+  d->BOkClick();
+  EXPECT_EQ(std::as_const(*second).Record().u8(4), 7);
+  EXPECT_EQ(std::as_const(*first).Record().u8(4), 2);
 }
 
 // The library's files: found by the name part of the search field (from the

@@ -341,6 +341,35 @@ TEST_F(PropList, TheBoundaryIsDraggedWithinItsMarginsAndPressesChooseTheColumn) 
   EXPECT_EQ(grid.Split(), area->width() / 2);
 }
 
+// Filled with a prototype's definitions to take values, the grid shows the
+// selected row's name, which has no editor, whichever column was pressed.
+TEST_F(PropList, AValueGridPaintsTheSelectedRowsName) {
+  grid.SetKind(pgPropEdit);
+  ASSERT_TRUE(load(block(2, "testo\r\n1\r\n"), false));
+  ASSERT_EQ(grid.currentRow(), 0);
+  const auto nameInk = [this] {
+    QCoreApplication::processEvents();
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect row = grid.visualItemRect(grid.item(0));
+    const QColor base = grid.palette().color(QPalette::Base);
+    int ink = 0;
+    for (int x = row.left() + 2; x < grid.Split() - 2; ++x)
+      for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        if (image.pixelColor(QPoint(x, y) * image.devicePixelRatio()) != base) ++ink;
+    return ink;
+  };
+  EXPECT_GT(nameInk(), 0);
+  for (const int x : {10, grid.Split() + 20}) {
+    const int y = grid.visualItemRect(grid.item(0)).center().y();
+    mouse(grid.viewport(), QEvent::MouseButtonPress, {x, y});
+    mouse(grid.viewport(), QEvent::MouseButtonRelease, {x, y});
+    EXPECT_GT(nameInk(), 0) << "pressed at " << x;
+  }
+  EXPECT_FALSE(grid.EditBox()->isHidden());
+  replaceText(grid.EditBox(), "Benvenuti");
+  EXPECT_EQ(saved(true), block(2, "testo\r\nBenvenuti\r\n"));
+}
+
 TEST_F(PropList, ColourValuesArePaintedAsSwatches) {
   grid.SetKind(pgPropEdit);
   ASSERT_TRUE(load(block(4, "Fondo\r\n3\r\nTesto\r\n1\r\n"), false));

@@ -137,6 +137,10 @@ TEST_F(MultimediaTest, VideoWithoutAutoStartShowsThePlayerAndItsPictureRoom) {
   EXPECT_TRUE(view->MessageLabel->isVisibleTo(view));
   EXPECT_EQ(view->MessageLabel->text(), QStringLiteral("F11 per vedere Multimedia.\nTasto destro mouse per l'edit."));
   EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+  // The hint lies over the video's display, a window of its own, and so
+  // becomes one too: a translucent child window is never drawn on X11, and
+  // the hint would show whatever the screen had there before.
+  EXPECT_FALSE(view->MessageLabel->testAttribute(Qt::WA_TranslucentBackground));
 
   TMyyMultimedia* small = viewAt(1);
   ASSERT_NE(small, nullptr);

@@ -5,6 +5,7 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/form_layout.h"
+#include "foundation/widgets/property_form.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <gtest/gtest.h>
+#include <optional>
 
 TEST(FormLayout, AFormIsNeverMadeSmallerThanItsDesignOrWhatItsControlsNeed) {
   QWidget form;
@@ -138,4 +140,29 @@ TEST(FormLayout, ADialogOpensAgainWhereItWasLeft) {
     EXPECT_EQ(again.geometry().topLeft(), place) << i;
     StoreFormPlacement(&again, QStringLiteral("Fround"));
   }
+}
+
+// A property dialog takes its kept place, that of its inside, before its
+// window is made.
+TEST(FormLayout, APropertyDialogIsPlacedBeforeItsWindowIsMade) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint kept = screen.topLeft() + QPoint(123, 145);
+  const QString key = QStringLiteral("forms\\TFplaced");
+  WriteSubOption(key, QStringLiteral("Left"), QString::number(kept.x()));
+  WriteSubOption(key, QStringLiteral("Top"), QString::number(kept.y()));
+  PropertyForm form(QStringLiteral("TFplaced"), QSize(200, 100));
+  struct AtCreation : QObject {
+    std::optional<QPoint> place;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::WinIdChange && !place) place = static_cast<QWidget*>(watched)->pos();
+      return false;
+    }
+  } watch;
+  form.installEventFilter(&watch);
+  form.show();
+  ASSERT_TRUE(watch.place.has_value());
+  EXPECT_EQ(*watch.place, kept);
+  EXPECT_EQ(form.geometry().topLeft(), kept);
+  form.reject();
+  EXPECT_EQ(ReadSubOption(key, QStringLiteral("Top")), QString::number(kept.y()));
 }

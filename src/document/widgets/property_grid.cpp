@@ -677,12 +677,12 @@ void TQoPropList::paintRow(QPainter& painter, const QRect& rect, int row) const 
   const bool selected = row == currentRow();
   const QPalette& pal = palette();
   painter.save();
-  // 1. the row, without the part the editor covers
+  // 1. the row, without the part the editor covers (a name has an editor
+  // only while definitions are made)
+  const bool nameEdited = selected && !dragging_ && column_ == 0 && kind_ == pgPropCreate;
   QRect fill = rect;
-  if (selected && !dragging_) {
-    if (column_ == 0) fill.setLeft(split_);
-    else fill.setRight(split_);
-  }
+  if (nameEdited) fill.setLeft(split_);
+  else if (selected && !dragging_ && column_ == 1) fill.setRight(split_);
   painter.fillRect(fill, pal.color(QPalette::Base));
   // 2. the lines
   painter.setPen(pal.color(selected ? QPalette::Light : QPalette::Dark));
@@ -720,7 +720,7 @@ void TQoPropList::paintRow(QPainter& painter, const QRect& rect, int row) const 
     if (!text.isEmpty()) painter.drawText(value, Qt::AlignVCenter | Qt::TextSingleLine, text);
   }
   // 4. the name column
-  if (!(editedHere && column_ == 0)) {
+  if (!nameEdited) {
     painter.setClipRect(QRect(rect.left(), rect.top(), std::max(0, split_ - rect.left()), rect.height()));
     painter.drawText(QRect(rect.left() + 2, rect.top(), split_, rect.height()), Qt::AlignVCenter | Qt::TextSingleLine,
                      toText(prop.name));

@@ -29,8 +29,8 @@ PropertyForm::PropertyForm(const QString& name, QSize minimum, QWidget* parent) 
 
 PropertyForm::~PropertyForm() { Qo100Timer->RemoveTimer(frontTimer_); }
 
-void PropertyForm::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && !placed_) {
+void PropertyForm::setVisible(bool visible) {
+  if (visible && !placed_ && !isVisible()) {
     placed_ = true;
     // The window opens no smaller than its controls need at the font in use:
     // its design size alone would cut captions.
@@ -38,9 +38,17 @@ void PropertyForm::showEvent(QShowEvent* event) {
       layout()->activate();
       setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     }
+    // The size a window not sized by its maker opens at (what showing it
+    // would give it), before the kept one.
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    // Placed before its window is made (see RestoreFormPlacement).
     RestoreFormPlacement(this, objectName(), KeepSize);
     resize(size().expandedTo(minimumSize()));
   }
+  QDialog::setVisible(visible);
+}
+
+void PropertyForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) {
     frontTimer_->Reload();

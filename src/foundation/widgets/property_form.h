@@ -48,6 +48,7 @@ class PropertyForm : public QDialog {
   bool KeepSize = false;
 
  protected:
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
 

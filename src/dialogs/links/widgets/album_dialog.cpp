@@ -581,6 +581,11 @@ void TFalbum::layOutMainEditorPages() {
   if (host_.SetModified) host_.SetModified();
 }
 
+void TFalbum::relist(const TAEHoggetto& object) {
+  AEHListViewImg->Reload();
+  AEHListViewImg->SelectRef(object.GetRef());
+}
+
 void TFalbum::BReplaceClick() {
   if (!idle_ || !document_) return;
   std::vector<TAEHoggetto*> list;
@@ -604,8 +609,7 @@ void TFalbum::BReplaceClick() {
     QString fileName;
     if (!pickFile(fileName)) return;
     if (!aeh::AddFileObject(*document_, fileName, object)) return;
-    AEHListViewImg->Reload();
-    AEHListViewImg->SelectRef(object->GetRef());
+    relist(*object);
   } else if (object->Kind() == TOggettiHel::immagine) {
     if (!host_.ChooseImage) return;
     TAEHoggetto* registered = nullptr;
@@ -616,6 +620,7 @@ void TFalbum::BReplaceClick() {
       object->ReplaceContent(*registered);
     else
       return;
+    relist(*object);
     ShowPreview();
   } else {
     return;
@@ -752,6 +757,7 @@ void TFalbum::Finish() {
         const int page = editor ? editor->MainPageNumber() : -1;
         if (editor && page >= 0) editor->SetMainPageNumber(-1);
         aeh::AddFileObject(*document_, editFile_, object);
+        relist(*object);
         if (editor && page >= 0) editor->SetMainPageNumber(page);
         if (host_.SetModified) host_.SetModified();
       } else if (object->Kind() == TOggettiHel::immagine) {
@@ -762,6 +768,7 @@ void TFalbum::Finish() {
           object->ReplaceContent(std::move(made.fresh));
         else if (made.existing && made.existing != object)
           object->ReplaceContent(*made.existing);
+        relist(*object);
         layOutMainEditorPages();
       }
     }

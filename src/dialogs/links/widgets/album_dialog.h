@@ -159,6 +159,9 @@ class TFalbum : public QDialog {
   void addFile();
   void addImage();
   void layOutMainEditorPages();
+  // The list read again after the object's content changed (its name and
+  // size with it), the object still selected.
+  void relist(const TAEHoggetto& object);
 
   AlbumHost host_;
   TAEHset* document_ = nullptr;

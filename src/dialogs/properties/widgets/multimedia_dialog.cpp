@@ -128,9 +128,23 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   imageLayout->setRowStretch(2, 1);
   imageLayout->addWidget(DisplayImg, 0, 1, 3, 1);
   multi->addWidget(image, 3, 0);
+  // The preview: its buttons, and under them the picture of a video.
+  auto* preview = new QVBoxLayout;
   MediaPlayer1 = new TMyMediaPlayer(TSmulti);
   MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
-  multi->addWidget(MediaPlayer1, 3, 1);
+  preview->addWidget(MediaPlayer1);
+  PanelMulti = new QWidget(TSmulti);
+  PanelMulti->setObjectName(QStringLiteral("PanelMulti"));
+  PanelMulti->setAutoFillBackground(true);
+  QPalette black = PanelMulti->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  PanelMulti->setPalette(black);
+  PanelMulti->setMinimumSize(160, 120);
+  auto* panelLayout = new QVBoxLayout(PanelMulti);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  PanelMulti->hide();
+  preview->addWidget(PanelMulti, 1);
+  multi->addLayout(preview, 3, 1);
   multi->setRowStretch(4, 1);
   PageControl1->addTab(TSmulti, QStringLiteral("Oggetto multimediale"));
 
@@ -365,6 +379,7 @@ void TFmultimedia::BnameClick() {
 
 void TFmultimedia::dropPreview() {
   if (MediaPlayer1) MediaPlayer1->CloseMedia();
+  if (PanelMulti) PanelMulti->hide();
   if (!previewCopy_.isEmpty()) QFile::remove(previewCopy_);
   previewCopy_.clear();
 }
@@ -382,6 +397,15 @@ void TFmultimedia::loadPreview() {
   QFile::remove(target);
   if (!QFile::copy(data, target)) return;
   previewCopy_ = target;
+  // A video shows its picture on the panel below the buttons.
+  const bool video = !IsAudioFileName(target);
+  if (video && !previewDisplay_) {
+    previewDisplay_ = TMyMediaPlayer::NewVideoDisplay(PanelMulti);
+    previewDisplay_->setObjectName(QStringLiteral("PreviewDisplay"));
+    PanelMulti->layout()->addWidget(previewDisplay_);
+  }
+  MediaPlayer1->SetDisplay(video ? previewDisplay_ : nullptr);
+  PanelMulti->setVisible(video);
   try {
     MediaPlayer1->FileName = target;
     MediaPlayer1->OpenMedia();

@@ -76,6 +76,8 @@ class TFmultimedia : public PropertyForm {
   QPushButton *BscegliImg = nullptr, *BNoImg = nullptr;
   QLabel* DisplayImg = nullptr;
   TMyMediaPlayer* MediaPlayer1 = nullptr;
+  // Where the preview shows a video's picture: shown only for a video.
+  QWidget* PanelMulti = nullptr;
   // Generic.
   TWrapperPanel* WrapperPanel1 = nullptr;
   TQoSpinEdit *EditXg = nullptr, *EditYg = nullptr;
@@ -145,6 +147,8 @@ class TFmultimedia : public PropertyForm {
   ObjectRef mainObjectRef_ = NoRef;
   TAEHoggetto* previewedFile_ = nullptr;
   QString previewCopy_;
+  // The preview's video display, made in PanelMulti by the first video.
+  QWidget* previewDisplay_ = nullptr;
   bool closed_ = false;
   std::unique_ptr<SnippetSearchWindow> genericSearch_;
 };

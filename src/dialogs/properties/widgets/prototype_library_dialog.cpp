@@ -445,6 +445,8 @@ void TFcustomC::connectLists() {
   AEHorderedTree1->OnClick = [this](QObject*) { AEHorderedTree1Click(); };
   AEHorderedTree1->OnDel = [this](QObject*, QTreeWidgetItem* node, bool& allow) { AEHorderedTree1Del(node, allow); };
   AEHorderedTree1->OnAfterDel = [this](QObject*) { AEHorderedTree1Click(); };
+  // A prototype renamed in the tree is named so at once.
+  AEHorderedTree1->OnRenameItem = [this](QObject*, QTreeWidgetItem*, QString&) { showCurrentName(); };
   AEHListViewZip->OnDel = [this](QObject*, QTreeWidgetItem* item, bool& allow) { AEHListViewZipDel(item, allow); };
   AEHListViewAI->OnClick = [this](QObject*) { BImporta->setEnabled(AEHListViewAI->SelectedItem() != nullptr); };
   connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this,
@@ -464,6 +466,7 @@ TFcustomC::~TFcustomC() {
   DisconnectControls(this);
   AEHorderedTree1->OnClick = nullptr;
   AEHorderedTree1->OnDragDrop = nullptr;
+  AEHorderedTree1->OnRenameItem = nullptr;
   QoFileListViewZip->OnChange = QoFileListViewZip->OnDirectoryChanged = nullptr;
   FileListAI->OnChange = FileListAI->OnDirectoryChanged = nullptr;
   // The views let go of the documents before these go.
@@ -511,16 +514,18 @@ void TFcustomC::updateSelectionState() {
   Aggiungiprototipo1->setEnabled(!onPrototype);
   Aggiungigruppo1->setEnabled(!onPrototype);
   current_ = onPrototype ? selected : nullptr;
-  const int codePage = library_ ? aeh::TextCodePage(*library_) : 1252;
-  LCorrente->setText(QStringLiteral("Prototipo corrente: ") +
-                     (current_ ? DocumentText(library_, current_->GetName())
-                               : QStringLiteral("Nessun prototipo selezionato")));
-  (void)codePage;
+  showCurrentName();
   CBrapido->setVisible(current_ != nullptr);
   if (current_) {
     CBrapido->setChecked(std::as_const(*current_).Record().u8(QuickAccess) == 1);
     CBtipoProt->setCurrentIndex(std::max(0, std::as_const(*current_).Record().u8(TypeByte) - 1));
   }
+}
+
+void TFcustomC::showCurrentName() {
+  LCorrente->setText(QStringLiteral("Prototipo corrente: ") +
+                     (current_ ? DocumentText(library_, current_->GetName())
+                               : QStringLiteral("Nessun prototipo selezionato")));
 }
 
 void TFcustomC::AEHorderedTree1Click() {
@@ -543,7 +548,12 @@ void TFcustomC::PageControl1Change() {
     if (loaded_) StoreLoadedPrototype();
     return;
   }
-  if (current_ != loaded_) loadPrototype();
+  if (current_ != loaded_) {
+    // The type and quick access just chosen on the library sheet are the
+    // prototype's before its sheets are filled from it.
+    if (livePrototype(current_)) ApplyPrototype(*current_, chosenKind());
+    loadPrototype();
+  }
   if (sheet != TShtml) return;
   // The placeholders the template may use: the size (resizable objects
   // only), the parameters of the grid and the prototype's files (by their

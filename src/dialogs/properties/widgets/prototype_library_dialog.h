@@ -168,6 +168,8 @@ class TFcustomC : public PropertyForm {
 
  private:
   void updateSelectionState();
+  // "Prototipo corrente:" with the current prototype's name as it is now.
+  void showCurrentName();
   // The type and quick access the sheet shows.
   PrototypeValue chosenKind() const;
   // The constructor's builders, one per sheet, called in the order the controls are made.

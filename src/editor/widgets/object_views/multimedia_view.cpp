@@ -216,7 +216,10 @@ void TMyyMultimedia::makeMessageLabel(QWidget* on) {
   if (!MessageLabel) {
     MessageLabel = new QLabel(on);
     MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
-    MessageLabel->setAttribute(Qt::WA_TranslucentBackground);
+    // A label paints no background of its own: what it lies on shows through.
+    // It must not ask for a translucent window: over a video's display it
+    // becomes a native window, and a translucent child window is never drawn
+    // on X11 (it keeps whatever the screen showed there).
     MessageLabel->setWordWrap(true);
     MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont font(QStringLiteral("Arial"));
