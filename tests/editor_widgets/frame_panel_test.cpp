@@ -473,4 +473,25 @@ TEST_F(FramePanelTest, AFrameNameKeepsNineteenCharacters) {
   EXPECT_EQ(root()->Inner->Caption(), QString());
 }
 
+// In frames-only mode a click picks the frame under the mouse, also when it
+// lies inside another frame, and not the frame that holds it.
+TEST_F(FramePanelTest, AClickInFramesOnlyModeSelectsTheInnermostFrame) {
+  root()->SplitFrame(1, 150);
+  root()->SubFrames[1]->SplitFrame(0, 100);
+  frameSet->SetShowFramesOnly(true);
+  frameSet->SetFrameMargins(true);
+  deliverPosted();
+  std::vector<QObject*> clicked;
+  frameSet->OnClickFrame = [&](QObject* sender) { clicked.push_back(sender); };
+  TAEHFrame* left = root()->SubFrames[0];
+  TAEHFrame* nested = root()->SubFrames[1]->SubFrames[0];
+  for (TAEHFrame* frame : {left, nested, root()}) {
+    clicked.clear();
+    fixtures::sendMouse(frame->Inner, QEvent::MouseButtonPress, QPoint(2, 2));
+    fixtures::sendMouse(frame->Inner, QEvent::MouseButtonRelease, QPoint(2, 2));
+    EXPECT_EQ(clicked, std::vector<QObject*>{frame}) << frame->NameText().toStdString();
+    EXPECT_EQ(frameSet->SelectedFrame.data(), frame);
+  }
+}
+
 } // namespace

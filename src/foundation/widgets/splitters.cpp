@@ -350,5 +350,10 @@ void TNoBgPaintPanel::paintEvent(QPaintEvent*) {
 
 void TNoBgPaintPanel::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
-  if (event->button() == Qt::LeftButton && OnMyClick) OnMyClick(this);
+  if (event->button() == Qt::LeftButton && OnMyClick) {
+    OnMyClick(this);
+    // The click is this panel's: a panel that holds it (the panel of an
+    // enclosing frame) does not take it as its own click as well.
+    event->accept();
+  }
 }
