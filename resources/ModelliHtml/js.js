@@ -28,9 +28,47 @@ function OxelHtml(text) {
   return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 }
 
+// A price as the author wrote it: "10.99", "12,50", "1.234,50" or
+// "1,234.50". With both marks the last one is the decimal separator; a mark
+// that comes more than once groups thousands; one alone is the decimal one.
 function OxelPrice(text) {
-  var value = parseFloat(String(text).replace(/[^0-9.,-]/g, "").replace(",", "."));
+  var t = String(text).replace(/[^0-9.,-]/g, "");
+  var point = t.lastIndexOf("."), comma = t.lastIndexOf(",");
+  var decimal = point > comma ? "." : ",";
+  if (point >= 0 && comma >= 0) {
+    t = t.split(decimal === "." ? "," : ".").join("");
+  } else if (t.indexOf(decimal) !== t.lastIndexOf(decimal)) {
+    t = t.split(decimal).join("");
+  }
+  var value = parseFloat(t.replace(",", "."));
   return isNaN(value) ? 0 : value;
+}
+
+// The quantity the buyer typed: the whole number it holds, 1 when none.
+function OxelQuantity(text) {
+  var t = String(text).replace(/^\s+|\s+$/g, "");
+  return /^[+-]?[0-9]+$/.test(t) ? parseInt(t, 10) : 1;
+}
+
+function OxelTotalText() {
+  var total = 0;
+  var currency = "";
+  for (var i = 0; i < oxelCart.length; i++) {
+    total += OxelPrice(oxelCart[i].price) * oxelCart[i].quantity;
+    if (oxelCart[i].currency) currency = oxelCart[i].currency;
+  }
+  return "Totale: " + total.toFixed(2) + (currency ? " " + currency : "");
+}
+
+// A quantity changed in the cart window: kept, and the total shown again.
+function MySetQuantity(index, field) {
+  OxelCartLoad();
+  if (index < 0 || index >= oxelCart.length) return;
+  oxelCart[index].quantity = OxelQuantity(field.value);
+  field.value = oxelCart[index].quantity;
+  OxelCartSave();
+  var total = field.ownerDocument.getElementById("oxeltotal");
+  if (total) total.textContent = OxelTotalText();
 }
 
 function MyAddToCart(code, price, currency, description) {
@@ -67,8 +105,6 @@ function MyShowCart(evenColour, oddColour) {
     return;
   }
   var opener = "window.opener";
-  var total = 0;
-  var currency = "";
   with (w.document) {
     open();
     write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Carrello</title></head><body>");
@@ -79,17 +115,16 @@ function MyShowCart(evenColour, oddColour) {
     write("<tr><th>Codice</th><th>Descrizione</th><th>Quantit&agrave;</th><th>Prezzo</th><th></th></tr>");
     for (var i = 0; i < oxelCart.length; i++) {
       var row = oxelCart[i];
-      total += OxelPrice(row.price) * row.quantity;
-      if (row.currency) currency = row.currency;
       write("<tr style=\"background:" + (i % 2 === 0 ? evenColour : oddColour) + "\">");
       write("<td>" + OxelHtml(row.code) + "<input type=\"hidden\" name=\"codice" + i + "\" value=\"" + OxelHtml(row.code) + "\"></td>");
       write("<td>" + OxelHtml(row.description) + "</td>");
-      write("<td><input name=\"quantita" + i + "\" size=\"4\" value=\"" + row.quantity + "\"></td>");
+      write("<td><input name=\"quantita" + i + "\" size=\"4\" value=\"" + row.quantity + "\" onchange=\"" + opener +
+            ".MySetQuantity(" + i + ",this);\"></td>");
       write("<td>" + OxelHtml(row.price) + (row.currency ? " " + OxelHtml(row.currency) : "") + "</td>");
       write("<td><a href=\"#\" onclick=\"" + opener + ".MyRemoveFromCart(" + i + ");return false;\">togli</a></td></tr>");
     }
     write("</table>");
-    write("<p id=\"oxeltotal\">Totale: " + total.toFixed(2) + (currency ? " " + OxelHtml(currency) : "") + "</p>");
+    write("<p id=\"oxeltotal\">" + OxelHtml(OxelTotalText()) + "</p>");
     write("<p>Nome: <input name=\"nome\" size=\"40\"><br>");
     write("Indirizzo: <input name=\"indirizzo\" size=\"40\"><br>");
     write("E-mail: <input name=\"email\" size=\"40\"><br>");

@@ -53,6 +53,9 @@ bool ParseCartPrice(const QString& text, double& price) {
   bool ok = false;
   double value = QLocale().toDouble(t, &ok);
   if (!ok) value = QLocale::c().toDouble(t, &ok);
+  // A price with a decimal comma ("12,50", "1.234,50") read where the number
+  // settings take a point: the catalogue's authors write prices that way.
+  if (!ok) value = QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
   if (!ok || !std::isfinite(value)) return false;
   price = value;
   return true;

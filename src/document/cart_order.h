@@ -34,7 +34,8 @@ CartArticle ReadCartArticle(const QByteArray& data, int codePage = 1252);
 QString CartDataText(const QByteArray& data, int codePage);
 
 // A price as the author typed it: a number in the number settings in use,
-// or else with a point as the decimal separator. False when it is neither.
+// or else with a point, or else with a comma, as the decimal separator.
+// False when it is none of these.
 bool ParseCartPrice(const QString& text, double& price);
 
 // The quantity typed by the buyer: the whole number it holds, 1 when it holds

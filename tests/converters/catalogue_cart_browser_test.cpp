@@ -1,7 +1,7 @@
-// The shop of a catalogue in a real browser: a catalogue page with a built-in
-// cart link is made by the generator, exported as a web site and loaded in
-// headless Chromium, where "Aggiungi al carrello" is clicked twice; the cart
-// the script writes must hold two pieces at the product's price.
+// The shop of a catalogue in a real browser: catalogue pages with built-in
+// cart links are made by the generator, exported as a web site and loaded in
+// headless Chromium, where the "Aggiungi al carrello" links are clicked; the
+// cart the script writes must hold the pieces at the products' prices.
 
 #include "converters/csv_catalogue.h"
 #include "converters/export_driver.h"
@@ -56,10 +56,9 @@ window.addEventListener("load", function () {
 </script>
 )";
 
-TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
-  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+// A catalogue of the CSV lines (title;id;price) with the built-in cart,
+// exported as a web site; gives the exported product pages in CSV order.
+QStringList exportShop(const QTemporaryDir& dir, const QByteArray& csv) {
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
   TAEHset& doc = *docHandle;
   aeh::New(doc);
@@ -79,11 +78,9 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   input.CopyTemplate = [&](int index) {
     aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templatePage->ContentBytes());
   };
-  writeFile(input.CsvFile, QByteArray("Poltrona;P-7;868.97\r\n"));
+  writeFile(input.CsvFile, csv);
   const CsvCatalogueResult made = GenerateCsvCatalogue(input);
-  ASSERT_FALSE(made.Failed) << made.Report.join(QLatin1Char('\n')).toStdString();
-  ASSERT_EQ(made.ProductPages.size(), 1u);
-  TAEHoggetto* product = aeh::ObjectAt(doc, 0, made.ProductPages.front());
+  EXPECT_FALSE(made.Failed) << made.Report.join(QLatin1Char('\n')).toStdString();
 
   TAEHtoHtml html;
   TAEHtortf rtf;
@@ -96,12 +93,24 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   ExportRequest request;
   request.Format = ExportFormat::Html;
   request.Folder = dir.filePath(QStringLiteral("site"));
-  request.Pages = {product->GetRef()};
+  for (int index : made.ProductPages) request.Pages.push_back(aeh::ObjectAt(doc, 0, index)->GetRef());
   const ExportOutcome outcome = RunExport(doc, HypertextConverters{&html, &rtf, &text}, request, {});
-  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
 
-  const QString page =
-      request.Folder + QLatin1Char('/') + QString::fromStdString(html.GetObjectFileName(product, HtmlNameMode::Site));
+  QStringList pages;
+  for (int index : made.ProductPages)
+    pages << request.Folder + QLatin1Char('/') +
+                 QString::fromStdString(html.GetObjectFileName(aeh::ObjectAt(doc, 0, index), HtmlNameMode::Site));
+  return pages;
+}
+
+TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-7;868.97\r\n"));
+  ASSERT_EQ(pages.size(), 1);
+  const QString& page = pages.front();
   QByteArray markup = fileBytes(page);
   ASSERT_TRUE(markup.contains("MyAddAndShowCart(")) << markup.toStdString();
   markup += ClickScript;
@@ -113,6 +122,83 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   const QString& dom = loaded.dom;
   // Two pieces of 868.97 in euro.
   EXPECT_TRUE(dom.contains(QStringLiteral("RESULT[Totale: 1737.94 €|2]"))) << dom.toStdString();
+}
+
+// The buy links of every product page are gathered on the first one and
+// clicked in the order given; then the buyer types a quantity in the cart.
+// The cart's total after the clicks and after the typed quantity, and the
+// rows' descriptions, are copied into the page.
+const char* const ShopScript = R"(
+<script>
+window.addEventListener("load", function () {
+  var frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
+  var links = document.getElementById("shoplinks").getElementsByTagName("a");
+  var order = [1, 1, 2, 0, 4, 3];
+  // A "javascript:" link runs after its click, as a task of its own.
+  var next = 0;
+  (function clickNext() {
+    if (next < order.length) {
+      links[order[next++]].click();
+      setTimeout(clickNext, 100);
+    } else {
+      report();
+    }
+  })();
+  function report() {
+    var d = frame.contentDocument;
+    var out = "RESULT[" + d.getElementById("oxeltotal").textContent;
+    var quantity = d.getElementsByName("quantita0")[0];
+    quantity.value = " 5 ";
+    quantity.dispatchEvent(new Event("change"));
+    out += "|" + d.getElementById("oxeltotal").textContent + "|" + quantity.value;
+    var cells = d.getElementsByTagName("td");
+    for (var j = 1; j < cells.length; j += 5) out += "|" + cells[j].textContent;
+    var result = document.createElement("div");
+    result.textContent = out + "]";
+    document.body.appendChild(result);
+  }
+});
+</script>
+)";
+
+TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A price with a decimal comma, one with a thousands point as well, and a
+  // name with accents and an apostrophe, in a UTF-8 file.
+  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-1;868.97\r\n"
+                                                       "Caffè dell'Etna;P-2;12,50\r\n"
+                                                       "Divano letto;P-3;1.234,50\r\n"
+                                                       "Lampada;P-4;3\r\n"
+                                                       "Tè verde;P-5;0,99\r\n"));
+  ASSERT_EQ(pages.size(), 5);
+  QByteArray links = "<div id=\"shoplinks\">";
+  for (const QString& page : pages) {
+    const QByteArray markup = fileBytes(page);
+    const qsizetype call = markup.indexOf("MyAddAndShowCart(");
+    ASSERT_GE(call, 0) << markup.toStdString();
+    const qsizetype open = markup.lastIndexOf("<a ", call);
+    const qsizetype close = markup.indexOf("</a>", call);
+    ASSERT_TRUE(open >= 0 && close > call) << markup.toStdString();
+    links += markup.mid(open, close + 4 - open);
+  }
+  links += "</div>";
+  QByteArray first = fileBytes(pages.front());
+  first += links + ShopScript;
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  // 2 x 12.50 + 1234.50 + 868.97 + 0.99 + 3 = 2132.46; with five coffees (the
+  // first row) 2169.96. The coffee's apostrophe is the typographic one the
+  // catalogue writes.
+  EXPECT_TRUE(loaded.dom.contains(
+      QStringLiteral("RESULT[Totale: 2132.46 €|Totale: 2169.96 €|5|Caffè dell’Etna|Divano letto|Poltrona|Tè verde|Lampada]")))
+      << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace cartinbrowser
