@@ -11,6 +11,7 @@
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
@@ -233,6 +234,31 @@ TEST_F(StylesDialogTest, OkBeforeAnyPickChangesTheShownStyleAndKeepsARenameMadeI
   EXPECT_EQ(liveStyleNames(doc).size(), styles);
   EXPECT_EQ(shown->Record().i16(rec::style::FontSize), 17);
   EXPECT_EQ(shown->GetName(), renamed);
+}
+
+// Documents name the Windows fonts whether or not the desktop has them: the
+// font box shows the style's font, and Enter in an emptied box keeps it.
+TEST_F(StylesDialogTest, TheFontBoxShowsTheStylesWindowsFontAndAnEmptiedBoxKeepsIt) {
+  const auto font = [](const TAEHoggetto* s) {
+    return s->Record().str(rec::style::FontName, rec::style::FontNameCapacity);
+  };
+  corpo->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Times New Roman");
+  auto d = dialog(0);
+  d->StileDaMod = corpo;
+  d->show();
+  EXPECT_EQ(d->FontName->FontName(), QStringLiteral("Times New Roman"));
+  d->AEHstili->SelectRef(titolo->GetRef());
+  d->AEHstiliPick();
+  EXPECT_EQ(d->FontName->FontName(), QStringLiteral("Arial"));
+
+  d->FontName->setEditText(QString());
+  d->FontNameChange();
+  d->FontSize->SetValue(22);
+  d->ApplyFontAttributes();
+  d->BOkClick();
+  EXPECT_EQ(titolo->Record().i16(rec::style::FontSize), 22);
+  EXPECT_EQ(font(titolo), "Arial");
+  EXPECT_EQ(font(corpo), "Times New Roman");
 }
 
 TEST_F(StylesDialogTest, CreatingAStyleGivesItAFreeNameAndRegistersItOnlyOnOk) {
