@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -345,6 +346,29 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   // Styles 0 and 1 of the source are the document's own looks: nothing new.
   EXPECT_EQ(liveStyleNames(doc).size(), 6u);
   EXPECT_TRUE(undoCaptions().isEmpty());
+}
+
+TEST_F(StyleImportTest, ThePreviewShowsTheStyleJustClickedInTheList) {
+  const QString file = sourceFile([](TAEHset& source) {
+    addStyle(source, "Grande", 40);
+    addStyle(source, "Piccolo", 8);
+  });
+  auto d = importDialog();
+  d->EditFileAI->setText(file);
+  d->RefreshSource();
+  QTreeWidget* list = d->AEHListViewAI;
+  const auto click = [&](const char* name) {
+    const QList<QTreeWidgetItem*> rows = list->findItems(QLatin1String(name), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+  };
+  const auto shownSize = [&] { return d->AEHstyleView1->PreviewStyle->Record().i16(rec::style::FontSize); };
+  click("Grande");
+  EXPECT_EQ(shownSize(), 40);
+  click("Piccolo");
+  EXPECT_EQ(shownSize(), 8);
+  click("Grande");
+  EXPECT_EQ(shownSize(), 40);
 }
 
 TEST_F(StyleImportTest, TheHypertextFoundByTheFileSearchIsTheSource) {
