@@ -113,6 +113,14 @@ TEST_F(ExportOptionsDialogTest, TheDocumentsOptionsAreWrittenInItsSettingsAndSwi
   EXPECT_EQ(setting("expDomain"), "www.mio.example");
   EXPECT_EQ(setting("expOrigName"), "0");
   EXPECT_EQ(ReadSubOption(Global, QStringLiteral("expTipoExt")), QStringLiteral("2")) << "global ones untouched";
+  EXPECT_TRUE(aeh::Modified(document)) << "the document must be saved to keep them";
+
+  // OK again with nothing changed asks for no save.
+  aeh::SetModified(document, false);
+  auto again = open();
+  ASSERT_TRUE(again->RBsetCurrent->isChecked());
+  again->BOkClick();
+  EXPECT_FALSE(aeh::Modified(document));
 }
 
 TEST_F(ExportOptionsDialogTest, ADocumentWithItsOwnOptionsOpensOnThemEvenWhenTheStoreSaysGlobal) {

@@ -11,6 +11,7 @@
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,6 +237,31 @@ TEST_F(StylesDialogTest, OkBeforeAnyPickChangesTheShownStyleAndKeepsARenameMadeI
   EXPECT_EQ(shown->GetName(), renamed);
 }
 
+// Documents name the Windows fonts whether or not the desktop has them: the
+// font box shows the style's font, and Enter in an emptied box keeps it.
+TEST_F(StylesDialogTest, TheFontBoxShowsTheStylesWindowsFontAndAnEmptiedBoxKeepsIt) {
+  const auto font = [](const TAEHoggetto* s) {
+    return s->Record().str(rec::style::FontName, rec::style::FontNameCapacity);
+  };
+  corpo->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Times New Roman");
+  auto d = dialog(0);
+  d->StileDaMod = corpo;
+  d->show();
+  EXPECT_EQ(d->FontName->FontName(), QStringLiteral("Times New Roman"));
+  d->AEHstili->SelectRef(titolo->GetRef());
+  d->AEHstiliPick();
+  EXPECT_EQ(d->FontName->FontName(), QStringLiteral("Arial"));
+
+  d->FontName->setEditText(QString());
+  d->FontNameChange();
+  d->FontSize->SetValue(22);
+  d->ApplyFontAttributes();
+  d->BOkClick();
+  EXPECT_EQ(titolo->Record().i16(rec::style::FontSize), 22);
+  EXPECT_EQ(font(titolo), "Arial");
+  EXPECT_EQ(font(corpo), "Times New Roman");
+}
+
 TEST_F(StylesDialogTest, CreatingAStyleGivesItAFreeNameAndRegistersItOnlyOnOk) {
   auto sample = std::make_unique<TAEHoggetto>();
   sample->SetKind(TOggettiHel::stileParagrafo);
@@ -319,6 +346,29 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   // Styles 0 and 1 of the source are the document's own looks: nothing new.
   EXPECT_EQ(liveStyleNames(doc).size(), 6u);
   EXPECT_TRUE(undoCaptions().isEmpty());
+}
+
+TEST_F(StyleImportTest, ThePreviewShowsTheStyleJustClickedInTheList) {
+  const QString file = sourceFile([](TAEHset& source) {
+    addStyle(source, "Grande", 40);
+    addStyle(source, "Piccolo", 8);
+  });
+  auto d = importDialog();
+  d->EditFileAI->setText(file);
+  d->RefreshSource();
+  QTreeWidget* list = d->AEHListViewAI;
+  const auto click = [&](const char* name) {
+    const QList<QTreeWidgetItem*> rows = list->findItems(QLatin1String(name), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+  };
+  const auto shownSize = [&] { return d->AEHstyleView1->PreviewStyle->Record().i16(rec::style::FontSize); };
+  click("Grande");
+  EXPECT_EQ(shownSize(), 40);
+  click("Piccolo");
+  EXPECT_EQ(shownSize(), 8);
+  click("Grande");
+  EXPECT_EQ(shownSize(), 40);
 }
 
 TEST_F(StyleImportTest, TheHypertextFoundByTheFileSearchIsTheSource) {

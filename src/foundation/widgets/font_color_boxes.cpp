@@ -136,6 +136,13 @@ void TFFontComboBox::SetFontSource(FontSource source) {
   Refill();
 }
 
+QStringList TFFontComboBox::DocumentFonts() {
+  QStringList names = QFontDatabase::families();
+  for (const char* name : {"Arial", "Times New Roman", "Courier New"})
+    if (!names.contains(QLatin1String(name), Qt::CaseInsensitive)) names << QString::fromLatin1(name);
+  return names;
+}
+
 void TFFontComboBox::Refill() {
   const QString kept = FontName();
   refilling_ = true;

@@ -50,6 +50,10 @@ class TFFontComboBox : public QComboBox {
   // that font is gone. Runs by itself when the system's fonts change.
   void Refill();
   void SetFontSource(FontSource source);
+  // The screen's fonts and the Windows fonts documents name ("Arial", "Times
+  // New Roman", "Courier New"), which the desktop draws with their metric
+  // stand-ins: a box editing a document's fonts offers these.
+  static QStringList DocumentFonts();
 
   // A font with TrueType (scalable outline) glyphs.
   static bool IsTrueTypeFont(const QString& family);

@@ -51,7 +51,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontDatabase>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -239,14 +238,7 @@ void TMainForm::buildToolbarBoxes() {
   FontName->OnClick = [this](QObject*) {
     if (!FUpdatingControls) Editing->SetFontName(FontName->FontName());
   };
-  // Documents name the Windows fonts, which the desktop draws with their
-  // metric stand-ins: they are offered under their own names too.
-  FontName->SetFontSource([] {
-    QStringList names = QFontDatabase::families();
-    for (const char* name : {"Arial", "Times New Roman", "Courier New"})
-      if (!names.contains(QLatin1String(name), Qt::CaseInsensitive)) names << QString::fromLatin1(name);
-    return names;
-  });
+  FontName->SetFontSource(&TFFontComboBox::DocumentFonts);
   FontSize = new TQoSpinEdit(this);
   FontSize->setObjectName(QStringLiteral("FontSize"));
   FontSize->SetMinValue(1);

@@ -186,10 +186,18 @@ void TFopzExp::BOkClick() {
         {"expDomain", c->ExpDomain},
     };
     TAEHoggetto* settings = !global && host_.Document ? aeh::SettingsObject(*host_.Document) : nullptr;
+    bool changed = false;
     for (const auto& [name, value] : values) {
-      if (global) WriteSubOption(GlobalKey, QLatin1String(name), value);
-      else if (settings) settings->SetSetting(name, DocumentBytes(host_.Document, value));
+      if (global) {
+        WriteSubOption(GlobalKey, QLatin1String(name), value);
+      } else if (settings) {
+        const std::string bytes = DocumentBytes(host_.Document, value);
+        changed = changed || settings->GetSetting(name) != bytes;
+        settings->SetSetting(name, bytes);
+      }
     }
+    // Options kept in the document are saved with it: a change asks for a save.
+    if (changed) aeh::SetModified(*host_.Document, true);
   }
   accept();
 }

@@ -205,6 +205,7 @@ void TFstili::buildTextSheet() {
   FontName = new TFFontComboBox(text);
   FontName->setObjectName(QStringLiteral("FontName"));
   FontName->setMinimumWidth(200);
+  FontName->SetFontSource(&TFFontComboBox::DocumentFonts);
   FontSize = new TQoSpinEdit(text);
   FontSize->setObjectName(QStringLiteral("FontSize"));
   FontSize->setMaximumWidth(70);
@@ -508,7 +509,10 @@ void TFstili::PreviewChanged() {
 
 void TFstili::FontNameChange() {
   if (Updating || !working()) return;
-  FontField.Set(working()->Record(), document(), FontName->FontName());
+  // A style always names a font: an emptied box leaves the font as it is.
+  const QString font = FontName->FontName().trimmed();
+  if (font.isEmpty()) return;
+  FontField.Set(working()->Record(), document(), font);
   PreviewChanged();
 }
 

@@ -146,7 +146,9 @@ TFimpStili::TFimpStili(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   connect(CercaFileAI, &QPushButton::clicked, this, [this] { CercaFileAIClick(); });
   connect(BTrovaFile, &QPushButton::clicked, this, [this] { BTrovaFileClick(); });
   connect(AEHListViewAI, &QTreeWidget::itemChanged, this, [this] { RefreshSource(); });
-  connect(AEHListViewAI, &QTreeWidget::currentItemChanged, this, [this] { RefreshSource(); });
+  // A click makes the row current before it selects it: the preview follows
+  // the selection, not the current row.
+  connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshSource(); });
   connect(AEHListViewAI, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (BOk->isEnabled()) BOkClick();
   });
