@@ -336,6 +336,33 @@ TEST_F(FrameSetTest, FindingTextAndFindingItAgain) {
   EXPECT_TRUE(frameSet->FindTextInMainPage(QStringLiteral("tre")));
 }
 
+// A search run from another window (the search window keeps the
+// activation) still tells the frame set where the selection went, so that
+// the position the main window shows follows each occurrence found.
+TEST_F(FrameSetTest, AnOccurrenceFoundFromAnotherWindowIsToldOf) {
+  TAEHoggetto* a = pages.page("uno due uno tre");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  ASSERT_TRUE(frameSet->FindText(QStringLiteral("uno")));
+  deliverPosted();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  deliverPosted();
+  std::vector<TextPosition> told;
+  auto tell = [&](QObject*, QObject* moved) {
+    if (auto* at = qobject_cast<TAEHbox*>(moved)) told.push_back(at->GetSelStart());
+  };
+  frameSet->OnCaretMove = tell;
+  frameSet->OnSelectionChange = tell;
+  ASSERT_TRUE(frameSet->FindNext(QStringLiteral("uno")));
+  deliverPosted();
+  frameSet->OnCaretMove = nullptr;
+  frameSet->OnSelectionChange = nullptr;
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), (TextPosition{0, 8}));
+}
+
 TEST_F(FrameSetTest, TheCaretGoesToThePageStartWithTheFocus) {
   TAEHoggetto* a = pages.page("primo<Z S0 >secondo paragrafo");
   show(shownFrameSet(pages.doc, clock));

@@ -253,6 +253,29 @@ TEST_F(SpellCheckerTest, AStartPositionBlanksTheTextUpToIt) {
   EXPECT_TRUE(checker.Cancelled);
 }
 
+// The blanks are the checker's own: the line shown around an error after
+// the start reads as written, before the start too.
+TEST_F(SpellCheckerTest, TheLineShownAroundAnErrorAfterTheStartReadsAsWritten) {
+  open();
+  checker.ModalDialog = false;
+  int asked = 0;
+  checker.OnGetPar = [&](QObject*, QString& text, int& start) {
+    if (asked++ == 0) {
+      text = QStringLiteral("la csaa e\nla ftto bella");
+      start = 12;
+    }
+  };
+  checker.ShowDialog();
+  TQoSpellerDialog* dialog = checker.Dialog();
+  for (int i = 0; i < 20 && dialog->Status() == 0; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(dialog->Status(), ssUnknownInputWord);
+  EXPECT_EQ(checker.ErrorWord(), QStringLiteral("ftto"));
+  EXPECT_EQ(dialog->Misspelling->toPlainText(), QStringLiteral("la ftto bella"));
+  dialog->EditWord(QStringLiteral("fatto"));
+  dialog->BCambiaClick();
+  EXPECT_EQ(changes, (std::vector<Change>{{13, 4, "fatto", 0}}));
+}
+
 TEST_F(SpellCheckerTest, ChangesAreReportedWherePartOfTheTextChanged) {
   open();
   checker.SetCheckText(QStringLiteral("csaa bela ftto csaa bela ftto xx"));

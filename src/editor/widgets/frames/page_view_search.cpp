@@ -66,6 +66,11 @@ bool TAEHpage::FindNextText(const QString& Text) {
     box->RepaintInAncestors();
     if (box->CanFocus()) box->SetFocus();
     box->RefreshCaret();
+    // Run from another window (the search window keeps the activation), the
+    // focus does not reach the box: the frame set is told of it all the same,
+    // so that what shows the selection follows.
+    FrameSetFocus* frameSet = box->hasFocus() ? nullptr : box->GetFrameSet();
+    if (frameSet) frameSet->SetActiveControl(box);
   }
   Walk.Free();
   return found >= 0;

@@ -144,9 +144,11 @@ void TQoSpellerDialog::StartCheck() {
     return;
   }
   // The text before the start is blanked, so that positions stay those of
-  // the whole text.
+  // the whole text; the line shown around an error still reads as written.
+  blanked_.clear();
   if (start > 0) {
     const int blanks = std::min(start + 1, static_cast<int>(text.size()));
+    blanked_ = text.left(blanks);
     text.replace(0, blanks, QString(blanks, QLatin1Char(' ')));
   } else {
     checker_.SetSentenceStart();
@@ -210,6 +212,7 @@ void TQoSpellerDialog::RunLoop() {
         EndCheck();
         return;
       }
+      blanked_.clear();
       checker_.SetSentenceStart();
       checker_.SetCheckText(text);
       continue;
@@ -290,8 +293,11 @@ void TQoSpellerDialog::showError(int status) {
 
 // The line of the text that holds the error, the error red.
 void TQoSpellerDialog::showLine() {
-  const QString& text = checker_.CheckedText();
+  QString text = checker_.CheckedText();
   const int offset = checker_.ErrorOffset();
+  // Errors and changes lie after the start, so the blanked part keeps its
+  // place.
+  if (!blanked_.isEmpty() && blanked_.size() <= offset) text.replace(0, blanked_.size(), blanked_);
   const int end = offset + checker_.ErrorLength();
   int from = offset;
   while (from > 0 && !isLineBreak(text[from - 1])) --from;

@@ -80,6 +80,9 @@ class TQoSpellerDialog : public QDialog {
   bool selfEdit_ = false;
   // The protected text around the red part of "Misspelling".
   QString prefix_, suffix_, shownWord_, editedWordBefore_;
+  // The characters of the text before the start, as written (the checker
+  // holds them blanked).
+  QString blanked_;
   // The button states saved by the first edit.
   struct SavedStates {
     bool cambiaVisible, cambiaEnabled, cambiaTuttoEnabled, ignoraTuttoEnabled, aggiungiEnabled, cancellaVisible;
