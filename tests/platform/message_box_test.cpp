@@ -1,9 +1,13 @@
 #include "platform/message_box.h"
+#include "platform/widgets/message_box_presenter.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -53,4 +57,24 @@ TEST(MessageBox, ABoxFromAWorkerThreadIsAnsweredOnTheGuiThread) {
   setMessageResponder(previous);
   EXPECT_EQ(answer, ResultYes);
   EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+}
+
+// A message shown before any window of the program (the reader's start file
+// that cannot be read) is answered and the program goes on to show its
+// window: closing the message box does not end the main loop as the last
+// window closed.
+TEST(MessageBox, AnsweringTheOnlyBoxOnScreenKeepsTheProgramRunning) {
+  constexpr int StillRunning = 7;
+  QTimer::singleShot(0, [] {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(20);
+    EXPECT_EQ(showMessageBoxOnScreen({"", "Errore nella lettura file", MessageIcon::Information, MessageButtons::Ok}),
+              ResultOk);
+    // The main loop ends here only when the closed box ended it.
+    QTimer::singleShot(300, [] { QCoreApplication::exit(StillRunning); });
+  });
+  EXPECT_EQ(QCoreApplication::exec(), StillRunning);
 }

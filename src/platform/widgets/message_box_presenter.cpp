@@ -15,6 +15,10 @@ int showMessageBoxOnScreen(const MessageBoxRequest& request) {
   box.setWindowTitle(request.caption);
   box.setText(request.text);
   box.setWindowModality(Qt::ApplicationModal);  // no owner window, modal for the whole program
+  // A message that comes before the program's window shows (a start file that
+  // cannot be read) is the only window on screen: answering it must not end
+  // the program as its last window closed.
+  box.setAttribute(Qt::WA_QuitOnClose, false);
   switch (request.icon) {
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
