@@ -350,3 +350,39 @@ TEST_F(SpecialLinksDialogTest, ThePageChosenWithThePageButtonGoesInOnlyOnOk) {
 }
 
 } // namespace
+
+namespace {
+
+// A page made by the chooser is shown in the editor at once, in place of the
+// page whose selection gets the link: the link is placed, naming that page,
+// before, and is not touched afterwards (the page left owns it).
+TEST_F(SpecialLinksDialogTest, ALinkToANewPageIsPlacedBeforeTheEditorShowsThatPage) {
+  auto d = fresh(SpecialLinkDialogMode::New);
+  std::vector<std::int32_t> targetsWhenPlaced;
+  std::unique_ptr<TAEHoggetto> placedLink;
+  d->OnApplyLink = [&](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
+    targetsWhenPlaced.push_back(link.Record().i32(rec::speclink::Target));
+    placedLink = std::move(owned);
+    return true;
+  };
+  TAEHoggetto* made = nullptr;
+  d->RunChooser = [&](const LinkTargetRequest& request) {
+    made = pages.page("");
+    if (request.OnLink) request.OnLink(made);
+    // The editor shows the new page: the page left is stored, its objects go.
+    placedLink.reset();
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.NewPage = made->Index();
+    return choice;
+  };
+  d->PageControl1->setCurrentWidget(d->TScornice);
+  d->EditNome->setText(QStringLiteral("testo"));
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(targetsWhenPlaced, std::vector<std::int32_t>{made->GetRef()});
+  EXPECT_EQ(d->EditedLink(), nullptr);
+}
+
+} // namespace

@@ -28,6 +28,7 @@
 #include "mainwindow/widgets/tool_windows.h"
 #include "platform/code_page.h"
 
+#include <QPointer>
 #include <stdexcept>
 #include <utility>
 
@@ -155,7 +156,9 @@ bool LinkEditing::DefineSpecialLink(bool cart) {
     } else {
       SpecialLinkRequest request;
       request.Mode = cart ? SpecialLinkDialogMode::NewCart : SpecialLinkDialogMode::New;
-      request.ApplyLink = [this, box](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
+      // The box goes when the editor changes page meanwhile.
+      request.ApplyLink = [this, box = QPointer<TAEHbox>(box)](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
+        if (!box) return false;
         if (owned) {
           TAEHtesto* instance = box->PageInstance();
           if (!instance) return false;

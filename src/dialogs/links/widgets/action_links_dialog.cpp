@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -647,10 +648,21 @@ void TFLinkSpec::commit() {
   if (mode) v.Mode = *mode;
   v.WindowName = name.substr(0, rec::speclink::WindowNameCapacity);
 
+  // A name is needed where the link names a frame or a window; it is asked
+  // before the page is chosen, since a new page may be placed at once.
+  const bool pageLink = subtype == SpecialLinkSubtype::PageLink;
+  if (pageLink && mode && NamesItsWindow(*mode)) {
+    // Special characters the author confirmed above stay as typed.
+    while (v.WindowName.empty() || (HasBadNameChar(v.WindowName) && !namesConfirmed_)) {
+      QString answer;
+      if (!AskWindowName || !AskWindowName(answer)) throw std::runtime_error("nome della finestra non fornito");
+      v.WindowName = toDocument(answer).substr(0, NameLimit).substr(0, rec::speclink::WindowNameCapacity);
+    }
+  }
+
   // The link is handed over (put on the editor's selection) once applied.
   bool handOverLink = false;
   TAEHoggetto* chosen = nullptr;
-  const bool pageLink = subtype == SpecialLinkSubtype::PageLink;
   const bool newLink = Mode == SpecialLinkDialogMode::New;
   const bool choosesPage =
       newLink || Mode == SpecialLinkDialogMode::NewUnapplied || Mode == SpecialLinkDialogMode::NewWindow;
@@ -666,7 +678,38 @@ void TFLinkSpec::commit() {
     } else {
       request.Mode = newLink ? ChooserMode::LinkWithAnchor : ChooserMode::PropertyPage;
     }
+    // A page the chooser makes is shown in the editor at once, in place of
+    // the page whose selection gets the link: the link is put on the
+    // selection as soon as its page is chosen, before that happens.
+    bool placed = false;
+    std::exception_ptr failure;
+    if (newLink && request.Mode == ChooserMode::LinkWithAnchor) {
+      request.OnLink = [&](TAEHoggetto* object) {
+        if (placed || !object || object->Kind() != TOggettiHel::testoHtml || !object->Registered()) return;
+        placed = true;
+        // A failure is reported once the chooser has closed.
+        try {
+          v.Target = targetRefOf(object);
+          ApplySpecialLink(*link, v);
+          handOver(*link, object);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      };
+    }
     LinkTargetChoice choice = RunChooser(request);
+    if (failure) std::rethrow_exception(failure);
+    if (placed) {
+      // After a new page the link belongs to the page left, which the
+      // editor has stored: it is not touched again.
+      if (choice.NewPage >= 0) made_ = nullptr;
+      else if (choice.Ok) {
+        v.Anchor = choice.Anchor;
+        if (choice.Chosen) v.Target = targetRefOf(choice.Chosen);
+        ApplySpecialLink(*link, v);
+      }
+      return;
+    }
     if (choice.Ok) {
       TAEHtesto* shown = pageShown();
       if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
@@ -685,15 +728,6 @@ void TFLinkSpec::commit() {
     handOverLink = true;
   }
 
-  // A name is needed where the link names a frame or a window.
-  if (pageLink && mode && NamesItsWindow(*mode)) {
-    // Special characters the author confirmed above stay as typed.
-    while (v.WindowName.empty() || (HasBadNameChar(v.WindowName) && !namesConfirmed_)) {
-      QString answer;
-      if (!AskWindowName || !AskWindowName(answer)) throw std::runtime_error("nome della finestra non fornito");
-      v.WindowName = toDocument(answer).substr(0, NameLimit).substr(0, rec::speclink::WindowNameCapacity);
-    }
-  }
   ApplySpecialLink(*link, v);
   if (handOverLink) handOver(*link, chosen);
 }
