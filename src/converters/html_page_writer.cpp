@@ -246,15 +246,7 @@ struct SpecialTarget {
 // text takes it; escaped again, the browser would ask for "&#38;".
 std::string attributeName(HtmlPageContext& ctx, const TAEHoggetto* object, HtmlNameMode mode) {
   std::string name = ctx.FileName(object, mode);
-  if (object->Kind() != TOggettiHel::internetLink) return name;
-  std::string address;
-  address.reserve(name.size());
-  for (std::size_t at = 0; at < name.size();) {
-    const bool escaped = name.compare(at, 5, "&#38;") == 0;
-    address += name[at];
-    at += escaped ? 5 : 1;
-  }
-  return address;
+  return object->Kind() == TOggettiHel::internetLink ? UnescapeAmpersands(name) : name;
 }
 
 SpecialTarget targetOf(HtmlPageContext& ctx, TAEHoggetto& link) {

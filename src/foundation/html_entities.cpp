@@ -216,6 +216,16 @@ std::string EscapeAmpersands(const std::string& text) {
   return out;
 }
 
+std::string UnescapeAmpersands(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    out += text[at];
+    at += text.compare(at, 5, "&#38;") == 0 ? 5 : 1;
+  }
+  return out;
+}
+
 std::string ApostropheToEntity(const std::string& text) {
   std::string out;
   out.reserve(text.size());

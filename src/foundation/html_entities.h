@@ -67,5 +67,7 @@ void AppendHtmlEscapedTabs(Bytes& out, std::string_view text) {
 }
 // "&" -> "&#38;".
 std::string EscapeAmpersands(const std::string& text);
+// The text EscapeAmpersands was given back: each "&#38;" an "&" again.
+std::string UnescapeAmpersands(const std::string& text);
 // "'" -> "&#180;".
 std::string ApostropheToEntity(const std::string& text);

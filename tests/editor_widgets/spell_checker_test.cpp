@@ -45,6 +45,18 @@ class SpellCheckerTest : public ::testing::Test {
     checker.Open();
     ASSERT_TRUE(checker.Active());
   }
+  // The dialog's check starts in the text at the position; the paragraph
+  // after it is the end of the text.
+  void checkFrom(const QString& text, int start) {
+    checker.ModalDialog = false;
+    checker.OnGetPar = [text, start, asked = 0](QObject*, QString& paragraph, int& at) mutable {
+      if (asked++ == 0) {
+        paragraph = text;
+        at = start;
+      }
+    };
+    checker.ShowDialog();
+  }
 
   testing_support::MessageScript script;
   TinyDictionaries dictionaries;
@@ -239,15 +251,7 @@ TEST_F(SpellCheckerTest, ADictionaryThatCannotBeReadInTheBackgroundIsReported) {
 
 TEST_F(SpellCheckerTest, AStartPositionBlanksTheTextUpToIt) {
   open();
-  checker.ModalDialog = false;
-  int asked = 0;
-  checker.OnGetPar = [&](QObject*, QString& text, int& start) {
-    if (asked++ == 0) {
-      text = QStringLiteral("csaa ftto bella");
-      start = 5;
-    }
-  };
-  checker.ShowDialog();
+  checkFrom(QStringLiteral("csaa ftto bella"), 5);
   EXPECT_EQ(checker.CheckedText(), QStringLiteral("      tto bella"));
   checker.Dialog()->BChiudiClick();
   EXPECT_TRUE(checker.Cancelled);
@@ -257,15 +261,7 @@ TEST_F(SpellCheckerTest, AStartPositionBlanksTheTextUpToIt) {
 // the start reads as written, before the start too.
 TEST_F(SpellCheckerTest, TheLineShownAroundAnErrorAfterTheStartReadsAsWritten) {
   open();
-  checker.ModalDialog = false;
-  int asked = 0;
-  checker.OnGetPar = [&](QObject*, QString& text, int& start) {
-    if (asked++ == 0) {
-      text = QStringLiteral("la csaa e\nla ftto bella");
-      start = 12;
-    }
-  };
-  checker.ShowDialog();
+  checkFrom(QStringLiteral("la csaa e\nla ftto bella"), 12);
   TQoSpellerDialog* dialog = checker.Dialog();
   for (int i = 0; i < 20 && dialog->Status() == 0; ++i) QCoreApplication::processEvents();
   ASSERT_EQ(dialog->Status(), ssUnknownInputWord);
