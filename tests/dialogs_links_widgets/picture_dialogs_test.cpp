@@ -760,6 +760,46 @@ TEST_F(PictureDialogsTest, TheExchangeFolderIsPrivate) {
 
 // --- the external-program window with a real program --------------------------------------------------
 
+// A program that cannot be started is named, so that the author sees which
+// setting to correct; only when no program is set at all does the author
+// learn where to set one.
+TEST_F(PictureDialogsTest, AProgramThatDoesNotStartIsNamed) {
+  const QString missing = path(QStringLiteral("manca/editor"));
+  const QString notProgram = picture(QStringLiteral("nonprogramma.png"));
+  TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg")));
+  const struct {
+    int mode;
+    QString program;  // the editor of ".jpg" in mode 0, the plug-in otherwise
+    QString shown;    // how the message begins
+  } cases[] = {
+      {0, missing, QStringLiteral("Impossibile avviare il programma: ") + missing},
+      {0, notProgram, QStringLiteral("Impossibile avviare il programma: ") + notProgram},
+      {0, QString(), QStringLiteral("Dovresti definire l'editor")},
+      {4, missing, QStringLiteral("Impossibile avviare il programma: ") + missing},
+      {4, QString(), QStringLiteral("Dovresti definire l'editor")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(c.program.toStdString());
+    messages.clear();
+    WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("comp"), QStringLiteral("3"));
+    WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("appPath"), c.mode == 0 ? c.program : QString());
+    TFeditImg window(&pages.doc);
+    window.Mode = c.mode;
+    window.TargetImage = c.mode == 0 ? image : nullptr;
+    window.Program = c.mode == 0 ? QString() : c.program;
+    window.Parameters = QStringLiteral("/x");
+    window.FormShow();
+    window.BokClick();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(c.shown)) << boxTexts()[0].toStdString();
+    // The window is ready for another try.
+    EXPECT_TRUE(window.Bok->isEnabled());
+    EXPECT_FALSE(window.BApplica->isEnabled());
+  }
+}
+
+
 TEST_F(PictureDialogsTest, AnImagePluginsOutputComesBackAsAPicture) {
   const QString made = picture(QStringLiteral("fatto.gif"), QSize(12, 8));
   const QString plugin = script(QStringLiteral("plugin.sh"),

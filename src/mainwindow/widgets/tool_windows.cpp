@@ -309,8 +309,8 @@ int ToolWindows::ShowAlbum(int tab, TAEHoggetto* preset) {
   // The outside editor of an image or file: the album waits for the one it
   // started last.
   auto editorWait = std::make_shared<QPointer<TProcessWait>>();
-  host.StartEditor = [editorWait](const QString& file, std::function<void()> done) {
-    *editorWait = ::StartEditor(file, [done = std::move(done)](TProcessWait*) { done(); });
+  host.StartEditor = [editorWait](const QString& file, std::function<void()> done, QString& program) {
+    *editorWait = ::StartEditor(file, [done = std::move(done)](TProcessWait*) { done(); }, &program);
     return !editorWait->isNull();
   };
   host.StopWaiting = [editorWait] {

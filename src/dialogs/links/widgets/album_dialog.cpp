@@ -1,4 +1,5 @@
 #include "dialogs/links/widgets/album_dialog.h"
+#include "dialogs/links/widgets/external_editor.h"
 
 #include "foundation/widgets/dialog_placement.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
@@ -723,7 +724,8 @@ void TFalbum::BeditaClick() {
   editRef_ = object->GetRef();
   setIdle(false);
   cancelled_ = false;
-  const bool started = host_.StartEditor && host_.StartEditor(editFile_, [this] { ProcessDone(); });
+  QString program;
+  const bool started = host_.StartEditor && host_.StartEditor(editFile_, [this] { ProcessDone(); }, program);
   if (started) {
     LabelE->setText(QStringLiteral("Immagine in corso di edit..."));
     Bapplica->setEnabled(true);
@@ -733,8 +735,7 @@ void TFalbum::BeditaClick() {
   QFile::remove(editFile_);
   editFile_.clear();
   enableTools();
-  MsgInfo(QStringLiteral("Dovresti definire l'editor in Windows, oppure in Quillory usando \"Strumenti >Opzioni "
-                         "programma...\""));
+  ReportProgramNotStarted(program);
 }
 
 void TFalbum::ProcessDone() {

@@ -50,8 +50,9 @@ struct AlbumHost {
   std::function<void()> RefreshPage;
   std::function<void(QWidget* form)> ShowHelp;
   // Starts the external editor of a file; done runs in this thread when it
-  // ends. False when no editor could be started.
-  std::function<bool(const QString& file, std::function<void()> done)> StartEditor;
+  // ends. False when no editor could be started; program is the one found
+  // (empty when none was).
+  std::function<bool(const QString& file, std::function<void()> done, QString& program)> StartEditor;
   // Stops waiting for the editor started last.
   std::function<void()> StopWaiting;
   // The image chooser in its album mode: the image chosen (registered or not;

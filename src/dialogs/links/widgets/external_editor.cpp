@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -147,13 +148,24 @@ bool FindEditorFor(const QString& fileName, QString& programPath) {
   return !programPath.isEmpty();
 }
 
-TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone) {
-  QString program;
-  if (!FindEditorFor(fileName, program)) return nullptr;
-  TProcessWait* wait =
-      ExternalPrograms::instance().Start(program, {fileName}, QFileInfo(fileName).absolutePath());
+TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone, QString* program) {
+  QString found;
+  FindEditorFor(fileName, found);
+  if (program) *program = found;
+  if (found.isEmpty()) return nullptr;
+  TProcessWait* wait = ExternalPrograms::instance().Start(found, {fileName}, QFileInfo(fileName).absolutePath());
   if (wait) wait->OnDone = std::move(onDone);
   return wait;
+}
+
+void ReportProgramNotStarted(const QString& program) {
+  if (program.isEmpty()) {
+    MsgInfo(NoEditorText());
+    return;
+  }
+  MsgError(QStringLiteral("Impossibile avviare il programma: ") + QDir::toNativeSeparators(program) +
+           QStringLiteral("\nControlla che esista e sia eseguibile, oppure scegline un altro in "
+                          "\"Strumenti > Opzioni del programma...\"."));
 }
 
 QStringList PluginArguments(const QString& parameters, const QString& dataFile, const QStringList& switches) {
@@ -457,7 +469,9 @@ void TFeditImg::BokClick() {
   auto done = [self](TProcessWait* wait) {
     if (self) self->ProcessDone(wait);
   };
-  wait_ = Mode == 0 ? StartEditor(DataFile, done) : StartPlugin(Program, Parameters, DataFile, done, Switches);
+  QString program = Program;
+  wait_ = Mode == 0 ? StartEditor(DataFile, done, &program)
+                    : StartPlugin(Program, Parameters, DataFile, done, Switches);
   if (wait_) {
     Label1->setText(Mode == 0 ? QStringLiteral("Immagine in corso di edit...") : RunningText);
     Label1->repaint();
@@ -465,7 +479,7 @@ void TFeditImg::BokClick() {
     return;
   }
   SetIdle(true);
-  MsgInfo(NoEditorText());
+  ReportProgramNotStarted(program);
 }
 
 void TFeditImg::ProcessDone(TProcessWait* wait) {

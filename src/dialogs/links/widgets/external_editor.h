@@ -83,8 +83,14 @@ QString AskApplication();
 // Tests answer the question in place of the dialog.
 extern std::function<QString()> AskApplicationHook;
 
-// The editor of the file, started on it in its folder; nullptr when none.
-TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone);
+// The editor of the file, started on it in its folder; nullptr when none
+// was found or it did not start. The program found, when asked for, is
+// empty when there was none.
+TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone,
+                          QString* program = nullptr);
+// Tells the author why no outside program runs: none is set for the file
+// (how to set one), or the program set could not be started (which one).
+void ReportProgramNotStarted(const QString& program);
 // The arguments a plug-in gets: its parameters split as a command line
 // splits them (quoted parts stay one argument), the switches that follow
 // them, each one argument as it stands, then the exchange file when there
