@@ -99,6 +99,12 @@ class TAEHtoHtml : public TAEHconv {
   // A page's own file name, reduced to a safe single component; empty when
   // it has none.
   std::string GetCustomPageName(const TAEHoggetto* Page);
+  // The folder that takes pictures and media when they are kept apart
+  // (ExpImages reduced to one safe component, "images" when nothing is left),
+  // with its "/"; empty when they stand beside the pages. Publishing puts
+  // them where the pages point.
+  std::string MediaFolder() const;
+  QString MediaFolderName() const;
 
   // A page shows the picture at this size (the site's PNG of a metafile is
   // drawn at the largest); an invalid size when no page shows it.

@@ -201,6 +201,16 @@ std::string TAEHtoHtml::GetObjectFileName(const TAEHoggetto* Object, HtmlNameMod
   return objectFileName(Object, Mode, 0);
 }
 
+std::string TAEHtoHtml::MediaFolder() const {
+  if (!ExpSepImage) return {};
+  const int codePage = CodePage();
+  std::string images = singleComponent(platform::fromUnicode(ExpImages, codePage), codePage);
+  if (images.empty()) images = "images";
+  return images + "/";
+}
+
+QString TAEHtoHtml::MediaFolderName() const { return platform::toUnicode(MediaFolder(), CodePage()); }
+
 std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode Mode, int depth) {
   if (!Object) return {};
   TAEHset* doc = LinkedAEHset;
@@ -210,12 +220,7 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
   std::replace_if(prefix.begin(), prefix.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
   const std::string extension = PageExtension().toStdString();
   const std::string hex = IntToHexLower(static_cast<std::uint32_t>(Object->Index()), 6);
-  std::string mediaFolder;
-  if (ExpSepImage) {
-    std::string images = singleComponent(platform::fromUnicode(ExpImages, codePage), codePage);
-    if (images.empty()) images = "images";
-    mediaFolder = images + "/";
-  }
+  const std::string mediaFolder = MediaFolder();
 
   switch (Object->Kind()) {
     case TOggettiHel::testoHtml: {

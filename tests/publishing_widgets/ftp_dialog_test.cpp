@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +197,37 @@ TEST_F(FtpDialogTest, TheCurrentPageAloneIsPublished) {
   dialog->AEHListHtmlToTx1->GetItemFiles(pageRow(*dialog, 1), file, frame);
   EXPECT_TRUE(QFileInfo::exists(peer.path(QFileInfo(file).fileName()))) << file.toStdString();
   EXPECT_TRUE(QFileInfo::exists(peer.path(dialog->VersionPageName())));
+}
+
+// Pictures kept apart go on the server into the folder the pages point at,
+// however the author wrote its name.
+TEST_F(FtpDialogTest, PicturesGoWhereThePublishedPagesLookForThem) {
+  QImage image(6, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString source = local.filePath(QStringLiteral("rosso.png"));
+  ASSERT_TRUE(image.save(source));
+  TAEHoggetto* picture = aeh::ImportImage(doc, source);
+  ASSERT_NE(picture, nullptr);
+  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
+  pagefixtures::addPage(doc, "<Z S0 >" + pagefixtures::marker(shown->GetRef()))->SetName("Foto");
+  html.ExpSepImage = true;
+  for (const char* folder : {"archivio/foto", ""}) {
+    SCOPED_TRACE(folder);
+    html.ExpImages = QLatin1String(folder);
+    const QString expected = html.MediaFolderName();
+    auto dialog = open(0);
+    dialog->BscegliTutteClick();
+    ASSERT_TRUE(ok(dialog->BPubblicaClick()));
+    const QStringList pictures = filesIn(exported.filePath(expected));
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(peer.path(expected + pictures.front())));
+    QString file, frame;
+    dialog->AEHListHtmlToTx1->GetItemFiles(pageRow(*dialog, 2), file, frame);
+    const QByteArray page = peer.read(QFileInfo(file).fileName());
+    EXPECT_TRUE(page.contains((expected + pictures.front()).toUtf8())) << page.toStdString();
+  }
+  EXPECT_EQ(html.MediaFolderName(), QStringLiteral("images/"));
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
 }
 
 TEST_F(FtpDialogTest, PublishingIntoTheRootOffersTheUsualWebFolder) {

@@ -263,9 +263,8 @@ int TFftp::runPublish() {
   TAEHset* document = host_.Document;
   TAEHtoHtml* converter = host_.Converter;
   const QString remote = QoFTPListView1->Directory();
-  const bool separateImages = converter && converter->ExpSepImage;
-  const QString imagePath = separateImages ? converter->ExpImages + QLatin1Char('/') : QString();
-  bool imageFolderPending = separateImages;
+  const QString imagePath = converter ? converter->MediaFolderName() : QString();
+  bool imageFolderPending = !imagePath.isEmpty();
   LoopDone = 0;
   BStop->show();
   BStop->setEnabled(true);
