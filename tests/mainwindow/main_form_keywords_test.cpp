@@ -211,6 +211,34 @@ TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedB
   EXPECT_FALSE(pageHasKeyword(*page(*form, 0), 1));
 }
 
+// A page shown from the window's own page list (no edit start in its text):
+// the window shows that page's keywords, and its buttons act on that page.
+TEST_F(MainFormKeywordsTest, APageShownFromThePageListIsTheWindowsPageAtOnce) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  QApplication::setActiveWindow(&window);
+  settle();
+  ASSERT_EQ(keyList(window), (QStringList{"mare", "mare"}));
+
+  select(*window.AEHListViewKW, QStringLiteral("sole"));
+  window.CBListaPag->setChecked(true);
+  window.AEHListViewKWClick();
+  select(*window.AEHListViewPag, QStringLiteral("Tre"));
+  window.AEHListViewPagClick();
+  settle();
+  ASSERT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_EQ(keyList(window), QStringList{"sole"});
+
+  window.KeyList->clearSelection();
+  window.KeyList->item(0)->setSelected(true);
+  window.CancellaParolaChiaveClick();
+  EXPECT_EQ(keyList(window), QStringList{});
+  form->Editor->SetMainPageNumber(-1);
+  EXPECT_FALSE(pageHasKeyword(*page(*form, 2), 1));
+  EXPECT_EQ(pageKeywordSlots(*page(*form, 0))[1], 0);
+  EXPECT_EQ(pageKeywordSlots(*page(*form, 0))[6], 0);
+}
+
 TEST_F(MainFormKeywordsTest, GlobalDeleteTakesTheKeywordFromEverySlotAndTheShownPage) {
   auto form = start({file});
   TFKeywords& window = keywordsWindow(*form);

@@ -12,6 +12,7 @@
 #include "mainwindow/widgets/page_commands.h"
 #include "mainwindow/widgets/page_remarks.h"
 #include "mainwindow/widgets/search_commands.h"
+#include "mainwindow/widgets/tool_windows.h"
 #include "platform/code_page.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ HistoryCommands::HistoryCommands(MainServices& services, TInsiemeCornici& editor
 void HistoryCommands::PageShown() {
   QScopedValueRollback<bool> changing(*window_.PageChanging, true);
   if (services_.Search) services_.Search->ResetPageSearch();
+  if (services_.Tools) services_.Tools->ShowKeywordsOfPageShown();
   const int page = editor_.MainPageNumber();
   if (page < 0) return;
   if (services_.Remarks) services_.Remarks->Load();

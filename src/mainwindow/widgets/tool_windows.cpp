@@ -223,6 +223,10 @@ void ToolWindows::ShowKeywordsOfEditStart(QObject* obj) {
   if (auto* box = qobject_cast<TAEHbox*>(obj)) keywords_->ShowPageKeywords(box);
 }
 
+void ToolWindows::ShowKeywordsOfPageShown() {
+  if (keywords_ && keywords_->isVisible()) keywords_->ShowPageKeywords(editor_.CurrentBox());
+}
+
 void ToolWindows::RefreshKeywordsWindow() {
   if (!keywords_) return;
   try {

@@ -94,6 +94,10 @@ class ToolWindows {
   // An edit start in a text box while the keywords window is shown.
   // (Virtual: the selection feedback's tests count it.)
   virtual void ShowKeywordsOfEditStart(QObject* obj);
+  // Another page shown in the editor (from a list of a tool window, a link,
+  // the history): the keywords window, when shown, follows it at once, so
+  // that its rows and buttons never act on a page that is gone.
+  void ShowKeywordsOfPageShown();
   // After a load: the keywords window (when made) shows the new document.
   void RefreshKeywordsWindow();
   // "&Diapositive...": the page shown is closed (committed), the slide
