@@ -456,6 +456,14 @@ void HtmlReadContext::EnsureParagraphHead() {
   StartParagraph();
 }
 
+void HtmlReadContext::TakeBackWhiteParagraph() {
+  if (WhiteParagraphTo == Markup.size() && WhiteParagraphFrom < Markup.size()) {
+    Markup.resize(WhiteParagraphFrom);
+    ParaChars = -1;
+  }
+  WhiteParagraphFrom = WhiteParagraphTo = std::string::npos;
+}
+
 bool HtmlReadContext::ApplyAlign(const std::string& Value) {
   static const char* const names[] = {"left", "right", "center", "justify"};
   const std::string v = Value.empty() ? std::string("left") : AsciiLowered(Value);

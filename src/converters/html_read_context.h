@@ -117,6 +117,10 @@ class HtmlReadContext {
   THt2StateList States;
   TAEHoggetto* ParaStyle = nullptr;
   int ParaChars = 0;
+  // The paragraph that white space alone began where no paragraph was open
+  // (between two blocks), from its head to its blank; npos when there is none.
+  std::size_t WhiteParagraphFrom = std::string::npos;
+  std::size_t WhiteParagraphTo = std::string::npos;
   bool BlankPending = false;
   bool NbspToggle = true;
   bool Preformatted = false;
@@ -178,6 +182,10 @@ class HtmlReadContext {
   void StartCellParagraph();
   void ResetParagraphStyle();
   void EnsureParagraphHead();
+  // A block that comes before any text takes back the paragraph that the
+  // white space in front of it began: the line end between two blocks of
+  // the page is no empty paragraph of its own.
+  void TakeBackWhiteParagraph();
   // True when the value was not recognised.
   bool ApplyAlign(const std::string& Value);
   void BeginPreformatted(bool Listing);

@@ -159,10 +159,18 @@ void BodyReader::text() {
   } else if (ch == '\n' && c_.Preformatted) {
     c_.StartParagraph();
   } else if (u > 32 || (white && (c_.Preformatted || state().Table == nullptr || c_.ParaChars > 0))) {
-    if (c_.ParaChars < 0) c_.StartParagraph();
+    const bool opens = c_.ParaChars < 0;
+    // White space after white space between blocks begins no second paragraph.
+    if (opens && white && !c_.Preformatted) c_.TakeBackWhiteParagraph();
+    const std::size_t from = c_.Markup.size();
+    if (opens) c_.StartParagraph();
     if (white) {
       if (!c_.BlankPending) c_.Markup += ' ';
       if (!c_.Preformatted) c_.BlankPending = true;
+      if (opens && !c_.Preformatted) {
+        c_.WhiteParagraphFrom = from;
+        c_.WhiteParagraphTo = c_.Markup.size();
+      }
     } else {
       c_.Markup += ch;
       c_.BlankPending = false;
@@ -235,11 +243,15 @@ void BodyReader::divTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htBlock);
   if (c_.RoundTrip) return;
+  c_.TakeBackWhiteParagraph();
   if (c_.ClassStyles.empty()) {
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.StartParagraph();
     return;
   }
+  // The class's font holds for the division's text and ends with it: the
+  // character values are saved as a font tag saves them.
+  c_.States.PushTag(THtmlTagKind::htFont);
   TAEHoggetto* style = aeh::ObjectAt(c_.Document, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   state().FromClass = false;
   const std::string cls = AsciiLowered(c_.GetTagAttr("CLASS"));
@@ -255,6 +267,7 @@ void BodyReader::divTag() {
   if (style != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *style);
   const std::string changed = c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")));
   c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " " + changed + ">";
+  c_.EmitFontTag();
   c_.ParaChars = 0;
   c_.NbspToggle = true;
   c_.BlankPending = false;
@@ -319,6 +332,7 @@ void BodyReader::openingTag(std::size_t n) {
              isDelimiter(c_.At(n + 2))) {
     c_.ParseTagAttributes(n);
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+    c_.TakeBackWhiteParagraph();
     c_.StartParagraph();
     c_.States.PushTag(THtmlTagKind::htFont);
     state().Para.FontSize = HeadingFontSize(c_.At(n + 1));
@@ -326,11 +340,15 @@ void BodyReader::openingTag(std::size_t n) {
   } else if (isD("hr") || isD("br") || isD("span") || is("dt") || is("dd") || isD("dl")) {
     c_.StartParagraph();
   } else if (isD("ol") || isD("ul")) {
-    if (!c_.RoundTrip) c_.StartParagraph();
+    if (!c_.RoundTrip) {
+      c_.TakeBackWhiteParagraph();
+      c_.StartParagraph();
+    }
   } else if (isD("p")) {
     c_.ParseTagAttributes(n);
     c_.States.PushTag(THtmlTagKind::htBlock);
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+    c_.TakeBackWhiteParagraph();
     if (c_.ParaChars > 0) c_.StartParagraph();
     c_.StartParagraph();
   } else if (is("div")) {
@@ -426,6 +444,7 @@ void BodyReader::closingTag(std::size_t n) {
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.StartParagraph();
   } else if (is("div")) {
+    if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.ParaChars = -1;
   } else if (is("listing") || isD("pre")) {
@@ -507,6 +526,7 @@ void BodyReader::tableTag() {
   c_.PendingTable = reading.get();
   c_.Tables.push_back(std::move(reading));
   state().Table = made;
+  c_.TakeBackWhiteParagraph();
   c_.EnsureParagraphHead();
   c_.WriteRef(*made);
   c_.StartCellParagraph();

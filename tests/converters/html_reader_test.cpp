@@ -596,12 +596,60 @@ TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
   EXPECT_EQ(r.u8(rec::style::LinkStyle) & 1, 1);
   EXPECT_EQ(aeh::FindParaStyle(doc, "Other")->Record().i32(rec::style::LinkColor),
             aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record().i32(rec::style::LinkColor));
-  EXPECT_EQ(markup, "<Z S" + std::to_string(title->Index()) + " A2 >t");
+  // The division's text is written in its class's font.
+  EXPECT_EQ(markup, "<Z S" + std::to_string(title->Index()) + " A2 ><Y c00FF00 F\"Arial\" s14 y0 p0 >t");
   // The same sheet again makes no new style.
   const int after = aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
   EXPECT_EQ(after, before + 2);
   read(html);
   EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), after);
+}
+
+TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt) {
+  // The shape of an exported page: one division a paragraph, a line end
+  // after each closing tag.
+  file("s.css",
+       "/* sheet */\n\n/* [nessuno stile] */\ndiv.s0 {\n\tfont-size:10pt;\n\tcolor:#000000;\n\t}\n"
+       "a.s0 {\n\tcolor:#0000FF;\n\t}\n/* Big */\ndiv.s2 {\n\tfont-size:20pt;\n\tcolor:#FF0000;\n"
+       "\tfont-weight:bold;\n\t}\na.s2 {\n\tcolor:#0000FF;\n\t}\n");
+  const std::string markup = read(
+      "<head><link rel=\"stylesheet\" href=\"s.css\"></head><body>\n"
+      "<div class=\"s2\">Big</div>\n<div class=\"s0\">plain <b>bold</b> plain</div>\n"
+      "<div class=\"s2\">Big</div>\n<p>after</p></body>");
+  const std::string big = "<Z S" + std::to_string(aeh::FindParaStyle(doc, "Big")->Index()) + " >" +
+                          "<Y cFF0000 F\"Arial\" s20 y1 p0 >";
+  const std::string plain = "<Z S0 >" + Font0;
+  const std::string bold = "<Y c000000 F\"Arial\" s10 y1 p0 >";
+  const std::string divisions = big + "Big" + plain + "plain " + bold + "bold" + Font0 + " plain" + big + "Big";
+  EXPECT_EQ(markup.substr(markup.find("<Z S", 1), divisions.size()), divisions) << markup;
+  // The paragraph after the last division is in the font from before it.
+  EXPECT_NE(markup.find(" >" + Font0 + "after", markup.find(divisions)), std::string::npos) << markup;
+}
+
+TEST_F(HtmlReaderTest, ALineEndBetweenTwoBlocksIsNoParagraph) {
+  picture("p.jpg");
+  const struct {
+    const char* name;
+    std::string html;
+    std::string tail;  // how the markup ends
+  } cases[] = {
+      {"two divisions", "<div>a</div>\n<div>b</div>", Head0 + "a" + Head0 + "b"},
+      {"nested divisions", "<div><div>a</div>\n</div>\n<div>b</div>", Head0 + "a" + Head0 + "b"},
+      {"a heading after a division", "<div>a</div>\n<h2>b</h2>",
+       Head0 + "a" + Head0 + "<Y c000000 F\"Arial\" s19 y0 p0 >b" + Font0 + Head0},
+      {"a paragraph after a table", "<table><tr><td>x</td></tr></table>\n<p>b</p>", "x<T>" + Head0 + "b" + Head0},
+      {"paragraphs keep the empty line between them", "<p>a</p>\n<p>b</p>",
+       Head0 + "a" + Head0 + " " + Head0 + Head0 + "b" + Head0},
+      {"text after a division keeps its blank", "<div>a</div>\nb", Head0 + "a" + Head0 + " b"},
+  };
+  for (const auto& c : cases) {
+    const std::string markup = read(c.html);
+    ASSERT_GE(markup.size(), c.tail.size()) << c.name << "\n" << markup;
+    EXPECT_EQ(markup.substr(markup.size() - c.tail.size()), c.tail) << c.name << "\n" << markup;
+  }
+  // A picture after a division stands in the paragraph the line end began.
+  const std::string markup = read("<div>a</div>\n<img src=\"p.jpg\">");
+  EXPECT_EQ(markup.substr(0, markup.find("<$")), Head0 + "a" + Head0 + " ") << markup;
 }
 
 // --- bounds ---------------------------------------------------------------------------------
