@@ -741,6 +741,23 @@ TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   EXPECT_EQ(read.ProdLinkTargetName, "finestra");
   EXPECT_EQ(read.TemplateFile, "/t/modello.aeh");
 
+  // Characters the code page lacks are kept, over the file saved before and
+  // in a new one.
+  for (const QString& file : {path, dir.filePath("nuovo.ini")}) {
+    CsvCatalogueSettings polish = saved;
+    polish.Currency = QStringLiteral("zł");
+    polish.ImagePath = QStringLiteral("/foto/Łódź");
+    polish.BuyLinkText = QStringLiteral("Do koszyka → €");
+    ASSERT_TRUE(SaveCsvCatalogueSettings(file, polish));
+    CsvCatalogueSettings back;
+    ASSERT_TRUE(LoadCsvCatalogueSettings(file, &doc, back));
+    EXPECT_EQ(back.Currency, polish.Currency);
+    EXPECT_EQ(back.ImagePath, polish.ImagePath);
+    EXPECT_EQ(back.BuyLinkText, polish.BuyLinkText);
+    EXPECT_EQ(back.Separator, ",");
+    EXPECT_EQ(back.ProdHeaderPage, header->GetRef());
+  }
+
   // Values a hand-written file may bring: a picture key naming a page, a page
   // key naming nothing, counts of zero, bad hex.
   writeFile(path, "[sub]\r\nperrow=0\r\nperpage=-2\r\nSheaderObj_tag=99999\r\nprodlinkk_data=zz1\r\n"

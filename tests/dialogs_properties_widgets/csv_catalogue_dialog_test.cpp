@@ -68,7 +68,7 @@ class CsvCatalogueDialogTest : public ::testing::Test {
     host.TemplateFolder = templates.isEmpty() ? dir.filePath("templates") : templates;
     host.ShowReport = [this](const QStringList& lines, QWidget*) { reports << lines; };
     host.SaveSettingsHook = [this](QString& file) {
-      file = dir.filePath("impostazioni.ini");
+      file = settingsFile;
       return true;
     };
     host.LoadSettingsHook = [this](QString& file) {
@@ -92,6 +92,7 @@ class CsvCatalogueDialogTest : public ::testing::Test {
   FakeClock clock;
   std::unique_ptr<TInsiemeCornici> frameSet;
   QString templateFile;
+  QString settingsFile = dir.filePath("impostazioni.ini");  // where "Salva impostazioni..." writes
   QStringList reports;
 };
 
@@ -131,6 +132,14 @@ TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
   other->Esep->setText(QStringLiteral(";"));
   other->BloadClick();
   EXPECT_EQ(other->Esep->text(), QStringLiteral(","));
+
+  // A file that cannot be written is reported and stays no settings file.
+  settingsFile = dir.filePath("manca/impostazioni.ini");
+  other->BSaveClick();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.contains(settingsFile));
+  EXPECT_EQ(other->Lsetfile->text(), dir.filePath("impostazioni.ini"));
+  EXPECT_EQ(dialog()->Esep->text(), QStringLiteral(","));
 }
 
 TEST_F(CsvCatalogueDialogTest, ParseTestReportsEachFieldAndAnEmptyFileIsAnError) {

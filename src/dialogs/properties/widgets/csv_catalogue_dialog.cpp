@@ -575,11 +575,14 @@ void TFcsv::applySettings(const CsvCatalogueSettings& s) {
 }
 
 void TFcsv::SaveSettings(const QString& path) {
+  // A file that could not be written is not the one the dialog reads next.
+  if (!SaveCsvCatalogueSettings(path, CurrentSettings())) {
+    MsgError(QStringLiteral("Impossibile scrivere il file ") + path);
+    return;
+  }
   WriteSubOption(CsvSubkey, QStringLiteral("last_csvset_file"), path);
   SettingsFileName = path;
   Lsetfile->setText(path);
-  if (!SaveCsvCatalogueSettings(path, CurrentSettings()))
-    MsgError(QStringLiteral("Impossibile scrivere il file ") + path);
 }
 
 void TFcsv::LoadSettings(const QString& path) {
