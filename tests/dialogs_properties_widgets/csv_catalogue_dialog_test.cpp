@@ -142,6 +142,23 @@ TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
   EXPECT_EQ(dialog()->Esep->text(), QStringLiteral(","));
 }
 
+// The style lists are sorted by name; each shows the document's first style,
+// which the pages are made with, and a saved settings file keeps it.
+TEST_F(CsvCatalogueDialogTest, StyleListsShowTheStylesUsed) {
+  auto d = dialog();
+  TAEHoggetto* first = aeh::ObjectAt(pages.doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_GT(d->ParStyle->count(), 1);
+  EXPECT_EQ(d->TitleStyle, first);
+  EXPECT_EQ(d->TextStyle, first);
+  EXPECT_EQ(d->ParStyle->currentText().toStdString(), first->GetName());
+  EXPECT_EQ(d->ParStyle2->currentText().toStdString(), first->GetName());
+  d->BSaveClick();
+  auto other = dialog();
+  EXPECT_EQ(other->TitleStyle, first);
+  EXPECT_EQ(other->TextStyle, first);
+}
+
 TEST_F(CsvCatalogueDialogTest, ParseTestReportsEachFieldAndAnEmptyFileIsAnError) {
   auto d = dialog();
   d->CsvFileName = dir.filePath("vuoto.csv");
