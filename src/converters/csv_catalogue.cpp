@@ -240,11 +240,26 @@ class Generator {
   std::string navigationLink(TAEHoggetto* page) {
     return s_.NormalLinkProd ? refMarkup(page->GetRef()) : refMarkup(pageLink(page)->GetRef());
   }
-  std::string title(const TAEHoggetto* page) const {
-    std::string t;
-    page->GetPageTitle(t);
-    return MarkupText(t);
+  // A product page's value of one of the identifiers it keeps as attributes
+  // ("$$title$$", "$$image$$", "$$head$$", ...), as the line gave it.
+  std::string productValue(const TAEHoggetto* page, const std::string& id) const {
+    const auto values = productValues_.find(page->Index());
+    if (values != productValues_.end()) {
+      const auto value = values->second.find(id);
+      if (value != values->second.end()) return value->second;
+    }
+    return page->GetAttribute(id);
   }
+  void setProductValue(TAEHoggetto* page, const std::string& id, const std::string& value) {
+    page->SetAttribute(id, value);
+    productValues_[page->Index()][id] = value;
+  }
+  // The title of a page in lists, links and picture names (as GetPageTitle).
+  std::string plainTitle(const TAEHoggetto* page) const {
+    std::string t = productValue(page, "$$title$$");
+    return t.empty() ? StripBraceTag(page->GetName()) : t;
+  }
+  std::string title(const TAEHoggetto* page) const { return MarkupText(plainTitle(page)); }
   QString picturePath(const std::string& file) const;
   static std::optional<CatalogueScaleJob> scaleJob(const QString& path, bool resize, bool antialias, int quality,
                                                    int filter, int width);
@@ -329,6 +344,11 @@ class Generator {
   // follow the template's, is asked for once, or twice in a row of
   // thumbnails, which keeps it.)
   std::unordered_map<ObjectRef, TAEHoggetto*> pageLinks_;
+  // The values product pages keep as attributes, by page index. An attribute
+  // value ends at a double quote, which titles ('Sedia "Luigi"') and head
+  // texts ('<meta name="...">') of a product list often hold: the run reads
+  // them from here.
+  std::unordered_map<int, std::map<std::string, std::string>> productValues_;
   // Product pages whose head text has moved into their attribute block, by index.
   std::vector<bool> headMoved_;
   std::size_t productScaleCursor_ = 0;
@@ -530,8 +550,7 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
   for (int i = 1; i < n; ++i) pages.push_back(newGeneratedPage());
   const int rows = s_.ThumbText ? 2 : 1;
   const auto thumbnailJob = [&](std::size_t at) -> std::optional<CatalogueScaleJob> {
-    std::string image;
-    products[at]->FindAttribute("$$image$$", image);
+    const std::string image = productValue(products[at], "$$image$$");
     return scaleJob(picturePath(image), true, s_.AntialiasS, s_.QualityS, s_.FilterS, std::max(1, s_.ThumbWidth));
   };
   std::size_t scaleCursor = 0;
@@ -557,12 +576,10 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
         }
         scaleAhead(scaleCursor, products.size(), thumbnailJob);
         TAEHoggetto* product = products[static_cast<std::size_t>(k++)];
-        std::string image;
-        product->FindAttribute("$$image$$", image);
+        const std::string image = productValue(product, "$$image$$");
         TAEHoggetto* picture = scaledPicture(picturePath(image), true, s_.AntialiasS, s_.QualityS, s_.FilterS,
                                              std::max(1, s_.ThumbWidth));
-        std::string plain;
-        product->GetPageTitle(plain);
+        const std::string plain = plainTitle(product);
         links.push_back(productLink(product));
         t += hx_ + links.back() + pictureInstance(picture, plain) + "<%>" + "<T>";
       }
@@ -593,7 +610,7 @@ void Generator::moveHeadText(TAEHtesto* page) {
   if (at >= headMoved_.size()) headMoved_.resize(at + 1, false);
   if (headMoved_[at]) return;
   headMoved_[at] = true;
-  const std::string head = page->GetAttribute("$$head$$");
+  const std::string head = productValue(page, "$$head$$");
   QByteArray block(4, '\0');
   block.append(head.data(), static_cast<qsizetype>(head.size()));
   page->SetAttrBlock(block);
@@ -658,8 +675,7 @@ std::string Generator::productPicture(TAEHtesto* page) {
     }
   }
   if (!productPicture_) return "File non trovato: " + MarkupText(bytes(path));
-  std::string pageTitle;
-  page->GetPageTitle(pageTitle);
+  const std::string pageTitle = plainTitle(page);
   if (s_.ImageKind != 2) return pictureInstance(productPicture_, pageTitle);
   if (!popupPage_) {
     popupPage_ = newGeneratedPage();
@@ -788,7 +804,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   if (!name.empty()) page->SetName("{P}" + name);
   setHeaderFooter(page, in_.ProdHeaderPage, in_.ProdFooterPage);
   for (const char* id : {"$$id$$", "$$short$$", "$$title$$", "$$price$$", "$$carturl$$", "$$image$$"}) {
-    if (hasField(id)) page->SetAttribute(id, fieldValue(id));
+    if (hasField(id)) setProductValue(page, id, fieldValue(id));
   }
   head_.clear();
   description_ = descriptionMarkup(fieldValue("$$desc$$"));
@@ -835,10 +851,8 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   keys.erase(std::remove(keys.begin(), keys.end(), std::string()), keys.end());
   if (!keys.empty()) page->AddKeywords(keys, nullptr, false);
   placeholderText("$$head$$", page);
-  page->SetAttribute("$$head$$", head_);
-  std::string pageTitle;
-  page->GetPageTitle(pageTitle);
-  report(CsvCatalogueReport::Form::ProductDone, text(pageTitle));
+  setProductValue(page, "$$head$$", head_);
+  report(CsvCatalogueReport::Form::ProductDone, text(plainTitle(page)));
   result_.ProductPages.push_back(page->Index());
   return page;
 }

@@ -2,9 +2,12 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "platform/code_page.h"
 #include "platform/ini_file.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 CsvCatalogueSettings::CsvCatalogueSettings() {
@@ -34,9 +37,43 @@ class Writer {
   bool ok_ = true;
 };
 
+// True when a text of the settings has a character the file's code page
+// lacks (a currency such as "zł", a folder name in another script).
+bool needsUtf8(const CsvCatalogueSettings& s) {
+  for (const QString* text : {&s.Separator, &s.Delimiter, &s.Currency, &s.BuyLinkText, &s.StyleTitle, &s.StyleText,
+                              &s.ImagePath, &s.ProdLinkTargetName, &s.TemplateFile}) {
+    bool lossy = false;
+    platform::fromUnicode(*text, platform::DefaultCodePage, &lossy);
+    if (lossy) return true;
+  }
+  return false;
+}
+
+// Brings the file (or a new one) to UTF-8 after a byte-order mark, keeping
+// what it holds: the keys written into it afterwards stay in UTF-8.
+bool makeUtf8File(const QString& path) {
+  QByteArray bytes;
+  QFile old(path);
+  if (old.exists()) {
+    if (!old.open(QIODevice::ReadOnly)) return false;
+    bytes = old.readAll();
+    if (old.error() != QFileDevice::NoError) return false;
+  }
+  platform::IniFile ini;
+  ini.loadFromBytes(bytes);
+  ini.setUtf8(true);
+  const QByteArray utf8 = ini.toBytes();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(utf8) != utf8.size()) return false;
+  return file.commit();
+}
+
 } // namespace
 
 bool SaveCsvCatalogueSettings(const QString& path, const CsvCatalogueSettings& s) {
+  // A character the code page lacks would become "?": such settings are
+  // written in UTF-8, which the file tells by its byte-order mark.
+  if (needsUtf8(s) && !makeUtf8File(path)) return false;
   Writer w(path);
   w.text(Main, "sep", s.Separator);
   w.text(Main, "delimiter", s.Delimiter);

@@ -666,6 +666,35 @@ TEST_F(CsvCatalogueRun, HeadTextMovesIntoTheAttributeBlock) {
   EXPECT_EQ(pageText(page->Index()), "<Z S0 >A &lt;meta name='x'&gt;");
 }
 
+// Titles, picture names and head texts with double quotes (which end an
+// attribute value) reach the lists, the thumbnails and the HEAD text whole.
+TEST_F(CsvCatalogueRun, ValuesWithDoubleQuotesStayWhole) {
+  useTemplate("<Z S0 >$$title$$ $$image$$");
+  columns({csvcol::Subcategory, csvcol::Title, csvcol::Image, csvcol::Head});
+  input.Settings.Thumb = input.Settings.ThumbText = true;
+  input.Settings.PerRow = input.Settings.PerPage = 1;
+  input.Settings.NormLink = input.Settings.NormalLinkProd = true;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(dir.filePath("sedia \"Luigi\".png")));
+  writeCsv("Sedie;Sedia \"Luigi\";\"sedia \"\"Luigi\"\".png\";\"<meta name=\"\"description\"\" content=\"\"x\"\">\"\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  EXPECT_TRUE(result.Report.contains("Fine: Sedia \"Luigi\" (Prodotto)")) << result.Report.join("\n").toStdString();
+  // The thumbnail's picture was found, is named with the whole title, and its
+  // title row shows it whole.
+  const std::string sub = pageText(pageNamed("{S}Sedie")->Index());
+  EXPECT_EQ(sub.find("[*]"), std::string::npos) << sub;
+  EXPECT_NE(sub.find(">Sedia \"Luigi\"<%><T>"), std::string::npos) << sub;
+  std::set<std::string> names;
+  for (int i = 0; i < aeh::KindCount(doc, static_cast<int>(TOggettiHel::immagineNew)); ++i)
+    if (TAEHoggetto* instance = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::immagineNew), i))
+      names.insert(instance->Record().str(rec::instance::Name, 32));
+  EXPECT_EQ(names, (std::set<std::string>{"Sedia \"Luigi\""}));
+  const TAEHoggetto* product = aeh::ObjectAt(doc, 0, result.ProductPages[0]);
+  EXPECT_EQ(product->AttrBlock()->mid(4).toStdString(), "<meta name=\"description\" content=\"x\">");
+}
+
 TEST_F(CsvCatalogueRun, AMissingFileEndsTheRunWithItsReport) {
   useTemplate("<Z S0 >$$title$$");
   columns({csvcol::Title});
@@ -711,6 +740,23 @@ TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   EXPECT_EQ(read.ProdLinkData, "0a0b");
   EXPECT_EQ(read.ProdLinkTargetName, "finestra");
   EXPECT_EQ(read.TemplateFile, "/t/modello.aeh");
+
+  // Characters the code page lacks are kept, over the file saved before and
+  // in a new one.
+  for (const QString& file : {path, dir.filePath("nuovo.ini")}) {
+    CsvCatalogueSettings polish = saved;
+    polish.Currency = QStringLiteral("zł");
+    polish.ImagePath = QStringLiteral("/foto/Łódź");
+    polish.BuyLinkText = QStringLiteral("Do koszyka → €");
+    ASSERT_TRUE(SaveCsvCatalogueSettings(file, polish));
+    CsvCatalogueSettings back;
+    ASSERT_TRUE(LoadCsvCatalogueSettings(file, &doc, back));
+    EXPECT_EQ(back.Currency, polish.Currency);
+    EXPECT_EQ(back.ImagePath, polish.ImagePath);
+    EXPECT_EQ(back.BuyLinkText, polish.BuyLinkText);
+    EXPECT_EQ(back.Separator, ",");
+    EXPECT_EQ(back.ProdHeaderPage, header->GetRef());
+  }
 
   // Values a hand-written file may bring: a picture key naming a page, a page
   // key naming nothing, counts of zero, bad hex.

@@ -68,7 +68,7 @@ class CsvCatalogueDialogTest : public ::testing::Test {
     host.TemplateFolder = templates.isEmpty() ? dir.filePath("templates") : templates;
     host.ShowReport = [this](const QStringList& lines, QWidget*) { reports << lines; };
     host.SaveSettingsHook = [this](QString& file) {
-      file = dir.filePath("impostazioni.ini");
+      file = settingsFile;
       return true;
     };
     host.LoadSettingsHook = [this](QString& file) {
@@ -92,6 +92,7 @@ class CsvCatalogueDialogTest : public ::testing::Test {
   FakeClock clock;
   std::unique_ptr<TInsiemeCornici> frameSet;
   QString templateFile;
+  QString settingsFile = dir.filePath("impostazioni.ini");  // where "Salva impostazioni..." writes
   QStringList reports;
 };
 
@@ -131,6 +132,31 @@ TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
   other->Esep->setText(QStringLiteral(";"));
   other->BloadClick();
   EXPECT_EQ(other->Esep->text(), QStringLiteral(","));
+
+  // A file that cannot be written is reported and stays no settings file.
+  settingsFile = dir.filePath("manca/impostazioni.ini");
+  other->BSaveClick();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.contains(settingsFile));
+  EXPECT_EQ(other->Lsetfile->text(), dir.filePath("impostazioni.ini"));
+  EXPECT_EQ(dialog()->Esep->text(), QStringLiteral(","));
+}
+
+// The style lists are sorted by name; each shows the document's first style,
+// which the pages are made with, and a saved settings file keeps it.
+TEST_F(CsvCatalogueDialogTest, StyleListsShowTheStylesUsed) {
+  auto d = dialog();
+  TAEHoggetto* first = aeh::ObjectAt(pages.doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_GT(d->ParStyle->count(), 1);
+  EXPECT_EQ(d->TitleStyle, first);
+  EXPECT_EQ(d->TextStyle, first);
+  EXPECT_EQ(d->ParStyle->currentText().toStdString(), first->GetName());
+  EXPECT_EQ(d->ParStyle2->currentText().toStdString(), first->GetName());
+  d->BSaveClick();
+  auto other = dialog();
+  EXPECT_EQ(other->TitleStyle, first);
+  EXPECT_EQ(other->TextStyle, first);
 }
 
 TEST_F(CsvCatalogueDialogTest, ParseTestReportsEachFieldAndAnEmptyFileIsAnError) {

@@ -46,6 +46,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -401,8 +402,11 @@ void TFcsv::FormCreate() {
         ParStyle->addItem(DocumentText(doc, name));
         ParStyle2->addItem(DocumentText(doc, name));
       }
-      ParStyle->setCurrentIndex(0);
-      ParStyle2->setCurrentIndex(0);
+      // The lists are sorted by name: each shows the style it stands for,
+      // the document's first (which a saved settings file then names).
+      const QString first = TitleStyle ? DocumentText(doc, TitleStyle->GetName()) : QString();
+      ParStyle->setCurrentIndex(std::max(0, ParStyle->findText(first)));
+      ParStyle2->setCurrentIndex(std::max(0, ParStyle2->findText(first)));
       ProductLinkTemplate = std::make_unique<TAEHoggetto>();
       ProductLinkTemplate->SetKind(TOggettiHel::speclink);
       ProductLinkTemplate->SetDocument(doc);
@@ -575,11 +579,14 @@ void TFcsv::applySettings(const CsvCatalogueSettings& s) {
 }
 
 void TFcsv::SaveSettings(const QString& path) {
+  // A file that could not be written is not the one the dialog reads next.
+  if (!SaveCsvCatalogueSettings(path, CurrentSettings())) {
+    MsgError(QStringLiteral("Impossibile scrivere il file ") + path);
+    return;
+  }
   WriteSubOption(CsvSubkey, QStringLiteral("last_csvset_file"), path);
   SettingsFileName = path;
   Lsetfile->setText(path);
-  if (!SaveCsvCatalogueSettings(path, CurrentSettings()))
-    MsgError(QStringLiteral("Impossibile scrivere il file ") + path);
 }
 
 void TFcsv::LoadSettings(const QString& path) {
