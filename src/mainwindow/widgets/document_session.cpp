@@ -16,6 +16,7 @@
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/command_table.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "platform/data_folder.h"
@@ -391,7 +392,7 @@ void DocumentSession::rebuildRecentMenu() {
   }
   recentItems_.clear();
   for (const QString& path : window_.RecentFiles->entries()) {
-    auto* item = new QAction(path, menu);
+    auto* item = new QAction(menuItemText(path), menu);
     QObject::connect(item, &QAction::triggered, item, [this, path] { OpenRecent(path); });
     menu->addAction(item);
     recentItems_.append(item);
