@@ -1,10 +1,15 @@
 // The main window from the keyboard: every menu's Alt keys (the menu bar's
-// and each menu's own) name one item each, and an author's "&" in a page
-// title or a file name shows in the menus as written.
+// and each menu's own) name one item each, an author's "&" in a page title
+// or a file name shows in the menus as written, and a command that puts the
+// page away and shows it again leaves the caret where the author was typing.
 
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "main_form_fixture.h"
+#include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/options_commands.h"
+#include "mainwindow/widgets/tool_windows.h"
+#include "mainwindow/widgets/slides_dialog.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -72,4 +77,27 @@ TEST_F(MainFormKeyboardTest, AnAmpersandOfTheAuthorsShowsAsWritten) {
         shown << item->iconText();
   EXPECT_EQ(shown, (QStringList{saveAs, QStringLiteral("Prezzi & offerte (@0)"),
                                 QStringLiteral("Prezzi & offerte (@0)")}));
+}
+
+TEST_F(MainFormKeyboardTest, TypingGoesOnWhereTheCaretWasAfterACommandPutThePageAway) {
+  const std::pair<const char*, std::function<void(TMainForm&)>> commands[] = {
+      {"storing the page's edits (the album, the preview)", [](TMainForm& form) { form.Session->RefreshPage(); }},
+      {"the program options", [](TMainForm& form) { form.Options->ProgramOptions(); }},
+      {"the slides", [](TMainForm& form) { form.Tools->Slides(); }},
+  };
+  for (const auto& [name, run] : commands) {
+    SCOPED_TRACE(name);
+    auto form = start();
+    form->Tools->SlidesDialogHook = [](TFslides&) { return 0; };
+    type(*form, QStringLiteral("uno tre"));
+    TAEHbox* b = box(*form);
+    const int p = b->GetSelStart().paragraph;
+    b->SetSelection({p, 4}, {p, 4});
+    settle();
+    run(*form);
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("due "));
+    settle();
+    EXPECT_TRUE(stored(*form).ends_with(">uno due tre")) << stored(*form);
+  }
 }

@@ -438,6 +438,7 @@ void DocumentSession::RefreshPage() {
   if (services_.Window->HelpMode() || !editor.Modified) return;
   const int page = editor.MainPageNumber();
   if (page < 0) return;
+  const KeptCaret caret(editor);
   editor.SetMainPageNumber(-1);
   editor.SetMainPageNumber(page);
 }
@@ -454,6 +455,7 @@ bool DocumentSession::EnsureSavedLocally() {
     Save();
   } else {
     const int page = editor_.MainPageNumber();
+    const KeptCaret caret(editor_);
     editor_.SetMainPageNumber(-1);
     editor_.SetMainPageNumber(page);
   }
@@ -728,6 +730,7 @@ bool DocumentSession::savePage(SaveKind kind, const QString& fileName, bool refr
   // The page's edits are stored first.
   const int page = editor.MainPageNumber();
   if (refresh && page >= 0) {
+    const KeptCaret caret(editor);
     editor.SetMainPageNumber(-1);
     editor.SetMainPageNumber(page);
   }

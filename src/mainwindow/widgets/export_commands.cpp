@@ -118,6 +118,8 @@ struct PreviewRun {
   TAEHtoHtml& html;
   TInsiemeCornici& editor;
   int page;
+  // Put back once the page is shown again (members go after the body).
+  KeptCaret caret{editor};
   WaitCursor wait;
   PreviewRun(CommandWindow& w, TAEHtoHtml& converter, TInsiemeCornici& shown, int shownPage)
       : window(w), html(converter), editor(shown), page(shownPage) {}
