@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -334,6 +335,26 @@ TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage
   EXPECT_EQ(pageText(1), "una mmmela, due mmmele");
   EXPECT_EQ(pageText(3), "mmela");
   EXPECT_EQ(pageText(0), "copertina");
+}
+
+// Enter where the author types: a box of the window has the focus and gets
+// the key, as the keyboard gives it.
+TEST_F(SearchWindowTest, EnterInTheBoxesFindsAndReplaces) {
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->show();
+  w->CBconferma->setChecked(false);
+  w->Edit2->setEditText(QStringLiteral("due"));
+  QTest::keyClick(w->Edit2, Qt::Key_Return);
+  EXPECT_EQ(w->BCNellaPagina->text(), QStringLiteral("&Continua nella pagina  F3"));
+
+  w->PageControl1->setCurrentWidget(w->TSsost);
+  w->EsostSrc->setEditText(QStringLiteral("mele"));
+  QTest::keyClick(w->EsostSrc, Qt::Key_Return);
+  EXPECT_EQ(w->focusWidget(), w->EsostDest);
+  w->EsostDest->setEditText(QStringLiteral("pere"));
+  QTest::keyClick(w->EsostDest, Qt::Key_Enter);
+  EXPECT_EQ(pageText(1), "una mela, due pere");
 }
 
 TEST_F(SearchWindowTest, CancelInTheHypertextReplacementStopsAtOnce) {

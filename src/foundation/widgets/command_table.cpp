@@ -106,6 +106,10 @@ QString commandTooltip(const char* caption) {
   return out;
 }
 
+QString menuItemText(const QString& text) {
+  return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QAction* newCommandItem(const char* caption, QObject* parent, const char* name, bool checkable,
                         std::function<void()> run) {
   auto* action = new QAction(QString::fromUtf8(caption), parent);

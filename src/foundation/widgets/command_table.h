@@ -135,6 +135,9 @@ int CommandIconsLookedUp();
 // A caption as a tooltip shows it: its mnemonic marks taken out ("&&" stays
 // one "&").
 QString commandTooltip(const char* caption);
+// A text of the author's (a page title, a file's path, a name) as a menu item
+// shows it: each "&" doubled, so that none is taken for a mnemonic mark.
+QString menuItemText(const QString& text);
 // An item that runs a command: its caption, its component name, a toggle
 // when checkable; a click runs run.
 QAction* newCommandItem(const char* caption, QObject* parent, const char* name, bool checkable,

@@ -16,6 +16,7 @@
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/command_table.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "platform/data_folder.h"
@@ -391,7 +392,7 @@ void DocumentSession::rebuildRecentMenu() {
   }
   recentItems_.clear();
   for (const QString& path : window_.RecentFiles->entries()) {
-    auto* item = new QAction(path, menu);
+    auto* item = new QAction(menuItemText(path), menu);
     QObject::connect(item, &QAction::triggered, item, [this, path] { OpenRecent(path); });
     menu->addAction(item);
     recentItems_.append(item);
@@ -437,6 +438,7 @@ void DocumentSession::RefreshPage() {
   if (services_.Window->HelpMode() || !editor.Modified) return;
   const int page = editor.MainPageNumber();
   if (page < 0) return;
+  const KeptCaret caret(editor);
   editor.SetMainPageNumber(-1);
   editor.SetMainPageNumber(page);
 }
@@ -453,6 +455,7 @@ bool DocumentSession::EnsureSavedLocally() {
     Save();
   } else {
     const int page = editor_.MainPageNumber();
+    const KeptCaret caret(editor_);
     editor_.SetMainPageNumber(-1);
     editor_.SetMainPageNumber(page);
   }
@@ -727,6 +730,7 @@ bool DocumentSession::savePage(SaveKind kind, const QString& fileName, bool refr
   // The page's edits are stored first.
   const int page = editor.MainPageNumber();
   if (refresh && page >= 0) {
+    const KeptCaret caret(editor);
     editor.SetMainPageNumber(-1);
     editor.SetMainPageNumber(page);
   }

@@ -11,6 +11,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/command_table.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "mainwindow/web_pages.h"
 #include "mainwindow/widgets/command_window.h"
@@ -117,6 +118,8 @@ struct PreviewRun {
   TAEHtoHtml& html;
   TInsiemeCornici& editor;
   int page;
+  // Put back once the page is shown again (members go after the body).
+  KeptCaret caret{editor};
   WaitCursor wait;
   PreviewRun(CommandWindow& w, TAEHtoHtml& converter, TInsiemeCornici& shown, int shownPage)
       : window(w), html(converter), editor(shown), page(shownPage) {}
@@ -226,10 +229,10 @@ void ExportCommands::BuildBrowserMenu() {
   if (!ok) return;
   for (int n = 0; n < count; ++n) {
     const QString name = ReadSubOption(QStringLiteral("Browser\\") + QString::number(n), QStringLiteral("Name"));
-    QAction* page = menu->addAction(QStringLiteral("Corrente pagina in ") + name);
+    QAction* page = menu->addAction(QStringLiteral("Corrente pagina in ") + menuItemText(name));
     page->setData(n);
     QObject::connect(page, &QAction::triggered, page, [this, n] { PreviewPage(n); });
-    QAction* all = menu->addAction(QStringLiteral("Tutto l'ipertesto in ") + name);
+    QAction* all = menu->addAction(QStringLiteral("Tutto l'ipertesto in ") + menuItemText(name));
     all->setData(n);
     QObject::connect(all, &QAction::triggered, all, [this, n] { PreviewAll(n); });
   }

@@ -4,6 +4,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/widgets/command_table.h"
 #include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/link_following.h"
@@ -101,7 +102,7 @@ void HistoryCommands::ComboChosen() {
 void HistoryCommands::AddRecentPage(int page) {
   TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, page);
   if (!object || object->IsDeleted()) return;
-  const QString caption = platform::toUnicode(object->GetName(), aeh::TextCodePage(document_)) +
+  const QString caption = menuItemText(platform::toUnicode(object->GetName(), aeh::TextCodePage(document_))) +
                           QStringLiteral(" (@") + QString::number(page) + QLatin1Char(')');
   for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
     QList<QAction*> items = recentItemsOf(m.Menu, m.Separator);
@@ -147,7 +148,7 @@ void HistoryCommands::RefreshRecentPageCaptions() {
     for (QAction* item : recentItemsOf(m.Menu, m.Separator)) {
       const TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, item->data().toInt());
       if (!object || object->IsDeleted()) continue;
-      item->setText(platform::toUnicode(object->GetName(), aeh::TextCodePage(document_)));
+      item->setText(menuItemText(platform::toUnicode(object->GetName(), aeh::TextCodePage(document_))));
     }
   }
 }

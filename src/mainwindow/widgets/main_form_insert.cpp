@@ -22,7 +22,8 @@
 
 void TMainForm::buildInsertMenus() {
   // The insertion submenu of the context menus: the Insert menu's items.
-  Inserisci2 = new QMenu(QStringLiteral("&Inserisci"), this);
+  // Its Alt key is not the menu bar's: "&Incolla" of the same menus has I.
+  Inserisci2 = new QMenu(QStringLiteral("I&nserisci"), this);
   Inserisci2->setObjectName(QStringLiteral("Inserisci2"));
   InsertWindow inserting;
   inserting.InsertMenu = Inserisci1;

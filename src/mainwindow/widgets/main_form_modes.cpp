@@ -18,6 +18,7 @@
 #include "foundation/shared_timer.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/align_layout.h"
+#include "foundation/widgets/command_table.h"
 #include "foundation/widgets/input_boxes.h"
 #include "foundation/widgets/splitters.h"
 #include "foundation/widgets/tool_bar.h"
@@ -255,14 +256,14 @@ void TMainForm::TocTreeKeyUp(int Key) {
 void TMainForm::PopupMenuChPagPopup() {
   if (FHelpMode) return;
   Vaiaprossimaslide1->setEnabled(false);
-  Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva"));
+  Vaiaprossimaslide1->setText(QStringLiteral("Vai a pr&ossima diapositiva"));
   Vaiaprossimaslide1->setData(QVariant());
   if (!Editor->CurrentBox()) return;
   const TAEHoggetto* slide = PageView->NextSlide();
   if (!slide) return;
   const ObjectRef ref = MakeRef(PageKind, slide->Index());
   Vaiaprossimaslide1->setEnabled(true);
-  Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva (") + documentText(slide->GetName()) +
+  Vaiaprossimaslide1->setText(QStringLiteral("Vai a pr&ossima diapositiva (") + menuItemText(documentText(slide->GetName())) +
                               QStringLiteral(" @") + QString::number(ref) + QLatin1Char(')'));
   Vaiaprossimaslide1->setData(ref);
 }

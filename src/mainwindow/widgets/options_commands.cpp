@@ -85,6 +85,8 @@ int OptionsCommands::OpenProgramOptionsForImages() {
 
 void OptionsCommands::ProgramOptions() {
   if (LowResources(true)) return;
+  // The dialog shows the editor no page while it is open.
+  const KeptCaret caret(editor_);
   try {
     TFopzProg dialog(programOptionsHost());
     dialog.PageControl1->setCurrentIndex(TFopzProg::TabEditor);
@@ -101,6 +103,7 @@ void OptionsCommands::ProgramOptions() {
 
 void OptionsCommands::BrowserOptions() {
   if (LowResources(true)) return;
+  const KeptCaret caret(editor_);
   // The dialog offers every tab: the speller starts again as after the
   // tools menu's options.
   try {

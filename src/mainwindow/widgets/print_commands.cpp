@@ -47,6 +47,7 @@ bool PrintCommands::printWith(const std::function<void(TFprint&)>& how) {
   if (services_.Session->IsModified()) {
     TInsiemeCornici* editor = &editor_;
     const int page = editor->MainPageNumber();
+    const KeptCaret caret(*editor);
     editor->SetMainPageNumber(-1);
     editor->SetMainPageNumber(page);
   }

@@ -6,6 +6,7 @@
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "dialogs/properties/widgets/multimedia_dialog.h"
+#include "foundation/widgets/command_table.h"
 #include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/main_command_rules.h"
@@ -106,7 +107,7 @@ void PrototypeLibrary::RebuildMenu() {
   for (int i = 0; i < aeh::KindCount(*library, kind); ++i) {
     const TAEHoggetto* prototype = aeh::ObjectAt(*library, kind, i);
     if (!prototype || prototype->IsDeleted() || prototype->Record().u8(rec::custom::QuickAccess) != 1) continue;
-    auto* item = new QAction(platform::toUnicode(prototype->GetName(), aeh::CodePage(document_)), menu_);
+    auto* item = new QAction(menuItemText(platform::toUnicode(prototype->GetName(), aeh::CodePage(document_))), menu_);
     const ObjectRef ref = prototype->GetRef();
     item->setData(ref);
     QObject::connect(item, &QAction::triggered, menu_, [this, ref] { services_.Inserting->Multimedia(TFmultimedia::CustomSheet, ref); });

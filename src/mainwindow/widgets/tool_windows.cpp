@@ -241,7 +241,8 @@ void ToolWindows::Slides() {
     if (LowResources(true)) return;
     const int shown = editor_.MainPageNumber();
     // The dialog writes the document's pages: the page shown is committed
-    // first, and shown again whatever the dialog does.
+    // first, and shown again whatever the dialog does, with its caret.
+    const KeptCaret caret(editor_);
     editor_.SetMainPageNumber(-1);
     struct ShowAgain {
       TInsiemeCornici& editor;

@@ -282,7 +282,13 @@ void TFcerca::build() {
 void TFcerca::bind() {
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
   Edit1->installEventFilter(this);
-  for (QComboBox* box : {Edit2, EsostSrc, EsostDest}) box->lineEdit()->installEventFilter(this);
+  // The keys reach a box (the focus widget), which hands them to its line
+  // edit by a direct call that no filter of the line edit sees: the boxes
+  // are watched themselves, and their line edits for keys sent there.
+  for (QComboBox* box : {Edit2, EsostSrc, EsostDest}) {
+    box->installEventFilter(this);
+    box->lineEdit()->installEventFilter(this);
+  }
 
   AEHListViewKW->OnClick = [this](QObject*) { AEHListViewKWClick(); };
   connect(AEHListViewKW, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -553,20 +559,21 @@ void TFcerca::keyPressEvent(QKeyEvent* event) {
 bool TFcerca::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto is = [watched](QComboBox* box) { return watched == box || watched == box->lineEdit(); };
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       if (watched == Edit1) {
         Edit1KeyPress();
         return true;
       }
-      if (watched == Edit2->lineEdit()) {
+      if (is(Edit2)) {
         BCNellaPaginaClick();
         return true;
       }
-      if (watched == EsostSrc->lineEdit()) {
+      if (is(EsostSrc)) {
         EsostDest->setFocus();
         return true;
       }
-      if (watched == EsostDest->lineEdit()) {
+      if (is(EsostDest)) {
         BsostClick();
         return true;
       }

@@ -430,3 +430,21 @@ class TAEHframeSet : public TInsiemeCornici {
  public:
   using TInsiemeCornici::TInsiemeCornici;
 };
+
+// The caret of the page shown, kept while a command puts the page away and
+// shows it again (to store its edits, to export it, while a dialog writes
+// the document's pages): at the end the caret and the selection go back
+// where they were, as they do after a save, not to the page's start. Only
+// when the editor shows the same page again.
+class KeptCaret {
+ public:
+  explicit KeptCaret(TAEHCustomFrameSet& editor);
+  ~KeptCaret();
+  KeptCaret(const KeptCaret&) = delete;
+  KeptCaret& operator=(const KeptCaret&) = delete;
+
+ private:
+  TAEHCustomFrameSet& editor_;
+  int page_;
+  TPosList path_;
+};

@@ -280,6 +280,19 @@ void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
   RefocusActiveControl();
 }
 
+KeptCaret::KeptCaret(TAEHCustomFrameSet& editor) : editor_(editor), page_(editor.MainPageNumber()) {
+  editor.SaveCaretPath(path_);
+}
+
+KeptCaret::~KeptCaret() {
+  if (path_.empty() || page_ < 0 || editor_.MainPageNumber() != page_) return;
+  try {
+    editor_.RestoreCaretPath(path_);
+  } catch (...) {
+    absorbFailure("the caret stays at the page's start, where showing the page put it");
+  }
+}
+
 // --- commands on the active control ------------------------------------------------------------
 
 bool TAEHCustomFrameSet::SelectAll() {
