@@ -30,7 +30,7 @@ class MainFormExploreTest : public MainFormFixture {
 
 TEST_F(MainFormExploreTest, TheCommandsOpenOneWindowOnTheirTab) {
   ASSERT_NE(form->Ricercheipertestualiecancellazioni1, nullptr);
-  EXPECT_EQ(form->Ricercheipertestualiecancellazioni1->text(), QStringLiteral("Ricerche i&pertestuali..."));
+  EXPECT_EQ(form->Ricercheipertestualiecancellazioni1->text(), QStringLiteral("&Ricerche ipertestuali..."));
   EXPECT_EQ(form->Diagrammadeicollegamenti1->text(), QStringLiteral("&Esplorazione dei collegamenti..."));
   // In the search menu, after a separator.
   const QList<QAction*> items = form->Cerca1->actions();

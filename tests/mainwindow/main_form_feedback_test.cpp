@@ -297,7 +297,7 @@ TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
   QStringList texts;
   for (QAction* action : shown->actions())
     if (!action->isSeparator()) texts << action->text();
-  EXPECT_EQ(texts, (QStringList{"&Taglia", "I&nserisci", "&Copia", "&Incolla", "&Seleziona tutto",
+  EXPECT_EQ(texts, (QStringList{"&Taglia", "&Inserisci", "&Copia", "&Incolla", "&Seleziona tutto",
                                 "Copia s&fondo in cartella appunti", "&Proprietà pagina, sfondo...",
                                 "C&arica disposizione cornici...",
                                 "Collegamento speciale &veloce a", "(plugin) Collegamento a..."}));

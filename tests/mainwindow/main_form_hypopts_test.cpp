@@ -1,4 +1,4 @@
-// The hypertext options from the main window: "P&roprietà dell'ipertesto
+// The hypertext options from the main window: "&Proprietà dell'ipertesto
 // corrente..." in the hypertext menu opens the dialog on the open document,
 // the hidden "Pass&word..." opens it on the passwords; what OK writes is in
 // the document; nothing opens in help-viewer mode.
@@ -50,7 +50,7 @@ TEST_F(MainFormHypoptsTest, PropertiesItemOpensTheDialogAndOkWritesTheDocument) 
   ASSERT_NE(form->Proprietaipertesto1, nullptr);
   ASSERT_NE(form->Passwords1, nullptr);
   EXPECT_TRUE(form->Ipertesto1->actions().contains(form->Proprietaipertesto1));
-  EXPECT_EQ(form->Proprietaipertesto1->text(), QStringLiteral("P&roprietà dell'ipertesto corrente..."));
+  EXPECT_EQ(form->Proprietaipertesto1->text(), QStringLiteral("&Proprietà dell'ipertesto corrente..."));
   EXPECT_TRUE(form->Proprietaipertesto1->isVisible());
   EXPECT_FALSE(form->Passwords1->isVisible());
 

@@ -440,7 +440,7 @@ TEST_F(MainFormInsertTest, AFlashMovieIsAGenericObjectMadeFromTheTemplate) {
 TEST_F(MainFormInsertTest, TheContextMenusShowTheInsertMenusItemsInItsOrder) {
   auto form = start();
   ASSERT_NE(form->Inserisci2, nullptr);
-  EXPECT_EQ(form->Inserisci2->title(), QStringLiteral("I&nserisci"));
+  EXPECT_EQ(form->Inserisci2->title(), QStringLiteral("&Inserisci"));
   EXPECT_EQ(form->Inserisci2->actions(), form->Inserisci1->actions());
   for (QMenu* menu : {form->PopupMenuCorniceFiglia, form->PopupMenuCorniceUnica, form->PopupMenuTabella,
                       form->PopupSpecLink, form->PopupGenLink}) {

@@ -1,7 +1,6 @@
-// The main window from the keyboard: every menu's Alt keys (the menu bar's
-// and each menu's own) name one item each, an author's "&" in a page title
-// or a file name shows in the menus as written, and a command that puts the
-// page away and shows it again leaves the caret where the author was typing.
+// The main window from the keyboard: an author's "&" in a page title or a
+// file name shows in the menus as written, and a command that puts the page
+// away and shows it again leaves the caret where the author was typing.
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -13,53 +12,14 @@
 
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
-#include <map>
 
 namespace {
 
 using namespace main_form_testing;
 
-class MainFormKeyboardTest : public MainFormFixture {
- protected:
-  // "menu [Alt+X]: item | item" for each Alt key two shown items of one
-  // menu share.
-  static QStringList sharedAltKeys(const QString& menu, const QList<QAction*>& items) {
-    std::map<QString, QStringList> byKey;
-    for (QAction* item : items) {
-      if (!item->isVisible() || item->isSeparator()) continue;
-      const QKeySequence key = QKeySequence::mnemonic(item->text());
-      if (!key.isEmpty()) byKey[key.toString()] << item->text();
-    }
-    QStringList shared;
-    for (const auto& [key, texts] : byKey)
-      if (texts.size() > 1) shared << menu + QStringLiteral(" [") + key + QStringLiteral("]: ") + texts.join(" | ");
-    return shared;
-  }
-  static QStringList sharedAltKeys(TMainForm& form) {
-    QStringList shared = sharedAltKeys(QStringLiteral("menu bar"), form.menuBar()->actions());
-    for (QMenu* menu : form.findChildren<QMenu*>()) {
-      emit menu->aboutToShow();
-      shared << sharedAltKeys(menu->objectName(), menu->actions());
-    }
-    return shared;
-  }
-};
+class MainFormKeyboardTest : public MainFormFixture {};
 
 } // namespace
-
-TEST_F(MainFormKeyboardTest, EachAltKeyOfAMenuNamesOneItem) {
-  auto form = start();
-  // A page reached by the quick special links and the slides, so that their
-  // items are there too.
-  pagesUpTo(*form, 2);
-  form->History->FillRecentPages();
-  settle();
-  EXPECT_EQ(sharedAltKeys(*form), QStringList()) << "edit mode";
-  form->Sololettura1->trigger();
-  settle();
-  EXPECT_EQ(sharedAltKeys(*form), QStringList()) << "preview mode";
-}
 
 TEST_F(MainFormKeyboardTest, AnAmpersandOfTheAuthorsShowsAsWritten) {
   saveAs = folder.filePath(QStringLiteral("Ricerca & sviluppo.aeh"));

@@ -258,13 +258,13 @@ TEST_F(MainFormModesTest, TheNextSlideItemNamesTheSlideOrIsDisabled) {
   page->Record().setI32(rec::page::NextSlide, -1);
   form->PopupMenuChPagPopup();
   EXPECT_FALSE(form->Vaiaprossimaslide1->isEnabled());
-  EXPECT_EQ(form->Vaiaprossimaslide1->text(), QStringLiteral("Vai a pr&ossima diapositiva"));
+  EXPECT_EQ(form->Vaiaprossimaslide1->text(), QStringLiteral("Vai a prossima &diapositiva"));
   EXPECT_TRUE(form->PopupMenuChPag->actions().contains(form->Vaiaprossimaslide1));
 
   page->Record().setI32(rec::page::NextSlide, MakeRef(PageKind, 1));
   form->PopupMenuChPagPopup();
   EXPECT_TRUE(form->Vaiaprossimaslide1->isEnabled());
-  EXPECT_EQ(form->Vaiaprossimaslide1->text(), QStringLiteral("Vai a pr&ossima diapositiva (P1 @1)"));
+  EXPECT_EQ(form->Vaiaprossimaslide1->text(), QStringLiteral("Vai a prossima &diapositiva (P1 @1)"));
   form->Vaiaprossimaslide1->trigger();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 1);

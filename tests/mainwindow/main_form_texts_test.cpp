@@ -23,7 +23,7 @@ TEST(ItalianTextsTest, TheWordListTakesEnglishWordsOnly) {
   EXPECT_EQ(englishWordsIn(QStringLiteral("&Semi-Automatic Update...")), QStringList({"semi", "automatic", "update"}));
   EXPECT_EQ(englishWordsIn(QStringLiteral("Welcome \u2014 Quillory")), QStringList({"welcome"}));
   // Words Italian texts use as they are, and English words inside Italian ones.
-  for (const char* italian : {"&File", "Esporta Html &Help...", "Zoom &+", "R&imuovi link", "Opzioni &HTML...",
+  for (const char* italian : {"&File", "Esporta H&tml Help...", "Zoom &+", "&Rimuovi link", "Opzioni &HTML...",
                               "Sfondo", "Salva con nome...", "Aggiornamento &semiautomatico...", "Browser"})
     EXPECT_TRUE(englishWordsIn(QString::fromUtf8(italian)).isEmpty()) << italian;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The CD image wizard from the authoring window: "Cd-&Rom..." and the ".wzz"
+// The CD image wizard from the authoring window: "&Cd-Rom..." and the ".wzz"
 // settings files it saves, both once the document exists as a saved file
 // (the session saves it when the author agrees). The window lends its
 // toolbar button (CdCommandsWindow).

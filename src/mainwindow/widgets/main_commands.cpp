@@ -197,7 +197,7 @@ const MainCommandEntry Commands[] = {
 
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1",
-     .Caption = "Salva a&ltri formati / esporta pagine...", .Hint = "Esporta pagine", .Icon = "document-export", .OwnIcon = "export",
+     .Caption = "Salva altri formati / esp&orta pagine...", .Hint = "Esporta pagine", .Icon = "document-export", .OwnIcon = "export",
      .Keys = {Qt::CTRL | Qt::Key_E}, .Status = hiddenInHelp,
      .Run = [](MainServices& s) { s.Exporting->ExportPages(); }},
     {.Id = Id::ExportHtml, .Name = "EsportaHtml1", .Caption = "Esporta &Html...",
@@ -206,7 +206,7 @@ const MainCommandEntry Commands[] = {
      .Caption = "Esporta &WinHelp...", .Status = notShown,
      .Run = [](MainServices& s) { s.Exporting->ExportWinHelp(); }},
     {.Id = Id::ExportHtmlHelp, .Name = "EsportaHtmlHelp1",
-     .Caption = "Esporta Html &Help...", .Status = hiddenInHelp,
+     .Caption = "Esporta H&tml Help...", .Status = hiddenInHelp,
      .Run = [](MainServices& s) { s.Exporting->ExportHtmlHelp(); }},
     {.Id = Id::ExportJavaHelp, .Name = "EsportaJavaHelp1",
      .Caption = "Esporta &JavaHelp...", .Status = hiddenInHelp,
@@ -222,7 +222,7 @@ const MainCommandEntry Commands[] = {
      .Run = [](MainServices& s) { s.Exporting->PreviewAll(-1); }},
     // --- the CD image ----------------------------------------------------------------------------
     // The wizard that turns the hypertext into a self-installing CD image.
-    {.Id = Id::CdRom, .Name = "CdRom1", .Caption = "Cd-&Rom...",
+    {.Id = Id::CdRom, .Name = "CdRom1", .Caption = "&Cd-Rom...",
      .Hint = "Crea CD-Rom", .Icon = "media-optical", .Status = hiddenInHelp,
      .Run = [](MainServices& s) { s.Cd->Open(); }},
     {.Id = Id::CdRomTemporaryFolder, .Name = "CreateCDintemporaryfolder1",
@@ -378,10 +378,10 @@ const MainCommandEntry Commands[] = {
      .Caption = "&Collegamento speciale...", .Keys = {QKeyCombination(Qt::Key_F5)},
      .Status = specialLinkStatus, .Work = [](MainServices& s) { if (!settingItems(s)) s.Links->DefineSpecialLink(false); }},
     {.Id = Id::CartLink, .Name = "Linktoshoppingcart1",
-     .Caption = "Collegamento a carrello &della spesa...", .Status = specialLinkStatus,
+     .Caption = "Colle&gamento a carrello della spesa...", .Status = specialLinkStatus,
      .Work = [](MainServices& s) { if (!settingItems(s)) s.Links->DefineSpecialLink(true); }},
     {.Id = Id::SelfLink, .Name = "Collegamentoautoreferente1",
-     .Caption = "Collegamento a&utoreferente", .Keys = {Qt::SHIFT | Qt::Key_F6},
+     .Caption = "Collegamento autore&ferente", .Keys = {Qt::SHIFT | Qt::Key_F6},
      .Status = selectionLinkStatus, .Work = [](MainServices& s) { s.Links->SelfLink(); }},
     {.Id = Id::LinkFollowingPage, .Name = "Linktofollowingpage1",
      .Caption = "Collegamento a pagina seguente", .Status = hiddenTextStatus,
@@ -407,7 +407,7 @@ const MainCommandEntry Commands[] = {
      .Work = [](MainServices& s) { s.Links->FollowMenuLink(menuNamed(s, "PopupSpecLink")); }},
     {.Id = Id::FollowFileLink, .Caption = "Se&gui collegamento",
      .Work = [](MainServices& s) { s.Links->FollowMenuLink(menuNamed(s, "PopupGenLink")); }},
-    {.Id = Id::RemoveLink, .Name = "Removelink4", .Caption = "R&imuovi link",
+    {.Id = Id::RemoveLink, .Name = "Removelink4", .Caption = "&Rimuovi link",
      .Status = linkAtCaretStatus, .Work = [](MainServices& s) { if (!settingItems(s)) s.Links->RemoveTextLink(); }},
     {.Id = Id::RemoveSpecialLink, .Caption = "&Rimuovi collegamento",
      .Work = [](MainServices& s) { if (!settingItems(s)) s.Links->RemoveTextLink(menuNamed(s, "PopupSpecLink")); }},
@@ -444,7 +444,7 @@ const MainCommandEntry Commands[] = {
      .Caption = "&Proprietà pagina, sfondo...", .Hint = "Proprietà pagina", .Icon = "document-properties",
      .Keys = {Qt::CTRL | Qt::Key_F11}, .Status = pagePropertiesStatus, .Run = [](MainServices& s) { s.Properties->PageProperties(2); }},
     {.Id = Id::PageHead, .Name = "AdinizioPagina1",
-     .Caption = "Ad inizio pagina (&HEAD)...", .Status = pagePropertiesStatus, .Run = [](MainServices& s) { s.Properties->PageProperties(0); }},
+     .Caption = "Ad &inizio pagina (HEAD)...", .Status = pagePropertiesStatus, .Run = [](MainServices& s) { s.Properties->PageProperties(0); }},
     {.Id = Id::PageInFrame, .Caption = "Sce&gli pagina in cornice...", .Status = pagePropertiesStatus,
      .Run = [](MainServices& s) { s.Properties->PageProperties(1); }},
     {.Id = Id::PageHeaderFooter, .Name = "Intestazioneepi1",
@@ -453,7 +453,7 @@ const MainCommandEntry Commands[] = {
      .Status = pagePropertiesStatus, .Run = [](MainServices& s) { s.Properties->PageProperties(4); }},
     {.Id = Id::ImageProperties, .Caption = "&Proprietà immagine...", .Status = picturePropertiesStatus,
      .Run = [](MainServices& s) { s.Properties->PictureProperties(false); }},
-    {.Id = Id::ImageRollover, .Caption = "R&ollover...", .Status = picturePropertiesStatus,
+    {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Status = picturePropertiesStatus,
      .Run = [](MainServices& s) { s.Properties->PictureProperties(true); }},
     // --- pictures ---------------------------------------------------------------------------------
     {.Id = Id::InsertPicture, .Name = "Immagine1", .Caption = "&Immagine/mappa...",
@@ -471,7 +471,7 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::NewStyle, .Name = "Nuovostile1", .Caption = "&Nuovo stile...",
      .Run = [](MainServices& s) { s.Styles->NewStyle(); }},
     {.Id = Id::FrameSetProperties, .Name = "Gestionecorniciavanzata1",
-     .Caption = "Gestione &avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
+     .Caption = "&Gestione avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
      .Work = [](MainServices& s) { s.Styles->FrameSetProperties(); }},
     // --- tables ------------------------------------------------------------------------------------
     {.Id = Id::TableProperties, .Name = "ProprietaTabella",
@@ -495,23 +495,23 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::ToBack, .Name = "SecondoPiano", .Caption = "Porta in &sfondo",
      .Hint = "Porta in secondo piano", .Icon = "go-bottom", .Status = stackingStatus,
      .Work = [](MainServices& s) { s.Objects->ToBack(); }},
-    {.Id = Id::ToFront, .Name = "PrimoPiano", .Caption = "Porta in pri&mo piano",
+    {.Id = Id::ToFront, .Name = "PrimoPiano", .Caption = "&Porta in primo piano",
      .Hint = "Porta in primo piano", .Icon = "go-top", .Status = stackingStatus,
      .Work = [](MainServices& s) { s.Objects->ToFront(); }},
-    {.Id = Id::SaveImageAs, .Caption = "Salva &come...",
+    {.Id = Id::SaveImageAs, .Caption = "&Salva come...",
      .Work = [](MainServices& s) { s.Objects->SavePictureAs(); }},
-    {.Id = Id::SelectTable, .Caption = "Seleziona ta&bella", .Status = tableStatus,
+    {.Id = Id::SelectTable, .Caption = "&Seleziona tabella", .Status = tableStatus,
      .Work = [](MainServices& s) { s.Objects->SelectTable(); }},
-    {.Id = Id::AddColumn, .Name = "AddCol", .Caption = "Aggiungi &colonna",
+    {.Id = Id::AddColumn, .Name = "AddCol", .Caption = "&Aggiungi colonna",
      .Hint = "Aggiungi colonna", .Status = tableStatus,
      .Work = [](MainServices& s) { s.Objects->AddColumn(s.Widgets->CommandAction(Id::AddColumn)); }},
-    {.Id = Id::AddRow, .Name = "AddRow", .Caption = "Aggiungi &riga",
+    {.Id = Id::AddRow, .Name = "AddRow", .Caption = "&Aggiungi riga",
      .Hint = "Aggiungi riga", .Status = tableStatus,
      .Work = [](MainServices& s) { s.Objects->AddRow(s.Widgets->CommandAction(Id::AddRow)); }},
     {.Id = Id::DeleteRow, .Name = "CancRiga", .Caption = "&Elimina riga",
      .Hint = "Cancella riga selezionata", .Status = deleteRowStatus,
      .Work = [](MainServices& s) { s.Objects->DeleteRow(s.Widgets->CommandAction(Id::DeleteRow)); }},
-    {.Id = Id::DeleteColumn, .Name = "CancColonna", .Caption = "Eli&mina colonna",
+    {.Id = Id::DeleteColumn, .Name = "CancColonna", .Caption = "&Elimina colonna",
      .Hint = "Cancella colonna selezionata", .Status = deleteColumnStatus,
      .Work = [](MainServices& s) { s.Objects->DeleteColumn(s.Widgets->CommandAction(Id::DeleteColumn)); }},
     // The properties of the object a context menu was opened on (or of the
@@ -574,7 +574,7 @@ const MainCommandEntry Commands[] = {
      .Run = [](MainServices& s) { s.Inserting->Multimedia(TFmultimedia::GenericSheet, NoRef); }},
     // The toolbar button drops down the quick components (PopupMenuCus).
     {.Id = Id::InsertCustomComponent, .Name = "Componentepersonalizzato1",
-     .Caption = "C&omponente personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
+     .Caption = "Componente &personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
      .Status = textFormatStatus,
      .Run = [](MainServices& s) { s.Inserting->Multimedia(TFmultimedia::CustomSheet, NoRef); }},
     {.Id = Id::InsertFlash, .Name = "Flash1", .Caption = "Flash...",
@@ -649,7 +649,7 @@ const MainCommandEntry Commands[] = {
      .Toggles = Toggle::Own, .Status = framesStatus,
      .Work = [](MainServices& s) { s.PageView->ShowFrames(isDown(s, Id::ShowFrames)); }},
     {.Id = Id::ShowFramesItem, .Name = "Mostracornici1",
-     .Caption = "Mostra cornici / &Frame o NoFrame", .Toggles = Toggle::Own,
+     .Caption = "&Mostra cornici / Frame o NoFrame", .Toggles = Toggle::Own,
      .Status = framesStatus, .Work = [](MainServices& s) { s.PageView->ShowFrames(!s.Widgets->FrameSet().ShowNested()); }},
     {.Id = Id::FrameSetPropertiesButton, .Name = "PropCorn",
      .Caption = "Gestione avanzata cornici", .Icon = "preferences-system-windows", .OwnIcon = "frame_set",
@@ -662,12 +662,12 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::PageTree, .Name = "Seetree1", .Caption = "Vedi albero &TOC",
      .Toggles = Toggle::Own, .Status = pageTreeStatus, .Run = [](MainServices& s) { s.Widgets->FlipPageTree(); }},
     {.Id = Id::ReloadPage, .Name = "Ricaricapagina1",
-     .Caption = "&Ricarica pagina", .Icon = "view-refresh",
+     .Caption = "Ricarica pa&gina", .Icon = "view-refresh",
      .Work = [](MainServices& s) { s.PageView->ReloadPage(); }},
     // The header and footer menu names its items MenuItem6 and MenuItem7.
-    {.Id = Id::GoToHeader, .Name = "VaiATestata1", .Caption = "Vai a int&estazione",
+    {.Id = Id::GoToHeader, .Name = "VaiATestata1", .Caption = "Vai a &intestazione",
      .Work = [](MainServices& s) { s.PageView->GoToHeader(); }},
-    {.Id = Id::GoToFooter, .Name = "VaiAPie1", .Caption = "Vai a piè di pa&gina",
+    {.Id = Id::GoToFooter, .Name = "VaiAPie1", .Caption = "&Vai a &piè di pagina",
      .Work = [](MainServices& s) { s.PageView->GoToFooter(); }},
     // Hidden: only their keys (Shift+F3, Shift+F4, buildModes) give them.
     {.Id = Id::NoHeader, .Name = "Nessunaintestazione1",
@@ -678,7 +678,7 @@ const MainCommandEntry Commands[] = {
      .Work = [](MainServices& s) { s.PageView->DropFooter(); }},
     // In the page number box's menu (PopupMenuChPagPopup names the slide).
     {.Id = Id::NextSlide, .Name = "Vaiaprossimaslide1",
-     .Caption = "Vai a pr&ossima diapositiva", .Status = nextSlideStatus,
+     .Caption = "Vai a prossima &diapositiva", .Status = nextSlideStatus,
      .Work = [](MainServices& s) { s.PageView->ShowSlide(s.Widgets->CommandAction(Id::NextSlide)->data()); }},
     // --- pages ---------------------------------------------------------------------------------
     // Choosing a page to show; the box's context menu and the "Vai a pagina"
@@ -706,7 +706,7 @@ const MainCommandEntry Commands[] = {
      .Caption = "Incolla da &modello...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F5},
      .Status = pagePropertiesStatus, .Work = [](MainServices& s) { s.Pages->PastePage(ChooserMode::PasteTemplate); }},
     {.Id = Id::CopyToTemplate, .Name = "Copytotemplate1",
-     .Caption = "Copia s&u modello...", .Work = [](MainServices& s) { s.Pages->CopyToTemplate(); }},
+     .Caption = "Copia su mo&dello...", .Work = [](MainServices& s) { s.Pages->CopyToTemplate(); }},
     // --- tools and help ---------------------------------------------------------------------------
     {.Id = Id::WordCount, .Name = "Wordcount1", .Caption = "Conteggio parole...",
      .Work = [](MainServices& s) { s.Tools->WordCount(); }},
@@ -732,7 +732,7 @@ const MainCommandEntry Commands[] = {
     // --- hypertext searches and link exploration ----------------------------------------------
     // Offered in edit mode only.
     {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
-     .Caption = "Ricerche i&pertestuali...",
+     .Caption = "&Ricerche ipertestuali...",
      .Status = editModeOnly, .Work = [](MainServices& s) { s.Tools->HypertextSearches(); }},
     {.Id = Id::LinkExploration, .Name = "Diagrammadeicollegamenti1",
      .Caption = "&Esplorazione dei collegamenti...", .Status = editModeOnly,
@@ -751,7 +751,7 @@ const MainCommandEntry Commands[] = {
      .Status = textFormatStatus, .Run = [](MainServices& s) { s.Tools->Index(); }},
     // --- the hypertext's options (the passwords item opens them on the passwords) ---------------
     {.Id = Id::HypertextProperties, .Name = "Proprietaipertesto1",
-     .Caption = "P&roprietà dell'ipertesto corrente...", .Icon = "document-properties",
+     .Caption = "&Proprietà dell'ipertesto corrente...", .Icon = "document-properties",
      .Status = editModeOnly, .Run = [](MainServices& s) { s.Options->HypertextOptions(false); }},
     {.Id = Id::HypertextPasswords, .Name = "Passwords1", .Caption = "Pass&word...",
      .Status = hiddenInEditMode, .Run = [](MainServices& s) { s.Options->HypertextOptions(true); }},
@@ -945,7 +945,7 @@ const std::vector<MenuLayout>& mainMenus() {
                                         {namedItem(Id::FindObjectPlugins, "FPluginObj1")}};
   static const MenuLayout linkPlugins{nullptr, "Pluginlink1", "(plugin) Collegamento a...", false,
                                       {namedItem(Id::FindLinkPlugins, "FPluginlink1")}};
-  static const MenuLayout imagePlugins{nullptr, "PluginImg1", "Pl&ugin...", false,
+  static const MenuLayout imagePlugins{nullptr, "PluginImg1", "Plu&gin...", false,
                                        {namedItem(Id::FindImagePlugins, "FPluginImg1")}};
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
@@ -986,7 +986,7 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::PageList), item(Id::DeletePages), item(Id::Album), separator(), item(Id::ShowRemarks)}},
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPages).
-      {nullptr, "Ipertesto1", "Ip&ertesto", false,
+      {nullptr, "Ipertesto1", "&Ipertesto", false,
        {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
         namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),
         item(Id::CopyToTemplate), separator(), item(Id::PageKeywords), item(Id::Slides), separator(),
@@ -1003,12 +1003,12 @@ const std::vector<MenuLayout>& mainMenus() {
       {nullptr, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator(), item(Id::ExportOptionsPreview),
         item(Id::BrowserOptions), separator("N28")}},
-      {nullptr, "Internet1", "I&nternet", true,
+      {nullptr, "Internet1", "&Internet", true,
        {item(Id::PublishFtp), item(Id::PublishFtpPage), separator(), item(Id::FtpTransferDocument),
         item(Id::FtpGeneric), separator(), item(Id::FtpConfigurations)}},
       // The menus of the edited object: an edit start shows the one of its
       // control and hides the others.
-      {nullptr, "Immagine2", "Imma&gine", true,
+      {nullptr, "Immagine2", "&Immagine", true,
        {namedItem(Id::ImageHalfSize, "N501"), namedItem(Id::ImageFullSize, "N1001"), separator(),
         namedItem(Id::AddZone, "Aggiungizona1"), namedItem(Id::ToBack, "Sfondo1"),
         namedItem(Id::ToFront, "PrimoPiano1"), separator(), namedItem(Id::ImageProperties, "ProprietaImmag1"),
@@ -1018,7 +1018,7 @@ const std::vector<MenuLayout>& mainMenus() {
         namedItem(Id::FollowPictureLink, "Seguicollegamento2"), namedItem(Id::PictureLink, "Definiscicollegamento1"),
         namedItem(Id::PictureSpecialLink, "Definiscicollegamentospeciale1"),
         namedItem(Id::PictureLinkProperties, "Linkproperties3"), namedItem(Id::RemovePictureLink, "Removelink2")}},
-      {nullptr, "Tabella2", "&Tabella", true,
+      {nullptr, "Tabella2", "T&abella", true,
        {item(Id::TableProperties), namedItem(Id::SelectTable, "Selezionatabella2"), separator(),
         namedItem(Id::AddColumn, "Aggiungicolonna2"), namedItem(Id::AddRow, "Aggiungiriga2"),
         item(Id::TableAddRowsColumns), separator(), namedItem(Id::DeleteRow, "Eliminariga2"),
@@ -1083,12 +1083,12 @@ const std::vector<ToolbarLayout>& mainToolbars() {
 }
 
 const std::vector<MenuLayout>& contextMenus() {
-  static const MenuLayout tableColumns{nullptr, "Colonne1", "C&olonne", false,
+  static const MenuLayout tableColumns{nullptr, "Colonne1", "&Colonne", false,
                                        {namedItem(Id::AddColumn, "Aggiungicolonna1"),
                                         namedItem(Id::DeleteColumn, "Eliminacolonna1")}};
   static const MenuLayout tableRows{nullptr, "Righe1", "&Righe", false,
                                     {namedItem(Id::AddRow, "Aggiungiriga1"), namedItem(Id::DeleteRow, "Eliminariga1")}};
-  static const MenuLayout imagePlugins{nullptr, "PluginImg2", "Pl&ugin...", false,
+  static const MenuLayout imagePlugins{nullptr, "PluginImg2", "Plu&gin...", false,
                                        {namedItem(Id::FindImagePlugins, "FPluginImg2")}};
   static const std::vector<MenuLayout> menus{
       {nullptr, "PopupMenuCorniceUnica", nullptr, false,

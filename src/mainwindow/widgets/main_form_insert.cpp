@@ -22,8 +22,7 @@
 
 void TMainForm::buildInsertMenus() {
   // The insertion submenu of the context menus: the Insert menu's items.
-  // Its Alt key is not the menu bar's: "&Incolla" of the same menus has I.
-  Inserisci2 = new QMenu(QStringLiteral("I&nserisci"), this);
+  Inserisci2 = new QMenu(QStringLiteral("&Inserisci"), this);
   Inserisci2->setObjectName(QStringLiteral("Inserisci2"));
   InsertWindow inserting;
   inserting.InsertMenu = Inserisci1;

@@ -256,14 +256,14 @@ void TMainForm::TocTreeKeyUp(int Key) {
 void TMainForm::PopupMenuChPagPopup() {
   if (FHelpMode) return;
   Vaiaprossimaslide1->setEnabled(false);
-  Vaiaprossimaslide1->setText(QStringLiteral("Vai a pr&ossima diapositiva"));
+  Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva"));
   Vaiaprossimaslide1->setData(QVariant());
   if (!Editor->CurrentBox()) return;
   const TAEHoggetto* slide = PageView->NextSlide();
   if (!slide) return;
   const ObjectRef ref = MakeRef(PageKind, slide->Index());
   Vaiaprossimaslide1->setEnabled(true);
-  Vaiaprossimaslide1->setText(QStringLiteral("Vai a pr&ossima diapositiva (") + menuItemText(documentText(slide->GetName())) +
+  Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva (") + menuItemText(documentText(slide->GetName())) +
                               QStringLiteral(" @") + QString::number(ref) + QLatin1Char(')'));
   Vaiaprossimaslide1->setData(ref);
 }

@@ -59,7 +59,7 @@ class ToolWindows {
   ToolWindows& operator=(const ToolWindows&) = delete;
 
   // --- the hypertext searches and the link exploration ------------------------------------------
-  // "Ricerche i&pertestuali..." (in front by "CercaTop") and "&Esplorazione
+  // "&Ricerche ipertestuali..." (in front by "CercaTop") and "&Esplorazione
   // dei collegamenti...": the one searches window on their tab.
   void HypertextSearches();
   void LinkExploration();
