@@ -587,7 +587,9 @@ std::unique_ptr<TAEHtesto> TAEHoggetto::NewTesto(int AsHeaderFooter, TAEHtesto* 
       if (index == -1) index = aeh::Header(*doc).i32(defaultField);
       if (index < 0) return nullptr;
       TAEHoggetto* page = aeh::ObjectAt(*doc, KindOrdinal(TOggettiHel::testoHtml), index);
-      if (!page || page->IsDeleted()) return nullptr;
+      // A page is not its own header or footer (the page the hypertext uses
+      // as its header shows its text once, as its exported file does).
+      if (!page || page->IsDeleted() || page == this) return nullptr;
       return page->NewTesto(1, instance.get(), nullptr);
     };
     instance->SetHeaderPage(partPage(rec::page::HeaderPage, hdr::DefaultHeader));

@@ -610,6 +610,37 @@ TEST_F(HypertextOptionsTest, PagesNamingNothingShowTheFirstAndHeaderChoiceMarksP
   EXPECT_EQ(header().i32(hdr::StartPage), p0->Index());
 }
 
+// Choosing a header or footer, or a background for every page, stores the
+// page the editor shows, which takes the place of the document's object of
+// that page: the pages the dialog names stay those of the document.
+TEST_F(HypertextOptionsTest, PagesNamedStayTheDocumentsWhenTheShownPageIsStored) {
+  frameSet->SetReadOnly(false);
+  frameSet->SetSaveOnExit(true);
+  const int shown = p1->Index();
+  header().setI32(hdr::MainPage, shown);
+  header().setI32(hdr::StartPage, shown);
+  header().setI32(hdr::DefaultFooter, shown);
+  auto d = dialog();
+  ASSERT_EQ(d->ChosenPage(0), p1);
+  chosenPage = p2;
+  d->ChoosePageClick(2);
+  TAEHoggetto* stored = aeh::ObjectAt(pages.doc, PageKind, shown);
+  ASSERT_NE(stored, nullptr);
+  for (int which : {0, 1, 3}) ASSERT_EQ(d->ChosenPage(which), stored) << which;
+  boxes.answer(6);
+  d->BAllSfondoClick();
+  stored = aeh::ObjectAt(pages.doc, PageKind, shown);
+  for (int which : {0, 1, 3}) ASSERT_EQ(d->ChosenPage(which), stored) << which;
+  d->ChoosePageClick(2);
+  EXPECT_EQ(d->LabelS->text(), QStringLiteral("Sommario"));
+  EXPECT_EQ(d->LabelF->text(), QStringLiteral("Sommario"));
+  d->BOkClick();
+  EXPECT_EQ(header().i32(hdr::MainPage), shown);
+  EXPECT_EQ(header().i32(hdr::StartPage), shown);
+  EXPECT_EQ(header().i32(hdr::DefaultHeader), p2->Index());
+  EXPECT_EQ(header().i32(hdr::DefaultFooter), shown);
+}
+
 TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPagesTakeItAtOnce) {
   {
     auto d = dialog();

@@ -318,6 +318,35 @@ TEST_F(PageInstanceTest, BuildingBindsEveryMarkerToItsSpace) {
   EXPECT_EQ(instance->ObjectByRef(NoRef), nullptr);
 }
 
+// A page is never its own header or footer: the page the hypertext uses as
+// its header, or a page that names itself, shows and prints its text once.
+TEST_F(PageInstanceTest, APageIsNeitherItsOwnHeaderNorItsOwnFooter) {
+  doc.Header().setI32(hdr::DefaultHeader, header->Index());
+  doc.Header().setI32(hdr::DefaultFooter, second->Index());
+  struct Case {
+    const char* name;
+    TAEHoggetto* page;
+    std::int32_t ownHeader, ownFooter;
+    TAEHoggetto *shownHeader, *shownFooter;
+  };
+  const Case cases[] = {
+      {"the hypertext's header", header, -1, -1, nullptr, second},
+      {"the hypertext's footer", second, -1, -1, header, nullptr},
+      {"naming itself", second, second->Index(), second->Index(), nullptr, nullptr},
+      {"another page", home, header->Index(), -1, header, second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.page->Record().setI32(rec::page::HeaderPage, c.ownHeader);
+    c.page->Record().setI32(rec::page::FooterPage, c.ownFooter);
+    std::unique_ptr<TAEHtesto> instance = c.page->NewTesto(0, nullptr, nullptr);
+    ASSERT_NE(instance, nullptr);
+    auto nameOf = [](const TAEHtesto* part) { return part ? part->GetName() : std::string("-"); };
+    EXPECT_EQ(nameOf(instance->HeaderPage()), c.shownHeader ? c.shownHeader->GetName() : "-");
+    EXPECT_EQ(nameOf(instance->FooterPage()), c.shownFooter ? c.shownFooter->GetName() : "-");
+  }
+}
+
 TEST_F(PageInstanceTest, TheStoredTextIsMadeWholeAndScannedOnlyInsideIt) {
   struct Case {
     const char* name;

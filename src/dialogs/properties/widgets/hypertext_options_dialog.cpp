@@ -665,7 +665,15 @@ template <class Work>
 void TFopzHyp::withoutShownPage(Work work) {
   TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
   const int shown = editor ? editor->MainPageNumber() : -1;
+  // Closing the page shown stores it, and the stored page takes the place of
+  // the document's object of that page: the pages held here are found again
+  // by their index.
+  TAEHoggetto** held[] = {&pages_[0], &pages_[1], &pages_[2], &pages_[3], &shownHeader_, &shownFooter_};
+  int heldIndex[std::size(held)];
+  for (std::size_t i = 0; i < std::size(held); ++i) heldIndex[i] = *held[i] ? (*held[i])->Index() : -1;
   if (editor) editor->SetMainPageNumber(-1);
+  for (std::size_t i = 0; i < std::size(held); ++i)
+    if (*held[i] && document_) *held[i] = aeh::ObjectAt(*document_, PageKind, heldIndex[i]);
   try {
     work();
   } catch (const std::exception& e) {
