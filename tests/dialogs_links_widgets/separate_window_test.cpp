@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -33,6 +34,13 @@ void settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+}
+
+// A window that closed itself is freed once the posted events have run.
+bool goneAfterEvents(const QPointer<TFseparato>& window) {
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return window.isNull();
 }
 
 using Host = linkfakes::RecordingSeparateWindowHost;
@@ -197,8 +205,7 @@ TEST_F(SeparateWindowTest, AnAddressGoesToTheMainWindowAndTheWindowMadeForItClos
   window->ShowLinkTarget(nullptr, web, -1, TFseparato::Normal, 2);
   EXPECT_EQ(host.addresses, QStringList{"http://www.x.it"});
   EXPECT_EQ(host.closed, 1);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(guard.isNull());
+  EXPECT_TRUE(goneAfterEvents(guard));
 }
 
 TEST_F(SeparateWindowTest, APopupHandsItsLinksToTheMainWindowAndCloses) {
@@ -214,8 +221,27 @@ TEST_F(SeparateWindowTest, APopupHandsItsLinksToTheMainWindowAndCloses) {
   window->PreviewDoLink(window->Preview, window->Preview->MainPageBox(), b);
   ASSERT_EQ(host.handed.size(), 1u);
   EXPECT_EQ(host.handed[0], b);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(guard.isNull());
+  EXPECT_TRUE(goneAfterEvents(guard));
+}
+
+// A click on the pop-up's page closes it once the page's box has done with
+// the click: the box that was clicked is gone only afterwards.
+TEST_F(SeparateWindowTest, AClickInAPopupClosesItAfterTheClick) {
+  auto* window = new TFseparato(host, "popup00000005");
+  QPointer<TFseparato> guard = window;
+  window->resize(300, 200);
+  window->ShowLinkTarget(nullptr, a, -1, TFseparato::Popup, 2);
+  settle();
+  QPointer<TAEHbox> box = window->Preview->MainPageBox();
+  ASSERT_FALSE(box.isNull());
+  const QPoint blank(box->width() - 2, box->height() - 2);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, blank, box->mapToGlobal(blank), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &event);
+  }
+  EXPECT_FALSE(guard.isNull());
+  EXPECT_TRUE(goneAfterEvents(guard));
 }
 
 TEST_F(SeparateWindowTest, SpecialLinksInsideAskTheMainWindowForWhatItKeeps) {

@@ -378,6 +378,8 @@ TEST_F(TextBoxInputTest, ClicksOnLinks) {
   QCoreApplication::processEvents();
   ASSERT_EQ(frameSet.links.size(), 1u);
   EXPECT_EQ(frameSet.links[0].target, target);
+  // The box keeps where the link was released: a pop-up it opens goes there.
+  EXPECT_EQ(box->LastClickPoint, box->mapToGlobal(at(box, {0, 5})));
   // A double click there follows it too.
   sendMouse(box, QEvent::MouseButtonDblClick, at(box, {0, 5}));
   sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 5}));

@@ -7,11 +7,13 @@
 #include "reader_fixture.h"
 #include "icon_looks.h"
 
+#include "dialogs/links/widgets/file_links.h"
 #include "document/document_access.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/tool_bar.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QToolBar>
 #include <QPointer>
 
@@ -113,6 +115,26 @@ TEST_F(ReaderLinksTest, AddressesProgramsAndCloseLinks) {
   ASSERT_TRUE(form->isVisible());
   form->Services.Links->TargetWindowAction("_root", 2);
   EXPECT_FALSE(form->isVisible());
+}
+
+// A file carried by the hypertext, of a kind with no setting: the reader
+// asks what to do, and offers no "A&vanzate..." (it has no program options
+// to open from there).
+TEST_F(ReaderLinksTest, AFileLinkAsksWithoutAnAdvancedButton) {
+  auto form = start({hypertext("libro.aeh", 2)});
+  TAEHoggetto* file = addObject(*form->mainAEHset, TOggettiHel::genLink);
+  file->SetFileName("scheda.odt");
+  file->SetContent(QByteArray("dati"));
+  file->Record().setU8(rec::file::RunAtOnce, 0);
+  bool asked = false, advanced = true;
+  form->Services.Links->FileLinkWindowHook = [&](TFFiles& window) {
+    asked = true;
+    advanced = window.Bavanzate->isVisibleTo(&window);
+    return int(QDialog::Rejected);
+  };
+  click(*form, file);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(advanced);
 }
 
 TEST_F(ReaderLinksTest, AStaleCdFolderIsForgottenAndAskedFor) {

@@ -205,9 +205,8 @@ void ReaderLinkFollowing::OpenFileLink(TAEHoggetto* Link) {
   TFFiles window(window_.Window);
   window.LinkObject = Link;
   window.ShowHook = FileLinkWindowHook;
-  // The reader has no program options to open from the window.
-  window.Bavanzate->hide();
-  window.OnAdvanced = [] {};
+  // The reader has no program options to open from the window: without an
+  // advanced action the window shows no "Avanzate..." button.
   if (window_.SaveDialogHook && *window_.SaveDialogHook) window.SaveDialogHook = *window_.SaveDialogHook;
   window.HandleFile();
 }

@@ -128,7 +128,7 @@ TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Ho
   };
   Preview->OnPageChanged = [this](QObject*) { PreviewPageChanged(); };
   Preview->OnClick = [this](QObject*) {
-    if (kind_ == Popup) close();
+    if (kind_ == Popup) postClose();
   };
   linkPreviewTo(host_.MainDocument());
   Preview->SetMainPageNumber(-1);
@@ -322,7 +322,7 @@ void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)
   if (closing_ || MainWindowClosing || !AOgg) return;
   if (kind_ == Popup) {
     host_.EditorDoLink(Sender, Obj, AOgg);
-    close();
+    postClose();
     return;
   }
   auto* sender = qobject_cast<QWidget*>(Sender);
@@ -435,7 +435,11 @@ void TFseparato::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // A pop-up closes when it loses the activation.
   if (event->type() == QEvent::ActivationChange && kind_ == Popup && !isActiveWindow() && isVisible() && !closing_)
-    close();
+    postClose();
+}
+
+void TFseparato::postClose() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 TFseparato* FindOrMakeSeparateWindow(SeparateWindowHost& host, std::vector<QPointer<TFseparato>>& windows,

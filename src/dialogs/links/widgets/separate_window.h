@@ -150,7 +150,7 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   // The main window is closed, and the print dialog shown, by the names
   // links give them, through the host.
   void CloseMainByLink() override;
-  void CloseSelfByLink() override { close(); }
+  void CloseSelfByLink() override { postClose(); }
   void ShowPrintDialogByLink() override;
   void OpenPluginLink(TAEHoggetto* link) override;
   // The reader ignores what the window does not follow.
@@ -161,6 +161,9 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Closing empties the preview and frees its pages: a window that closes
+  // itself from inside a click or a link does so once that has ended.
+  void postClose();
   void refreshHistoryCombo();
   void linkPreviewTo(TAEHset* document);
 

@@ -70,8 +70,6 @@ class TAEHbox : public TDragCustomControl,
   // The class library's double click happened: the next press is ignored
   // and the release selects the word (or follows the link).
   bool DoubleClicked = false;
-  // The screen point of the last release.
-  QPoint LastMouseUp;
   // A text drag: the modifiers when it started, the button that started it,
   // where the drop lands, the box it is over and the box it came from.
   Qt::KeyboardModifiers DragShift;
@@ -261,8 +259,8 @@ class TAEHbox : public TDragCustomControl,
   QColor ColorOf(std::int32_t value) const override;
 
   // --- the object views in the text (text_box_views.cpp) ----------------------------------
-  // The screen point of the last press on the box or on one of its object
-  // views.
+  // The screen point of the last release on the box, or of the last press
+  // on one of its object views: a pop-up opened by a link goes next to it.
   QPoint LastClickPoint;
   // The object shown by a view (an object view or a table) becomes a
   // one-character selection; the box becomes the frame set's active control

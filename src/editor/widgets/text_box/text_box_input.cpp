@@ -441,7 +441,7 @@ void TAEHbox::hover(const TAEHTextPos& at, int x, int y) {
 
 void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
   (void)shift;
-  LastMouseUp = mapToGlobal(QPoint(x, y));
+  LastClickPoint = mapToGlobal(QPoint(x, y));
   releaseButton_ = button;
   releasePoint_ = QPoint(x, y);
   if (DoubleClicked) {
