@@ -58,6 +58,9 @@ class HypertextSearchTest : public ::testing::Test {
     host.Document = &pages.doc;
     host.ShownPage = [this] { return shown; };
     host.ShowPage = [this](int page) { shown = page; };
+    host.RefreshPage = [this] {
+      if (storeShownPage) storeShownPage();
+    };
     host.OpenHypertextAddress = [this](const QString& address) { opened << address; };
     host.OpenAddress = [this](const QString& address) { desktop << address; };
     host.OpenFileLink = [this](TAEHoggetto* link) { fileLinks.push_back(link); };
@@ -91,6 +94,8 @@ class HypertextSearchTest : public ::testing::Test {
   PagesDocument pages;
   TAEHoggetto* cover = nullptr;
   int shown = -1;
+  // What the main editor stores of the page it shows when asked.
+  std::function<void()> storeShownPage;
   QStringList opened, desktop;
   std::vector<TAEHoggetto*> fileLinks, deleted;
   std::vector<TFricerca*> destroyRequests;
@@ -260,6 +265,31 @@ TEST_F(HypertextSearchTest, TheExplorationListsWhoLeadsHereAndWhereThePageLeadsA
   EXPECT_EQ(w->Lcorrente->text(), QStringLiteral("Seguente"));
   EXPECT_EQ(captions(w->AEHListViewDa), QStringList{"Qui"});
   EXPECT_TRUE(captions(w->AEHListViewPer).isEmpty());
+}
+
+// A link typed on the page shown is in the editor, not yet in the document:
+// both scans have the page stored first, and read what the author sees.
+TEST_F(HypertextSearchTest, TheScansReadThePageShownWithItsEditsNotYetStored) {
+  TAEHoggetto* next = page("Seguente");
+  TAEHoggetto* index = page("Indice");
+  TAEHoggetto* here = page("Qui");
+  shown = here->Index();
+  const TAEHoggetto* typedLinkTo = next;
+  storeShownPage = [&] {
+    here->SetContent(pagefixtures::bytes("<Z S0 >vai " + marker(typedLinkTo->GetRef()) + "qui<%> fine") +
+                     QByteArray(1, '\0'));
+  };
+  auto w = window();
+  w->ShowTab(TFricerca::TabExplore);
+  waitForExploration(*w);
+  EXPECT_EQ(captions(w->AEHListViewPer), QStringList{"Seguente"});
+
+  typedLinkTo = index;
+  w->ShowTab(TFricerca::TabSearch);
+  chooseKind(*w, 0);
+  selectOnly(w->AEHListViewOgg, index);
+  w->IniziaRicercaClick();
+  EXPECT_EQ(captions(w->AEHListViewTrov), QStringList{"Qui"});
 }
 
 // A second exploration while the first still runs: the first is stopped and

@@ -114,6 +114,28 @@ TEST_F(PropList, DefinitionsAreMadeNamedAndTypedThroughTheEditors) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+TEST_F(PropList, ARenamedRowTakesItsNameBoxToItsNewPlace) {
+  grid.AddProperty();
+  grid.AddProperty();
+  grid.AddProperty();
+  ASSERT_EQ(grid.currentRow(), 2);
+  // The last row, renamed, goes first in the order of the names; its name box
+  // goes with it and the row it leaves shows its own name again.
+  replaceText(grid.EditBox(), "Avviso");
+  press(grid.EditBox(), Qt::Key_Return);
+  ASSERT_EQ(grid.Prop(0).name, "Avviso");
+  EXPECT_EQ(grid.currentRow(), 0);
+  EXPECT_EQ(grid.EditBox()->text(), "Avviso");
+  EXPECT_EQ(grid.EditBox()->geometry().top(), grid.visualItemRect(grid.item(0)).top());
+
+  // Typed into that box, the next name goes to the same row.
+  replaceText(grid.EditBox(), "Zona");
+  press(grid.EditBox(), Qt::Key_Return);
+  EXPECT_EQ(grid.Prop(2).name, "Zona");
+  EXPECT_EQ(grid.EditBox()->geometry().top(), grid.visualItemRect(grid.item(2)).top());
+  EXPECT_EQ(rowNamed("Avviso"), -1);
+}
+
 TEST_F(PropList, TypedTextNotYetCommittedIsSavedToo) {
   grid.AddProperty();
   replaceText(grid.EditBox(), "Titolo");

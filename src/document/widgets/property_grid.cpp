@@ -508,6 +508,9 @@ void TQoPropList::commitEditBox() {
   if (editProp_ == prop) {
     edit_->setText(toText(name));
     edit_->setModified(false);
+    // The row takes its place in the order of the names: the box goes with
+    // it, so that it never stands over another row's name.
+    edit_->move(edit_->x(), visualItemRect(item(moved)).top());
   }
   viewport()->update();
 }

@@ -97,6 +97,7 @@ HypertextSearchHost ToolWindows::searchHost() {
   host.Document = &document_;
   host.ShownPage = [this] { return editor_.MainPageNumber(); };
   host.ShowPage = [this](int page) { editor_.SetMainPageNumber(page); };
+  host.RefreshPage = [this] { services_.Session->RefreshPage(); };
   // What changes the document or loads another runs as a command does: not
   // while another command runs, and an error is reported there.
   constexpr CommandRules rules{CommandGuard::Ready, false};

@@ -435,7 +435,7 @@ void TFricerca::AEHListViewOggClick() {
 }
 
 void TFricerca::IniziaRicercaClick() {
-  if (searching_ || closed_) return;
+  if (searching_ || closed_ || !storeShownPage()) return;
   const TAEHoggetto* object = AEHListViewOgg->SelectedObject();
   if (!object) return;
   searching_ = true;
@@ -554,9 +554,17 @@ void TFricerca::showCurrentTitle() {
     Lcorrente->setText(platform::toUnicode(page->GetName(), aeh::TextCodePage(*document)));
 }
 
+bool TFricerca::storeShownPage() {
+  if (!host_.RefreshPage) return true;
+  QPointer<TFricerca> alive(this);
+  host_.RefreshPage();
+  return alive && !closed_;
+}
+
 void TFricerca::StartExploration() {
   if (closed_) return;
   StopThreads();
+  if (!storeShownPage()) return;
   explorationOutdated_ = false;
   TAEHset* document = host_.Document;
   const int shown = host_.ShownPage ? host_.ShownPage() : -1;

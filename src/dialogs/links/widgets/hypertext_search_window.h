@@ -49,6 +49,10 @@ struct HypertextSearchHost {
   std::function<int()> ShownPage;
   // Shows a page of the open document in the main editor (-1: none).
   std::function<void(int page)> ShowPage;
+  // DocumentSession::RefreshPage: the page the main editor shows is stored
+  // with the edits not yet in the document, so that a scan reads the page as
+  // the author sees it.
+  std::function<void()> RefreshPage;
   // LinkFollowing::OpenHypertextAddress: an "oxel:" address, in this hypertext
   // or another.
   std::function<void(const QString& address)> OpenHypertextAddress;
@@ -215,6 +219,9 @@ class TFricerca : public QDialog {
   void showFoundPage(TAEHListView* list);
   void follow(TAEHListView* list);
   void showCurrentTitle();
+  // The host stores the page shown with its edits; false when the window
+  // closed meanwhile.
+  bool storeShownPage();
   void armFrontTimer();
   void editStart();
   void editStop();
