@@ -325,7 +325,7 @@ bool TRtfPage::handleDestination() {
   const std::string d = PeekDestination(in, &marked);
   static const std::vector<std::string_view> skipped = {
       "aftnsep", "aftnsepc", "aftncn", "ftnsep", "ftnsepc", "ftncn", "bkmkstart", "bkmkend", "do", "object",
-      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "listtext", "nonesttables"};
+      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "nonesttables"};
   const auto consumed = [&] {
     States.Pop();
     return true;
@@ -374,6 +374,19 @@ bool TRtfPage::handleDestination() {
       const int numbering = FindControlWord("pnlvlbody", words) != RtfWordMissing ? 6 : 10;
       States.Current().Record.setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
     }
+    return true;
+  }
+  if (d == "listtext") {
+    // The number or bullet a word processor's list shows before the
+    // paragraph: the paragraph is a numbered or bulleted list item.
+    std::string marker;
+    int counter = footnoteCounter_;
+    const long long lost = in.lostChars;
+    ReadGroupText(in, counter, marker);
+    in.lostChars = lost;  // a bullet the code page lacks is no lost text
+    States.Pop();
+    if (const int numbering = RtfListNumbering(marker))
+      States.Current().Record.setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
     return true;
   }
   if (d == "pict") {
