@@ -296,6 +296,12 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
         paraPending_ = false;
         return true;
       }
+      // A paragraph that begins a page ("\pagebb", how LibreOffice writes a
+      // manual page break) starts the next pass: it goes on the next page.
+      const int pageBefore = FindControlWord("pagebb", words);
+      if (mode_ == 0 && !clipboard_ && !winHelp_ && !inTable_ && !Text.empty() && pageBefore != RtfWordMissing &&
+          pageBefore != 0)
+        return true;
     }
     text.clear();
     ReadPlainText(in, footnoteCounter_, text);

@@ -235,6 +235,33 @@ TEST_F(RtfImportTest, APageBreakInsideATableDoesNotCutASectionBreakDoes) {
   EXPECT_NE(pageMarkupAt(doc, pages[1]).find("Seconda sezione"), std::string::npos);
 }
 
+// LibreOffice writes a manual page break as "\pagebb" on the paragraph that
+// begins the new page.
+TEST_F(RtfImportTest, AParagraphThatBeginsAPageBeginsTheNextPage) {
+  const struct {
+    const char* name;
+    const char* body;
+    std::vector<const char*> pages;
+  } rows[] = {
+      {"a break before", "\\pard Prima\\par\\pard\\plain\\pagebb\\ql Seconda\\par\\pard Terza\\par",
+       {"Prima", "SecondaTerza"}},
+      {"the first paragraph", "\\pard\\pagebb Prima\\par\\pard Seconda\\par", {"PrimaSeconda"}},
+      {"switched off", "\\pard Prima\\par\\pard\\pagebb0 Seconda\\par", {"PrimaSeconda"}},
+      {"in a cell", "\\pard Prima\\par\\trowd\\cellx2000\\pard\\intbl\\pagebb uno\\cell\\row\\pard Dopo\\par",
+       {"PrimaunoDopo"}},
+  };
+  conv.FParagraphsPerPage = 60;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<int> pages = importPages(rtfDocument(row.body), true);
+    ASSERT_EQ(pages.size(), row.pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const std::string text = withoutTags(pageMarkupAt(doc, pages[i]));
+      EXPECT_NE(text.find(row.pages[i]), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnchained) {
   std::string body;
   for (int i = 1; i <= 10; ++i) body += "\\pard Riga " + std::to_string(i) + "\\par" + (i == 4 ? "\\sect " : "");
