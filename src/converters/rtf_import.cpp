@@ -296,6 +296,12 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
         paraPending_ = false;
         return true;
       }
+      // A paragraph that begins a page ("\pagebb", how LibreOffice writes a
+      // manual page break) starts the next pass: it goes on the next page.
+      const int pageBefore = FindControlWord("pagebb", words);
+      if (mode_ == 0 && !clipboard_ && !winHelp_ && !inTable_ && !Text.empty() && pageBefore != RtfWordMissing &&
+          pageBefore != 0)
+        return true;
     }
     text.clear();
     ReadPlainText(in, footnoteCounter_, text);
@@ -325,7 +331,7 @@ bool TRtfPage::handleDestination() {
   const std::string d = PeekDestination(in, &marked);
   static const std::vector<std::string_view> skipped = {
       "aftnsep", "aftnsepc", "aftncn", "ftnsep", "ftnsepc", "ftncn", "bkmkstart", "bkmkend", "do", "object",
-      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "listtext", "nonesttables"};
+      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "nonesttables"};
   const auto consumed = [&] {
     States.Pop();
     return true;
@@ -374,6 +380,19 @@ bool TRtfPage::handleDestination() {
       const int numbering = FindControlWord("pnlvlbody", words) != RtfWordMissing ? 6 : 10;
       States.Current().Record.setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
     }
+    return true;
+  }
+  if (d == "listtext") {
+    // The number or bullet a word processor's list shows before the
+    // paragraph: the paragraph is a numbered or bulleted list item.
+    std::string marker;
+    int counter = footnoteCounter_;
+    const long long lost = in.lostChars;
+    ReadGroupText(in, counter, marker);
+    in.lostChars = lost;  // a bullet the code page lacks is no lost text
+    States.Pop();
+    if (const int numbering = RtfListNumbering(marker))
+      States.Current().Record.setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
     return true;
   }
   if (d == "pict") {

@@ -395,6 +395,20 @@ void HexToBinary(RtfInput& in, QByteArray& Dest, std::int64_t MaxBytes) {
   }
 }
 
+int RtfListNumbering(std::string_view Marker) {
+  std::string text = DecodeEntities(std::string(Marker));
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
+  if (text.empty()) return 0;
+  if (std::any_of(text.begin(), text.end(), isDigit)) return 6;
+  // Letters count as a number when a full stop or a bracket follows them
+  // ("a.", "iv)"); a lone letter is a bullet drawn from a font ("o").
+  const char last = text.back();
+  if ((last == '.' || last == ')') && text.size() > 1 && isLetter(text[text.size() - 2])) return 6;
+  return 10;
+}
+
 // --- states ------------------------------------------------------------------------------------------
 
 void TRtfState::Reset() {

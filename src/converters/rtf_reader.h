@@ -114,6 +114,11 @@ void ReadGroupText(RtfInput& in, int& FootnoteCounter, std::string& Text);
 // between them passed over; stops at any other byte, or when Dest would pass
 // MaxBytes (the rest of the run is then passed over).
 void HexToBinary(RtfInput& in, QByteArray& Dest, std::int64_t MaxBytes);
+// The paragraph numbering a list's marker text (the text of a "\listtext"
+// group, as markup) stands for: 6 (numbered) for a number ("1.", "2.3",
+// "a)", "iv."), 10 (bulleted) for any other visible marker, 0 when it holds
+// only blanks (an outline level shown without number).
+int RtfListNumbering(std::string_view Marker);
 
 // Cell edges (\cellxN) closer than this many twips are one edge.
 inline constexpr int RtfEdgeTolerance = 20;

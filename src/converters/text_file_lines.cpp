@@ -24,23 +24,49 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
   return lines;
 }
 
-TextFileText TextOfBytes(const QByteArray& bytes, int codePage) {
+namespace {
+
+// Unicode text in the code page; each character the code page lacks is one
+// "?" more than the text had.
+TextFileText inCodePage(const QString& text, int codePage) {
   TextFileText result;
+  result.text = platform::fromUnicode(text, codePage, &result.lossy);
+  if (result.lossy)
+    result.lostChars =
+        static_cast<int>(std::count(result.text.begin(), result.text.end(), '?') - text.count(QLatin1Char('?')));
+  return result;
+}
+
+// A 0 byte would end the page's text there: none is kept.
+void dropZeroBytes(std::string& text) { text.erase(std::remove(text.begin(), text.end(), '\0'), text.end()); }
+
+} // namespace
+
+TextFileText TextOfBytes(const QByteArray& bytes, int codePage) {
+  // A UTF-16 file (what Notepad saves as "Unicode") says so by its byte
+  // order mark.
+  const bool littleEndian = bytes.startsWith("\xFF\xFE");
+  if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                         QStringDecoder::Flag::Stateless);
+    TextFileText result = inCodePage(utf16.decode(QByteArrayView(bytes).sliced(2)), codePage);
+    dropZeroBytes(result.text);
+    return result;
+  }
   const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArrayView data(bytes.constData() + skip, bytes.size() - skip);
   if (!isAscii(data)) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(data);
     if (!utf8.hasError()) {
-      result.text = platform::fromUnicode(text, codePage, &result.lossy);
-      // Each character the code page lacks is one "?" more than the text had.
-      if (result.lossy)
-        result.lostChars =
-            static_cast<int>(std::count(result.text.begin(), result.text.end(), '?') - text.count(QLatin1Char('?')));
+      TextFileText result = inCodePage(text, codePage);
+      dropZeroBytes(result.text);
       return result;
     }
   }
+  TextFileText result;
   result.text.assign(data.constData(), static_cast<std::size_t>(data.size()));
+  dropZeroBytes(result.text);
   return result;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Text files read for an import: the bytes of a file as lines of the
 // document's code page. A file that is valid UTF-8 (with or without its byte
-// order mark) is read as UTF-8 and converted, a character the code page lacks
-// becoming "?"; any other file is taken to be in the code page already.
+// order mark), or UTF-16 with its byte order mark, is read as such and
+// converted, a character the code page lacks becoming "?"; any other file is
+// taken to be in the code page already. No 0 byte is kept: it would end a
+// page's text.
 // CR LF, LF and CR end a line; a last line without its end counts, and an
 // empty file has no line.
 

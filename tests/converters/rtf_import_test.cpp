@@ -235,6 +235,33 @@ TEST_F(RtfImportTest, APageBreakInsideATableDoesNotCutASectionBreakDoes) {
   EXPECT_NE(pageMarkupAt(doc, pages[1]).find("Seconda sezione"), std::string::npos);
 }
 
+// LibreOffice writes a manual page break as "\pagebb" on the paragraph that
+// begins the new page.
+TEST_F(RtfImportTest, AParagraphThatBeginsAPageBeginsTheNextPage) {
+  const struct {
+    const char* name;
+    const char* body;
+    std::vector<const char*> pages;
+  } rows[] = {
+      {"a break before", "\\pard Prima\\par\\pard\\plain\\pagebb\\ql Seconda\\par\\pard Terza\\par",
+       {"Prima", "SecondaTerza"}},
+      {"the first paragraph", "\\pard\\pagebb Prima\\par\\pard Seconda\\par", {"PrimaSeconda"}},
+      {"switched off", "\\pard Prima\\par\\pard\\pagebb0 Seconda\\par", {"PrimaSeconda"}},
+      {"in a cell", "\\pard Prima\\par\\trowd\\cellx2000\\pard\\intbl\\pagebb uno\\cell\\row\\pard Dopo\\par",
+       {"PrimaunoDopo"}},
+  };
+  conv.FParagraphsPerPage = 60;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<int> pages = importPages(rtfDocument(row.body), true);
+    ASSERT_EQ(pages.size(), row.pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const std::string text = withoutTags(pageMarkupAt(doc, pages[i]));
+      EXPECT_NE(text.find(row.pages[i]), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnchained) {
   std::string body;
   for (int i = 1; i <= 10; ++i) body += "\\pard Riga " + std::to_string(i) + "\\par" + (i == 4 ? "\\sect " : "");
@@ -668,6 +695,42 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
     EXPECT_NE(all.find("<Z S" + std::to_string(heading) + " "), std::string::npos) << row.name << ": " << all;
     EXPECT_NE(withoutTags(all).find("TitoloTesto"), std::string::npos) << row.name << ": " << all;
   }
+}
+
+// Word processors' list tables ("\ls") show each item's number or bullet in
+// a "\listtext" group: it makes the paragraph a numbered or bulleted one.
+TEST_F(RtfImportTest, TheListTextOfAListItemMakesItANumberedOrBulletedParagraph) {
+  const struct {
+    const char* listText;
+    const char* numbering;
+  } rows[] = {
+      {"1.\\tab", " N6 "},         {"12)", " N6 "},         {"b.\\tab", " N6 "},  {"iv.", " N6 "},
+      {"\\u61589\\'3f\\tab", " N10 "}, {"\\f3 \\'b7\\tab", " N10 "}, {"o\\tab", " N10 "}, {"-", " N10 "},
+      {"\\tab", nullptr},          {"", nullptr},
+  };
+  conv.FParagraphsPerPage = 60;
+  for (const auto& row : rows) {
+    const std::string item = std::string("\\pard\\plain {\\listtext\\pard\\plain ") + row.listText +
+                             "}\\ls1\\li720\\fi-360 Voce\\par\\pard\\plain Dopo\\par";
+    const std::vector<int> pages = importPages(rtfDocument(item), true);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string markup = pageMarkupAt(doc, pages[0]);
+    SCOPED_TRACE(std::string(row.listText) + ": " + markup);
+    const std::size_t itemAt = markup.find("Voce");
+    const std::size_t afterAt = markup.find("Dopo");
+    ASSERT_NE(itemAt, std::string::npos);
+    ASSERT_NE(afterAt, std::string::npos);
+    const std::string itemHead = markup.substr(0, itemAt);
+    const std::string afterHead = markup.substr(itemAt, afterAt - itemAt);
+    EXPECT_EQ(withoutTags(markup), "VoceDopo") << "the marker is no text of the paragraph";
+    if (row.numbering) {
+      EXPECT_NE(itemHead.find(row.numbering), std::string::npos);
+    } else {
+      EXPECT_EQ(itemHead.find(" N"), std::string::npos) << "blanks alone are an outline level, no list";
+    }
+    EXPECT_EQ(afterHead.find(" N"), std::string::npos) << "\\pard ends the list";
+  }
+  EXPECT_TRUE(port.reported.isEmpty()) << "a bullet the code page lacks is no lost character";
 }
 
 TEST_F(RtfImportTest, TextThatIsNotRtfPastesAsOneEmptyParagraph) {

@@ -110,6 +110,29 @@ TEST_F(TextConverterTest, TextFilesBecomePagesInTheDocumentsCodePage) {
   EXPECT_TRUE(port.reported.isEmpty());
 }
 
+// Notepad's "Unicode" files are UTF-16 with a byte order mark; a 0 byte of
+// any other file would end the page's text where it stands.
+TEST_F(TextConverterTest, UnicodeFilesAndZeroBytesKeepTheWholeText) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* markup;
+  } cases[] = {
+      {"utf16le.txt", QByteArray("\xFF\xFE" "C\0i\0a\0o\0\xE8\0\r\0\n\0" "2\0", 18), "<Z S0 >Ciao\xE8<Z S0 >2"},
+      {"utf16be.txt", QByteArray("\xFE\xFF\0a\0\xE8\0\n\0b", 10), "<Z S0 >a\xE8<Z S0 >b"},
+      {"zero.txt", QByteArray("a\0b\r\nc", 6), "<Z S0 >ab<Z S0 >c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = root.filePath(QLatin1String(c.name));
+    writeFile(file, c.bytes);
+    const int page = conv.ImportFiles({file}, true);
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(ContentText(*aeh::ObjectAt(doc, PageKind, page)), c.markup);
+  }
+  EXPECT_TRUE(port.reported.isEmpty());
+}
+
 TEST_F(TextConverterTest, UnreadableFilesAreReportedTogetherAndNoPageGivesMinusOne) {
   const QString good = root.filePath(QStringLiteral("good.txt"));
   writeFile(good, "ok");
