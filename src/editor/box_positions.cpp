@@ -268,7 +268,7 @@ void BoxText::SelectionChanged() {
   if (!HasSelection && HasFocus()) SetCaretShown(IsEditable());
   if (!HasFocus()) return;
   BecomeActiveControl();
-  page_->RulerPosChanged();
+  AnnounceRulerPos();
 }
 
 TAEHoggetto* BoxText::CaretToStart() {

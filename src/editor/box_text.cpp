@@ -150,7 +150,7 @@ void BoxText::LoadText(TAEHtesto& instance) {
   CaretChanged();
   page_->SetFrameSetModified(false);
   BecomeActiveControl();
-  page_->RulerPosChanged();
+  AnnounceRulerPos();
   page_->SetPageModified(false);
   TextLoaded = true;
 }
@@ -463,6 +463,6 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
     RepaintBoxRect(QRect(0, 0, width, height), true);
     InSetBounds = false;
   }
-  if (HasFocus()) page_->RulerPosChanged();
+  if (HasFocus()) AnnounceRulerPos();
   return bounds_;
 }

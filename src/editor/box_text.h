@@ -406,6 +406,11 @@ class BoxText : public ParagraphBox {
   bool SelectionShown() const override { return selectionShown_; }
   TextPosition SelectionStart() const override { return GetSelStartPos(); }
   TextPosition SelectionEnd() const override { return GetSelEndPos(); }
+  // The box becomes the frame set's active control (OnSelectionChange).
+  virtual void BecomeActiveControl() { page_->SetActiveControl(); }
+  // The box moved or changed its layout while it is edited: the frame set
+  // places the ruler over it (OnRulerPosChanged).
+  virtual void AnnounceRulerPos() { page_->RulerPosChanged(); }
 
  protected:
   // A rectangle of the box to paint again; through parents, what lies behind a
@@ -415,8 +420,6 @@ class BoxText : public ParagraphBox {
   virtual QPoint OriginInPage() const { return page_->BoxOrigin(); }
   // The caret's position or visibility changed: its widget follows.
   virtual void CaretChanged() {}
-  // The box becomes the frame set's active control (OnSelectionChange).
-  virtual void BecomeActiveControl() { page_->SetActiveControl(); }
   // The caret or the selection moved by the keys or the mouse: a run of
   // typing or of deletions ends there (what is typed next is a step of its
   // own).

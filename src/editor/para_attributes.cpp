@@ -184,9 +184,8 @@ void TAEHParaAttributes::SetStyle(const std::string& name) {
         p.Style.Edit().ClearOverrides();
       },
       [] { return true; });
-  BoxNotifications* page = Box.Page();
-  page->SetActiveControl();
-  page->RulerPosChanged();
+  Box.BecomeActiveControl();
+  Box.AnnounceRulerPos();
 }
 
 void TAEHParaAttributes::SetUnit(int unit) {

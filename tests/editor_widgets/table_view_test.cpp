@@ -823,3 +823,39 @@ TEST_F(TableViewTest, CellsStoredWithoutAParagraphAreReadAsEmptyCells) {
 }
 
 } // namespace
+
+// The ruler stands over the box being edited: a cell, not the page's box
+// that holds its table. Entering the cell, undoing a step typed in it and
+// choosing a paragraph style there each place it over the cell, and the
+// style leaves the cell the active control.
+TEST_F(TableViewTest, TheRulerAndTheActiveControlFollowTheCellBeingEdited) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("prima<Z S0 >" + cells(t, {"abc", "def"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  std::vector<QObject*> placed;
+  frameSet->OnRulerPosChanged = [&placed](QObject*, QObject* obj) { placed.push_back(obj); };
+  TAEHbox* cell = focusCell(*view, 0, 1);
+  ASSERT_TRUE(cell->hasFocus());
+  const auto onlyOver = [&placed](QObject* expected, int line) {
+    SCOPED_TRACE(line);
+    EXPECT_FALSE(placed.empty());
+    for (QObject* obj : placed) EXPECT_EQ(obj, expected);
+    placed.clear();
+  };
+  onlyOver(cell, __LINE__);
+
+  cell->PlaceCaret({0, 3});
+  cell->KeyPress(QStringLiteral("g"));
+  deliverPosted();
+  placed.clear();
+  aeh::UndoList(doc).Undo();
+  deliverPosted();
+  EXPECT_EQ(cellText(*view, 0, 1), "def");
+  onlyOver(cell, __LINE__);
+
+  cell->ParaAttributes().SetStyle(aeh::ObjectAt(doc, 17, 0)->GetName());
+  deliverPosted();
+  onlyOver(cell, __LINE__);
+  EXPECT_EQ(frameSet->ActiveControl.data(), cell);
+}

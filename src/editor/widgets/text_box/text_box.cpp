@@ -159,7 +159,7 @@ void TAEHbox::Activate() {
     // from the frame set.
     FrameSetFocus* frameSet = GetFrameSet();
     try {
-      Page()->RulerPosChanged();
+      AnnounceRulerPos();
     } catch (...) {
       absorbFailure("the ruler follows on the next change");
     }
@@ -353,6 +353,15 @@ void TAEHbox::BecomeActiveControl() {
     frameSet->SetActiveControl(this);
   } else {
     BoxText::BecomeActiveControl();
+  }
+}
+
+void TAEHbox::AnnounceRulerPos() {
+  // The ruler stands over the cell being edited, not over its page's box.
+  if (FrameSetNotifications* frameSet = GetFrameSet()) {
+    frameSet->DoRulerPosChanged(this);
+  } else {
+    BoxText::AnnounceRulerPos();
   }
 }
 

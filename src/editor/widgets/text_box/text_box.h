@@ -283,6 +283,8 @@ class TAEHbox : public TDragCustomControl,
   void ParkObjectView(TAEHoggetto& object) override;
   bool PlaceObjectView(TAEHoggetto& object, int x, int top) override;
   void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) override;
+  void BecomeActiveControl() override;
+  void AnnounceRulerPos() override;
 
  protected:
   void CaretChanged() override;
@@ -291,7 +293,6 @@ class TAEHbox : public TDragCustomControl,
   bool FocusesOnClick() const override { return false; }
   bool TellsFrameSet() const override { return !IsTableOwnBox(); }
 
-  void BecomeActiveControl() override;
   // A table's own box (the table view): lays its cells out again and has the
   // box that holds it lay out the table's paragraph; its first cell.
   virtual void RelayoutTable() {}
