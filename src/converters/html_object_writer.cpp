@@ -316,6 +316,23 @@ void HtmlBodyWriter::shortObject(TAEHoggetto& object) {
 
 // --- forms --------------------------------------------------------------------------------------
 
+// A text box's first text keeps its lines: each line is escaped on its own
+// (escaping drops control characters) and the lines are joined by CR LF. The
+// line end after the last line ends that line, it adds no empty one.
+std::string HtmlBodyWriter::textareaText(const std::string& text) const {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (start > 0) out += "\r\n";
+    out += c_.Text(text.substr(start, end - start));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return out;
+}
+
 void HtmlBodyWriter::formField(TAEHoggetto& field) {
   std::string& out = c_.Body;
   const auto& r = field.Record();
@@ -336,7 +353,7 @@ void HtmlBodyWriter::formField(TAEHoggetto& field) {
     case 4:
       out += "<textarea name=\"" + name + "\" rows=\"" + num(r.u8(rec::field::StatMemoRows)) + "\" cols=\"" +
              num(r.u8(rec::field::StatMemoColumns)) + "\"" + c_.OwnCodeAfterBlank(field) + ">\n";
-      if (field.HasContent()) out += c_.Text(ContentText(field));
+      if (field.HasContent()) out += textareaText(ContentText(field));
       out += "\n</textarea>";
       break;
     case 5:

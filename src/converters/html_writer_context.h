@@ -139,6 +139,7 @@ class HtmlBodyWriter {
   void closeCellContent();
   void shortObject(TAEHoggetto& object);
   void formField(TAEHoggetto& field);
+  std::string textareaText(const std::string& text) const;
   void button(TAEHoggetto& button);
   void formStart(TAEHoggetto& form);
   void media(TAEHoggetto& item);

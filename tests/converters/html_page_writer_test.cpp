@@ -195,6 +195,18 @@ TEST_F(HtmlPageTest, FormTextsCommentsAndButtonsAreEscapedInThePage) {
   EXPECT_NE(b.find("<hr>"), std::string::npos);  // HTML code stays as the author wrote it
 }
 
+TEST_F(HtmlPageTest, ATextBoxKeepsTheLinesOfItsFirstText) {
+  TAEHoggetto* memo = addObject(doc, TOggettiHel::inputStat, 4);
+  memo->Record().setStr(rec::field::Name, 79, "note");
+  memo->Record().setU8(rec::field::StatMemoColumns, 30);
+  memo->Record().setU8(rec::field::StatMemoRows, 3);
+  // As the field dialog stores it: every line ended by CR LF, an empty line kept.
+  memo->SetContent(bytes("a <b>\r\n\r\nthird\r\n"));
+  const std::string b = body("<Z S0 >" + marker(memo->GetRef()));
+  EXPECT_NE(b.find("<textarea name=\"note\" rows=\"3\" cols=\"30\">\na &lt;b&gt;\r\n\r\nthird\n</textarea>"),
+            std::string::npos) << b;
+}
+
 TEST_F(HtmlPageTest, PopUpLinksWriteTheirWindowFeatures) {
   TAEHoggetto* target = addPage(doc, "<Z S0 >t");
   TAEHoggetto* link = speclink(1, 4, target, "pop");
