@@ -23,6 +23,8 @@ struct PrintJob::State {
   double factorX = 0, factorY = 0;
   int printableWidth = 0, printableHeight = 0;
   int sheets = 0;
+  int copies = 1;
+  bool collate = true;
   std::vector<PrintedPage> printed;
   QString error;
 };
@@ -41,6 +43,13 @@ PrintJob::PrintJob(QPagedPaintDevice& device, const PrintPageSetup& setup)
 }
 
 PrintJob::~PrintJob() { EndJob(); }
+
+void PrintJob::SetCopies(int copies, bool collate) {
+  d_->copies = std::max(1, copies);
+  d_->collate = collate;
+}
+
+int PrintJob::Copies() const { return d_->copies; }
 
 void PrintJob::SetMeasurer(std::unique_ptr<TextMeasurer> measurer) { d_->measurer = std::move(measurer); }
 
@@ -141,7 +150,14 @@ int PrintJob::PrintPages(TAEHset& document, const std::vector<ObjectRef>& pages,
   std::unordered_set<ObjectRef> seen;
   for (ObjectRef ref : pages) {
     if (RefKind(ref) != static_cast<int>(TOggettiHel::testoHtml) || !seen.insert(ref).second) continue;
-    if (TAEHoggetto* page = aeh::ObjectByRef(document, ref)) list.push_back(page);
+    if (TAEHoggetto* page = aeh::ObjectByRef(document, ref)) {
+      // A page's copies together; collated copies repeat the list below.
+      for (int copy = 0; copy < (d_->collate ? 1 : d_->copies); ++copy) list.push_back(page);
+    }
+  }
+  if (d_->collate) {
+    const std::vector<TAEHoggetto*> once = list;
+    for (int copy = 1; copy < d_->copies; ++copy) list.insert(list.end(), once.begin(), once.end());
   }
   const int count = static_cast<int>(list.size());
   int printed = 0;

@@ -86,13 +86,21 @@ class PrintJob {
 
   // Prints the pages of the document named by the references, in the order
   // given, each once (a repeated reference is printed at its first place;
-  // references that name no page are passed over). AllInOne: one job holds
+  // references that name no page are passed over), as many times as the
+  // copies set ask (SetCopies). AllInOne: one job holds
   // every page; else each page is a job of its own. (A device that writes a
   // file keeps only its last job: print to a file in one job.) Progress is
   // told before each page (index in the list, count) and stops the run when
   // it answers false. Returns the number of pages printed.
   int PrintPages(TAEHset& document, const std::vector<ObjectRef>& pages, const PrintPageOptions& options,
                  bool allInOne, const std::function<bool(int, int)>& progress = {});
+
+  // Copies the device does not make itself (a PDF file holds what was
+  // printed into it once): PrintPages prints each page that many times, the
+  // whole list over for each copy when collated, else a page's copies one
+  // after the other. One copy, collated, until set; below 1 counts as 1.
+  void SetCopies(int copies, bool collate);
+  int Copies() const;
 
   // Ends a job that is still open (after a run that stopped early).
   void EndJob();

@@ -30,6 +30,8 @@ class ProgramPrintingTest : public ::testing::Test {
     file_ = Printer()->outputFileName();
   }
   void TearDown() override {
+    Printer()->setCopyCount(1);
+    Printer()->setCollateCopies(true);
     Printer()->setPageLayout(layout_);
     Printer()->setOutputFileName(file_);
     qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
@@ -131,6 +133,33 @@ TEST_F(ProgramPrintingTest, PagesPrintedIntoAFileAreOneJobWithEveryPageInOrder) 
   const PrinterRun one = PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[1]), PrintPageOptions{});
   EXPECT_EQ(one.Printed, 1);
   EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("una.pdf")), QStringList({"beta", "secondo"}));
+}
+
+// A PDF file holds once what is printed into it: the copies asked for are
+// printed into it, the whole list over for each copy when collated.
+TEST_F(ProgramPrintingTest, ThePdfFileHoldsEveryCopyAskedFor) {
+  const std::vector<ObjectRef> refs = addPages({{"Uno", "alfa"}, {"Due", "beta"}});
+  TPageSetupDialog setup;
+  Printer()->setOutputFileName(pdf("copie.pdf"));
+  ASSERT_FALSE(Printer()->supportsMultipleCopies());
+  Printer()->setCopyCount(2);
+  struct Case {
+    bool collate;
+    QStringList words;
+  };
+  for (const Case& c : {Case{true, {"alfa", "beta", "alfa", "beta"}}, Case{false, {"alfa", "alfa", "beta", "beta"}}}) {
+    SCOPED_TRACE(c.collate ? "collated" : "not collated");
+    Printer()->setCollateCopies(c.collate);
+    const PrinterRun run = PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, false);
+    EXPECT_EQ(run.Printed, 4);
+    EXPECT_EQ(printed_pdf::sheetTexts(pdf("copie.pdf")).size(), 4);
+    EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("copie.pdf")), c.words);
+  }
+
+  // The page a read-only editor hands over, with its copies too.
+  Printer()->setCopyCount(3);
+  EXPECT_EQ(PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[1]), PrintPageOptions{}).Printed, 3);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("copie.pdf")), QStringList({"beta", "beta", "beta"}));
 }
 
 TEST_F(ProgramPrintingTest, WithNothingToPrintWithTheAuthorIsToldWhatToDoHere) {

@@ -371,6 +371,30 @@ TEST_F(MainFeedbackTest, TheClipboardAndUndoKeysOfTheEditMenu) {
   EXPECT_EQ(form->EditUndoItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Backspace));
 }
 
+// Undoing a change of a picture gives the picture back its selection and the
+// keys: the status bar measures it as it is again.
+TEST_F(MainFeedbackTest, UndoingAPicturesResizeLeavesThePictureSelected) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  TMyyImage* map = viewsIn<TMyyImage>(b).front();
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(5, 5));
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), map);
+  map->BeforeResize();
+  map->resize(400, 250);
+  map->AfterResize();
+  settle();
+  ASSERT_EQ(form->StatusPanels[0]->text(), "400x250 (320x200)");
+
+  QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(map->size(), QSize(320, 200));
+  EXPECT_EQ(QApplication::focusWidget(), map);
+  EXPECT_EQ(form->Editor->ActiveControl.data(), map);
+  EXPECT_EQ(form->StatusPanels[0]->text(), "320x200");
+}
+
 TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoFormattingActs) {
   const QString protectedFile = folder.filePath(QStringLiteral("protetto.aeh"));
   const QString openFile = folder.filePath(QStringLiteral("aperto.aeh"));

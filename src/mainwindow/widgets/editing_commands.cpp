@@ -78,9 +78,12 @@ void EditingCommands::UndoSeveral(QObject* under) {
 void EditingCommands::afterUndo(QObject* result, QObject* noted) {
   services_.Window->UpdateCommandStatus();
   if (result == NoFocusControl()) return;
+  // Any shown and enabled control takes it: a picture, a button or another
+  // object of the page is given the focus by the editor, never by Tab or a
+  // click of Qt's, and so has no focus policy of its own.
   auto focus = [](QObject* o) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+    if (w && w->isVisible() && w->isEnabled()) {
       w->setFocus();
       return true;
     }

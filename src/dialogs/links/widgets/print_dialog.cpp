@@ -550,7 +550,9 @@ void TFprint::BOkClick() {
   ProgressBar1->setValue(0);
   ProgressBar1->setVisible(true);
   if (printPages_ && !pages.empty()) {
-    printPages_(pages, Options(), CBallinone->isChecked(), [this](int index, int) {
+    printPages_(pages, Options(), CBallinone->isChecked(), [this](int index, int count) {
+      // Copies the printer does not make itself lengthen the run.
+      ProgressBar1->setMaximum(count * 2);
       ProgressBar1->setValue(index * 2 + 1);
       return true;
     });

@@ -96,6 +96,9 @@ std::unique_ptr<PrintJob> MakePrinterJob(TPageSetupDialog& setup) {
   QPrinter* printer = setup.printer();
   auto job = std::make_unique<PrintJob>(*printer, pageSetupOf(setup));
   job->OnJobTitle = [printer](const QString& title) { printer->setDocName(title); };
+  // A printer of the system makes the copies asked for; a PDF file gets each
+  // of them printed into it.
+  if (!printer->supportsMultipleCopies()) job->SetCopies(printer->copyCount(), printer->collateCopies());
   return job;
 }
 
@@ -123,7 +126,9 @@ PrinterRun PrintPageOnPrinter(TPageSetupDialog& setup, TAEHoggetto& page, const 
     return run;
   }
   const std::unique_ptr<PrintJob> job = MakePrinterJob(setup);
-  run.Printed = job->PrintPage(&page, options, true, true) ? 1 : 0;
+  const int copies = job->Copies();
+  for (int copy = 0; copy < copies; ++copy)
+    if (job->PrintPage(&page, options, copy == 0, copy == copies - 1)) ++run.Printed;
   if (run.Printed == 0) run.PrinterError = printerError(printer, job.get());
   return run;
 }

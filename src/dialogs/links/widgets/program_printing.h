@@ -53,7 +53,8 @@ void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool i
 void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile);
 
 // A print job on the set-up's printer with the set-up's margins; the printer
-// takes the job's title as its document name. The printer must outlive it.
+// takes the job's title as its document name, and the job prints the copies
+// the printer cannot make itself. The printer must outlive it.
 std::unique_ptr<PrintJob> MakePrinterJob(TPageSetupDialog& setup);
 
 // What a print run on the printer did.
@@ -70,5 +71,5 @@ PrinterRun PrintOnPrinter(TPageSetupDialog& setup, TAEHset& document, const std:
                           const PrintPageOptions& options, bool allInOne,
                           const std::function<bool(int, int)>& progress = {});
 // Prints one page object (a page of the document, or a page made on the fly)
-// as a job of its own.
+// as a job of its own, with its copies.
 PrinterRun PrintPageOnPrinter(TPageSetupDialog& setup, TAEHoggetto& page, const PrintPageOptions& options);
