@@ -300,15 +300,32 @@ TEST_F(PictureDialogsTest, TheAlbumHandsBackTheImagesChosen) {
 TEST_F(PictureDialogsTest, ChangingTabsDisablesOkAndVisitedFoldersAreKept) {
   registeredImage(picture(QStringLiteral("rosso.jpg")));
   QDir(folder.path()).mkdir(QStringLiteral("disco"));
+  picture(QStringLiteral("disco/blu.jpg"));
   WriteOption(QStringLiteral("ImageFromDisk"), path(QStringLiteral("disco")));
   {
     TFimmagini chooser(&pages.doc);
     chooser.FormShow();
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
     chooser.AEHListViewImg->setCurrentItem(chooser.AEHListViewImg->topLevelItem(0));
     EXPECT_TRUE(chooser.BOk->isEnabled());
     chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
     EXPECT_FALSE(chooser.BOk->isEnabled());
     EXPECT_EQ(QDir(chooser.FileListF->Directory()), QDir(path(QStringLiteral("disco"))));
+    // The entry still highlighted on a tab is taken by a click on it.
+    chooser.FileListF->SetViewStyle(vsReport);
+    chooser.FileListF->SetItemIndex(0);
+    chooser.PageControl1->setCurrentWidget(chooser.TSalbum);
+    chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+    ASSERT_FALSE(chooser.BOk->isEnabled());
+    QTreeView* files = chooser.FileListF->ReportView();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->currentIndex()).center());
+    EXPECT_TRUE(chooser.BOk->isEnabled());
+    chooser.PageControl1->setCurrentWidget(chooser.TSalbum);
+    ASSERT_FALSE(chooser.BOk->isEnabled());
+    QTest::mouseClick(chooser.AEHListViewImg->viewport(), Qt::LeftButton, {},
+                      chooser.AEHListViewImg->visualItemRect(chooser.AEHListViewImg->topLevelItem(0)).center());
+    EXPECT_TRUE(chooser.BOk->isEnabled());
     chooser.FileListF->SetDirectory(folder.path());
     chooser.BAnnullaClick();
   }

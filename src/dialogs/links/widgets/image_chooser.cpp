@@ -462,16 +462,22 @@ void TFimmagini::connectControls() {
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { FileListF->GoUp(); });
   connect(BFileGoBack, &QToolButton::clicked, this, [this] { FileListAI->GoUp(); });
   connect(AEHListViewImg, &QTreeWidget::itemSelectionChanged, this, [this] { ShowAlbumImage(); });
+  connect(AEHListViewImg, &QTreeWidget::itemClicked, this, [this] { ShowAlbumImage(); });
   connect(AEHListViewImg, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (BOk->isEnabled()) BOkClick();
   });
   connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this, [this] { ShowOtherImage(); });
+  connect(AEHListViewAI, &QTreeWidget::itemClicked, this, [this] { ShowOtherImage(); });
   connect(AEHListViewAI, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (BOk->isEnabled()) BOkClick();
   });
+  // A click previews too: after a change of tab the entry still highlighted
+  // is taken again by clicking it.
   FileListF->OnChange = [this](QObject*) { PreviewDiskFile(); };
+  FileListF->OnClick = [this](QObject*) { PreviewDiskFile(); };
   FileListF->OnDirectoryChanged = [this](QObject*) { PreviewDiskFile(); };
   FileListAI->OnChange = [this](QObject*) { PreviewOtherDocument(); };
+  FileListAI->OnClick = [this](QObject*) { PreviewOtherDocument(); };
   FileListAI->OnDirectoryChanged = [this](QObject*) { PreviewOtherDocument(); };
   // Enter in a search field searches; it never closes the dialog.
   for (QLineEdit* field : {Edit1, EditFileF, EditFileAI, EditAI})
