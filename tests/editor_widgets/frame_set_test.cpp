@@ -517,6 +517,35 @@ TEST_F(FrameSetTest, APageSplitIntoFramesIsShownSoAgainAfterASave) {
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+// A page shown in two frames is edited in one of them: the frame that shows
+// it as it was, whichever comes first, does not store it over the edit.
+TEST_F(FrameSetTest, APageShownInTwoFramesKeepsTheEditOfEither) {
+  for (const int edited : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "edited in frame " << edited);
+    TAEHoggetto* main = pages.page("principale");
+    TAEHoggetto* menu = pages.page("indice");
+    const int menuIndex = menu->Index();
+    show(shownFrameSet(pages.doc, clock));
+    frameSet->SetSaveOnExit(true);
+    frameSet->SetMainPageNumber(main->Index());
+    TAEHFrame* root = frameSet->SingleFrame.data();
+    root->SplitFrame(1, 180);
+    root->SubFrames[1]->SplitFrame(0, 120);
+    TAEHFrame* shownTwice[] = {root->SubFrames[0], root->SubFrames[1]->SubFrames[0]};
+    for (TAEHFrame* frame : shownTwice) frame->ShowPage(menu);
+    TAEHpage* view = shownTwice[edited]->Page;
+    ASSERT_NE(view->Box, nullptr);
+    view->Box->Paragraphs[static_cast<std::size_t>(view->Box->HeaderCount)]->InsertChars(0, "cambiato ", NoRef);
+    view->Modified = true;
+    frameSet->Modified = true;  // a bar was dragged too
+
+    frameSet->ClosePage();
+    const TAEHoggetto* stored = aeh::ObjectAt(pages.doc, PageKind, menuIndex);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->ContentBytes().contains("cambiato indice")) << stored->ContentBytes().toStdString();
+  }
+}
+
 TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
   auto document = std::make_unique<PagesDocument>();
   TAEHoggetto* a = document->page("A");

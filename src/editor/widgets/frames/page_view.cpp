@@ -199,7 +199,9 @@ void TAEHpage::StorePage() {
     // A page shown and left as it was is not stored again: storing it would
     // file its objects anew and call the document changed. The view keeps the
     // instance, and lets it go with the page.
-    if (index >= 0 && !raiseStamp && unchangedSinceLoad()) {
+    // Nor is a page shown as it was here while another frame shows it edited:
+    // committed first, it would keep the other frame from storing the edits.
+    if (index >= 0 && unchangedSinceLoad() && (!raiseStamp || (!Modified && editedInAnotherView()))) {
       StoredPage = nullptr;
       return;
     }
@@ -215,6 +217,21 @@ void TAEHpage::StorePage() {
   }
   if (Modified && frameSet && !IsReaderRole()) frameSet->SetFrameSetModified(true);
   StoredPage = nullptr;
+}
+
+bool TAEHpage::HasEditsToStore() {
+  if (StoredOnce || !StoredPage || !ownedInstance_) return false;
+  return Modified || (loaded_.known && !unchangedSinceLoad());
+}
+
+bool TAEHpage::editedInAnotherView() {
+  FrameSetServices* frameSet = GetFrameSet();
+  QObject* owner = frameSet ? frameSet->FrameSetObject() : nullptr;
+  if (!owner) return false;
+  const QList<TAEHpage*> views = owner->findChildren<TAEHpage*>();
+  return std::any_of(views.begin(), views.end(), [this](TAEHpage* view) {
+    return view != this && view->StoredPage == StoredPage && view->HasEditsToStore();
+  });
 }
 
 void TAEHpage::rememberLoadedPage() {

@@ -153,6 +153,8 @@ class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink
   TAEHtesto* LoadPage(std::unique_ptr<TAEHtesto> Page);
   // Commits the edited instance into the document, once.
   void StorePage();
+  // The view has edits of its stored page that it has not committed yet.
+  bool HasEditsToStore();
   // Stops spelling and forgets the stored page without committing.
   void DropPage();
   // Frees the box, the views and the instance, and empties the document's
@@ -329,6 +331,9 @@ class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink
   // The instance of a stored page holds what it held when it was shown: its
   // text as the box writes it, its record, and its objects' records.
   bool unchangedSinceLoad();
+  // Another page view of the frame set shows the same stored page and has
+  // edits of it to commit.
+  bool editedInAnotherView();
 
   // The instance while the view owns it (until the document takes it).
   std::unique_ptr<TAEHtesto> ownedInstance_;
