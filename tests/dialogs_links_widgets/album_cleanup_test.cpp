@@ -101,6 +101,24 @@ TEST_F(AlbumCleanupTest, ReportsUsersAndDeletesOnlyTheUnused) {
   EXPECT_EQ(lines(window.MemoSel->toPlainText()).front(), QStringLiteral("Sfondo [X] Cancellato [X] Cancellato"));
 }
 
+// Names are shown as they are written: a page about HTML titled with a tag
+// keeps its tag, its blanks and its "&" in the report.
+TEST_F(AlbumCleanupTest, NamesThatLookLikeMarkupAreShownAsWritten) {
+  TAEHoggetto* used = object(TOggettiHel::immagine, "<b>Logo</b>");
+  TAEHoggetto* unused = object(TOggettiHel::immagine, "<i>Sfondo</i> &amp;");
+  pageUsing("Il tag <p> e  &nbsp;", used);
+
+  TFCancella window(&pages.doc, nullptr);
+  window.SetObjects({used, unused});
+  window.FormShow();
+  waitForSearch(window);
+  EXPECT_EQ(lines(window.MemoList->toPlainText()),
+            QStringList({QStringLiteral("+ \"<B>LOGO</B>\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - Il tag <p> e  &nbsp;   {nel testo}"),
+                         QStringLiteral("- \"<I>SFONDO</I> &AMP;\" sembra inutilizzato."), QStringLiteral("---"),
+                         QStringLiteral("1")}));
+}
+
 // The hypertext's own header names a default header page and a background
 // picture: neither is unused, so neither goes.
 TEST_F(AlbumCleanupTest, ReferencesOfTheHeaderCountAsUses) {

@@ -26,6 +26,15 @@ namespace {
 
 const QString AlbumCleanupPlacement = QStringLiteral("FCancella");
 
+// A line of the report, taken as it is written: QTextEdit::append would read a
+// line that begins like markup (a page titled "Il tag <p>") as HTML.
+void appendLine(QTextEdit* memo, const QString& line) {
+  QTextCursor cursor(memo->document());
+  cursor.movePosition(QTextCursor::End);
+  if (!memo->document()->isEmpty()) cursor.insertBlock();
+  cursor.insertText(line);
+}
+
 } // namespace
 
 TFCancella::TFCancella(TAEHset* document, TAEHCustomFrameSet* mainEditor, QWidget* parent)
@@ -152,7 +161,7 @@ void TFCancella::FormShow() {
 }
 
 void TFCancella::ShowReport(const QStringList& lines, ObjectRef ref, bool unused) {
-  for (const QString& line : lines) MemoList->append(line);
+  for (const QString& line : lines) appendLine(MemoList, line);
   if (unused) UnusedObjects.push_back(ref);
   ProgressBar1->setValue(std::min(ProgressBar1->maximum(), ProgressBar1->value() + 1));
 }
@@ -160,8 +169,8 @@ void TFCancella::ShowReport(const QStringList& lines, ObjectRef ref, bool unused
 void TFCancella::SearchDone() {
   searchFinished_ = true;
   if (!UnusedObjects.empty()) {
-    MemoList->append(QStringLiteral("---"));
-    MemoList->append(QString::number(UnusedObjects.size()));
+    appendLine(MemoList, QStringLiteral("---"));
+    appendLine(MemoList, QString::number(UnusedObjects.size()));
   }
   if (OnlyUnused && document_) {
     MemoSel->clear();
