@@ -205,8 +205,13 @@ bool IsSpellDictionary(const QString& base) {
   // which would find every word of the text wrong.
   QByteArray first = dic.readLine(64);
   if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
-  first = first.trimmed();
-  return !first.isEmpty() && std::isdigit(static_cast<unsigned char>(first.front())) && first.toLong() > 0;
+  // Read as Hunspell reads it: the digits it opens with.
+  long count = 0;
+  for (const char c : first.trimmed()) {
+    if (!std::isdigit(static_cast<unsigned char>(c)) || count > 100000000) break;
+    count = count * 10 + (c - '0');
+  }
+  return count > 0;
 }
 
 QStringList SpellSystemFolders() { return systemFolders(); }
