@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <hunspell/hunspell.hxx>
+#include <cctype>
 #include <string>
 
 namespace {
@@ -56,9 +57,7 @@ QString findPair(const LanguageRow& row, const QStringList& folders) {
     for (const char* name : row.names) {
       if (!name) break;
       const QString base = QDir(folder).filePath(QString::fromLatin1(name));
-      const QFileInfo aff(base + QStringLiteral(".aff"));
-      const QFileInfo dic(base + QStringLiteral(".dic"));
-      if (aff.isFile() && aff.isReadable() && dic.isFile() && dic.isReadable()) return base;
+      if (IsSpellDictionary(base)) return base;
     }
   }
   return {};
@@ -194,6 +193,25 @@ std::unique_ptr<SpellEngine> OpenHunspellEngine(const QString& affPath, const QS
   QFile affix(affPath);
   const QByteArray affText = affix.open(QIODevice::ReadOnly) ? affix.read(LargestAffix) : QByteArray();
   return std::make_unique<HunspellEngine>(QFile::encodeName(affPath), QFile::encodeName(dicPath), affText);
+}
+
+bool IsSpellDictionary(const QString& base) {
+  const QFileInfo aff(base + QStringLiteral(".aff"));
+  if (!aff.isFile() || !aff.isReadable()) return false;
+  QFile dic(base + QStringLiteral(".dic"));
+  if (!dic.open(QIODevice::ReadOnly)) return false;
+  // The word list opens with its count of words; Hunspell takes a list
+  // without it (an empty or cut file) as a dictionary of no words at all,
+  // which would find every word of the text wrong.
+  QByteArray first = dic.readLine(64);
+  if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
+  // Read as Hunspell reads it: the digits it opens with.
+  long count = 0;
+  for (const char c : first.trimmed()) {
+    if (!std::isdigit(static_cast<unsigned char>(c)) || count > 100000000) break;
+    count = count * 10 + (c - '0');
+  }
+  return count > 0;
 }
 
 QStringList SpellSystemFolders() { return systemFolders(); }

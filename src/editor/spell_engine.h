@@ -43,6 +43,9 @@ QStringList SpellDictionaryFolders(const QString& extraFolder);
 QStringList SpellSystemFolders();
 void SetSpellSystemFolders(const QStringList& folders);
 
+// Whether base.aff and base.dic make a dictionary: both readable, the word
+// list opening with its count of words.
+bool IsSpellDictionary(const QString& base);
 // The dictionary of a language in the folders: the path of the .aff file
 // without its extension ("/usr/share/hunspell/it_IT"); empty when the table
 // names none for the language or no folder holds both files.

@@ -383,6 +383,19 @@ TEST_F(ProgramSpellingTest, ADictionaryFolderMustHoldDictionaries) {
   affix.close();
   ASSERT_TRUE(FolderHoldsDictionaries(german.path()));
 
+  // Nor is a pair whose word list is empty: the folder is refused as well.
+  QTemporaryDir broken;
+  for (const char* file : {"en_US.aff", "en_US.dic"}) {
+    QFile f(QDir(broken.path()).filePath(QString::fromLatin1(file)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_FALSE(FolderHoldsDictionaries(broken.path()));
+  chosenFolder = broken.path();
+  d.BaddDllLexClick();
+  ASSERT_EQ(messages.boxes().size(), 2u);
+  EXPECT_TRUE(messages.boxes()[1].text.endsWith(QStringLiteral("in: ") + broken.path()));
+  EXPECT_EQ(ReadOption("SpellPath"), dictionaries.path());
+
   chosenFolder = german.path();
   d.BaddDllLexClick();
   EXPECT_EQ(ReadOption("SpellPath"), german.path());
@@ -391,7 +404,7 @@ TEST_F(ProgramSpellingTest, ADictionaryFolderMustHoldDictionaries) {
   EXPECT_EQ(languages(d.CBlang), std::vector<int>{1031});
   EXPECT_TRUE(checker.Active());
   EXPECT_EQ(checker.Language(), 1031);
-  EXPECT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes().size(), 2u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -78,9 +79,30 @@ TEST_F(SpellCheckerTest, LanguagesAreOfferedOnlyWhenTheirDictionaryIsThere) {
   EXPECT_EQ(list[0].Name.toLower(), QStringLiteral("italiano"));
   GetSpellLanguages(list, 3);
   EXPECT_EQ(list[0].Name, QStringLiteral("ITA"));
-  // Only the .aff of a pair is no dictionary.
+  // Only the .aff of a pair is no dictionary, nor is a pair whose word list
+  // is empty or cut before its count of words: Hunspell would take it as a
+  // dictionary of no words and every word of the text would be wrong.
   none.put("fr_FR.aff", "SET UTF-8\n");
   EXPECT_EQ(GetSpellLanguages(list, 0), 2);
+  for (const QByteArray& words : {QByteArray(), QByteArray("\n"), QByteArray("maison\nchat\n")}) {
+    none.put("fr_FR.dic", words);
+    EXPECT_EQ(GetSpellLanguages(list, 0), 2) << words.constData();
+  }
+  none.put("fr_FR.dic", "\xEF\xBB\xBF" "1\nmaison\n");
+  EXPECT_EQ(GetSpellLanguages(list, 0), 3);
+  QFile::remove(QDir(none.path()).filePath("fr_FR.dic"));
+  // A broken dictionary in the speller folder leaves the language to the
+  // next folder's.
+  {
+    TinyDictionaries system;
+    SetSpellSystemFolders({system.path()});
+    system.write("de_DE", {"Haus"});
+    none.put("de_DE.aff", "SET UTF-8\n");
+    none.put("de_DE.dic", "");
+    EXPECT_EQ(FindSpellDictionary(1031, SpellDictionaryFolders(none.path())),
+              QDir(system.path()).filePath("de_DE"));
+  }
+  QFile::remove(QDir(none.path()).filePath("de_DE.aff"));
   // A country the table does not name finds its language's dictionary.
   EXPECT_FALSE(FindSpellDictionary(2064, SpellDictionaryFolders(SpellerFolder)).isEmpty());
   // A language without a dictionary is taken, and nothing is checked in

@@ -169,7 +169,7 @@ bool FolderHoldsDictionaries(const QString& folder) {
   const QDir dir(folder);
   const QStringList affixes = dir.entryList({QStringLiteral("*.aff")}, QDir::Files | QDir::Readable);
   return std::any_of(affixes.begin(), affixes.end(), [&dir](const QString& aff) {
-    return QFileInfo(dir.filePath(aff.left(aff.size() - 4) + QStringLiteral(".dic"))).isFile();
+    return IsSpellDictionary(dir.filePath(aff.left(aff.size() - 4)));
   });
 }
 

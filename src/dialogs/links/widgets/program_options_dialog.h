@@ -72,7 +72,7 @@ struct ProgramOptionsHost {
 };
 
 // True when the folder holds at least one dictionary (a .aff file with its
-// .dic beside it).
+// .dic beside it, IsSpellDictionary).
 bool FolderHoldsDictionaries(const QString& folder);
 
 class TFopzProg : public PropertyForm {
