@@ -96,6 +96,40 @@ TEST_F(FrameSetTest, APagePastTheLastSlotIsMadeAndShown) {
   EXPECT_EQ(frameSet->MainPageBox(), box());
 }
 
+// A deleted page is shown nowhere (a history entry or a recent page may still
+// name it): the page shown stays, and with none shown the start page comes.
+// Typing into a blank page there would have filed the deleted page again.
+TEST_F(FrameSetTest, ADeletedPageIsNotShownAndSoNotStoredAgain) {
+  TAEHoggetto* cover = pages.page("copertina");
+  const int a = pages.page("pagina A")->Index();
+  const int gone = pages.page("pagina B")->Index();
+  aeh::ObjectAt(pages.doc, PageKind, gone)->Clear();
+  ASSERT_TRUE(aeh::ObjectAt(pages.doc, PageKind, gone)->IsDeleted());
+  const int slotCount = aeh::KindCount(pages.doc, PageKind);
+
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(gone);
+  EXPECT_EQ(frameSet->MainPageNumber(), cover->Index());
+  frameSet->SetMainPageNumber(a);
+  int changed = 0;
+  frameSet->OnPageChanged = [&](QObject*) { ++changed; };
+  frameSet->SetMainPageNumber(gone);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(frameSet->MainPageNumber(), a);
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(firstText(box()), "pagina A");
+
+  // What is typed now goes to the page shown, not to the deleted one.
+  box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount)]->InsertChars(0, "nuovo ", NoRef);
+  frameSet->SingleFrame->Page->Modified = true;
+  frameSet->ClosePage();
+  EXPECT_TRUE(aeh::ObjectAt(pages.doc, PageKind, gone)->IsDeleted());
+  EXPECT_EQ(aeh::KindCount(pages.doc, PageKind), slotCount);
+  const QByteArray stored = aeh::ObjectAt(pages.doc, PageKind, a)->ContentBytes();
+  EXPECT_TRUE(stored.contains("nuovo pagina A")) << stored.toStdString();
+}
+
 TEST_F(FrameSetTest, ThePreviewFollowsLinksAndStepsBack) {
   TAEHoggetto* a = pages.page("A");
   TAEHoggetto* b = pages.page("B");

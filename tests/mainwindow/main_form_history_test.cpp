@@ -79,6 +79,38 @@ TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A page deleted since it was visited is shown no more: back and forward go
+// past its entries, and an entry chosen that names it leaves the page shown.
+TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  for (int page : {0, 1, 2}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  form->Editor->SetMainPageNumber(0);
+  settle();
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->Clear();
+  const int entries = static_cast<int>(form->History->Visited().Entries().size());
+
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(form->History->Visited().Selected(), entries - 4);
+  form->History->Forward();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  form->HistoryCombo->setCurrentIndex(entries - 3);
+  form->History->ComboChosen();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_TRUE(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->IsDeleted());
+  EXPECT_EQ(form->History->Visited().Entries().size(), entries);
+}
+
 TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   auto form = start();
   pagesUpTo(*form, 40);

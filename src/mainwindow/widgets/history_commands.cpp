@@ -84,12 +84,27 @@ void HistoryCommands::stepTo(int index) {
   goToEntry(index);
 }
 
+int HistoryCommands::nextEntry(int direction) const {
+  // The editor shows no deleted page, so such an entry would lead nowhere:
+  // back and forward go past it. Where no other entry is left they stay.
+  const QString prefix = VisitedPages::AddressOf(aeh::AEHFileName(document_), 0).chopped(1);
+  const QStringList& entries = visited_.Entries();
+  for (int index = visited_.Selected() + direction; index >= 0 && index < entries.size(); index += direction) {
+    const QString& address = entries[index];
+    bool number = false;
+    const int page = address.startsWith(prefix) ? address.mid(prefix.size()).toInt(&number) : -1;
+    const TAEHoggetto* object = number ? aeh::ObjectAt(document_, PageKind, page) : nullptr;
+    if (!object || !object->IsDeleted()) return index;
+  }
+  return -1;
+}
+
 void HistoryCommands::Back() {
-  if (!*window_.FollowingLink) stepTo(visited_.Selected() - 1);
+  if (!*window_.FollowingLink) stepTo(nextEntry(-1));
 }
 
 void HistoryCommands::Forward() {
-  if (!*window_.FollowingLink) stepTo(visited_.Selected() + 1);
+  if (!*window_.FollowingLink) stepTo(nextEntry(+1));
 }
 
 void HistoryCommands::ComboChosen() {

@@ -90,6 +90,10 @@ class HistoryCommands {
   // forward are enabled where there is an entry to go to.
   void showEntries();
   void stepTo(int index);
+  // The entry next to the selected one in the direction (-1 back, +1
+  // forward) that does not name a page since deleted from the open document;
+  // -1 when there is none.
+  int nextEntry(int direction) const;
 
   MainServices& services_;
   TInsiemeCornici& editor_;

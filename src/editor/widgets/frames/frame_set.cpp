@@ -140,8 +140,28 @@ void TAEHCustomFrameSet::SetHintMoveToCreate(const QString& Value) {
 
 // --- the page shown --------------------------------------------------------------------------
 
+// A deleted page is shown nowhere: its slot only waits for a new page, and
+// what was typed into it would file it again under its old number, where the
+// links the album dropped no longer lead. A history entry, a recent page or a
+// start page that names one leaves the page shown as it is; with none shown,
+// the start page comes instead. A deleted page gave its text up; one that
+// holds text all the same (the sample page of a style preview, never given a
+// page's defaults) is shown as any other.
+int TAEHCustomFrameSet::ShowablePage(int Page) const {
+  if (Page < 0 || !linked_) return Page;
+  auto deleted = [this](int index) {
+    const TAEHoggetto* page = aeh::ObjectAt(*linked_, PageKind, index);
+    return page && page->IsDeleted() && !page->HasContent();
+  };
+  if (!deleted(Page)) return Page;
+  if (mainPageNumber_ >= 0) return mainPageNumber_;
+  const int start = aeh::StartPageIndex(*linked_);
+  return start >= 0 && !deleted(start) ? start : -1;
+}
+
 void TAEHCustomFrameSet::SetMainPageNumber(int Page) {
   if (PageErrorLatch) return;
+  Page = ShowablePage(Page);
   if (BeforePageChange) BeforePageChange(this);
   try {
     if (Page == mainPageNumber_ && !IsShowingTmpFrameSet) {

@@ -374,6 +374,8 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
  private:
   friend class TAEHFrame;
   bool BuildFrames(int Page);
+  // The page to show when Page is asked for: a deleted page is none.
+  int ShowablePage(int Page) const;
   TAEHFrame* NewRootFrame();
   void BuildSingleFrame(TAEHoggetto* PageObject);
   bool BuildFromFrameMap(TAEHoggetto* FrameMap);
