@@ -14,6 +14,7 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/spin_edit.h"
 #include "main_form_fixture.h"
+#include "mainwindow/widgets/document_session.h"
 #include "spell_fixtures.h"
 
 #include <QCheckBox>
@@ -215,6 +216,23 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksReachTheChecker) {
         [](TQoSpellerDialog& dialog, const QString&) { return dialog.BChiudi; });
     EXPECT_EQ(found, QStringList{"csaa"}) << static_cast<int>(id);
   }
+}
+
+// Ctrl+F7 offers each page once: a deleted page's slot shows nothing, so
+// the page before it is not checked again there.
+TEST_F(MainFormOptionsTest, TheHypertextCheckPassesOverADeletedPage) {
+  auto form = start();
+  ASSERT_TRUE(form->QoSpellChecker1->Active());
+  type(*form, QStringLiteral("la csaa bella"));
+  form->Session->RefreshPage();
+  pagesUpTo(*form, 3);
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->Clear();
+  ASSERT_TRUE(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->IsDeleted());
+  const QStringList found = answerSpelling(
+      *form, [&] { EXPECT_TRUE(form->dispatch(Id::SpellCheckHypertext)); },
+      [](TQoSpellerDialog& dialog, const QString&) { return dialog.BSaltaPagina; });
+  // Page 2 is a copy of page 0.
+  EXPECT_EQ(found, (QStringList{"csaa", "csaa"}));
 }
 
 // The window shows without waiting for its dictionary, which is read on a

@@ -84,6 +84,8 @@ void TAEHCustomFrameSet::SpellCheckAllPages() {
   AutoSpellCheck = false;
   for (int i = 0; linked_ && checker && i < aeh::KindCount(*linked_, 0); ++i) {
     SetMainPageNumber(i);
+    // A deleted slot leaves the page before it shown: it was checked already.
+    if (MainPageNumber() != i) continue;
     TAEHpage* view = pageViewOfBox(CurrentBox());
     if (!view) continue;
     view->StopSpellingAndWait();
