@@ -34,6 +34,27 @@ int lineTopOf(const TAEHparag& paragraph, const TAEHline& line) {
   return paragraph.Top() + paragraph.Style->GetTopMargin() + line.Top;
 }
 
+// How far down from its top a line is drawn. A fixed line height shorter
+// than the line's characters or pictures steps the next line up, but the
+// line is still drawn at its full height, over the lines after it; the
+// sheets are cut by what is drawn, so that nothing falls off a sheet's edge.
+int drawnHeightOf(const TAEHparag& paragraph, const TAEHline& line) {
+  if (paragraph.Style->GetLineHeight() <= 0) return line.Height;
+  int height = line.Height;
+  for (int k = line.First; k < line.First + line.Count; ++k)
+    height = std::max(height, line.Ascent + paragraph.Height(k) - paragraph.Ascent(k));
+  return height;
+}
+
+// The bottom of what a paragraph draws, in box coordinates.
+int drawnBottomOf(const TAEHparag& paragraph) {
+  int bottom = paragraph.Bottom();
+  if (paragraph.Style->GetLineHeight() <= 0) return bottom;
+  for (const auto& line : paragraph.Lines)
+    bottom = std::max(bottom, lineTopOf(paragraph, line) + drawnHeightOf(paragraph, line) - 1);
+  return bottom;
+}
+
 } // namespace
 
 TAEHboxP::TAEHboxP(TAEHpageP& page, TextMeasurer& measurer, TMyyTableP* cellTable)
@@ -187,12 +208,13 @@ bool TAEHboxP::lineHoldsTable(const TAEHparag& paragraph, const TAEHline& line) 
 bool TAEHboxP::showsLine(const TAEHparag& paragraph, const TAEHline& line, int lineTop) const {
   const QRect& window = PrintPage.Window;
   const int top = lineTop + AbsTop();
-  const int bottom = top + line.Height;
+  const int height = drawnHeightOf(paragraph, line);
+  const int bottom = top + height;
   const int windowBottom = window.top() + window.height();
   if (bottom <= window.top() || top >= windowBottom) return false;
   if (lineHoldsTable(paragraph, line)) return true;
   if (top >= window.top()) return top < PrintPage.WindowBreak;
-  return line.Height > window.height();
+  return height > window.height();
 }
 
 void TAEHboxP::printBand(QPainter& painter) {
@@ -238,20 +260,25 @@ void TAEHboxP::Print(QPainter& painter) {
 
 int TAEHboxP::BreakIn(int offset, int top, int bottom) const {
   const int sheet = bottom - top;
+  bool printsBefore = false;  // an earlier paragraph prints in the window
   for (const auto& paragraph : Paragraphs) {
     const TAEHparag& p = *paragraph;
     const int pTop = p.Top() + offset;
-    const int pBottom = p.Bottom() + offset;
+    const int pBottom = drawnBottomOf(p) + offset;
     if (pBottom < top) continue;
     if (pTop >= bottom) return bottom;
-    if (pBottom < bottom) continue;
-    // The window's bottom cuts this paragraph.
+    if (pBottom < bottom) {
+      printsBefore = true;
+      continue;
+    }
+    // The window's bottom cuts this paragraph. It goes whole to the next
+    // sheet when it fits there, unless the sheet would stay empty.
     bool holdsTable = false;
     for (const auto& line : p.Lines) holdsTable = holdsTable || lineHoldsTable(p, line);
-    if (!holdsTable && table_ == nullptr && pTop > top && pBottom - pTop + 1 <= sheet) return pTop;
+    if (!holdsTable && table_ == nullptr && printsBefore && pTop > top && pBottom - pTop + 1 <= sheet) return pTop;
     for (const auto& line : p.Lines) {
       const int lTop = lineTopOf(p, line) + offset;
-      const int lBottom = lTop + line.Height;
+      const int lBottom = lTop + drawnHeightOf(p, line);
       if (lBottom <= bottom) continue;
       if (lTop >= bottom) return bottom;
       if (lineHoldsTable(p, line)) {
@@ -280,7 +307,7 @@ void TAEHboxP::paginate(QPainter& painter) {
 
   const int sheetHeight = PrintPage.PrintableHeight();
   const int sheetWidth = PrintPage.PrintableWidth();
-  const int end = Paragraphs.back()->Bottom() + 1;
+  const int end = drawnBottomOf(*Paragraphs.back()) + 1;
   int top = 0;
   painter_ = &painter;
   while (true) {

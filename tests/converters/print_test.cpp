@@ -364,6 +364,38 @@ TEST_F(Printing, AParagraphTallerThanASheetContinuesLineByLine) {
   EXPECT_EQ(all, expected);  // every word once: no line is cut and printed twice
 }
 
+// A fixed line height shorter than a line's picture steps the next line up
+// and the picture's line is drawn over the lines after it: the sheets are
+// cut by what is drawn, so that the line of the picture, its words and the
+// picture are on one sheet, not cut at the bottom and missing from the next.
+// A page's first paragraph that is cut so goes on over the sheets rather
+// than leaving the first sheet empty.
+TEST_F(Printing, ALineDrawnTallerThanItsFixedHeightIsNotLostAtTheBottom) {
+  for (const char* head : {"<Z S0 L60 >", "<Z S0 A3 L27 t15 b15 >", "<Z S0 L5 >"}) {
+    SCOPED_TRACE(head);
+    std::string text = head;
+    QStringList expected;
+    for (int w = 0; w < 3000; ++w) {
+      text += "w" + std::to_string(w) + " ";
+      expected << QStringLiteral("w%1").arg(w);
+      if (w % 400 == 399) text += marker(addInstance(doc, addPicture(doc, solid(40, 300, Qt::red), "alta.png"))->GetRef()) + " ";
+    }
+    TAEHoggetto* page = addPage(doc, text);
+    const std::vector<PrintedPage> printed = print({page->GetRef()});
+    ASSERT_EQ(printed.size(), 1u);
+    QStringList all;
+    for (const QString& s : sheetTexts(pdf())) {
+      EXPECT_FALSE(wordsOf(s).isEmpty());
+      all += wordsOf(s);
+    }
+    EXPECT_EQ(all, expected);
+    for (int s = 1; s <= printed[0].Sheets; ++s) {
+      const QImage drawn = sheet(s, 50);  // 2 pixels a millimetre, margins of 20
+      EXPECT_LT(boxOf(drawn, Qt::red).bottom(), drawn.height() - 22) << "sheet " << s;
+    }
+  }
+}
+
 TEST_F(Printing, HeaderAndFooterPrintOncePerPageAroundItsText) {
   TAEHoggetto* header = addPage(doc, "<Z S0 >Intestazione");
   TAEHoggetto* footer = addPage(doc, "<Z S0 >Piedipagina");

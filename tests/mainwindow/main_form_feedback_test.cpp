@@ -395,6 +395,31 @@ TEST_F(MainFeedbackTest, UndoingAPicturesResizeLeavesThePictureSelected) {
   EXPECT_EQ(form->StatusPanels[0]->text(), "320x200");
 }
 
+// Undoing a change of a paragraph style (the styles dialog's step) gives the
+// text back its caret and the keys: the author types on where the caret was.
+TEST_F(MainFeedbackTest, UndoingAStyleChangeLeavesTheCaretInTheText) {
+  auto form = start({fixture("text_styles")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(20, 8));
+  settle();
+  ASSERT_EQ(form->Editor->ActiveControl.data(), b);
+  const TextPosition caret = b->GetSelStart();
+  TAEHoggetto* style = aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  ASSERT_NE(style, nullptr);
+  const std::int16_t margin = style->Record().i16(rec::style::LeftMargin);
+  TAEHbackup::Push(std::make_unique<TogBackup>(*style, 0, QStringLiteral("Modifica stile: prova")));
+  style->Record().setI16(rec::style::LeftMargin, static_cast<std::int16_t>(margin + 60));
+
+  QTest::keyClick(b, Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(style->Record().i16(rec::style::LeftMargin), margin);
+  EXPECT_EQ(QApplication::focusWidget(), b);
+  EXPECT_EQ(form->Editor->ActiveControl.data(), b);
+  EXPECT_EQ(b->GetSelStart(), caret);
+  EXPECT_NE(form->Editor->ActiveParaAttributes(), nullptr);
+}
+
 TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoFormattingActs) {
   const QString protectedFile = folder.filePath(QStringLiteral("protetto.aeh"));
   const QString openFile = folder.filePath(QStringLiteral("aperto.aeh"));

@@ -75,9 +75,13 @@ void EditingCommands::UndoSeveral(QObject* under) {
   afterUndo(aeh::UndoList(document_).ShowPickList(0, under), noted);
 }
 
-void EditingCommands::afterUndo(QObject* result, QObject* noted) {
+void EditingCommands::afterUndo(QObject* result, const QPointer<QObject>& noted) {
   services_.Window->UpdateCommandStatus();
-  if (result == NoFocusControl()) return;
+  // A step with no control of its own (a style or a picture changed by a
+  // dialog) may have focused one itself; when it did not, the control the
+  // author worked in takes the keys back, as the undo took them from it.
+  const bool ownFocus = result == NoFocusControl();
+  if (ownFocus && (editor_.ActiveControl || !noted)) return;
   // Any shown and enabled control takes it: a picture, a button or another
   // object of the page is given the focus by the editor, never by Tab or a
   // click of Qt's, and so has no focus policy of its own.
@@ -90,7 +94,7 @@ void EditingCommands::afterUndo(QObject* result, QObject* noted) {
     return false;
   };
   try {
-    if (result) {
+    if (result && !ownFocus) {
       if (!focus(result)) focus(noted);
     } else {
       focus(noted);

@@ -104,7 +104,7 @@ class EditingCommands {
  private:
   void formatText(const std::function<void(TAEHTextAttributes&)>& change);
   void formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText = true);
-  void afterUndo(QObject* result, QObject* noted);
+  void afterUndo(QObject* result, const QPointer<QObject>& noted);
   QPointer<QObject> prepareUndo();
 
   MainServices& services_;
