@@ -12,6 +12,7 @@
 // written.
 
 #include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "platform/message_box.h"
@@ -102,8 +103,9 @@ int main(int argc, char** argv) {
   if (which.isEmpty()) {
     pages.push_back(aeh::StartPageIndex(doc));
   } else if (which.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
+    // A deleted page's slot shows nothing.
     for (int i = 0; i < aeh::KindCount(doc, 0); ++i)
-      if (aeh::ObjectAt(doc, 0, i)) pages.push_back(i);
+      if (const TAEHoggetto* page = aeh::ObjectAt(doc, 0, i); page && !page->IsDeleted()) pages.push_back(i);
   } else {
     bool ok = false;
     const int page = which.toInt(&ok);
