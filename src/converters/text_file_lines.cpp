@@ -37,36 +37,35 @@ TextFileText inCodePage(const QString& text, int codePage) {
   return result;
 }
 
-// A 0 byte would end the page's text there: none is kept.
-void dropZeroBytes(std::string& text) { text.erase(std::remove(text.begin(), text.end(), '\0'), text.end()); }
-
-} // namespace
-
-TextFileText TextOfBytes(const QByteArray& bytes, int codePage) {
+// The text of the bytes: UTF-16 or UTF-8 in the code page, else the bytes
+// as they are.
+TextFileText decodedText(const QByteArray& bytes, int codePage) {
   // A UTF-16 file (what Notepad saves as "Unicode") says so by its byte
   // order mark.
   const bool littleEndian = bytes.startsWith("\xFF\xFE");
   if (littleEndian || bytes.startsWith("\xFE\xFF")) {
     QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                          QStringDecoder::Flag::Stateless);
-    TextFileText result = inCodePage(utf16.decode(QByteArrayView(bytes).sliced(2)), codePage);
-    dropZeroBytes(result.text);
-    return result;
+    return inCodePage(utf16.decode(QByteArrayView(bytes).sliced(2)), codePage);
   }
   const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArrayView data(bytes.constData() + skip, bytes.size() - skip);
   if (!isAscii(data)) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(data);
-    if (!utf8.hasError()) {
-      TextFileText result = inCodePage(text, codePage);
-      dropZeroBytes(result.text);
-      return result;
-    }
+    if (!utf8.hasError()) return inCodePage(text, codePage);
   }
   TextFileText result;
   result.text.assign(data.constData(), static_cast<std::size_t>(data.size()));
-  dropZeroBytes(result.text);
+  return result;
+}
+
+} // namespace
+
+TextFileText TextOfBytes(const QByteArray& bytes, int codePage) {
+  TextFileText result = decodedText(bytes, codePage);
+  // A 0 byte would end the page's text there: none is kept.
+  result.text.erase(std::remove(result.text.begin(), result.text.end(), '\0'), result.text.end());
   return result;
 }
 

@@ -436,11 +436,8 @@ void DocumentSession::LoadExportOptions() {
 void DocumentSession::RefreshPage() {
   TInsiemeCornici& editor = editor_;
   if (services_.Window->HelpMode() || !editor.Modified) return;
-  const int page = editor.MainPageNumber();
-  if (page < 0) return;
-  const KeptCaret caret(editor);
-  editor.SetMainPageNumber(-1);
-  editor.SetMainPageNumber(page);
+  if (editor.MainPageNumber() < 0) return;
+  editor.ShowPageAgain();
 }
 
 bool DocumentSession::EnsureSavedLocally() {
@@ -454,10 +451,7 @@ bool DocumentSession::EnsureSavedLocally() {
   if (yes) {
     Save();
   } else {
-    const int page = editor_.MainPageNumber();
-    const KeptCaret caret(editor_);
-    editor_.SetMainPageNumber(-1);
-    editor_.SetMainPageNumber(page);
+    editor_.ShowPageAgain();
   }
   return QFileInfo::exists(*window_.FileName);
 }
@@ -729,11 +723,7 @@ bool DocumentSession::savePage(SaveKind kind, const QString& fileName, bool refr
   TAEHset& document = document_;
   // The page's edits are stored first.
   const int page = editor.MainPageNumber();
-  if (refresh && page >= 0) {
-    const KeptCaret caret(editor);
-    editor.SetMainPageNumber(-1);
-    editor.SetMainPageNumber(page);
-  }
+  if (refresh && page >= 0) editor.ShowPageAgain();
   if (kind == SaveKind::PageHtml) {
     // The page shown as a page of a site, in the chosen file's folder under
     // its export name, with the secondary pages and the files it uses; the

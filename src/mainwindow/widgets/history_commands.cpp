@@ -2,6 +2,7 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/command_table.h"
@@ -87,12 +88,12 @@ void HistoryCommands::stepTo(int index) {
 int HistoryCommands::nextEntry(int direction) const {
   // The editor shows no deleted page, so such an entry would lead nowhere:
   // back and forward go past it. Where no other entry is left they stay.
-  const QString prefix = VisitedPages::AddressOf(aeh::AEHFileName(document_), 0).chopped(1);
+  const QString documentFile = aeh::AEHFileName(document_);
   const QStringList& entries = visited_.Entries();
   for (int index = visited_.Selected() + direction; index >= 0 && index < entries.size(); index += direction) {
-    const QString& address = entries[index];
+    const HypertextAddressParts parts = SplitHypertextAddress(entries[index]);
     bool number = false;
-    const int page = address.startsWith(prefix) ? address.mid(prefix.size()).toInt(&number) : -1;
+    const int page = parts.HasPage && parts.File == documentFile ? parts.PageText.toInt(&number) : -1;
     const TAEHoggetto* object = number ? aeh::ObjectAt(document_, PageKind, page) : nullptr;
     if (!object || !object->IsDeleted()) return index;
   }

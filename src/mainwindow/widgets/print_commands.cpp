@@ -44,13 +44,7 @@ void PrintCommands::runDialog(int mode, const std::function<void(TFprint&)>& how
 
 bool PrintCommands::printWith(const std::function<void(TFprint&)>& how) {
   if (LowResources(true)) return true;
-  if (services_.Session->IsModified()) {
-    TInsiemeCornici* editor = &editor_;
-    const int page = editor->MainPageNumber();
-    const KeptCaret caret(*editor);
-    editor->SetMainPageNumber(-1);
-    editor->SetMainPageNumber(page);
-  }
+  if (services_.Session->IsModified()) editor_.ShowPageAgain();
   if (!loadProfile()) return false;
   runDialog(0, how);
   return true;

@@ -229,6 +229,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void CollectObjects(int Kind, std::vector<std::pair<std::string, TAEHoggetto*>>& List) const;
   void SaveCaretPath(TPosList& List) const;
   void RestoreCaretPath(TPosList& List);
+  // Closes the page shown, which stores its edits in the document, and shows
+  // it again with the caret and the selection where they were (KeptCaret).
+  void ShowPageAgain();
 
   // --- editing commands on the active control --------------------------------------------------
   // True when the active control (after a refocus) is a text box, which then

@@ -293,6 +293,13 @@ KeptCaret::~KeptCaret() {
   }
 }
 
+void TAEHCustomFrameSet::ShowPageAgain() {
+  const int page = MainPageNumber();
+  const KeptCaret caret(*this);
+  SetMainPageNumber(-1);
+  SetMainPageNumber(page);
+}
+
 // --- commands on the active control ------------------------------------------------------------
 
 bool TAEHCustomFrameSet::SelectAll() {
