@@ -110,6 +110,10 @@ bool THt2StateList::PopTag(THtmlTagKind Kind) {
       para.LinkStyleBits = mine.LinkStyleBits;
       para.ScriptPosition = mine.ScriptPosition;
       current_->Para = para;
+      // The paragraph style is the block's too: a division of a style-sheet
+      // class hands back the style from before it.
+      current_->StyleIndex = saved_[at]->StyleIndex;
+      current_->FromClass = saved_[at]->FromClass;
       saved_.erase(saved_.begin() + static_cast<std::ptrdiff_t>(at));
       kinds_.erase(kinds_.begin() + static_cast<std::ptrdiff_t>(at));
       return true;

@@ -87,7 +87,7 @@ class THt2StateList {
   // kind that the kinds around it let it reach (a font or script closing
   // stops at its cell or table, a block closing at the first table, cell or
   // block): tables and cells restore their saved state whole, blocks restore
-  // the paragraph values and keep the character ones, fonts the other way
+  // the paragraph values and style and keep the character ones, fonts the other way
   // round, scripts the size and position from before them. False when no
   // entry was reached (nothing changes then); for a block, whether the stack
   // was not empty.

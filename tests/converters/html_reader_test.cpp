@@ -622,8 +622,28 @@ TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt)
   const std::string bold = "<Y c000000 F\"Arial\" s10 y1 p0 >";
   const std::string divisions = big + "Big" + plain + "plain " + bold + "bold" + Font0 + " plain" + big + "Big";
   EXPECT_EQ(markup.substr(markup.find("<Z S", 1), divisions.size()), divisions) << markup;
-  // The paragraph after the last division is in the font from before it.
-  EXPECT_NE(markup.find(" >" + Font0 + "after", markup.find(divisions)), std::string::npos) << markup;
+  // The paragraph after the last division is in the style and the font from
+  // before it.
+  EXPECT_NE(markup.find(Head0 + "after", markup.find(divisions)), std::string::npos) << markup;
+  // So is text after a division nested in a paragraph, and a list item after
+  // one, while a division inside a division hands back the outer one's style.
+  const std::string big2 = "<Z S" + std::to_string(aeh::FindParaStyle(doc, "Big")->Index()) + " ";
+  const struct {
+    const char* name;
+    std::string html;
+    std::string tail;  // how the markup ends
+  } cases[] = {
+      {"text after the division", "<div class=\"s2\">Big</div>after", Head0 + "after"},
+      {"a heading after the division", "<div class=\"s2\">Big</div><h4>after</h4>",
+       Head0 + "<Y c000000 F\"Arial\" s12 y0 p0 >after" + Font0 + Head0},
+      {"a division in a division", "<div class=\"s2\"><div class=\"s0\">plain</div>more</div>",
+       big2 + "A0 ><Y cFF0000 F\"Arial\" s20 y1 p0 >more"},
+  };
+  for (const auto& c : cases) {
+    const std::string got = read("<head><link rel=\"stylesheet\" href=\"s.css\"></head><body>" + c.html + "</body>");
+    ASSERT_GE(got.size(), c.tail.size()) << c.name << "\n" << got;
+    EXPECT_EQ(got.substr(got.size() - c.tail.size()), c.tail) << c.name << "\n" << got;
+  }
 }
 
 TEST_F(HtmlReaderTest, ALineEndBetweenTwoBlocksIsNoParagraph) {
