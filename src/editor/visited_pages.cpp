@@ -1,5 +1,25 @@
 #include "editor/visited_pages.h"
 
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/link_addresses.h"
+#include "document/object_kinds.h"
+
+bool NamesDeletedPage(const QString& address, const TAEHset& document) {
+  const HypertextAddressParts parts = SplitHypertextAddress(address);
+  if (!parts.HasPage || parts.File != aeh::AEHFileName(document)) return false;
+  bool number = false;
+  const int page = parts.PageText.toInt(&number);
+  const TAEHoggetto* object = number ? aeh::ObjectAt(document, PageKind, page) : nullptr;
+  return object && object->IsDeleted();
+}
+
+int NextLiveEntry(const QStringList& entries, int from, int direction, const TAEHset& document) {
+  for (int index = from + direction; index >= 0 && index < entries.size(); index += direction)
+    if (!NamesDeletedPage(entries[index], document)) return index;
+  return -1;
+}
+
 QString VisitedPages::AddressOf(const QString& documentFile, int page) {
   return QStringLiteral("oxel://") + documentFile + QLatin1Char('|') + QString::number(page);
 }

@@ -8,6 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+class TAEHset;
+
+// Whether the address names a page of the document (by its file) that has
+// since been deleted. The viewers show no deleted page, so such an entry
+// leads nowhere.
+bool NamesDeletedPage(const QString& address, const TAEHset& document);
+// The entry next to `from` in the direction (-1 back, +1 forward) that does
+// not name a deleted page of the document; -1 when there is none.
+int NextLiveEntry(const QStringList& entries, int from, int direction, const TAEHset& document);
+
 class VisitedPages {
  public:
   // The address of a page as the history keeps it.
@@ -30,6 +40,11 @@ class VisitedPages {
   QString SelectedAddress() const { return selected_ < 0 ? QString() : entries_.value(selected_); }
   bool CanGoBack() const { return selected_ > 0; }
   bool CanGoForward() const { return selected_ >= 0 && selected_ < entries_.size() - 1; }
+  // The entry that back (-1) or forward (+1) goes to: past the entries of
+  // pages deleted from the document; -1 when none is left that way.
+  int NextLive(int direction, const TAEHset& document) const {
+    return NextLiveEntry(entries_, selected_, direction, document);
+  }
 
  private:
   QStringList entries_;

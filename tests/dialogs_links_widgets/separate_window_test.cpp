@@ -198,6 +198,30 @@ TEST_F(SeparateWindowTest, LinksInsideShowPagesOfItsOwnDocumentOnlyAndKeepAHisto
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A page deleted since the window showed it is shown no more: back and
+// forward go past its entries, and are disabled where only such entries are
+// left.
+TEST_F(SeparateWindowTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
+  TFseparato window(host, "popup00000001");
+  window.ApplyWindowFeatures(nullptr, "Info");
+  window.ShowLinkTarget(nullptr, a, -1, TFseparato::Normal, 2);
+  settle();
+  for (TAEHoggetto* page : {b, c}) window.PreviewDoLink(window.Preview, window.Preview->MainPageBox(), page);
+  b->Clear();
+  window.BPrecedenteClick();
+  EXPECT_EQ(window.Preview->MainPageNumber(), a->Index());
+  EXPECT_EQ(window.History().Selected(), 0);
+  EXPECT_TRUE(window.Bseguente->isEnabled());
+  window.BseguenteClick();
+  EXPECT_EQ(window.Preview->MainPageNumber(), c->Index());
+  EXPECT_EQ(window.History().Selected(), 2);
+  a->Clear();
+  window.BPrecedenteClick();
+  EXPECT_EQ(window.Preview->MainPageNumber(), c->Index());
+  EXPECT_EQ(window.History().Selected(), 2);
+  EXPECT_FALSE(window.BPrecedente->isEnabled());
+}
+
 TEST_F(SeparateWindowTest, AnAddressGoesToTheMainWindowAndTheWindowMadeForItCloses) {
   auto* window = new TFseparato(host, "popup00000002");
   QPointer<TFseparato> guard = window;

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +137,28 @@ TEST_F(FrameSetDialogTest, AFrameChangedInThePanelIsStoredUnderTheSameMapIndex) 
   EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
   EXPECT_EQ(editor->MainPageNumber(), pageA->Index());
   EXPECT_TRUE(editor->Modified);
+}
+
+// Enter in a size box applies the number typed there and leaves the dialog
+// open, as the spin buttons do; OK is what stores the layout.
+TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  TAEHFrame* left = d->InsiemeCorniciFrame->SingleFrame->SubFrames.at(0);
+  d->InsiemeCorniciFrame->SelectFrame(left);
+  const testing_support::AnotherWindowActive elsewhere;
+  for (QSpinBox* box : {d->EditPerc, d->EditSpaz}) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("45"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+  }
+  EXPECT_EQ(left->Record.SizePercent(), 45);
+  EXPECT_EQ(d->InsiemeCorniciFrame->SingleFrame->Record.BarWidth(), 45);
+  EXPECT_EQ(mapOf(pages.doc, pageA->Index())->SubFrames.at(0).Record.SizePercent(), 30);
 }
 
 TEST_F(FrameSetDialogTest, CopyingFromAPageWithoutFramesRemovesTheMap) {

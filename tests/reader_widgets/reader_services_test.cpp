@@ -182,6 +182,34 @@ TEST_F(ReaderServicesTest, TheHistoryFollowsItsEntriesThroughTheLinksAndKeepsRec
   EXPECT_EQ(combo.currentText(), entry(2));
 }
 
+// A newer copy of a publication, opened under the same name, may have
+// dropped a page visited before: back and forward go past its entries (the
+// editor shows no deleted page), and stay where only such entries are left.
+TEST_F(ReaderServicesTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
+  open(hypertext("libro.aeh", 4));
+  for (int page : {1, 2, 3}) {
+    editor->SetMainPageNumber(page);
+    settle();
+  }
+  aeh::ObjectAt(doc, PageKind, 2)->Clear();
+  aeh::ObjectAt(doc, PageKind, 0)->Clear();
+  services.History->Back();
+  settle();
+  EXPECT_EQ(editor->MainPageNumber(), 1);
+  EXPECT_EQ(combo.currentIndex(), 1);
+  EXPECT_EQ(services.History->NextEntry(-1), -1);
+  services.History->Back();
+  settle();
+  EXPECT_EQ(editor->MainPageNumber(), 1);
+  EXPECT_EQ(combo.currentIndex(), 1);
+  services.History->Forward();
+  settle();
+  EXPECT_EQ(editor->MainPageNumber(), 3);
+  EXPECT_EQ(combo.currentIndex(), 3);
+  EXPECT_EQ(services.History->NextEntry(+1), -1);
+  EXPECT_EQ(combo.count(), 4);
+}
+
 // What a link asks of the other services reaches them: the keyword search
 // opens the search window (on its keyword tab when the publication has
 // keywords), the print dialog comes after the printer's set-up.

@@ -2,7 +2,6 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
-#include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/command_table.h"
@@ -56,7 +55,8 @@ void HistoryCommands::PageShown() {
 }
 
 void HistoryCommands::goToEntry(int index) {
-  if (!visited_.Select(index)) return;
+  // No entry to go to: back and forward learn that there is none.
+  if (!visited_.Select(index)) return showEntries();
   {
     QScopedValueRollback<bool> recording(recording_, false);
     services_.Following->OpenHypertextAddress(visited_.SelectedAddress());
@@ -69,10 +69,12 @@ void HistoryCommands::showEntries() {
   window_.Combo->clear();
   window_.Combo->addItems(visited_.Entries());
   window_.Combo->setCurrentIndex(visited_.Selected());
-  window_.Back->setEnabled(visited_.CanGoBack());
-  window_.Forward->setEnabled(visited_.CanGoForward());
-  window_.BackItem->setEnabled(visited_.CanGoBack());
-  window_.ForwardItem->setEnabled(visited_.CanGoForward());
+  const bool back = nextEntry(-1) >= 0;
+  const bool forward = nextEntry(+1) >= 0;
+  window_.Back->setEnabled(back);
+  window_.Forward->setEnabled(forward);
+  window_.BackItem->setEnabled(back);
+  window_.ForwardItem->setEnabled(forward);
 }
 
 void HistoryCommands::DocumentRenamed(const QString& formerFile, const QString& newFile) {
@@ -88,16 +90,7 @@ void HistoryCommands::stepTo(int index) {
 int HistoryCommands::nextEntry(int direction) const {
   // The editor shows no deleted page, so such an entry would lead nowhere:
   // back and forward go past it. Where no other entry is left they stay.
-  const QString documentFile = aeh::AEHFileName(document_);
-  const QStringList& entries = visited_.Entries();
-  for (int index = visited_.Selected() + direction; index >= 0 && index < entries.size(); index += direction) {
-    const HypertextAddressParts parts = SplitHypertextAddress(entries[index]);
-    bool number = false;
-    const int page = parts.HasPage && parts.File == documentFile ? parts.PageText.toInt(&number) : -1;
-    const TAEHoggetto* object = number ? aeh::ObjectAt(document_, PageKind, page) : nullptr;
-    if (!object || !object->IsDeleted()) return index;
-  }
-  return -1;
+  return visited_.NextLive(direction, document_);
 }
 
 void HistoryCommands::Back() {

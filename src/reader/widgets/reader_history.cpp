@@ -1,6 +1,7 @@
 #include "reader/widgets/reader_history.h"
 
 #include "document/document_access.h"
+#include "editor/visited_pages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "reader/widgets/reader_links.h"
 #include "reader/widgets/reader_services.h"
@@ -22,9 +23,15 @@ void ReaderHistory::PageShown() {
   moveTo(at);
 }
 
-void ReaderHistory::Back() { moveTo(combo_.currentIndex() - 1); }
+void ReaderHistory::Back() { moveTo(NextEntry(-1)); }
 
-void ReaderHistory::Forward() { moveTo(combo_.currentIndex() + 1); }
+void ReaderHistory::Forward() { moveTo(NextEntry(+1)); }
+
+int ReaderHistory::NextEntry(int direction) const {
+  QStringList entries;
+  for (int i = 0; i < combo_.count(); ++i) entries << combo_.itemText(i);
+  return NextLiveEntry(entries, combo_.currentIndex(), direction, document_);
+}
 
 void ReaderHistory::Choose(int index) { moveTo(index); }
 

@@ -20,10 +20,15 @@ class ReaderHistory {
   // entry, unless an entry is being followed, the editor shows a temporary
   // frame set or the current entry is that page already.
   void PageShown();
-  // One entry back or forward; the entry chosen in the box.
+  // One entry back or forward, past the entries of a page deleted from the
+  // publication (a newer copy opened under the same name may have dropped
+  // it): the editor shows no deleted page, so they would lead nowhere. The
+  // entry chosen in the box.
   void Back();
   void Forward();
   void Choose(int index);
+  // The entry back (-1) or forward (+1) goes to; -1 when there is none.
+  int NextEntry(int direction) const;
 
   // Set while the page or the box changes by the program's own doing (a
   // link followed, an entry inserted or selected): a choice in the box then

@@ -191,9 +191,9 @@ bool TMainForm::dispatch(ReaderCommand id) {
 ReaderCommandContext TMainForm::commandContext() const {
   ReaderCommandContext context;
   context.PageShown = Editor->MainPageNumber() >= 0;
-  const int at = HistoryCombo->currentIndex();
-  context.CanGoBack = at > 0;
-  context.CanGoForward = at >= 0 && at < HistoryCombo->count() - 1;
+  // Back and forward go past the entries of a deleted page.
+  context.CanGoBack = Services.History && Services.History->NextEntry(-1) >= 0;
+  context.CanGoForward = Services.History && Services.History->NextEntry(+1) >= 0;
   context.UpdatesOffered = HasUpgradeLink(*mainAEHset);
   context.FramesShown = Editor->ShowNested();
   context.RemarksShown = !RemarksPane->isHidden();

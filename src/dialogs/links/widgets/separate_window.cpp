@@ -377,13 +377,14 @@ void TFseparato::refreshHistoryCombo() {
   HistoryCombo->clear();
   HistoryCombo->addItems(history_.Entries());
   HistoryCombo->setCurrentIndex(history_.Selected());
-  BPrecedente->setEnabled(history_.CanGoBack());
-  Bseguente->setEnabled(history_.CanGoForward());
+  BPrecedente->setEnabled(nextEntry(-1) >= 0);
+  Bseguente->setEnabled(nextEntry(+1) >= 0);
   historyGuard_ = guard;
 }
 
 void TFseparato::GoToHistoryEntry(int Index) {
-  if (!history_.Select(Index)) return;
+  // No entry to go to: the buttons learn that there is none.
+  if (!history_.Select(Index)) return refreshHistoryCombo();
   recording_ = false;
   struct Reset {
     bool& flag;
@@ -393,8 +394,16 @@ void TFseparato::GoToHistoryEntry(int Index) {
   refreshHistoryCombo();
 }
 
-void TFseparato::BPrecedenteClick() { GoToHistoryEntry(history_.Selected() - 1); }
-void TFseparato::BseguenteClick() { GoToHistoryEntry(history_.Selected() + 1); }
+// Back and forward go past the entries of a page deleted since it was
+// visited: the window shows no deleted page.
+void TFseparato::BPrecedenteClick() { GoToHistoryEntry(nextEntry(-1)); }
+void TFseparato::BseguenteClick() { GoToHistoryEntry(nextEntry(+1)); }
+
+int TFseparato::nextEntry(int direction) const {
+  if (TAEHset* document = ShownDocument()) return history_.NextLive(direction, *document);
+  const int next = history_.Selected() + direction;
+  return next >= 0 && next < history_.Entries().size() ? next : -1;
+}
 
 void TFseparato::HistoryComboClick() {
   if (historyGuard_) return;

@@ -165,6 +165,8 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   // itself from inside a click or a link does so once that has ended.
   void postClose();
   void refreshHistoryCombo();
+  // The entry back (-1) or forward (+1) goes to; -1 when there is none.
+  int nextEntry(int direction) const;
   void linkPreviewTo(TAEHset* document);
 
   SeparateWindowHost& host_;

@@ -751,6 +751,10 @@ void TFpropCorn::keyPressEvent(QKeyEvent* event) {
   }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && focusWidget() == EditPa) return SearchPages(AEHListViewPa, EditPa);
+  // Enter in a size box applies the number typed (the box has taken it in
+  // already) and leaves the dialog open, as the spin buttons do.
+  const auto inBox = [this](QWidget* box) { return focusWidget() == box || box->isAncestorOf(focusWidget()); };
+  if (enter && (inBox(EditPerc) || inBox(EditSpaz))) return ApplyFrameProperties();
   PropertyForm::keyPressEvent(event);
 }
 
