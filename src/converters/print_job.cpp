@@ -7,6 +7,7 @@
 #include "editor/text_measurer.h"
 #include "platform/code_page.h"
 
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +23,7 @@ struct PrintJob::State {
   std::unique_ptr<TextMeasurer> measurer;
   double factorX = 0, factorY = 0;
   int printableWidth = 0, printableHeight = 0;
+  QPoint origin;
   int sheets = 0;
   int copies = 1;
   bool collate = true;
@@ -33,6 +35,35 @@ namespace {
 
 // Pixels per hundredth of a millimetre at a resolution in dots per inch.
 double perHundredth(int dpi) { return dpi / 2540.0; }
+
+// The margins' place on the device, in device pixels: the corner from the
+// device's origin, and the room inside. A margin is measured from the
+// sheet's edge; one narrower than the strip the device leaves unprinted
+// there (its page layout's margin) gives way to that strip.
+struct MarginPlace {
+  QPoint origin;
+  int width = 1, height = 1;
+};
+
+MarginPlace marginPlace(const QPagedPaintDevice& device, const PrintPageSetup& s, double factorX, double factorY) {
+  const QPageLayout layout = device.pageLayout();
+  const QRect sheet = layout.fullRectPixels(device.logicalDpiX());
+  const QRect printable = layout.paintRectPixels(device.logicalDpiX());
+  const int unprintedLeft = printable.left() - sheet.left();
+  const int unprintedTop = printable.top() - sheet.top();
+  const int unprintedRight = std::max(0, sheet.width() - unprintedLeft - device.width());
+  const int unprintedBottom = std::max(0, sheet.height() - unprintedTop - device.height());
+  const auto pixels = [](int hundredths, double factor) { return static_cast<int>(std::lround(hundredths * factor)); };
+  const int left = std::max(pixels(s.MarginLeft, factorX), unprintedLeft);
+  const int top = std::max(pixels(s.MarginTop, factorY), unprintedTop);
+  const int right = std::max(pixels(s.MarginRight, factorX), unprintedRight);
+  const int bottom = std::max(pixels(s.MarginBottom, factorY), unprintedBottom);
+  MarginPlace place;
+  place.origin = QPoint(left - unprintedLeft, top - unprintedTop);
+  place.width = std::max(1, sheet.width() - left - right);
+  place.height = std::max(1, sheet.height() - top - bottom);
+  return place;
+}
 
 } // namespace
 
@@ -65,6 +96,7 @@ double PrintJob::PrintFactorX() const { return d_->factorX; }
 double PrintJob::PrintFactorY() const { return d_->factorY; }
 int PrintJob::PrintableWidth() const { return d_->printableWidth; }
 int PrintJob::PrintableHeight() const { return d_->printableHeight; }
+QPoint PrintJob::SheetOrigin() const { return d_->origin; }
 int PrintJob::PrintMaxPictureWidth() const { return d_->printableWidth; }
 bool PrintJob::JobOpen() const { return d_->painter != nullptr; }
 int PrintJob::SheetCount() const { return d_->sheets; }
@@ -115,9 +147,10 @@ bool PrintJob::PrintPage(TAEHoggetto* page, const PrintPageOptions& options, boo
     const QString title = jobTitle(*page);
     if (auto* pdf = dynamic_cast<QPdfWriter*>(&d_->device)) pdf->setTitle(title);
     if (OnJobTitle) OnJobTitle(title);
-    const PrintPageSetup& s = d_->setup;
-    d_->printableWidth = std::max(1, d_->device.width() - static_cast<int>(std::lround((s.MarginLeft + s.MarginRight) * d_->factorX)));
-    d_->printableHeight = std::max(1, d_->device.height() - static_cast<int>(std::lround((s.MarginTop + s.MarginBottom) * d_->factorY)));
+    const MarginPlace place = marginPlace(d_->device, d_->setup, d_->factorX, d_->factorY);
+    d_->origin = place.origin;
+    d_->printableWidth = place.width;
+    d_->printableHeight = place.height;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&d_->device)) {
       d_->error = QStringLiteral("La stampante non può stampare.");

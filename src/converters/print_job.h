@@ -18,6 +18,7 @@
 #include "document/object_kinds.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -33,8 +34,9 @@ class TextMeasurer;
 
 // The page set-up of a job: the margins in hundredths of a millimetre and
 // the device's pixels per hundredth of a millimetre, horizontally and
-// vertically. The device's page (its width() and height()) is the area the
-// device can print on; the margins are laid inside it.
+// vertically. The margins are measured from the sheet's edges, as the page
+// set-up shows them; where the device cannot print as near the edge (its
+// page layout's own margins), the text starts where it can.
 struct PrintPageSetup {
   int MarginLeft = 1000;
   int MarginTop = 1000;
@@ -122,6 +124,9 @@ class PrintJob {
   double PrintFactorY() const;
   int PrintableWidth() const;            // device pixels inside the margins
   int PrintableHeight() const;
+  // Where the margins' top left corner is, in device pixels from the
+  // device's origin (the top left corner of the area it prints on).
+  QPoint SheetOrigin() const;
   int PrintMaxPictureWidth() const;      // = PrintableWidth
   // Screen pixels to device pixels, through millimetres (PrintScaleX/Y).
   int PrintScaleX(int pixels) const;

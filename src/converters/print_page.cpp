@@ -51,17 +51,15 @@ int TAEHpageP::PrintableHeight() const {
 double TAEHpageP::ImageLength(int pixels) const { return pixels * (ImageScale / 100.0) * 96.0 / 2540.0; }
 
 void TAEHpageP::MapWindow(QPainter& painter) const {
-  const PrintPageSetup& s = Job->Setup();
   painter.resetTransform();
-  painter.translate(std::lround(s.MarginLeft * Job->PrintFactorX()), std::lround(s.MarginTop * Job->PrintFactorY()));
+  painter.translate(Job->SheetOrigin());
   painter.scale(UnitsToDeviceX(), UnitsToDeviceY());
   painter.translate(0, -Window.top());
 }
 
 QRect TAEHpageP::SheetRect() const {
-  const PrintPageSetup& s = Job->Setup();
-  const double left = std::lround(s.MarginLeft * Job->PrintFactorX()) / UnitsToDeviceX();
-  const double top = std::lround(s.MarginTop * Job->PrintFactorY()) / UnitsToDeviceY();
+  const double left = Job->SheetOrigin().x() / UnitsToDeviceX();
+  const double top = Job->SheetOrigin().y() / UnitsToDeviceY();
   const double width = Job->Device().width() / UnitsToDeviceX();
   const double height = Job->Device().height() / UnitsToDeviceY();
   return QRect(static_cast<int>(std::floor(-left)), Window.top() + static_cast<int>(std::floor(-top)),

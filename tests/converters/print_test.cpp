@@ -555,6 +555,41 @@ TEST_F(Printing, APictureWiderThanThePageIsScaledIntoItKeepingItsProportions) {
   EXPECT_NEAR(box.left(), 100, 3);
 }
 
+// The margins of the page set-up are measured from the sheet's edges,
+// whatever margins the device's own page layout keeps (a PDF printer keeps
+// 10 points unless told otherwise); only where the device cannot print as
+// near the edge does the text start further in.
+TEST_F(Printing, TheMarginsAreMeasuredFromTheSheetsEdges) {
+  aeh::SetGlobalMargin(doc, 0);
+  TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(2000, 500, Qt::red), "larga.png"));
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(instance->GetRef()));
+  struct Case {
+    QMarginsF device;  // millimetres
+    int left, top, right;  // the set-up's, hundredths of a millimetre
+    int x, y, width;  // where the picture prints, tenths of a millimetre (it fills the width)
+  };
+  const QMarginsF qtDefault = QMarginsF(10, 10, 10, 10) * (25.4 / 72.0);
+  for (const Case& c : {Case{QMarginsF(), 2500, 3000, 1000, 250, 300, 1750},
+                        Case{qtDefault, 2500, 3000, 1000, 250, 300, 1750},
+                        Case{QMarginsF(5, 5, 5, 5), 200, 200, 200, 50, 50, 2000}}) {
+    {
+      QPdfWriter writer(pdf());
+      writer.setResolution(300);
+      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, c.device, QPageLayout::Millimeter));
+      PrintPageSetup setup;
+      setup.MarginLeft = c.left;
+      setup.MarginTop = c.top;
+      setup.MarginRight = c.right;
+      PrintJob job(writer, setup);
+      job.PrintPages(doc, {page->GetRef()}, {}, true);
+    }
+    const QRect box = boxOf(sheet(1), Qt::red);
+    EXPECT_NEAR(box.left(), c.x, 3) << c.device.left() << " mm";
+    EXPECT_NEAR(box.top(), c.y, 3) << c.device.left() << " mm";
+    EXPECT_NEAR(box.width(), c.width, 4) << c.device.left() << " mm";
+  }
+}
+
 TEST_F(Printing, TheImageScaleGivesThePrintedSizeOfAPicture) {
   struct Case {
     int scale;
