@@ -24,6 +24,30 @@
 
 BoxHost BoxText::noPage_;
 
+namespace {
+
+// Reading a paragraph back from its markup drops every override that its
+// style object now says the same (a style has just been changed): the
+// paragraph and its run fonts take them back, so that the style's next
+// change, or the undoing of this one, finds them as they were.
+void keepOverrides(const TAEHparag& before, TAEHparag& read, RunFontTable& table) {
+  if (before.Style->HasOverrides()) {
+    TAEHParaStyle style = *read.Style;
+    if (style.KeepOverridesOf(*before.Style)) table.ShareStyle(read.Style, style);
+  }
+  if (before.Text != read.Text) return;
+  const int records = std::min(before.RecordCount(), read.RecordCount());
+  for (int i = 0; i < records; ++i) {
+    const TAEHFontStyle* was = before.RunFont(i);
+    const TAEHFontStyle* now = was && was->HasOverrides() ? read.RunFont(i) : nullptr;
+    if (!now) continue;
+    TAEHFontStyle font = *now;
+    if (font.KeepOverridesOf(*was)) read.SetRunFont(i, font);
+  }
+}
+
+} // namespace
+
 BoxText::BoxText(TextMeasurer& measurer)
     : selAttributes_(std::make_unique<TAEHTextAttributes>(*this)),
       paraAttributes_(std::make_unique<TAEHParaAttributes>(*this)),
@@ -261,6 +285,10 @@ void BoxText::ReReadParagraphs(int first, int last) {
   // objects, so that every marker finds its object's view.
   std::vector<std::unique_ptr<TAEHparag>> fresh = ReadParagraphs(text, 1);
   const auto count = static_cast<int>(fresh.size());
+  if (count == last - first + 1) {
+    for (int i = 0; i < count; ++i)
+      keepOverrides(*Paragraphs[static_cast<std::size_t>(first + i)], *fresh[static_cast<std::size_t>(i)], RunFonts());
+  }
   // The objects now live in the new paragraphs: the old ones must not free
   // their views.
   for (int i = first; i <= last; ++i) Paragraphs[static_cast<std::size_t>(i)]->ClearObjects();

@@ -36,6 +36,16 @@ void setOverride(T& stored, bool& flag, const T& value, const T& inherited) {
   if (flag) stored = value;
 }
 
+// One attribute of KeepOverridesOf: the override comes back when only the
+// flag was lost, the value shown being the one before held.
+template <class Style, class T, class Shown>
+bool keepOverride(Style& style, const Style& before, bool Style::*flag, T Style::*stored, Shown (Style::*shown)() const) {
+  if (!(before.*flag) || style.*flag || (style.*shown)() != before.*stored) return false;
+  style.*flag = true;
+  style.*stored = before.*stored;
+  return true;
+}
+
 // The nearest whole pixel of a length in unit; lengths beyond what an int32
 // holds are clamped, and a value that is not a number leaves *ok false.
 std::int32_t pixelsFromUnit(int unit, float value, bool* ok) {
@@ -306,6 +316,35 @@ void TAEHParaStyle::ClearOverrides() {
   HasAlignment = HasAttributeP = HasNumbering = HasUnit = false;
   HasLineHeight = HasFirstIndent = HasLeftMargin = HasRightMargin = false;
   HasTopMargin = HasBottomMargin = HasLinkStyle = HasLinkColor = HasLinkSize = false;
+}
+
+bool TAEHFontStyle::KeepOverridesOf(const TAEHFontStyle& before) {
+  if (BaseStyle != before.BaseStyle) return false;
+  using S = TAEHFontStyle;
+  bool kept = keepOverride(*this, before, &S::HasColor, &S::Color, &S::GetColor);
+  kept = keepOverride(*this, before, &S::HasFontName, &S::FontName, &S::GetFontName) || kept;
+  kept = keepOverride(*this, before, &S::HasSize, &S::Size, &S::GetSize) || kept;
+  kept = keepOverride(*this, before, &S::HasFontStyle, &S::FontStyle, &S::GetFontStyle) || kept;
+  return keepOverride(*this, before, &S::HasScriptPosition, &S::ScriptPosition, &S::GetScriptPosition) || kept;
+}
+
+bool TAEHParaStyle::KeepOverridesOf(const TAEHParaStyle& before) {
+  if (BaseStyle != before.BaseStyle) return false;
+  using S = TAEHParaStyle;
+  bool kept = Font.KeepOverridesOf(before.Font);
+  kept = keepOverride(*this, before, &S::HasAlignment, &S::Alignment, &S::GetAlignment) || kept;
+  kept = keepOverride(*this, before, &S::HasAttributeP, &S::AttributeP, &S::GetAttributeP) || kept;
+  kept = keepOverride(*this, before, &S::HasNumbering, &S::Numbering, &S::GetNumbering) || kept;
+  kept = keepOverride(*this, before, &S::HasUnit, &S::Unit, &S::GetUnit) || kept;
+  kept = keepOverride(*this, before, &S::HasLineHeight, &S::LineHeight, &S::GetLineHeight) || kept;
+  kept = keepOverride(*this, before, &S::HasFirstIndent, &S::FirstIndent, &S::GetFirstIndent) || kept;
+  kept = keepOverride(*this, before, &S::HasLeftMargin, &S::LeftMargin, &S::GetLeftMargin) || kept;
+  kept = keepOverride(*this, before, &S::HasRightMargin, &S::RightMargin, &S::GetRightMargin) || kept;
+  kept = keepOverride(*this, before, &S::HasTopMargin, &S::TopMargin, &S::GetTopMargin) || kept;
+  kept = keepOverride(*this, before, &S::HasBottomMargin, &S::BottomMargin, &S::GetBottomMargin) || kept;
+  kept = keepOverride(*this, before, &S::HasLinkColor, &S::LinkColor, &S::GetLinkColor) || kept;
+  kept = keepOverride(*this, before, &S::HasLinkSize, &S::LinkSize, &S::GetLinkSize) || kept;
+  return keepOverride(*this, before, &S::HasLinkStyle, &S::LinkStyle, &S::GetLinkStyle) || kept;
 }
 
 bool TAEHParaStyle::HasOverrides() const {

@@ -56,6 +56,10 @@ class TAEHFontStyle {
 
   // Any of the five attributes overrides the style object's.
   bool HasOverrides() const { return HasColor || HasFontName || HasSize || HasFontStyle || HasScriptPosition; }
+  // Takes back each override of before (same style object) that this font
+  // lost only because the style object now says the same; what it shows does
+  // not change. True when any came back.
+  bool KeepOverridesOf(const TAEHFontStyle& before);
 
   // Every stored value and flag alike.
   bool operator==(const TAEHFontStyle&) const = default;
@@ -139,6 +143,8 @@ class TAEHParaStyle {
   void ClearOverrides();
   // Any of the eighteen attributes overrides the style object's.
   bool HasOverrides() const;
+  // As TAEHFontStyle::KeepOverridesOf, for all eighteen attributes.
+  bool KeepOverridesOf(const TAEHParaStyle& before);
 
   void Assign(const TAEHParaStyle& source);
   void Assign(const TAEHFontStyle& source);

@@ -728,6 +728,41 @@ TEST_F(BoxTextTest, ReReadingParagraphsKeepsTheirPlaceRegionsAndObjects) {
   EXPECT_EQ(stored(), QByteArray("<Z S0 >aaaa bbbb cccc<Z S0 t5 >xy<$FF000001>z<Z S0 >") + QByteArray(1, '\0'));
 }
 
+// A style changed to say what a paragraph says apart from it (a bullet,
+// its margins, its alignment, a bold word): reading the text again keeps the
+// paragraph's own values, so that putting the style back (undoing its
+// change) gives the text back as it was.
+TEST_F(BoxTextTest, ReReadingKeepsOverridesThatAChangedStyleNowShares) {
+  show("<Z S0 A2 N10 I-38 l48 >punto <Y y1 >grassetto<Z S0 >piano");
+  const QByteArray before = stored();
+  TAEHoggetto* style = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  ASSERT_NE(style, nullptr);
+  const ObjectRecord plain = style->Record();
+  style->Record().setU8(rec::style::Numbering, 10);
+  style->Record().setI16(rec::style::FirstIndent, -38);
+  style->Record().setI16(rec::style::LeftMargin, 48);
+  style->Record().setU8(rec::style::Alignment, 2);
+  style->Record().setU8(rec::style::StyleBits, 1);
+  box.RefreshAllParagraphs();
+  // The plain paragraph follows the style; the other one looks as before.
+  EXPECT_EQ(box.Paragraphs[1]->Style->GetNumbering(), 10);
+  EXPECT_EQ(box.Paragraphs[1]->Style->GetAlignment(), 2);
+  EXPECT_EQ(box.Paragraphs[0]->Style->GetLeftMargin(), 48);
+  EXPECT_EQ(stored(), before);
+
+  style->Record() = plain;
+  box.RefreshAllParagraphs();
+  const TAEHParaStyle& bulleted = *box.Paragraphs[0]->Style;
+  EXPECT_EQ(bulleted.GetNumbering(), 10);
+  EXPECT_EQ(bulleted.GetFirstIndent(), -38);
+  EXPECT_EQ(bulleted.GetLeftMargin(), 48);
+  EXPECT_EQ(bulleted.GetAlignment(), 2);
+  ASSERT_NE(box.Paragraphs[0]->RunFontInEffect(7), nullptr);
+  EXPECT_EQ(box.Paragraphs[0]->RunFontInEffect(7)->GetFontStyle(), 1);
+  EXPECT_EQ(box.Paragraphs[1]->Style->GetNumbering(), 0);
+  EXPECT_EQ(stored(), before);
+}
+
 TEST_F(BoxTextTest, RefreshingTheCaretResolvesItAnewAndScrollsToIt) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "<Z S0 >riga";
