@@ -62,6 +62,10 @@ int fontSizeToApply(const QString& text, int minValue, int maxValue) {
 
 Indents decreasedIndent(float left, float first, float step) {
   Indents r{left - step > 0 ? left - step : 0.0f, first};
+  // A hanging first line (a bullet or a number) keeps its room: the margin
+  // stops where the first line reaches the page's edge, where its mark would
+  // no longer be seen.
+  if (first < 0) r.left = std::max(r.left, std::min(left, -first));
   if (r.left < r.first) r.first = 0;
   return r;
 }

@@ -67,5 +67,7 @@ struct Indents {
   float first;
 };
 // Decrease indent: the left margin less one step, but not below 0; a first
-// line indent beyond the new left margin goes back to 0.
+// line indent beyond the new left margin goes back to 0. A hanging first line
+// (negative indent) keeps its room: the margin stops where it would reach the
+// page's edge.
 Indents decreasedIndent(float left, float first, float step);

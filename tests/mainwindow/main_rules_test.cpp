@@ -253,6 +253,16 @@ TEST(SelectionRulesTest, FontSizeParsingAndTheDecreasedIndent) {
   r = decreasedIndent(30, 10, 10);
   EXPECT_EQ(r.left, 20);
   EXPECT_EQ(r.first, 10);
+  // A bulleted paragraph's margin stops where its bullet reaches the page's
+  // edge, so the bullet stays on the page.
+  const struct {
+    float left, first, step, newLeft, newFirst;
+  } hanging[] = {{48, -38, 38, 38, -38}, {90, -38, 38, 52, -38}, {38, -38, 38, 38, -38}, {10, -38, 38, 10, -38}};
+  for (const auto& c : hanging) {
+    r = decreasedIndent(c.left, c.first, c.step);
+    EXPECT_EQ(r.left, c.newLeft) << c.left << ' ' << c.first;
+    EXPECT_EQ(r.first, c.newFirst) << c.left << ' ' << c.first;
+  }
 }
 
 } // namespace
