@@ -204,13 +204,18 @@ int runRtf(TAEHset& document, TAEHtortf& rtf, const ImportRequest& request, Impo
     TAEHtortf& rtf;
     ~EndWinHelp() { rtf.FWinHelp = false; }
   } endWinHelp{rtf};
+  // A WinHelp topic takes the page that already bears its context id, which
+  // may be the one the editor shows: the editor lets go of it for the run
+  // and shows it afresh afterwards.
+  if (winHelp) window.ClosePage();
   const int first = rtf.ImportFiles(request.Files, split);
 
   if (withIndex) {
     // The page shown before the import receives the index (page 0 when the
     // editor showed none).
     buildRtfIndex(document, window, freedSlots, formerSlots, std::max(shownBefore, 0));
-  } else if (first >= 0) {
+  } else if (first >= 0 || winHelp) {
+    // (-1: the page shown before the run.)
     window.ShowPage(first);
   }
   if (winHelp && !rtf.FImportReport.empty()) winHelpReport = WinHelpReportLines(rtf.FImportReport);

@@ -65,7 +65,7 @@ class ImportWindow {
   // A failure the run met, or what it left out, as the converter words it.
   virtual void ReportError(const QString& text) = 0;
   // The editor: the page it shows (-1 none); it stops showing its page
-  // before an HTML import (pages may be rewritten); it shows a page
+  // before an HTML or WinHelp import (pages may be rewritten); it shows a page
   // afterwards (-1: the one it showed before); it takes the index of an RTF
   // import with headings at its caret.
   virtual int ShownPage() { return -1; }

@@ -767,7 +767,10 @@ void TRtfPage::winHelpLinks() {
     if (!target.empty() && target[0] == '*') target.erase(0, 1);
     target = TrimBlanks(target).substr(0, ContextCapacity);
     TAEHtesto* page = imp_.PageOfContext(target);
-    if (!page && (page = newPageObject())) imp_.SetPageContext(*page, target);
+    if (!page && (page = newPageObject())) {
+      imp_.SetPageContext(*page, target);
+      conv_.FAwaitedTopics[page->Index()] = target;
+    }
     if (page && static_cast<std::size_t>(linkPos_) + ObjectMarkerLength <= Text.size())
       Text.replace(static_cast<std::size_t>(linkPos_) + 4, 6, hex6(page->Index()));
     linkPos_ = -1;
@@ -1175,7 +1178,10 @@ int TRtfPage::StorePage() {
   }
   if (contextId_.empty()) contextId_ = "BadPageId" + std::to_string(page->Index());
   if (!topicTitle_.empty()) page->SetName(topicTitle_.substr(0, 71));
-  if (winHelp_) imp_.SetPageContext(*page, contextId_);
+  if (winHelp_) {
+    imp_.SetPageContext(*page, contextId_);
+    conv_.FAwaitedTopics.erase(page->Index());
+  }
   page->AutoTitle();
   if (winHelp_) {
     std::string column = "(" + (contextId_ + ":" + std::to_string(page->Index())).substr(0, 32) + ")";
@@ -1200,6 +1206,7 @@ constexpr qint64 MaxRtfFileBytes = qint64{1} << 30;
 int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   BeginRun();
   FClipboardMode = false;
+  FAwaitedTopics.clear();
   if (!LinkedAEHset) return -1;
   int result = -1;
   // What is wrong with each file left out, told by kind.
@@ -1292,6 +1299,14 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       }
     }
   }
+  // Links to topics no file held: their pages stay empty.
+  for (const auto& [index, context] : FAwaitedTopics) {
+    FImportReport.emplace_back(platform::toUnicode("(" + context + ":" + std::to_string(index) + ")",
+                                                   aeh::CodePage(*LinkedAEHset)) +
+                                   QStringLiteral(" argomento assente dai file: pagina vuota"),
+                               2);
+  }
+  FAwaitedTopics.clear();
   QString report;
   const auto add = [&report](const QString& heading, const QStringList& files) {
     if (files.isEmpty()) return;

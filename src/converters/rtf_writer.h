@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,9 +89,13 @@ class TAEHtortf : public TAEHconv {
   bool FKeepIndexPage = false;
   bool FConvertToGif = false;
   int FParagraphsPerPage = 0;
-  // The WinHelp import's report: a line per imported page (object 0) and per
-  // new keyword (object 1).
+  // The WinHelp import's report: a line per imported page (object 0), per
+  // new keyword (object 1) and per link to a topic none of the files holds
+  // (object 2; its page stays empty).
   std::vector<std::pair<QString, int>> FImportReport;
+  // During a WinHelp import: the pages made for links whose topics have not
+  // come yet, by page index, with their context ids.
+  std::map<int, std::string> FAwaitedTopics;
 
   // The reader's heartbeat: progress (0, 0, 10).
   void RtfHeartbeat() { Progress(0, 0, 10); }

@@ -223,6 +223,30 @@ TEST_F(ImportDriverTest, AnRtfImportWithHeadingsIndexesItsPagesOnThePageShown) {
   EXPECT_EQ(window.closed, 0) << "only an HTML import closes the editor's page";
 }
 
+// A WinHelp topic whose context id a page of the document bears already
+// goes into that page; when the editor shows it, the editor lets go of it
+// for the run and shows it again with its new text, not the old one.
+TEST_F(ImportDriverTest, AWinHelpTopicRewritingThePageShownHasTheEditorShowItAfresh) {
+  const auto topic = [](const char* text) {
+    return QByteArray("{\\rtf1\\ansi #{\\footnote # argomento}${\\footnote $ Argomento}") + text + "\\par\\page}";
+  };
+  ASSERT_EQ(run(ImportFormat::WinHelp, {write(QStringLiteral("prima.rtf"), topic("prima versione"))}).NewPages,
+            std::vector<int>{0});
+  window = RecordingImportWindow();
+  window.shownPage = 0;
+  const ImportOutcome outcome = run(ImportFormat::WinHelp, {write(QStringLiteral("seconda.rtf"), topic("seconda versione"))});
+  EXPECT_TRUE(outcome.NewPages.empty());
+  EXPECT_NE(withoutTags(ContentText(*page(0))).find("seconda versione"), std::string::npos) << ContentText(*page(0));
+  EXPECT_EQ(window.closed, 1);
+  EXPECT_EQ(window.shown, std::vector<int>{0});
+  // A file that is not RTF makes nothing: the page shown before comes back.
+  window = RecordingImportWindow();
+  window.shownPage = 0;
+  run(ImportFormat::WinHelp, {write(QStringLiteral("testo.rtf"), "non RTF")});
+  EXPECT_EQ(window.closed, 1);
+  EXPECT_EQ(window.shown, std::vector<int>{-1});
+}
+
 // Files that give no page are left out, each with its reason and told
 // through the window; the run leaves nothing of them in the document, not
 // even the background picture chosen for the pages it would have made.

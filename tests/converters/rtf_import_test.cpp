@@ -365,6 +365,29 @@ TEST_F(RtfImportTest, AWinHelpForwardReferenceReusesItsPage) {
   EXPECT_EQ(keywordLines, 2);
 }
 
+// A link to a topic that none of the files holds still gets its page, which
+// stays empty: the report names it among the links not imported. A link
+// whose topic comes in a later file of the same import is not named.
+TEST_F(RtfImportTest, AWinHelpLinkToATopicNoFileHoldsIsReported) {
+  const std::string first =
+      "{\\super #{\\footnote {\\super #} UNO}}{\\super ${\\footnote {\\super $} Primo}}"
+      "\\pard Vedi \\uldb altrove\\ul0\\uldb0{\\v ASSENTE} e \\uldb dopo\\ul0\\uldb0{\\v DUE}.\\par";
+  const std::string second = "{\\super #{\\footnote {\\super #} DUE}}{\\super ${\\footnote {\\super $} Secondo}}"
+                             "\\pard Eccolo.\\par";
+  conv.FWinHelp = true;
+  conv.ImportFiles({writeRtf(rtfDocument(first), "uno.rtf"), writeRtf(rtfDocument(second), "due.rtf")}, true);
+  std::vector<QString> notImported;
+  for (const auto& [line, object] : conv.FImportReport)
+    if (object == 2) notImported.push_back(line);
+  ASSERT_EQ(notImported.size(), 1u);
+  EXPECT_TRUE(notImported[0].startsWith(QStringLiteral("(ASSENTE:"))) << notImported[0].toStdString();
+  EXPECT_TRUE(notImported[0].contains(QStringLiteral("pagina vuota"))) << notImported[0].toStdString();
+  // A second import starts with nothing awaited.
+  conv.FImportReport.clear();
+  importPages(rtfDocument(second), true);
+  for (const auto& [line, object] : conv.FImportReport) EXPECT_NE(object, 2) << line.toStdString();
+}
+
 TEST_F(RtfImportTest, TheFootnoteMarksOfAWinHelpTopicLeaveItsTextInItsOwnFormat) {
   // The marks' groups raise their character only: the topic's text, which
   // follows them in the same paragraph or in the next, is not raised.
