@@ -97,6 +97,14 @@ void BoxText::BeginUpdate() {
 
 void BoxText::EndUpdate() {
   if (UpdateCount > 0) --UpdateCount;
+  if (UpdateCount == 0 && cellMayNarrow_) {
+    // Laid out again at its column's share, the cell takes the width its text
+    // needs now; its table then lays the column out again.
+    cellMayNarrow_ = false;
+    layoutWidth_ = columnShare_;
+    RelayoutAll(bounds_.x(), bounds_.y());
+    CellTextWidthChanged();
+  }
   if (UpdateCount == 0 && (TextLoaded || IsTableCell()) && !IsReaderRole()) page_->ScheduleSpelling(false);
 }
 
@@ -366,6 +374,7 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   const std::int32_t widthBefore = TextWidth;
   int next = top;
   for (int i = first; i <= last; ++i) next = Paragraphs[static_cast<std::size_t>(i)]->Layout(next);
+  if (IsTableCell() && columnShare_ > 0 && widthBefore > columnShare_ && first <= last) cellMayNarrow_ = true;
   if (TextWidth != widthBefore) UpdateScrollRange();
   if (select) SetSelection(select->start, select->end);
   if (next != oldNextTop) ShiftFollowing(next - oldNextTop, last + 1);
@@ -444,6 +453,7 @@ void BoxText::UpdateScrollRange() {
 void BoxText::RelayoutAll(int left, int top) {
   if (!HasPage() || UpdateCount > 0 || Paragraphs.empty()) return;
   BoxText::UpdateScope update(*this);
+  cellMayNarrow_ = false;
   TextWidth = layoutWidth_;
   const int next = layoutAll(Paragraphs.front()->Top());
   bounds_ = QRect(left, top, TextWidth, next + CellPadding());

@@ -123,6 +123,8 @@ class BoxText : public ParagraphBox {
   int GetLayoutWidth() const;
   QRect Bounds() const { return bounds_; }
   void SetCellPadding(int padding) { cellPadding_ = padding; }
+  // A cell: the width its column gives it before content widens the column.
+  void SetColumnShare(int width) { columnShare_ = width; }
   void SetLayoutWidth(int width) { layoutWidth_ = width; }
   // The box's own states, which the widget keeps (read-only, locked, focused).
   void SetEditState(bool readOnly, bool locked);
@@ -459,4 +461,9 @@ class BoxText : public ParagraphBox {
   bool readOnly_ = false;
   bool locked_ = false;
   bool focused_ = false;
+  // A cell whose text was wider than its column had part of its text laid
+  // out again: its widest line may have become narrower, which only a layout
+  // of the whole cell by its table finds out (at the end of the update).
+  bool cellMayNarrow_ = false;
+  std::int32_t columnShare_ = 0;
 };

@@ -73,6 +73,7 @@ TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableC
     for (std::size_t r = 0; r < rows.size(); ++r) {
       TableLayoutCell* cell = cellAt(rows, r, c);
       if (!cell) continue;
+      cell->NoteColumnShare(start);
       cell->LayOutCell(start, 0, 0);
       widest = std::max(widest, cell->CellWidth());
     }
@@ -115,6 +116,7 @@ TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableC
       }
       TableLayoutCell* cell = cellAt(rows, r, c);
       if (!cell) continue;
+      if (column.kind == ColumnKind::Percent) cell->NoteColumnShare(cellWidth);
       if (cell->CellLayoutWidth() != cellWidth)
         cell->LayOutCell(cellWidth, x, y);
       else

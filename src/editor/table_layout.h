@@ -76,6 +76,10 @@ class TableLayoutCell {
   virtual void PlaceCell(int x, int y, int width, int height) = 0;
   virtual int CellWidth() const = 0;
   virtual int CellHeight() const = 0;
+  // The width the cell's column gives it before any cell's content widens
+  // the column (a fixed or "*" column's start width, a percent column's
+  // share).
+  virtual void NoteColumnShare(int width) { (void)width; }
 };
 
 // The cells of a table, row by row, each row column by column.

@@ -4,6 +4,7 @@
 // style 0 is 10 pixels wide and every line 15 high (the fixed-width measurer).
 
 #include "object_view_fixtures.h"
+#include "picture_view_fixtures.h"
 #include "tables_document.h"
 
 #include "document/document_access.h"
@@ -598,6 +599,41 @@ TEST_F(TableViewTest, ARowShrinksBackWhenTheTextOfItsTallestCellGoes) {
     EXPECT_EQ(view->CellAt(0, 1)->height(), 15);
     EXPECT_EQ(view->height(), tableHeight);
   }
+}
+
+// A picture wider than its column widens the column; made smaller again, or
+// deleted, it gives the width back at once, as the browser's table does.
+TEST_F(TableViewTest, AColumnWidenedByAPictureNarrowsWhenThePictureShrinksOrGoes) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  TAEHoggetto* wide = picturefx::pictureInstance(doc, picturefx::pngPicture(doc, 300, 40));
+  show(page(cells(t, {"a" + marker(wide->GetRef()), "x"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = view->CellAt(0, 0);
+  const int narrow = view->CellAt(0, 1)->width();
+  ASSERT_GT(cell->width(), 300);
+  TAEHoggetto* shown = cell->Paragraphs[0]->ObjectAt(1);
+  ASSERT_NE(shown, nullptr);
+  auto* picture = dynamic_cast<TMyyVisual*>(shown->View());
+  ASSERT_NE(picture, nullptr);
+  picture->BeforeResize();
+  picture->resize(60, 40);
+  picture->AfterResize();
+  deliverPosted();
+  EXPECT_EQ(cell->width(), narrow);
+  EXPECT_EQ(view->width(), 400);
+
+  picture->BeforeResize();
+  picture->resize(300, 40);
+  picture->AfterResize();
+  deliverPosted();
+  ASSERT_GT(cell->width(), 300);
+  cell->SetSelection({0, 1}, {0, 2});
+  cell->SelAttributes().DeleteSelection();
+  deliverPosted();
+  EXPECT_EQ(cellText(*view, 0, 0), "a");
+  EXPECT_EQ(cell->width(), narrow);
+  EXPECT_EQ(view->width(), 400);
 }
 
 TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeItAtTheEnd) {

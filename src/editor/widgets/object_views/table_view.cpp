@@ -53,6 +53,7 @@ struct TMyyTable::CellAdapter : TableLayoutCell {
   void PlaceCell(int x, int y, int width, int height) override { cell.SetBounds(x, y, width, height); }
   int CellWidth() const override { return cell.Bounds().width(); }
   int CellHeight() const override { return cell.Bounds().height(); }
+  void NoteColumnShare(int width) override { cell.SetColumnShare(width); }
   int textHeight() const {
     if (cell.Paragraphs.empty() || !cell.HasPage()) return 2 * cell.CellPadding();
     return cell.Paragraphs.back()->Bottom() + 1 + cell.CellPadding();
