@@ -444,6 +444,11 @@ std::string writeForm(HtmlPageContext& ctx, TAEHoggetto& link, const LinkForm& f
       namesTarget(SpecialSubtype(link)) ? std::optional(targetOf(ctx, link)) : std::nullopt;
   const std::string_view text = form.text;
   if (text.empty()) return {};
+  // A page link whose page has gone (deleted with its references) leads
+  // nowhere: an empty address would reload the page it is on.
+  if (t && t->file.empty() && SpecialSubtype(link) == SpecialLinkSubtype::PageLink &&
+      LinkTargetMode(link) != TargetMode::AnchorOfCurrentPage)
+    return {};
   ctx.ScriptBits |= form.scripts;
   auto value = [&](std::string_view name) -> std::string {
     const SpecialTarget none;

@@ -301,6 +301,31 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
   EXPECT_EQ(ctx.ScriptBits, htmlscript::CartFile);
 }
 
+TEST_F(HtmlPageTest, APageLinkWhosePageHasGoneIsNoLink) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >p");
+  HtmlPageContext ctx(conv, &doc, media);
+  ctx.Page = page;
+  ctx.Secondary = &secondary;
+  // Every target mode that names the page writes nothing, neither an empty
+  // address nor a window opened on one; a link to an anchor of the page
+  // itself needs no target page.
+  for (int mode : {0, 1, 2, 3, 4, 5, 7}) {
+    SCOPED_TRACE(mode);
+    TAEHoggetto* link = speclink(1, mode, nullptr);
+    ctx.ScriptBits = 0;
+    EXPECT_EQ(LinkHref(ctx, *link), "");
+    EXPECT_EQ(LinkOnClick(ctx, *link), "");
+    EXPECT_EQ(ctx.ScriptBits, 0);
+  }
+  EXPECT_EQ(LinkHref(ctx, *speclink(1, 6, nullptr)), "href=\"#an-1\" target=_self");
+  TAEHoggetto* anchored = speclink(1, 0, nullptr);
+  anchored->Record().setI32(rec::speclink::Anchor, 3);
+  EXPECT_EQ(LinkHref(ctx, *anchored), "target=\"_self\" href=\"#an3\"");
+  const std::string html = write("<Z S0 >" + marker(speclink(1, 0, nullptr)->GetRef()) + "gone<%>");
+  EXPECT_EQ(html.find("href=\"\""), std::string::npos) << html;
+  EXPECT_NE(html.find("gone"), std::string::npos) << html;
+}
+
 TEST_F(HtmlPageTest, AWebAddressWithAmpersandsIsEscapedOnceInEveryLink) {
   TAEHoggetto* web = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://esempio.it/a?x=1&y=2&#38;z"));
   TAEHoggetto* page = addPage(doc, "<Z S0 >p");
