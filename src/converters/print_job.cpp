@@ -36,16 +36,11 @@ namespace {
 // Pixels per hundredth of a millimetre at a resolution in dots per inch.
 double perHundredth(int dpi) { return dpi / 2540.0; }
 
-// The margins' place on the device, in device pixels: the corner from the
-// device's origin, and the room inside. A margin is measured from the
-// sheet's edge; one narrower than the strip the device leaves unprinted
-// there (its page layout's margin) gives way to that strip.
-struct MarginPlace {
-  QPoint origin;
-  int width = 1, height = 1;
-};
+} // namespace
 
-MarginPlace marginPlace(const QPagedPaintDevice& device, const PrintPageSetup& s, double factorX, double factorY) {
+PrintMarginArea MarginAreaOf(const QPagedPaintDevice& device, const PrintPageSetup& s) {
+  const double factorX = s.FactorX > 0 ? s.FactorX : perHundredth(device.logicalDpiX());
+  const double factorY = s.FactorY > 0 ? s.FactorY : perHundredth(device.logicalDpiY());
   const QPageLayout layout = device.pageLayout();
   const QRect sheet = layout.fullRectPixels(device.logicalDpiX());
   const QRect printable = layout.paintRectPixels(device.logicalDpiX());
@@ -58,14 +53,12 @@ MarginPlace marginPlace(const QPagedPaintDevice& device, const PrintPageSetup& s
   const int top = std::max(pixels(s.MarginTop, factorY), unprintedTop);
   const int right = std::max(pixels(s.MarginRight, factorX), unprintedRight);
   const int bottom = std::max(pixels(s.MarginBottom, factorY), unprintedBottom);
-  MarginPlace place;
-  place.origin = QPoint(left - unprintedLeft, top - unprintedTop);
-  place.width = std::max(1, sheet.width() - left - right);
-  place.height = std::max(1, sheet.height() - top - bottom);
-  return place;
+  PrintMarginArea area;
+  area.Origin = QPoint(left - unprintedLeft, top - unprintedTop);
+  area.Width = std::max(1, sheet.width() - left - right);
+  area.Height = std::max(1, sheet.height() - top - bottom);
+  return area;
 }
-
-} // namespace
 
 PrintJob::PrintJob(QPagedPaintDevice& device, const PrintPageSetup& setup)
     : d_(std::make_unique<State>(device, setup)) {
@@ -147,10 +140,10 @@ bool PrintJob::PrintPage(TAEHoggetto* page, const PrintPageOptions& options, boo
     const QString title = jobTitle(*page);
     if (auto* pdf = dynamic_cast<QPdfWriter*>(&d_->device)) pdf->setTitle(title);
     if (OnJobTitle) OnJobTitle(title);
-    const MarginPlace place = marginPlace(d_->device, d_->setup, d_->factorX, d_->factorY);
-    d_->origin = place.origin;
-    d_->printableWidth = place.width;
-    d_->printableHeight = place.height;
+    const PrintMarginArea area = MarginAreaOf(d_->device, d_->setup);
+    d_->origin = area.Origin;
+    d_->printableWidth = area.Width;
+    d_->printableHeight = area.Height;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&d_->device)) {
       d_->error = QStringLiteral("La stampante non può stampare.");

@@ -46,6 +46,19 @@ struct PrintPageSetup {
   double FactorY = 0;
 };
 
+// Where the margins of a set-up lie on a device: their top left corner in
+// device pixels from the device's origin (the top left corner of the area it
+// prints on), and the room inside them. A margin is measured from the
+// sheet's edge; one narrower than the strip the device leaves unprinted
+// there gives way to that strip. A job lays its sheets out by it; so does
+// anything else printed with the page set-up (the shopping cart's order).
+struct PrintMarginArea {
+  QPoint Origin;
+  int Width = 1;
+  int Height = 1;
+};
+PrintMarginArea MarginAreaOf(const QPagedPaintDevice& device, const PrintPageSetup& setup);
+
 // What one printed page of a job took: its page (the document's reference,
 // NoRef for an instance printed as it is), the first sheet it printed on and
 // how many sheets it took. Sheets are numbered from 1 within their job.

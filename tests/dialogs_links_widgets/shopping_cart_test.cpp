@@ -8,16 +8,19 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "loopback_peers.h"
+#include "printed_pdf.h"
 #include "foundation/color_value.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "test_support.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -342,6 +346,69 @@ TEST_F(ShoppingCartPrintTest, LongOrderRepeatsTheHeadingsOnEveryPage) {
         << headings.toStdString();
   }
   EXPECT_TRUE(sheets.join(QLatin1Char(' ')).contains(QStringLiteral("art90")));
+}
+
+// The darkest long horizontal run of a rendered sheet (the rule under the
+// headings): its first and last pixel on the row.
+std::pair<int, int> ruleOf(const QImage& sheet) {
+  std::pair<int, int> best{-1, -1};
+  for (int y = 0; y < sheet.height(); ++y) {
+    int start = -1;
+    for (int x = 0; x <= sheet.width(); ++x) {
+      const bool dark = x < sheet.width() && qGray(sheet.pixel(x, y)) < 245;
+      if (dark && start < 0) start = x;
+      if (!dark && start >= 0) {
+        if (x - start > best.second - best.first) best = {start, x - 1};
+        start = -1;
+      }
+    }
+  }
+  return best;
+}
+
+// The first row of a rendered sheet with anything printed on it.
+int firstPrintedRow(const QImage& sheet) {
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x)
+      if (qGray(sheet.pixel(x, y)) < 245) return y;
+  return -1;
+}
+
+// The order keeps half the set-up's two side margins on either side (and
+// half its top and bottom ones above), measured from the sheet's edges like
+// every printout, whatever margins the printer's own page layout keeps; a
+// margin narrower than the strip the printer leaves unprinted gives way to
+// it.
+TEST_F(ShoppingCartPrintTest, TheMarginsAreMeasuredFromTheSheetsEdges) {
+  AddToCart(article("Pen-1\r\n2,5\r\n€\r\nPenna blu"));
+  const QPageLayout before = Printer()->pageLayout();
+  struct Case {
+    double device;                   // the printer's own margins, millimetres
+    int left, top, right, bottom;    // the set-up's, hundredths of a millimetre
+    int x, y, end;                   // the rule's ends and the first printed row, millimetres
+  };
+  for (const Case& c : {Case{10, 2500, 2000, 2500, 2000, 25, 20, 185}, Case{0, 3000, 1500, 1000, 2500, 20, 20, 190},
+                        Case{10, 500, 500, 500, 500, 10, 10, 200}}) {
+    Printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(c.device, c.device, c.device, c.device), QPageLayout::Millimeter));
+    setup->SetMarginLeft(c.left);
+    setup->SetMarginTop(c.top);
+    setup->SetMarginRight(c.right);
+    setup->SetMarginBottom(c.bottom);
+    QFile::remove(pdf());
+    CartWindow()->BPrint->click();
+    // 254 dots per inch: ten pixels a millimetre.
+    const QImage sheet = printed_pdf::renderSheet(pdf(), 1, 254, dir.path());
+    ASSERT_FALSE(sheet.isNull());
+    const auto [ruleLeft, ruleRight] = ruleOf(sheet);
+    EXPECT_NEAR(ruleLeft, c.x * 10, 3) << c.device << " mm";
+    EXPECT_NEAR(ruleRight, c.end * 10, 8) << c.device << " mm";
+    const int top = firstPrintedRow(sheet);
+    EXPECT_GE(top, c.y * 10 - 1) << c.device << " mm";
+    EXPECT_LE(top, c.y * 10 + 30) << c.device << " mm";
+  }
+  Printer()->setPageLayout(before);
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 } // namespace

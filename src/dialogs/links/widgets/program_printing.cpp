@@ -23,19 +23,6 @@ const QString PrintFileOption = QStringLiteral("printfilefor");
 
 bool optionOn(const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); }
 
-// The set-up's margins in hundredths of a millimetre, whatever its unit.
-PrintPageSetup pageSetupOf(const TPageSetupDialog& setup) {
-  const double toHundredths =
-      MarginLayoutUnit(setup.Options()) == QPageLayout::Inch ? 2540.0 / MarginsPerLayoutUnit(setup.Options()) : 1.0;
-  const auto convert = [toHundredths](int margin) { return static_cast<int>(std::lround(margin * toHundredths)); };
-  PrintPageSetup pageSetup;
-  pageSetup.MarginLeft = convert(setup.MarginLeft());
-  pageSetup.MarginTop = convert(setup.MarginTop());
-  pageSetup.MarginRight = convert(setup.MarginRight());
-  pageSetup.MarginBottom = convert(setup.MarginBottom());
-  return pageSetup;
-}
-
 // Why the printer printed nothing, once a run is over: nowhere to print, or
 // a device that would not open (a job began and no sheet was ever started).
 QString printerError(const QPrinter& printer, const PrintJob* job) {
@@ -47,6 +34,18 @@ QString printerError(const QPrinter& printer, const PrintJob* job) {
 }
 
 } // namespace
+
+PrintPageSetup PageSetupOf(const TPageSetupDialog& setup) {
+  const double toHundredths =
+      MarginLayoutUnit(setup.Options()) == QPageLayout::Inch ? 2540.0 / MarginsPerLayoutUnit(setup.Options()) : 1.0;
+  const auto convert = [toHundredths](int margin) { return static_cast<int>(std::lround(margin * toHundredths)); };
+  PrintPageSetup pageSetup;
+  pageSetup.MarginLeft = convert(setup.MarginLeft());
+  pageSetup.MarginTop = convert(setup.MarginTop());
+  pageSetup.MarginRight = convert(setup.MarginRight());
+  pageSetup.MarginBottom = convert(setup.MarginBottom());
+  return pageSetup;
+}
 
 bool TableBackgroundsPrinted() {
   const QString stored = ReadOption(QStringLiteral("printsft"));
@@ -94,7 +93,7 @@ bool CanPrint(const QPrinter& printer) {
 
 std::unique_ptr<PrintJob> MakePrinterJob(TPageSetupDialog& setup) {
   QPrinter* printer = setup.printer();
-  auto job = std::make_unique<PrintJob>(*printer, pageSetupOf(setup));
+  auto job = std::make_unique<PrintJob>(*printer, PageSetupOf(setup));
   job->OnJobTitle = [printer](const QString& title) { printer->setDocName(title); };
   // A printer of the system makes the copies asked for; a PDF file gets each
   // of them printed into it.

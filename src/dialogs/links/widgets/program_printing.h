@@ -24,6 +24,10 @@ class TPageSetupDialog;
 // The profile every printing command loads and saves.
 inline constexpr char PrintProfileName[] = "PrinterSettings1";
 
+// The page set-up's margins in hundredths of a millimetre, whatever unit
+// the set-up keeps them in.
+PrintPageSetup PageSetupOf(const TPageSetupDialog& setup);
+
 // The print options of the option store: "printasblack", "printsf" and
 // "printsft" ("1" is on; "printsft" also when missing) and "printscale"
 // (2500 when missing or no number, kept within the 20 to 20000 the print

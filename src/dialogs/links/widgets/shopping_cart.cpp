@@ -1,4 +1,5 @@
 #include "dialogs/links/widgets/shopping_cart.h"
+#include "dialogs/links/widgets/program_printing.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -505,20 +506,18 @@ void TFCart::BPrintClick() {
   }
   setup->UpdatePageMetrics();
   const int pageWidth = painter.device()->width();
-  const int pageHeight = painter.device()->height();
-  // The margins in hundredths of a millimetre, whatever the set-up's unit.
-  const double toHundredths = MarginLayoutUnit(setup->Options()) == QPageLayout::Inch
-                                  ? 2540.0 / MarginsPerLayoutUnit(setup->Options())
-                                  : 1.0;
-  const int H = static_cast<int>(
-      std::lround((setup->MarginLeft() + setup->MarginRight()) * toHundredths * setup->PixelsPerHundredthX()));
-  const int V = static_cast<int>(
-      std::lround((setup->MarginTop() + setup->MarginBottom()) * toHundredths * setup->PixelsPerHundredthY()));
-  const int W = pageWidth - H;
-  const int x0 = H / 2;
-  const int u = W / 20;
-  const int y0 = V / 2;
-  const int lastLine = pageHeight - V + y0;
+  // The order keeps half the set-up's two side margins on either side, and
+  // half its top and bottom ones above and below, measured from the sheet's
+  // edges as every printout is (not from the strip the device leaves
+  // unprinted).
+  PrintPageSetup margins = PageSetupOf(*setup);
+  margins.MarginLeft = margins.MarginRight = (margins.MarginLeft + margins.MarginRight) / 2;
+  margins.MarginTop = margins.MarginBottom = (margins.MarginTop + margins.MarginBottom) / 2;
+  const PrintMarginArea area = MarginAreaOf(*printer, margins);
+  const int x0 = area.Origin.x();
+  const int u = area.Width / 20;
+  const int y0 = area.Origin.y();
+  const int lastLine = y0 + area.Height;
 
   QFont bold(QStringLiteral("Arial"), 10);
   bold.setBold(true);
