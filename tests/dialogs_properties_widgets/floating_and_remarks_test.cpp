@@ -300,6 +300,25 @@ TEST_F(RemarksDialogTest, ClosingOffersEachSeparateWindowOnce) {
   addLink(1, "cornice");
   auto d = dialog(nullptr, TFcommenti::LanciaFinestra);
   EXPECT_EQ(d->WindowNames(), (QStringList{QStringLiteral("alfa"), QStringLiteral("zeta")}));
+  // The names come when the list drops down.
+  d->PageControl2->setCurrentWidget(d->TSchiudi);
+  d->show();
+  d->EfinNome->showPopup();
+  d->EfinNome->hidePopup();
+  ASSERT_EQ(d->EfinNome->count(), 2);
+  EXPECT_EQ(d->EfinNome->itemText(0), QStringLiteral("alfa"));
+}
+
+// A separate window opened from the page being edited, not yet stored in the
+// document, is offered for closing too.
+TEST_F(RemarksDialogTest, ClosingOffersAWindowJustOpenedOnThePage) {
+  auto d = dialog(nullptr, TFcommenti::LanciaFinestra);
+  d->BscegliPagClick();
+  names = {QStringLiteral("finestrella")};
+  d->BOkClick();
+  ASSERT_TRUE(d->NewObject);
+  auto e = dialog(nullptr, TFcommenti::LanciaFinestra);
+  EXPECT_EQ(e->WindowNames(), QStringList{QStringLiteral("finestrella")});
 }
 
 // Every caption shows whole at the default font, on every sheet.

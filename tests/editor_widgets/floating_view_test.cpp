@@ -94,6 +94,30 @@ TEST_F(FloatingTest, PercentSizesFollowTheRoomOffered) {
   EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 25);
 }
 
+TEST_F(FloatingTest, APercentHeightFollowsAPageViewThatOnlyGrewTaller) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 50, 25);
+  frame->Record().setU8(rec::field::FloatPercent, 1);
+  show(page("prima" + marker(frame->GetRef()) + "<Z S0 >dopo"));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  ASSERT_EQ(box->Paragraphs.size(), 2u);
+  const int width = floating->width();
+
+  // The window grows taller only (a tool bar hidden, the window stretched):
+  // the width the text is laid out in stays, the frame's height follows.
+  for (int height : {400, 640}) {
+    for (int i = 0; i < 3 && pageView->ClientHeight() != height; ++i)
+      frameSet->resize(frameSet->width(), frameSet->height() + height - pageView->ClientHeight());
+    ASSERT_EQ(pageView->ClientHeight(), height);
+    EXPECT_EQ(floating->height(), height / 4);
+    EXPECT_EQ(floating->width(), width);
+    // The lines below make room for it.
+    EXPECT_GE(box->Paragraphs.back()->Top(), floating->y() + floating->height());
+  }
+}
+
 TEST_F(FloatingTest, AResizeInPixelsIsStoredWithAnUndoStep) {
   TAEHoggetto* inside = page("Dentro");
   TAEHoggetto* frame = floatingFrame(doc, inside, 120, 60);

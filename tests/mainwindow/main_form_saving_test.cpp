@@ -12,6 +12,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "platform/code_page.h"
 #include "publishing/widgets/server_dialog.h"
 #include "main_form_fixture.h"
 #include "program_process.h"
@@ -352,6 +353,25 @@ TEST_F(SavingTest, SaveAsAfterAnEditorFailureWritesAndTellsTheName) {
                                         QStringLiteral(". Per favore uscire dal programma, ed eventualmente "
                                                        "riavviare il sistema!"));
   form->Editor->PageErrorLatch = false;
+}
+
+// A new document saved under an accented name takes the name as its export
+// prefix in the document's own code page, as the exported file names and the
+// pages' references read it ("città_di_prova_style.css", not
+// "cittÃ _di_prova_style.css"); a character the code page lacks becomes "_".
+TEST_F(SavingTest, SaveAsGivesAnAccentedNameItsExportPrefixUnchanged) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("Citt\u00E0 di prova.aeh"), QStringLiteral("citt\u00E0_di_prova")},
+      {QStringLiteral("\u0141\u00F3d\u017A.aeh"), QStringLiteral("_\u00F3d_")},
+  };
+  auto form = start();
+  for (const auto& [name, prefix] : cases) {
+    form->Session->NewBlankDocument();
+    type(*form, QStringLiteral("salvami"));
+    saveAs = folder.filePath(name);
+    ASSERT_TRUE(form->Session->FileSaveAs()) << name.toStdString();
+    EXPECT_EQ(platform::toUnicode(aeh::GetExpPrefix(*form->mainAEHset)), prefix) << name.toStdString();
+  }
 }
 
 // "Salva ipertesto come modello": the dialog opens in the templates folder on

@@ -19,6 +19,7 @@
 #include "foundation/widgets/command_table.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/wait_cursor.h"
+#include "platform/code_page.h"
 #include "platform/data_folder.h"
 #include "publishing/ftp_configurations.h"
 #include "mainwindow/file_command_rules.h"
@@ -643,9 +644,9 @@ bool DocumentSession::SaveAs() {
                     QFileInfo(withoutExtension(current)).fileName(), file, kind)) {
     if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
     if (aeh::GetExpPrefix(document).empty()) {
-      QString prefix = QFileInfo(withoutExtension(file)).fileName();
-      prefix = QString::fromStdString(SafeFileChars(prefix.toStdString())).left(16).toLower();
-      aeh::SetExpPrefix(document, prefix.toStdString());
+      // In the document's code page, as every name it keeps.
+      const QString name = QFileInfo(withoutExtension(file)).fileName().left(16).toLower();
+      aeh::SetExpPrefix(document, SafeFileChars(platform::fromUnicode(name)));
     }
     // The page stays shown through the dialog, so its edits are stored
     // before a format that writes the page alone reads it (Refresh).

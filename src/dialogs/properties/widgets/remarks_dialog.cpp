@@ -49,6 +49,20 @@ QString memoText(const QByteArray& bytes, int codePage) {
   return text;
 }
 
+// A box whose list is filled when it drops down.
+class FilledOnDropDown : public QComboBox {
+ public:
+  FilledOnDropDown(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
+
+ protected:
+  void showPopup() override {
+    if (fill_) fill_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> fill_;
+};
 
 } // namespace
 
@@ -135,7 +149,7 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   TSchiudi->setObjectName(QStringLiteral("TSchiudi"));
   auto* chiudi = new QGridLayout(TSchiudi);
   chiudi->addWidget(new QLabel(QStringLiteral("Nome:")), 0, 0);
-  EfinNome = new QComboBox(TSchiudi);
+  EfinNome = new FilledOnDropDown(TSchiudi, [this] { EfinNomeDropDown(); });
   EfinNome->setObjectName(QStringLiteral("EfinNome"));
   EfinNome->setEditable(true);
   EfinNome->setMinimumWidth(200);
@@ -351,6 +365,11 @@ QStringList TFcommenti::WindowNames() const {
   };
   const int speclinks = static_cast<int>(TOggettiHel::speclink);
   for (int i = 0; i < aeh::KindCount(*doc, speclinks); ++i) addLink(aeh::ObjectAt(*doc, speclinks, i));
+  // The links made on the page being edited are its own until the page is
+  // stored.
+  if (const TAEHtesto* current = host_.Links.CurrentPageInstance ? host_.Links.CurrentPageInstance() : nullptr) {
+    for (const auto& local : current->LocalObjects()) addLink(local.get());
+  }
   const int shortObjs = static_cast<int>(TOggettiHel::shortObj);
   for (int i = 0; i < aeh::KindCount(*doc, shortObjs); ++i) {
     const TAEHoggetto* object = aeh::ObjectAt(*doc, shortObjs, i);

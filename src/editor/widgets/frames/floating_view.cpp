@@ -138,6 +138,19 @@ void TMyyFloating::SetAvailableWidth(int width) {
   resizeView(PercentOf(width, r.i16(rec::field::FloatWidth)), !cell || this->height() < height ? height : this->height());
 }
 
+void TMyyFloating::PageResized(int width, int height) {
+  (void)width;
+  if (!DocObject || !parentWidget() || FreePlaced || inTableCell()) return;
+  const ObjectRecord& r = DocObject->Record();
+  TAEHbox* box = ParentBox();
+  if (!box || r.u8(rec::field::FloatPercent) == 0 || PercentOf(height, r.i16(rec::field::FloatHeight)) == this->height())
+    return;
+  // Its line is laid out again, which sizes the view (SetAvailableWidth) and
+  // moves the lines below.
+  const TAEHTextPos at = box->FindObjectPos(pos(), *DocObject);
+  if (at.paragraph >= 0) BoxText::LayoutRangeOf(*box, at.paragraph, at.paragraph);
+}
+
 void TMyyFloating::BeforeResize() {
   TAEHbackup::Push(std::make_unique<TimBackup>(this, 0, QStringLiteral("Dimensiona cornice indipendente")));
   TMyyVisual::BeforeResize();

@@ -39,6 +39,9 @@ class TMyyFloating : public TMyyVisual {
   void BeforeResize() override;
   void AfterResize() override;
   void SetAvailableWidth(int width) override;
+  // A height in percent follows the page view's client height, also when
+  // only the height changed and the text keeps its layout.
+  void PageResized(int width, int height) override;
   std::string GetValue() override { return {}; }
   void SetValue(const std::string& text) override { (void)text; }
 
