@@ -139,6 +139,9 @@ int StartPageIndex(const TAEHset& document);
 TAEHoggetto* SettingsObject(TAEHset& document);
 TAEHoggetto* PageTreeObject(TAEHset& document);
 TAEHoggetto* CustomTreeObject(TAEHset& document);
+// Takes a page or prototype that is being deleted out of the stored page and
+// prototype trees (the trees are not made for it when the document has none).
+void DropFromStoredOrders(TAEHset& document, ObjectRef ref);
 TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex);
 TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key);
 void RenumberUntitledIfTaken(const TAEHset& document, TAEHoggetto& page);

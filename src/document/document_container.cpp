@@ -1,6 +1,7 @@
 #include "document/document_container.h"
 
 #include "document/page_object.h"
+#include "document/page_tree_order.h"
 #include "document/picture.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/letter_digest.h"
@@ -883,6 +884,18 @@ int StartPageIndex(const TAEHset& document) { return document.StartPageIndex(); 
 TAEHoggetto* SettingsObject(TAEHset& document) { return document.SettingsObject(); }
 TAEHoggetto* PageTreeObject(TAEHset& document) { return document.PageTreeObject(); }
 TAEHoggetto* CustomTreeObject(TAEHset& document) { return document.CustomTreeObject(); }
+void DropFromStoredOrders(TAEHset& document, ObjectRef ref) {
+  for (const int offset : {hdr::PageTree, hdr::CustomTree}) {
+    const ObjectRef treeRef = document.Header().i32(offset);
+    TAEHoggetto* tree = treeRef > 0 ? document.ObjectByRef(treeRef) : nullptr;
+    if (!tree || tree->IsDeleted() || tree->Kind() != TOggettiHel::shortObj || !tree->HasContent()) continue;
+    const QByteArray order = tree->ContentBytes();
+    const QByteArray kept = OrderWithoutObject(order, ref);
+    // An order with nothing left is made afresh from the document when next shown.
+    if (kept.isEmpty()) tree->DropContent();
+    else if (kept != order) tree->SetContent(kept);
+  }
+}
 TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex) { return document.FrameMapOfPage(pageIndex); }
 TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key) { return document.FindPageByKey(key); }
 int CodePage(TAEHset& document) { return document.CodePage(); }

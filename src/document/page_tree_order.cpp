@@ -105,3 +105,25 @@ QByteArray WriteOrderLines(const std::vector<PageTreeLine>& lines) {
   for (const PageTreeLine& line : lines) text += QByteArray::fromStdString(PageTreeLineText(line));
   return text;
 }
+
+QByteArray OrderWithoutObject(const QByteArray& text, std::int32_t ref) {
+  const std::vector<OrderEntry> entries = ReadOrderEntries(text);
+  // Entries come before the entries placed below them.
+  std::vector<bool> dropped(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const OrderEntry& entry = entries[i];
+    if (entry.problem != OrderEntry::Problem::None) continue;
+    dropped[i] = (OrderNodeKindOf(entry.line.Number) == OrderNodeKind::Object && entry.line.Number == ref) ||
+                 (entry.parent >= 0 && dropped[static_cast<std::size_t>(entry.parent)]);
+  }
+  // The lines split as ReadOrderEntries splits them, one for each entry.
+  QByteArray kept;
+  qsizetype start = 0;
+  for (std::size_t i = 0; i < entries.size() && start < text.size(); ++i) {
+    const qsizetype end = text.indexOf('\n', start);
+    const qsizetype next = end < 0 ? text.size() : end + 1;
+    if (!dropped[i]) kept += text.mid(start, next - start);
+    start = next;
+  }
+  return kept;
+}

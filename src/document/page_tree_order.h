@@ -73,3 +73,8 @@ std::vector<OrderEntry> ReadOrderEntries(const QByteArray& text);
 
 // The lines of an order, each with its CR LF.
 QByteArray WriteOrderLines(const std::vector<PageTreeLine>& lines);
+
+// The order without the nodes of one object (a page or prototype that is
+// deleted): every line that names it goes, with the lines of the nodes placed
+// below it; every other line stays as it was.
+QByteArray OrderWithoutObject(const QByteArray& text, std::int32_t ref);

@@ -168,6 +168,29 @@ TEST_F(AlbumCleanupTest, DeletesAllButTheFirstPageAndLeavesTheEditorOnPageZero) 
             QStringList({QStringLiteral("Copertina"), QStringLiteral("Bersaglio [X] Cancellato [X] Cancellato")}));
 }
 
+TEST_F(AlbumCleanupTest, ADeletedPageLeavesThePageTreeAndAPrototypeThePrototypeTree) {
+  TAEHoggetto* first = named(pages.page("primo"), "Primo");
+  TAEHoggetto* second = named(pages.page("secondo"), "Secondo");
+  TAEHoggetto* prototype = object(TOggettiHel::custom, "Bottone");
+  auto line = [](int level, ObjectRef ref) { return "a" + QByteArray::number(level) + "," + QByteArray::number(ref) + ",x\r\n"; };
+  const QByteArray root = "a0,-2,doc.aeh\r\na1,-3,Capitolo\r\n";
+  aeh::PageTreeObject(pages.doc)->SetContent(root + line(2, first->GetRef()) + line(2, second->GetRef()) +
+                                             line(1, first->GetRef()));
+  aeh::CustomTreeObject(pages.doc)->SetContent("a0,-2,doc.aeh\r\n" + line(1, prototype->GetRef()));
+
+  TFCancella window(&pages.doc, nullptr);
+  window.OnlyUnused = false;
+  window.SetObjects({first, prototype});
+  window.FormShow();
+  waitForSearch(window);
+  window.BOkClick();
+
+  ASSERT_TRUE(first->IsDeleted());
+  // The page that takes the slot next is not placed where the deleted one stood.
+  EXPECT_EQ(aeh::PageTreeObject(pages.doc)->ContentBytes(), root + line(2, second->GetRef()));
+  EXPECT_EQ(aeh::CustomTreeObject(pages.doc)->ContentBytes(), QByteArray("a0,-2,doc.aeh\r\n"));
+}
+
 // OK while the search still runs: the search stops and is joined first; only
 // what it had reported unused goes.
 TEST_F(AlbumCleanupTest, OkWhileSearchingDeletesOnlyWhatWasReportedUnused) {

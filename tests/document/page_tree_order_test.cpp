@@ -94,3 +94,24 @@ TEST(PageTreeOrder, LevelsAtTheEndsOfTheirRangeArePlacedAsAnyOther) {
   EXPECT_EQ(placed("a-2147483648,-2,R\na2147483647,5,x\na-2147483647,6,x\n"),
             (std::vector<std::string>{"ok:-1:-2147483648,-2,R", "load:-1:2147483647,5,x", "ok:0:-2147483647,6,x"}));
 }
+
+TEST(PageTreeOrder, AnObjectTakenOutLeavesEveryOtherLineAsItWas) {
+  struct Case {
+    const char* order;
+    std::int32_t ref;
+    const char* kept;
+  };
+  const Case cases[] = {
+      // Every node of the page goes, wherever it stands; the chapters stay.
+      {"a0,-2,R\r\na1,-3,C\r\na2,5,x\r\na2,7,x\r\na1,5,x\r\n", 5, "a0,-2,R\r\na1,-3,C\r\na2,7,x\r\n"},
+      // A node placed below it (a damaged order) goes with it; its sibling after stays.
+      {"a0,-2,R\r\na1,5,x\r\na2,7,x\r\na1,8,x\r\n", 5, "a0,-2,R\r\na1,8,x\r\n"},
+      // Chapters, the root and other nodes are no object, whatever their number.
+      {"a0,-2,R\r\na1,-3,C\r\na1,-1,O\r\n", -3, "a0,-2,R\r\na1,-3,C\r\na1,-1,O\r\n"},
+      // Lines that cannot be read or placed, and a last line without its end, are kept.
+      {"a0,-2,R\nzzz\na3,5,x\na1,5,x\na1,6,x", 5, "a0,-2,R\nzzz\na3,5,x\na1,6,x"},
+      {"a1,5,x\r\n", 5, ""},
+      {"", 5, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OrderWithoutObject(c.order, c.ref), QByteArray(c.kept)) << c.order;
+}

@@ -254,6 +254,9 @@ void TFCancella::deleteObjects() {
         const QString file = object->ExternalPath();
         if (!file.isEmpty() && platform::isInsideFolder(file, aeh::TempFolder(*document_))) QFile::remove(file);
       }
+      // The page tree and the prototype tree refer to it too: a node left
+      // there would name whatever page or prototype takes its slot next.
+      aeh::DropFromStoredOrders(*document_, ref);
       object->Clear();
     } catch (...) {
       absorbFailure("an object that cannot be deleted is left as it is");
