@@ -3,6 +3,7 @@
 #include "foundation/install_list.h"
 #include "foundation/option_store.h"
 #include "installer/install_procedure.h"
+#include "platform/file_types.h"
 #include "platform/process.h"
 
 #include <QDir>
@@ -30,6 +31,13 @@ bool CheckInstalledPublication(const QString& listPath, const ReinstallCheckHook
       // only afterwards: a publication removed by hand is installed again.
       if (QDir::isAbsolutePath(command) && !QFileInfo::exists(command))
         return false;
+      // The program the installation linked the publication's type to opens
+      // it, as the shell did through that link; a desktop opener that cannot
+      // read the user's links would start nothing, and the installer ended
+      // as if the publication had opened.
+      const QStringList program = platform::registeredOpenCommand(command);
+      if (!program.isEmpty() && QFileInfo(command).isFile())
+        return platform::startProgram(program.first(), program.mid(1));
       return platform::openWithDesktop(command);
     }
     case ReinstallChoice::Closed: return true;

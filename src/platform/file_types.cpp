@@ -466,6 +466,20 @@ std::optional<FileTypeEntry> readFileType(const QString& key) {
   return desktopFileType(key);
 }
 
+QStringList registeredOpenCommand(const QString& file) {
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  if (suffix.isEmpty()) return {};
+  const std::optional<ExtensionEntry> extension = readExtension(QLatin1Char('.') + suffix);
+  if (!extension || !extension->ours || extension->typeKey.isEmpty()) return {};
+  const std::optional<FileTypeEntry> type = readFileType(extension->typeKey);
+  if (!type || type->openCommand.isEmpty()) return {};
+  QStringList command = type->openCommand;
+  const qsizetype at = command.indexOf(FileCode, 1);
+  if (at < 0) command << file;
+  else command[at] = file;
+  return command;
+}
+
 bool writeFileType(const FileTypeEntry& type) {
   if (type.key.isEmpty()) return false;
   return writeFile(typePackageFile(type.key), typePackage(type)) &&

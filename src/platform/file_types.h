@@ -87,6 +87,13 @@ bool writeFileType(const FileTypeEntry& type);
 // entry that names its desktop file. True when the type is gone afterwards.
 bool deleteFileType(const QString& key);
 
+// The command that opens file through a type of ours that its extension is
+// linked to: the type's open command with "%f" replaced by the file (the file
+// put last when the command has no "%f"). Empty when the extension is not ours
+// or its type names no program. The desktop's own opener need not read these
+// links (one without a MIME lookup of the user's globs does not).
+QStringList registeredOpenCommand(const QString& file);
+
 // What a type key becomes on the desktop.
 QString fileTypeDesktopId(const QString& key);  // "quillory-type-<id>.desktop"
 QString fileTypeMimeType(const QString& key);   // "application/x-quillory-<id>"

@@ -5,6 +5,7 @@
 #include "installer/reinstall_check.h"
 
 #include "foundation/option_store.h"
+#include "platform/file_types.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -97,6 +98,39 @@ TEST(ReinstallCheck, AnInstalledPublicationThatIsGoneIsInstalledAgain) {
   file.close();
   EXPECT_TRUE(CheckInstalledPublication(list, hooks));
   EXPECT_EQ(launches.opened, QStringList{installed});
+}
+
+// The installation links the publication's extension to its reader: that
+// reader opens it, whether or not the desktop's opener reads the link.
+TEST(ReinstallCheck, TheInstalledReaderOpensThePublication) {
+  QTemporaryDir dir;
+  const QString list = writeList(dir, "uninst=Guida_3\r\n");
+  const QString installed = dir.filePath(QStringLiteral("Guida.aeh"));
+  const QString reader = dir.filePath(QStringLiteral("oxel3rd"));
+  for (const QString& file : {installed, reader}) {
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  }
+  platform::FileTypeEntry type;
+  type.key = QStringLiteral("ipertesto-guida");
+  type.description = QStringLiteral("Ipertesto Guida");
+  type.openCommand = {reader, QStringLiteral("%f")};
+  ASSERT_TRUE(platform::writeFileType(type));
+  platform::ExtensionEntry extension;
+  extension.typeKey = type.key;
+  ASSERT_TRUE(platform::writeExtension(QStringLiteral(".aeh"), extension));
+  WriteRegString(QString::fromLatin1(InstalledKey), QStringLiteral("GUIDA_3"), QStringLiteral("La guida"));
+  WriteRegString(QString::fromLatin1(InstalledRunKey), QStringLiteral("GUIDA_3"), installed);
+  ReinstallCheckHooks hooks;
+  hooks.AskReinstall = [](const QString&) { return ReinstallChoice::OpenInstalled; };
+  testing_support::LaunchRecorder launches;
+  EXPECT_TRUE(CheckInstalledPublication(list, hooks));
+  EXPECT_TRUE(launches.opened.isEmpty());
+  ASSERT_EQ(launches.started.size(), 1u);
+  EXPECT_EQ(launches.started[0].program, reader);
+  EXPECT_EQ(launches.started[0].arguments, QStringList{installed});
+  platform::deleteExtension(QStringLiteral(".aeh"));
+  platform::deleteFileType(type.key);
 }
 
 } // namespace
