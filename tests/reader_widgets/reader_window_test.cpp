@@ -188,6 +188,14 @@ TEST_F(ReaderWindowTest, StartFileAndPagesFromTheParameters) {
   form->Services.Links->OpenHypertextAddress("oxel://" + file + "|p3", true);
   runShow(*form);
   EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  // A number past the last page keeps the page shown, in place of an empty one.
+  form->Services.Links->OpenHypertextAddress("oxel://" + file + "|99", true);
+  runShow(*form);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  // At start-up, with no page shown yet, the start page comes.
+  form.reset();
+  auto again = start({file, "/PAGE=4"});
+  EXPECT_EQ(again->Editor->MainPageNumber(), aeh::StartPageIndex(*again->mainAEHset));
 }
 
 TEST_F(ReaderWindowTest, WithoutAStartFileTheEmptyDocumentOrTheFirstHypertextBesideTheProgram) {

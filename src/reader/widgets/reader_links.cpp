@@ -167,7 +167,11 @@ void ReaderLinkFollowing::OpenHypertextAddress(const QString& Address, bool AsMa
     window_.OpenPublication(file);
     if (aeh::AEHFileName(document_) != file) return;
   }
-  const int page = pageOfText(document_, parts);
+  int page = pageOfText(document_, parts);
+  // A number past the publication's last page names no page: the page shown
+  // stays, or the start page comes when none is shown yet.
+  if (page >= aeh::KindCount(document_, static_cast<int>(TOggettiHel::testoHtml)))
+    page = !other && editor_.MainPageNumber() >= 0 ? editor_.MainPageNumber() : -1;
   if (AsMainPage || other) {
     window_.ScheduleShow(page >= 0 ? page : aeh::StartPageIndex(document_));
     return;
