@@ -13,6 +13,7 @@
 #include "foundation/option_store.h"
 #include "editor/widgets/frames/frame_panel.h"
 #include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "mainwindow/widgets/export_dialog.h"
 
 #include <QFileInfo>
@@ -76,6 +77,14 @@ TEST_F(ExportCommandsTest, AnExportFromTheDialogLeavesTheDocumentAsItWas) {
   auto form = start({document});
   ASSERT_EQ(form->FFileName, document);
   const int page = form->Editor->MainPageNumber();
+  // The caret at the end of the page's last paragraph, below its tables.
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  const int last = static_cast<int>(b->Paragraphs.size()) - 1;
+  const TextPosition end{last, static_cast<int>(b->Paragraphs[last]->Text.size())};
+  b->setFocus();
+  b->SetSelection(end, end);
+  settle();
   const QString target = folder.filePath(QStringLiteral("sito"));
   form->ExportDialogHook = [&target](TFexp& dialog) {
     dialog.Edit1->setText(target);
@@ -83,9 +92,15 @@ TEST_F(ExportCommandsTest, AnExportFromTheDialogLeavesTheDocumentAsItWas) {
   };
   script.answer(7);
   ASSERT_TRUE(form->dispatch(MainCommand::ExportPages));
+  settle();
   EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/index.htm")));
   EXPECT_FALSE(form->Session->IsModified());
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
+  // The caret is where the author left it, not in a table cell of the page
+  // shown again.
+  EXPECT_EQ(QApplication::focusWidget(), box(*form));
+  EXPECT_EQ(box(*form)->GetSelStart().paragraph, end.paragraph);
+  EXPECT_EQ(box(*form)->GetSelStart().character, end.character);
 }
 
 TEST_F(ExportCommandsTest, PreviewsOfAStoredHypertextLeaveItAsItWas) {

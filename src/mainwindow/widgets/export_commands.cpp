@@ -72,6 +72,9 @@ void ExportCommands::ExportHtmlHelp() { exportAs(MainCommand::ExportHtmlHelp, ".
 void ExportCommands::ExportJavaHelp() { exportAs(MainCommand::ExportJavaHelp, ".hs"); }
 
 void ExportCommands::ShowDialog(const QString& fileName) {
+  // An export puts the pages away and shows them again: the caret goes back
+  // where the author left it, not to the page's start or into a table cell.
+  const KeptCaret caret(editor_);
   const HypertextConverters& converters = window_.Converters;
   for (TAEHconv* converter : converters.All()) converter->LinkedAEHset = &document_;
   converters.Html->FPrefixCache = aeh::GetExpPrefix(document_);
