@@ -396,6 +396,21 @@ TEST_F(StyleImportTest, TheHypertextFoundByTheFileSearchIsTheSource) {
   EXPECT_TRUE(d->PanelStiliAI->isVisible());
 }
 
+TEST_F(StyleImportTest, ATypedPathOpensItsFolderFromTheComputerView) {
+  const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Scritto", 40); });
+  auto d = importDialog();
+  d->FileListAI->SetDirectory(QString());
+  ASSERT_TRUE(d->FileListAI->Directory().isEmpty());
+  // The Computer view is no folder, whatever the working folder is.
+  const testing_support::WorkingFolder working(folder.path());
+  d->EditFileAI->setText(file);
+  d->CercaFileAIClick();
+  EXPECT_EQ(QDir(d->FileListAI->Directory()), QDir(folder.path()));
+  ASSERT_GE(d->FileListAI->ItemIndex(), 0);
+  EXPECT_EQ(d->FileListAI->ItemFilePath(d->FileListAI->ItemIndex()), file);
+  EXPECT_TRUE(d->PanelStiliAI->isVisible());
+}
+
 TEST_F(StyleImportTest, OkFollowsTheCheckedStylesAndTheSourceMustBeAHypertext) {
   const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Solo", 40); });
   auto d = importDialog();
