@@ -279,7 +279,9 @@ void TFimpStili::ImportStyle(const TAEHoggetto& style) {
   // look: a style that differs only in its font is imported.
   if (aeh::FindParaStyleByAttributes(*doc, *copy, true)) return;
   copy->SetName(aeh::UniqueParaStyleName(*doc, copy->GetName()));
-  TAEHoggetto::RegisterInSet(std::move(copy), -1);
+  // The document holds a new style, whatever the styles dialog's button:
+  // leaving the document asks to save it.
+  if (TAEHoggetto::RegisterInSet(std::move(copy), -1)) aeh::SetModified(*doc, true);
 }
 
 void TFimpStili::BOkClick() {
