@@ -3,11 +3,14 @@
 // "Conta!" in a large document, the options and closing while it counts.
 
 #include "dialogs/links/widgets/word_count_dialog.h"
+#include "converters/frame_set_converters.h"
 #include "document/page_object.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
 #include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
+#include "tables_document.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -121,6 +124,41 @@ TEST_F(WordCountTest, EveryParagraphCountsOnceEditedOrStored) {
   EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), (QStringList{"2", "2", "12"}));
   EXPECT_EQ(row(d->Lpage, d->LpagePar, d->LpageChar), (QStringList{"3", "3", "17"}));
   EXPECT_EQ(row(d->Lhypertext, d->LhypertextPar, d->LhypertextChar), (QStringList{"5", "5", "28"}));
+}
+
+TEST_F(WordCountTest, WithTheCaretInATableCellThePageCountsWhole) {
+  InstallEditorViewFactories(pages.doc);
+  TAEHoggetto* outer = tabledoc::table(pages.doc, 1, tabledoc::percents({50, 50}), 2, 0);
+  TAEHoggetto* inner = tabledoc::table(pages.doc, 1, tabledoc::percents({100}), 2, 0);
+  TAEHoggetto* shown = pages.page("alfa beta<Z S0 >" +
+                                  tabledoc::cells(outer, {"gamma", tabledoc::cells(inner, {"delta zeta"})}) +
+                                  "<Z S0 >fine");
+  pages.page("due parole");
+  TAEHbox* pageBox = edit(shown);
+  // The program's plain text, which writes the cells of tables.
+  editor->Converters = FrameSetConverters();
+  // Painting places the table, which makes its cells.
+  QImage image(pageBox->size(), QImage::Format_RGB32);
+  pageBox->render(&image);
+  const QString whole = pageBox->GetPlainText();
+  const QString words[] = {"alfa", "beta", "gamma", "delta", "zeta", "fine"};
+  for (const QString& word : words) ASSERT_TRUE(whole.contains(word)) << word.toStdString();
+
+  TMyyTable* outerView = tabledoc::tableIn(pageBox);
+  ASSERT_NE(outerView, nullptr);
+  TMyyTable* innerView = tabledoc::tableIn(outerView->CellAt(0, 1));
+  ASSERT_NE(innerView, nullptr);
+  // The caret in a cell of the table, then in the cell of the table nested in
+  // a cell: the page row and the hypertext count the page's whole text.
+  for (TAEHbox* cell : {outerView->CellAt(0, 0), innerView->CellAt(0, 0)}) {
+    ASSERT_NE(cell, nullptr);
+    editor->SetActiveControl(cell);
+    cell->SetSelection(cell->TextEndPos(), cell->TextEndPos());
+    auto d = dialog();
+    d->show();
+    EXPECT_EQ(d->PageTotals().Words, 6);
+    EXPECT_EQ(d->HypertextTotals().Words, 6 + 2);
+  }
 }
 
 TEST_F(WordCountTest, WithoutAnEditorOnlyTheHypertextCounts) {

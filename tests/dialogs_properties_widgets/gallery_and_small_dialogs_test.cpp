@@ -204,6 +204,21 @@ TEST_F(NewHypertextDialogTest, APresetHypertextOpensOnDaEsistenteAndAnotherFileD
   EXPECT_TRUE(aeh::AEHFileName(*d->AEHsetMod()).isEmpty());
 }
 
+TEST_F(NewHypertextDialogTest, ATypedPathOpensItsFolderFromTheComputerView) {
+  const QString model = hypertext(QStringLiteral("scritto.aeh"));
+  auto d = dialog(folder.path());
+  d->PageControl1->setCurrentWidget(d->TSdaEsis);
+  d->FileListAI->SetDirectory(QString());
+  ASSERT_TRUE(d->FileListAI->Directory().isEmpty());
+  // The Computer view is no folder, whatever the working folder is.
+  const testing_support::WorkingFolder working(folder.path());
+  d->EditFileAI->setText(model);
+  d->SearchExisting();
+  EXPECT_EQ(QDir(d->FileListAI->Directory()), QDir(folder.path()));
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod()), model);
+  EXPECT_TRUE(d->BOk->isEnabled());
+}
+
 TEST_F(NewHypertextDialogTest, EnterInTheSearchBoxSearchesAndTheCheckBoxIsKept) {
   QDir(folder.path()).mkdir(QStringLiteral("modelli"));
   hypertext(QStringLiteral("modelli/uno.aeh"));

@@ -21,6 +21,8 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -328,6 +330,7 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
     addStyle(source, "Corpo uguale", 12);
     (void)this;
   });
+  aeh::SetModified(doc, false);
   auto d = importDialog();
   d->EditFileAI->setText(file);
   d->RefreshSource();
@@ -337,6 +340,8 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   EXPECT_TRUE(d->BOk->isEnabled());
   d->BOkClick();
   EXPECT_EQ(d->result(), 1);
+  // The new styles are a change of the document, to be saved.
+  EXPECT_TRUE(aeh::Modified(doc));
 
   TAEHoggetto* big = aeh::FindParaStyle(doc, "Titolo 1");
   ASSERT_NE(big, nullptr);
@@ -346,6 +351,16 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   // Styles 0 and 1 of the source are the document's own looks: nothing new.
   EXPECT_EQ(liveStyleNames(doc).size(), 6u);
   EXPECT_TRUE(undoCaptions().isEmpty());
+
+  // The same styles again: every look is there, nothing changes.
+  aeh::SetModified(doc, false);
+  auto again = importDialog();
+  again->EditFileAI->setText(file);
+  again->RefreshSource();
+  checkAll(*again, true);
+  again->BOkClick();
+  EXPECT_EQ(liveStyleNames(doc).size(), 6u);
+  EXPECT_FALSE(aeh::Modified(doc));
 }
 
 TEST_F(StyleImportTest, ThePreviewShowsTheStyleJustClickedInTheList) {
@@ -390,6 +405,50 @@ TEST_F(StyleImportTest, TheHypertextFoundByTheFileSearchIsTheSource) {
   answer = file;
   d->BTrovaFileClick();
   EXPECT_EQ(d->EditFileAI->text(), file);
+  EXPECT_EQ(QDir(d->FileListAI->Directory()), QDir(folder.path()));
+  ASSERT_GE(d->FileListAI->ItemIndex(), 0);
+  EXPECT_EQ(d->FileListAI->ItemFilePath(d->FileListAI->ItemIndex()), file);
+  EXPECT_TRUE(d->PanelStiliAI->isVisible());
+}
+
+TEST_F(StyleImportTest, AStyleIsCheckedByAClickOnItsBoxOrBySpaceAndItsNameStays) {
+  const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Scelto", 40); });
+  auto d = importDialog();
+  d->EditFileAI->setText(file);
+  d->RefreshSource();
+  QTreeWidget* list = d->AEHListViewAI;
+  const QList<QTreeWidgetItem*> rows = list->findItems(QStringLiteral("Scelto"), Qt::MatchExactly);
+  ASSERT_EQ(rows.size(), 1);
+  QTreeWidgetItem* row = rows.front();
+  // Where the style draws the row's check box.
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualItemRect(row);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QPoint box =
+      list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(row->checkState(0), Qt::Checked);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  // A second click on the selected row opens no name editor either.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+  EXPECT_FALSE(d->AEHListViewAI->IsEditing());
+  list->setCurrentItem(row);
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+  EXPECT_FALSE(d->BOk->isEnabled());
+  EXPECT_EQ(row->text(0), "Scelto");
+}
+
+TEST_F(StyleImportTest, ATypedPathOpensItsFolderFromTheComputerView) {
+  const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Scritto", 40); });
+  auto d = importDialog();
+  d->FileListAI->SetDirectory(QString());
+  ASSERT_TRUE(d->FileListAI->Directory().isEmpty());
+  // The Computer view is no folder, whatever the working folder is.
+  const testing_support::WorkingFolder working(folder.path());
+  d->EditFileAI->setText(file);
+  d->CercaFileAIClick();
   EXPECT_EQ(QDir(d->FileListAI->Directory()), QDir(folder.path()));
   ASSERT_GE(d->FileListAI->ItemIndex(), 0);
   EXPECT_EQ(d->FileListAI->ItemFilePath(d->FileListAI->ItemIndex()), file);

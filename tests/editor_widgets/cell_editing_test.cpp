@@ -28,6 +28,7 @@ namespace {
 
 using namespace viewfx;
 using tabledoc::cells;
+using tabledoc::tableIn;
 using tabledoc::percents;
 
 class CellEditingTest : public ViewPageTest {
@@ -78,14 +79,6 @@ class CellEditingTest : public ViewPageTest {
     }
   }
 
-  static TMyyTable* tableIn(const TAEHbox* in) {
-    for (const auto& paragraph : in->Paragraphs) {
-      for (TAEHoggetto* object : paragraph->Objects()) {
-        if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) return view;
-      }
-    }
-    return nullptr;
-  }
   // 0 the page's text, 1 the first cell of the table, 2 the cell of the
   // table nested in its second cell.
   TAEHbox* place(int which) {

@@ -23,20 +23,11 @@ namespace {
 
 using namespace viewfx;
 using tabledoc::cells;
+using tabledoc::tableIn;
 using tabledoc::percents;
 
 class TableViewTest : public ViewPageTest {
  protected:
-  // The table view of the first table in the box's text.
-  static TMyyTable* tableIn(const TAEHbox* box) {
-    if (!box) return nullptr;
-    for (const auto& paragraph : box->Paragraphs) {
-      for (TAEHoggetto* object : paragraph->Objects()) {
-        if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) return view;
-      }
-    }
-    return nullptr;
-  }
   // The page text the box stores.
   std::string stored() {
     QByteArray bytes;

@@ -8,6 +8,7 @@
 #include "box_widget_fixtures.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
+#include "editor/widgets/object_views/table_view.h"
 
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ inline std::string cells(const TAEHoggetto* t, const std::vector<std::string>& t
   std::string text = marker(t->GetRef());
   for (const std::string& cell : texts) text += "<Z S0 >" + cell + "<T>";
   return text;
+}
+
+// The view of the first table in the box's text; nullptr when there is none.
+inline TMyyTable* tableIn(const TAEHbox* box) {
+  if (!box) return nullptr;
+  for (const auto& paragraph : box->Paragraphs) {
+    for (TAEHoggetto* object : paragraph->Objects()) {
+      if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) return view;
+    }
+  }
+  return nullptr;
 }
 
 inline std::vector<TableColumn> percents(std::initializer_list<int> values) {

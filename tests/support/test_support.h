@@ -6,6 +6,7 @@
 #include "platform/process.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QString>
 #include <QWidget>
 #include <QTemporaryDir>
@@ -59,6 +60,19 @@ class AnotherWindowActive {
 
  private:
   QWidget window_;
+};
+
+// The process's working folder is the given one while this lives (so that a
+// test can show what a relative or empty folder name would be taken for).
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const QString& folder) : before_(QDir::currentPath()) { QDir::setCurrent(folder); }
+  ~WorkingFolder() { QDir::setCurrent(before_); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  QString before_;
 };
 
 // Records every program the launcher is asked to start and every file or

@@ -228,7 +228,16 @@ void TAEHListView::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TAEHListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  if (readOnly_ || index.column() != ColTitle) return false;
+  if (readOnly_ || index.column() != ColTitle) {
+    // No caption editor opens here, but the item still gets the click or key
+    // through the view: a check box of the row toggles.
+    if (!event || trigger == AllEditTriggers) return false;
+    const EditTriggers kept = editTriggers();
+    setEditTriggers(NoEditTriggers);
+    const bool handled = QTreeWidget::edit(index, trigger, event);
+    setEditTriggers(kept);
+    return handled;
+  }
   return QTreeWidget::edit(index, trigger, event);
 }
 

@@ -46,6 +46,19 @@ WordTotals countText(const QString& text, int options, int codePage) {
   return totals;
 }
 
+// The box of the page that holds the box: a table cell's text is part of its
+// page, so that the page (and the hypertext with it) counts whole while the
+// caret is in a cell.
+TAEHbox* pageBoxOf(TAEHbox* box) {
+  constexpr int MaxDepth = 64;  // tables nest far less deeply than this
+  for (int depth = 0; box && depth < MaxDepth; ++depth) {
+    auto* outer = dynamic_cast<TAEHbox*>(box->OuterBox());
+    if (!outer) break;
+    box = outer;
+  }
+  return box;
+}
+
 } // namespace
 
 TFwordcount::TFwordcount(WordCountHost host, QWidget* parent)
@@ -177,7 +190,7 @@ void TFwordcount::CountCurrent() {
   if (editor) {
     if (TAEHTextAttributes* attributes = editor->ActiveSelAttributes())
       selection_ = countText(CopyPlainText(*attributes), options_, cp);
-    if (TAEHbox* box = editor->CurrentBox()) {
+    if (TAEHbox* box = pageBoxOf(editor->CurrentBox())) {
       page_ = countText(box->GetPlainText(), options_, cp);
       if (TAEHtesto* instance = box->PageInstance()) livePage_ = instance->Index();
     }

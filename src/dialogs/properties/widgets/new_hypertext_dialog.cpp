@@ -324,9 +324,9 @@ void TFNewHyp::search(TQoFileListView* list, QLineEdit* edit) {
   const int cut = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
   const QString folder = cut >= 0 ? text.left(cut + 1) : QString();
   const QString name = cut >= 0 ? text.mid(cut + 1) : text;
-  if (!folder.isEmpty() && QFileInfo(folder).isDir() &&
-      QDir(folder).absolutePath() != QDir(list->Directory()).absolutePath())
-    list->SetDirectory(folder);
+  // The list leaves a folder it shows as it is (the Computer view, an empty
+  // folder name, is not the working folder).
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) list->SetDirectory(folder);
   // The next item whose name holds the text, ignoring case.
   const int count = list->ItemCount();
   const int start = list->ItemIndex();

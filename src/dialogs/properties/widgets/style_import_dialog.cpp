@@ -11,7 +11,6 @@
 #include "foundation/widgets/file_list_view.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -244,8 +243,10 @@ void TFimpStili::CercaFileAIClick() {
   const QString typed = EditFileAI->text();
   const QFileInfo info(typed);
   const QString folder = typed.contains(QLatin1Char('/')) ? info.absolutePath() : QString();
-  if (!folder.isEmpty() && QDir(folder) != QDir(FileListAI->Directory()) && QFileInfo(folder).isDir())
-    FileListAI->SetDirectory(folder);
+  // The list leaves a folder it shows as it is. (It is no use comparing the
+  // folders here: the Computer view, an empty folder name, would pass for the
+  // working folder.)
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) FileListAI->SetDirectory(folder);
   const QString part = info.fileName();
   const int count = FileListAI->ItemCount();
   const int from = FileListAI->ItemIndex();
@@ -278,7 +279,9 @@ void TFimpStili::ImportStyle(const TAEHoggetto& style) {
   // look: a style that differs only in its font is imported.
   if (aeh::FindParaStyleByAttributes(*doc, *copy, true)) return;
   copy->SetName(aeh::UniqueParaStyleName(*doc, copy->GetName()));
-  TAEHoggetto::RegisterInSet(std::move(copy), -1);
+  // The document holds a new style, whatever the styles dialog's button:
+  // leaving the document asks to save it.
+  if (TAEHoggetto::RegisterInSet(std::move(copy), -1)) aeh::SetModified(*doc, true);
 }
 
 void TFimpStili::BOkClick() {
