@@ -9,10 +9,13 @@
 #include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/little_endian.h"
 #include "foundation/program_clipboard.h"
+#include "foundation/shared_timer.h"
 #include "metafile_fixtures.h"
+#include "platform/message_box.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -285,6 +288,31 @@ TEST_F(BoxClipboardTest, TheWaitFormOfASlowPaste) {
   box->PasteFromClipboard();
   EXPECT_EQ(PasteWaitForm(), nullptr);
   EXPECT_EQ(stored(), "<Z S0 >xzy");
+}
+
+TEST_F(BoxClipboardTest, AMessageOfThePasteIsNotCoveredByTheWaitForm) {
+  show("<Z S0 >xy");
+  // Greek letters have no place in the document's characters: the paste says so.
+  offer({}, QString::fromUtf8("z\u03B1"));
+  caret(0, 1);
+  int messages = 0;
+  bool waitFormOverMessage = false;
+  const platform::MessageHandler previous = platform::setMessageResponder([&](const platform::MessageBoxRequest&) {
+    ++messages;
+    // While the box waits for the user the shared clock runs on.
+    QDialog message;
+    message.setWindowModality(Qt::ApplicationModal);
+    message.show();
+    for (int tick = 0; tick < 5; ++tick) Qo100Timer->Timer();
+    waitFormOverMessage = PasteWaitForm() != nullptr;
+    return static_cast<int>(platform::ResultOk);
+  });
+  box->PasteFromClipboard();
+  platform::setMessageResponder(previous);
+  EXPECT_EQ(messages, 1);
+  EXPECT_FALSE(waitFormOverMessage);
+  EXPECT_EQ(PasteWaitForm(), nullptr);
+  EXPECT_EQ(stored(), "<Z S0 >xz?y");
 }
 
 // --- the end of a text drag ------------------------------------------------------------------
