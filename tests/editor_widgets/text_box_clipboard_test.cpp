@@ -380,6 +380,37 @@ TEST_F(BoxClipboardTest, ADropFromAnotherBoxMovesTheTextAndACellKeepsTheFocus) {
 
 }
 
+// A read-only box (the page of a floating frame, the reader's text) or a
+// locked one takes no typing, and no dropped text either: a moved selection
+// would leave its box for a page that is never stored.
+TEST_F(BoxClipboardTest, ABoxThatTakesNoTypingRefusesADrop) {
+  show("<Z S0 >uno due tre");
+  TAEHbox other(box, &measurer);
+  other.SetDocument(&doc);
+  other.SetPage(box->PageView());
+  other.SetLayoutWidth(200);
+  QByteArray otherText("<Z S0 >altro");
+  QBuffer otherStream(&otherText);
+  otherStream.open(QIODevice::ReadOnly);
+  other.LoadParagraphs(0, &otherStream, nullptr, nullptr, nullptr);
+  other.Paragraphs[0]->SetTop(TAEHparag::TopStart(*other.Paragraphs[0]));
+  other.RelayoutAll(10, 40);
+  other.show();
+  select(0, 4, 0, 8);
+  box->DragButton = Qt::LeftButton;
+  const QPoint point = at(other, {0, 2});
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "locked");
+    other.SetReadOnly(readOnly);
+    other.SetLocked(!readOnly);
+    EXPECT_FALSE(other.DragOver(box, point.x(), point.y()));
+  }
+  other.SetLocked(false);
+  EXPECT_TRUE(other.DragOver(box, point.x(), point.y()));
+  EXPECT_EQ(stored(), "<Z S0 >uno due tre");
+  EXPECT_EQ(other.Paragraphs[0]->Text, "altro");
+}
+
 } // namespace
 
 // Enter just after a bold word leaves the rest of the paragraph in a font of
