@@ -46,6 +46,19 @@ class BoxClipboardTest : public EditingTest {
     clipboard.Close();
   }
 
+  // A second box on the page, 200 pixels wide, holding this markup.
+  void fill(TAEHbox& other, QByteArray markup) {
+    other.SetDocument(&doc);
+    other.SetPage(box->PageView());
+    other.SetLayoutWidth(200);
+    QBuffer stream(&markup);
+    stream.open(QIODevice::ReadOnly);
+    other.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+    other.Paragraphs[0]->SetTop(TAEHparag::TopStart(*other.Paragraphs[0]));
+    other.RelayoutAll(10, 40);
+    other.show();
+  }
+
   // The fragment of a page of this markup, as a copy writes it.
   QByteArray fragmentOf(const std::string& markup) {
     show(markup);
@@ -356,16 +369,7 @@ TEST_F(BoxClipboardTest, ADropFromAnotherBoxMovesTheTextAndACellKeepsTheFocus) {
   TAEHbox cell(box, &measurer);
   cell.setObjectName(QStringLiteral("cell"));
   cell.CellTable = &tableObject;
-  cell.SetDocument(&doc);
-  cell.SetPage(box->PageView());
-  cell.SetLayoutWidth(200);
-  QByteArray cellText("<Z S0 >cella");
-  QBuffer cellStream(&cellText);
-  cellStream.open(QIODevice::ReadOnly);
-  cell.LoadParagraphs(0, &cellStream, nullptr, nullptr, nullptr);
-  cell.Paragraphs[0]->SetTop(TAEHparag::TopStart(*cell.Paragraphs[0]));
-  cell.RelayoutAll(10, 40);
-  cell.show();
+  fill(cell, "<Z S0 >cella");
 
   select(0, 4, 0, 8);
   box->DragButton = Qt::LeftButton;
@@ -386,16 +390,7 @@ TEST_F(BoxClipboardTest, ADropFromAnotherBoxMovesTheTextAndACellKeepsTheFocus) {
 TEST_F(BoxClipboardTest, ABoxThatTakesNoTypingRefusesADrop) {
   show("<Z S0 >uno due tre");
   TAEHbox other(box, &measurer);
-  other.SetDocument(&doc);
-  other.SetPage(box->PageView());
-  other.SetLayoutWidth(200);
-  QByteArray otherText("<Z S0 >altro");
-  QBuffer otherStream(&otherText);
-  otherStream.open(QIODevice::ReadOnly);
-  other.LoadParagraphs(0, &otherStream, nullptr, nullptr, nullptr);
-  other.Paragraphs[0]->SetTop(TAEHparag::TopStart(*other.Paragraphs[0]));
-  other.RelayoutAll(10, 40);
-  other.show();
+  fill(other, "<Z S0 >altro");
   select(0, 4, 0, 8);
   box->DragButton = Qt::LeftButton;
   const QPoint point = at(other, {0, 2});
