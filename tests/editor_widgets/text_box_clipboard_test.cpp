@@ -9,10 +9,13 @@
 #include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/little_endian.h"
 #include "foundation/program_clipboard.h"
+#include "foundation/shared_timer.h"
 #include "metafile_fixtures.h"
+#include "platform/message_box.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -41,6 +44,19 @@ class BoxClipboardTest : public EditingTest {
     for (const auto& [format, bytes] : formats) clipboard.PutStream(format, bytes);
     if (!text.isNull()) clipboard.SetAsText(text);
     clipboard.Close();
+  }
+
+  // A second box on the page, 200 pixels wide, holding this markup.
+  void fill(TAEHbox& other, QByteArray markup) {
+    other.SetDocument(&doc);
+    other.SetPage(box->PageView());
+    other.SetLayoutWidth(200);
+    QBuffer stream(&markup);
+    stream.open(QIODevice::ReadOnly);
+    other.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+    other.Paragraphs[0]->SetTop(TAEHparag::TopStart(*other.Paragraphs[0]));
+    other.RelayoutAll(10, 40);
+    other.show();
   }
 
   // The fragment of a page of this markup, as a copy writes it.
@@ -287,6 +303,31 @@ TEST_F(BoxClipboardTest, TheWaitFormOfASlowPaste) {
   EXPECT_EQ(stored(), "<Z S0 >xzy");
 }
 
+TEST_F(BoxClipboardTest, AMessageOfThePasteIsNotCoveredByTheWaitForm) {
+  show("<Z S0 >xy");
+  // Greek letters have no place in the document's characters: the paste says so.
+  offer({}, QString::fromUtf8("z\u03B1"));
+  caret(0, 1);
+  int messages = 0;
+  bool waitFormOverMessage = false;
+  const platform::MessageHandler previous = platform::setMessageResponder([&](const platform::MessageBoxRequest&) {
+    ++messages;
+    // While the box waits for the user the shared clock runs on.
+    QDialog message;
+    message.setWindowModality(Qt::ApplicationModal);
+    message.show();
+    for (int tick = 0; tick < 5; ++tick) Qo100Timer->Timer();
+    waitFormOverMessage = PasteWaitForm() != nullptr;
+    return static_cast<int>(platform::ResultOk);
+  });
+  box->PasteFromClipboard();
+  platform::setMessageResponder(previous);
+  EXPECT_EQ(messages, 1);
+  EXPECT_FALSE(waitFormOverMessage);
+  EXPECT_EQ(PasteWaitForm(), nullptr);
+  EXPECT_EQ(stored(), "<Z S0 >xz?y");
+}
+
 // --- the end of a text drag ------------------------------------------------------------------
 
 TEST_F(BoxClipboardTest, ADroppedSelectionMovesOrIsCopied) {
@@ -328,16 +369,7 @@ TEST_F(BoxClipboardTest, ADropFromAnotherBoxMovesTheTextAndACellKeepsTheFocus) {
   TAEHbox cell(box, &measurer);
   cell.setObjectName(QStringLiteral("cell"));
   cell.CellTable = &tableObject;
-  cell.SetDocument(&doc);
-  cell.SetPage(box->PageView());
-  cell.SetLayoutWidth(200);
-  QByteArray cellText("<Z S0 >cella");
-  QBuffer cellStream(&cellText);
-  cellStream.open(QIODevice::ReadOnly);
-  cell.LoadParagraphs(0, &cellStream, nullptr, nullptr, nullptr);
-  cell.Paragraphs[0]->SetTop(TAEHparag::TopStart(*cell.Paragraphs[0]));
-  cell.RelayoutAll(10, 40);
-  cell.show();
+  fill(cell, "<Z S0 >cella");
 
   select(0, 4, 0, 8);
   box->DragButton = Qt::LeftButton;
@@ -350,6 +382,28 @@ TEST_F(BoxClipboardTest, ADropFromAnotherBoxMovesTheTextAndACellKeepsTheFocus) {
   EXPECT_TRUE(cell.hasFocus());
   EXPECT_EQ(frameSet->ActiveControl, &cell);
 
+}
+
+// A read-only box (the page of a floating frame, the reader's text) or a
+// locked one takes no typing, and no dropped text either: a moved selection
+// would leave its box for a page that is never stored.
+TEST_F(BoxClipboardTest, ABoxThatTakesNoTypingRefusesADrop) {
+  show("<Z S0 >uno due tre");
+  TAEHbox other(box, &measurer);
+  fill(other, "<Z S0 >altro");
+  select(0, 4, 0, 8);
+  box->DragButton = Qt::LeftButton;
+  const QPoint point = at(other, {0, 2});
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "locked");
+    other.SetReadOnly(readOnly);
+    other.SetLocked(!readOnly);
+    EXPECT_FALSE(other.DragOver(box, point.x(), point.y()));
+  }
+  other.SetLocked(false);
+  EXPECT_TRUE(other.DragOver(box, point.x(), point.y()));
+  EXPECT_EQ(stored(), "<Z S0 >uno due tre");
+  EXPECT_EQ(other.Paragraphs[0]->Text, "altro");
 }
 
 } // namespace

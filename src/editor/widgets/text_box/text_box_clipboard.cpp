@@ -55,7 +55,11 @@ class PasteTimerClient {
       timer_->SetInterval(200);
     }
     box_ = box;
+    modalAtStart_ = QApplication::activeModalWidget();
     timer_->SetOnTimer([this](TQoSingleTimer*) {
+      // A box the paste shows (characters replaced, a read error) waits for
+      // the user: the wait form would cover it. The next tick tries again.
+      if (QApplication::activeModalWidget() != modalAtStart_) return;
       if (box_) box_->ShowPasteWaitForm();
     });
     timer_->SetEnabled(true);
@@ -69,6 +73,9 @@ class PasteTimerClient {
   QPointer<TQo100Timer> clock_;
   TQoSingleTimer* timer_ = nullptr;
   QPointer<TAEHbox> box_;
+  // The modal window open when the paste began (a dialog whose text is
+  // pasted into), nullptr for none.
+  QPointer<QWidget> modalAtStart_;
 };
 
 PasteTimerClient& pasteTimer() {

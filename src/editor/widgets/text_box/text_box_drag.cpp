@@ -133,7 +133,10 @@ bool TAEHbox::DragOver(TAEHbox* source, int x, int y) {
   if (InDragOver) return false;
   InDragOver = true;
   bool accept = false;
-  if (source && !source->IsTableOwnBox() && !IsTableOwnBox() && !insideSelectionOf(*source)) {
+  // A box that takes no typing (read-only, as the page of a floating frame,
+  // or locked) takes no dropped text either.
+  const bool editable = !TDragCustomControl::ReadOnly && !Locked;
+  if (source && editable && !source->IsTableOwnBox() && !IsTableOwnBox() && !insideSelectionOf(*source)) {
     if (DropTarget != this) {
       DropTarget = this;
       Caret.SetShown(false);
