@@ -79,12 +79,14 @@ class FrameSetDialogTest : public ::testing::Test {
     page->Record().setI32(rec::page::FrameMap, registered->Index());
     return registered->Index();
   }
-  std::unique_ptr<TFpropCorn> dialog() {
+  // Opened as the layout commands do it: the sheet given is brought forward before showing.
+  std::unique_ptr<TFpropCorn> dialog(QWidget* TFpropCorn::*sheet = nullptr) {
     PropertyDialogHost host;
     host.Document = &pages.doc;
     host.MainEditor = editor.get();
     auto d = std::make_unique<TFpropCorn>(host, nullptr, &clock);
     d->ModelFolder = folder.path();
+    if (sheet) d->PageControl1->setCurrentWidget((*d).*sheet);
     d->resize(800, 600);
     d->show();
     return d;
@@ -237,6 +239,26 @@ TEST_F(FrameSetDialogTest, ALayoutSavedToAFileLoadsBackAndAMalformedFileIsRefuse
   ASSERT_TRUE(map && map->SubFrames.size() == 2);
   // A model's frames show no page yet.
   EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), -1);
+}
+
+TEST_F(FrameSetDialogTest, LoadingALayoutOpensOnTheModelFilesAndOtherwiseOnTheFrames) {
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  {
+    auto plain = dialog();
+    EXPECT_EQ(plain->PageControl1->currentWidget(), plain->TScornici);
+  }
+  const QString model = folder.filePath(QStringLiteral("modello.frm"));
+  QFile file(model);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  editor->SaveFrameMap(file, 0);
+  file.close();
+  auto d = dialog(&TFpropCorn::TSmodello);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSmodello);
+  EXPECT_GE(d->QoFileListViewMod->IndexOfPath(model), 0);
+  // The frames being edited are still those of the page shown.
+  ASSERT_TRUE(d->InsiemeCorniciFrame->SingleFrame);
+  EXPECT_EQ(d->InsiemeCorniciFrame->SingleFrame->SubFrames.size(), 2);
 }
 
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
