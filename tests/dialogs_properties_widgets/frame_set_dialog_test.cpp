@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/shared_timer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -242,6 +243,11 @@ TEST_F(FrameSetDialogTest, ALayoutSavedToAFileLoadsBackAndAMalformedFileIsRefuse
 }
 
 TEST_F(FrameSetDialogTest, LoadingALayoutOpensOnTheModelFilesAndOtherwiseOnTheFrames) {
+  // The file list runs on the shared clock, as in the program.
+  struct SharedClockOn {
+    SharedClockOn() { Qo100Timer->SetEnabled(true); }
+    ~SharedClockOn() { Qo100Timer->SetEnabled(false); }
+  } sharedClock;
   giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
   editor->SetMainPageNumber(pageA->Index());
   {
@@ -259,6 +265,16 @@ TEST_F(FrameSetDialogTest, LoadingALayoutOpensOnTheModelFilesAndOtherwiseOnTheFr
   // The frames being edited are still those of the page shown.
   ASSERT_TRUE(d->InsiemeCorniciFrame->SingleFrame);
   EXPECT_EQ(d->InsiemeCorniciFrame->SingleFrame->SubFrames.size(), 2);
+
+  // A model shown, then no file chosen (a click beside the names): the preview empties without a word.
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(model));
+  d->ModelFileSelected();
+  ASSERT_TRUE(d->InsiemeCorniciMod->SingleFrame);
+  EXPECT_EQ(d->InsiemeCorniciMod->SingleFrame->SubFrames.size(), 2);
+  d->QoFileListViewMod->SetItemIndex(-1);
+  d->ModelFileSelected();
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text.toStdString();
+  EXPECT_FALSE(d->InsiemeCorniciMod->SingleFrame);
 }
 
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
