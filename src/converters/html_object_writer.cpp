@@ -290,8 +290,8 @@ void HtmlBodyWriter::shortObject(TAEHoggetto& object) {
   std::string& out = c_.Body;
   const auto& r = object.Record();
   switch (object.Subtype()) {
-    case 10:
-      if (r.i32(rec::shortobj::Number) != 0) out += "<!-- " + HtmlCommentText(ContentText(object)) + " -->";
+    case 10:  // a remark reaches the page only when its author ticked "inserisci in HTML"
+      if (r.u8(rec::shortobj::InHtml) != 0) out += "<!-- " + HtmlCommentText(ContentText(object)) + " -->";
       break;
     case 11: out += c_.OwnCode(object); break;  // the author's HTML, as it stands
     case 13: {

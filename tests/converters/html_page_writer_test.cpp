@@ -180,18 +180,24 @@ TEST_F(HtmlPageTest, FormTextsCommentsAndButtonsAreEscapedInThePage) {
   TAEHoggetto* list = addObject(doc, TOggettiHel::inputStat, 9);
   list->SetContent(bytes("<b>\nv\"1\nx\nsecond\nv2\n\nlost\n"));
   TAEHoggetto* comment = addObject(doc, TOggettiHel::shortObj, 10);
-  comment->Record().setI32(rec::shortobj::Number, 1);
+  comment->Record().setU8(rec::shortobj::InHtml, 1);
   comment->SetContent(bytes("a --> <b>"));
+  // A remark left out of the HTML stays the author's own, whatever its other fields hold.
+  TAEHoggetto* privateNote = addObject(doc, TOggettiHel::shortObj, 10);
+  privateNote->Record().setU8(rec::shortobj::InHtml, 0);
+  privateNote->Record().setI32(rec::shortobj::Number, -1);
+  privateNote->SetContent(bytes("Anna\r\nnot for readers"));
   TAEHoggetto* code = addObject(doc, TOggettiHel::shortObj, 11);
   code->SetAttrBlock(QByteArray(4, '\0') + bytes("<hr>"));
   const std::string b = body("<Z S0 >" + marker(field->GetRef()) + marker(list->GetRef()) + marker(comment->GetRef()) +
-                             marker(code->GetRef()));
+                             marker(privateNote->GetRef()) + marker(code->GetRef()));
   EXPECT_NE(b.find("<input name=\"n&quot;&gt;&lt;script&gt;\" value=\"v&#39;&quot;&lt;\" size="), std::string::npos) << b;
   // Seven lines make two options; the first is selected by its "x".
   EXPECT_NE(b.find("<option value=\"v&quot;1\" selected >&lt;b&gt;</option>\n<option value=\"v2\" >second</option>\n</select>"),
             std::string::npos) << b;
   EXPECT_EQ(b.find("lost"), std::string::npos);
   EXPECT_NE(b.find("<!-- a - -> <b> -->"), std::string::npos);
+  EXPECT_EQ(b.find("not for readers"), std::string::npos) << b;
   EXPECT_NE(b.find("<hr>"), std::string::npos);  // HTML code stays as the author wrote it
 }
 

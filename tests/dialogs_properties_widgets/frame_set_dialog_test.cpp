@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/shared_timer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,12 +80,14 @@ class FrameSetDialogTest : public ::testing::Test {
     page->Record().setI32(rec::page::FrameMap, registered->Index());
     return registered->Index();
   }
-  std::unique_ptr<TFpropCorn> dialog() {
+  // Opened as the layout commands do it: the sheet given is brought forward before showing.
+  std::unique_ptr<TFpropCorn> dialog(QWidget* TFpropCorn::*sheet = nullptr) {
     PropertyDialogHost host;
     host.Document = &pages.doc;
     host.MainEditor = editor.get();
     auto d = std::make_unique<TFpropCorn>(host, nullptr, &clock);
     d->ModelFolder = folder.path();
+    if (sheet) d->PageControl1->setCurrentWidget((*d).*sheet);
     d->resize(800, 600);
     d->show();
     return d;
@@ -237,6 +240,41 @@ TEST_F(FrameSetDialogTest, ALayoutSavedToAFileLoadsBackAndAMalformedFileIsRefuse
   ASSERT_TRUE(map && map->SubFrames.size() == 2);
   // A model's frames show no page yet.
   EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), -1);
+}
+
+TEST_F(FrameSetDialogTest, LoadingALayoutOpensOnTheModelFilesAndOtherwiseOnTheFrames) {
+  // The file list runs on the shared clock, as in the program.
+  struct SharedClockOn {
+    SharedClockOn() { Qo100Timer->SetEnabled(true); }
+    ~SharedClockOn() { Qo100Timer->SetEnabled(false); }
+  } sharedClock;
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  {
+    auto plain = dialog();
+    EXPECT_EQ(plain->PageControl1->currentWidget(), plain->TScornici);
+  }
+  const QString model = folder.filePath(QStringLiteral("modello.frm"));
+  QFile file(model);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  editor->SaveFrameMap(file, 0);
+  file.close();
+  auto d = dialog(&TFpropCorn::TSmodello);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSmodello);
+  EXPECT_GE(d->QoFileListViewMod->IndexOfPath(model), 0);
+  // The frames being edited are still those of the page shown.
+  ASSERT_TRUE(d->InsiemeCorniciFrame->SingleFrame);
+  EXPECT_EQ(d->InsiemeCorniciFrame->SingleFrame->SubFrames.size(), 2);
+
+  // A model shown, then no file chosen (a click beside the names): the preview empties without a word.
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(model));
+  d->ModelFileSelected();
+  ASSERT_TRUE(d->InsiemeCorniciMod->SingleFrame);
+  EXPECT_EQ(d->InsiemeCorniciMod->SingleFrame->SubFrames.size(), 2);
+  d->QoFileListViewMod->SetItemIndex(-1);
+  d->ModelFileSelected();
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text.toStdString();
+  EXPECT_FALSE(d->InsiemeCorniciMod->SingleFrame);
 }
 
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {

@@ -150,6 +150,9 @@ TFpropCorn::TFpropCorn(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
 
   linkViews();
   connectControls();
+  // The first sheet is in front unless the opener brings another forward
+  // before showing (loading a layout opens on the model files).
+  PageControl1->setCurrentWidget(TScornici);
 }
 
 // "Gestione avanzata cornici": the frames edited, beside the selected frame's properties.
@@ -441,7 +444,6 @@ void TFpropCorn::loadEditingLayout(const QByteArray& stream, bool dropPageRefs) 
 void TFpropCorn::FormShow() {
   Changed = false;
   pageListStale_ = true;
-  PageControl1->setCurrentWidget(TScornici);
   loadEditingLayout(editorLayout(), false);
   selected_ = nullptr;
   RefreshPanel();

@@ -343,7 +343,10 @@ bool TAEHCustomFrameSet::BuildFrames(int Page) {
     if (keepMap) kept = KeepFrameMapWithPage();
     ClearPages();
     TAEHoggetto* old = aeh::ObjectAt(*linked_, PageKind, mainPageNumber_);
-    if (!old) MsgError(QStringLiteral("Nessuna cornice \u00E8 stata registrata come master per la mappa cornici!"));
+    // A layout loaded into a view that shows no page (a model's preview) has
+    // no master page to miss.
+    if (!old && mainPageNumber_ >= 0)
+      MsgError(QStringLiteral("Nessuna cornice \u00E8 stata registrata come master per la mappa cornici!"));
     else if (keepMap) old->Record().setI32(rec::page::FrameMap, kept);
   }
   BuiltWithFrameMap = false;
