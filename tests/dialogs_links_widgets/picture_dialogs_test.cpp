@@ -907,11 +907,15 @@ TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {
 }
 
 TEST_F(PictureDialogsTest, ALinkPluginRewritesTheLinkText) {
+  // The plug-in reads and writes its files in UTF-8, the system's encoding;
+  // the link keeps its text in the document's code page.
   const QString plugin = script(QStringLiteral("link.sh"),
                                 QStringLiteral("for a; do last=$a; done\n"
+                                               "grep -q 'vecchio è' \"$last\" || echo 'non UTF-8' > \"$last\"\n"
                                                "old=$(cat \"$last\")\n"
                                                "printf 'nuovo %s\\r\\n\\r\\n' \"$old\" > \"$last\"\n"
-                                               "printf 'script' > \"${last%.txt}.psc\""));
+                                               "printf 'città' > \"${last%.txt}.psc\""));
+  const int codePage = aeh::TextCodePage(pages.doc);
   TFeditImg window(&pages.doc);
   window.Mode = 6;
   window.Program = plugin;
@@ -922,14 +926,16 @@ TEST_F(PictureDialogsTest, ALinkPluginRewritesTheLinkText) {
   link->SetDocument(&pages.doc);
   link->Clear();
   link->InitDefaults();
-  link->SetContent(WritePluginLinkData(QStringLiteral("Mappa"), {QStringLiteral("vecchio"), QString()}));
+  link->SetContent(WritePluginLinkData(QStringLiteral("Mappa"), {QStringLiteral("vecchio è"), QString()}, codePage));
+  EXPECT_EQ(link->ContentBytes(), QByteArray("Mappa\r\n\r\nvecchio \xe8\r\n$$qorv-heads$$"));
   window.LinkObject = TAEHoggetto::RegisterInSet(std::move(link));
   EXPECT_EQ(runUntilDone(window), 1);
-  EXPECT_EQ(window.LinkObject->ContentBytes(), QByteArray("Mappa\r\n\r\nnuovo vecchio\r\n$$qorv-heads$$\r\nscript"));
+  EXPECT_EQ(window.LinkObject->ContentBytes(),
+            QByteArray("Mappa\r\n\r\nnuovo vecchio \xe8\r\n$$qorv-heads$$\r\ncitt\xe0"));
   EXPECT_EQ(window.LinkObject->Subtype(), 10);
-  const PluginLinkText back = ReadPluginLinkData(window.LinkObject->ContentBytes());
-  EXPECT_EQ(back.Text, QStringLiteral("nuovo vecchio"));
-  EXPECT_EQ(back.Heads, QStringLiteral("script"));
+  const PluginLinkText back = ReadPluginLinkData(window.LinkObject->ContentBytes(), codePage);
+  EXPECT_EQ(back.Text, QStringLiteral("nuovo vecchio è"));
+  EXPECT_EQ(back.Heads, QStringLiteral("città"));
 }
 
 } // namespace

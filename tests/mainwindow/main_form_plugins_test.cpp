@@ -8,6 +8,7 @@
 #include "dialogs/properties/widgets/form_button_dialog.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "platform/code_page.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "foundation/graphic.h"
@@ -312,7 +313,8 @@ TEST_F(MainFormPluginsTest, ALinkPlugInLinksTheSelectedText) {
     fresh->Clear();
     fresh->InitDefaults();
     fresh->SetSubtype(10);
-    fresh->SetContent(WritePluginLinkData(window.PluginName, {QStringLiteral("zona"), QString()}));
+    fresh->SetContent(WritePluginLinkData(window.PluginName, {QStringLiteral("zona"), QString()},
+                                          platform::DefaultCodePage));
     made = fresh.get();
     window.FreshLink = std::move(fresh);
     window.LinkObject = made;

@@ -131,13 +131,14 @@ QStringList PluginLookArguments(const QString& caption, const PluginTextLook& lo
 QString PluginLookText(const QString& caption, const PluginTextLook& look);
 
 // The link text and head script of a plug-in link's data (after the plug-in
-// name and the empty line), and the data made back from them.
+// name and the empty line), and the data made back from them, in the
+// document's code page (read as LinkDataText reads it).
 struct PluginLinkText {
   QString Text;
   QString Heads;
 };
-PluginLinkText ReadPluginLinkData(const QByteArray& data);
-QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link);
+PluginLinkText ReadPluginLinkData(const QByteArray& data, int codePage);
+QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link, int codePage);
 
 // --- the window -----------------------------------------------------------------------------------
 
