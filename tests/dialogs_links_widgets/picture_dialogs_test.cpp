@@ -835,16 +835,33 @@ TEST_F(PictureDialogsTest, AnImagePluginsOutputComesBackAsAPicture) {
   EXPECT_FALSE(QFileInfo::exists(window.DataFile));
 }
 
-TEST_F(PictureDialogsTest, AProgramThatLeavesNoOutputIsAFailure) {
-  const QString plugin = script(QStringLiteral("niente.sh"), QStringLiteral("exit 0"));
-  TFeditImg window(&pages.doc);
-  window.Mode = 4;
-  window.Program = plugin;
-  window.Parameters = QStringLiteral("/x");
-  EXPECT_EQ(runUntilDone(window), 2);
-  EXPECT_EQ(window.ResultImage, nullptr);
-  ASSERT_EQ(messages.boxes().size(), 1u);
-  EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Il programma non ha restituito nulla")));
+TEST_F(PictureDialogsTest, AProgramThatLeavesNoPictureIsAFailureToldOnce) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no file", "exit 0", "Il programma non ha restituito nulla: pippo.gif"},
+      {"an empty file", "for a; do last=$a; done\n: > \"$last\"", "Il programma non ha restituito nulla: pippo.gif"},
+      {"no picture", "for a; do last=$a; done\necho rotto > \"$last\"", "Immagine non valida: pippo.gif"},
+  };
+  const int before = images();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const QString plugin = script(QStringLiteral("niente.sh"), QString::fromLatin1(c.body));
+    TFeditImg window(&pages.doc);
+    window.Mode = 4;
+    window.Program = plugin;
+    window.Parameters = QStringLiteral("/x");
+    EXPECT_EQ(runUntilDone(window), 2);
+    EXPECT_EQ(window.ResultImage, nullptr);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromLatin1(c.message))) << messages.boxes()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(window.DataFile));
+  }
+  EXPECT_EQ(images(), before);
 }
 
 TEST_F(PictureDialogsTest, AnEditorThatReturnsAtOnceIsWaitedForThroughItsFile) {

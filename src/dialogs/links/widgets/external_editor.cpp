@@ -552,10 +552,12 @@ bool TFeditImg::finishPicture() {
       DataFile = convert.PluginFile;
     }
   }
-  if (!QFileInfo::exists(DataFile)) return false;
+  // An empty file is no output, as a missing one.
+  if (QFileInfo(DataFile).size() <= 0) return false;
   TPicture picture;
   QString error;
   if (!picture.loadFromFile(DataFile, &error) || !picture.graphic()) {
+    outputRefused_ = true;
     MsgError(QStringLiteral("Immagine non valida: ") + QFileInfo(DataFile).fileName() +
              (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
     return false;
@@ -638,6 +640,7 @@ bool TFeditImg::finishLink() {
 void TFeditImg::Finish() {
   if (cancelled_ || finishing_) return;
   finishing_ = true;
+  outputRefused_ = false;
   stopWatching();
   bool made = false;
   try {
@@ -648,8 +651,9 @@ void TFeditImg::Finish() {
   finishing_ = false;
   SetIdle(true);
   if (!made) {
-    // Nothing came back: say so instead of closing as if it had.
-    MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
+    // Nothing came back: say so instead of closing as if it had (unless
+    // what came back was already refused with its reason).
+    if (!outputRefused_) MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
     deleteExchangeFiles();
     done(2);
     return;

@@ -225,6 +225,8 @@ class TFeditImg : public QDialog {
   bool cancelled_ = false;
   bool idle_ = true;
   bool finishing_ = false;
+  // Set when taking the output already told the author why nothing was taken.
+  bool outputRefused_ = false;
   // What the exchange file was when the program started: an editor that
   // returns leaving it so has not saved yet.
   qint64 writtenSize_ = -1;
