@@ -295,6 +295,9 @@ TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name,
     instance->AddLocalObject(std::move(window.FreshLink));
   }
   edited = true;
+  // The link belongs to the page shown, which is stored again on save only
+  // when it counts as changed.
+  editor_.Modified = true;
   aeh::SetModified(document_, true);
   services_.Session->SetModified(true);
   return window.LinkObject;
