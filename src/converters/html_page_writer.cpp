@@ -15,6 +15,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/link_kinds.h"
+#include "document/link_value.h"
 #include "editor/markup_heads.h"
 #include "foundation/html_entities.h"
 #include "foundation/measure_units.h"
@@ -85,10 +86,14 @@ class FrameNames : public FramesetConverter {
   HtmlPageContext& ctx_;
 };
 
-// The lines of a special link's data block.
+// The lines of a special link's data block, in the document's code page as
+// the page is written.
 std::vector<std::string> dataLines(const TAEHoggetto& link) {
   std::vector<std::string> lines;
-  const std::string text = ContentText(link);
+  const int codePage = link.Document() ? aeh::CodePage(*link.Document()) : platform::DefaultCodePage;
+  QByteArray data = link.ContentBytes();
+  if (const qsizetype zero = data.indexOf('\0'); zero >= 0) data.truncate(zero);
+  const std::string text = LinkDataBytes(data, codePage);
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;

@@ -1,11 +1,10 @@
 #include "document/cart_order.h"
 
-#include "platform/code_page.h"
+#include "document/link_value.h"
 
 #include <QByteArray>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <cmath>
 #include <stdexcept>
 
@@ -26,12 +25,7 @@ QString alnumOrUnderscore(const QString& text) {
 
 } // namespace
 
-QString CartDataText(const QByteArray& data, int codePage) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(data);
-  if (!utf8.hasError()) return text;
-  return platform::toUnicode(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), codePage);
-}
+QString CartDataText(const QByteArray& data, int codePage) { return LinkDataText(data, codePage); }
 
 CartArticle ReadCartArticle(const QByteArray& data, int codePage) {
   const QStringList lines = CartDataText(data, codePage).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));

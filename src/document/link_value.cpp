@@ -4,6 +4,9 @@
 #include "document/object_change.h"
 #include "document/record_layout.h"
 #include "document/record_values.h"
+#include "platform/code_page.h"
+
+#include <QStringDecoder>
 
 namespace {
 
@@ -36,4 +39,15 @@ void ApplySpecialLink(TAEHoggetto& link, const SpecialLinkValue& value) {
     else o.DropContent();
     if (value.Html) o.SetAttrBlock(*value.Html);
   });
+}
+
+QString LinkDataText(const QByteArray& data, int codePage) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(data);
+  if (!utf8.hasError()) return text;
+  return platform::toUnicode(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), codePage);
+}
+
+std::string LinkDataBytes(const QByteArray& data, int codePage) {
+  return platform::fromUnicode(LinkDataText(data, codePage), codePage);
 }

@@ -7,6 +7,7 @@
 #include "document/link_kinds.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,3 +28,11 @@ struct SpecialLinkValue {
 
 SpecialLinkValue ReadSpecialLink(const TAEHoggetto& link);
 void ApplySpecialLink(TAEHoggetto& link, const SpecialLinkValue& value);
+
+// The text of a link's data block (the lines of an add-to-cart or plug-in
+// link): bytes in the document's code page. Data that is valid UTF-8 with
+// characters beyond ASCII is read as UTF-8, the way the program once wrote
+// these blocks.
+QString LinkDataText(const QByteArray& data, int codePage);
+// The same data as bytes in the document's code page.
+std::string LinkDataBytes(const QByteArray& data, int codePage);

@@ -421,6 +421,23 @@ TEST_F(HtmlPageTest, APlugInHeadBlockUsedTwiceIsWrittenOnce) {
   EXPECT_NE(html.find("href=\"javascript:go()\""), std::string::npos);
 }
 
+TEST_F(HtmlPageTest, APlugInLinksAccentsAreWrittenInThePagesCharacterSet) {
+  // In the document's code page as stored, or in UTF-8 as the program once
+  // stored it: the page, declared in the document's character set, gets the
+  // code page's byte either way.
+  for (const char* stored : {"citt\xe0", "citt\xc3\xa0"}) {
+    SCOPED_TRACE(stored);
+    TAEHoggetto* link = speclink(10, 0, nullptr);
+    link->SetContent(bytes(std::string("plugin\n\njavascript:go(") + stored + ")\n$$qorv-heads$$\n<script>var " +
+                           stored + ";</script>\n"));
+    const std::string html = write("<Z S0 >" + marker(link->GetRef()) + "a<%>");
+    EXPECT_NE(html.find("charset=iso-8859-1"), std::string::npos);
+    EXPECT_NE(html.find("href=\"javascript:go(citt\xe0)\""), std::string::npos) << html;
+    EXPECT_NE(html.find("<script>var citt\xe0;</script>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("\xc3"), std::string::npos) << html;
+  }
+}
+
 TEST_F(HtmlPageTest, AFrameLayoutRefersToTheCartScript) {
   TAEHoggetto* framed = addPage(doc, "<Z S0 >f");
   TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);

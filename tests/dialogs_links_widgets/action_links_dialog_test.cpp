@@ -225,6 +225,20 @@ TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {
   EXPECT_EQ(id, QStringLiteral("mio"));
   EXPECT_EQ(text, QStringLiteral("riga uno\nriga due"));
   EXPECT_EQ(head, QStringLiteral("<script></script>"));
+
+  // Typed on the plug-in tab, the link is kept in the document's code page;
+  // a stream the program once wrote in UTF-8 still reads back.
+  std::unique_ptr<TAEHoggetto> plugin = specialLink(pages.doc);
+  auto p = editing(*plugin);
+  p->PageControl1->setCurrentWidget(p->TSplugin);
+  p->EpluginID->setText(QStringLiteral("mio"));
+  p->EmemoPluginLT->setPlainText(QStringLiteral("javascript:vai('città')"));
+  p->BOkClick();
+  EXPECT_EQ(plugin->ContentBytes(), QByteArray("mio\r\n\r\njavascript:vai('citt\xe0')\r\n$$qorv-heads$$"));
+  EXPECT_EQ(editing(*plugin)->EmemoPluginLT->toPlainText(), QStringLiteral("javascript:vai('città')"));
+  TFLinkSpec::ReadPluginStream("mio\r\n\r\ncitt\xc3\xa0\r\n$$qorv-heads$$", id, text, head,
+                               aeh::TextCodePage(pages.doc));
+  EXPECT_EQ(text, QStringLiteral("città"));
 }
 
 TEST_F(SpecialLinksDialogTest, ANewLinkRunsTheChooserAndIsApplied) {

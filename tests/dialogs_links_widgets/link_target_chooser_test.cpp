@@ -712,6 +712,24 @@ TEST_F(ChooserFileTest, ADiskFileBecomesOneCarriedObjectEachTimeItIsChosen) {
   EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), undoBefore);
 }
 
+TEST_F(ChooserFileTest, ADiskFileGoneSinceTheListWasReadIsReportedAndNoLongerOffered) {
+  const QString path = folder.filePath(QStringLiteral("nota.txt"));
+  auto d = fileChooser();
+  findOnDisk(*d, path);
+  ASSERT_EQ(d->SelectedDiskFile(), path);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(d->BOk->isEnabled());
+  d->BOkClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("nota.txt")));
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+  EXPECT_EQ(d->Chosen, nullptr);
+  EXPECT_TRUE(linked.empty());
+  EXPECT_EQ(aeh::KindCount(pages.doc, FileKind), 0);
+  EXPECT_EQ(listed(d->QoFileListViewZip), (QStringList{"brano.mid", "suono.wav"}));
+  EXPECT_NE(d->SelectedDiskFile(), path);
+}
+
 TEST_F(ChooserFileTest, TheFilterChoosesWhichFilesTheDiskListShows) {
   auto d = fileChooser();
   findOnDisk(*d, folder.filePath(QStringLiteral("nota.txt")));

@@ -835,16 +835,33 @@ TEST_F(PictureDialogsTest, AnImagePluginsOutputComesBackAsAPicture) {
   EXPECT_FALSE(QFileInfo::exists(window.DataFile));
 }
 
-TEST_F(PictureDialogsTest, AProgramThatLeavesNoOutputIsAFailure) {
-  const QString plugin = script(QStringLiteral("niente.sh"), QStringLiteral("exit 0"));
-  TFeditImg window(&pages.doc);
-  window.Mode = 4;
-  window.Program = plugin;
-  window.Parameters = QStringLiteral("/x");
-  EXPECT_EQ(runUntilDone(window), 2);
-  EXPECT_EQ(window.ResultImage, nullptr);
-  ASSERT_EQ(messages.boxes().size(), 1u);
-  EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Il programma non ha restituito nulla")));
+TEST_F(PictureDialogsTest, AProgramThatLeavesNoPictureIsAFailureToldOnce) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no file", "exit 0", "Il programma non ha restituito nulla: pippo.gif"},
+      {"an empty file", "for a; do last=$a; done\n: > \"$last\"", "Il programma non ha restituito nulla: pippo.gif"},
+      {"no picture", "for a; do last=$a; done\necho rotto > \"$last\"", "Immagine non valida: pippo.gif"},
+  };
+  const int before = images();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const QString plugin = script(QStringLiteral("niente.sh"), QString::fromLatin1(c.body));
+    TFeditImg window(&pages.doc);
+    window.Mode = 4;
+    window.Program = plugin;
+    window.Parameters = QStringLiteral("/x");
+    EXPECT_EQ(runUntilDone(window), 2);
+    EXPECT_EQ(window.ResultImage, nullptr);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromLatin1(c.message))) << messages.boxes()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(window.DataFile));
+  }
+  EXPECT_EQ(images(), before);
 }
 
 TEST_F(PictureDialogsTest, AnEditorThatReturnsAtOnceIsWaitedForThroughItsFile) {
@@ -907,11 +924,15 @@ TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {
 }
 
 TEST_F(PictureDialogsTest, ALinkPluginRewritesTheLinkText) {
+  // The plug-in reads and writes its files in UTF-8, the system's encoding;
+  // the link keeps its text in the document's code page.
   const QString plugin = script(QStringLiteral("link.sh"),
                                 QStringLiteral("for a; do last=$a; done\n"
+                                               "grep -q 'vecchio è' \"$last\" || echo 'non UTF-8' > \"$last\"\n"
                                                "old=$(cat \"$last\")\n"
                                                "printf 'nuovo %s\\r\\n\\r\\n' \"$old\" > \"$last\"\n"
-                                               "printf 'script' > \"${last%.txt}.psc\""));
+                                               "printf 'città' > \"${last%.txt}.psc\""));
+  const int codePage = aeh::TextCodePage(pages.doc);
   TFeditImg window(&pages.doc);
   window.Mode = 6;
   window.Program = plugin;
@@ -922,14 +943,16 @@ TEST_F(PictureDialogsTest, ALinkPluginRewritesTheLinkText) {
   link->SetDocument(&pages.doc);
   link->Clear();
   link->InitDefaults();
-  link->SetContent(WritePluginLinkData(QStringLiteral("Mappa"), {QStringLiteral("vecchio"), QString()}));
+  link->SetContent(WritePluginLinkData(QStringLiteral("Mappa"), {QStringLiteral("vecchio è"), QString()}, codePage));
+  EXPECT_EQ(link->ContentBytes(), QByteArray("Mappa\r\n\r\nvecchio \xe8\r\n$$qorv-heads$$"));
   window.LinkObject = TAEHoggetto::RegisterInSet(std::move(link));
   EXPECT_EQ(runUntilDone(window), 1);
-  EXPECT_EQ(window.LinkObject->ContentBytes(), QByteArray("Mappa\r\n\r\nnuovo vecchio\r\n$$qorv-heads$$\r\nscript"));
+  EXPECT_EQ(window.LinkObject->ContentBytes(),
+            QByteArray("Mappa\r\n\r\nnuovo vecchio \xe8\r\n$$qorv-heads$$\r\ncitt\xe0"));
   EXPECT_EQ(window.LinkObject->Subtype(), 10);
-  const PluginLinkText back = ReadPluginLinkData(window.LinkObject->ContentBytes());
-  EXPECT_EQ(back.Text, QStringLiteral("nuovo vecchio"));
-  EXPECT_EQ(back.Heads, QStringLiteral("script"));
+  const PluginLinkText back = ReadPluginLinkData(window.LinkObject->ContentBytes(), codePage);
+  EXPECT_EQ(back.Text, QStringLiteral("nuovo vecchio è"));
+  EXPECT_EQ(back.Heads, QStringLiteral("città"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "dialogs/properties/widgets/form_button_dialog.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "platform/code_page.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "foundation/graphic.h"
@@ -312,7 +313,8 @@ TEST_F(MainFormPluginsTest, ALinkPlugInLinksTheSelectedText) {
     fresh->Clear();
     fresh->InitDefaults();
     fresh->SetSubtype(10);
-    fresh->SetContent(WritePluginLinkData(window.PluginName, {QStringLiteral("zona"), QString()}));
+    fresh->SetContent(WritePluginLinkData(window.PluginName, {QStringLiteral("zona"), QString()},
+                                          platform::DefaultCodePage));
     made = fresh.get();
     window.FreshLink = std::move(fresh);
     window.LinkObject = made;
@@ -337,6 +339,53 @@ TEST_F(MainFormPluginsTest, ALinkPlugInLinksTheSelectedText) {
   TAEHTextAttributes* text = form->Editor->ActiveSelAttributes();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetLinkTarget(), made);
+}
+
+// The plug-in rewrites a link of a page the author did not otherwise touch
+// since the last save: the new text is saved.
+TEST_F(MainFormPluginsTest, ALinkPlugInsEditOfAnExistingLinkIsSaved) {
+  declare(RegistryHive::CurrentUser, "PluginLink", "Mappa", {"Mappa", "/opt/mappa", "/m"});
+  auto form = start();
+  QAction* item = pluginItem(form->Pluginlink1, "Mappa");
+  ASSERT_NE(item, nullptr);
+  form->EditImageHook = [&](TFeditImg& window) {
+    const QString text = window.LinkObject ? QStringLiteral("nuova zona") : QStringLiteral("prima zona");
+    if (!window.LinkObject) {
+      auto fresh = std::make_unique<TAEHoggetto>();
+      fresh->SetKind(TOggettiHel::speclink);
+      fresh->SetDocument(form->mainAEHset);
+      fresh->Clear();
+      fresh->InitDefaults();
+      fresh->SetSubtype(10);
+      window.LinkObject = fresh.get();
+      window.FreshLink = std::move(fresh);
+    }
+    window.LinkObject->SetContent(
+        WritePluginLinkData(window.PluginName, {text, QString()}, platform::DefaultCodePage));
+    return 1;
+  };
+  typeAndSelect(*form, QStringLiteral("vai"));
+  item->trigger();
+  const QString file = folder.filePath(QStringLiteral("zone.aeh"));
+  saveAs = file;
+  ASSERT_TRUE(form->Session->FileSaveAs());
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(saved.readAll().contains("prima zona"));
+  saved.close();
+
+  // The caret in the link, the link button down: the plug-in edits the link.
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 1}, {p, 1});
+  form->Feedback->RefreshTextControls();
+  form->LinkButton->setChecked(true);
+  item->trigger();
+  ASSERT_TRUE(form->Session->FileSave());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_TRUE(bytes.contains("nuova zona"));
+  EXPECT_FALSE(bytes.contains("prima zona"));
 }
 
 TEST_F(MainFormPluginsTest, WhileTheFormButtonDialogIsOpenTextPlugInsDrawItsButton) {

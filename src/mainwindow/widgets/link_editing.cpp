@@ -9,6 +9,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/link_kinds.h"
+#include "document/link_value.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -266,7 +267,7 @@ TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name,
   edited = false;
   QString plugInName = name;
   if (link && link->HasContent())
-    plugInName = QString::fromUtf8(link->ContentBytes()).section(QStringLiteral("\r\n"), 0, 0);
+    plugInName = LinkDataText(link->ContentBytes(), aeh::TextCodePage(document_)).section(QStringLiteral("\r\n"), 0, 0);
   // A document names the plug-in: a name that would reach below another
   // key names none.
   if (plugInName.isEmpty() || plugInName.contains(QLatin1Char('\\'))) return link;
@@ -294,6 +295,9 @@ TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name,
     instance->AddLocalObject(std::move(window.FreshLink));
   }
   edited = true;
+  // The link belongs to the page shown, which is stored again on save only
+  // when it counts as changed.
+  editor_.Modified = true;
   aeh::SetModified(document_, true);
   services_.Session->SetModified(true);
   return window.LinkObject;

@@ -2,7 +2,6 @@
 
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/cart_order.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -76,7 +75,6 @@ QString trimmedEnd(QString text) {
   return text;
 }
 
-QByteArray crlfLines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")).toUtf8(); }
 
 } // namespace
 
@@ -400,9 +398,7 @@ void TFLinkSpec::loadLink() {
     LabelPag->setText(target ? QStringLiteral("(") + fromDocument(target->GetName()) + QStringLiteral(")") : QString());
   }
   const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
-  const QStringList lines = (subtype == SpecialLinkSubtype::AddToCart ? CartDataText(stream, codePage)
-                                                                      : QString::fromUtf8(stream))
-                                .split(QStringLiteral("\r\n"));
+  const QStringList lines = LinkDataText(stream, codePage).split(QStringLiteral("\r\n"));
   switch (subtype) {
     case SpecialLinkSubtype::PageLink:
       if (mode == TargetMode::NamedFrame) {
@@ -439,7 +435,7 @@ void TFLinkSpec::loadLink() {
     case SpecialLinkSubtype::PluginLink: {
       PageControl1->setCurrentWidget(TSplugin);
       QString id, text, head;
-      ReadPluginStream(stream, id, text, head);
+      ReadPluginStream(stream, id, text, head, codePage);
       EpluginID->setText(id);
       EmemoPluginLT->setPlainText(text);
       EmemoPluginHead->setPlainText(head);
@@ -515,16 +511,17 @@ bool TFLinkSpec::validateNames() {
   return true;
 }
 
-QByteArray TFLinkSpec::PluginStream(const QString& id, const QString& linkText, const QString& head) {
+QByteArray TFLinkSpec::PluginStream(const QString& id, const QString& linkText, const QString& head, int codePage) {
   QStringList lines{id, QString()};
   lines << trimmedEnd(linkText).split(QLatin1Char('\n'));
   lines << QString::fromLatin1(PluginHeads);
   if (const QString h = trimmedEnd(head); !h.isEmpty()) lines << h.split(QLatin1Char('\n'));
-  return crlfLines(lines);
+  return QByteArray::fromStdString(platform::fromUnicode(lines.join(QStringLiteral("\r\n")), codePage));
 }
 
-void TFLinkSpec::ReadPluginStream(const QByteArray& stream, QString& id, QString& linkText, QString& head) {
-  QStringList lines = QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
+void TFLinkSpec::ReadPluginStream(const QByteArray& stream, QString& id, QString& linkText, QString& head,
+                                  int codePage) {
+  QStringList lines = LinkDataText(stream, codePage).split(QStringLiteral("\r\n"));
   const int future = static_cast<int>(lines.indexOf(QString::fromLatin1(PluginFuture)));
   if (future >= 0) lines = lines.mid(0, future);
   id = lines.value(0);
@@ -638,7 +635,8 @@ void TFLinkSpec::commit() {
     v.Content = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
   } else if (onTab(TSplugin)) {
     subtype = SpecialLinkSubtype::PluginLink;
-    v.Content = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());
+    v.Content = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText(),
+                             host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage);
   } else if (onTab(TSht)) {
     subtype = SpecialLinkSubtype::AutoImport;
     v.Content = QByteArray::fromStdString(toDocument(EautoImport->text()));

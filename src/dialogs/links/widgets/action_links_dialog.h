@@ -10,6 +10,7 @@
 
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "document/link_kinds.h"
+#include "platform/code_page.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -113,8 +114,10 @@ class TFLinkSpec : public QDialog {
   void BlinkEdit(QWidget* edit);
 
   // The first stream of a plug-in link, and the reading of one.
-  static QByteArray PluginStream(const QString& id, const QString& linkText, const QString& head);
-  static void ReadPluginStream(const QByteArray& stream, QString& id, QString& linkText, QString& head);
+  static QByteArray PluginStream(const QString& id, const QString& linkText, const QString& head,
+                                 int codePage = platform::DefaultCodePage);
+  static void ReadPluginStream(const QByteArray& stream, QString& id, QString& linkText, QString& head,
+                               int codePage = platform::DefaultCodePage);
 
  protected:
   void showEvent(QShowEvent* event) override;

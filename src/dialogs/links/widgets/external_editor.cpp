@@ -258,9 +258,9 @@ QString trimmedText(const QString& text) {
 
 } // namespace
 
-PluginLinkText ReadPluginLinkData(const QByteArray& data) {
+PluginLinkText ReadPluginLinkData(const QByteArray& data, int codePage) {
   PluginLinkText link;
-  const QStringList lines = dataLines(QString::fromLatin1(data));
+  const QStringList lines = dataLines(LinkDataText(data, codePage));
   QStringList text, heads;
   bool inHeads = false;
   for (int i = 2; i < lines.size(); ++i) {
@@ -276,29 +276,31 @@ PluginLinkText ReadPluginLinkData(const QByteArray& data) {
   return link;
 }
 
-QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link) {
+QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link, int codePage) {
   QString data = pluginName + QStringLiteral("\r\n\r\n") + trimmedText(link.Text) + QStringLiteral("\r\n") +
                  HeadsMarker;
   const QString heads = trimmedText(link.Heads);
   if (!heads.isEmpty()) data += QStringLiteral("\r\n") + heads;
-  return data.toLatin1();
+  return QByteArray::fromStdString(platform::fromUnicode(data, codePage));
 }
 
 // --- TFeditImg -------------------------------------------------------------------------------------
 
 namespace {
 
-QString readWhole(const QString& file, bool* exists = nullptr) {
+// A plug-in's text files are in the system's encoding, UTF-8; a file that is
+// no valid UTF-8 is read in the document's code page.
+QString readWhole(const QString& file, int codePage, bool* exists = nullptr) {
   QFile f(file);
   const bool open = f.open(QIODevice::ReadOnly);
   if (exists) *exists = open;
-  return open ? QString::fromLatin1(f.readAll()) : QString();
+  return open ? LinkDataText(f.readAll(), codePage) : QString();
 }
 
 bool writeWhole(const QString& file, const QString& text) {
   QFile f(file);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  return f.write(text.toLatin1()) >= 0;
+  return f.write(text.toUtf8()) >= 0;
 }
 
 QString withSuffix(const QString& file, const QString& suffix) {
@@ -440,7 +442,7 @@ bool TFeditImg::prepareExchangeFile() {
       DataFile = aeh::UniqueTempFileName(*document_, QStringLiteral("pluglink.txt"));
       if (DataFile.isEmpty()) return false;
       if (LinkObject && LinkObject->HasContent()) {
-        const PluginLinkText link = ReadPluginLinkData(LinkObject->ContentBytes());
+        const PluginLinkText link = ReadPluginLinkData(LinkObject->ContentBytes(), aeh::TextCodePage(*document_));
         if (!writeWhole(DataFile, link.Text)) {
           MsgError(QStringLiteral("Error saving: ") + DataFile);
           return false;
@@ -550,10 +552,12 @@ bool TFeditImg::finishPicture() {
       DataFile = convert.PluginFile;
     }
   }
-  if (!QFileInfo::exists(DataFile)) return false;
+  // An empty file is no output, as a missing one.
+  if (QFileInfo(DataFile).size() <= 0) return false;
   TPicture picture;
   QString error;
   if (!picture.loadFromFile(DataFile, &error) || !picture.graphic()) {
+    outputRefused_ = true;
     MsgError(QStringLiteral("Immagine non valida: ") + QFileInfo(DataFile).fileName() +
              (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
     return false;
@@ -604,7 +608,8 @@ bool TFeditImg::finishPicture() {
 
 bool TFeditImg::finishLink() {
   bool exists = false;
-  const QString text = readWhole(DataFile, &exists);
+  const int codePage = document_ ? aeh::TextCodePage(*document_) : platform::DefaultCodePage;
+  const QString text = readWhole(DataFile, codePage, &exists);
   if (!exists) return false;
   try {
     const bool made = !LinkObject;
@@ -620,8 +625,8 @@ bool TFeditImg::finishLink() {
     if (!LinkObject) return false;
     SpecialLinkValue value = ReadSpecialLink(*LinkObject);
     if (made) value.Anchor = -1;
-    PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")))};
-    value.Content = WritePluginLinkData(PluginName, link);
+    PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")), codePage)};
+    value.Content = WritePluginLinkData(PluginName, link, codePage);
     value.Kind = SpecialLinkSubtype::PluginLink;
     ApplySpecialLink(*LinkObject, value);
   } catch (...) {
@@ -635,6 +640,7 @@ bool TFeditImg::finishLink() {
 void TFeditImg::Finish() {
   if (cancelled_ || finishing_) return;
   finishing_ = true;
+  outputRefused_ = false;
   stopWatching();
   bool made = false;
   try {
@@ -645,8 +651,9 @@ void TFeditImg::Finish() {
   finishing_ = false;
   SetIdle(true);
   if (!made) {
-    // Nothing came back: say so instead of closing as if it had.
-    MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
+    // Nothing came back: say so instead of closing as if it had (unless
+    // what came back was already refused with its reason).
+    if (!outputRefused_) MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
     deleteExchangeFiles();
     done(2);
     return;

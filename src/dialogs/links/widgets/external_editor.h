@@ -131,13 +131,14 @@ QStringList PluginLookArguments(const QString& caption, const PluginTextLook& lo
 QString PluginLookText(const QString& caption, const PluginTextLook& look);
 
 // The link text and head script of a plug-in link's data (after the plug-in
-// name and the empty line), and the data made back from them.
+// name and the empty line), and the data made back from them, in the
+// document's code page (read as LinkDataText reads it).
 struct PluginLinkText {
   QString Text;
   QString Heads;
 };
-PluginLinkText ReadPluginLinkData(const QByteArray& data);
-QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link);
+PluginLinkText ReadPluginLinkData(const QByteArray& data, int codePage);
+QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link, int codePage);
 
 // --- the window -----------------------------------------------------------------------------------
 
@@ -224,6 +225,8 @@ class TFeditImg : public QDialog {
   bool cancelled_ = false;
   bool idle_ = true;
   bool finishing_ = false;
+  // Set when taking the output already told the author why nothing was taken.
+  bool outputRefused_ = false;
   // What the exchange file was when the program started: an editor that
   // returns leaving it so has not saved yet.
   qint64 writtenSize_ = -1;

@@ -260,7 +260,8 @@ TFlinkPlugin::~TFlinkPlugin() = default;
 bool TFlinkPlugin::LoadPluginLink(TAEHoggetto* link) {
   if (!link || !link->HasContent()) return false;
   QString id, text, head;
-  TFLinkSpec::ReadPluginStream(link->ContentBytes(), id, text, head);
+  TFLinkSpec::ReadPluginStream(link->ContentBytes(), id, text, head,
+                               link->Document() ? aeh::TextCodePage(*link->Document()) : platform::DefaultCodePage);
   // The link text's lines are one text: joined without separators.
   linkText_ = text.remove(QLatin1Char('\n'));
   LpluginName->setText(id);

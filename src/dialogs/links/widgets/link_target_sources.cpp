@@ -517,9 +517,15 @@ void TFCollega::FilterComboBoxZipClic() {
 TAEHoggetto* TFCollega::AddDiskFile() { return AddDiskFile(SelectedDiskFile()); }
 
 TAEHoggetto* TFCollega::AddDiskFile(const QString& path) {
-  if (!host_.Document || path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
+  if (!host_.Document || path.isEmpty()) return nullptr;
+  // A file gone since the list was read is reported by the document, and the
+  // list is read again so that it no longer offers it.
   TAEHoggetto* file = aeh::AddFileObject(*host_.Document, path);
-  if (!file) return nullptr;
+  if (!file) {
+    QoFileListViewZip->Refresh();
+    QoFileListViewZipClick();
+    return nullptr;
+  }
   ApplyFileObject(*file, FileObjectValue{CBnoask->isChecked()});
   AEHListViewZip->Reload();
   AEHListViewZip->SelectRef(file->GetRef());
