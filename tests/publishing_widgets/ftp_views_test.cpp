@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -43,6 +45,14 @@ class FtpViewsTest : public ::testing::Test {
     for (int i = 0; i < list.ItemCount(); ++i)
       if (list.Item(i).Caption == caption) return i;
     return -1;
+  }
+  // A loopback port nobody listens on.
+  static quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
   }
   QStringList boxItems() const {
     QStringList items;
@@ -110,6 +120,15 @@ TEST_F(FtpViewsTest, TheListAndThePathBoxBrowseTheServer) {
   EXPECT_EQ(list.Directory(), QStringLiteral("/a/b/"));
   EXPECT_EQ(list.ItemCount(), 1);
   EXPECT_TRUE(messages.boxes().empty());
+
+  // Another server that refuses: the rows of the first one go, the box
+  // shows only the host.
+  list.Disconnect();
+  bar.Comm->Client()->SetPort(closedPort());
+  list.SetDirectory(QStringLiteral("/a/b/"));
+  EXPECT_EQ(list.ItemCount(), 0);
+  EXPECT_EQ(boxItems(), QStringList{QStringLiteral("127.0.0.1")});
+  EXPECT_EQ(messages.boxes().size(), 1u) << "the connection error is told";
 }
 
 TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {

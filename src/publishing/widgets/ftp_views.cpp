@@ -233,7 +233,12 @@ void TQoFTPlistView::Reload() {
   if (!comm->Client()->IsConnected()) {
     if (linkedCombo_) linkedCombo_->ShowHostOnly(comm->Client()->HostName());
     directory_ = QStringLiteral("/");
-    if (!isOk(comm->Connect())) return;
+    if (!isOk(comm->Connect())) {
+      // The rows of a server left behind (another configuration, a closed
+      // connection) are not this one's folder: the box shows only the host.
+      clearRows();
+      return;
+    }
   }
   directory_ = comm->CurrentDir();
   bool show = isOk(comm->LastReply());
