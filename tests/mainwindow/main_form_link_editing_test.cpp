@@ -167,6 +167,39 @@ TEST_F(MainFormLinkEditingTest, TheLinkCommandsLinkTheSelectionAndTakeTheLinkOff
   EXPECT_TRUE(script.boxes().empty()) << boxTexts().join('|').toStdString();
 }
 
+// A special link edited in its dialog on a page the author did not otherwise
+// touch since the last save: the change is saved.
+TEST_F(MainFormLinkEditingTest, ASpecialLinkEditedInItsDialogIsSaved) {
+  select(0, 3);
+  form->Links->DefineSpecialLink(false);
+  TAEHoggetto* special = linkAt(1);
+  ASSERT_NE(special, nullptr);
+  special->SetContent(QByteArray("prima scelta"));
+  const QString file = folder.filePath(QStringLiteral("speciale.aeh"));
+  saveAs = file;
+  ASSERT_TRUE(form->Session->FileSaveAs());
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(saved.readAll().contains("prima scelta"));
+  saved.close();
+
+  // The dialog changes the link in place (an edit returns the same link).
+  form->Following->SpecialLinkHook = [](SpecialLinkRequest& request) {
+    SpecialLinkResult result;
+    if (request.Link) request.Link->SetContent(QByteArray("nuova scelta"));
+    result.Ok = request.Link != nullptr;
+    result.Link = request.Link;
+    return result;
+  };
+  caretAt(1);
+  form->Links->DefineSpecialLink(false);
+  ASSERT_TRUE(form->Session->FileSave());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_TRUE(bytes.contains("nuova scelta"));
+  EXPECT_FALSE(bytes.contains("prima scelta"));
+}
+
 TEST_F(MainFormLinkEditingTest, F5MakesASpecialLinkAndOpensTheOneAtTheCaret) {
   // Without a selection and without a link the author is told to select.
   caretAt(2);

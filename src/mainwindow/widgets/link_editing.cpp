@@ -250,6 +250,12 @@ void LinkEditing::LinkToSpecialPage(int page) {
 
 // --- editing a link ---------------------------------------------------------------------------
 
+void LinkEditing::markLinkChanged() {
+  editor_.Modified = true;
+  aeh::SetModified(document_, true);
+  services_.Session->SetModified(true);
+}
+
 void LinkEditing::EditSpecialLink(TAEHoggetto* link) {
   if (!link || link->Kind() != TOggettiHel::speclink) return;
   bool edited = false;
@@ -258,7 +264,7 @@ void LinkEditing::EditSpecialLink(TAEHoggetto* link) {
     SpecialLinkRequest request;
     request.Mode = SpecialLinkDialogMode::Edit;
     request.Link = link;
-    services_.Following->EditSpecialLink(request);
+    if (services_.Following->EditSpecialLink(request).Ok) markLinkChanged();
   }
   services_.Window->Refocus();
 }
@@ -295,11 +301,7 @@ TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name,
     instance->AddLocalObject(std::move(window.FreshLink));
   }
   edited = true;
-  // The link belongs to the page shown, which is stored again on save only
-  // when it counts as changed.
-  editor_.Modified = true;
-  aeh::SetModified(document_, true);
-  services_.Session->SetModified(true);
+  markLinkChanged();
   return window.LinkObject;
 }
 

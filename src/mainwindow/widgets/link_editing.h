@@ -97,6 +97,9 @@ class LinkEditing {
   void RemoveZoneLink();
 
  private:
+  // A link of the page shown changed in place: the page is stored again on
+  // save only when it counts as changed.
+  void markLinkChanged();
   // The chooser for the active control: each target chosen goes on it, a
   // new address once the chooser has given it up (into page).
   LinkTargetChoice chooseAndApply(LinkTargetRequest request, TAEHtesto* page);
