@@ -574,6 +574,31 @@ TEST_F(FtpDialogTest, ASavedPasswordComesFromTheSecretStore) {
   EXPECT_EQ(settingsHolding(FtpServerPeer::Password), QStringList());
 }
 
+// A password typed for one server stays with it: a configuration of another
+// server (or user) without a password of its own starts with an empty box,
+// so switching never sends the first server's password to the second.
+TEST_F(FtpDialogTest, APasswordTypedForOneServerIsNotSentToAnother) {
+  ResetFtpPasswordSession();
+  auto dialog = open(0);
+  ASSERT_EQ(dialog->Epass->text(), QLatin1String(FtpServerPeer::Password));
+  dialog->AskName = [](const QString&, QString& name) {
+    name = QStringLiteral("Altro server");
+    return true;
+  };
+  dialog->BnuovaClick();
+  EXPECT_EQ(dialog->Epass->text(), QString()) << "a new configuration names no server yet";
+  dialog->Eserver->setText(QStringLiteral("ftp.altro.example"));
+  dialog->Epass->setText(QStringLiteral("altra-segreta"));
+  // Back to the first server: its password is not the other's.
+  dialog->CBconfig->setCurrentIndex(0);
+  dialog->CBconfigClick();
+  EXPECT_NE(dialog->Epass->text(), QStringLiteral("altra-segreta"));
+  // The same configuration loaded again keeps what was typed for it.
+  dialog->Epass->setText(QStringLiteral("scritta-ora"));
+  dialog->LoadConfiguration();
+  EXPECT_EQ(dialog->Epass->text(), QStringLiteral("scritta-ora"));
+}
+
 TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {
   struct Case {
     const char* name;

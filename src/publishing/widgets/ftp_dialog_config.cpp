@@ -47,6 +47,9 @@ void TFftp::LoadConfiguration() {
   const quint8 wasLoading = Loading;
   Loading = 1;
   const FtpConfiguration c = ReadFtpConfiguration(ConfigIndex);
+  // The password in the box was typed or kept for this server and user.
+  const QString serverBefore = Eserver->text().trimmed();
+  const QString userBefore = Eutente->text().trimmed();
   Eserver->setText(c.Server);
   SEtimeout->setText(QString::number(c.Timeout));
   SEporta->setText(QString::number(c.Port));
@@ -58,7 +61,10 @@ void TFftp::LoadConfiguration() {
   CBscript->setChecked(c.UseScript);
   CBpass->setChecked(c.SavePass);
   CBpassive->setChecked(c.Passive);
+  // A configuration without a password of its own never gets another
+  // server's or user's: switching would send it there on the next log-in.
   if (c.SavePass && !c.Password.isEmpty()) Epass->setText(c.Password);
+  else if (c.Server.trimmed() != serverBefore || c.User.trimmed() != userBefore) Epass->clear();
   if (ConfigIndex >= 0 && ConfigIndex < CBconfig->count()) CBconfig->setCurrentIndex(ConfigIndex);
   ApplyConfiguration();
   Loading = wasLoading;
