@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -93,6 +95,31 @@ TEST_F(PictureViewTest, AddZonePullsTheLastClickInsideAndRefusesAThirtyFirst) {
   view->DocObject->Record().fill(rec::instance::FloatBlock, 20, 0);
   EXPECT_EQ(storedZones(view).size(), static_cast<std::size_t>(MaxZones));
   for (int i = 0; i < 20; ++i) EXPECT_EQ(view->DocObject->Record().u8(rec::instance::FloatBlock + i), 0);
+}
+
+// The picture's context menu takes the pointer away from the picture as it
+// opens; its "add zone" still puts the zone where the author clicked. The
+// pointer really leaving the picture forgets the click.
+TEST_F(PictureViewTest, AZoneAddedFromTheContextMenuGoesWhereThePictureWasClicked) {
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 300, 200)));
+  ASSERT_NE(view, nullptr);
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(120, 80));
+  QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(120, 80));
+  QMenu menu;
+  menu.addAction(QStringLiteral("Aggiungi zona / hot spot"));
+  menu.popup(view->mapToGlobal(QPoint(120, 80)));
+  ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(view, &leave);
+  menu.close();
+  view->AddZone();
+  ASSERT_EQ(view->Zones.size(), 1u);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(120, 80, 30, 30));
+
+  QCoreApplication::sendEvent(view, &leave);
+  view->AddZone();
+  ASSERT_EQ(view->Zones.size(), 2u);
+  EXPECT_EQ(view->Zones.front()->geometry().topLeft(), QPoint(0, 0));
 }
 
 TEST_F(PictureViewTest, ZoneSentToBackTakesTheHighestSlotAndComesBackBottommost) {

@@ -736,8 +736,12 @@ void TMyyImage::enterEvent(QEnterEvent* event) {
 
 void TMyyImage::leaveEvent(QEvent* event) {
   TMyyVisual::leaveEvent(event);
-  LastClickX = -1;
-  LastClickY = -1;
+  // A context menu opened on the picture takes the pointer away from it but
+  // the click still counts: its "add zone" puts the zone where it was made.
+  if (!QApplication::activePopupWidget()) {
+    LastClickX = -1;
+    LastClickY = -1;
+  }
   if (Selected || !Hovering || !applicationActive()) return;
   Hovering = false;
   UpdateOpaqueness();
