@@ -216,6 +216,34 @@ TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {
   EXPECT_EQ(again->DocObject->Record().i16(rec::instance::Width19), 200);
 }
 
+// A size set in the picture's properties (its record changed, then the view
+// refreshed) or by the 50% and 100% commands moves the zones with the
+// picture, as dragging its handles does.
+TEST_F(PictureViewTest, ZonesFollowASizeSetWithoutTheMouse) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 200, 100));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 20, 30, 40))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_EQ(view->Zones.size(), 1u);
+  ObjectRecord& r = view->DocObject->Record();
+  r.setI16(rec::instance::Width19, 400);
+  r.setI16(rec::instance::Height21, 200);
+  view->Refresh();
+  EXPECT_EQ(view->size(), QSize(400, 200));
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(20, 40, 60, 80));
+
+  view->ScaleToPercent(50);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(5, 10, 15, 20));
+  const std::vector<ZoneSlot> stored = storedZones(view);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Entry.Bounds(), QRect(5, 10, 15, 20));
+
+  // Shown at no size, the zones wait for the size the picture comes back to.
+  r.setI16(rec::instance::Width19, 0);
+  view->Refresh();
+  view->ScaleToPercent(100);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(10, 20, 30, 40));
+}
+
 TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelected) {
   TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
   WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 10, 40, 40)),
