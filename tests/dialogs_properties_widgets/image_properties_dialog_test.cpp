@@ -169,6 +169,45 @@ TEST_F(ImagePropertiesTest, ResamplingMakesThePictureOfTheDisplayedSize) {
   EXPECT_TRUE(made->Registered());
 }
 
+// A displayed size of no pixels, or one past what the record holds (a large
+// percent of a large picture), is refused by Ok with a message; the dialog
+// stays open and the instance keeps its size until a good one is given.
+TEST_F(ImagePropertiesTest, OkRefusesADisplayedSizeOfNoPixelsOrTooMany) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
+  auto d = dialog();
+  d->Instance = instance.get();
+  ASSERT_TRUE(d->FormShow());
+  struct Case {
+    bool percent;
+    int x, y;
+    const char* shown;
+  };
+  // 200 x 50: 1% of 50 pixels is none; 20000% of 200 is 40000.
+  for (const Case& c : {Case{false, 0, 40, "0 x 40"}, Case{false, 120, 0, "120 x 0"}, Case{true, 50, 1, "100 x 0"},
+                        Case{true, 20000, 100, "40000 x 50"}}) {
+    d->CBpercent->setChecked(c.percent);
+    d->EditX->SetValue(c.x);
+    d->EditY->SetValue(c.y);
+    boxes.clear();
+    d->BOkClick();
+    ASSERT_EQ(boxes.boxes().size(), 1u) << c.shown;
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QLatin1String(c.shown))) << boxes.boxes()[0].text.toStdString();
+    EXPECT_NE(d->result(), QDialog::Accepted) << c.shown;
+    EXPECT_EQ(instance->Record().i16(rec::instance::Width19), 200) << c.shown;
+    EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 50) << c.shown;
+  }
+  d->CBpercent->setChecked(false);
+  d->EditX->SetValue(32767);
+  d->EditY->SetValue(1);
+  boxes.clear();
+  d->BOkClick();
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(instance->Record().i16(rec::instance::Width19), 32767);
+  EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 1);
+}
+
 TEST_F(ImagePropertiesTest, WithoutAnyPictureTheDialogSaysErrorAndCloses) {
   auto d = dialog();
   EXPECT_FALSE(d->FormShow());

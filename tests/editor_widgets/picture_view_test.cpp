@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -93,6 +95,31 @@ TEST_F(PictureViewTest, AddZonePullsTheLastClickInsideAndRefusesAThirtyFirst) {
   view->DocObject->Record().fill(rec::instance::FloatBlock, 20, 0);
   EXPECT_EQ(storedZones(view).size(), static_cast<std::size_t>(MaxZones));
   for (int i = 0; i < 20; ++i) EXPECT_EQ(view->DocObject->Record().u8(rec::instance::FloatBlock + i), 0);
+}
+
+// The picture's context menu takes the pointer away from the picture as it
+// opens; its "add zone" still puts the zone where the author clicked. The
+// pointer really leaving the picture forgets the click.
+TEST_F(PictureViewTest, AZoneAddedFromTheContextMenuGoesWhereThePictureWasClicked) {
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 300, 200)));
+  ASSERT_NE(view, nullptr);
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(120, 80));
+  QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(120, 80));
+  QMenu menu;
+  menu.addAction(QStringLiteral("Aggiungi zona / hot spot"));
+  menu.popup(view->mapToGlobal(QPoint(120, 80)));
+  ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(view, &leave);
+  menu.close();
+  view->AddZone();
+  ASSERT_EQ(view->Zones.size(), 1u);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(120, 80, 30, 30));
+
+  QCoreApplication::sendEvent(view, &leave);
+  view->AddZone();
+  ASSERT_EQ(view->Zones.size(), 2u);
+  EXPECT_EQ(view->Zones.front()->geometry().topLeft(), QPoint(0, 0));
 }
 
 TEST_F(PictureViewTest, ZoneSentToBackTakesTheHighestSlotAndComesBackBottommost) {
@@ -187,6 +214,34 @@ TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {
   ASSERT_EQ(again->Zones.size(), 1u);
   EXPECT_EQ(again->Zones.front()->geometry(), QRect(10, 20, 30, 40));
   EXPECT_EQ(again->DocObject->Record().i16(rec::instance::Width19), 200);
+}
+
+// A size set in the picture's properties (its record changed, then the view
+// refreshed) or by the 50% and 100% commands moves the zones with the
+// picture, as dragging its handles does.
+TEST_F(PictureViewTest, ZonesFollowASizeSetWithoutTheMouse) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 200, 100));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 20, 30, 40))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_EQ(view->Zones.size(), 1u);
+  ObjectRecord& r = view->DocObject->Record();
+  r.setI16(rec::instance::Width19, 400);
+  r.setI16(rec::instance::Height21, 200);
+  view->Refresh();
+  EXPECT_EQ(view->size(), QSize(400, 200));
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(20, 40, 60, 80));
+
+  view->ScaleToPercent(50);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(5, 10, 15, 20));
+  const std::vector<ZoneSlot> stored = storedZones(view);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Entry.Bounds(), QRect(5, 10, 15, 20));
+
+  // Shown at no size, the zones wait for the size the picture comes back to.
+  r.setI16(rec::instance::Width19, 0);
+  view->Refresh();
+  view->ScaleToPercent(100);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(10, 20, 30, 40));
 }
 
 TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelected) {

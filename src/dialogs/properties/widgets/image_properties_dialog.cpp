@@ -97,8 +97,8 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   EditYY = new QLineEdit(TSprop);
   EditYY->setObjectName(QStringLiteral("EditYY"));
   for (QLineEdit* e : {EditXX, EditYY}) e->setReadOnly(true);
-  EditX = NamedSpin(TSprop, "EditX", 0, 32767);
-  EditY = NamedSpin(TSprop, "EditY", 0, 32767);
+  EditX = NamedSpin(TSprop, "EditX", 0, MaxShownLength);
+  EditY = NamedSpin(TSprop, "EditY", 0, MaxShownLength);
   CBpercent = NamedCheckBox(TSprop, "CBpercent", QStringLiteral("Percentuale"));
   BResample = NamedButton(TSprop, "BResample", QStringLiteral("> Resample!"));
   CBstretch = NamedCheckBox(TSprop, "CBstretch", QStringLiteral("stretch"));
@@ -457,6 +457,19 @@ void TFPropImm::BOkClick() {
     reject();
     return;
   }
+  // A picture shown at no size vanishes from the page and from the site; a
+  // size past what the record holds would be cut and lose its proportions.
+  readSizeControls();
+  if (size_.ShownWidth < 1 || size_.ShownHeight < 1 || size_.ShownWidth > MaxShownLength ||
+      size_.ShownHeight > MaxShownLength) {
+    PageControl1->setCurrentWidget(TSprop);
+    MsgError(QStringLiteral("Le dimensioni da assumere devono essere tra 1 e %1 pixel (ora %2 x %3).")
+                 .arg(MaxShownLength)
+                 .arg(size_.ShownWidth)
+                 .arg(size_.ShownHeight));
+    EditX->setFocus();
+    return;
+  }
   TAEHoggetto* instance = Instance;
   if (instance) {
     if (auto* view = dynamic_cast<TMyyVisual*>(instance->View())) view->BackupState();
@@ -473,7 +486,6 @@ void TFPropImm::BOkClick() {
   AltText.Set(r, document_, EditAlt->text());
   if (!floating_) Placement.Set(r, std::max(0, Rallinea->ItemIndex()) + 3);
   Border.Set(r, Eborder->Value());
-  readSizeControls();
   PictureWidth.Set(r, size_.Width);
   PictureHeight.Set(r, size_.Height);
   ShownWidth.Set(r, size_.ShownWidth);

@@ -26,6 +26,9 @@ struct ImageSizeRecord {
   bool Percent = false;
 };
 
+// The largest displayed width or height the instance record holds.
+inline constexpr int MaxShownLength = 32767;
+
 // Pixels to percent of the picture's own size and back, with integer
 // division. A picture whose size is 0 (or less) has no percent: the value
 // passes unchanged instead of dividing by zero.

@@ -358,6 +358,7 @@ void TMyyImage::ApplyObject() {
       zone->show();
       Zones.emplace_back(zone);
     }
+    zonesShown_ = QSize(shownWidth(), shownHeight());
     FreePlaced = DocObject->IsFloatingImage();
   }
   ObjectViewFrameSet* frameSet = FrameSetWidget();
@@ -393,6 +394,7 @@ void TMyyImage::SetAvailableWidth(int width) {
       r.setI16(rec::instance::Height21, h);
     }
     resize(std::max(0, shownWidth()), std::max(0, shownHeight()));
+    fitZonesToShownSize();
   } else {
     resize(shownWidth() > 0 ? shownWidth() : 100, shownHeight() > 0 ? shownHeight() : 100);
   }
@@ -467,15 +469,26 @@ void TMyyImage::BeforeResize() {
 
 void TMyyImage::AfterResize() {
   if (DocObject && !IsReaderRole()) {
-    const int oldWidth = shownWidth(), oldHeight = shownHeight();
-    for (const QPointer<TMyyZona>& zone : Zones) {
-      if (zone) zone->SetBounds(ScaleZone(zone->geometry(), width(), height(), oldWidth, oldHeight));
-    }
+    zonesShown_ = QSize(shownWidth(), shownHeight());
     ObjectRecord& r = DocObject->Record();
     r.setI16(rec::instance::Width19, StoredLength(width()));
     r.setI16(rec::instance::Height21, StoredLength(height()));
+    fitZonesToShownSize();
   }
   TMyyVisual::AfterResize();
+}
+
+void TMyyImage::fitZonesToShownSize() {
+  const QSize shown(shownWidth(), shownHeight());
+  // A picture shown at no size keeps its zones for the size it comes back to.
+  if (shown.width() <= 0 || shown.height() <= 0) return;
+  if (zonesShown_.isValid() && zonesShown_ != shown) {
+    pruneZones();
+    for (const QPointer<TMyyZona>& zone : Zones)
+      zone->SetBounds(ScaleZone(zone->geometry(), shown.width(), shown.height(), zonesShown_.width(),
+                                zonesShown_.height()));
+  }
+  zonesShown_ = shown;
 }
 
 void TMyyImage::DblClick() {
@@ -638,6 +651,7 @@ void TMyyImage::ScaleToPercent(int percent) {
     r.setI16(rec::instance::Width19, StoredLength(PercentOf(r.i16(rec::instance::Width15), percent)));
     r.setI16(rec::instance::Height21, StoredLength(PercentOf(r.i16(rec::instance::Height17), percent)));
     resize(std::max(0, shownWidth()), std::max(0, shownHeight()));
+    fitZonesToShownSize();
   } else {
     resize(100, 100);
   }
@@ -736,8 +750,12 @@ void TMyyImage::enterEvent(QEnterEvent* event) {
 
 void TMyyImage::leaveEvent(QEvent* event) {
   TMyyVisual::leaveEvent(event);
-  LastClickX = -1;
-  LastClickY = -1;
+  // A context menu opened on the picture takes the pointer away from it but
+  // the click still counts: its "add zone" puts the zone where it was made.
+  if (!QApplication::activePopupWidget()) {
+    LastClickX = -1;
+    LastClickY = -1;
+  }
   if (Selected || !Hovering || !applicationActive()) return;
   Hovering = false;
   UpdateOpaqueness();

@@ -172,6 +172,9 @@ class TMyyImage : public TMyyVisual {
   int shownWidth() const;
   int shownHeight() const;
   bool applicationActive() const;
+  // The zones follow a shown size set elsewhere (the properties dialog, the
+  // 50% and 100% commands): scaled from the size they were laid out for.
+  void fitZonesToShownSize();
   // In place of a picture too large to be shown: a framed box with the
   // picture's message.
   void paintTooLarge(QPainter& painter, const TAEHpicture& picture);
@@ -182,6 +185,9 @@ class TMyyImage : public TMyyVisual {
   TAEHoggetto* linkTarget_ = nullptr;
   // A free-placed picture's link reference once read or set; none: -1.
   std::optional<ObjectRef> freeLinkRef_;
+  // The shown size the zones' bounds belong to; invalid before any zone is
+  // laid out.
+  QSize zonesShown_;
 };
 
 // The picture view that holds a zone (its parent).
