@@ -41,6 +41,7 @@ class PictureViewTest : public ViewPageTest {
 
 TEST_F(PictureViewTest, ZonesAreReadTopmostLastAndStoredBackInTheSameSlots) {
   TAEHoggetto* target = page("destinazione");
+  target->SetName("Nord");
   TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
   ObjectRecord& r = instance->Record();
   WriteZoneTable(r, {});
@@ -56,6 +57,8 @@ TEST_F(PictureViewTest, ZonesAreReadTopmostLastAndStoredBackInTheSameSlots) {
   EXPECT_EQ(top->geometry(), QRect(10, 20, 50, 60));
   ASSERT_NE(top->LinkTarget(), nullptr);
   EXPECT_EQ(top->LinkTarget()->GetRef(), target->GetRef());
+  // The zone's hint is the short hint of its target, as the text shows it.
+  EXPECT_EQ(top->toolTip(), QStringLiteral("Nord"));
   EXPECT_EQ(top->parentWidget(), view);
   // The zone without link is linked to nothing, not to the object of
   // reference 0.
@@ -371,7 +374,9 @@ TEST_F(PictureViewTest, InlinePictureTakesTheLinkOfItsRunForHintAndClick) {
   TAEHoggetto* link = view->GetImageLink();
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->GetRef(), target->GetRef());
-  EXPECT_EQ(view->toolTip(), platform::toUnicode(PictureHint(link->Describe(), "N")));
+  // The mouse hint is the short one ("S - N"); the long one after "|" is not
+  // shown.
+  EXPECT_EQ(view->toolTip(), QStringLiteral("Arrivo - N"));
 
   view->SetImageLink(nullptr);
   ASSERT_EQ(script.boxes().size(), 1u);

@@ -4,6 +4,7 @@
 // document that may only be read, which no formatting command changes; the
 // font dialog on a font the desktop draws with a stand-in.
 
+#include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -76,15 +77,20 @@ class MainFeedbackTest : public MainFormFixture {
     const QRect caret = b->Caret.Bounds();
     return QPoint(caret.left() - 4, caret.center().y());
   }
+
+  // The picture with the three zones of picture_zones.aeh.
+  static TMyyImage* mapIn(const TAEHbox* b) {
+    for (TMyyImage* picture : viewsIn<TMyyImage>(b))
+      if (picture->Zones.size() == 3) return picture;
+    return nullptr;
+  }
 };
 
 TEST_F(MainFeedbackTest, APictureOrAZoneShowsThePictureSizeAndOffersCutAndCopy) {
   auto form = start({fixture("picture_zones")});
   TAEHbox* b = box(*form);
   ASSERT_NE(b, nullptr);
-  TMyyImage* map = nullptr;
-  for (TMyyImage* picture : viewsIn<TMyyImage>(b))
-    if (picture->Zones.size() == 3) map = picture;
+  TMyyImage* map = mapIn(b);
   ASSERT_NE(map, nullptr);
   ASSERT_TRUE(map->isVisible());
   EXPECT_FALSE(form->EditCopyItem->isEnabled());
@@ -393,6 +399,43 @@ TEST_F(MainFeedbackTest, UndoingAPicturesResizeLeavesThePictureSelected) {
   EXPECT_EQ(QApplication::focusWidget(), map);
   EXPECT_EQ(form->Editor->ActiveControl.data(), map);
   EXPECT_EQ(form->StatusPanels[0]->text(), "320x200");
+}
+
+// A size set in the picture's properties shows in the status bar at once,
+// whether the picture or one of its zones is selected.
+TEST_F(MainFeedbackTest, ASizeSetInThePicturesPropertiesShowsInTheStatusBar) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  TMyyImage* map = mapIn(b);
+  ASSERT_NE(map, nullptr);
+  QSize wanted;
+  form->RunPropertyDialog = [&](QDialog& dialog) {
+    auto* properties = qobject_cast<TFPropImm*>(&dialog);
+    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
+    properties->EditX->SetValue(wanted.width());
+    properties->EditY->SetValue(wanted.height());
+    properties->BOkClick();
+    return properties->result();
+  };
+  struct Case {
+    bool onZone;
+    QSize size;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{false, QSize(640, 400), "640x400 (320x200)"}, Case{true, QSize(160, 100), "160x100 (320x200)"}}) {
+    QWidget* selected = c.onZone ? static_cast<QWidget*>(map->Zones[0]) : map;
+    QTest::mouseClick(selected, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_EQ(form->Editor->ActiveControl.data(), selected);
+    wanted = c.size;
+    form->Properties->PictureProperties(false);
+    settle();
+    EXPECT_EQ(map->size(), c.size);
+    EXPECT_EQ(form->StatusPanels[0]->text(), c.shown) << c.onZone;
+    EXPECT_EQ(form->StatusPanels[3]->text(), "Immagine ");
+  }
 }
 
 // Undoing a change of a paragraph style (the styles dialog's step) gives the

@@ -156,17 +156,24 @@ void PropertyCommands::PictureProperties(bool rollover) {
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   QPointer<TMyyImage> view = picture;
+  bool accepted = false;
   services_.Window->RunCommand(rulesOf(MainCommand::ImageProperties), [&] {
     TFPropImm dialog(DialogHost(), services_.Window->DialogParent());
     dialog.Instance = instance;
     dialog.OpenOnRollover = rollover;
     if (RunDialog(dialog) != QDialog::Accepted) return;
+    accepted = true;
     // A picture comes out of the dialog placed in the line.
     if (instance->PlacementCode() >= 254) instance->SetFloating(false);
     services_.Session->SetModified(true);
   });
   if (view) view->show();
   editor_.RefocusActiveControl();
+  // The status bar shows the size of the selected picture, which the dialog
+  // may have changed.
+  QObject* active = editor_.ActiveControl.data();
+  if (accepted && (qobject_cast<TMyyImage*>(active) || qobject_cast<TMyyZona*>(active)))
+    services_.Feedback->RefreshImageControls();
   services_.Feedback->EnableClipboardCommands(true);
 }
 

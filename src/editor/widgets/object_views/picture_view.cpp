@@ -44,6 +44,10 @@ void pushPictureStep(TMyyImage* picture, const QString& caption) {
   if (picture) TAEHbackup::Push(std::make_unique<TimBackup>(picture, 0, caption));
 }
 
+// A hint is a short hint, "|" and a long hint; the mouse hint shows the short
+// one, as the text box does for its links.
+QString shortHint(const QString& hint) { return hint.section(QLatin1Char('|'), 0, 0); }
+
 } // namespace
 
 TMyyImage* PictureOfZone(const QObject* zone) { return zone ? qobject_cast<TMyyImage*>(zone->parent()) : nullptr; }
@@ -69,7 +73,8 @@ TAEHoggetto* TMyyZona::LinkTarget() const {
 }
 
 void TMyyZona::setHint(TAEHoggetto* target) {
-  setToolTip(target ? platform::toUnicode(target->Describe(), pictureCodePageOf(target)) : QStringLiteral("..."));
+  setToolTip(target ? shortHint(platform::toUnicode(target->Describe(), pictureCodePageOf(target)))
+                    : QStringLiteral("..."));
 }
 
 void TMyyZona::SetZoneEntry(const ZoneEntry& entry) {
@@ -610,8 +615,8 @@ TAEHoggetto* TMyyImage::GetImageLink() {
     stream.open(QIODevice::ReadOnly);
     preview = StreamTextPreview(&stream);
   }
-  setToolTip(platform::toUnicode(PictureHint(description, record().text(rec::instance::Name, 32), preview),
-                                 codePage));
+  setToolTip(shortHint(platform::toUnicode(PictureHint(description, record().text(rec::instance::Name, 32), preview),
+                                           codePage)));
   return linkTarget_;
 }
 
