@@ -127,6 +127,34 @@ TEST_F(ReaderSecondStartTest, ALaterStartOpensItsFileInTheRunningReader) {
   form->close();
 }
 
+// A later start that names a damaged file: the running reader says it cannot
+// read it and goes on showing the publication and the page it showed, where
+// it used to be left with an untitled empty document.
+TEST_F(ReaderSecondStartTest, AFileTheReaderCannotReadKeepsThePublicationShown) {
+  const QString first = hypertext("primo.aeh", 4);
+  QFile damaged(folder.filePath("rotto.aeh"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(3000, 'X'));
+  damaged.close();
+  auto form = start({first});
+  SingleInstance instance;
+  ASSERT_TRUE(ServeSecondStarts(instance, readerInstanceKey(), [&form] { return form.get(); }));
+  EXPECT_EQ(runLaterStart({"primo.aeh", "/PAGE=2"}), 0);
+  ASSERT_TRUE(waitFor([&] { return form->Editor->MainPageNumber() == 2; }));
+  const QString shownEntry = form->HistoryCombo->currentText();
+
+  EXPECT_EQ(runLaterStart({"rotto.aeh"}), 0);
+  ASSERT_TRUE(waitFor([&] { return !script.boxes().empty(); }));
+  EXPECT_TRUE(boxTexts().value(0).startsWith("Errore nella lettura file: " + damaged.fileName()))
+      << boxTexts().join('|').toStdString();
+  ASSERT_TRUE(waitFor(
+      [&] { return aeh::AEHFileName(*form->mainAEHset) == first && form->Editor->MainPageNumber() == 2; }));
+  EXPECT_EQ(form->windowTitle(), "primo.aeh - Quillory");
+  EXPECT_EQ(form->HistoryCombo->currentText(), shownEntry);
+  EXPECT_EQ(form->RecentFiles, QStringList{first});
+  form->close();
+}
+
 // A reader that waits for an answer in a window of its own opens nothing:
 // the later start says why, naming the file; once the window is answered a
 // later start opens it.

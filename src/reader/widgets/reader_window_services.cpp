@@ -105,8 +105,19 @@ void TMainForm::openSecondStartFile(const QString& file, const QStringList& page
   // A start that came before the window's own: its start file goes first.
   StartUp();
   command(readerCommandEntry(ReaderCommand::FileOpen).Rules, [&] {
+    const QString shown = aeh::AEHFileName(*mainAEHset);
+    const int page = ShowRequest.Mode != -1 ? ShowRequest.Page : Editor->MainPageNumber();
     OpenPublication(file);
-    if (aeh::AEHFileName(*mainAEHset) != file) return;
+    if (aeh::AEHFileName(*mainAEHset) != file) {
+      // The start asked for another file, not to give up the one being
+      // read: when its file cannot be read (after the message that says
+      // why), the publication shown before comes back at its page.
+      if (shown.isEmpty() || shown == file || !QFileInfo(shown).isFile()) return;
+      OpenPublication(shown);
+      if (page >= 0 && aeh::AEHFileName(*mainAEHset) == shown)
+        Services.Links->OpenHypertextAddress(startPageAddress(shown, QString::number(page)), true);
+      return;
+    }
     for (const QString& page : pages) Services.Links->OpenHypertextAddress(startPageAddress(file, page), true);
   });
 }
