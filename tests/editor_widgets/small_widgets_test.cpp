@@ -156,4 +156,11 @@ TEST(HintWindow, ShowsEveryTooltipOnceInstalled) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
   QApplication::sendEvent(&widget, &key);
   EXPECT_FALSE(hint->isVisible());
+
+  // An object's description as its hint (a form field, a button, a marker):
+  // the short hint before "|" shows, not the separator and the long hint.
+  widget.setToolTip(QStringLiteral("nome|Campo di testo: nome"));
+  hint = testing_support::askTooltip(widget);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->HintText(), QStringLiteral("nome"));
 }

@@ -84,7 +84,9 @@ class HintFilter : public QObject {
       case QEvent::ToolTip: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
-        const QString text = widget->toolTip();
+        // A hint is a short hint, "|" and a long one (an object's
+        // description): the hint window shows the short one.
+        const QString text = widget->toolTip().section(QLatin1Char('|'), 0, 0);
         if (text.isEmpty()) {
           hide();
           return false;
