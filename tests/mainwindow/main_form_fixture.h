@@ -87,6 +87,18 @@ class MainFormFixture : public ::testing::Test {
 
   static TAEHbox* box(TMainForm& form) { return form.Editor->MainPageBox(); }
 
+  // A new plug-in link of the open document, not yet registered, as a link
+  // plug-in's window makes one.
+  static std::unique_ptr<TAEHoggetto> freshPlugInLink(TMainForm& form) {
+    auto fresh = std::make_unique<TAEHoggetto>();
+    fresh->SetKind(TOggettiHel::speclink);
+    fresh->SetDocument(form.mainAEHset);
+    fresh->Clear();
+    fresh->InitDefaults();
+    fresh->SetSubtype(10);
+    return fresh;
+  }
+
   // Pages added to the open document up to count pages, titled "P<index>".
   static void pagesUpTo(TMainForm& form, int count) {
     TAEHset& doc = *form.mainAEHset;

@@ -341,12 +341,7 @@ TEST_F(MainFormPicturesTest, APlugInLinkIsEditedByItsPlugInProgram) {
     registry.writeString(QStringLiteral("effectPath"), QStringLiteral("/opt/mappa"));
     registry.writeString(QStringLiteral("effectPars"), QStringLiteral("/z"));
   }
-  auto fresh = std::make_unique<TAEHoggetto>();
-  fresh->SetKind(TOggettiHel::speclink);
-  fresh->SetDocument(form->mainAEHset);
-  fresh->Clear();
-  fresh->InitDefaults();
-  fresh->SetSubtype(10);
+  auto fresh = freshPlugInLink(*form);
   fresh->SetContent(QByteArray("Mappa\r\n\r\nvecchio\r\n$$qorv-heads$$"));
   TAEHoggetto* link = TAEHoggetto::RegisterInSet(std::move(fresh));
   ASSERT_NE(link, nullptr);

@@ -307,12 +307,7 @@ TEST_F(MainFormPluginsTest, ALinkPlugInLinksTheSelectedText) {
   form->EditImageHook = [&](TFeditImg& window) {
     mode = window.Mode;
     name = window.PluginName;
-    auto fresh = std::make_unique<TAEHoggetto>();
-    fresh->SetKind(TOggettiHel::speclink);
-    fresh->SetDocument(form->mainAEHset);
-    fresh->Clear();
-    fresh->InitDefaults();
-    fresh->SetSubtype(10);
+    auto fresh = freshPlugInLink(*form);
     fresh->SetContent(WritePluginLinkData(window.PluginName, {QStringLiteral("zona"), QString()},
                                           platform::DefaultCodePage));
     made = fresh.get();
@@ -351,12 +346,7 @@ TEST_F(MainFormPluginsTest, ALinkPlugInsEditOfAnExistingLinkIsSaved) {
   form->EditImageHook = [&](TFeditImg& window) {
     const QString text = window.LinkObject ? QStringLiteral("nuova zona") : QStringLiteral("prima zona");
     if (!window.LinkObject) {
-      auto fresh = std::make_unique<TAEHoggetto>();
-      fresh->SetKind(TOggettiHel::speclink);
-      fresh->SetDocument(form->mainAEHset);
-      fresh->Clear();
-      fresh->InitDefaults();
-      fresh->SetSubtype(10);
+      auto fresh = freshPlugInLink(*form);
       window.LinkObject = fresh.get();
       window.FreshLink = std::move(fresh);
     }

@@ -10,6 +10,7 @@
 #include "editor/object_view_rules.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/object_views/view_hosts.h"
+#include "editor/widgets/text_box/hint_window.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/gif_playback.h"
@@ -44,10 +45,6 @@ void pushPictureStep(TMyyImage* picture, const QString& caption) {
   if (picture) TAEHbackup::Push(std::make_unique<TimBackup>(picture, 0, caption));
 }
 
-// A hint is a short hint, "|" and a long hint; the mouse hint shows the short
-// one, as the text box does for its links.
-QString shortHint(const QString& hint) { return hint.section(QLatin1Char('|'), 0, 0); }
-
 } // namespace
 
 TMyyImage* PictureOfZone(const QObject* zone) { return zone ? qobject_cast<TMyyImage*>(zone->parent()) : nullptr; }
@@ -73,7 +70,7 @@ TAEHoggetto* TMyyZona::LinkTarget() const {
 }
 
 void TMyyZona::setHint(TAEHoggetto* target) {
-  setToolTip(target ? shortHint(platform::toUnicode(target->Describe(), pictureCodePageOf(target)))
+  setToolTip(target ? ShortHint(platform::toUnicode(target->Describe(), pictureCodePageOf(target)))
                     : QStringLiteral("..."));
 }
 
@@ -615,7 +612,7 @@ TAEHoggetto* TMyyImage::GetImageLink() {
     stream.open(QIODevice::ReadOnly);
     preview = StreamTextPreview(&stream);
   }
-  setToolTip(shortHint(platform::toUnicode(PictureHint(description, record().text(rec::instance::Name, 32), preview),
+  setToolTip(ShortHint(platform::toUnicode(PictureHint(description, record().text(rec::instance::Name, 32), preview),
                                            codePage)));
   return linkTarget_;
 }

@@ -84,9 +84,7 @@ class HintFilter : public QObject {
       case QEvent::ToolTip: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
-        // A hint is a short hint, "|" and a long one (an object's
-        // description): the hint window shows the short one.
-        const QString text = widget->toolTip().section(QLatin1Char('|'), 0, 0);
+        const QString text = ShortHint(widget->toolTip());
         if (text.isEmpty()) {
           hide();
           return false;
@@ -118,6 +116,8 @@ class HintFilter : public QObject {
 };
 
 } // namespace
+
+QString ShortHint(const QString& hint) { return hint.section(QLatin1Char('|'), 0, 0); }
 
 void InstallBoxHintWindow() {
   static QPointer<HintFilter> installed;

@@ -36,3 +36,7 @@ class TQoBoxHintWindow : public QWidget {
 // Makes TQoBoxHintWindow paint every tooltip of the program; the main windows
 // call it at start. Calling it again does nothing.
 void InstallBoxHintWindow();
+
+// A hint is a short hint, "|" and a long one (an object's description): the
+// short one is what a mouse hint shows.
+QString ShortHint(const QString& hint);
