@@ -357,6 +357,32 @@ TEST_F(SearchWindowTest, EnterInTheBoxesFindsAndReplaces) {
   EXPECT_EQ(pageText(1), "una mela, due pere");
 }
 
+// F3 and F4 typed in a box reach the window's commands: a box alone would
+// take F4 to open its drop-down list.
+TEST_F(SearchWindowTest, F3AndF4InTheBoxesSearch) {
+  auto w = window();
+  w->show();
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  for (QWidget* target : std::initializer_list<QWidget*>{w->Edit2, w->Edit2->lineEdit(), w->Edit5}) {
+    editor->SetMainPageNumber(0);
+    QTest::keyClick(target, Qt::Key_F4);
+    EXPECT_EQ(editor->MainPageNumber(), 1) << target->objectName().toStdString();
+    EXPECT_FALSE(w->Edit2->view()->isVisible());
+  }
+  w->Edit2->setEditText(QStringLiteral("due"));
+  QTest::keyClick(w->Edit2, Qt::Key_F3);
+  EXPECT_EQ(w->BCNellaPagina->text(), QStringLiteral("&Continua nella pagina  F3"));
+
+  w->PageControl1->setCurrentWidget(w->TSsost);
+  w->CBconfT->setChecked(false);
+  w->RGparti->SetItemIndex(0);
+  w->EsostSrc->setEditText(QStringLiteral("niente"));
+  w->EsostDest->setEditText(QStringLiteral("tutto"));
+  QTest::keyClick(w->EsostDest, Qt::Key_F4);
+  EXPECT_EQ(pageText(2), "tutto");
+  EXPECT_EQ(status, QStringLiteral("Sostituzione nell'ipertesto terminata"));
+}
+
 TEST_F(SearchWindowTest, CancelInTheHypertextReplacementStopsAtOnce) {
   auto w = window();
   w->EsostSrc->setEditText(QStringLiteral("mela"));

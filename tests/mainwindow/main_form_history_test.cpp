@@ -143,6 +143,35 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
 }
 
+// A page deleted since it was listed: choosing it leaves the page shown and
+// its number in the box, and its items go from the menus.
+TEST_F(MainFormHistoryTest, ARecentPageDeletedSinceItWasListedIsShownNoMore) {
+  auto form = start();
+  pagesUpTo(*form, 5);
+  form->History->ClearRecentPages();
+  form->History->FillRecentPages();
+  form->Editor->SetMainPageNumber(2);
+  settle();
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 3)->Clear();
+  QAction* deleted = nullptr;
+  for (QAction* item : form->Vaiapagina1->actions())
+    if (item->data() == 3) deleted = item;
+  ASSERT_NE(deleted, nullptr);
+  deleted->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_EQ(form->PageNumber->Value(), 2);
+  EXPECT_FALSE(recent(form->Vaiapagina1, form->N37).contains(QStringLiteral("P3 (@3)")));
+  EXPECT_FALSE(recent(form->Collegamentospecialevelocea1, form->N38).contains(QStringLiteral("P3 (@3)")));
+
+  // Deleted before the hypertext menu opens: its item goes there too.
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->Clear();
+  form->History->RefreshRecentPageCaptions();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), (QStringList{"P4", "P2", "P0"}));
+  EXPECT_EQ(recent(form->PopupMenuChPag, form->N39), (QStringList{"P4", "P2", "P0"}));
+  EXPECT_EQ(recent(form->Collegamentospecialevelocea5, form->N50), expectedCaptions({4, 2, 0}));
+}
+
 TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
   auto form = start();
   pagesUpTo(*form, 40);

@@ -153,17 +153,43 @@ void HistoryCommands::FillRecentPages() {
 
 void HistoryCommands::RefreshRecentPageCaptions() {
   for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
-    if (!m.ShowsPage) continue;
     for (QAction* item : recentItemsOf(m.Menu, m.Separator)) {
-      const TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, item->data().toInt());
-      if (!object || object->IsDeleted()) continue;
+      const int page = item->data().toInt();
+      if (!pageIsLive(page)) {
+        delete item;
+        continue;
+      }
+      if (!m.ShowsPage) continue;
+      const TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, page);
       item->setText(menuItemText(platform::toUnicode(object->GetName(), aeh::TextCodePage(document_))));
     }
+    if (m.ShowsPage && recentItemsOf(m.Menu, m.Separator).isEmpty()) m.Separator->setVisible(false);
   }
 }
 
 void HistoryCommands::ShowRecentPage(int page) {
   if (editor_.InPageChanged) return;
+  if (!pageIsLive(page)) {
+    dropRecentPage(page);
+    return;
+  }
   services_.Pages->ShowPageNumber(page);
   editor_.SetMainPageNumber(page);
+}
+
+bool HistoryCommands::pageIsLive(int page) const {
+  const TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, page);
+  return object && !object->IsDeleted();
+}
+
+void HistoryCommands::dropRecentPage(int page) {
+  for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
+    for (QAction* item : recentItemsOf(m.Menu, m.Separator)) {
+      if (item->data().toInt() != page) continue;
+      // The item may be the one whose click runs this: it goes once the click is over.
+      m.Menu->removeAction(item);
+      item->deleteLater();
+    }
+    if (m.ShowsPage && recentItemsOf(m.Menu, m.Separator).isEmpty()) m.Separator->setVisible(false);
+  }
 }

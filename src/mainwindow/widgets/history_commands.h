@@ -78,13 +78,18 @@ class HistoryCommands {
   void ClearRecentPages();
   // Pages 0 up to MaxRecentPages - 1, so the highest index on top.
   void FillRecentPages();
-  // The items of the show-page menus take the pages' plain titles.
+  // The items of the show-page menus take the pages' plain titles; the
+  // items of pages deleted since they were listed leave every menu.
   void RefreshRecentPageCaptions();
   // The box shows the page number and the editor the page (not while the
-  // editor's own page change runs).
+  // editor's own page change runs). A page deleted since it was listed is
+  // shown no more: its items go and the page shown stays, with its number.
   void ShowRecentPage(int page);
 
  private:
+  bool pageIsLive(int page) const;
+  // The items of the page leave the four menus.
+  void dropRecentPage(int page);
   void goToEntry(int index);
   // The combo lists the entries and selects the selected one; back and
   // forward are enabled where there is an entry to go to.

@@ -285,7 +285,7 @@ void TFcerca::bind() {
   // The keys reach a box (the focus widget), which hands them to its line
   // edit by a direct call that no filter of the line edit sees: the boxes
   // are watched themselves, and their line edits for keys sent there.
-  for (QComboBox* box : {Edit2, EsostSrc, EsostDest}) {
+  for (QComboBox* box : {Edit2, Edit3, Edit5, Edit6, EsostSrc, EsostDest}) {
     box->installEventFilter(this);
     box->lineEdit()->installEventFilter(this);
   }
@@ -558,7 +558,12 @@ void TFcerca::keyPressEvent(QKeyEvent* event) {
 
 bool TFcerca::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    // The window sees F3 and F4 before its boxes do: a box would take F4
+    // to open its drop-down list, and the search the author asked for
+    // would not run.
+    if ((key == Qt::Key_F3 || key == Qt::Key_F4) && FormKeyDown(key, keyEvent->modifiers())) return true;
     const auto is = [watched](QComboBox* box) { return watched == box || watched == box->lineEdit(); };
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       if (watched == Edit1) {
