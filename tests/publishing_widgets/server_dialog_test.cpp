@@ -83,7 +83,8 @@ TEST_F(ServerDialogTest, OpeningFetchesTheRightsAndShowsTheSection) {
   EXPECT_EQ(dialog->Oxel3ComboBox1->count(), 1);
   EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
   EXPECT_EQ(dialog->LFile->text(), QStringLiteral("Ipertesto corrente:Home.aeh (14 bytes)"));
-  EXPECT_EQ(dialog->URLLabel1->Caption(), peer.url(QStringLiteral("/sez1/Home.htm")));
+  // Where the redirect page is stored: under the lower-cased name.
+  EXPECT_EQ(dialog->URLLabel1->Caption(), peer.url(QStringLiteral("/sez1/home.htm")));
   EXPECT_FALSE(dialog->LQuota->isVisible());
   EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Occupati:5 bytes"));
   EXPECT_EQ(dialog->Comm()->cgiUpURL(),

@@ -489,8 +489,11 @@ void TFrete::sectionChanged() {
     URLLabel1->SetCaption(QString());
     return;
   }
+  // The redirect page is stored under the lower-cased name of the hypertext:
+  // that is its address also on a server that tells the cases apart.
   if (Mode == 0 && host_.FileName)
-    URLLabel1->SetCaption(Comm()->SectionAddress() + withHtmExtension(QFileInfo(host_.FileName()).fileName()));
+    URLLabel1->SetCaption(Comm()->SectionAddress() +
+                          withHtmExtension(QFileInfo(host_.FileName()).fileName().toLower()));
   showQuota();
 }
 
