@@ -128,6 +128,8 @@ TEST_F(ServerDialogTest, PublishingAskedToSaveAndDeclinedPublishesTheLastSavedFi
   script.answer(6);  // overwrite
   dialog->BPubblicaClick();
   EXPECT_EQ(script.boxes().back().text, QStringLiteral("NPassword errata"));
+  // The status line tells the failure, not the earlier success.
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("NPassword errata"));
 }
 
 TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {

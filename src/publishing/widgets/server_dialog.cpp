@@ -525,6 +525,8 @@ void TFrete::BReloadClick() {
 
 void TFrete::BPubblicaClick() {
   if (!prepareCommand()) return;
+  // The outcome of an earlier command is not this one's.
+  LabelInfo->clear();
   const QString file = host_.FileName ? host_.FileName() : QString();
   if (host_.Modified && host_.Modified() &&
       MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\rlo faccio?")) == platform::ResultYes && host_.FileSave)
@@ -542,6 +544,7 @@ void TFrete::BPubblicaClick() {
       LabelInfo->setText(QStringLiteral("Problemi a contattare il server."));
       MsgWarning(QStringLiteral("Problemi a contattare il server."));
     } else {
+      LabelInfo->setText(Comm()->StatusText());
       MsgWarning(Comm()->StatusText());
     }
   }
