@@ -236,6 +236,35 @@ TEST_F(ServerDialogTest, AServerNameIsReducedToItsBaseName) {
   EXPECT_EQ(dialog->LastDownload(), QDir(target).filePath(QStringLiteral("fuori.aeh")));
 }
 
+// The password typed for one server and user stays with them: applying
+// another user or server empties the box, so that its log-in proof never
+// goes there; applying the same ones again keeps it.
+TEST_F(ServerDialogTest, APasswordIsNotCarriedToAnotherServerOrUser) {
+  peer.passwords["bob"] = "altra";
+  peer.rights += "bob b1/ sez1/ Sezione di Bob\r\n";
+  auto dialog = open();
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  dialog->BApplicaClick();
+  EXPECT_EQ(dialog->Epass->text(), QStringLiteral("segreta"));
+  dialog->Eutente->setText(QStringLiteral("bob"));
+  peer.commands.clear();
+  dialog->BApplicaClick();
+  EXPECT_TRUE(dialog->Epass->text().isEmpty());
+  EXPECT_TRUE(dialog->Comm()->Pass().isEmpty());
+  EXPECT_EQ(dialog->Oxel3ComboBox1->itemText(0), QStringLiteral(" Sezione di Bob"));
+  // Publishing now asks for bob's password; nothing was proved with anna's.
+  dialog->BPubblicaClick();
+  EXPECT_EQ(script.boxes().back().text, QStringLiteral("Introdurre la password!"));
+  for (const auto& command : peer.commands) EXPECT_NE(command.action, "AUTHINI");
+  // Another server: the same.
+  dialog->Eutente->setText(QStringLiteral("anna"));
+  dialog->BApplicaClick();
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  dialog->Eserver->setText(QStringLiteral("localhost"));
+  dialog->BApplicaClick();
+  EXPECT_TRUE(dialog->Epass->text().isEmpty());
+}
+
 TEST_F(ServerDialogTest, NewAndRenamedConfigurationsAreStored) {
   auto dialog = open();
   dialog->AskName = [](const QString& caption, const QString& prompt, QString& text) {

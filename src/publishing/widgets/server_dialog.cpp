@@ -390,6 +390,12 @@ void TFrete::StoreConfiguration() {
 
 void TFrete::ApplyConfiguration() {
   TOxel3Comm* comm = Comm();
+  // The password in the box was typed for the server and user applied so
+  // far: another server or user never gets a log-in proof made from it.
+  if (!comm->Server().isEmpty() && (comm->Server() != Eserver->text() || comm->User() != Eutente->text())) {
+    Epass->clear();
+    comm->SetPass(QString());
+  }
   comm->SetProxy(QString());
   comm->SetNoCache(false);
   const QString host = QStringLiteral("http://") + Eserver->text() + QLatin1Char(':') +
