@@ -132,6 +132,27 @@ TEST_F(ServerDialogTest, PublishingAskedToSaveAndDeclinedPublishesTheLastSavedFi
   EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("NPassword errata"));
 }
 
+// A document never saved has no file to send: the author is told so, and
+// nothing goes to the server (also when the save asked for is cancelled).
+TEST_F(ServerDialogTest, PublishingADocumentNeverSavedSaysSo) {
+  auto dialog = open();
+  document = dir.filePath(QStringLiteral("Senza titolo"));
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  for (const bool unsaved : {false, true}) {
+    modified = unsaved;
+    if (unsaved) script.answer(6);  // save? yes, and the save comes to nothing
+    peer.commands.clear();
+    dialog->BPubblicaClick();
+    ASSERT_FALSE(script.boxes().empty());
+    EXPECT_EQ(script.boxes().back().text,
+              QStringLiteral("L'ipertesto non \u00E8 mai stato salvato: salvalo prima di pubblicarlo."));
+    EXPECT_EQ(dialog->LabelInfo->text(), script.boxes().back().text);
+    EXPECT_TRUE(peer.commands.isEmpty());
+    EXPECT_TRUE(dialog->BPubblica->isEnabled());
+  }
+  EXPECT_EQ(saves, 1);
+}
+
 TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {
   auto dialog = open();
   dialog->PageControl1->setCurrentWidget(dialog->TSpass);

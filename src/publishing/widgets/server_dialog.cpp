@@ -553,6 +553,12 @@ void TFrete::BPubblicaClick() {
       LabelInfo->setText(Comm()->StatusText());
       MsgWarning(Comm()->StatusText());
     }
+  } else {
+    // A document never saved (or whose save was cancelled) has no file to
+    // send: the author is told instead of the button doing nothing.
+    const QString text = QStringLiteral("L'ipertesto non \u00E8 mai stato salvato: salvalo prima di pubblicarlo.");
+    LabelInfo->setText(text);
+    MsgWarning(text);
   }
   EnableControls(true);
 }
