@@ -469,9 +469,15 @@ int TOxel3Comm::StoreHypertext(const QString& version, const QString& fileName, 
                                const std::string& title) {
   if (!HasValidSection()) return -1;
   const QString name = fileName.toLower();
-  const std::string nameBytes = bytes(name);
-  if (!sep::IsPublishableName(nameBytes)) {
-    SetStatus(-6, QStringLiteral("Nome di file non valido per il server: ") + fileName);
+  // The name goes to the server in its 8-bit code page: a letter that code
+  // page lacks would arrive as "?", storing the hypertext under another
+  // name and cutting its address short.
+  bool lossy = false;
+  const std::string nameBytes = platform::fromUnicode(name, CodePage, &lossy);
+  if (lossy || !sep::IsPublishableName(nameBytes)) {
+    SetStatus(-6, QStringLiteral("Nome di file non valido per il server: ") + fileName +
+                      QStringLiteral("\nSalvalo con un nome di lettere latine (anche accentate), cifre e segni "
+                                     "diversi da \" < > / \\ ? # e pubblicalo di nuovo."));
     return status_;
   }
   QFile file(path);

@@ -250,7 +250,8 @@ std::int64_t FreeSpace(std::int64_t quotaBytes, const std::vector<std::string>& 
 
 bool IsPublishableName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("\r\n\"<>/\\\0", 8)) == std::string_view::npos;
+  // "?" and "#" would end the path of the hypertext's address.
+  return name.find_first_of(std::string_view("\r\n\"<>/\\?#\0", 10)) == std::string_view::npos;
 }
 
 } // namespace ServerExtensionProtocol

@@ -107,7 +107,8 @@ std::vector<std::string> BuiltInTemplate();
 std::int64_t FreeSpace(std::int64_t quotaBytes, const std::vector<std::string>& entries);
 
 // Whether a name can stand in a command and an entry line: not empty, no
-// folder part, and none of the characters that end a line, a field or a tag.
+// folder part, and none of the characters that end a line, a field or a tag,
+// nor the path of an address ("?", "#").
 bool IsPublishableName(std::string_view name);
 
 } // namespace ServerExtensionProtocol

@@ -145,6 +145,32 @@ TEST_F(ServerClientTest, PublishingStoresTheHypertextItsRedirectPageAndItsEntry)
   EXPECT_TRUE(again.contains("<!=home.aeh\"22\"8\""));
 }
 
+// A name goes to the server in its 8-bit code page: an accented Latin name
+// is stored as it is; a name that code page cannot write, or one that would
+// cut the hypertext's address short, is refused before anything is sent
+// (it would have arrived as "??????.aeh", a name every such hypertext shares).
+TEST_F(ServerClientTest, PublishingTakesOnlyNamesTheServerCanStore) {
+  selectFirstSection();
+  const QString accented = writeFile(QStringLiteral("Perch\u00E9 Pi\u00F9.aeh"), "QORV accenti");
+  peer.commands.clear();
+  EXPECT_EQ(client.PublishFile(accented, "T", QStringLiteral("1")), 200);
+  EXPECT_EQ(peer.commands.last().action, "MPUT");
+  EXPECT_EQ(peer.commands.last().parameter, "perch\xE9 pi\xF9.aeh");
+  EXPECT_EQ(peer.commands.last().data, "QORV accenti");
+
+  for (const QString& name : {QStringLiteral("\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.aeh"),
+                              QStringLiteral("\u65E5\u672C.aeh"), QStringLiteral("chi?.aeh"),
+                              QStringLiteral("n#1.aeh")}) {
+    const QString path = writeFile(name, "QORV");
+    peer.commands.clear();
+    EXPECT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), -6) << name.toStdString();
+    EXPECT_TRUE(peer.commands.isEmpty()) << name.toStdString();
+    EXPECT_TRUE(client.StatusText().startsWith(QStringLiteral("Nome di file non valido per il server: ") + name))
+        << client.StatusText().toStdString();
+    EXPECT_FALSE(client.Busy());
+  }
+}
+
 // The commands are lines each ended by CR LF, the last one included, then
 // an uploaded file's bytes, posted as "application/octet-stream": the
 // server extension reads them so.

@@ -179,6 +179,6 @@ TEST(ServerProtocol, TemplateAndPagesReadBackThroughTheSameLines) {
 
 TEST(ServerProtocol, OnlyPlainNamesArePublishable) {
   for (const char* good : {"home.aeh", "a b.aeh", "x"}) EXPECT_TRUE(sep::IsPublishableName(good)) << good;
-  for (const char* bad : {"", "..", "a/b.aeh", "a\\b", "a\"b", "a>b", "a\rb", "a\nb"})
+  for (const char* bad : {"", "..", "a/b.aeh", "a\\b", "a\"b", "a>b", "a\rb", "a\nb", "a?b", "a#b"})
     EXPECT_FALSE(sep::IsPublishableName(bad)) << bad;
 }

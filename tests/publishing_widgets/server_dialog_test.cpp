@@ -83,7 +83,8 @@ TEST_F(ServerDialogTest, OpeningFetchesTheRightsAndShowsTheSection) {
   EXPECT_EQ(dialog->Oxel3ComboBox1->count(), 1);
   EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
   EXPECT_EQ(dialog->LFile->text(), QStringLiteral("Ipertesto corrente:Home.aeh (14 bytes)"));
-  EXPECT_EQ(dialog->URLLabel1->Caption(), peer.url(QStringLiteral("/sez1/Home.htm")));
+  // Where the redirect page is stored: under the lower-cased name.
+  EXPECT_EQ(dialog->URLLabel1->Caption(), peer.url(QStringLiteral("/sez1/home.htm")));
   EXPECT_FALSE(dialog->LQuota->isVisible());
   EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Occupati:5 bytes"));
   EXPECT_EQ(dialog->Comm()->cgiUpURL(),
@@ -127,6 +128,29 @@ TEST_F(ServerDialogTest, PublishingAskedToSaveAndDeclinedPublishesTheLastSavedFi
   script.answer(6);  // overwrite
   dialog->BPubblicaClick();
   EXPECT_EQ(script.boxes().back().text, QStringLiteral("NPassword errata"));
+  // The status line tells the failure, not the earlier success.
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("NPassword errata"));
+}
+
+// A document never saved has no file to send: the author is told so, and
+// nothing goes to the server (also when the save asked for is cancelled).
+TEST_F(ServerDialogTest, PublishingADocumentNeverSavedSaysSo) {
+  auto dialog = open();
+  document = dir.filePath(QStringLiteral("Senza titolo"));
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  for (const bool unsaved : {false, true}) {
+    modified = unsaved;
+    if (unsaved) script.answer(6);  // save? yes, and the save comes to nothing
+    peer.commands.clear();
+    dialog->BPubblicaClick();
+    ASSERT_FALSE(script.boxes().empty());
+    EXPECT_EQ(script.boxes().back().text,
+              QStringLiteral("L'ipertesto non \u00E8 mai stato salvato: salvalo prima di pubblicarlo."));
+    EXPECT_EQ(dialog->LabelInfo->text(), script.boxes().back().text);
+    EXPECT_TRUE(peer.commands.isEmpty());
+    EXPECT_TRUE(dialog->BPubblica->isEnabled());
+  }
+  EXPECT_EQ(saves, 1);
 }
 
 TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {
@@ -231,6 +255,35 @@ TEST_F(ServerDialogTest, AServerNameIsReducedToItsBaseName) {
   EXPECT_TRUE(dialog->BSalvaClick());
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fuori.aeh"))));
   EXPECT_EQ(dialog->LastDownload(), QDir(target).filePath(QStringLiteral("fuori.aeh")));
+}
+
+// The password typed for one server and user stays with them: applying
+// another user or server empties the box, so that its log-in proof never
+// goes there; applying the same ones again keeps it.
+TEST_F(ServerDialogTest, APasswordIsNotCarriedToAnotherServerOrUser) {
+  peer.passwords["bob"] = "altra";
+  peer.rights += "bob b1/ sez1/ Sezione di Bob\r\n";
+  auto dialog = open();
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  dialog->BApplicaClick();
+  EXPECT_EQ(dialog->Epass->text(), QStringLiteral("segreta"));
+  dialog->Eutente->setText(QStringLiteral("bob"));
+  peer.commands.clear();
+  dialog->BApplicaClick();
+  EXPECT_TRUE(dialog->Epass->text().isEmpty());
+  EXPECT_TRUE(dialog->Comm()->Pass().isEmpty());
+  EXPECT_EQ(dialog->Oxel3ComboBox1->itemText(0), QStringLiteral(" Sezione di Bob"));
+  // Publishing now asks for bob's password; nothing was proved with anna's.
+  dialog->BPubblicaClick();
+  EXPECT_EQ(script.boxes().back().text, QStringLiteral("Introdurre la password!"));
+  for (const auto& command : peer.commands) EXPECT_NE(command.action, "AUTHINI");
+  // Another server: the same.
+  dialog->Eutente->setText(QStringLiteral("anna"));
+  dialog->BApplicaClick();
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  dialog->Eserver->setText(QStringLiteral("localhost"));
+  dialog->BApplicaClick();
+  EXPECT_TRUE(dialog->Epass->text().isEmpty());
 }
 
 TEST_F(ServerDialogTest, NewAndRenamedConfigurationsAreStored) {

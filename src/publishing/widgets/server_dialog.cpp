@@ -390,6 +390,12 @@ void TFrete::StoreConfiguration() {
 
 void TFrete::ApplyConfiguration() {
   TOxel3Comm* comm = Comm();
+  // The password in the box was typed for the server and user applied so
+  // far: another server or user never gets a log-in proof made from it.
+  if (!comm->Server().isEmpty() && (comm->Server() != Eserver->text() || comm->User() != Eutente->text())) {
+    Epass->clear();
+    comm->SetPass(QString());
+  }
   comm->SetProxy(QString());
   comm->SetNoCache(false);
   const QString host = QStringLiteral("http://") + Eserver->text() + QLatin1Char(':') +
@@ -489,8 +495,11 @@ void TFrete::sectionChanged() {
     URLLabel1->SetCaption(QString());
     return;
   }
+  // The redirect page is stored under the lower-cased name of the hypertext:
+  // that is its address also on a server that tells the cases apart.
   if (Mode == 0 && host_.FileName)
-    URLLabel1->SetCaption(Comm()->SectionAddress() + withHtmExtension(QFileInfo(host_.FileName()).fileName()));
+    URLLabel1->SetCaption(Comm()->SectionAddress() +
+                          withHtmExtension(QFileInfo(host_.FileName()).fileName().toLower()));
   showQuota();
 }
 
@@ -522,6 +531,8 @@ void TFrete::BReloadClick() {
 
 void TFrete::BPubblicaClick() {
   if (!prepareCommand()) return;
+  // The outcome of an earlier command is not this one's.
+  LabelInfo->clear();
   const QString file = host_.FileName ? host_.FileName() : QString();
   if (host_.Modified && host_.Modified() &&
       MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\rlo faccio?")) == platform::ResultYes && host_.FileSave)
@@ -539,8 +550,15 @@ void TFrete::BPubblicaClick() {
       LabelInfo->setText(QStringLiteral("Problemi a contattare il server."));
       MsgWarning(QStringLiteral("Problemi a contattare il server."));
     } else {
+      LabelInfo->setText(Comm()->StatusText());
       MsgWarning(Comm()->StatusText());
     }
+  } else {
+    // A document never saved (or whose save was cancelled) has no file to
+    // send: the author is told instead of the button doing nothing.
+    const QString text = QStringLiteral("L'ipertesto non \u00E8 mai stato salvato: salvalo prima di pubblicarlo.");
+    LabelInfo->setText(text);
+    MsgWarning(text);
   }
   EnableControls(true);
 }
