@@ -525,20 +525,24 @@ int TOxel3Comm::StoreHypertext(const QString& version, const QString& fileName, 
   const std::string parseUrl = bytes(cgiParseURL_);
   InsertEntry(name, sep::LinkText(parseUrl, base(), nameBytes, title), version, content.size());
 
-  int result = Upload(QString::fromLatin1(sep::ListPageName), QByteArray::fromStdString(sep::JoinLines(pageLines_)));
-  if (result != 200) return done(result);
-  const QString redirect = QFileInfo(name).completeBaseName() + QStringLiteral(".htm");
-  result = Upload(redirect, QByteArray::fromStdString(sep::RedirectPage(parseUrl, base(), nameBytes, title)));
-  if (result != 200) return done(result);
-  result = Upload(name, content);
-  if (result < 0) {
+  // Once the new list page is stored, a failed upload after it puts the
+  // earlier page back, keeping the failure as the outcome: the section never
+  // lists a hypertext the server did not take, nor one whose redirect page
+  // is missing.
+  const auto putBack = [&](int failed) {
+    if (failed >= 0) return failed;
     const int keptStatus = status_;
     const QString keptText = statusText_;
     if (Upload(QString::fromLatin1(sep::ListPageName), QByteArray::fromStdString(sep::JoinLines(before))) == 200)
       SetStatus(keptStatus, keptText);
-    result = keptStatus;
-  }
-  return done(result);
+    return keptStatus;
+  };
+  int result = Upload(QString::fromLatin1(sep::ListPageName), QByteArray::fromStdString(sep::JoinLines(pageLines_)));
+  if (result != 200) return done(result);
+  const QString redirect = QFileInfo(name).completeBaseName() + QStringLiteral(".htm");
+  result = Upload(redirect, QByteArray::fromStdString(sep::RedirectPage(parseUrl, base(), nameBytes, title)));
+  if (result != 200) return done(putBack(result));
+  return done(putBack(Upload(name, content)));
 }
 
 int TOxel3Comm::DeleteHypertext(const QString& fileName) {

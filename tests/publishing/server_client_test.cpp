@@ -213,21 +213,28 @@ TEST_F(ServerClientTest, PublishingBeyondTheQuotaAsksFirst) {
   EXPECT_EQ(bare.PublishFile(path, "T", QStringLiteral("1")), -4);
 }
 
-// A refused upload of the hypertext puts the earlier list page back and
-// keeps the refusal as the outcome.
+// A refused upload of the hypertext, or of its redirect page, after the new
+// list page was stored puts the earlier list page back and keeps the refusal
+// as the outcome: the section never lists a hypertext it lacks.
 TEST_F(ServerClientTest, AFailedUploadPutsTheEarlierListPageBack) {
-  peer.files[QStringLiteral("/sez1/lista.html")] = "<UL>\r\n<!=vecchio.aeh\"3\"1\"t>\r\nV\r\n<!/x>\r\n</UL>\r\n";
-  selectFirstSection();
-  ASSERT_EQ(client.FetchListPage(), 200);
-  peer.refuseAction = "MPUT";
-  peer.refuseName = "nuovo.aeh";
+  const QByteArray page = "<UL>\r\n<!=vecchio.aeh\"3\"1\"t>\r\nV\r\n<!/x>\r\n</UL>\r\n";
   const QString path = writeFile(QStringLiteral("nuovo.aeh"), "dati");
-  EXPECT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), -7);
-  EXPECT_EQ(client.StatusText(), QStringLiteral("NRifiutato: nuovo.aeh"));
-  EXPECT_EQ(peer.files.value(QStringLiteral("/sez1/lista.html")),
-            "<UL>\r\n<!=vecchio.aeh\"3\"1\"t>\r\nV\r\n<!/x>\r\n</UL>\r\n");
-  // The page held in memory keeps the new entry until the next fetch.
-  EXPECT_TRUE(client.HasEntry(QStringLiteral("nuovo.aeh")));
+  for (const char* refused : {"nuovo.aeh", "nuovo.htm"}) {
+    SCOPED_TRACE(refused);
+    peer.files.clear();
+    peer.files[QStringLiteral("/sez1/lista.html")] = page;
+    peer.refuseAction.clear();
+    selectFirstSection();
+    ASSERT_EQ(client.FetchListPage(), 200);
+    peer.refuseAction = "MPUT";
+    peer.refuseName = refused;
+    EXPECT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), -7);
+    EXPECT_EQ(client.StatusText(), QStringLiteral("NRifiutato: ") + QLatin1String(refused));
+    EXPECT_EQ(peer.files.value(QStringLiteral("/sez1/lista.html")), page);
+    EXPECT_FALSE(peer.files.contains(QStringLiteral("/sez1/nuovo.aeh")));
+    // The page held in memory keeps the new entry until the next fetch.
+    EXPECT_TRUE(client.HasEntry(QStringLiteral("nuovo.aeh")));
+  }
 }
 
 // A list page that could not be read is not one the section lacks: the

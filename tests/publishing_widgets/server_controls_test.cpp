@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -105,6 +106,29 @@ TEST_F(ServerControlsTest, RefreshFillsTheBoxSelectsTheSectionAndListsItsHyperte
   combo.SelectSection(0);
   EXPECT_EQ(list.topLevelItemCount(), 0);
   EXPECT_TRUE(list.StatusText().startsWith(QStringLiteral("Problemi a contattare il server.")));
+}
+
+// Stopping an exchange makes the client forget the user's sections: the box
+// and the list no longer show a section nothing can be published to.
+TEST_F(ServerControlsTest, StopEmptiesTheBoxAndTheListWithTheClient) {
+  ASSERT_EQ(combo.Refresh(1), 200);
+  ASSERT_EQ(list.topLevelItemCount(), 4);
+  peer.hold = true;
+  int stops = 0;
+  bar.OnStopClick = [&stops](QObject*) { ++stops; };
+  QTimer::singleShot(100, &bar, [this] { bar.StopButton()->click(); });
+  list.Reload();
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(bar.Comm()->HasValidSection());
+  EXPECT_EQ(combo.count(), 0);
+  EXPECT_EQ(combo.SelectedSection(), -1);
+  EXPECT_EQ(combo.currentText(), QString());
+  EXPECT_EQ(list.topLevelItemCount(), 0);
+  // Asked again, the rights fill the box as before.
+  peer.hold = false;
+  EXPECT_EQ(combo.Refresh(1), 200);
+  EXPECT_EQ(combo.SelectedSection(), 1);
+  EXPECT_EQ(list.topLevelItemCount(), 4);
 }
 
 TEST_F(ServerControlsTest, NoRightsOrAnIndexOutOfRangeSelectNothing) {

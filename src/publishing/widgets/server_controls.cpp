@@ -51,6 +51,11 @@ TOxel3TxRxBar::TOxel3TxRxBar(QWidget* parent)
   connect(timer_, &QTimer::timeout, this, &TOxel3TxRxBar::TimerTick);
   connect(stop_, &QToolButton::clicked, this, [this] {
     comm_->Stop();
+    // The stopped client has forgotten the user's sections and the list
+    // page: the box and the list show none either, rather than a section
+    // nothing can be published to until the rights are asked again.
+    if (combo_) combo_->Forget();
+    if (list_) list_->clear();
     if (OnStopClick) OnStopClick(this);
   });
   comm_->OnShowBusy = [this] { ShowBusy(); };
@@ -117,10 +122,14 @@ TOxel3ComboBox::TOxel3ComboBox(QWidget* parent) : QComboBox(parent) {
 
 void TOxel3ComboBox::SetLinkedOxelBar(TOxel3TxRxBar* bar) { bar_ = bar; }
 
-int TOxel3ComboBox::Refresh(int index) {
-  reentry_ = true;
+void TOxel3ComboBox::Forget() {
   selected_ = -1;
   clear();
+}
+
+int TOxel3ComboBox::Refresh(int index) {
+  reentry_ = true;
+  Forget();
   if (!bar_) {
     reentry_ = false;
     return -1;

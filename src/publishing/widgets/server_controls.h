@@ -83,6 +83,8 @@ class TOxel3ComboBox : public QComboBox {
   int Refresh(int index);
   int Reload() { return Refresh(0); }
   void SelectSection(int index);
+  // Empties the box and selects nothing (the client has no sections).
+  void Forget();
 
  private:
   void userChose(int index);

@@ -280,6 +280,9 @@ void TFrete::buildForm() {
   Oxel3ListView1->OnClick = [this](QObject*) { ListClick(); };
   Oxel3ListView1->OnKeyUp = [this](QObject*) { ListClick(); };
   RxBar->OnStopClick = [this](QObject*) {
+    // No section is chosen any more: neither is its quota shown.
+    LQuota->setVisible(false);
+    LLiberi->clear();
     LabelInfo->setText(QStringLiteral("Interrotto dall'utente"));
     EnableControls(true);
   };
