@@ -462,6 +462,11 @@ TEST_F(MultimediaTest, ARealVideoPlaysOnItsPanel) {
   EXPECT_FALSE(view->Player->isVisibleTo(view));
   ASSERT_TRUE(waitFor([&] { return view->Player->PlaysDone() == 1; }, 10000)) << view->MessageText.toStdString();
   EXPECT_TRUE(script.boxes().empty());
+  // Its plays done, the reader sees no editing hint over the picture.
+  ASSERT_TRUE(waitFor([&] { return !view->Player->IsPlaying(); }, 5000));
+  deliverPosted();
+  ASSERT_NE(view->MessageLabel, nullptr);
+  EXPECT_FALSE(view->MessageLabel->isVisibleTo(view)) << view->MessageLabel->text().toStdString();
 }
 
 TEST_F(MultimediaTest, PrototypeItemsAndDataBlocks) {

@@ -795,7 +795,9 @@ void TMyyMultimedia::MediaNotify() {
   if (FirstPlayPending || !Player) return;
   playsFinished_ = true;
   Player->StopAndRewind();
-  showMessageState(false);
+  // Ended, the item shows what it showed while playing: in read mode no
+  // editing hint comes over its picture.
+  if (MessageLabel) MessageLabel->setVisible(MessageShown());
 }
 
 void TMyyMultimedia::VideoNudge() {
