@@ -214,6 +214,40 @@ TEST_F(MultimediaDialogTest, ExistingObjectLoadsAndCancelChangesNothing) {
   EXPECT_TRUE(std::as_const(*object).Record() == before);
 }
 
+// The generic sheet has one size and one main object: the snippet panel's,
+// which its "X", "Y" and "oggetto fondamentale..." buttons use.
+TEST_F(MultimediaDialogTest, TheGenericSheetKeepsTheSnippetPanelsSizeAndMainObject) {
+  auto d = dialog(nullptr, TFmultimedia::GenericSheet);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSgen);
+  d->WrapperPanel1->SetHtmlText(QStringLiteral("<object>ciao</object>"));
+  d->WrapperPanel1->SetSizeX(300);
+  d->WrapperPanel1->SetSizeY(40);
+  d->WrapperPanel1->SetIsPercent(true);
+  d->WrapperPanel1->MainObjectRef = media->GetRef();
+  d->BOkClick();
+  ASSERT_TRUE(d->NewObject);
+  std::unique_ptr<TAEHoggetto> object = std::move(d->NewObject);
+  const ObjectRecord& r = std::as_const(*object).Record();
+  EXPECT_EQ(object->Subtype(), TFmultimedia::Generic);
+  EXPECT_EQ(r.i16(rec::media::Width), 300);
+  EXPECT_EQ(r.i16(rec::media::Height), 40);
+  EXPECT_EQ(r.u8(rec::media::Percent), 1);
+  EXPECT_EQ(r.i32(rec::media::Object), media->GetRef());
+
+  auto e = dialog(object.get(), 0);
+  EXPECT_EQ(e->WrapperPanel1->GetSizeX(), 300);
+  EXPECT_EQ(e->WrapperPanel1->GetSizeY(), 40);
+  EXPECT_TRUE(e->WrapperPanel1->GetIsPercent());
+  EXPECT_EQ(e->WrapperPanel1->MainObjectRef, media->GetRef());
+  e->WrapperPanel1->SetSizeX(120);
+  e->WrapperPanel1->SetIsPercent(false);
+  e->WrapperPanel1->MainObjectRef = NoRef;
+  e->BOkClick();
+  EXPECT_EQ(r.i16(rec::media::Width), 120);
+  EXPECT_EQ(r.u8(rec::media::Percent), 0);
+  EXPECT_EQ(r.i32(rec::media::Object), NoRef);
+}
+
 TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) {
   TAEHoggetto* prototype =
       addPrototype(library, "Orologio", 2, {TProp{1, "titolo", ""}, TProp{2, "secondi", ""}});

@@ -99,7 +99,7 @@ TEST_F(ObjectChangeUndoTest, EachDialogsOkIsOneStepThatUndoPutsBackWhole) {
          dialog.InitialSheet = TFmultimedia::GenericSheet;
          dialog.FormShow();
          dialog.WrapperPanel1->SetHtmlText(QStringLiteral("class=x"));
-         dialog.EditXg->SetValue(90);
+         dialog.WrapperPanel1->SetSizeX(90);
          dialog.BOkClick();
        },
        [](const ObjectRecord& r) { return r.i16(rec::media::Width); }, 90},

@@ -344,6 +344,32 @@ TEST_F(MultimediaTest, ACarriedFileIsNamedAsTheAuthorKnowsIt) {
 
 // A file that is not there is named on the item, and told once when playing
 // is asked for.
+// The file of a shown item replaced (the album's "Sostituisci con..." puts
+// the new file where the old one was): playing takes the new file, not the
+// copy of the old one that is gone.
+TEST_F(MultimediaTest, AFileReplacedWhileShownIsTheOnePlayed) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  const QString old = tone();
+  TAEHoggetto* sound = mediaItem(1, old, 0, 0);
+  showItems({sound}, false);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Player->FileName, old);
+  const QString replaced = folder.filePath(QStringLiteral("nuovo.wav"));
+  ASSERT_TRUE(mediafx::writeWav(replaced, ToneMs));
+  TAEHoggetto* file = aeh::ObjectByRef(doc, sound->Record().i32(rec::media::Object));
+  ASSERT_NE(file, nullptr);
+  file->SetExternalPath(replaced);
+  ASSERT_TRUE(QFile::remove(old));
+
+  frameSet->SetReadOnly(true);
+  deliverPosted();
+  EXPECT_EQ(view->Player->FileName, replaced);
+  EXPECT_NE(view->Player->mode(), TMyMediaPlayer::Mode::NotReady) << view->MessageText.toStdString();
+  EXPECT_FALSE(view->MessageText.startsWith('.')) << view->MessageText.toStdString();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(MultimediaTest, AMissingFileIsToldOnceWhenPlayingIsAsked) {
   const QString missing = folder.filePath(QStringLiteral("assente.wav"));
   TAEHoggetto* sound = mediaItem(1, missing, 0, 0, true);
@@ -462,6 +488,11 @@ TEST_F(MultimediaTest, ARealVideoPlaysOnItsPanel) {
   EXPECT_FALSE(view->Player->isVisibleTo(view));
   ASSERT_TRUE(waitFor([&] { return view->Player->PlaysDone() == 1; }, 10000)) << view->MessageText.toStdString();
   EXPECT_TRUE(script.boxes().empty());
+  // Its plays done, the reader sees no editing hint over the picture.
+  ASSERT_TRUE(waitFor([&] { return !view->Player->IsPlaying(); }, 5000));
+  deliverPosted();
+  ASSERT_NE(view->MessageLabel, nullptr);
+  EXPECT_FALSE(view->MessageLabel->isVisibleTo(view)) << view->MessageLabel->text().toStdString();
 }
 
 TEST_F(MultimediaTest, PrototypeItemsAndDataBlocks) {

@@ -165,16 +165,6 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   gen->addWidget(WrapperPanel1, 1);
   genericSearch_ = std::make_unique<SnippetSearchWindow>(this, WrapperPanel1);
   WrapperPanel1->SetOnSearchButton([this](QObject*) { genericSearch_->Open(); });
-  auto* genSize = new QHBoxLayout;
-  genSize->addWidget(new QLabel(QStringLiteral("Dimensioni (X,Y):")));
-  EditXg = NamedSpin(TSgen, "EditXg", 0, 10000);
-  EditYg = NamedSpin(TSgen, "EditYg", 0, 10000);
-  CBpercentg = NamedCheckBox(TSgen, "CBpercentg", QStringLiteral("%"));
-  genSize->addWidget(EditXg);
-  genSize->addWidget(EditYg);
-  genSize->addWidget(CBpercentg);
-  genSize->addStretch();
-  gen->addLayout(genSize);
   PageControl1->addTab(TSgen, QStringLiteral("Oggetto generico (Java / ActiveX)"));
 
   // --- custom ---
@@ -277,10 +267,12 @@ void TFmultimedia::FormShow() {
     const int subtype = Oggetto->Subtype();
     if (subtype == Generic) {
       showOnlySheet(TSgen);
-      EditXg->SetValue(r.i16(rec::media::Width));
-      EditYg->SetValue(r.i16(rec::media::Height));
-      CBpercentg->setChecked(r.u8(rec::media::Percent) != 0);
-      mainObjectRef_ = r.i32(rec::media::Object);
+      // The size and the main object are the snippet panel's own: its "X"
+      // and "Y" placeholders and "oggetto fondamentale..." work on them.
+      WrapperPanel1->SetSizeX(r.i16(rec::media::Width));
+      WrapperPanel1->SetSizeY(r.i16(rec::media::Height));
+      WrapperPanel1->SetIsPercent(r.u8(rec::media::Percent) != 0);
+      WrapperPanel1->MainObjectRef = r.i32(rec::media::Object);
       WrapperPanel1->LoadFromStream(Oggetto);
     } else if (subtype == Custom) {
       showOnlySheet(TScustom);
@@ -579,8 +571,8 @@ void TFmultimedia::BOkClick() {
     AImageDisplay1->clear();
   } else {
     media.Kind = Generic;
-    setSize(EditXg->Value(), EditYg->Value(), CBpercentg->isChecked());
-    media.Object = mainObjectRef_;
+    setSize(WrapperPanel1->GetSizeX(), WrapperPanel1->GetSizeY(), WrapperPanel1->GetIsPercent());
+    media.Object = WrapperPanel1->MainObjectRef;
     media.Html = WrapperPanel1->AttrBlockFor(*object);
   }
   ApplyMultimedia(*object, media);

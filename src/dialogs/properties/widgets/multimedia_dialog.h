@@ -78,10 +78,8 @@ class TFmultimedia : public PropertyForm {
   TMyMediaPlayer* MediaPlayer1 = nullptr;
   // Where the preview shows a video's picture: shown only for a video.
   QWidget* PanelMulti = nullptr;
-  // Generic.
+  // Generic: the snippet panel, with its own size fields and main object.
   TWrapperPanel* WrapperPanel1 = nullptr;
-  TQoSpinEdit *EditXg = nullptr, *EditYg = nullptr;
-  QCheckBox* CBpercentg = nullptr;
   // Custom.
   QLabel* LabelProt = nullptr;
   TAEHorderedTree* AEHorderedTree1 = nullptr;
@@ -144,7 +142,6 @@ class TFmultimedia : public PropertyForm {
   TAEHoggetto* mediaFile_ = nullptr;
   PendingObject altImage_;
   TAEHoggetto* prototype_ = nullptr;
-  ObjectRef mainObjectRef_ = NoRef;
   TAEHoggetto* previewedFile_ = nullptr;
   QString previewCopy_;
   // The preview's video display, made in PanelMulti by the first video.

@@ -173,6 +173,20 @@ QString TMyyMultimedia::filePath(bool& exists) const {
   return path;
 }
 
+bool TMyyMultimedia::takeFile() {
+  bool exists = false;
+  const QString path = filePath(exists);
+  mediaShown_ = exists;
+  if (!exists) {
+    Player->FileName.clear();
+    MessageText = NotFound + path;
+  } else if (Player->FileName != path) {
+    Player->Notify = false;
+    Player->FileName = path;
+  }
+  return exists;
+}
+
 QString TMyyMultimedia::knownFileName() const {
   const QString path = Player ? Player->FileName : QString();
   TAEHset* document = DocObject ? DocObject->Document() : nullptr;
@@ -364,13 +378,7 @@ void TMyyMultimedia::Refresh() {
   }
 
   if (Player) {
-    bool exists = false;
-    const QString path = filePath(exists);
-    if (exists) {
-      if (Player->FileName != path) {
-        Player->Notify = false;
-        Player->FileName = path;
-      }
+    if (takeFile()) {
       if (autoStart()) {
         Player->OnNotify = [this] { MediaNotify(); };
         Player->Wait = false;
@@ -379,11 +387,6 @@ void TMyyMultimedia::Refresh() {
         Player->OnNotify = nullptr;
       }
       MessageText.clear();
-      mediaShown_ = true;
-    } else {
-      Player->FileName.clear();
-      mediaShown_ = false;
-      MessageText = NotFound + path;
     }
   }
 
@@ -705,14 +708,16 @@ void TMyyMultimedia::StartStop(bool play) {
     showMessageState(false);
     return;
   }
-  if (Player->FileName.isEmpty()) {
-    // A file that is not there (Refresh named it): told once when playing
-    // is asked for.
+  // The file is looked up again: replaced since the view was built (the
+  // album's "Sostituisci con..."), the player's copy of the old one is gone.
+  if (!takeFile() || Player->FileName.isEmpty()) {
+    // A file that is not there: told once when playing is asked for.
     if (MessageText.startsWith(NotFound) && MessageText.size() > NotFound.size())
       TellMediaOnce(MessageText.mid(NotFound.size()), MessageText, true);
     showMessageState(false);
     return;
   }
+  if (MessageText.startsWith(NotFound)) MessageText.clear();  // there again
   failed_ = false;
   playsFinished_ = false;
   try {
@@ -795,7 +800,9 @@ void TMyyMultimedia::MediaNotify() {
   if (FirstPlayPending || !Player) return;
   playsFinished_ = true;
   Player->StopAndRewind();
-  showMessageState(false);
+  // Ended, the item shows what it showed while playing: in read mode no
+  // editing hint comes over its picture.
+  if (MessageLabel) MessageLabel->setVisible(MessageShown());
 }
 
 void TMyyMultimedia::VideoNudge() {

@@ -113,6 +113,9 @@ class TMyyMultimedia : public TMyyVisual {
   int roomHeight() const;
   bool autoJumping();
   QString filePath(bool& exists) const;
+  // The player takes the item's file as it is now; false (and the message
+  // "File non trovato") when it is not there.
+  bool takeFile();
   // The player's file as the author knows it: a file the hypertext carries
   // by its name (the copy it plays from lies in a temporary folder), any
   // other by its path.
