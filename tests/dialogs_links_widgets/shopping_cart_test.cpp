@@ -146,6 +146,21 @@ TEST_F(ShoppingCartTest, DocumentSettingsGiveColoursFieldsRemarkAndSendingHint) 
   EXPECT_TRUE(cart->BSend->isVisible());
 }
 
+// The special-links and hypertext dialogs store an apostrophe as "&#180;";
+// the buyer sees, and the shop receives, the apostrophe typed.
+TEST_F(ShoppingCartTest, ApostrophesStoredByTheDialogsAreShownAndSentAsTyped) {
+  setting("cartRemark", "l&#180;IVA &#180;inclusa&#180;");
+  setting("cartfax", "06 1234 (dell&#180;ufficio)");
+  setting("cartemail", "mailto:negozio@example.com");
+  AddToCart(article("caf\r\n1\r\n$\r\nTazza d&#180;epoca"));
+  TFCart* cart = CartWindow();
+  EXPECT_EQ(cart->Row(0)->Ldesc->text(), QStringLiteral("Tazza d'epoca"));
+  EXPECT_EQ(cart->Lremark->text(), QStringLiteral("l'IVA 'inclusa'"));
+  EXPECT_TRUE(cart->Lsend->text().endsWith(QStringLiteral("06 1234 (dell'ufficio))")));
+  EXPECT_TRUE(CartOrderText(cart->Order()).contains(QStringLiteral("\r\nitd_caf=Tazza d'epoca\r\n")))
+      << CartOrderText(cart->Order()).toStdString();
+}
+
 TEST_F(ShoppingCartTest, WithoutRecipientNoSendingAndDefaultColours) {
   AddToCart(article("a\r\n1\r\n$\r\nx"));
   AddToCart(article("b\r\n1\r\n$\r\nx"));

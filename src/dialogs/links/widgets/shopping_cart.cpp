@@ -318,7 +318,7 @@ void TFCart::readSettings(TAEHoggetto* article) {
   documentFile_ = QFileInfo(aeh::AEHFileName(*document)).fileName();
   TAEHoggetto* settings = aeh::SettingsObject(*document);
   auto setting = [&](const char* name) {
-    return settings ? platform::toUnicode(settings->GetSetting(name), codePage_) : QString();
+    return settings ? CartTypedText(platform::toUnicode(settings->GetSetting(name), codePage_)) : QString();
   };
   recipient_ = setting("cartemail");
   fax_ = setting("cartfax");
