@@ -7,6 +7,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "editor/senders/web_thread.h"
 #include "loopback_peers.h"
 #include "printed_pdf.h"
 #include "foundation/color_value.h"
@@ -251,6 +252,36 @@ TEST_F(ShoppingCartTest, RefusedPostIsReportedAsNotSent) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 10000));
   EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Dati del carrello non inviati: ")));
   EXPECT_TRUE(boxes.boxes()[0].text.endsWith(QStringLiteral("[500]")));
+}
+
+// A shop that never answers, or none at all: the buyer is told why the
+// order did not go, not only where it should have gone.
+TEST_F(ShoppingCartTest, PostWithoutReplySaysWhy) {
+  struct ShortTimeout {
+    int saved = TQoWebThread::TransferTimeoutMs;
+    ShortTimeout() { TQoWebThread::TransferTimeoutMs = 300; }
+    ~ShortTimeout() { TQoWebThread::TransferTimeoutMs = saved; }
+  } timeout;
+  peers::HttpServer server;
+  server.silent = true;
+  const struct {
+    QString address;
+    QString told;
+  } cases[] = {
+      {server.address(QStringLiteral("/ordine.php")),
+       QStringLiteral("Dati del carrello non inviati: Il server non ha risposto: l'invio a %1 è stato interrotto.")},
+      {QStringLiteral("http://127.0.0.1:%1/ordine.php").arg(peers::closedPort()),
+       QStringLiteral("Dati del carrello non inviati: Invio a %1 non riuscito: ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    boxes.clear();
+    setting("cartemail", c.address.toUtf8().constData());
+    AddToCart(article("a\r\n1\r\n$\r\nx"));
+    CartWindow()->BSend->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 10000));
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(c.told.arg(c.address.mid(7)))) << boxes.boxes()[0].text.toStdString();
+  }
 }
 
 TEST_F(ShoppingCartTest, OrderIsMailedToTheShop) {

@@ -471,9 +471,11 @@ void TFCart::BSendClick() {
     if (web) {
       connect(web.data(), &TQoWebThread::finished, web.data(), [sent, web] {
         if (*sent || !web) return;
+        // The server's refusal by its status, or why no reply came.
         const int status = web->Status();
-        MsgError(QStringLiteral("Dati del carrello non inviati: ") + web->URL() +
-                 (status > 0 ? QStringLiteral(" [") + QString::number(status) + QStringLiteral("]") : QString()));
+        MsgError(QStringLiteral("Dati del carrello non inviati: ") +
+                 (status > 0 ? web->URL() + QStringLiteral(" [") + QString::number(status) + QStringLiteral("]")
+                             : web->FailureText()));
       });
     }
   }
