@@ -322,6 +322,28 @@ TEST_F(ShoppingCartTest, MailThatFailsOrHasNoSenderIsReportedAsNotSent) {
   EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Dati del carrello non inviati: ")));
 }
 
+// The e-mail settings belong to the main window, which comes up when they
+// close: the cart the buyer pressed Invia in comes back in front of it.
+TEST_F(ShoppingCartTest, CartComesBackInFrontAfterTheEmailSettings) {
+  QWidget main;
+  main.setWindowTitle(QStringLiteral("main"));
+  CartServices().AskEmailSettings = [&main] {
+    main.show();
+    main.raise();
+    main.activateWindow();
+    QTest::qWaitForWindowActive(&main);
+    return false;
+  };
+  setting("cartemail", "mailto:negozio@example.com");
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  TFCart* cart = CartWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(cart));
+  cart->BSend->click();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(cart));
+  EXPECT_EQ(QApplication::activeWindow(), cart);
+}
+
 TEST_F(ShoppingCartTest, RecipientThatIsNoMailAddressIsRefused) {
   WriteOption(QStringLiteral("email1"), QStringLiteral("cliente@example.com"));
   setting("cartemail", "mailto:negozio@example.com\r\nBcc: altri@example.com");

@@ -439,6 +439,7 @@ void TFCart::BSendClick() {
   if (recipient.Way == CartRecipient::Mail) {
     if (ReadOption(QStringLiteral("email1")).isEmpty()) {
       if (CartServices().AskEmailSettings) CartServices().AskEmailSettings();
+      comeBackToFront();
       if (ReadOption(QStringLiteral("email1")).isEmpty()) {
         MsgError(QStringLiteral("Ordine non inviato: manca il tuo indirizzo email (\"Opzioni email\")."));
         return;
@@ -481,6 +482,12 @@ void TFCart::BSendClick() {
   }
 }
 
+void TFCart::comeBackToFront() {
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
+}
+
 void TFCart::BPrintClick() {
   if (LowResources(true)) return;
   TPageSetupDialog* setup = CartServices().PageSetup;
@@ -491,6 +498,7 @@ void TFCart::BPrintClick() {
   }
   setup->LoadPrinterSettings(QStringLiteral("PrinterSettings1"));
   if (CartServices().PrinterSetup) CartServices().PrinterSetup();
+  comeBackToFront();
   // Saved under the profile's name: the first set-up has none loaded.
   setup->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
   QPrinter* printer = setup->printer();

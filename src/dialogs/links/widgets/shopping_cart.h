@@ -148,6 +148,9 @@ class TFCart : public QDialog {
   void readSettings(TAEHoggetto* article);
   void layoutPanels();
   void freeRows();
+  // After a dialog of the main window's that Invia or Stampa opened: closing
+  // it brings the main window up, over the cart the buyer was using.
+  void comeBackToFront();
 
   std::vector<std::pair<QString, TCartElem*>> rows_;   // lower-cased code, row
   std::vector<std::pair<QString, QLineEdit*>> custom_;  // field name, its edit
