@@ -194,6 +194,8 @@ TEST_F(ShoppingCartTest, ClosingAsksAndOnlyYesEmptiesTheCart) {
   EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Questo significa vuotare il carrello. Sei sicuro?"));
   boxes.answer(6);
   cart->close();
+  // Off the screen at once, whenever the main window frees it.
+  EXPECT_FALSE(cart->isVisible());
   EXPECT_EQ(destroyRequests, 1);
   EXPECT_EQ(CartWindow(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

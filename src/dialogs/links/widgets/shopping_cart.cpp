@@ -88,6 +88,27 @@ CartHost& CartServices() {
   return host;
 }
 
+void ServeCartFrom(QWidget* main, TPageSetupDialog* pageSetup, std::function<void()> printerSetup,
+                   std::function<void(TFCart* window)> requestDestroy) {
+  CartHost& host = CartServices();
+  QPointer<QWidget> window = main;
+  host.MainWindowMaximized = [window] { return window && window->isMaximized(); };
+  host.RequestDestroy = std::move(requestDestroy);
+  host.AskEmailSettings = [window] { return ShowEmailSettings(window); };
+  host.PageSetup = pageSetup;
+  host.PrinterSetup = std::move(printerSetup);
+}
+
+void ReleaseProgramCart() {
+  delete CartWindow();
+  CartHost& host = CartServices();
+  host.MainWindowMaximized = {};
+  host.RequestDestroy = {};
+  host.PageSetup = nullptr;
+  host.PrinterSetup = {};
+  host.AskEmailSettings = [] { return ShowEmailSettings(); };
+}
+
 // --- a row ------------------------------------------------------------------------------------
 
 TCartElem::TCartElem(TFCart& cart, QWidget* panel, int number) : QObject(&cart), number_(number) {
@@ -606,7 +627,9 @@ void TFCart::closeEvent(QCloseEvent* event) {
   }
   StoreFormPlacement(this, QStringLiteral("FCart"));
   FormClose();
-  QDialog::closeEvent(event);
+  // Accepted here: QDialog's own handling would reject(), which closes
+  // again and, finding the close under way, left the emptied cart on screen.
+  event->accept();
 }
 
 void TFCart::FormClose() {

@@ -51,6 +51,15 @@ struct CartHost {
 
 // The host every cart uses; the main window fills it.
 CartHost& CartServices();
+// The host filled for a main window (the program's or the reader's): the
+// cart stays on top of it while it is maximised, the e-mail settings and
+// the printer set-up are its own, and a closed cart goes through
+// requestDestroy.
+void ServeCartFrom(QWidget* main, TPageSetupDialog* pageSetup, std::function<void()> printerSetup,
+                   std::function<void(TFCart* window)> requestDestroy);
+// The main window goes: its cart goes with it without asking (a question
+// would keep the program from ending), and the host names no window.
+void ReleaseProgramCart();
 
 // One row of the cart: the data of an article and the seven controls it
 // places on the rows panel.
