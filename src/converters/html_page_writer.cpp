@@ -296,7 +296,10 @@ std::string cartCall(HtmlPageContext& ctx, TAEHoggetto& link) {
   if (lines.empty()) lines = {"auto" + std::to_string(link.Index()), "0", "$", ""};
   lines.resize(std::max<std::size_t>(lines.size(), 4));
   // The arguments follow the article's lines (code, price, currency,
-  // description), the order the cart script and the reader's cart read.
+  // description), the order the cart script and the reader's cart read. The
+  // description's stored "&#180;" is its apostrophe: the call is escaped for
+  // the attribute it goes in, where the entity would show as written.
+  lines[3] = ApostropheFromEntity(lines[3]);
   return "javascript:MyAddAndShowCart('" + ScriptStringEscape(lines[0]) + "','" + ScriptStringEscape(lines[1]) +
          "','" + ScriptStringEscape(lines[2]) + "','" + ScriptStringEscape(lines[3]) + "',colpari,coldisp)";
 }

@@ -457,15 +457,18 @@ bool TAEHtoHtml::WriteCartScript() {
   if (!used.isEmpty()) {
     QFile in(used);
     const std::string templateText = in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
-    std::string email = setting("cartemail");
+    // The cart's settings keep their apostrophes as "&#180;", which a script
+    // file would show as written.
+    const auto typed = [&](const char* name) { return ApostropheFromEntity(setting(name)); };
+    std::string email = typed("cartemail");
     if (email.empty()) email = CartAddressPlaceholder;
     const bool isMail = AsciiLowered(email).rfind("mailto:", 0) == 0;
     script = "var sendto='" + ScriptStringEscape(email) + "';\n";
-    script += "var faxto='" + ScriptStringEscape(setting("cartfax")) + "';\n";
+    script += "var faxto='" + ScriptStringEscape(typed("cartfax")) + "';\n";
     script += "var colpari='#" + ColorToHex(colorSetting(setting("cartcolp"), 0xFFF080)) + "';\n";
     script += "var coldisp='#" + ColorToHex(colorSetting(setting("cartcold"), 0xFFE080)) + "';\n";
     script += std::string("var ismail=") + (isMail ? "true;\n" : "false;\n");
-    script += "var rmk='" + ScriptStringEscape(setting("cartRemark")) + "';\n";
+    script += "var rmk='" + ScriptStringEscape(typed("cartRemark")) + "';\n";
     std::string body = ExpandPlaceholders(nullptr, templateText, &templateMedia_);
     const std::string marker = "//###custom###";
     if (const std::size_t at = body.find(marker); at != std::string::npos) {

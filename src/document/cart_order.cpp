@@ -1,6 +1,7 @@
 #include "document/cart_order.h"
 
 #include "document/link_value.h"
+#include "foundation/html_entities.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -38,8 +39,12 @@ CartArticle ReadCartArticle(const QByteArray& data, int codePage) {
   if (!ParseCartPrice(lines[1], article.UnitPrice))
     throw std::runtime_error(("Prezzo non valido nell'articolo del carrello: " + lines[1].toStdString()).c_str());
   article.Currency = lines[2];
-  article.Description = lines[3];
+  article.Description = CartTypedText(lines[3]);
   return article;
+}
+
+QString CartTypedText(const QString& stored) {
+  return QString::fromStdString(ApostropheFromEntity(stored.toStdString()));
 }
 
 bool ParseCartPrice(const QString& text, double& price) {

@@ -30,6 +30,10 @@ struct CartArticle {
 // dialog once wrote it). Throws std::runtime_error with a message for the
 // author when the data has fewer than four lines or the price is no number.
 CartArticle ReadCartArticle(const QByteArray& data, int codePage = 1252);
+// A cart text as the author typed it: the description and the cart settings
+// are stored with their apostrophes as "&#180;" (ApostropheToEntity), which
+// the cart shows, prints and sends as "'".
+QString CartTypedText(const QString& stored);
 // The text of an add-to-cart link's data, decoded as ReadCartArticle does.
 QString CartDataText(const QByteArray& data, int codePage);
 

@@ -226,6 +226,20 @@ std::string UnescapeAmpersands(const std::string& text) {
   return out;
 }
 
+std::string ApostropheFromEntity(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 6, "&#180;") == 0) {
+      out += '\'';
+      at += 6;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
 std::string ApostropheToEntity(const std::string& text) {
   std::string out;
   out.reserve(text.size());

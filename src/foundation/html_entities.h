@@ -69,5 +69,9 @@ void AppendHtmlEscapedTabs(Bytes& out, std::string_view text) {
 std::string EscapeAmpersands(const std::string& text);
 // The text EscapeAmpersands was given back: each "&#38;" an "&" again.
 std::string UnescapeAmpersands(const std::string& text);
-// "'" -> "&#180;".
+// "'" -> "&#180;". The cart's texts are stored so (descriptions, remark,
+// fax, address): a quote would end the script strings they become.
 std::string ApostropheToEntity(const std::string& text);
+// The text ApostropheToEntity was given back: each "&#180;" a "'" again, for
+// the places that show or send the text as the author typed it.
+std::string ApostropheFromEntity(const std::string& text);

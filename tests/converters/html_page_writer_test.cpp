@@ -305,6 +305,13 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
   EXPECT_EQ(LinkHref(ctx, *cart), "href=\"" + add + "\"");
   EXPECT_EQ(LinkOnClick(ctx, *cart), " onClick=\"" + add + "\" ");
   EXPECT_EQ(ctx.ScriptBits, htmlscript::CartFile);
+
+  // The description's apostrophe, stored as "&#180;", reaches the cart as an
+  // apostrophe: the entity would be escaped with the call and show as written.
+  TAEHoggetto* coffee = speclink(7, 0, nullptr);
+  coffee->SetContent(QByteArray("caf\r\n2,50\r\nEUR\r\nTazza d&#180;epoca"));
+  EXPECT_EQ(LinkHref(ctx, *coffee), "href=\"javascript:MyAddAndShowCart(&#39;caf&#39;,&#39;2,50&#39;,&#39;EUR&#39;,"
+                                    "&#39;Tazza d\\&#39;epoca&#39;,colpari,coldisp)\"");
 }
 
 TEST_F(HtmlPageTest, APageLinkWhosePageHasGoneIsNoLink) {

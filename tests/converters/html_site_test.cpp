@@ -270,6 +270,22 @@ TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
   EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("File non trovato: ")));
 }
 
+// The cart's settings keep an apostrophe as "&#180;": the script file gives
+// the apostrophe, which the cart window would otherwise show as "&#180;".
+TEST_F(HtmlSiteTest, CartScriptGivesTheSettingsApostrophesAsTyped) {
+  TAEHoggetto* settings = aeh::SettingsObject(doc);
+  settings->SetSetting("cartemail", "mailto:o&#180;brien@esempio.it");
+  settings->SetSetting("cartfax", "06 123 (dell&#180;ufficio)");
+  settings->SetSetting("cartRemark", "l&#180;IVA &#232; inclusa");
+  ASSERT_TRUE(conv.WriteCartScript());
+  const QByteArray script = fileBytes(outFile(QStringLiteral("site_js.js")));
+  EXPECT_TRUE(script.startsWith("var sendto='mailto:o\\'brien@esempio.it';\r\n"
+                                "var faxto='06 123 (dell\\'ufficio)';\r\n"))
+      << script.left(200).toStdString();
+  // Only that entity: another one stays as written.
+  EXPECT_TRUE(script.contains("var rmk='l\\'IVA &#232; inclusa';\r\n")) << script.left(300).toStdString();
+}
+
 TEST_F(HtmlSiteTest, CartScriptCarriesEscapedSettingsAndCustomFields) {
   TAEHoggetto* settings = aeh::SettingsObject(doc);
   settings->SetSetting("cartemail", "ordini@esempio.it';alert(1)//");

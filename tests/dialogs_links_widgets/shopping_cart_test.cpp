@@ -7,6 +7,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "editor/senders/web_thread.h"
 #include "loopback_peers.h"
 #include "printed_pdf.h"
 #include "foundation/color_value.h"
@@ -146,6 +147,21 @@ TEST_F(ShoppingCartTest, DocumentSettingsGiveColoursFieldsRemarkAndSendingHint) 
   EXPECT_TRUE(cart->BSend->isVisible());
 }
 
+// The special-links and hypertext dialogs store an apostrophe as "&#180;";
+// the buyer sees, and the shop receives, the apostrophe typed.
+TEST_F(ShoppingCartTest, ApostrophesStoredByTheDialogsAreShownAndSentAsTyped) {
+  setting("cartRemark", "l&#180;IVA &#180;inclusa&#180;");
+  setting("cartfax", "06 1234 (dell&#180;ufficio)");
+  setting("cartemail", "mailto:negozio@example.com");
+  AddToCart(article("caf\r\n1\r\n$\r\nTazza d&#180;epoca"));
+  TFCart* cart = CartWindow();
+  EXPECT_EQ(cart->Row(0)->Ldesc->text(), QStringLiteral("Tazza d'epoca"));
+  EXPECT_EQ(cart->Lremark->text(), QStringLiteral("l'IVA 'inclusa'"));
+  EXPECT_TRUE(cart->Lsend->text().endsWith(QStringLiteral("06 1234 (dell'ufficio))")));
+  EXPECT_TRUE(CartOrderText(cart->Order()).contains(QStringLiteral("\r\nitd_caf=Tazza d'epoca\r\n")))
+      << CartOrderText(cart->Order()).toStdString();
+}
+
 TEST_F(ShoppingCartTest, WithoutRecipientNoSendingAndDefaultColours) {
   AddToCart(article("a\r\n1\r\n$\r\nx"));
   AddToCart(article("b\r\n1\r\n$\r\nx"));
@@ -178,6 +194,8 @@ TEST_F(ShoppingCartTest, ClosingAsksAndOnlyYesEmptiesTheCart) {
   EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Questo significa vuotare il carrello. Sei sicuro?"));
   boxes.answer(6);
   cart->close();
+  // Off the screen at once, whenever the main window frees it.
+  EXPECT_FALSE(cart->isVisible());
   EXPECT_EQ(destroyRequests, 1);
   EXPECT_EQ(CartWindow(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -238,6 +256,36 @@ TEST_F(ShoppingCartTest, RefusedPostIsReportedAsNotSent) {
   EXPECT_TRUE(boxes.boxes()[0].text.endsWith(QStringLiteral("[500]")));
 }
 
+// A shop that never answers, or none at all: the buyer is told why the
+// order did not go, not only where it should have gone.
+TEST_F(ShoppingCartTest, PostWithoutReplySaysWhy) {
+  struct ShortTimeout {
+    int saved = TQoWebThread::TransferTimeoutMs;
+    ShortTimeout() { TQoWebThread::TransferTimeoutMs = 300; }
+    ~ShortTimeout() { TQoWebThread::TransferTimeoutMs = saved; }
+  } timeout;
+  peers::HttpServer server;
+  server.silent = true;
+  const struct {
+    QString address;
+    QString told;
+  } cases[] = {
+      {server.address(QStringLiteral("/ordine.php")),
+       QStringLiteral("Dati del carrello non inviati: Il server non ha risposto: l'invio a %1 è stato interrotto.")},
+      {QStringLiteral("http://127.0.0.1:%1/ordine.php").arg(peers::closedPort()),
+       QStringLiteral("Dati del carrello non inviati: Invio a %1 non riuscito: ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    boxes.clear();
+    setting("cartemail", c.address.toUtf8().constData());
+    AddToCart(article("a\r\n1\r\n$\r\nx"));
+    CartWindow()->BSend->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 10000));
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(c.told.arg(c.address.mid(7)))) << boxes.boxes()[0].text.toStdString();
+  }
+}
+
 TEST_F(ShoppingCartTest, OrderIsMailedToTheShop) {
   peers::SmtpServer server;
   if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
@@ -274,6 +322,28 @@ TEST_F(ShoppingCartTest, MailThatFailsOrHasNoSenderIsReportedAsNotSent) {
   CartWindow()->BSend->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 20000));
   EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Dati del carrello non inviati: ")));
+}
+
+// The e-mail settings belong to the main window, which comes up when they
+// close: the cart the buyer pressed Invia in comes back in front of it.
+TEST_F(ShoppingCartTest, CartComesBackInFrontAfterTheEmailSettings) {
+  QWidget main;
+  main.setWindowTitle(QStringLiteral("main"));
+  CartServices().AskEmailSettings = [&main] {
+    main.show();
+    main.raise();
+    main.activateWindow();
+    QTest::qWaitForWindowActive(&main);
+    return false;
+  };
+  setting("cartemail", "mailto:negozio@example.com");
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  TFCart* cart = CartWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(cart));
+  cart->BSend->click();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(cart));
+  EXPECT_EQ(QApplication::activeWindow(), cart);
 }
 
 TEST_F(ShoppingCartTest, RecipientThatIsNoMailAddressIsRefused) {

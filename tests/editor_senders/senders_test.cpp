@@ -10,7 +10,9 @@
 #include "loopback_peers.h"
 #include "test_support.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -347,6 +349,17 @@ TEST(MailThread, MessageHeadersCannotBeExtended) {
   const QByteArray accented =
       TQoMailThread::MessageText(QStringLiteral("a@b.it"), QStringLiteral("c@d.it"), QStringLiteral("Citt\u00E0"), {});
   EXPECT_TRUE(accented.contains("Subject: =?UTF-8?B?" + QStringLiteral("Citt\u00E0").toUtf8().toBase64() + "?="));
+}
+
+// The date's zone is the offset from UTC, which every mail program reads
+// (a zone's name such as "CET" is taken for UTC, an hour or two off).
+TEST(MailThread, DateCarriesTheOffsetFromUtc) {
+  const QByteArray text = TQoMailThread::MessageText(QStringLiteral("a@b.it"), QStringLiteral("c@d.it"), {}, {});
+  const QRegularExpression date(QStringLiteral("^Date: [A-Z][a-z]{2}, \\d{2} [A-Z][a-z]{2} \\d{4} \\d{2}:\\d{2}:\\d{2} [+-]\\d{4}\r\n"));
+  EXPECT_TRUE(date.match(QString::fromLatin1(text)).hasMatch()) << text.left(60).toStdString();
+  const QDateTime sent = QDateTime::fromString(QString::fromLatin1(text.mid(6, text.indexOf("\r\n") - 6)), Qt::RFC2822Date);
+  ASSERT_TRUE(sent.isValid());
+  EXPECT_LE(std::abs(sent.secsTo(QDateTime::currentDateTime())), 120);
 }
 
 TEST(MailSettings, ServerAndScrambledPassword) {

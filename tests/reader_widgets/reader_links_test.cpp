@@ -8,6 +8,7 @@
 #include "icon_looks.h"
 
 #include "dialogs/links/widgets/file_links.h"
+#include "dialogs/links/widgets/shopping_cart.h"
 #include "document/document_access.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/tool_bar.h"
@@ -237,4 +238,38 @@ TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
   ASSERT_TRUE(form->isVisible());
   click(*form, special(2, 0, -2));
   EXPECT_FALSE(form->isVisible());
+}
+
+// The reader's cart: Stampa prints with the reader's printer dialogs,
+// closing it with Yes takes it off the screen, and a cart still open when
+// the reader's window closes goes with it without asking (the question kept
+// the reader running, its window gone, until the cart was answered).
+TEST_F(ReaderLinksTest, TheCartClosesAndGoesWithTheReader) {
+  auto form = start({hypertext("negozio.aeh", 2)});
+  TAEHoggetto* article = addObject(*form->mainAEHset, TOggettiHel::speclink);
+  article->SetSubtype(7);
+  article->Record().setI32(rec::speclink::Anchor, -1);
+  article->SetContent(QByteArray("caf\r\n2\r\nEUR\r\nCaffe"));
+  click(*form, article);
+  QPointer<TFCart> cart = CartWindow();
+  ASSERT_FALSE(cart.isNull());
+  EXPECT_TRUE(cart->isVisible());
+  EXPECT_EQ(CartServices().PageSetup, form->PageSetup);
+  script.answer(6);
+  cart->Breset->click();
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(cart.isNull() || !cart->isVisible());
+  EXPECT_EQ(CartWindow(), nullptr);
+
+  click(*form, article);
+  cart = CartWindow();
+  ASSERT_FALSE(cart.isNull());
+  script.clear();
+  form->close();
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(cart.isNull());
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(CartServices().PageSetup, nullptr);
 }

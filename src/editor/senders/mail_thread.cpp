@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -106,9 +107,13 @@ TQoMailThread::~TQoMailThread() {
 QByteArray TQoMailThread::MessageText(const QString& from, const QString& to, const QString& subject,
                                       const QString& body) {
   const QLocale c = QLocale::c();
+  const QDateTime now = QDateTime::currentDateTime();
+  // The zone as the offset from UTC ("+0100"): a mail program takes a zone's
+  // name ("CET") for UTC and shows the time an hour or two off.
+  const int offset = now.offsetFromUtc() / 60;
+  const QString zone = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
   QByteArray text;
-  text += "Date: " + c.toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1() +
-          "\r\n";
+  text += "Date: " + c.toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() + zone.toLatin1() + "\r\n";
   text += "From: <" + headerText(from).toLatin1() + ">\r\n";
   text += "To: <" + headerText(to).toLatin1() + ">\r\n";
   text += "Subject: " + encodedHeader(subject) + "\r\n";

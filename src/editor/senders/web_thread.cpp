@@ -103,6 +103,7 @@ void TQoWebThread::answered(const QByteArray& method, const QUrl& url, bool with
 }
 
 void TQoWebThread::mainDone(const QString& failure, bool timedOut) {
+  if (status_ < 0) failureText_ = noReplyText(url_, failure, timedOut);
   try {
     // Without a completion event the user learns the outcome here: the
     // server's status, whatever it is, or that no reply came.
@@ -110,7 +111,7 @@ void TQoWebThread::mainDone(const QString& failure, bool timedOut) {
       if (status_ >= 0)
         MsgInfo(url_ + QStringLiteral(" [") + QString::number(status_) + QStringLiteral("]"));
       else
-        MsgError(noReplyText(url_, failure, timedOut));
+        MsgError(failureText_);
     }
     if (status_ / 100 == 2 && onDone_) onDone_(this);
   } catch (...) {

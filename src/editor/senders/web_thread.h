@@ -43,6 +43,10 @@ class TQoWebThread : public QObject {
   // The status of the reply; -1 until one arrived (and after a failure
   // without reply).
   int Status() const { return status_; }
+  // Why no reply came (no answer within the time-out, no connection), in
+  // words for the user that name the URL; empty while going on and after a
+  // reply.
+  const QString& FailureText() const { return failureText_; }
   // What the exchanges read from their connections, all told.
   qint64 BytesRead() const { return bytesRead_; }
 
@@ -70,6 +74,7 @@ class TQoWebThread : public QObject {
   QByteArray contentType_;
   TNotifyEvent onDone_;
   int status_ = -1;
+  QString failureText_;
   int redirects_ = 0;
   qint64 bytesRead_ = 0;
 };

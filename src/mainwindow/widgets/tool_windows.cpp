@@ -13,7 +13,6 @@
 #include "editor/document_text.h"
 #include "editor/private_messages.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
@@ -182,27 +181,17 @@ void ToolWindows::AcmDestroy(const TPrivateMessage& message) {
 // --- the shopping cart --------------------------------------------------------------------------
 
 void ToolWindows::OpenCart(TAEHoggetto* article) {
-  CartHost& host = CartServices();
   QMainWindow* main = window_.Main;
-  host.MainWindowMaximized = [main] { return main && main->isMaximized(); };
-  host.RequestDestroy = [main](TFCart* window) { postPrivateMessage(main, ACM_DESTROY, controlParam(window), 0); };
-  host.AskEmailSettings = [main] { return ShowEmailSettings(main); };
-  host.PageSetup = window_.PageSetup;
-  host.PrinterSetup = [printer = window_.PrinterSetup] {
-    if (printer) printer->Execute();
-  };
+  ServeCartFrom(
+      main, window_.PageSetup,
+      [printer = window_.PrinterSetup] {
+        if (printer) printer->Execute();
+      },
+      [main](TFCart* window) { postPrivateMessage(main, ACM_DESTROY, controlParam(window), 0); });
   AddToCart(article);
 }
 
-void ToolWindows::ReleaseCart() {
-  delete CartWindow();
-  CartHost& host = CartServices();
-  host.MainWindowMaximized = {};
-  host.RequestDestroy = {};
-  host.PageSetup = nullptr;
-  host.PrinterSetup = {};
-  host.AskEmailSettings = [] { return ShowEmailSettings(); };
-}
+void ToolWindows::ReleaseCart() { ReleaseProgramCart(); }
 
 // --- keywords, slides and the index -------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/shopping_cart.h"
+#include "foundation/widgets/page_setup_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/link_addresses.h"
@@ -98,7 +99,17 @@ void ReaderLinkFollowing::OpenHypertextLink(const LinkPlan& plan) {
 
 void ReaderLinkFollowing::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link); }
 
-void ReaderLinkFollowing::CartLink(TAEHoggetto* article) { AddToCart(article); }
+void ReaderLinkFollowing::CartLink(TAEHoggetto* article) {
+  ServeCartFrom(
+      window_.Window, window_.PageSetup,
+      [printer = window_.PrinterSetup] {
+        if (printer) printer->Execute();
+      },
+      [](TFCart* window) { FreeCartWindow(window); });
+  AddToCart(article);
+}
+
+void ReaderLinkFollowing::ReleaseCart() { ReleaseProgramCart(); }
 
 bool ReaderLinkFollowing::SwitchToDocument(const QString& File) {
   if (!File.isEmpty() && File == aeh::AEHFileName(document_)) return true;

@@ -23,6 +23,8 @@ class QWidget;
 class TAEHset;
 class TFFiles;
 class TInsiemeCornici;
+class TPageSetupDialog;
+class TPrinterSetupDialog;
 struct ReaderServices;
 
 // What following links needs of the reader's window.
@@ -44,6 +46,9 @@ struct ReaderLinkWindow {
   // of it with the publication's window settings.
   std::function<void(const QString& file)> OpenPublication;
   std::function<void(int page)> ScheduleShow;
+  // The window's printer dialogs, which the cart prints with.
+  TPageSetupDialog* PageSetup = nullptr;
+  TPrinterSetupDialog* PrinterSetup = nullptr;
 };
 
 class ReaderLinkFollowing : public LinkHostWindow {
@@ -68,6 +73,8 @@ class ReaderLinkFollowing : public LinkHostWindow {
   bool SwitchToDocument(const QString& File);
   // The separate windows closed with the main window.
   void CloseSeparateWindows();
+  // The cart goes with the main window, without asking.
+  void ReleaseCart();
 
   // A file link's window run in place of showing it (tests).
   std::function<int(TFFiles&)> FileLinkWindowHook;

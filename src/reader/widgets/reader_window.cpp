@@ -458,6 +458,9 @@ void TMainForm::FormClose() {
     absorbFailure("the page closes with the window");
   }
   Closing = true;
+  // Before the program is asked to end: a cart still asking whether to
+  // empty itself would keep it running without its window.
+  Services.Links->ReleaseCart();
   if (OnClosing) OnClosing();
   Services.Links->CloseSeparateWindows();
   Services.Search->Close();

@@ -52,6 +52,8 @@ void TMainForm::buildServices() {
   links.SaveDialogHook = &SaveDialogHook;
   links.OpenPublication = openPublication;
   links.ScheduleShow = [this](int page) { ScheduleShow(page); };
+  links.PageSetup = PageSetup;
+  links.PrinterSetup = PrinterSetup;
   Services.Links = std::make_unique<ReaderLinkFollowing>(*mainAEHset, *Editor, std::move(links), Services);
 
   ReaderPageWindow pages;

@@ -88,6 +88,27 @@ CartHost& CartServices() {
   return host;
 }
 
+void ServeCartFrom(QWidget* main, TPageSetupDialog* pageSetup, std::function<void()> printerSetup,
+                   std::function<void(TFCart* window)> requestDestroy) {
+  CartHost& host = CartServices();
+  QPointer<QWidget> window = main;
+  host.MainWindowMaximized = [window] { return window && window->isMaximized(); };
+  host.RequestDestroy = std::move(requestDestroy);
+  host.AskEmailSettings = [window] { return ShowEmailSettings(window); };
+  host.PageSetup = pageSetup;
+  host.PrinterSetup = std::move(printerSetup);
+}
+
+void ReleaseProgramCart() {
+  delete CartWindow();
+  CartHost& host = CartServices();
+  host.MainWindowMaximized = {};
+  host.RequestDestroy = {};
+  host.PageSetup = nullptr;
+  host.PrinterSetup = {};
+  host.AskEmailSettings = [] { return ShowEmailSettings(); };
+}
+
 // --- a row ------------------------------------------------------------------------------------
 
 TCartElem::TCartElem(TFCart& cart, QWidget* panel, int number) : QObject(&cart), number_(number) {
@@ -318,7 +339,7 @@ void TFCart::readSettings(TAEHoggetto* article) {
   documentFile_ = QFileInfo(aeh::AEHFileName(*document)).fileName();
   TAEHoggetto* settings = aeh::SettingsObject(*document);
   auto setting = [&](const char* name) {
-    return settings ? platform::toUnicode(settings->GetSetting(name), codePage_) : QString();
+    return settings ? CartTypedText(platform::toUnicode(settings->GetSetting(name), codePage_)) : QString();
   };
   recipient_ = setting("cartemail");
   fax_ = setting("cartfax");
@@ -439,6 +460,7 @@ void TFCart::BSendClick() {
   if (recipient.Way == CartRecipient::Mail) {
     if (ReadOption(QStringLiteral("email1")).isEmpty()) {
       if (CartServices().AskEmailSettings) CartServices().AskEmailSettings();
+      comeBackToFront();
       if (ReadOption(QStringLiteral("email1")).isEmpty()) {
         MsgError(QStringLiteral("Ordine non inviato: manca il tuo indirizzo email (\"Opzioni email\")."));
         return;
@@ -471,12 +493,20 @@ void TFCart::BSendClick() {
     if (web) {
       connect(web.data(), &TQoWebThread::finished, web.data(), [sent, web] {
         if (*sent || !web) return;
+        // The server's refusal by its status, or why no reply came.
         const int status = web->Status();
-        MsgError(QStringLiteral("Dati del carrello non inviati: ") + web->URL() +
-                 (status > 0 ? QStringLiteral(" [") + QString::number(status) + QStringLiteral("]") : QString()));
+        MsgError(QStringLiteral("Dati del carrello non inviati: ") +
+                 (status > 0 ? web->URL() + QStringLiteral(" [") + QString::number(status) + QStringLiteral("]")
+                             : web->FailureText()));
       });
     }
   }
+}
+
+void TFCart::comeBackToFront() {
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
 }
 
 void TFCart::BPrintClick() {
@@ -489,6 +519,7 @@ void TFCart::BPrintClick() {
   }
   setup->LoadPrinterSettings(QStringLiteral("PrinterSettings1"));
   if (CartServices().PrinterSetup) CartServices().PrinterSetup();
+  comeBackToFront();
   // Saved under the profile's name: the first set-up has none loaded.
   setup->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
   QPrinter* printer = setup->printer();
@@ -596,7 +627,9 @@ void TFCart::closeEvent(QCloseEvent* event) {
   }
   StoreFormPlacement(this, QStringLiteral("FCart"));
   FormClose();
-  QDialog::closeEvent(event);
+  // Accepted here: QDialog's own handling would reject(), which closes
+  // again and, finding the close under way, left the emptied cart on screen.
+  event->accept();
 }
 
 void TFCart::FormClose() {

@@ -51,6 +51,15 @@ struct CartHost {
 
 // The host every cart uses; the main window fills it.
 CartHost& CartServices();
+// The host filled for a main window (the program's or the reader's): the
+// cart stays on top of it while it is maximised, the e-mail settings and
+// the printer set-up are its own, and a closed cart goes through
+// requestDestroy.
+void ServeCartFrom(QWidget* main, TPageSetupDialog* pageSetup, std::function<void()> printerSetup,
+                   std::function<void(TFCart* window)> requestDestroy);
+// The main window goes: its cart goes with it without asking (a question
+// would keep the program from ending), and the host names no window.
+void ReleaseProgramCart();
 
 // One row of the cart: the data of an article and the seven controls it
 // places on the rows panel.
@@ -148,6 +157,9 @@ class TFCart : public QDialog {
   void readSettings(TAEHoggetto* article);
   void layoutPanels();
   void freeRows();
+  // After a dialog of the main window's that Invia or Stampa opened: closing
+  // it brings the main window up, over the cart the buyer was using.
+  void comeBackToFront();
 
   std::vector<std::pair<QString, TCartElem*>> rows_;   // lower-cased code, row
   std::vector<std::pair<QString, QLineEdit*>> custom_;  // field name, its edit
