@@ -333,6 +333,46 @@ void TAEHboxP::paginate(QPainter& painter) {
 
 // --- tables -------------------------------------------------------------------------------
 
+namespace {
+
+// The start width of a column that is not in pixels ("*"), which a fitted
+// table leaves to each such column.
+constexpr int OtherColumnRoom = 30;
+
+// The pixel columns of a table fitted to the room its columns have, so that
+// together they leave each other column its start width: scaled as the table
+// was; when that is still too wide, no wider than on screen (a pixel a unit:
+// the image scale enlarges them no more); when even that is too wide, in
+// proportion. `screen` holds the columns' stored pixel values.
+void fitPixelColumns(std::vector<TableColumn>& columns, const std::vector<TableColumn>& screen, int room, double scale) {
+  int others = 0;
+  for (const TableColumn& column : columns) others += column.kind != ColumnKind::Pixels ? 1 : 0;
+  const std::int64_t limit = room - OtherColumnRoom * others;
+  const auto pixelSum = [&columns] {
+    std::int64_t sum = 0;
+    for (TableColumn& column : columns) {
+      if (column.kind != ColumnKind::Pixels) continue;
+      column.value = std::max(column.value, 0);
+      sum += column.value;
+    }
+    return sum;
+  };
+  for (TableColumn& column : columns) {
+    if (column.kind == ColumnKind::Pixels) column.value = static_cast<int>(std::lround(column.value * scale));
+  }
+  if (limit <= 0 || pixelSum() <= limit) return;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].kind == ColumnKind::Pixels) columns[c].value = std::min(columns[c].value, screen[c].value);
+  }
+  const std::int64_t pixels = pixelSum();
+  if (pixels <= limit) return;
+  for (TableColumn& column : columns) {
+    if (column.kind == ColumnKind::Pixels) column.value = static_cast<int>(column.value * limit / pixels);
+  }
+}
+
+} // namespace
+
 // A cell box as the table layout sees it.
 struct TMyyTableP::CellAdapter : TableLayoutCell {
   explicit CellAdapter(TAEHboxP& box) : cell(box) {}
@@ -427,10 +467,13 @@ void TMyyTableP::LayoutCells(int tableWidth) {
   if (!tableObject_) return;
   const TableSizing sizing = ReadTableSizing(tableObject_->Record());
   std::vector<TableColumn> columns = ReadTableColumns(tableObject_->Record(), sizing.columns);
+  const std::vector<TableColumn> stored = columns;
   // Pixel columns take the page's image scale, as the pictures in them do.
   for (TableColumn& column : columns) {
     if (column.kind == ColumnKind::Pixels) column.value = static_cast<int>(std::lround(PrintPage.ImageLength(column.value)));
   }
+  if (lineWidth_ > 0)
+    fitPixelColumns(columns, stored, lineWidth_ - (static_cast<int>(columns.size()) + 1) * sizing.spacing, columnScale_);
   TableCellGrid grid;
   std::size_t a = 0;
   for (auto& row : Cells) {
@@ -448,7 +491,13 @@ void TMyyTableP::SetAvailableWidth(int width) {
   TableSizing sizing = ReadTableSizing(tableObject_->Record());
   sizing.pixelWidth = static_cast<int>(std::lround(PrintPage.ImageLength(sizing.pixelWidth)));
   const bool insideCell = holder_ && holder_->Table() != nullptr;
-  LayoutCells(TableWidthFor(sizing, width, insideCell, -1));
+  const int wanted = TableWidthFor(sizing, width, insideCell, -1);
+  // Paper does not scroll: a table on the page prints no wider than its
+  // line, its pixel columns narrowed in proportion (as a picture is). A
+  // table in a cell keeps its width; its column makes room for it.
+  lineWidth_ = insideCell ? -1 : width;
+  columnScale_ = lineWidth_ > 0 && wanted > width ? static_cast<double>(width) / wanted : 1.0;
+  LayoutCells(columnScale_ < 1.0 ? width : wanted);
   LaidOutWidth = width;
 }
 

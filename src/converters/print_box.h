@@ -124,4 +124,8 @@ class TMyyTableP : public TMyyPrintual {
   TAEHoggetto* tableObject_ = nullptr;
   TAEHboxP* holder_ = nullptr;
   bool reading_ = false;
+  // The width of the line a table on the page fits (-1 in a cell), its
+  // pixel columns scaled by columnScale_ first.
+  int lineWidth_ = -1;
+  double columnScale_ = 1.0;
 };

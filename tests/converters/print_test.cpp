@@ -448,6 +448,61 @@ TEST_F(Printing, PercentColumnsAddUpToTheWidthTheyShare) {
   }
 }
 
+// Paper does not scroll: a table wider than the sheet's line (a wide table
+// in pixels, or pixel columns wider than a table in percent) prints within
+// it, its pixel columns narrowed in proportion, every cell's words on the
+// sheet; a table that fits keeps the widths the image scale gives it.
+TEST_F(Printing, ATableWiderThanTheSheetPrintsWithinIt) {
+  struct Case {
+    const char* name;
+    bool percent;
+    int pixelWidth;
+    std::vector<TableColumn> columns;
+  };
+  const Case cases[] = {
+      {"wide in pixels", false, 2000, {{ColumnKind::Pixels, 1200}, {ColumnKind::Pixels, 800}}},
+      {"wide pixel column", true, 0, {{ColumnKind::Pixels, 3000}, {ColumnKind::Percent, 100}}},
+      {"fits", false, 300, {{ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 200}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAEHoggetto* table = addTable(doc, 1, 2);
+    ObjectRecord& r = table->Record();
+    r.setU8(tablerec::PercentFlag, c.percent ? 1 : 0);
+    r.setU8(tablerec::Percent, 100);
+    r.setI16(tablerec::PixelWidth, static_cast<std::int16_t>(c.pixelWidth));
+    r.setU8(tablerec::Spacing, 2);
+    r.setU8(tablerec::CellMargin, 0);
+    WriteTableColumns(r, c.columns);
+    TAEHoggetto* page = addPage(doc, tableMarkup(*table, {"uno", "due"}));
+    {
+      PdfTarget target(dir.filePath(QStringLiteral("layout.pdf")));
+      PrintJob job(target.writer, PrintPageSetup{});
+      ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+      TAEHpageP printed;
+      ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+      auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects()[0]->Printable());
+      ASSERT_NE(laidOut, nullptr);
+      const auto& row = laidOut->Cells[0];
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_LE(laidOut->Width, printed.PrintableWidth());
+      EXPECT_LE(row[1]->Left + row[1]->Width, printed.PrintableWidth());
+      if (!c.percent) {
+        // The pixel columns keep their proportions (within a pixel).
+        const double ratio = static_cast<double>(c.columns[0].value) / c.columns[1].value;
+        EXPECT_NEAR(static_cast<double>(row[0]->Width) / row[1]->Width, ratio, 0.02);
+      }
+      if (c.pixelWidth == 300) EXPECT_EQ(row[0]->Width, std::lround(printed.ImageLength(100)));
+    }
+    ASSERT_EQ(print({page->GetRef()}).size(), 1u);
+    const QStringList sheets = sheetTexts(pdf());
+    ASSERT_EQ(sheets.size(), 1);
+    QString missing;
+    EXPECT_TRUE(inOrder({QStringLiteral("uno"), QStringLiteral("due")}, wordsOf(sheets[0]), &missing))
+        << missing.toStdString() << " in " << sheets[0].toStdString();
+  }
+}
+
 // A table prints between the text before and after it, its cells' texts and
 // colours in their places; cells stored without a paragraph (a bare "<T>",
 // as an earlier build stored a new table's empty cells) print as empty cells

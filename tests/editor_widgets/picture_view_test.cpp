@@ -37,6 +37,18 @@ class PictureViewTest : public ViewPageTest {
     view->StoreToObject();
     return ReadZoneTable(view->DocObject->Record());
   }
+  // A 40 x 30 picture placed freely at (left, top), each in pixels or in
+  // percent of the page.
+  TAEHoggetto* freePlaced(int left, bool leftPercent, int top, bool topPercent) {
+    TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 40, 30));
+    instance->SetFloating(true);
+    ObjectRecord& r = instance->Record();
+    r.setU8(rec::instance::LeftPercent, leftPercent ? 1 : 0);
+    r.setU8(rec::instance::TopPercent, topPercent ? 1 : 0);
+    r.setI32(rec::instance::Left, left);
+    r.setI32(rec::instance::Top, top);
+    return instance;
+  }
 };
 
 TEST_F(PictureViewTest, ZonesAreReadTopmostLastAndStoredBackInTheSameSlots) {
@@ -282,13 +294,7 @@ TEST_F(PictureViewTest, ScaleToPercentOfTheNaturalSize) {
 }
 
 TEST_F(PictureViewTest, FreePlacedPictureInPercentOfThePage) {
-  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 40, 30));
-  instance->SetFloating(true);
-  ObjectRecord& r = instance->Record();
-  r.setU8(rec::instance::LeftPercent, 1);
-  r.setU8(rec::instance::TopPercent, 0);
-  r.setI32(rec::instance::Left, 50);
-  r.setI32(rec::instance::Top, 12);
+  TAEHoggetto* instance = freePlaced(50, true, 12, false);
   show(page(""));
   // The page is made 800 pixels wide inside.
   TAEHpage* pageView = frameSet->PageViews().front();
@@ -313,16 +319,29 @@ TEST_F(PictureViewTest, FreePlacedPictureInPercentOfThePage) {
   EXPECT_EQ(shown.i32(rec::instance::Left), 25);
 }
 
+// A place in percent follows the page when the window is resized, as the
+// exported page's does: the picture stayed where the first size put it (past
+// the right edge of a narrower window, over the text of a print preview).
+TEST_F(PictureViewTest, APlaceInPercentFollowsThePageResized) {
+  TAEHoggetto* instance = freePlaced(50, true, 10, true);
+  box = show(addPage(doc, "<Z S0 f0 >" + marker(instance->GetRef()) + "<Z S0 >testo"));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  ASSERT_EQ(pageView->FreeObjects.size(), 1u);
+  auto* view = dynamic_cast<TMyyImage*>(pageView->FreeObjects.front()->View());
+  ASSERT_NE(view, nullptr);
+  for (const QSize size : {QSize(800, 500), QSize(600, 300), QSize(900, 400)}) {
+    for (int i = 0; i < 3 && QSize(pageView->ClientWidth(), pageView->ClientHeight()) != size; ++i)
+      frameSet->resize(frameSet->width() + size.width() - pageView->ClientWidth(),
+                       frameSet->height() + size.height() - pageView->ClientHeight());
+    ASSERT_EQ(QSize(pageView->ClientWidth(), pageView->ClientHeight()), size);
+    EXPECT_EQ(view->pos(), QPoint(size.width() / 2, size.height() / 10));
+  }
+}
+
 // Delete on a free-placed picture takes the picture off the page and
 // nothing else, as one change that one undo step puts back where it stood.
 TEST_F(PictureViewTest, DeleteOnAFreePlacedPictureIsOneChangeThatUndoPutsBack) {
-  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 40, 30));
-  instance->SetFloating(true);
-  ObjectRecord& r = instance->Record();
-  r.setU8(rec::instance::LeftPercent, 0);
-  r.setU8(rec::instance::TopPercent, 0);
-  r.setI32(rec::instance::Left, 60);
-  r.setI32(rec::instance::Top, 12);
+  TAEHoggetto* instance = freePlaced(60, false, 12, false);
   box = show(addPage(doc, "<Z S0 f0 >" + marker(instance->GetRef()) + "<Z S0 >testo"));
   TAEHpage* pageView = frameSet->PageViews().front();
   ASSERT_EQ(pageView->FreeObjects.size(), 1u);

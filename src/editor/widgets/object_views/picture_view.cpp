@@ -414,6 +414,15 @@ QPoint TMyyImage::freePlace() const {
   return QPoint(left, top);
 }
 
+void TMyyImage::PageResized(int width, int height) {
+  (void)width;
+  (void)height;
+  if (!FreePlaced || !DocObject || MovingFree) return;
+  const ObjectRecord& r = record();
+  if (r.u8(rec::instance::LeftPercent) == 0 && r.u8(rec::instance::TopPercent) == 0) return;
+  move(freePlace());
+}
+
 void TMyyImage::StoreToObject() {
   if (!DocObject) return;
   pruneZones();

@@ -116,6 +116,8 @@ class TMyyImage : public TMyyVisual {
   void ApplyObject() override;
   void Refresh() override;
   void SetAvailableWidth(int width) override;
+  // A free-placed picture whose place is in percent follows the page's size.
+  void PageResized(int width, int height) override;
   void StoreToObject() override;
   void SetReadOnly(bool b) override;
   void SetAnimated(bool b) override;
