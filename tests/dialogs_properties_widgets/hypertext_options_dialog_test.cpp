@@ -101,9 +101,10 @@ TEST(HypertextOptionValuesTest, UpgradeFolderExportPrefixAndCharsetRows) {
 
   const std::pair<const char*, const char*> prefixes[] = {
       {"sito", "sito"},
-      {"../su", ".._su"},
+      {"../su", "_._su"},
       {"a/b\\c:d", "a_b_c_d"},
       {"x y<z>?", "x_y_z__"},
+      {"sito#1 %20", "sito_1__20"},
   };
   for (const auto& [typed, safe] : prefixes) EXPECT_EQ(SafeExportPrefix(typed), safe) << typed;
 
