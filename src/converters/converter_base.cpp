@@ -8,6 +8,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
@@ -63,7 +64,9 @@ void TAEHconv::SetExportPath(const QString& Value) {
 
 std::string TAEHconv::GetExpPrefix() {
   if (FPrefixCache.empty() && LinkedAEHset) FPrefixCache = aeh::GetExpPrefix(*LinkedAEHset);
-  return FPrefixCache;
+  // The prefix starts the names of the files written, which the pages link
+  // to: none of its characters may turn a link into something else.
+  return SafeLinkedFileChars(FPrefixCache);
 }
 
 TAEHtesto* TAEHconv::NewImportPage() {

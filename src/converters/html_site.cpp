@@ -215,9 +215,7 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
   if (!Object) return {};
   TAEHset* doc = LinkedAEHset;
   const int codePage = CodePage();
-  // The prefix names files, so a separator in it would name a folder.
-  std::string prefix = GetExpPrefix();
-  std::replace_if(prefix.begin(), prefix.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
+  const std::string prefix = GetExpPrefix();
   const std::string extension = PageExtension().toStdString();
   const std::string hex = IntToHexLower(static_cast<std::uint32_t>(Object->Index()), 6);
   const std::string mediaFolder = MediaFolder();

@@ -224,6 +224,12 @@ std::string SafeFileChars(const std::string& text) {
       '_');
 }
 
+std::string SafeLinkedFileChars(const std::string& text) {
+  std::string safe = mapChars(SafeFileChars(text), [](unsigned char c) { return !std::strchr("\"#%'/:\\", c); }, '_');
+  if (!safe.empty() && safe[0] == '.') safe[0] = '_';
+  return safe;
+}
+
 bool HasBadNameChar(const std::string& text) {
   if (text.empty()) return false;
   if (isAsciiDigit(static_cast<unsigned char>(text[0]))) return true;

@@ -54,6 +54,11 @@ std::string AlnumOrBlank(const std::string& text);
 std::string AlnumOrUnderscore(const std::string& text);
 // Characters 0-32, "<=>?" and 127 become "_"; all others stay.
 std::string SafeFileChars(const std::string& text);
+// As SafeFileChars, and what a relative link to the file would take for
+// something else becomes "_" too: a fragment ("#"), an escape ("%"), a
+// scheme (":"), a folder ("/", "\\"), the end of a quoted text or script
+// string ("\"", "'"); a leading "." (a hidden file) likewise.
+std::string SafeLinkedFileChars(const std::string& text);
 // True when a character is not an ASCII letter, digit or "_", or the text
 // starts with a digit; false for an empty text.
 bool HasBadNameChar(const std::string& text);

@@ -48,6 +48,12 @@ TEST(ConverterBase, PrefixComesFromTheCacheElseTheDocument) {
   EXPECT_EQ(conv.GetExpPrefix(), "mine_");
   conv.FPrefixCache.clear();
   EXPECT_EQ(conv.GetExpPrefix(), "doc_");
+
+  // The files named with it are linked to: a prefix from a file name, an
+  // older document or the cache never turns a link into a fragment, an
+  // escape, a scheme, a folder or a hidden file.
+  conv.FPrefixCache = ".Sito#1 %20:a/b";
+  EXPECT_EQ(conv.GetExpPrefix(), "_Sito_1__20_a_b");
 }
 
 TEST(ConverterBase, ImportPagesTakeIndexZeroThenTheFirstFreeSlot) {

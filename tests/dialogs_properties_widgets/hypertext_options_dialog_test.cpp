@@ -101,9 +101,10 @@ TEST(HypertextOptionValuesTest, UpgradeFolderExportPrefixAndCharsetRows) {
 
   const std::pair<const char*, const char*> prefixes[] = {
       {"sito", "sito"},
-      {"../su", ".._su"},
+      {"../su", "_._su"},
       {"a/b\\c:d", "a_b_c_d"},
       {"x y<z>?", "x_y_z__"},
+      {"sito#1 %20", "sito_1__20"},
   };
   for (const auto& [typed, safe] : prefixes) EXPECT_EQ(SafeExportPrefix(typed), safe) << typed;
 
@@ -608,6 +609,37 @@ TEST_F(HypertextOptionsTest, PagesNamingNothingShowTheFirstAndHeaderChoiceMarksP
   d->BOkClick();
   EXPECT_EQ(header().i32(hdr::MainPage), p0->Index());
   EXPECT_EQ(header().i32(hdr::StartPage), p0->Index());
+}
+
+// A new margin moves the first paragraph of the page shown at once; OK with
+// the margin as it was leaves the page alone.
+TEST_F(HypertextOptionsTest, ANewMarginMovesThePageShownAtOnce) {
+  deliverPosted();
+  auto firstTop = [this] {
+    TAEHbox* box = frameSet->SingleFrame && frameSet->SingleFrame->Page ? frameSet->SingleFrame->Page->Box : nullptr;
+    return box && !box->Paragraphs.empty() ? box->Paragraphs.front()->Top() : -100;
+  };
+  ASSERT_EQ(firstTop(), 8) << "no margin set: the default one";
+  {
+    auto d = dialog();
+    d->EMargin->SetValue(40);
+    d->BOkClick();
+  }
+  deliverPosted();
+  EXPECT_EQ(aeh::GlobalMargin(pages.doc), 40);
+  EXPECT_EQ(firstTop(), 40);
+  EXPECT_EQ(frameSet->MainPageNumber(), p1->Index());
+
+  // The page is not read again (its undo steps stay) when the margin stays.
+  const int steps = aeh::UndoList(pages.doc).UndoCount();
+  {
+    auto d = dialog();
+    d->Etitolo->setText(QStringLiteral("Altro titolo"));
+    d->BOkClick();
+  }
+  deliverPosted();
+  EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), steps + 1);
+  EXPECT_EQ(firstTop(), 40);
 }
 
 // Choosing a header or footer, or a background for every page, stores the

@@ -78,6 +78,7 @@ TEST(TextCleanUps, Table) {
       {"SafeFileChars", SafeFileChars, "a b?c", "a_b_c"},
       {"SafeFileChars ranges", SafeFileChars, std::string("\0\x1F !;<=>?@~\x7F\x80\xFF", 14),
        "___!;____@~_\x80\xFF"},
+      {"SafeLinkedFileChars", SafeLinkedFileChars, ".a#b%c'd\"e:f/g\\h i?.j\xE9", "_a_b_c_d_e_f_g_h_i_.j\xE9"},
       {"StripBraceTag", StripBraceTag, "{tag}Title", "Title"},
       {"StripBraceTag first close", StripBraceTag, "{a}b}c", "b}c"},
       {"StripBraceTag not leading", StripBraceTag, "Title {tag}", "Title {tag}"},

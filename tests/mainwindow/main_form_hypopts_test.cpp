@@ -1,11 +1,13 @@
 // The hypertext options from the main window: "&Proprietà dell'ipertesto
 // corrente..." in the hypertext menu opens the dialog on the open document,
 // the hidden "Pass&word..." opens it on the passwords; what OK writes is in
-// the document; nothing opens in help-viewer mode.
+// the document; a document whose options ask for the page tree comes in with
+// it shown; nothing opens in help-viewer mode.
 
 #include "dialogs/properties/widgets/hypertext_options_dialog.h"
 #include "document/document_access.h"
 #include "document/record_layout.h"
+#include "document/widgets/ordered_tree.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/main_commands.h"
 
@@ -72,6 +74,36 @@ TEST_F(MainFormHypoptsTest, PropertiesItemOpensTheDialogAndOkWritesTheDocument) 
   EXPECT_TRUE(onPasswords);
   EXPECT_EQ(shownTab, QStringLiteral("TSpass"));
   EXPECT_EQ(aeh::Header(std::as_const(*form->mainAEHset)).str(hdr::Title, 79), "Nuovo titolo");
+}
+
+TEST_F(MainFormHypoptsTest, TheTocChoiceShowsThePageTreeWhenTheDocumentIsOpened) {
+  auto form = start({fixture("text_styles")});
+  ASSERT_NE(form->FTocTree, nullptr);
+  EXPECT_TRUE(form->FTocTree->isHidden());
+  form->Options->HypertextOptionsHook = [](TFopzHyp& dialog) {
+    dialog.FormShow();
+    dialog.CBviewTOC->setChecked(true);
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  ASSERT_TRUE(form->dispatch(MainCommand::HypertextProperties));
+  settle();
+  const QString withTree = folder.filePath(QStringLiteral("albero.aeh"));
+  ASSERT_TRUE(aeh::SaveToFile(*form->mainAEHset, withTree));
+
+  form->Session->LoadDocument(withTree, false);
+  settle();
+  EXPECT_FALSE(form->FTocTree->isHidden());
+  EXPECT_FALSE(form->FTocSplitter->isHidden());
+  EXPECT_GT(form->FTocTree->topLevelItemCount(), 0);
+  EXPECT_TRUE(form->Seetree1->isChecked());
+
+  // A document that does not ask for the tree hides it again.
+  form->Session->LoadDocument(fixture("links"), false);
+  settle();
+  EXPECT_TRUE(form->FTocTree->isHidden());
+  EXPECT_TRUE(form->FTocSplitter->isHidden());
+  EXPECT_FALSE(form->Seetree1->isChecked());
 }
 
 TEST_F(MainFormHypoptsTest, NothingOpensInHelpViewerMode) {

@@ -74,6 +74,7 @@ struct RecordingRunner : CommandWindow {
   }
   void ProgressDone() override { ++progressEnded; }
   void ApplyEditMode(bool edit) override { editModes.push_back(edit); }
+  void ShowPageTree(bool) override {}
   void ApplySettings() override {}
   void StopStoringPlacement() override {}
 

@@ -40,6 +40,9 @@ class CommandWindow {
   // The edit mode a document comes in with (the editor writable or not, the
   // toolbars and items of the mode).
   virtual void ApplyEditMode(bool edit) = 0;
+  // The page tree beside the editor shown or hidden, as a document asks
+  // when it comes in.
+  virtual void ShowPageTree(bool shown) = 0;
   // The settings read again and applied (the program options changed them).
   virtual void ApplySettings() = 0;
   // The window keeps its placement no more (the stored placements were

@@ -9,6 +9,7 @@
 #include "dialogs/links/widgets/report_windows.h"
 #include "document/document_access.h"
 #include "document/object_kinds.h"
+#include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
@@ -352,6 +353,8 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
   SetModified(false);
   services_.Options->MatchSpellerToDocument();
   LoadExportOptions();
+  // The document says whether its page tree is shown beside the pages.
+  services_.Window->ShowPageTree(aeh::Header(document).u8(hdr::PageTreeShown) != 0);
   const bool edit = !help && aeh::EditPasswordDigest(document) == ".";
   services_.Window->ApplyEditMode(edit);
   *window_.EditUsed = edit ? 1 : 0;

@@ -138,6 +138,7 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   void ShowProgress(int pag, int tot, int phase) override;
   void ProgressDone() override;
   void ApplyEditMode(bool edit) override { applyEditMode(edit); }
+  void ShowPageTree(bool shown) override { showPageTree(shown); }
   void StopStoringPlacement() override { FStorePlacement = false; }
 
   // --- what the command table's handlers ask of the window (window_widgets.h) ---------------
@@ -640,6 +641,9 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   void command(MainCommand id, const std::function<void()>& work);
   void command(const CommandRules& rules, const std::function<void()>& work);
   void applyEditMode(bool edit);
+  // The page tree and its bar shown (reloaded, its first node selected) or
+  // hidden.
+  void showPageTree(bool shown);
   // The modes' items, the page tree and the keys of the hidden commands.
   void buildModes();
   void refocus();

@@ -221,24 +221,27 @@ void TMainForm::ApplyItemsByMode() {
 
 void TMainForm::Seetree1Click() {
   command(MainCommand::PageTree, [this] {
-    if (!FTocTree) return;
-    const bool show = FTocTree->isHidden();
-    FTocTree->setVisible(show);
-    if (FTocSplitter) {
-      FTocSplitter->move(FTocTree->x() + FTocTree->width(), FTocSplitter->y());
-      FTocSplitter->setVisible(show);
-    }
-    try {
-      FTocTree->Reload();
-      if (QTreeWidgetItem* first = FTocTree->topLevelItem(0)) {
-        first->setExpanded(true);
-        FTocTree->setCurrentItem(first);
-      }
-    } catch (...) {
-      absorbFailure("the page tree shows the pages when it is next reloaded");
-    }
-    if (QLayout* layout = FTocTree->parentWidget()->layout()) layout->activate();
+    if (FTocTree) showPageTree(FTocTree->isHidden());
   });
+}
+
+void TMainForm::showPageTree(bool show) {
+  if (!FTocTree) return;
+  FTocTree->setVisible(show);
+  if (FTocSplitter) {
+    FTocSplitter->move(FTocTree->x() + FTocTree->width(), FTocSplitter->y());
+    FTocSplitter->setVisible(show);
+  }
+  try {
+    FTocTree->Reload();
+    if (QTreeWidgetItem* first = FTocTree->topLevelItem(0)) {
+      first->setExpanded(true);
+      FTocTree->setCurrentItem(first);
+    }
+  } catch (...) {
+    absorbFailure("the page tree shows the pages when it is next reloaded");
+  }
+  if (QLayout* layout = FTocTree->parentWidget()->layout()) layout->activate();
 }
 
 void TMainForm::TocTreeClick() {

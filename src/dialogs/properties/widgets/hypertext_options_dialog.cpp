@@ -1085,6 +1085,9 @@ void TFopzHyp::BOkClick() {
   options.BackgroundPicture = image ? image->Index() : -1;
   // The language is the document's only while its spell checker works.
   const int formerLanguage = options.Language.value_or(0);
+  // The first paragraph of every page starts at the document's margin: a
+  // page shown takes a new one when it is read again.
+  const bool marginChanged = options.GlobalMargin != aeh::GlobalMargin(*document_);
   const bool spelling = host_.SpellChecker && host_.SpellChecker->Active();
   if (spelling && CBlang->currentIndex() >= 0) options.Language = CBlang->currentData().toInt();
   ApplyHypertextOptions(*document_, options);
@@ -1100,7 +1103,7 @@ void TFopzHyp::BOkClick() {
   }
 
   TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
-  if (editor && (pages_[2] != shownHeader_ || pages_[3] != shownFooter_ || languageChanged))
+  if (editor && (pages_[2] != shownHeader_ || pages_[3] != shownFooter_ || languageChanged || marginChanged))
     postPrivateMessage(editor, ACM_RELOADPAGE, editor->MainPageNumber());
   if (editor) editor->Modified = true;
   accept();

@@ -41,12 +41,7 @@ std::optional<QString> UpgradeLinkValue(const QString& typed) {
   return link;
 }
 
-std::string SafeExportPrefix(const std::string& prefix) {
-  std::string safe = SafeFileChars(prefix);
-  for (char& c : safe)
-    if (c == '/' || c == '\\' || c == ':') c = '_';
-  return safe;
-}
+std::string SafeExportPrefix(const std::string& prefix) { return SafeLinkedFileChars(prefix); }
 
 QString UserHtmlTemplateFolder() {
   // Where the exporter and the script panels look first for "ModelliHtml".

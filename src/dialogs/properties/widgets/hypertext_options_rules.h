@@ -33,8 +33,8 @@ int WebCharsetRow(int fontCharset);
 // deleted (empty, or only "http://" or "https://").
 std::optional<QString> UpgradeLinkValue(const QString& typed);
 
-// The export prefix made safe for a file name: SafeFileChars, and the folder
-// and drive separators "/", "\" and ":" become "_" as well.
+// The export prefix as the exporter names files with it (SafeLinkedFileChars):
+// what the author typed, made safe for a file that pages link to.
 std::string SafeExportPrefix(const std::string& prefix);
 
 // The user's template folder "ModelliHtml" (written by the program), and the
