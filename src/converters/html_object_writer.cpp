@@ -101,6 +101,10 @@ std::string HtmlBodyWriter::background(std::int32_t code) {
 void HtmlBodyWriter::picture(TAEHoggetto& instance) {
   std::string& out = c_.Body;
   const auto& r = instance.Record();
+  // Written at the size the editor and the printout show it: a picture
+  // replaced since the page was last stored brings its own size. A size never
+  // stored stays left to the browser (below).
+  if (r.i16(rec::instance::Width15) >= 0 && r.i16(rec::instance::Height17) >= 0) instance.FollowPictureSize();
   const std::string h = IntToHexLower(static_cast<std::uint32_t>(instance.Index()), 6);
   auto pictureAt = [&](int offset) {
     TAEHoggetto* p = c_.Resolve(PictureFieldRef(RefHolds::PictureIndex, r.i32(offset)));

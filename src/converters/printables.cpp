@@ -54,15 +54,8 @@ void TMyyImageP::SetAvailableWidth(int width) {
   TAEHoggetto* instance = Object();
   if (!instance) return;
   ObjectRecord& r = instance->Record();
-  if (const TAEHoggetto* image = instance->AuxObject()) {
-    const std::int16_t w = image->Record().i16(rec::picture::Width);
-    const std::int16_t h = image->Record().i16(rec::picture::Height);
-    if (w != r.i16(rec::instance::Width15) || h != r.i16(rec::instance::Height17)) {
-      r.setI16(rec::instance::Width15, w);
-      r.setI16(rec::instance::Height17, h);
-      r.setI16(rec::instance::Width19, w);
-      r.setI16(rec::instance::Height21, h);
-    }
+  if (instance->AuxObject()) {
+    instance->FollowPictureSize();
   } else {
     // A picture named by a file of its own: its file's size, once loaded.
     if (!instance->OwnPicture() && r.i32(rec::instance::Picture) == -1) {

@@ -270,6 +270,12 @@ class TAEHoggetto {
   QString GetDataFile();
   bool SaveDataToFile(const QString& path) const;
   bool ExportAsBitmap(const QString& file);
+  // A picture instance whose picture object no longer has the natural size the
+  // instance last took from it (the picture was replaced or edited): both its
+  // natural and its shown size become the picture's. True when they changed.
+  // Every place that shows or writes the instance applies it first, so that a
+  // page not opened since keeps in step with the picture it shows.
+  bool FollowPictureSize();
   TAEHpicture* OwnPicture() const { return shown_ ? shown_->ownPicture.get() : nullptr; }
   void SetOwnPicture(std::unique_ptr<TAEHpicture> picture);
 

@@ -137,6 +137,21 @@ TAEHpicture* TAEHtesto::PagePicture(TAEHoggetto& picture) {
   return decoded;
 }
 
+bool TAEHoggetto::FollowPictureSize() {
+  if (kind_ != TOggettiHel::immagineNew) return false;
+  const TAEHoggetto* image = AuxObject();
+  if (!image) return false;
+  const std::int16_t w = image->Record().i16(rec::picture::Width);
+  const std::int16_t h = image->Record().i16(rec::picture::Height);
+  ObjectRecord& r = Record();
+  if (w == r.i16(rec::instance::Width15) && h == r.i16(rec::instance::Height17)) return false;
+  r.setI16(rec::instance::Width15, w);
+  r.setI16(rec::instance::Height17, h);
+  r.setI16(rec::instance::Width19, w);
+  r.setI16(rec::instance::Height21, h);
+  return true;
+}
+
 bool TAEHoggetto::PictureIsOpaque() {
   const TAEHpicture* picture = GetPicture();
   return !picture || picture->IsOpaque();

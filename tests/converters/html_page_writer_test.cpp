@@ -505,6 +505,27 @@ TEST_F(HtmlPageTest, APictureWithoutStoredSizeOrTextLeavesThemOut) {
       << body(markup);
 }
 
+// A page keeps the sizes its pictures had when it was last stored; a picture
+// replaced since (in the album, on another page) is written at its new size,
+// as the editor and the printout show it, while a size the author set on a
+// picture that did not change stays.
+TEST_F(HtmlPageTest, APictureReplacedSinceThePageWasStoredIsWrittenAtItsNewSize) {
+  TAEHoggetto* main = picture(120, 80);
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+  ObjectRecord& r = instance->Record();
+  r.setI32(rec::instance::Picture, main->Index());
+  r.setU8(rec::instance::Placement, 5);
+  r.setI16(rec::instance::Width15, 120);
+  r.setI16(rec::instance::Height17, 80);
+  r.setI16(rec::instance::Width19, 60);
+  r.setI16(rec::instance::Height21, 40);
+  const std::string markup = "<Z S0 >a " + marker(instance->GetRef()) + "b";
+  EXPECT_NE(body(markup).find(" width=\"60\" height=\"40\" />b"), std::string::npos) << body(markup);
+  main->Record().setI16(rec::picture::Width, 100);
+  main->Record().setI16(rec::picture::Height, 60);
+  EXPECT_NE(body(markup).find(" width=\"100\" height=\"60\" />b"), std::string::npos) << body(markup);
+}
+
 TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {
   TAEHoggetto* table = addTable(doc, 2, 2);
   WriteTableColumns(table->Record(), {{ColumnKind::Percent, 10}, {ColumnKind::Pixels, 80}});

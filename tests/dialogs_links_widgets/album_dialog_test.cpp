@@ -61,7 +61,9 @@ class AlbumDialogTest : public ::testing::Test {
       deleted.push_back({list, onlyUnused});
     };
     host.ChooseImage = [this](QWidget*, TAEHoggetto*& registered) {
-      registered = nullptr;
+      // A file browsed to is imported into the album at once, as the
+      // chooser's "Sfoglia..." does.
+      registered = browsedImage.isEmpty() ? nullptr : aeh::ImportImage(pages.doc, browsedImage);
       return std::move(chosenImage);
     };
     return std::make_unique<TFalbum>(std::move(host));
@@ -98,6 +100,7 @@ class AlbumDialogTest : public ::testing::Test {
   std::vector<Deletion> deleted;
   // What the image chooser of "Sostituisci con..." hands back.
   std::unique_ptr<TAEHoggetto> chosenImage;
+  QString browsedImage;
 
  private:
   QTemporaryDir config_;
@@ -171,6 +174,49 @@ TEST_F(AlbumDialogTest, AReplacedPictureIsListedAsItNowIs) {
   EXPECT_EQ(row->text(TAEHListView::ColTitle), QStringLiteral("grande"));
   EXPECT_EQ(row->text(TAEHListView::ColSize), QString::number(QFileInfo(large).size()));
   EXPECT_EQ(window->AEHListViewImg->SelectedObject(), shared);
+}
+
+// A picture file browsed to in the chooser of "Sostituisci con..." fills the
+// picture replaced and leaves no unused twin in the album; a picture the
+// album already held before stays.
+TEST_F(AlbumDialogTest, ReplacingWithABrowsedFileAddsNoPictureToTheAlbum) {
+  QTemporaryDir folder;
+  const auto picture = [&folder](const char* name, int side, Qt::GlobalColor colour) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(path));
+    return path;
+  };
+  const auto live = [this] {
+    QStringList names;
+    const int kind = KindOrdinal(TOggettiHel::immagine);
+    for (int i = 0; i < aeh::KindCount(pages.doc, kind); ++i) {
+      const TAEHoggetto* p = aeh::ObjectAt(pages.doc, kind, i);
+      if (p && !p->IsDeleted()) names << QString::fromStdString(p->GetName());
+    }
+    names.sort();
+    return names;
+  };
+  TAEHoggetto* shared = aeh::ImportImage(pages.doc, picture("rossa.png", 8, Qt::red));
+  ASSERT_NE(shared, nullptr);
+  auto window = album();
+  window->SetTab(TFalbum::TabImages);
+
+  browsedImage = picture("blu.png", 16, Qt::blue);
+  select(*window, shared);
+  window->BReplaceClick();
+  EXPECT_EQ(live(), QStringList({QStringLiteral("blu")}));
+  EXPECT_EQ(shared->Record().i16(rec::picture::Width), 16);
+  ASSERT_EQ(window->AEHListViewImg->topLevelItemCount(), 1);
+
+  TAEHoggetto* other = aeh::ImportImage(pages.doc, picture("verde.png", 4, Qt::green));
+  ASSERT_NE(other, nullptr);
+  browsedImage = folder.filePath(QStringLiteral("verde.png"));
+  select(*window, shared);
+  window->BReplaceClick();
+  EXPECT_EQ(live(), QStringList({QStringLiteral("verde"), QStringLiteral("verde")}));
+  EXPECT_FALSE(other->IsDeleted());
 }
 
 // Enter in the search field selects the next item holding the text,

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +67,17 @@ constexpr unsigned TabTools[TFalbum::TabCount] = {
 };
 
 bool isHtmlTab(int tab) { return tab == TFalbum::TabHtml || tab == TFalbum::TabHtmlHead; }
+
+// The pictures the document holds.
+std::vector<const TAEHoggetto*> livePictures(const TAEHset& document) {
+  std::vector<const TAEHoggetto*> list;
+  const int kind = KindOrdinal(TOggettiHel::immagine);
+  for (int i = 0; i < aeh::KindCount(document, kind); ++i) {
+    const TAEHoggetto* picture = aeh::ObjectAt(document, kind, i);
+    if (picture && !picture->IsDeleted()) list.push_back(picture);
+  }
+  return list;
+}
 
 // The preview pane asks only for the room of what it shows: the snippet
 // editor's wide tools do not take width from the list on the other tabs.
@@ -614,13 +626,18 @@ void TFalbum::BReplaceClick() {
   } else if (object->Kind() == TOggettiHel::immagine) {
     if (!host_.ChooseImage) return;
     TAEHoggetto* registered = nullptr;
+    const std::vector<const TAEHoggetto*> before = livePictures(*document_);
     std::unique_ptr<TAEHoggetto> chosen = host_.ChooseImage(this, registered);
-    if (chosen)
+    if (chosen) {
       object->ReplaceContent(std::move(chosen));
-    else if (registered && registered != object)
+    } else if (registered && registered != object) {
       object->ReplaceContent(*registered);
-    else
+      // A file browsed to comes back already in the album; it was taken only
+      // to fill the picture replaced, and would stay as an unused twin.
+      if (std::find(before.begin(), before.end(), registered) == before.end()) registered->Clear();
+    } else {
       return;
+    }
     relist(*object);
     ShowPreview();
   } else {

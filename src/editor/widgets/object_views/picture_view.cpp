@@ -385,16 +385,8 @@ QSize TMyyImage::PageClientSize() const {
 void TMyyImage::SetAvailableWidth(int width) {
   TMyyVisual::SetAvailableWidth(width);
   if (!DocObject) return;
-  if (const TAEHoggetto* image = DocObject->AuxObject()) {
-    const std::int16_t w = image->Record().i16(rec::picture::Width);
-    const std::int16_t h = image->Record().i16(rec::picture::Height);
-    if (w != record().i16(rec::instance::Width15) || h != record().i16(rec::instance::Height17)) {
-      ObjectRecord& r = DocObject->Record();
-      r.setI16(rec::instance::Width15, w);
-      r.setI16(rec::instance::Height17, h);
-      r.setI16(rec::instance::Width19, w);
-      r.setI16(rec::instance::Height21, h);
-    }
+  if (DocObject->AuxObject()) {
+    DocObject->FollowPictureSize();
     resize(std::max(0, shownWidth()), std::max(0, shownHeight()));
     fitZonesToShownSize();
   } else {
