@@ -51,6 +51,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QRandomGenerator>
 #include <QThreadPool>
 #include <cerrno>
@@ -226,6 +227,28 @@ bool keepBackup(const QString& target, const QString& backup, ReplacedBackup& re
   }
   QFile::remove(backup);
   return QFile::copy(previous, backup);
+}
+
+// Whether the disk that holds a file has (next to) no room left for its user:
+// the usual reason a write stops half-way.
+bool nearlyFullDisk(const QString& file) {
+  const QStorageInfo disk(QFileInfo(file).absolutePath());
+  return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < (1 << 20);
+}
+
+// What the author needs after a write that stopped half-way: which file, the
+// likely reason, and that the saved file and the open document are as they were.
+QStringList unwrittenFileLines(const QString& target, bool hadTarget, bool diskFull) {
+  QStringList lines;
+  lines << (diskFull ? QStringLiteral("Non salvato: %1 (il disco \u00E8 pieno).")
+                     : QStringLiteral("Non salvato: %1 (il disco non ha preso i dati: \u00E8 pieno o non pi\u00F9 "
+                                      "raggiungibile?)."))
+               .arg(QDir::toNativeSeparators(target));
+  const QString kept = QStringLiteral("modifiche restano nel documento aperto: libera spazio e salva di nuovo, "
+                                      "o salvalo altrove.");
+  lines << (hadTarget ? QStringLiteral("Il file salvato prima \u00E8 rimasto com'era; le ") + kept
+                      : QStringLiteral("Le ") + kept);
+  return lines;
 }
 
 QString backupName(const QString& fileName) {
@@ -1291,18 +1314,20 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     written = false;
     failure = caughtFailureText();
   }
+  const bool hadTarget = QFileInfo::exists(target);
   if (!written || out.error() != QFileDevice::NoError) {
     const QString writeError = QStringLiteral("Errore nella scrittura file ");
     if ((ErrorList.isEmpty() || out.error() != QFileDevice::NoError || !failure.isEmpty()) &&
         !ErrorList.contains(writeError))
       ErrorList << writeError;
     if (!failure.isEmpty()) ErrorList << failure;
+    // Asked while the unfinished file still takes its room on the disk.
+    if (ErrorList.contains(writeError)) ErrorList << unwrittenFileLines(target, hadTarget, nearlyFullDisk(target));
     out.cancelWriting();
     restoreHeader();
   } else {
     // The previous file becomes the ".bak" and the new one takes its place in
     // one rename; until then the previous file is untouched.
-    const bool hadTarget = QFileInfo::exists(target);
     ReplacedBackup replaced;
     if (Backups && hadTarget) keepBackup(target, backupName(target), replaced);
     if (!out.commit()) {

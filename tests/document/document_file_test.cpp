@@ -1197,8 +1197,23 @@ TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
     EXPECT_FALSE(doc.SaveToFile(path));
   }
   EXPECT_TRUE(doc.ErrorList.contains("Errore nella scrittura file "));
+  // The author is told which file was not written and that the one saved
+  // before, and the open document, are as they were.
+  const QString told = doc.ErrorList.join("\n");
+  EXPECT_TRUE(told.contains("Non salvato: " + QDir::toNativeSeparators(path))) << told.toStdString();
+  EXPECT_TRUE(told.contains("Il file salvato prima \u00E8 rimasto com'era")) << told.toStdString();
+  EXPECT_TRUE(told.contains("modifiche restano nel documento aperto")) << told.toStdString();
   EXPECT_EQ(documentBytes(path), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no leftovers beside it
+
+  {  // A new file: nothing was there before, so nothing is said to be kept.
+    FileSizeLimit limit(100000);
+    EXPECT_FALSE(doc.SaveToFile(dir.filePath("nuovo.aeh")));
+  }
+  EXPECT_FALSE(doc.ErrorList.join("\n").contains("rimasto com'era"));
+  EXPECT_TRUE(doc.ErrorList.contains("Le modifiche restano nel documento aperto: libera spazio e salva di nuovo, "
+                                     "o salvalo altrove."));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("nuovo.aeh")));
 
   // After the failures the document still saves, and its blocks are intact.
   ASSERT_TRUE(doc.SaveToFile(path));

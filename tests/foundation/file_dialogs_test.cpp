@@ -294,6 +294,39 @@ TEST(QoSaveDialog, AsksBeforeOverwritingOnlyWithTheOption) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A name longer than the disk takes is refused with a word (Enter did
+// nothing), also when it becomes too long only with the extension the dialog
+// adds, or with letters that take two bytes.
+TEST(QorvSaveDialog, ANameTooLongForTheDiskIsRefusedWithAWord) {
+  Folder folder;
+  testing_support::MessageScript script;
+  TQorvSaveDialog save;
+  save.SetInitialDir(folder.dir.path());
+  save.SetFilter(QStringLiteral("Salva ipertesto Quillory (*.aeh)|*.aeh"));
+  save.SetDefaultExt(QStringLiteral("aeh"));
+  save.SetOptions(ofOverwritePrompt);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    edit->setFocus();
+    edit->setText(QString(300, QLatin1Char('L')));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    typeAndAccept(dialog, QString(253, QLatin1Char('M')));  // 257 with ".aeh"
+    EXPECT_TRUE(dialog->isVisible());
+    typeAndAccept(dialog, QString(130, QChar(0x00E0)));  // 264 bytes with ".aeh"
+    EXPECT_TRUE(dialog->isVisible());
+    typeAndAccept(dialog, QStringLiteral("corto"));
+  });
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("corto.aeh")));
+  ASSERT_EQ(script.boxes().size(), 3u);
+  EXPECT_EQ(script.boxes()[0].text, "Nome file troppo lungo (304 caratteri).\nIl disco accetta nomi fino a 255 "
+                                    "caratteri; le lettere accentate contano doppio.");
+  EXPECT_TRUE(script.boxes()[1].text.startsWith("Nome file troppo lungo (257 caratteri)."));
+  EXPECT_TRUE(script.boxes()[2].text.startsWith("Nome file troppo lungo (134 caratteri)."));
+}
+
 TEST(QorvSaveDialog, ANameTypedWithoutExtensionTakesTheChosenTypes) {
   Folder folder;
   testing_support::MessageScript script;

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <unistd.h>
+
 namespace {
 
 // Qt's file dialog with the checks of the options asked through the
@@ -31,6 +33,9 @@ class FileDialogWindow : public QFileDialog {
     }
     for (const QString& file : files) {
       const QFileInfo info(file);
+      // Qt's own check of the length refuses without a word (Enter did
+      // nothing): the author is told.
+      if (save_ && refusedAsTooLong(info.fileName(), info.absolutePath())) return;
       if ((options_ & (ofPathMustExist | ofFileMustExist)) && !info.dir().exists()) {
         warn(info.fileName() + QStringLiteral("\nPercorso non trovato.\nControllare che il percorso sia corretto."));
         return;
@@ -54,6 +59,19 @@ class FileDialogWindow : public QFileDialog {
  private:
   void warn(const QString& text) {
     platform::messageBox({windowTitle(), text, platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+  }
+
+  // Whether a name is longer than the folder's disk takes (counted in the
+  // bytes of the system's encoding); when it is, the author is told.
+  bool refusedAsTooLong(const QString& name, const QString& folder) {
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    const qsizetype longest = limit > 0 ? limit : 255;
+    if (QFile::encodeName(name).size() <= longest) return false;
+    warn(QStringLiteral("Nome file troppo lungo (%1 caratteri).\nIl disco accetta nomi fino a %2 caratteri; le "
+                        "lettere accentate contano doppio.")
+             .arg(name.size())
+             .arg(longest));
+    return true;
   }
 
   bool save_;
