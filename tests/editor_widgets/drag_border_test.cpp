@@ -156,12 +156,36 @@ TEST_F(DragBorderTest, AnInactiveSelectionComesBackActiveAfterADrag) {
   EXPECT_EQ(group()->Handle(1)->pos(), QPoint(106, 56));
 }
 
+// The lines run through the handles' middles and take the mouse: wherever the
+// handles and lines are made or stacked, a press on a handle's centre reaches
+// the handle.
+TEST_F(DragBorderTest, AHandlesCentreIsTheHandleInEveryStacking) {
+  const auto expectHandlesOnTop = [this](const char* when) {
+    SCOPED_TRACE(when);
+    for (int kind = 1; kind <= 8; ++kind) {
+      TDragBorder* handle = group()->Handle(kind);
+      ASSERT_NE(handle, nullptr);
+      EXPECT_EQ(page.childAt(handle->geometry().topLeft() + QPoint(4, 4)), handle) << kind;
+    }
+  };
+  group()->SetShowActive(true);  // handles and lines made together
+  expectHandlesOnTop("first shown");
+  group()->SetShowActive(false);
+  group()->SetShowActive(true);  // new handles over the lines kept
+  expectHandlesOnTop("shown again");
+  group()->BringToFront();
+  expectHandlesOnTop("to the front");
+  group()->SendToBack();
+  target.lower();  // as a view sent to the back goes under its handles
+  expectHandlesOnTop("to the back");
+}
+
 TEST_F(DragBorderTest, ZOrderCommandsMoveHandlesAndLines) {
   group()->SetShowActive(true);
   QWidget sibling(&page);
   sibling.show();
   group()->BringToFront();
-  EXPECT_EQ(page.children().last(), group()->BoxBorder(4));
+  EXPECT_EQ(page.children().last(), group()->Handle(8));
   group()->SendToBack();
   EXPECT_EQ(page.children().first(), group()->BoxBorder(4));
 }

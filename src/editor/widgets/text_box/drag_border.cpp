@@ -326,6 +326,10 @@ void TDragBorderGroup::ShowBoxBorders(bool show) {
     if (!b) continue;
     // Lines made before the target moved to another parent follow it there.
     if (show && parent && b->parentWidget() != parent) b->setParent(parent);
+    // The lines run through the handles' middles and swallow the mouse: a
+    // line made after the handles must not lie on them, or a press on a
+    // handle's centre would miss it.
+    if (show && handles_[0] && b->parentWidget() == handles_[0]->parentWidget()) b->stackUnder(handles_[0]);
     SetTransVisible(b, show);
   }
 }
@@ -338,11 +342,12 @@ void TDragBorderGroup::FreeHandles() {
 }
 
 void TDragBorderGroup::BringToFront() {
-  for (auto& h : handles_) {
-    if (h) h->raise();
-  }
+  // The handles stay above the lines that run through them.
   for (auto& b : boxBorders_) {
     if (b) b->raise();
+  }
+  for (auto& h : handles_) {
+    if (h) h->raise();
   }
 }
 
