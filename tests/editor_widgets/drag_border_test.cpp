@@ -17,6 +17,8 @@ class Target : public TDragCustomControl {
   int before = 0, after = 0;
   QRect boundsAtEnd;
   bool inProgressDuringDrag = false;
+  // How many pixels the target gives back of a width it was given.
+  int narrowsBy = 0;
   void BeforeResize() override {
     ++before;
     inProgressDuringDrag = ResizeInProgress;
@@ -24,6 +26,7 @@ class Target : public TDragCustomControl {
   void AfterResize() override {
     ++after;
     boundsAtEnd = geometry();
+    if (narrowsBy) setGeometry(x(), y(), width() - narrowsBy, height());
   }
 };
 
@@ -102,6 +105,17 @@ TEST_F(DragBorderTest, ACornerDragResizesThroughARubberBand) {
   EXPECT_FALSE(group()->Handle(4)->Concealed());
   EXPECT_EQ(group()->Handle(4)->pos(), QPoint(156, 76));
   EXPECT_EQ(group()->BoxBorder(4)->geometry(), QRect(160, 50, 1, 30));
+}
+
+TEST_F(DragBorderTest, HandlesFollowWhatTheTargetMakesOfItsNewBounds) {
+  target.narrowsBy = 7;  // as a table rounds its width to a whole percentage
+  group()->SetShowActive(true);
+  drag(8, 60, 0);
+  EXPECT_EQ(target.boundsAtEnd, QRect(100, 50, 100, 20));
+  EXPECT_EQ(target.geometry(), QRect(100, 50, 93, 20));
+  EXPECT_EQ(group()->GetTargetRect(), target.geometry());
+  EXPECT_EQ(group()->Handle(8)->pos(), QPoint(189, 56));
+  EXPECT_EQ(group()->BoxBorder(4)->geometry(), QRect(193, 50, 1, 20));
 }
 
 TEST_F(DragBorderTest, ShiftOnACornerMovesBothEdgesByTheSmallerDelta) {

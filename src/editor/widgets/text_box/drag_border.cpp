@@ -255,6 +255,10 @@ void TDragBorderGroup::SetResizing(bool on) {
   if (OnEndResize) OnEndResize(this);
   resizing_ = false;
   ResizeInProgress = false;
+  // The target may make its own of the bounds it was given (a table lays its
+  // cells out again at a whole percentage of its line): the handles and
+  // lines go where it ends up.
+  if (target_ && target_->geometry() != targetRect_) SetTargetRect(target_->geometry());
 }
 
 void TDragBorderGroup::SetShowActive(bool show) {
