@@ -17,6 +17,8 @@ class Target : public TDragCustomControl {
   int before = 0, after = 0;
   QRect boundsAtEnd;
   bool inProgressDuringDrag = false;
+  // How many pixels the target gives back of a width it was given.
+  int narrowsBy = 0;
   void BeforeResize() override {
     ++before;
     inProgressDuringDrag = ResizeInProgress;
@@ -24,6 +26,7 @@ class Target : public TDragCustomControl {
   void AfterResize() override {
     ++after;
     boundsAtEnd = geometry();
+    if (narrowsBy) setGeometry(x(), y(), width() - narrowsBy, height());
   }
 };
 
@@ -104,6 +107,17 @@ TEST_F(DragBorderTest, ACornerDragResizesThroughARubberBand) {
   EXPECT_EQ(group()->BoxBorder(4)->geometry(), QRect(160, 50, 1, 30));
 }
 
+TEST_F(DragBorderTest, HandlesFollowWhatTheTargetMakesOfItsNewBounds) {
+  target.narrowsBy = 7;  // as a table rounds its width to a whole percentage
+  group()->SetShowActive(true);
+  drag(8, 60, 0);
+  EXPECT_EQ(target.boundsAtEnd, QRect(100, 50, 100, 20));
+  EXPECT_EQ(target.geometry(), QRect(100, 50, 93, 20));
+  EXPECT_EQ(group()->GetTargetRect(), target.geometry());
+  EXPECT_EQ(group()->Handle(8)->pos(), QPoint(189, 56));
+  EXPECT_EQ(group()->BoxBorder(4)->geometry(), QRect(193, 50, 1, 20));
+}
+
 TEST_F(DragBorderTest, ShiftOnACornerMovesBothEdgesByTheSmallerDelta) {
   group()->SetShowActive(true);
   drag(4, 20, 6, Qt::ShiftModifier);
@@ -156,12 +170,36 @@ TEST_F(DragBorderTest, AnInactiveSelectionComesBackActiveAfterADrag) {
   EXPECT_EQ(group()->Handle(1)->pos(), QPoint(106, 56));
 }
 
+// The lines run through the handles' middles and take the mouse: wherever the
+// handles and lines are made or stacked, a press on a handle's centre reaches
+// the handle.
+TEST_F(DragBorderTest, AHandlesCentreIsTheHandleInEveryStacking) {
+  const auto expectHandlesOnTop = [this](const char* when) {
+    SCOPED_TRACE(when);
+    for (int kind = 1; kind <= 8; ++kind) {
+      TDragBorder* handle = group()->Handle(kind);
+      ASSERT_NE(handle, nullptr);
+      EXPECT_EQ(page.childAt(handle->geometry().topLeft() + QPoint(4, 4)), handle) << kind;
+    }
+  };
+  group()->SetShowActive(true);  // handles and lines made together
+  expectHandlesOnTop("first shown");
+  group()->SetShowActive(false);
+  group()->SetShowActive(true);  // new handles over the lines kept
+  expectHandlesOnTop("shown again");
+  group()->BringToFront();
+  expectHandlesOnTop("to the front");
+  group()->SendToBack();
+  target.lower();  // as a view sent to the back goes under its handles
+  expectHandlesOnTop("to the back");
+}
+
 TEST_F(DragBorderTest, ZOrderCommandsMoveHandlesAndLines) {
   group()->SetShowActive(true);
   QWidget sibling(&page);
   sibling.show();
   group()->BringToFront();
-  EXPECT_EQ(page.children().last(), group()->BoxBorder(4));
+  EXPECT_EQ(page.children().last(), group()->Handle(8));
   group()->SendToBack();
   EXPECT_EQ(page.children().first(), group()->BoxBorder(4));
 }

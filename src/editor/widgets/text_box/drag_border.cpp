@@ -255,6 +255,10 @@ void TDragBorderGroup::SetResizing(bool on) {
   if (OnEndResize) OnEndResize(this);
   resizing_ = false;
   ResizeInProgress = false;
+  // The target may make its own of the bounds it was given (a table lays its
+  // cells out again at a whole percentage of its line): the handles and
+  // lines go where it ends up.
+  if (target_ && target_->geometry() != targetRect_) SetTargetRect(target_->geometry());
 }
 
 void TDragBorderGroup::SetShowActive(bool show) {
@@ -326,6 +330,10 @@ void TDragBorderGroup::ShowBoxBorders(bool show) {
     if (!b) continue;
     // Lines made before the target moved to another parent follow it there.
     if (show && parent && b->parentWidget() != parent) b->setParent(parent);
+    // The lines run through the handles' middles and swallow the mouse: a
+    // line made after the handles must not lie on them, or a press on a
+    // handle's centre would miss it.
+    if (show && handles_[0] && b->parentWidget() == handles_[0]->parentWidget()) b->stackUnder(handles_[0]);
     SetTransVisible(b, show);
   }
 }
@@ -338,11 +346,12 @@ void TDragBorderGroup::FreeHandles() {
 }
 
 void TDragBorderGroup::BringToFront() {
-  for (auto& h : handles_) {
-    if (h) h->raise();
-  }
+  // The handles stay above the lines that run through them.
   for (auto& b : boxBorders_) {
     if (b) b->raise();
+  }
+  for (auto& h : handles_) {
+    if (h) h->raise();
   }
 }
 
