@@ -333,7 +333,7 @@ TEST_F(ShoppingCartTest, CartComesBackInFrontAfterTheEmailSettings) {
     main.show();
     main.raise();
     main.activateWindow();
-    QTest::qWaitForWindowActive(&main);
+    (void)QTest::qWaitForWindowActive(&main);
     return false;
   };
   setting("cartemail", "mailto:negozio@example.com");
