@@ -968,7 +968,12 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   header_.setI16(hdr::PixelsPerInch, 96);
   if (GetExpPrefix().empty()) SetExpPrefix(prefixFromFileName(targetName, 16));
   if (header_.str(hdr::Title, 79) == "Senza titolo") {
-    header_.setStr(hdr::Title, 79, platform::fromUnicode(QFileInfo(targetName).completeBaseName() + QLatin1Char('.')));
+    // In the document's code page; a name it cannot hold whole leaves the
+    // title untold rather than made of "?".
+    bool lossy = false;
+    const std::string title =
+        platform::fromUnicode(QFileInfo(targetName).completeBaseName() + QLatin1Char('.'), CodePage(), &lossy);
+    if (!lossy) header_.setStr(hdr::Title, 79, title);
   }
 
   // The record area's size is known before anything is written: the header,

@@ -70,11 +70,17 @@ QString toUnicode(std::string_view bytes, int codePage) {
   return result;
 }
 
-std::string fromUnicode(const QString& text, int codePage, bool* lossy) {
-  const auto& table = tableFor(codePage);
-  std::string result;
+namespace {
+
+// One pass of fromUnicode; returns how many characters became '?'. A
+// character outside the 16-bit range (a surrogate pair) is one character and
+// one '?'.
+int convertChars(const QString& text, const CodePageTable& table, std::string& result) {
+  int lost = 0;
+  result.clear();
   result.reserve(static_cast<size_t>(text.size()));
-  for (QChar ch : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
     if (ch.unicode() < 0x80) {  // ASCII is the same in every supported code page
       result.push_back(static_cast<char>(ch.unicode()));
       continue;
@@ -82,11 +88,35 @@ std::string fromUnicode(const QString& text, int codePage, bool* lossy) {
     auto it = table.fromUnicode.find(ch.unicode());
     if (it != table.fromUnicode.end()) {
       result.push_back(static_cast<char>(it->second));
-    } else {
-      result.push_back('?');
-      if (lossy) *lossy = true;
+      continue;
+    }
+    result.push_back('?');
+    ++lost;
+    if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  }
+  return lost;
+}
+
+} // namespace
+
+std::string fromUnicode(const QString& text, int codePage, bool* lossy) {
+  const auto& table = tableFor(codePage);
+  std::string result;
+  int lost = convertChars(text, table, result);
+  if (lost > 0) {
+    // A letter followed by its combining accent (as some systems and web
+    // pages hand text over) is held by the code page's accented letter.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    std::string composedBytes;
+    if (composed != text) {
+      const int composedLost = convertChars(composed, table, composedBytes);
+      if (composedLost < lost) {
+        lost = composedLost;
+        result.swap(composedBytes);
+      }
     }
   }
+  if (lost > 0 && lossy) *lossy = true;
   return result;
 }
 

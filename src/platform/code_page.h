@@ -24,7 +24,9 @@ bool isSupportedCodePage(int codePage);
 QString toUnicode(std::string_view bytes, int codePage = DefaultCodePage);
 
 // Unicode to bytes in the code page. A character the code page cannot hold
-// becomes '?', and *lossy (when given) is set to true.
+// becomes one '?' (a character beyond 16 bits too), and *lossy (when given) is
+// set to true. A letter with a combining accent is written as the code page's
+// accented letter when it has one.
 std::string fromUnicode(const QString& text, int codePage = DefaultCodePage, bool* lossy = nullptr);
 
 // One byte <-> one character.

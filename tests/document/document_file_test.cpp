@@ -870,6 +870,29 @@ TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
   EXPECT_FALSE(QFile::exists(dir.filePath("Mio libro.bak")));
 }
 
+// The title an untitled document takes from its file name is in the
+// document's code page; a name the code page cannot hold leaves it untitled.
+TEST(DocumentFile, TheTitleFromTheFileNameIsInTheDocumentsCodePage) {
+  struct Case {
+    const char* name;
+    int charset;
+    std::string title;
+  } cases[] = {
+      {"Caff\u00e8 \u20ac.aeh", 0, "Caff\xE8 \x80."},
+      {"\u041C\u043E\u0441\u043A\u0432\u0430.aeh", 204, "\xCC\xEE\xF1\xEA\xE2\xE0."},
+      {"\u041C\u043E\u0441\u043A\u0432\u0430.aeh", 0, "Senza titolo"},
+      {"\u65e5\u672c.aeh", 161, "Senza titolo"},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    TAEHset doc;
+    if (c.charset != 0) doc.SetFontCharSet(c.charset);
+    add(doc, TOggettiHel::testoHtml, "P");
+    ASSERT_TRUE(doc.SaveToFile(dir.filePath(QString::fromUtf8(c.name))));
+    EXPECT_EQ(doc.Header().str(hdr::Title, 79), c.title) << c.name;
+  }
+}
+
 // The ".bak" of the save before is replaced in one rename, never removed
 // first, so that a ".bak" stands at every moment of a save; and the replaced
 // backup is let go (its blocks freed) only once the new file stands in place.

@@ -127,6 +127,10 @@ TEST_F(BoxClipboardTest, TypedTextGoesInAtTheCaret) {
   ASSERT_EQ(script.boxes().size(), 1u);
   box->KeyPress(QStringLiteral("\u4e2d"));
   EXPECT_EQ(script.boxes().size(), 1u);  // once for the document
+  // An emoji is one character, and one "?".
+  box->KeyPress(QString::fromUtf8("\U0001F600"));
+  EXPECT_EQ(stored(), "<Z S0 >abB???c");
+  EXPECT_EQ(box->CaretPos, (TextPosition{0, 6}));
   // A move of the caret ends the run of typing.
   box->KeyDown(Qt::Key_Left, Qt::NoModifier);
   box->KeyPress(QStringLiteral("x"));

@@ -40,6 +40,34 @@ TEST(CodePage, UnrepresentableCharacterBecomesQuestionMarkAndIsReported) {
   EXPECT_FALSE(lossy);
 }
 
+// Text pasted from other programs: accents written as combining marks, and
+// characters beyond 16 bits (emoji).
+TEST(CodePage, PastedTextKeepsWhatTheCodePageHolds) {
+  struct Case {
+    const char* utf8;
+    int cp;
+    const char* bytes;
+    bool lossy;
+  } cases[] = {
+      {"cafe\u0301", 1252, "caf\xE9", false},
+      {"E\u0300 vero", 1252, "\xC8 vero", false},
+      {"\u03B1\u0301\u03BB\u03C6\u03B1", 1253, "\xDC\xEB\xF6\xE1", false},
+      {"a\U0001F600b", 1252, "a?b", true},
+      {"\U0001F600\u20AC", 1252, "?\x80", true},
+      {"x\u0301", 1252, "x?", true},
+      {"a\u0301 \u0416", 1252, "\xE1 ?", true},
+  };
+  for (const Case& c : cases) {
+    bool lossy = false;
+    EXPECT_EQ(fromUnicode(QString::fromUtf8(c.utf8), c.cp, &lossy), c.bytes) << c.utf8;
+    EXPECT_EQ(lossy, c.lossy) << c.utf8;
+  }
+  // Code page 1258 holds combining accents of its own: they stay as they are.
+  bool lossy = false;
+  EXPECT_EQ(fromUnicode(QString::fromUtf8("a\u0301"), 1258, &lossy), "a\xEC");
+  EXPECT_FALSE(lossy);
+}
+
 TEST(CodePage, CharsetsAndCodePages) {
   EXPECT_EQ(codePageForCharset(0), 1252);
   EXPECT_EQ(codePageForCharset(204), 1251);

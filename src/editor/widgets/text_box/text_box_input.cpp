@@ -247,7 +247,8 @@ void TAEHbox::KeyPress(const QString& typed) {
   // font, the paragraph and the ruler have not changed): only the caret's
   // position is told.
   bool movedWhileTyping = false;
-  for (const QChar ch : typed) {
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    const QChar ch = typed[i];
     // Tab and the other control characters insert nothing.
     if (ch.unicode() < 32 || ch.unicode() == 127) continue;
     TAEHTextAttributes* text = GetSelAttributes();
@@ -255,6 +256,8 @@ void TAEHbox::KeyPress(const QString& typed) {
     int byte = platform::charToByte(ch, codePage);
     if (byte < 0) {
       byte = '?';
+      // A character beyond 16 bits (an emoji) is one character: one '?'.
+      if (ch.isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate()) ++i;
       TellCharactersReplaced(GetDocument());
     }
     const bool typing = text->TypingOpen && !ObjectAtCaret();
