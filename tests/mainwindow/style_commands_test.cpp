@@ -8,6 +8,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "editor/widgets/text_box/page_view_host.h"
 #include "editing_fixtures.h"
 #include "../foundation/modal_dialogs.h"
 #include "foundation/widgets/ruler.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -242,7 +245,7 @@ TEST_F(StyleCommandsTest, TheQuestionChangesTheStyleOrTheText) {
 // The ruler is put over the box's scroll origin; for a box not shown yet it
 // tries again every 100 ms until the box is shown.
 TEST_F(StyleCommandsTest, TheRulerFollowsTheBoxOnceItHasAPlace) {
-  const int origin = box->mapTo(frameSet.get(), QPoint(-box->GetScrollLeft(), 0)).x();
+  const int origin = box->mapTo(frameSet.get(), QPoint(box->GetScrollLeft(), 0)).x();
   styles->PlaceRuler(box);
   EXPECT_EQ(ruler->WindowStartOfs(), origin);
   EXPECT_EQ(ruler->WindowSize(), box->GetLayoutWidth());
@@ -260,6 +263,27 @@ TEST_F(StyleCommandsTest, TheRulerFollowsTheBoxOnceItHasAPlace) {
   ruler->SetWindowStartOfs(0);
   styles->PlaceRuler(frameSet.get());
   EXPECT_EQ(ruler->WindowStartOfs(), 0);
+}
+
+// A page scrolled sideways (a word wider than the page) keeps the ruler over
+// the text's unscrolled origin, where the markers' values are measured from:
+// the scroll neither shifts the ruler nor keeps it waiting for a place.
+TEST_F(StyleCommandsTest, AScrolledPageKeepsTheRulerAtTheTextsOrigin) {
+  show("<Z S0 >" + std::string(400, 'x'));
+  frameSet->SetActiveControl(box);
+  QScrollBar* bar = box->PageView()->ScrollBox()->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 60);
+  bar->setValue(0);
+  styles->PlaceRuler(box);
+  const int origin = ruler->WindowStartOfs();
+  for (const int scrolled : {20, 60}) {
+    bar->setValue(scrolled);
+    ASSERT_EQ(box->GetScrollLeft(), scrolled);
+    ruler->SetWindowStartOfs(origin + 1);
+    styles->PlaceRuler(box);
+    QTest::qWait(150);
+    EXPECT_EQ(ruler->WindowStartOfs(), origin) << scrolled;
+  }
 }
 
 // A marker drag hides the caret while it lasts and shows it again only when

@@ -222,8 +222,10 @@ void StyleCommands::PlaceRuler(QObject* obj) {
   auto* box = qobject_cast<TAEHbox*>(obj);
   if (!box) return;
   TQoRuler& ruler = *window_.Ruler;
-  // The box's scroll origin, in the ruler's coordinates.
-  const int x = box->mapTo(window_.RulerPanel, QPoint(-box->GetScrollLeft(), 0)).x() - ruler.x();
+  // The box's scroll origin, in the ruler's coordinates: the point of the box
+  // that scrolling has moved to the page's left edge, so that a page scrolled
+  // sideways neither shifts the ruler nor sends it waiting for a place.
+  const int x = box->mapTo(window_.RulerPanel, QPoint(box->GetScrollLeft(), 0)).x() - ruler.x();
   if (x < 0 || !box->isVisible()) {
     rulerBox_ = box;
     rulerTimer_.start();
