@@ -144,14 +144,71 @@ TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
   const int page = form->Editor->MainPageNumber();
   ASSERT_GE(page, 0);
   EXPECT_TRUE(form->dispatch(Id::ProgramOptions));
-  // The editor shows no page while the options are open, and its page after.
+  // The editor keeps its page while the options are open, and shows it
+  // again after OK.
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].pageShown, -1);
+  EXPECT_EQ(opened[0].pageShown, page);
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
   EXPECT_FALSE(aeh::Backups(*form->mainAEHset));
   EXPECT_EQ(form->Settings.FormLimit, 8);
   EXPECT_EQ(ReadOption("Bak"), "0");
+}
+
+// The page stays under the options with its undo steps: what the author typed
+// before looking at them, or changing them and cancelling, or pressing OK
+// without a change, is still undone, from the tools menu as from the
+// browsers' item.
+TEST_F(MainFormOptionsTest, OptionsThatChangeNothingLeaveTheUndoSteps) {
+  auto form = start();
+  watchOptions(*form);
+  const int page = form->Editor->MainPageNumber();
+  ASSERT_GE(page, 0);
+  const std::string before = stored(*form);
+  struct Case {
+    const char* name;
+    Id command;
+    std::function<void(TFopzProg&)> answer;
+  };
+  const Case cases[] = {
+      {"changed, cancelled", Id::ProgramOptions, [](TFopzProg& options) { options.EformLim->setText("9"); }},
+      {"browsers, cancelled", Id::BrowserOptions, [](TFopzProg& options) { options.CBbak->setChecked(false); }},
+      {"looked at, OK", Id::ProgramOptions, [](TFopzProg& options) { options.BOkClick(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    type(*form, QStringLiteral("nuovo testo"));
+    ASSERT_NE(stored(*form), before);
+    answer = c.answer;
+    EXPECT_TRUE(form->dispatch(c.command));
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].pageShown, page);
+    EXPECT_TRUE(aeh::UndoList(*form->mainAEHset).CanUndo());
+    for (int i = 0; i < 100 && aeh::UndoList(*form->mainAEHset).CanUndo(); ++i) form->Editing->Undo();
+    settle();
+    EXPECT_EQ(stored(*form), before);
+  }
+}
+
+// Spelling switched off in the options stays off when they are cancelled:
+// the page is shown anew, without the marks of the checker that is off.
+TEST_F(MainFormOptionsTest, ACancelAfterSpellingWentOffDropsThePagesMarks) {
+  auto form = start();
+  watchOptions(*form);
+  type(*form, QStringLiteral("la csaa bella"));
+  const auto typed = [&form]() -> const TAEHparag& {
+    return *box(*form)->Paragraphs[static_cast<std::size_t>(box(*form)->HeaderCount)];
+  };
+  ASSERT_TRUE(spellfx::processEventsUntil([&] { return typed().SpellMarks().find('!') != std::string::npos; }));
+  answer = [](TFopzProg& options) { options.cbdisable->click(); };
+  EXPECT_TRUE(form->dispatch(Id::ProgramOptions));
+  settle();
+  EXPECT_EQ(ReadOption("SpellDisable"), "1");
+  EXPECT_FALSE(form->Editor->AutoSpellCheck);
+  EXPECT_EQ(typed().Text, "la csaa bella");
+  EXPECT_EQ(typed().SpellMarks().find('!'), std::string::npos);
 }
 
 TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions) {

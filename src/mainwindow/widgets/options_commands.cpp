@@ -64,19 +64,15 @@ ProgramOptionsHost OptionsCommands::programOptionsHost() {
 }
 
 int OptionsCommands::OpenProgramOptions(int tab) {
-  ProgramOptionsHost host = programOptionsHost();
   // Opened from a window over the page (the file-link window, a plug-in's):
-  // the page and its views stay.
-  host.HideEditorPage = false;
-  TFopzProg dialog(std::move(host));
+  // the page and its views stay, as they do under every options dialog.
+  TFopzProg dialog(programOptionsHost());
   if (tab >= 0 && tab < dialog.PageControl1->count()) dialog.PageControl1->setCurrentIndex(tab);
   return RunModalOrHook(services_.ToolDialogHook, dialog);
 }
 
 int OptionsCommands::OpenProgramOptionsForImages() {
-  ProgramOptionsHost host = programOptionsHost();
-  host.HideEditorPage = false;
-  TFopzProg dialog(std::move(host));
+  TFopzProg dialog(programOptionsHost());
   dialog.PageControl1->setCurrentIndex(TFopzProg::TabExtensions);
   dialog.LabelExt->setText(QStringLiteral("Inserisci qui le corrispondenze per l'elaborazione di immagini:"));
   dialog.LabelExt2->clear();
@@ -85,12 +81,11 @@ int OptionsCommands::OpenProgramOptionsForImages() {
 
 void OptionsCommands::ProgramOptions() {
   if (LowResources(true)) return;
-  // The dialog shows the editor no page while it is open.
   const KeptCaret caret(editor_);
   try {
     TFopzProg dialog(programOptionsHost());
     dialog.PageControl1->setCurrentIndex(TFopzProg::TabEditor);
-    RunModalOrHook(services_.ToolDialogHook, dialog);
+    runOptions(dialog);
   } catch (...) {
     // The speller starts below whatever the dialog did; the error is the
     // command's to report.
@@ -109,12 +104,23 @@ void OptionsCommands::BrowserOptions() {
   try {
     TFopzProg dialog(programOptionsHost());
     dialog.PageControl1->setCurrentWidget(dialog.TSbrowse);
-    RunModalOrHook(services_.ToolDialogHook, dialog);
+    runOptions(dialog);
   } catch (...) {
     StartSpeller();
     throw;
   }
   StartSpeller();
+}
+
+// The page shown stays under the dialog with its undo steps: an author who
+// only looked at the options, or cancelled them, can still undo. OK shows the
+// page again with the new options (the dialog asks for it). So does a cancel
+// after the checker was switched off, opened again or given other
+// dictionaries, which stays: the page's spelling marks came from the checker
+// as it was.
+void OptionsCommands::runOptions(TFopzProg& dialog) {
+  const int result = RunModalOrHook(services_.ToolDialogHook, dialog);
+  if (result != QDialog::Accepted && dialog.SpellerChanged()) editor_.ShowPageAgain();
 }
 
 // --- the speller ----------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 class TAEHset;
 class TAEHtoHtml;
 class TFopzHyp;
+class TFopzProg;
 class TInsiemeCornici;
 class TQoSpellChecker;
 struct MainServices;
@@ -86,6 +87,10 @@ class OptionsCommands {
   // True with an open speller; otherwise says why there is none.
   bool spellerReady();
   ProgramOptionsHost programOptionsHost();
+  // Runs the options from the window's own commands (not from a window over
+  // the page) and shows the page again when a cancelled dialog changed the
+  // checker.
+  void runOptions(TFopzProg& dialog);
   // StartSpeller's background opening has ended.
   void spellerOpened(bool opened);
   void switchSpellingOff();

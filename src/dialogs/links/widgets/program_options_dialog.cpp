@@ -194,25 +194,10 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, QWidget* parent)
     if (host_.ShowHelp) host_.ShowHelp(this);
   });
 
-  // The editor shows no page while its options change under it.
   try {
-    if (host_.MainEditor && host_.HideEditorPage) {
-      editorPage_ = host_.MainEditor->MainPageNumber();
-      host_.MainEditor->SetMainPageNumber(-1);
-    }
     CBtxt->setVisible(false);
   } catch (...) {
     MsgError(QStringLiteral("Error Create!"));
-  }
-}
-
-TFopzProg::~TFopzProg() {
-  if (host_.MainEditor && editorPage_ >= 0) {
-    try {
-      host_.MainEditor->SetMainPageNumber(editorPage_);
-    } catch (...) {
-      absorbFailure("the editor shows the next page it is asked for; a destructor may not throw");
-    }
   }
 }
 
@@ -463,6 +448,17 @@ void TFopzProg::FormShow() {
   } catch (...) {
     MsgError(QStringLiteral("Error UPD!"));
   }
+  shownValues_ = shownValues();
+}
+
+QString TFopzProg::shownValues() const {
+  QStringList values{EformLim->text(), QString::number(RGcursors->ItemIndex()), CBlang->currentData().toString()};
+  for (const EditorNumber& n : EditorNumbers) values << (this->*n.edit)->text();
+  for (const EditorFlag& f : EditorFlags) values << OptionFlag((this->*f.box)->isChecked());
+  for (const SpellFlag& f : SpellFlags) values << OptionFlag((this->*f.box)->isChecked());
+  for (const QCheckBox* box : {cbdisable, CBauto, CBprogr, CBmatch, CBmonitor, CBsuppress})
+    values << OptionFlag(box->isChecked());
+  return values.join(QLatin1Char('|'));
 }
 
 void TFopzProg::loadLists() {
@@ -520,6 +516,7 @@ void TFopzProg::loadSpelling() {
     SpellerFolder = ReadOption(SpellPath);
     std::vector<SpellLanguageItem> languages;
     if (GetSpellLanguages(languages, 0) == 0) {
+      spellerChanged_ = true;
       checker->Close();
       SpellerFolder = programFolder();
       checker->Open();
@@ -539,6 +536,7 @@ void TFopzProg::loadSpelling() {
   }
   try {
     if (CBlang->currentIndex() >= 0 && !checker->Active()) {
+      spellerChanged_ = true;
       checker->SetLanguage(CBlang->currentData().toInt());
       checker->Open();
     }
@@ -589,6 +587,8 @@ void TFopzProg::placeDisableSwitch(bool onPanel) {
 }
 
 void TFopzProg::spellingOff(const QString& message) {
+  if ((host_.SpellChecker && host_.SpellChecker->Active()) || (host_.MainEditor && host_.MainEditor->AutoSpellCheck))
+    spellerChanged_ = true;
   WriteOption(SpellDisable, QStringLiteral("1"));
   cbdisable->setChecked(true);
   placeDisableSwitch(false);
@@ -612,6 +612,7 @@ void TFopzProg::cbdisableClick() {
     return;
   }
   WriteOption(SpellDisable, QStringLiteral("0"));
+  spellerChanged_ = true;
   PanelOrto->setVisible(true);
   FormShow();
 }
@@ -620,6 +621,7 @@ void TFopzProg::CBusaMSClick() {
   TQoSpellChecker* checker = host_.SpellChecker;
   if (loading_ || !checker) return;
   PanelMS->setVisible(CBusaMS->isChecked());
+  spellerChanged_ = true;
   try {
     checker->SetUseMS(CBusaMS->isChecked());
     fillLanguages();
@@ -648,6 +650,7 @@ void TFopzProg::BaddDllLexClick() {
     MsgWarning(QStringLiteral("Prova un'altra cartella! Non ho trovato i dizionari (.aff e .dic) in: ") + folder);
     return;
   }
+  spellerChanged_ = true;
   try {
     if (host_.SpellChecker) host_.SpellChecker->Close();
     SpellerFolder = folder;
@@ -807,6 +810,7 @@ bool TFopzProg::eventFilter(QObject* watched, QEvent* event) {
 
 void TFopzProg::BOkClick() {
   if (EditingCaption()) return;
+  const bool changed = shownValues() != shownValues_;
   try {
     if (host_.SetFormLimit) host_.SetFormLimit(EformLim->Value());
     for (int i = 0; i < ListViewBrowser->topLevelItemCount(); ++i) {
@@ -858,7 +862,9 @@ void TFopzProg::BOkClick() {
 
   try {
     if (host_.ApplySettings) host_.ApplySettings();
-    if (host_.MainEditor) postPrivateMessage(host_.MainEditor, ACM_RELOADPAGE, -1);
+    // The page is shown again with what changed; unchanged, it stays with
+    // its undo steps.
+    if (host_.MainEditor && (changed || spellerChanged_)) postPrivateMessage(host_.MainEditor, ACM_RELOADPAGE, -1);
   } catch (...) {
     spellingOff(QStringLiteral("Qualche problema con il controllo ortografia; exit 2"));
   }

@@ -49,14 +49,13 @@ struct ProgramOptionsHost {
   QPointer<TQoSpellChecker> SpellChecker;
   // The language of the open document (its header's identifier).
   std::function<int()> DocumentLanguage;
-  // The main editor: its page is hidden while the dialog is open, it is
-  // read-only while the checker changes language, its background spelling
-  // goes off with the checker, and its page is shown again after OK.
+  // The main editor: it is read-only while the checker changes language, its
+  // background spelling goes off with the checker, and its page is shown
+  // again after an OK that changed a value or the checker. Its page stays
+  // while the dialog is open: putting it away would take the author's undo
+  // steps with it, and a window over the page (a clicked link's, a
+  // picture's) may have opened the dialog.
   QPointer<TAEHCustomFrameSet> MainEditor;
-  // Whether the editor's page is hidden while the dialog is open. An opener
-  // that is itself a window over the page (a clicked link's, a picture's)
-  // keeps it: hiding it would take the page's views from under that window.
-  bool HideEditorPage = true;
   // TMainForm.ApplySettings.
   std::function<void()> ApplySettings;
   // The main window stops keeping its placement (the stored placements were
@@ -81,7 +80,6 @@ class TFopzProg : public PropertyForm {
   enum Tab { TabEditor = 0, TabExtensions = 1, TabSpelling = 2, TabBrowsers = 3 };
 
   explicit TFopzProg(ProgramOptionsHost host, QWidget* parent = nullptr);
-  ~TFopzProg() override;
 
   // --- components ----------------------------------------------------------------------------
   QTabWidget* PageControl1 = nullptr;
@@ -143,6 +141,10 @@ class TFopzProg : public PropertyForm {
 
   // The placements are no longer stored (the stored ones were reset).
   bool PlacementStored() const { return storePlacement_; }
+  // Whether the checker was closed, opened or switched off meanwhile, which
+  // stays even when the dialog is cancelled: the marks of the page shown
+  // came from the checker as it was.
+  bool SpellerChanged() const { return spellerChanged_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -166,6 +168,7 @@ class TFopzProg : public PropertyForm {
   void selectLanguage(int language);
   void showSpellerState();
   void saveSpelling();
+  QString shownValues() const;
   QTreeWidgetItem* addExtensionItem(const QString& extension, int comp, const QString& description,
                                     const QString& program);
   QTreeWidgetItem* addBrowserItem(const QString& name, const QString& path);
@@ -177,7 +180,10 @@ class TFopzProg : public PropertyForm {
   // While a selected item's values are shown.
   bool showing_ = false;
   bool storePlacement_ = true;
-  // The page the main editor showed when the dialog opened.
-  int editorPage_ = -1;
+  // The checker was closed, opened or switched off while the dialog was open.
+  bool spellerChanged_ = false;
+  // The values of the editor and spelling tabs as FormShow showed them (the
+  // lists of browsers and extensions do not touch the page shown).
+  QString shownValues_;
   QWidget* spellLayoutTab_ = nullptr;
 };
