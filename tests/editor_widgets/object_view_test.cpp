@@ -214,6 +214,28 @@ TEST_F(ObjectViewTest, ArrowsAndDeleteOnAnInlineViewActOnItsCharacter) {
   EXPECT_FALSE(view->KeyDown(Qt::Key_Delete, Qt::NoModifier));
 }
 
+TEST_F(ObjectViewTest, WhatIsTypedOnAFocusedViewStaysOutOfTheTextAroundIt) {
+  // The box's caret was at the paragraph's start before the view took the
+  // focus: a key the view leaves would reach the box and write there.
+  const std::size_t para = static_cast<std::size_t>(box->HeaderCount);
+  const std::string before = box->Paragraphs[para]->Text;
+  const std::size_t paragraphs = box->Paragraphs.size();
+  box->FocusAndShowCaret();
+  view->setFocus();
+  const struct {
+    int key;
+    QString text;
+  } keys[] = {{Qt::Key_X, "x"}, {Qt::Key_Space, " "}, {Qt::Key_Return, "\r"}, {Qt::Key_Enter, "\r"},
+              {Qt::Key_Backspace, "\b"}};
+  for (const auto& typed : keys) {
+    QKeyEvent press(QEvent::KeyPress, typed.key, Qt::NoModifier, typed.text);
+    QApplication::sendEvent(view, &press);
+    EXPECT_TRUE(press.isAccepted()) << typed.key;
+    EXPECT_EQ(box->Paragraphs[para]->Text, before) << typed.key;
+    EXPECT_EQ(box->Paragraphs.size(), paragraphs) << typed.key;
+  }
+}
+
 TEST_F(ObjectViewTest, DeleteOnAFreePlacedViewTakesTheObjectOffThePage) {
   TAEHoggetto* free = formField(doc, 1, "libero");
   show(addPage(doc, "<Z S0 f0 >" + marker(free->GetRef()) + "<Z S0 >testo"));

@@ -342,6 +342,19 @@ void TMyyVisual::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- the keys ---------------------------------------------------------------------------------
 
+namespace {
+
+// A key the text box would write into its text with.
+bool keyWritesIntoText(const QKeyEvent& event) {
+  const int key = event.key();
+  if (key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+  const QString typed = event.text();
+  return !typed.isEmpty() && typed.front().unicode() >= 32 &&
+         !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
 bool TMyyVisual::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (ReadOnly || Locked) return false;
   const bool arrowOrDelete = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
@@ -371,6 +384,13 @@ void TMyyVisual::keyPressEvent(QKeyEvent* event) {
                           static_cast<ushort>(event->count()));
       QCoreApplication::sendEvent(box, &forwarded);
     }
+    event->accept();
+    return;
+  }
+  // The view has the focus and the keys: what would write into the text
+  // (a character, Backspace, Enter) stops here, and does not reach the box
+  // behind, which would put it at a caret it no longer shows.
+  if (!ReadOnly && keyWritesIntoText(*event)) {
     event->accept();
     return;
   }
