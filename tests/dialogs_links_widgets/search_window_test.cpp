@@ -11,6 +11,7 @@
 #include "document/document_access.h"
 #include "document/page_search.h"
 #include "document/widgets/object_list_view.h"
+#include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
@@ -495,6 +496,16 @@ TEST_F(SearchWindowTest, OptionsAreKeptPerMode) {
   EXPECT_FALSE(w->CBconfT->isChecked());
   EXPECT_EQ(w->RGparti->ItemIndex(), 0);
   EXPECT_EQ(w->SearchOptionsByte(), stWholeWord | stMatchCase);
+  // Esc keeps what the window shows, as its close button does: showing it
+  // again does not bring back the options stored before.
+  w->show();
+  w->CBcaps1->setChecked(true);
+  QTest::keyClick(w.get(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+  w->show();
+  EXPECT_TRUE(w->CBcaps1->isChecked());
+  w->close();
+  EXPECT_EQ(ReadSubOption(QStringLiteral("finds"), QStringLiteral("ignorecaps")), QStringLiteral("1"));
   // Snippet mode reads its own.
   TWrapperPanel panel;
   TFcerca snippet;

@@ -497,8 +497,16 @@ void TFcerca::FormDeactivate() {
 }
 
 void TFcerca::closeEvent(QCloseEvent* event) {
-  FormClose();
+  // A window on screen closes through reject(), which keeps what it keeps.
+  if (!isVisible()) FormClose();
   QDialog::closeEvent(event);
+}
+
+// Esc hides the window as its close button does: the options it shows are
+// stored, and the next show does not read back those stored before.
+void TFcerca::reject() {
+  if (isVisible()) FormClose();
+  QDialog::reject();
 }
 
 void TFcerca::FormClose() {
