@@ -11,6 +11,7 @@
 #include "document/document_access.h"
 #include "document/page_search.h"
 #include "document/widgets/object_list_view.h"
+#include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
@@ -442,6 +443,32 @@ TEST_F(SearchWindowTest, KeywordTabListsThePagesOfTheKeywordTyped) {
   EXPECT_EQ(w->AEHListViewPag->topLevelItemCount(), 0);
 }
 
+// The list shows the keywords by name whatever order they were made in, and
+// Enter takes the first name (in that order) that begins with the text.
+TEST_F(SearchWindowTest, KeywordsAreListedByNameAndTheFirstByNameIsChosen) {
+  keyword("Cane");
+  keyword("zucca");
+  TAEHoggetto* caffe = keyword("Caffe");
+  keyword("abete");
+  auto w = window();
+  QStringList shown;
+  for (int row = 0; row < w->AEHListViewKW->topLevelItemCount(); ++row)
+    shown << w->AEHListViewKW->topLevelItem(row)->text(TAEHListView::ColTitle);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("abete"), QStringLiteral("Caffe"), QStringLiteral("Cane"),
+                                QStringLiteral("zucca")}));
+  w->Edit1->setText(QStringLiteral("ca"));
+  w->Edit1KeyPress();
+  EXPECT_EQ(w->AEHListViewKW->SelectedObject(), caffe);
+  // A publication loaded again lists its keywords by name as well, and no
+  // page of the one before is left in the list of the words.
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  w->SpeedButton1Click();
+  ASSERT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 2);
+  w->ResetKeywordLists();
+  EXPECT_EQ(w->AEHListViewKW->topLevelItem(0)->text(TAEHListView::ColTitle), QStringLiteral("abete"));
+  EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 0);
+}
+
 TEST_F(SearchWindowTest, WithoutKeywordsTheAuthorIsToldHowToDefineThem) {
   auto w = window();
   testing_support::MessageScript script;
@@ -469,6 +496,16 @@ TEST_F(SearchWindowTest, OptionsAreKeptPerMode) {
   EXPECT_FALSE(w->CBconfT->isChecked());
   EXPECT_EQ(w->RGparti->ItemIndex(), 0);
   EXPECT_EQ(w->SearchOptionsByte(), stWholeWord | stMatchCase);
+  // Esc keeps what the window shows, as its close button does: showing it
+  // again does not bring back the options stored before.
+  w->show();
+  w->CBcaps1->setChecked(true);
+  QTest::keyClick(w.get(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+  w->show();
+  EXPECT_TRUE(w->CBcaps1->isChecked());
+  w->close();
+  EXPECT_EQ(ReadSubOption(QStringLiteral("finds"), QStringLiteral("ignorecaps")), QStringLiteral("1"));
   // Snippet mode reads its own.
   TWrapperPanel panel;
   TFcerca snippet;

@@ -14,6 +14,7 @@
 #include "foundation/widgets/tool_bar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLineEdit>
@@ -291,6 +292,28 @@ TEST_F(ReaderWindowTest, TheQuickSearchBoxFindsInThePageThenInTheHypertext) {
   ASSERT_NE(form->Services.Search->Made(), nullptr);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_FALSE(form->Services.Search->QuickSearchKeyPress(*form->QuickSearchBox, Qt::Key_A));
+  form->Services.Search->Made()->close();
+}
+
+// The box keeps the focus after a search that showed another page, and the
+// next Enter typed there goes on with the search, once: past the last
+// occurrence the search through the hypertext ends on the first page.
+TEST_F(ReaderWindowTest, TheQuickSearchBoxKeepsTheFocusAndGoesOnOnce) {
+  auto form = start({hypertext("cerca.aeh", 3)});
+  form->activateWindow();
+  form->QuickSearchBox->setFocus();
+  settle();
+  ASSERT_TRUE(form->QuickSearchBox->hasFocus());
+  form->QuickSearchBox->setText("Pagina 2");
+  QTest::keyClick(form->QuickSearchBox, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_TRUE(form->QuickSearchBox->hasFocus());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Ricerca nell'ipertesto terminata"));
   form->Services.Search->Made()->close();
 }
 

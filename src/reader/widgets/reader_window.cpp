@@ -299,7 +299,9 @@ void TMainForm::RunScheduledShow() {
       QuickSearchBox = new QLineEdit(ToolbarFile);
       QuickSearchBox->setObjectName(QStringLiteral("QuickSearchBox"));
       QuickSearchBox->setMaximumWidth(160);
-      QuickSearchBox->installEventFilter(this);
+      // Its keys reach the window's filter of the whole application: a
+      // filter of its own would see each key a second time, and an Enter
+      // that ended the search would start it again from the first page.
       ToolbarFile->addWidget(QuickSearchBox);
     }
     // A shown window leaves its full screen before it takes a size.

@@ -149,8 +149,12 @@ void TFcerca::build() {
   AEHListViewKW = named(new TAEHListView(TSkey), "AEHListViewKW");
   AEHListViewKW->SetObjects(TOggettiHel::keyword);
   AEHListViewKW->SetReadOnly(true);
-  AEHListViewKW->setSortingEnabled(true);
-  AEHListViewKW->sortByColumn(TAEHListView::ColTitle, Qt::AscendingOrder);
+  // The keywords are listed by name, also after every reload (which leaves
+  // a list in the order of its sizes): Enter in Edit1 takes the first name
+  // that begins with the text typed.
+  AEHListViewKW->OnReload = [](QObject* list) {
+    static_cast<TAEHListView*>(list)->SortByColumn(TAEHListView::ColTitle);
+  };
   Label3 = named(new QLabel, "Label3");
   AEHListViewPag = named(new TAEHListView(TSkey), "AEHListViewPag");
   AEHListViewPag->SetObjects(TOggettiHel::testoHtml);
@@ -493,8 +497,16 @@ void TFcerca::FormDeactivate() {
 }
 
 void TFcerca::closeEvent(QCloseEvent* event) {
-  FormClose();
+  // A window on screen closes through reject(), which keeps what it keeps.
+  if (!isVisible()) FormClose();
   QDialog::closeEvent(event);
+}
+
+// Esc hides the window as its close button does: the options it shows are
+// stored, and the next show does not read back those stored before.
+void TFcerca::reject() {
+  if (isVisible()) FormClose();
+  QDialog::reject();
 }
 
 void TFcerca::FormClose() {
@@ -518,6 +530,8 @@ void TFcerca::ResetKeywordLists() {
   AEHListViewKW->Reload();
   selectedKeyword_ = -1;
   AEHListViewPag->clear();
+  // The pages listed for the words were those of the publication before.
+  AEHListViewPagPar->clear();
 }
 
 void TFcerca::PageControl1Change() {

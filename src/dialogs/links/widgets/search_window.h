@@ -110,7 +110,8 @@ class TFcerca : public QDialog {
   // The page-search button back to its start; in document mode the replace
   // tab offered again unless the main editor is read-only.
   void ResetPageSearch();
-  // Document mode: the keyword list reloaded, no keyword chosen, no page listed.
+  // Document mode: the keyword list reloaded, no keyword chosen, no page
+  // listed (for a keyword or for the words).
   void ResetKeywordLists();
   // The frame set searched: the main editor, or the panel's editor.
   TAEHCustomFrameSet* SearchFrameSet() const;
@@ -148,6 +149,7 @@ class TFcerca : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void reject() override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
