@@ -442,7 +442,13 @@ void TMainForm::FormShow() {
     if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
     else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) Session->OpenFile(startFile, false);
-    else OpenStartDocument();
+    else {
+      // A file named on the command line that is not there: the author is
+      // told before another document (the last one) takes its place.
+      if (!startFile.isEmpty())
+        MsgError(QStringLiteral("File non trovato: ") + QFileInfo(startFile).absoluteFilePath());
+      OpenStartDocument();
+    }
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
