@@ -7,12 +7,14 @@
 
 #include "document/document_access.h"
 #include "foundation/option_store.h"
+#include "mainwindow/widgets/document_session.h"
 #include "main_form_fixture.h"
 #include "platform/termination_signals.h"
 #include "program_process.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -98,6 +100,84 @@ TEST_F(EndingTest, ASignalInAModalDialogSavesTheDocumentAndEndsTheDialog) {
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(script.boxes().empty());
   letLoopsRunAgain();
+  form.reset();
+
+  // The author may never see the line the signal wrote: the next start
+  // tells where the changes went and opens the copy when asked to; it asks
+  // once.
+  script.answer(platform::ResultYes);
+  form = start();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(emergency)) << script.boxes()[0].text.toStdString();
+  EXPECT_EQ(form->FileName(), emergency);
+  EXPECT_NE(stored(*form).find("da salvare"), std::string::npos);
+  form.reset();
+  script.clear();
+  form = start();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// Each end writes a copy of its own: a copy left from an earlier end (or by
+// another window of the document ended at the same time) stays as it is.
+TEST_F(EndingTest, AnEarlierEmergencyCopyIsNeverReplaced) {
+  const QString file = folder.filePath(QStringLiteral("lavoro.aeh"));
+  {
+    const aeh::DocumentHandle doc = aeh::MakeDocument();
+    aeh::New(*doc);
+    ASSERT_TRUE(aeh::SaveToFile(*doc, file));
+  }
+  const QString earlier = folder.filePath(QStringLiteral("lavoro-(EmergencySaving).aeh"));
+  {
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("copia di prima");
+  }
+  for (const char* text : {"uno", "due"}) {
+    // The second start offers the first copy: left where it is.
+    if (QByteArray(text) == "due") script.answer(platform::ResultNo);
+    auto form = start({file});
+    type(*form, QString::fromLatin1(text));
+    form->EndOnSignal(SIGTERM);
+    letLoopsRunAgain();
+    form->FinishEndOnSignal();
+  }
+  EXPECT_EQ(contentOf(earlier), QByteArray("copia di prima"));
+  const QStringList copies{folder.filePath(QStringLiteral("lavoro-(EmergencySaving)-2.aeh")),
+                           folder.filePath(QStringLiteral("lavoro-(EmergencySaving)-3.aeh"))};
+  for (int i = 0; i < 2; ++i) {
+    const aeh::DocumentHandle saved = aeh::MakeDocument();
+    ASSERT_TRUE(aeh::LoadFromFile(*saved, copies[i])) << copies[i].toStdString();
+    TAEHoggetto* page = aeh::ObjectAt(*saved, 0, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->ContentBytes().indexOf(i == 0 ? "uno" : "due"), -1);
+  }
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(ReadOption(QStringLiteral("EmergencyCopies")), copies[1]);
+  // Nothing else beside them: no backup of the names made for the copies.
+  EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
+}
+
+// A copy declined is left where it is and not offered again; one gone since
+// is not offered at all.
+TEST_F(EndingTest, TheNextStartOffersEachEmergencyCopyOnce) {
+  const QString kept = folder.filePath(QStringLiteral("a-(EmergencySaving).aeh"));
+  {
+    const aeh::DocumentHandle doc = aeh::MakeDocument();
+    aeh::New(*doc);
+    ASSERT_TRUE(aeh::SaveToFile(*doc, kept));
+  }
+  DocumentSession::NoteEmergencyCopy(folder.filePath(QStringLiteral("gone-(EmergencySaving).aeh")));
+  DocumentSession::NoteEmergencyCopy(kept);
+  script.answer(platform::ResultNo);
+  auto form = start();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(kept));
+  EXPECT_EQ(form->FileName(), QStringLiteral("Senza titolo"));
+  EXPECT_TRUE(QFileInfo::exists(kept));
+  form.reset();
+  script.clear();
+  form = start();
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 } // namespace

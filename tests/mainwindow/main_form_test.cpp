@@ -393,6 +393,30 @@ TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
   EXPECT_NE(box(*form), nullptr);
 }
 
+TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
+  // Two names are taken as one name with a blank in it (a name with blanks
+  // may come in pieces): not found either.
+  const QString last = folder.filePath(QStringLiteral("ultimo.aeh"));
+  {
+    const aeh::DocumentHandle doc = aeh::MakeDocument();
+    aeh::New(*doc);
+    ASSERT_TRUE(aeh::SaveToFile(*doc, last));
+  }
+  const QString missing = folder.filePath(QStringLiteral("mancante.aeh"));
+  const struct {
+    QStringList parameters;
+    QString named;
+  } cases[] = {{{missing}, missing}, {{last, last}, last + QLatin1Char(' ') + last}};
+  for (const auto& c : cases) {
+    WriteOption(QStringLiteral("LastFile"), last);
+    script.clear();
+    auto form = start(c.parameters);
+    ASSERT_EQ(script.boxes().size(), 1u) << c.named.toStdString();
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("File non trovato: ") + c.named);
+    EXPECT_EQ(form->FFileName, last);
+  }
+}
+
 TEST_F(MainFormTest, ABackupOpensAsACopyBesideIt) {
   const QString backup = folder.filePath(QStringLiteral("vecchio.BAK"));
   {

@@ -183,6 +183,60 @@ QString DocumentSession::EmergencyFileName() const {
   return withoutExtension(fileName) + QStringLiteral("-(EmergencySaving)") + lowerExtension(fileName);
 }
 
+QString DocumentSession::ReserveEmergencyFileName() const {
+  const QString planned = EmergencyFileName();
+  const QFileInfo info(planned);
+  const QString stem = QDir(info.path()).filePath(info.completeBaseName());
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  constexpr int Candidates = 100;
+  for (int n = 1; n <= Candidates; ++n) {
+    const QString name = n == 1 ? planned : stem + QLatin1Char('-') + QString::number(n) + suffix;
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return name;
+  }
+  // A folder that takes no file: the save fails there and says so.
+  return planned;
+}
+
+namespace {
+
+// The emergency copies not offered yet, one a line.
+const QString EmergencyCopiesOption = QStringLiteral("EmergencyCopies");
+
+QStringList emergencyCopies() {
+  return ReadOption(EmergencyCopiesOption).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void DocumentSession::NoteEmergencyCopy(const QString& file) {
+  QStringList copies = emergencyCopies();
+  if (!copies.contains(file)) copies.append(file);
+  WriteOption(EmergencyCopiesOption, copies.join(QLatin1Char('\n')));
+}
+
+bool DocumentSession::EmergencyCopiesWaiting() { return !emergencyCopies().isEmpty(); }
+
+void DocumentSession::OfferEmergencyCopies() {
+  QStringList copies = emergencyCopies();
+  while (!copies.isEmpty()) {
+    const QString copy = copies.takeFirst();
+    // Asked once: what is left waits for the next start.
+    WriteOption(EmergencyCopiesOption, copies.join(QLatin1Char('\n')));
+    if (!QFileInfo::exists(copy)) continue;
+    const int answer = MsgYesNo(
+        QStringLiteral("Quillory \u00E8 stato chiuso dal sistema mentre un documento aveva modifiche non salvate; "
+                       "sono state salvate nella copia di emergenza\n%1\n"
+                       "Aprire ora la copia? Potrai salvarla con il nome del documento (Salva con nome...). "
+                       "Scegli No per lasciarla dov'\u00E8.")
+            .arg(copy));
+    if (answer != platform::ResultYes) continue;
+    // Opened as the file menu opens a recent file; one copy at a time.
+    OpenRecent(copy);
+    return;
+  }
+}
+
 // --- the commands ---------------------------------------------------------------------------------
 
 bool DocumentSession::FileSave() {

@@ -171,6 +171,16 @@ class DocumentSession {
   // Where an emergency save writes: beside the document, its name followed by
   // "-(EmergencySaving)"; a new document in the documents folder.
   QString EmergencyFileName() const;
+  // That name for a copy written when the system ends the program, made
+  // empty at once: an earlier copy (of another run ended at the same time,
+  // or one left at a start) is never replaced, the copy takes "-2", "-3"...
+  QString ReserveEmergencyFileName() const;
+  // The emergency copies written when the system ended the program are kept
+  // in the settings until a later start offers each to be opened (once: a
+  // copy declined stays where it is, as the question says).
+  static void NoteEmergencyCopy(const QString& file);
+  static bool EmergencyCopiesWaiting();
+  void OfferEmergencyCopies();
   // The folder of the hypertext templates (the user's first).
   static QString TemplatesFolder();
 

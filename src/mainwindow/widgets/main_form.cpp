@@ -51,6 +51,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -441,7 +442,13 @@ void TMainForm::FormShow() {
     if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
     else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) Session->OpenFile(startFile, false);
-    else OpenStartDocument();
+    else {
+      // A file named on the command line that is not there: the author is
+      // told before another document (the last one) takes its place.
+      if (!startFile.isEmpty())
+        MsgError(QStringLiteral("File non trovato: ") + QFileInfo(startFile).absoluteFilePath());
+      OpenStartDocument();
+    }
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
@@ -467,22 +474,26 @@ void TMainForm::FormShow() {
   } catch (...) {
     absorbFailure("the tips window is a greeting; the start goes on without it");
   }
-  if (presentation) {
-    // The presentation is a modal window: started from here, inside the
-    // show event, it would keep this window off the screen while it plays.
-    // It starts once the window is shown; what waits for the start (the
-    // pending action) follows it.
-    QMetaObject::invokeMethod(this, [this] { PlayStartPresentation(); }, Qt::QueuedConnection);
+  // A start that prints or publishes leaves the emergency copies to the next.
+  const bool copies = !FHelpMode && FPendingAction == paNone && Session->EmergencyCopiesWaiting();
+  if (presentation || copies) {
+    // The presentation and the question about the copies are modal windows:
+    // started from here, inside the show event, they would keep this window
+    // off the screen. They come once the window is shown; what waits for the
+    // start (the pending action) follows them.
+    QMetaObject::invokeMethod(this, [this, presentation] { FinishStart(presentation); }, Qt::QueuedConnection);
     return;
   }
   FPendingTimer->SetEnabled(true);
   FIdle = 1;
 }
 
-void TMainForm::PlayStartPresentation() {
+void TMainForm::FinishStart(bool presentation) {
   // A window that closed meanwhile plays nothing and starts nothing.
   if (closing_ || destroyed_) return;
-  Help->ShowQuickPresentation();
+  if (presentation) Help->ShowQuickPresentation();
+  if (closing_ || destroyed_) return;
+  if (!FHelpMode && FPendingAction == paNone) Session->OfferEmergencyCopies();
   if (closing_ || destroyed_) return;
   FPendingTimer->SetEnabled(true);
   FIdle = 1;
@@ -634,8 +645,13 @@ void TMainForm::EndOnSignal(int signal) {
   MainWindowCloseQuery = true;
   try {
     if (!FHelpMode && Session->IsModified()) {
-      const QString name = Session->EmergencyFileName();
+      const QString name = Session->ReserveEmergencyFileName();
+      // The name was made empty for this copy: it has nothing to back up.
+      mainAEHset->Backups = false;
       const bool saved = mainAEHset->SaveToFile(name, 2, Editor->PageErrorLatch ? 1 : 0);
+      // The next start offers the copy: the author may not see this line.
+      if (saved) Session->NoteEmergencyCopy(name);
+      else if (QFileInfo(name).size() == 0) QFile::remove(name);
       std::fprintf(stderr, "Quillory (segnale %d): %s %s\n", signal,
                    saved ? "documento salvato come" : "salvataggio di emergenza non riuscito:",
                    QFile::encodeName(name).constData());

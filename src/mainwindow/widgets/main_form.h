@@ -257,9 +257,10 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   // is shown (and again when something arms it); FPendingAction becomes
   // paIdle.
   void RunPendingAction();
-  // The quick presentation of the first start (or of "/INIT"), played once
-  // the window is on screen; then the pending action's timer starts.
-  void PlayStartPresentation();
+  // Once the window is on screen: the quick presentation of the first start
+  // (or of "/INIT") when asked for, then the emergency copies a run ended by
+  // the system left; then the pending action's timer starts.
+  void FinishStart(bool presentation);
   void AppActivate();
   void AppDeActivate();
 
