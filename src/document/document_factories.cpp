@@ -8,6 +8,7 @@
 // name that reaches the disk there is a safe base name, and nothing outside that
 // folder is ever deleted.
 
+#include "document/author_bytes.h"
 #include "document/document_container.h"
 #include "document/link_addresses.h"
 #include "document/picture.h"
@@ -84,7 +85,7 @@ bool carryFile(TAEHset& document, TAEHoggetto& object, const QString& filePath, 
 
   const int codePage = document.CodePage();
   const std::string unique =
-      document.UniqueObjectFileName(platform::fromUnicode(QFileInfo(filePath).fileName(), codePage));
+      document.UniqueObjectFileName(AuthorBytes(&document, QFileInfo(filePath).fileName(), codePage));
   const QString target = tempTarget(document, platform::toUnicode(unique, codePage));
   if (target.isEmpty() || !CopyFileTo(filePath, target)) {
     MsgError(ExtractionFailed + (target.isEmpty() ? document.TempFolder() : target));
@@ -127,7 +128,7 @@ TAEHset::FactoryResult TAEHset::MakeImageObject(const QString& pictureFile, bool
 
   const int codePage = CodePage();
   const QFileInfo info(pictureFile);
-  picture->SetFileName(platform::fromUnicode(info.fileName(), codePage));
+  picture->SetFileName(AuthorBytes(this, info.fileName(), codePage));
   picture->SetName(platform::fromUnicode(info.completeBaseName(), codePage));
   picture->SetSubtype(info.suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0 ? 0 : 1);
   picture->Record().setI32(rec::picture::Transparent, transparent ? -1 : -2);

@@ -1,7 +1,7 @@
 #include "editor/document_text.h"
 
+#include "document/author_bytes.h"
 #include "document/document_access.h"
-#include "editor/plain_text_exchange.h"
 #include "platform/code_page.h"
 
 int DocumentCodePage(TAEHset* document) { return document ? aeh::CodePage(*document) : platform::DefaultCodePage; }
@@ -15,9 +15,7 @@ std::string DocumentBytes(TAEHset* document, const QString& text, int capacity) 
 }
 
 std::string CodePageBytes(TAEHset* document, int codePage, const QString& text, int capacity) {
-  bool lossy = false;
-  std::string bytes = platform::fromUnicode(text, codePage, &lossy);
+  std::string bytes = AuthorBytes(document, text, codePage);
   if (capacity >= 0 && bytes.size() > static_cast<std::size_t>(capacity)) bytes.resize(static_cast<std::size_t>(capacity));
-  if (lossy) TellCharactersReplaced(document);
   return bytes;
 }

@@ -1,16 +1,14 @@
 #include "editor/plain_text_exchange.h"
 
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/text_fragment.h"
-#include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
-#include <QObject>
 #include <QRegularExpression>
-#include <QVariant>
 #include <algorithm>
 #include <string>
 
@@ -97,18 +95,4 @@ void PastePlainText(TAEHTextAttributes& text, const QString& plain) {
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
   text.PasteFragment(in, PasteCaption, false);
-}
-
-void TellCharactersReplaced(TAEHset* document) {
-  // Once for each document: the user knows from then on.
-  static const char* const Told = "quilloryCharactersReplacedTold";
-  static bool toldWithoutDocument = false;
-  if (document ? aeh::AsQObject(*document).property(Told).toBool() : toldWithoutDocument) return;
-  if (document) {
-    aeh::AsQObject(*document).setProperty(Told, true);
-  } else {
-    toldWithoutDocument = true;
-  }
-  MsgInfo(QStringLiteral("Alcuni caratteri non esistono nel set di caratteri del documento e sono stati sostituiti "
-                         "con \"?\"."));
 }

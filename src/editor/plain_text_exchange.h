@@ -19,7 +19,3 @@ QString CopyPlainText(TAEHTextAttributes& text);
 // Plain text goes in at the caret as one undo step (PasteCaption), a
 // selection deleted first. Nothing for empty text.
 void PastePlainText(TAEHTextAttributes& text, const QString& plain);
-
-// Characters the document's code page lacks went into the text as "?": the
-// user is told, once for each document.
-void TellCharactersReplaced(TAEHset* document);

@@ -6,6 +6,7 @@
 #include "document/widgets/object_list_view.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_role.h"
+#include "caption_edit.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 #include "window_layout.h"
@@ -62,15 +63,7 @@ class ObjectList : public ::testing::Test {
   }
 
   // Types a new caption into the in-place editor of a row and presses Enter.
-  void rename(QTreeWidgetItem* item, const QString& caption) {
-    list.setCurrentItem(item);
-    list.editItem(item, 0);
-    auto* editor = qobject_cast<QLineEdit*>(list.indexWidget(list.currentIndex()));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(caption);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the view commits the editor's text once it is back in its loop
-  }
+  void rename(QTreeWidgetItem* item, const QString& caption) { fixtures::typeCaption(list, item, caption); }
 
   testing_support::MessageScript script;
   aeh::DocumentHandle doc = aeh::MakeDocument();

@@ -1,5 +1,6 @@
 #include "document/widgets/object_list_view.h"
 
+#include "document/author_bytes.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/object_list_rows.h"
@@ -263,7 +264,7 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
   QString shown = caption;
   try {
     const int codePage = codePageOf(document_);
-    const std::string name = platform::fromUnicode(caption, codePage);
+    const std::string name = AuthorBytesToldLater(document_, caption, codePage);
     const QString old = platform::toUnicode(object->GetName(), codePage);
     // A change of letter case only is taken as typed; another name of a
     // keyword or paragraph style must not be taken twice in its kind.

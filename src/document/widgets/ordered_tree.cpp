@@ -1,5 +1,6 @@
 #include "document/widgets/ordered_tree.h"
 
+#include "document/author_bytes.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_tree_order.h"
@@ -398,9 +399,14 @@ void TAEHorderedTree::NodeDeletion(QTreeWidgetItem* node) {
 }
 
 void TAEHorderedTree::NodeEdited(QTreeWidgetItem* node, QString& caption) {
+  // A page's caption is kept as its object's name, a chapter's or the root's
+  // in the stored order: either way in the document's code page, the author
+  // told once the edit has ended when it cannot hold the caption.
+  const std::string name =
+      AuthorBytesToldLater(document_, caption, document_ ? document_->CodePage() : platform::DefaultCodePage);
   const OrderNodeData data = NodeData(node);
   if (const auto* page = std::get_if<TAEHpageOgg>(&data)) {
-    if (TAEHoggetto* object = liveObject(page->Ref)) object->SetName(platform::fromUnicode(caption, document_->CodePage()));
+    if (TAEHoggetto* object = liveObject(page->Ref)) object->SetName(name);
   }
   if (OnRenameItem) OnRenameItem(this, node, caption);
 }

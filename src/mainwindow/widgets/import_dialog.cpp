@@ -4,6 +4,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/report_windows.h"
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/album_object_values.h"
 #include "document/document_object.h"
@@ -626,7 +627,7 @@ void TFimp::BVisImmagineClick() {
   picture->SetDocument(host_.Document);
   picture->Clear();
   picture->InitDefaults();
-  picture->SetFileName(platform::fromUnicode(QFileInfo(file).fileName(), aeh::CodePage(*host_.Document)));
+  picture->SetFileName(AuthorBytes(host_.Document, QFileInfo(file).fileName(), aeh::CodePage(*host_.Document)));
   PictureValue value;
   value.Content = bytes;
   value.Width = size.width();

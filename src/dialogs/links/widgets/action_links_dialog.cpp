@@ -2,6 +2,7 @@
 
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -323,7 +324,8 @@ TFLinkSpec::~TFLinkSpec() = default;
 bool TFLinkSpec::onTab(QWidget* page) const { return PageControl1->currentWidget() == page; }
 
 std::string TFLinkSpec::toDocument(const QString& text) const {
-  return platform::fromUnicode(text, host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage);
+  return AuthorBytes(host_.Document, text,
+                     host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage);
 }
 
 QString TFLinkSpec::fromDocument(const std::string& bytes) const {

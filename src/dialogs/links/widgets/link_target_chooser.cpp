@@ -1,5 +1,6 @@
 #include "dialogs/links/widgets/link_target_chooser.h"
 
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_views.h"
@@ -826,7 +827,7 @@ void TFCollega::BaggiungiInternetLinkClick() {
 void TFCollega::AEHListViewIntEditStop(TAEHoggetto* link, const QString& text) {
   if (!link) return;
   std::string address = text.isNull() ? link->GetName()
-                                      : platform::fromUnicode(text, aeh::TextCodePage(*host_.Document));
+                                      : AuthorBytes(host_.Document, text, aeh::TextCodePage(*host_.Document));
   if (RGtipoIndIntern->currentIndex() == 1 && address.rfind("mailto:", 0) != 0) address = "mailto:" + address;
   if (address != link->GetName()) link->SetName(address);
   AEHListViewInt->Reload();
@@ -969,7 +970,7 @@ void TFCollega::Commit(int changePage) {
     if (address.isEmpty()) address = AutomaticAddress();
     if (address.isEmpty() || !host_.Document) return;
     NewLink =
-        aeh::NewLinkObject(*host_.Document, platform::fromUnicode(address, aeh::TextCodePage(*host_.Document)));
+        aeh::NewLinkObject(*host_.Document, AuthorBytes(host_.Document, address, aeh::TextCodePage(*host_.Document)));
     Chosen = NewLink.get();
     fireOnLink(Chosen);
   } else if (onTab(TSinternet)) {

@@ -3,12 +3,12 @@
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/float_list_box.h"
 #include "document/attr_block.h"
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/short_object_value.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
-#include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -273,9 +273,7 @@ void TWrapperPanel::SetHtmlBytes(const QByteArray& Text) {
 
 void TWrapperPanel::SetHtmlText(const QString& Text) {
   if (!shown()) showPageZero();
-  bool lossy = false;
-  const std::string bytes = platform::fromUnicode(Text, aeh::CodePage(*form_->AEHset1), &lossy);
-  if (lossy) TellCharactersReplaced(mainAEHset_);
+  const std::string bytes = AuthorBytes(mainAEHset_, Text, aeh::CodePage(*form_->AEHset1));
   SetHtmlBytes(QByteArray::fromStdString(bytes));
 }
 
@@ -357,7 +355,7 @@ void TWrapperPanel::InsertTextPlaceholder(const QString& text, std::int32_t valu
   placeholder.Number = value;
   ApplyShortObject(*marker, placeholder);
   if (!text.isNull())
-    marker->SetContent(QByteArray::fromStdString(platform::fromUnicode(text, aeh::CodePage(*form_->AEHset1))));
+    marker->SetContent(QByteArray::fromStdString(AuthorBytes(mainAEHset_, text, aeh::CodePage(*form_->AEHset1))));
   TAEHframeSet* editor = form_->EditHtml;
   if (!qobject_cast<TAEHbox*>(editor->ActiveControl.data())) {
     if (TAEHbox* current = box()) editor->SetActiveControl(current);

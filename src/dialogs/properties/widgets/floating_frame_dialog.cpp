@@ -2,6 +2,7 @@
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/form_object_values.h"
@@ -214,7 +215,7 @@ void TFFloat::BOkClick() {
   }
   const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   FloatingFrameValue frame;
-  frame.Name = platform::fromUnicode(Ename->text(), codePage);
+  frame.Name = AuthorBytes(host_.Document, Ename->text(), codePage);
   frame.Width = EditX->Value();
   frame.Height = EditY->Value();
   frame.Percent = CBpercent->isChecked();

@@ -4,6 +4,7 @@
 #include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/short_object_value.h"
@@ -419,8 +420,8 @@ bool TFcommenti::commit() {
     object = NewObject.get();
   }
   const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
-  const auto textBytes = [codePage](const QString& text) {
-    const std::string bytes = platform::fromUnicode(text, codePage);
+  const auto textBytes = [this, codePage](const QString& text) {
+    const std::string bytes = AuthorBytes(host_.Document, text, codePage);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
   };
   // Lines as the memos hold them, each ended by CR LF.
@@ -482,7 +483,7 @@ void TFcommenti::applyWindowLink(bool closing, const QString& windowName, TAEHte
     link.Kind = SpecialLinkSubtype::CloseWindow;
     link.Anchor = CBchiudi->isChecked() ? 1 : 0;
   }
-  link.WindowName = platform::fromUnicode(windowName, codePage).substr(0, WindowNameCut);
+  link.WindowName = AuthorBytes(host_.Document, windowName, codePage).substr(0, WindowNameCut);
   link.Target = chosenPage_ && current ? chosenPage_->IsContainedIn(current) : chosenPage_ ? chosenPage_->GetRef() : NoRef;
   ApplySpecialLink(*windowObject_, link);
 }

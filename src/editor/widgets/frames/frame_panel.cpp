@@ -3,6 +3,7 @@
 // Splitting and deleting are in frame_split.cpp, records and pages in
 // frame_records.cpp and frame_pages.cpp.
 
+#include "document/author_bytes.h"
 #include "editor/widgets/frames/frame_panel.h"
 
 #include "document/document_access.h"
@@ -171,7 +172,9 @@ int codePageOf(const TAEHCustomFrameSet* frameSet) {
 
 QString TAEHFrame::NameText() const { return platform::toUnicode(Record.Name(), codePageOf(FrameSet)); }
 
-void TAEHFrame::SetNameText(const QString& name) { Record.SetName(platform::fromUnicode(name, codePageOf(FrameSet))); }
+void TAEHFrame::SetNameText(const QString& name) {
+  Record.SetName(AuthorBytes(FrameSet ? FrameSet->LinkedAEHset() : nullptr, name, codePageOf(FrameSet)));
+}
 
 FrameSetServices* TAEHFrame::FrameSetOfFrame() { return FrameSet.data(); }
 

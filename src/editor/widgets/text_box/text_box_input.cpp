@@ -4,6 +4,7 @@
 
 #include "editor/widgets/text_box/text_box.h"
 
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
