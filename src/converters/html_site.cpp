@@ -495,9 +495,10 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
     name = GetExpPrefix() + "_index" + PageExtension().toStdString();
   }
   const int codePage = CodePage();
-  const QString target = platform::confinedPath(Folder, platform::toUnicode(name, codePage));
+  const QString wanted = platform::toUnicode(name, codePage);
+  const QString target = platform::confinedPath(Folder, wanted);
   if (target.isEmpty()) {
-    ReportError(QStringLiteral("Nome file non valido: ") + platform::toUnicode(name, codePage));
+    ReportError(QStringLiteral("Nome file non valido: ") + wanted);
     return {};
   }
   const std::string pageName = HtmlAttrEscape(GetObjectFileName(&Page, HtmlNameMode::Site), true);
@@ -646,6 +647,25 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
   return ok && !Cancelled();
 }
 
+// Some pages exported into the folder of an earlier export join the pages
+// already there: the search index goes on listing those (the pages of the
+// document whose site files the folder holds), after the pages written now.
+std::vector<ObjectRef> TAEHtoHtml::pagesOfTheFolder(const std::vector<ObjectRef>& Written) {
+  std::vector<ObjectRef> pages = Written;
+  TAEHset* doc = LinkedAEHset;
+  if (!doc) return pages;
+  const int codePage = CodePage();
+  for (int i = 0; i < aeh::KindCount(*doc, PageKind); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, i);
+    if (!page || page->IsDeleted() || std::find(pages.begin(), pages.end(), page->GetRef()) != pages.end()) continue;
+    const std::string name = GetObjectFileName(page, HtmlNameMode::Site);
+    if (name.empty()) continue;
+    const QString file = platform::confinedPath(ExportPath(), platform::toUnicode(name, codePage));
+    if (!file.isEmpty() && QFileInfo(file).isFile()) pages.push_back(page->GetRef());
+  }
+  return pages;
+}
+
 bool TAEHtoHtml::ExportSite(const std::vector<ObjectRef>& Pages, std::vector<ObjectRef>* Exported) {
   beginExport();
   std::vector<TAEHoggetto*> pages;
@@ -659,7 +679,7 @@ bool TAEHtoHtml::ExportSite(const std::vector<ObjectRef>& Pages, std::vector<Obj
   bool ok = runPasses(pages, static_cast<int>(pages.size()), 0, true, true, &written, media);
   if (Cancelled()) return false;
   ok = WriteCartScript() && ok;
-  WriteSearchIndex(written);
+  WriteSearchIndex(pagesOfTheFolder(written));
   if (Exported) {
     for (const ObjectRef ref : written) HtmlExportLists::AddOnce(*Exported, ref);
   }

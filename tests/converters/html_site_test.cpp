@@ -390,6 +390,41 @@ TEST_F(HtmlSiteTest, PassesWritePagesAndMediaWithProgress) {
   EXPECT_FALSE(index.contains("Cancellata"));
 }
 
+TEST_F(HtmlSiteTest, SomePagesExportedAgainKeepTheOthersFindable) {
+  TAEHoggetto* a = page("A", "<Z S0 >alfa");
+  TAEHoggetto* b = page("B", "<Z S0 >beta");
+  TAEHoggetto* c = page("C", "<Z S0 >gamma");
+  ASSERT_TRUE(conv.ExportPages({start->Index(), a->Index(), b->Index(), c->Index()}));
+  auto index = [&] { return fileBytes(outFile(QStringLiteral("search-oxel.js"))); };
+  auto entry = [&](const TAEHoggetto* p) { return QByteArray(("[\"" + name(p) + "\",").c_str()); };
+
+  // B changed and exported alone into the same folder: A, C and the start
+  // page are still on the site, and still found.
+  b->SetName("B nuova");
+  ASSERT_TRUE(conv.ExportPages({b->Index()}));
+  QByteArray found = index();
+  for (const TAEHoggetto* p : {start, a, b, c}) EXPECT_TRUE(found.contains(entry(p))) << p->GetName();
+  EXPECT_TRUE(found.contains("\"B nuova\""));
+  EXPECT_LT(found.indexOf(entry(b)), found.indexOf(entry(a))) << "the pages written now come first";
+
+  // A deleted page is no longer found, though its old file stays; a page
+  // never exported there is not listed.
+  TAEHoggetto* fresh = page("Mai esportata");
+  a->SetSubtype(3);
+  ASSERT_TRUE(conv.ExportPages({c->Index()}));
+  found = index();
+  EXPECT_FALSE(found.contains("\"A\"")) << found.toStdString();
+  EXPECT_FALSE(found.contains(entry(fresh)));
+  EXPECT_TRUE(found.contains(entry(b)) && found.contains(entry(c)) && found.contains(entry(start)));
+
+  // Into a folder of its own, an export of some pages lists only those.
+  conv.SetExportPath(root.filePath(QStringLiteral("altra")));
+  ASSERT_TRUE(conv.ExportPages({c->Index()}));
+  found = fileBytes(root.filePath(QStringLiteral("altra/search-oxel.js")));
+  EXPECT_TRUE(found.contains(entry(c)));
+  EXPECT_FALSE(found.contains(entry(b)));
+}
+
 TEST_F(HtmlSiteTest, AnEmptyListWritesOnlyTheSiteFiles) {
   ASSERT_TRUE(conv.ExportPages({}));
   QStringList files = QDir(out()).entryList(QDir::Files, QDir::Name);
