@@ -495,7 +495,24 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
     name = GetExpPrefix() + "_index" + PageExtension().toStdString();
   }
   const int codePage = CodePage();
+  // A redirect never takes the place of a page of the site: the start page
+  // named as the index file would become a page that loads itself for ever,
+  // another page's file would be lost. Names differing in case only are the
+  // same file on many disks and servers.
   const QString wanted = platform::toUnicode(name, codePage);
+  for (int i = 0; i < aeh::KindCount(*doc, PageKind); ++i) {
+    const TAEHoggetto* holder = aeh::ObjectAt(*doc, PageKind, i);
+    if (!holder || holder->IsDeleted()) continue;
+    const QString taken = platform::toUnicode(GetObjectFileName(holder, HtmlNameMode::Site), codePage);
+    if (taken.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+    if (holder != &Page)
+      ReportError(QStringLiteral("Il nome file \"%1\" della pagina \"%2\" è già quello della pagina \"%3\": "
+                                 "la pagina resta solo sotto il nome %4.")
+                      .arg(wanted, platform::toUnicode(Page.GetName(), codePage),
+                           platform::toUnicode(holder->GetName(), codePage),
+                           platform::toUnicode(GetObjectFileName(&Page, HtmlNameMode::Site), codePage)));
+    return {};
+  }
   const QString target = platform::confinedPath(Folder, wanted);
   if (target.isEmpty()) {
     ReportError(QStringLiteral("Nome file non valido: ") + wanted);

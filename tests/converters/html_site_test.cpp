@@ -365,6 +365,27 @@ TEST_F(HtmlSiteTest, RedirectPagesForOwnNamesAndTheIndex) {
   EXPECT_TRUE(fileBytes(outFile(QStringLiteral("site_index.html"))).contains("URL=index.htm\""));
 }
 
+TEST_F(HtmlSiteTest, AnOwnNameNeverReplacesAnExportedPage) {
+  // The home page named as the site's index file, and another page given
+  // the same name by mistake.
+  aeh::Header(doc).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(doc)->SetSetting("index", "index.htm");
+  start->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "index.htm");
+  TAEHoggetto* other = page("Altra");
+  other->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "INDEX.htm");
+  // The other page is written and found under its generated name; its own
+  // name is refused with a word.
+  conv.ExportPages({start->Index(), other->Index()});
+  const QByteArray home = fileBytes(outFile(QStringLiteral("index.htm")));
+  EXPECT_TRUE(home.contains("<body")) << home.toStdString();
+  EXPECT_FALSE(home.contains("REDIR"));
+  EXPECT_FALSE(QFile::exists(outFile(QStringLiteral("INDEX.htm"))));
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(name(other)))));
+  ASSERT_EQ(conv.Errors().size(), 1);
+  EXPECT_TRUE(conv.Errors().front().contains(QStringLiteral("\"Altra\" è già quello della pagina \"Copertina\"")))
+      << conv.Errors().front().toStdString();
+}
+
 TEST_F(HtmlSiteTest, PassesWritePagesAndMediaWithProgress) {
   TAEHoggetto* a = page("A");
   TAEHoggetto* gone = page("Cancellata");
