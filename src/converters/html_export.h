@@ -199,6 +199,8 @@ class TAEHtoHtml : public TAEHconv {
   bool writePageFile(TAEHoggetto& Page, const std::string& Name, std::vector<ObjectRef>* Secondary,
                      std::vector<ObjectRef>& Media, HtmlNameMode Mode);
   void beginExport();
+  // The pages the search index lists after an export that wrote Written.
+  std::vector<ObjectRef> pagesOfTheFolder(const std::vector<ObjectRef>& Written);
   QString templateFile(const QString& relativeName) const;
   std::string objectFileName(const TAEHoggetto* Object, HtmlNameMode Mode, int depth);
   // Pictures and files named by the style sheet's and the cart script's

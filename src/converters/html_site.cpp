@@ -495,9 +495,27 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
     name = GetExpPrefix() + "_index" + PageExtension().toStdString();
   }
   const int codePage = CodePage();
-  const QString target = platform::confinedPath(Folder, platform::toUnicode(name, codePage));
+  // A redirect never takes the place of a page of the site: the start page
+  // named as the index file would become a page that loads itself for ever,
+  // another page's file would be lost. Names differing in case only are the
+  // same file on many disks and servers.
+  const QString wanted = platform::toUnicode(name, codePage);
+  for (int i = 0; i < aeh::KindCount(*doc, PageKind); ++i) {
+    const TAEHoggetto* holder = aeh::ObjectAt(*doc, PageKind, i);
+    if (!holder || holder->IsDeleted()) continue;
+    const QString taken = platform::toUnicode(GetObjectFileName(holder, HtmlNameMode::Site), codePage);
+    if (taken.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+    if (holder != &Page)
+      ReportError(QStringLiteral("Il nome file \"%1\" della pagina \"%2\" è già quello della pagina \"%3\": "
+                                 "la pagina resta solo sotto il nome %4.")
+                      .arg(wanted, platform::toUnicode(Page.GetName(), codePage),
+                           platform::toUnicode(holder->GetName(), codePage),
+                           platform::toUnicode(GetObjectFileName(&Page, HtmlNameMode::Site), codePage)));
+    return {};
+  }
+  const QString target = platform::confinedPath(Folder, wanted);
   if (target.isEmpty()) {
-    ReportError(QStringLiteral("Nome file non valido: ") + platform::toUnicode(name, codePage));
+    ReportError(QStringLiteral("Nome file non valido: ") + wanted);
     return {};
   }
   const std::string pageName = HtmlAttrEscape(GetObjectFileName(&Page, HtmlNameMode::Site), true);
@@ -646,6 +664,25 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
   return ok && !Cancelled();
 }
 
+// Some pages exported into the folder of an earlier export join the pages
+// already there: the search index goes on listing those (the pages of the
+// document whose site files the folder holds), after the pages written now.
+std::vector<ObjectRef> TAEHtoHtml::pagesOfTheFolder(const std::vector<ObjectRef>& Written) {
+  std::vector<ObjectRef> pages = Written;
+  TAEHset* doc = LinkedAEHset;
+  if (!doc) return pages;
+  const int codePage = CodePage();
+  for (int i = 0; i < aeh::KindCount(*doc, PageKind); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, i);
+    if (!page || page->IsDeleted() || std::find(pages.begin(), pages.end(), page->GetRef()) != pages.end()) continue;
+    const std::string name = GetObjectFileName(page, HtmlNameMode::Site);
+    if (name.empty()) continue;
+    const QString file = platform::confinedPath(ExportPath(), platform::toUnicode(name, codePage));
+    if (!file.isEmpty() && QFileInfo(file).isFile()) pages.push_back(page->GetRef());
+  }
+  return pages;
+}
+
 bool TAEHtoHtml::ExportSite(const std::vector<ObjectRef>& Pages, std::vector<ObjectRef>* Exported) {
   beginExport();
   std::vector<TAEHoggetto*> pages;
@@ -659,7 +696,7 @@ bool TAEHtoHtml::ExportSite(const std::vector<ObjectRef>& Pages, std::vector<Obj
   bool ok = runPasses(pages, static_cast<int>(pages.size()), 0, true, true, &written, media);
   if (Cancelled()) return false;
   ok = WriteCartScript() && ok;
-  WriteSearchIndex(written);
+  WriteSearchIndex(pagesOfTheFolder(written));
   if (Exported) {
     for (const ObjectRef ref : written) HtmlExportLists::AddOnce(*Exported, ref);
   }

@@ -365,6 +365,27 @@ TEST_F(HtmlSiteTest, RedirectPagesForOwnNamesAndTheIndex) {
   EXPECT_TRUE(fileBytes(outFile(QStringLiteral("site_index.html"))).contains("URL=index.htm\""));
 }
 
+TEST_F(HtmlSiteTest, AnOwnNameNeverReplacesAnExportedPage) {
+  // The home page named as the site's index file, and another page given
+  // the same name by mistake.
+  aeh::Header(doc).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(doc)->SetSetting("index", "index.htm");
+  start->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "index.htm");
+  TAEHoggetto* other = page("Altra");
+  other->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "INDEX.htm");
+  // The other page is written and found under its generated name; its own
+  // name is refused with a word.
+  conv.ExportPages({start->Index(), other->Index()});
+  const QByteArray home = fileBytes(outFile(QStringLiteral("index.htm")));
+  EXPECT_TRUE(home.contains("<body")) << home.toStdString();
+  EXPECT_FALSE(home.contains("REDIR"));
+  EXPECT_FALSE(QFile::exists(outFile(QStringLiteral("INDEX.htm"))));
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(name(other)))));
+  ASSERT_EQ(conv.Errors().size(), 1);
+  EXPECT_TRUE(conv.Errors().front().contains(QStringLiteral("\"Altra\" è già quello della pagina \"Copertina\"")))
+      << conv.Errors().front().toStdString();
+}
+
 TEST_F(HtmlSiteTest, PassesWritePagesAndMediaWithProgress) {
   TAEHoggetto* a = page("A");
   TAEHoggetto* gone = page("Cancellata");
@@ -388,6 +409,41 @@ TEST_F(HtmlSiteTest, PassesWritePagesAndMediaWithProgress) {
   const QByteArray index = fileBytes(outFile(QStringLiteral("search-oxel.js")));
   EXPECT_TRUE(index.contains(("[\"" + name(a) + "\",\"A\",\"testo\"]").c_str())) << index.toStdString();
   EXPECT_FALSE(index.contains("Cancellata"));
+}
+
+TEST_F(HtmlSiteTest, SomePagesExportedAgainKeepTheOthersFindable) {
+  TAEHoggetto* a = page("A", "<Z S0 >alfa");
+  TAEHoggetto* b = page("B", "<Z S0 >beta");
+  TAEHoggetto* c = page("C", "<Z S0 >gamma");
+  ASSERT_TRUE(conv.ExportPages({start->Index(), a->Index(), b->Index(), c->Index()}));
+  auto index = [&] { return fileBytes(outFile(QStringLiteral("search-oxel.js"))); };
+  auto entry = [&](const TAEHoggetto* p) { return QByteArray(("[\"" + name(p) + "\",").c_str()); };
+
+  // B changed and exported alone into the same folder: A, C and the start
+  // page are still on the site, and still found.
+  b->SetName("B nuova");
+  ASSERT_TRUE(conv.ExportPages({b->Index()}));
+  QByteArray found = index();
+  for (const TAEHoggetto* p : {start, a, b, c}) EXPECT_TRUE(found.contains(entry(p))) << p->GetName();
+  EXPECT_TRUE(found.contains("\"B nuova\""));
+  EXPECT_LT(found.indexOf(entry(b)), found.indexOf(entry(a))) << "the pages written now come first";
+
+  // A deleted page is no longer found, though its old file stays; a page
+  // never exported there is not listed.
+  TAEHoggetto* fresh = page("Mai esportata");
+  a->SetSubtype(3);
+  ASSERT_TRUE(conv.ExportPages({c->Index()}));
+  found = index();
+  EXPECT_FALSE(found.contains("\"A\"")) << found.toStdString();
+  EXPECT_FALSE(found.contains(entry(fresh)));
+  EXPECT_TRUE(found.contains(entry(b)) && found.contains(entry(c)) && found.contains(entry(start)));
+
+  // Into a folder of its own, an export of some pages lists only those.
+  conv.SetExportPath(root.filePath(QStringLiteral("altra")));
+  ASSERT_TRUE(conv.ExportPages({c->Index()}));
+  found = fileBytes(root.filePath(QStringLiteral("altra/search-oxel.js")));
+  EXPECT_TRUE(found.contains(entry(c)));
+  EXPECT_FALSE(found.contains(entry(b)));
 }
 
 TEST_F(HtmlSiteTest, AnEmptyListWritesOnlyTheSiteFiles) {

@@ -386,6 +386,24 @@ TEST_F(ExportDialogTest, TheCommandsWaitForTheRunAllButAnnulla) {
 // after it and the format, made only by the export. A folder the author
 // chose is proposed again for that document, not for another; a document
 // never saved gets its folder in the documents folder.
+TEST_F(ExportDialogTest, AFolderTypedWithoutItsPlaceIsBesideTheHypertext) {
+  const QString site = docs.filePath(QStringLiteral("mio sito")) + "/";
+  auto d = dialog();
+  d->show();
+  d->Edit1->setText(QStringLiteral("mio sito"));
+  script.answer(7);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_TRUE(QFileInfo::exists(site + "index.htm")) << QDir(site).entryList().join(' ').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("mio sito"))));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral(" in ") + site + QStringLiteral(", "))) << boxes().toStdString();
+  // The next opening shows where the files went.
+  auto again = dialog();
+  again->show();
+  EXPECT_EQ(again->Edit1->text(), site);
+}
+
 TEST_F(ExportDialogTest, TheFolderIsProposedBesideTheDocumentAndNamedAfterIt) {
   const QString site = docs.filePath(QStringLiteral("x-sito")) + "/";
   {

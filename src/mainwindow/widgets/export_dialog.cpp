@@ -258,6 +258,18 @@ QString TFexp::FormatFolder(int code) const {
 
 bool TFexp::pathTabActive() const { return PageControl1->currentWidget() == TSpath; }
 
+// A folder typed without its place lies beside the hypertext, where the
+// proposed folders are (in the documents folder for one never saved), not
+// wherever the program happened to be started from; "~" is the home folder.
+QString TFexp::PlacedFolder(const QString& typed) const {
+  if (typed.trimmed().isEmpty() || QDir::isAbsolutePath(typed)) return typed;
+  if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+    return QDir::home().filePath(typed.mid(2));
+  const QFileInfo document(host_.FileName);
+  const QString beside = document.isAbsolute() ? document.absolutePath() : DocumentsFolder();
+  return QDir(beside).filePath(typed);
+}
+
 // --- formats and their settings -------------------------------------------------------------
 
 void TFexp::SelectFormatForFile(const QString& fileName) {
@@ -598,6 +610,7 @@ bool TFexp::ExportProgress(int pag, int tot, int phase) {
 QString TFexp::RunExport() {
   outcome_ = ExportOutcome();
   noFolder_ = false;
+  Edit1->setText(PlacedFolder(Edit1->text()));
   SaveFormatSettings();
   QString folder;
   EnsureWritableFolder(platform::withTrailingSlash(Edit1->text()), FolderPrompt, folder);

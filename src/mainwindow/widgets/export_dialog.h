@@ -159,6 +159,8 @@ class TFexp : public QDialog {
   // The folder shown for a format: the one remembered for this format and
   // this document, else the proposal.
   QString FormatFolder(int code) const;
+  // The folder the author typed, with its place when it has none.
+  QString PlacedFolder(const QString& typed) const;
   // After a help project was written into folder: its compiler runs on it
   // (or the author learns that none is available).
   void runHelpCompiler(const QString& folder);
