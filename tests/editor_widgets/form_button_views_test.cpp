@@ -371,6 +371,29 @@ TEST_F(FormButtonTest, EmailSettingsDialogReadsAndWritesTheOptions) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(ReadOption(QStringLiteral("email1")), QStringLiteral("tu@example.org"));
   EXPECT_EQ(ReadOption(QStringLiteral("smtp1")), QStringLiteral("smtp.example.org:587"));
+  // What no mail could go with is refused with a word and not stored; an
+  // empty field clears the setting; blanks around a text are dropped.
+  struct Case {
+    const char *server, *address;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"smtp esempio", "tu@example.org", false}, Case{"smtp.example.org", "mario", false},
+                        Case{"smtp.example.org", "Mario <mario@example.org>", false},
+                        Case{" smtp.example.net ", " io@example.net ", true}, Case{"", "", true}}) {
+    WriteOption(QStringLiteral("email1"), QStringLiteral("prima@example.org"));
+    WriteOption(QStringLiteral("smtp1"), QStringLiteral("prima.example.org"));
+    script.clear();
+    dialog.setResult(QDialog::Rejected);
+    dialog.Esmtp->setText(QString::fromUtf8(c.server));
+    dialog.Email->setText(QString::fromUtf8(c.address));
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.server << " / " << c.address;
+    EXPECT_EQ(script.boxes().size(), c.accepted ? 0u : 1u) << c.server << " / " << c.address;
+    EXPECT_EQ(ReadOption(QStringLiteral("smtp1")),
+              c.accepted ? QString::fromUtf8(c.server).trimmed() : QStringLiteral("prima.example.org"));
+    EXPECT_EQ(ReadOption(QStringLiteral("email1")),
+              c.accepted ? QString::fromUtf8(c.address).trimmed() : QStringLiteral("prima@example.org"));
+  }
   int helped = 0;
   dialog.OnHelp = [&](QWidget*) { ++helped; };
   QTest::keyClick(&dialog, Qt::Key_F1);

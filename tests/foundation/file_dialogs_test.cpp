@@ -408,6 +408,40 @@ TEST(FileDialogs, WithoutAStartingFolderTheyOpenWhereTheLastFileWasChosen) {
   startsIn(save, other.dir.path());
 }
 
+// With no folder given and none chosen (or the one chosen gone), a dialog
+// opens in the user's documents folder, or the home folder when there is
+// none: never in the folder the program happened to be started from (an
+// unsaved hypertext was once offered the program's own folder).
+TEST(FileDialogs, WithoutAnyFolderTheyOpenInTheDocumentsFolder) {
+  const auto start = [] {
+    QString shown;
+    modal::whenShown([&](QDialog* dialog) {
+      shown = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+      dialog->reject();
+    });
+    TQorvSaveDialog save;
+    EXPECT_FALSE(save.Execute());
+    return shown;
+  };
+  Folder working;
+  const testing_support::WorkingFolder inWorking(working.dir.path());
+  {
+    // The last chosen folder, removed afterwards.
+    Folder gone;
+    TQoOpenDialog open;
+    open.SetInitialDir(gone.dir.path());
+    modal::whenShown([&](QDialog* dialog) { typeAndAccept(dialog, gone.path(QStringLiteral("uno.AEH"))); });
+    ASSERT_TRUE(open.Execute());
+  }
+  const QDir home = QDir::home();
+  home.rmdir(QStringLiteral("Documents"));
+  ASSERT_FALSE(home.exists(QStringLiteral("Documents")));
+  EXPECT_EQ(start(), home.absolutePath());
+  ASSERT_TRUE(home.mkdir(QStringLiteral("Documents")));
+  EXPECT_EQ(start(), home.absoluteFilePath(QStringLiteral("Documents")));
+  home.rmdir(QStringLiteral("Documents"));
+}
+
 TEST(InputBoxes, PasswordShowsHashesAndHandsBackTheText) {
   QString text = QStringLiteral("prima");
   modal::whenShown([](QDialog* box) {

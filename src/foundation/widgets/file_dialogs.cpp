@@ -1,6 +1,7 @@
 #include "foundation/widgets/file_dialogs.h"
 
 #include "foundation/file_dialog_filter.h"
+#include "foundation/folder_paths.h"
 #include "foundation/widgets/dialog_placement.h"
 #include "platform/message_box.h"
 
@@ -80,7 +81,9 @@ class FileDialogWindow : public QFileDialog {
 
 // Where a dialog given no starting folder opens: the folder of the file
 // chosen last (an accepted dialog moves there, unless told not to, as the
-// file dialogs of Windows move the current folder), else the current folder.
+// file dialogs of Windows move the current folder), else the user's documents
+// folder (the home folder when there is none): the folder the program was
+// started from is no place to offer an author's files.
 // It is where the chosen file is, however it was named (a whole path typed
 // takes the dialog nowhere); a folder only looked into, in a dialog that was
 // cancelled, changes nothing.
@@ -92,7 +95,7 @@ QString& chosenFolder() {
 QString startFolder(const QString& initialDir) {
   if (!initialDir.isEmpty()) return initialDir;
   if (!chosenFolder().isEmpty() && QFileInfo(chosenFolder()).isDir()) return chosenFolder();
-  return QDir::currentPath();
+  return DocumentsFolder();
 }
 
 void rememberChosenFolder(const QStringList& files, TOpenOptions options) {

@@ -1,11 +1,14 @@
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 
+#include "editor/form_submission.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 TFemail::TFemail(QWidget* parent)
@@ -69,9 +72,24 @@ void TFemail::FocusSmtp() {
   if (Esmtp->isVisible() && Esmtp->isEnabled()) Esmtp->setFocus(Qt::OtherFocusReason);
 }
 
+// What no mail could be sent with is refused here, with a word, rather than
+// stored for a send that can only fail; an empty field is kept (the settings
+// are cleared). Blanks around a pasted text are dropped.
 void TFemail::Button1Click() {
-  WriteOption(QStringLiteral("email1"), Email->text());
-  WriteOption(QStringLiteral("smtp1"), Esmtp->text());
+  const QString server = Esmtp->text().trimmed(), address = Email->text().trimmed();
+  static const QRegularExpression blank(QStringLiteral("\\s"));
+  if (server.contains(blank)) {
+    MsgError(QStringLiteral("Il nome del server SMTP non può contenere spazi (es. smtp.example.it)."));
+    Esmtp->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (!address.isEmpty() && !IsMailAddress(address.toStdString())) {
+    MsgError(QStringLiteral("Indirizzo email non valido: scrivilo nella forma nome@dominio (es. mario@example.it)."));
+    Email->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  WriteOption(QStringLiteral("email1"), address);
+  WriteOption(QStringLiteral("smtp1"), server);
   accept();
 }
 
