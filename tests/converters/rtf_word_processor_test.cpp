@@ -22,6 +22,10 @@ namespace {
 
 using namespace convfx;
 
+// A first start of LibreOffice on a fresh profile takes seconds on a quiet
+// machine and minutes on a loaded one; only a conversion that never ends fails.
+constexpr int kWriterDeadlineMs = 300000;
+
 // The file LibreOffice made of the RTF in the given format; empty when it failed.
 QByteArray convertWithWriter(const QString& soffice, const QString& rtf, const QString& format,
                              const QTemporaryDir& work) {
@@ -31,7 +35,7 @@ QByteArray convertWithWriter(const QString& soffice, const QString& rtf, const Q
                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
                         QStringLiteral("--outdir"), work.path(), rtf});
   process.start();
-  if (!process.waitForFinished(120000)) {
+  if (!process.waitForFinished(kWriterDeadlineMs)) {
     process.kill();
     process.waitForFinished();
     return {};
@@ -159,7 +163,7 @@ TEST(RtfWordProcessor, RtfWrittenByWriterImportsIntoPagesWithItsIndex) {
                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
                         QStringLiteral("--outdir"), work.path(), source});
   process.start();
-  ASSERT_TRUE(process.waitForFinished(120000));
+  ASSERT_TRUE(process.waitForFinished(kWriterDeadlineMs));
   const QString rtf = work.filePath(QStringLiteral("libro.rtf"));
   ASSERT_TRUE(fileBytes(rtf).startsWith("{\\rtf1")) << "Writer made no RTF";
 
