@@ -61,6 +61,43 @@ TEST_F(FormFieldTest, RadioButtonsAndCheckBoxesFollowClicksReleasedInside) {
   EXPECT_TRUE(checkView->Checked());
 }
 
+TEST_F(FormFieldTest, ReadersReachRadioButtonsAndCheckBoxesByTabAndCheckThemWithSpace) {
+  TAEHoggetto* edit = formField(doc, 1, "nome");
+  TAEHoggetto* radio = formField(doc, 6, "scelta");
+  TAEHoggetto* check = formField(doc, 7, "conferma");
+  const TAEHoggetto* shown = page(marker(edit->GetRef()) + " " + marker(radio->GetRef()) + " " + marker(check->GetRef()));
+  auto space = [](QWidget* view) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(view, &key);
+  };
+
+  frameSet->SetReadOnly(true);
+  show(shown);
+  auto* editView = firstView<TMyyEdit>(box);
+  auto* radioView = firstView<TMyyRadioButton>(box);
+  auto* checkView = firstView<TMyyCheckBox>(box);
+  ASSERT_TRUE(editView && radioView && checkView);
+  // Tab goes from the text box to the radio button and on to the check box.
+  EXPECT_TRUE(radioView->focusPolicy() & Qt::TabFocus);
+  EXPECT_TRUE(checkView->focusPolicy() & Qt::TabFocus);
+  space(radioView);
+  EXPECT_TRUE(radioView->Checked());
+  space(radioView);
+  EXPECT_TRUE(radioView->Checked());
+  space(checkView);
+  EXPECT_TRUE(checkView->Checked());
+  space(checkView);
+  EXPECT_FALSE(checkView->Checked());
+
+  // While the page is edited the space bar is no click.
+  frameSet->SetReadOnly(false);
+  show(shown);
+  checkView = firstView<TMyyCheckBox>(box);
+  ASSERT_NE(checkView, nullptr);
+  space(checkView);
+  EXPECT_FALSE(checkView->Checked());
+}
+
 TEST_F(FormFieldTest, CheckedValuesTakenAndSentAndReset) {
   TAEHoggetto* check = formField(doc, 7);
   setValue(check, "on");

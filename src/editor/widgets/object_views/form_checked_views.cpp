@@ -17,6 +17,9 @@ TMyyCheckedControl::TMyyCheckedControl(QWidget* parent) : TMyyVisual(parent) {
   UndoCaption = QStringLiteral("Modifica box");
   HandleGroup->SetHandleMode(0);
   UpdateOpaqueness();
+  // A reader fills the form from the keyboard too: Tab reaches the box and
+  // the space bar checks it (keyPressEvent).
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void TMyyCheckedControl::SetChecked(bool checked) {
@@ -68,6 +71,35 @@ void TMyyCheckedControl::MouseUp(Qt::MouseButton button, int x, int y) {
   if (x >= 0 && x <= width() && y >= 0 && y <= height()) ClickInside();
   update();
   TMyyVisual::MouseUp(button, x, y);
+}
+
+void TMyyCheckedControl::keyPressEvent(QKeyEvent* event) {
+  // Reading, the space bar does what a click inside does.
+  if (ReadOnly && event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    ClickInside();
+    update();
+    event->accept();
+    return;
+  }
+  TMyyVisual::keyPressEvent(event);
+}
+
+void TMyyCheckedControl::focusInEvent(QFocusEvent* event) {
+  TMyyVisual::focusInEvent(event);
+  update();
+}
+
+void TMyyCheckedControl::focusOutEvent(QFocusEvent* event) {
+  TMyyVisual::focusOutEvent(event);
+  update();
+}
+
+void TMyyCheckedControl::PaintFocusMark(QPainter& painter) {
+  if (!hasFocus()) return;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TMyyCheckedControl::DblClick() {
@@ -123,6 +155,7 @@ void TMyyRadioButton::paintEvent(QPaintEvent*) {
   painter.drawArc(outer, 225 * 16, 180 * 16);
   painter.drawArc(inner, 45 * 16, 180 * 16);
   PaintCaption(painter);
+  PaintFocusMark(painter);
 }
 
 // --- check box -------------------------------------------------------------------------------------
@@ -158,4 +191,5 @@ void TMyyCheckBox::paintEvent(QPaintEvent*) {
   painter.drawLine(1, bottom - 2, 1, top + 1);
   painter.drawLine(1, top + 1, 11, top + 1);
   PaintCaption(painter);
+  PaintFocusMark(painter);
 }

@@ -72,6 +72,11 @@ class TMyyCheckedControl : public TMyyVisual {
   void DblClick() override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  // A dotted frame round the view while it has the focus.
+  void PaintFocusMark(QPainter& painter);
   // A click inside the view: a radio button checks, a check box toggles.
   virtual void ClickInside() = 0;
   // Half the font's pixel height: the painting's vertical centre line.
