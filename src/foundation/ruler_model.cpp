@@ -176,13 +176,37 @@ void RulerModel::SetWindowSize(int value) {
   if (value == windowSize_ || value < 0) return;
   const float indent = indent_, left = margLeft_, right = margRight_;
   windowSize_ = value;
-  RulerMarker& rightMarker = marker(RulerMarkerId::Right);
-  rightMarker.SetMaximum(value);
+  marker(RulerMarkerId::Right).SetMaximum(value);
+  openLimits();
   SetMargRight(right);
-  for (RulerMarkerId id : {RulerMarkerId::Indent, RulerMarkerId::Hanging, RulerMarkerId::Block})
-    marker(id).SetMaximum(rightMarker.value);
   SetMargLeft(left);
   SetIndent(indent);
+}
+
+// Outside a drag the markers stand where the values put them anywhere in the
+// window: limits left over from a drag in another paragraph would draw them
+// at that paragraph's margins.
+void RulerModel::openLimits() {
+  marker(RulerMarkerId::Right).minimum = 0;
+  for (RulerMarkerId id : {RulerMarkerId::Indent, RulerMarkerId::Hanging, RulerMarkerId::Block})
+    marker(id).maximum = windowSize_;
+}
+
+// While a marker is dragged the text keeps a width of at least nothing: no
+// left marker passes the right one, the first line included when the block
+// carries it along, and the right marker passes none of them. Values that
+// already lie past each other stay where they are and may only come back.
+void RulerModel::setDragLimits() {
+  RulerMarker& indentMarker = marker(RulerMarkerId::Indent);
+  RulerMarker& hanging = marker(RulerMarkerId::Hanging);
+  RulerMarker& block = marker(RulerMarkerId::Block);
+  RulerMarker& right = marker(RulerMarkerId::Right);
+  right.minimum = std::min(right.value, std::max(hanging.value, indentMarker.value));
+  const int rightEdge = std::min(right.value, windowSize_);
+  hanging.maximum = std::max(hanging.value, rightEdge);
+  indentMarker.maximum = std::max(indentMarker.value, rightEdge);
+  const int firstLineAhead = std::max(0, indentMarker.value - hanging.value);
+  block.maximum = std::max(block.value, rightEdge - firstLineAhead);
 }
 
 void RulerModel::SetUnitOfMeasure(TUnitOfMeasure unit) {
@@ -198,6 +222,7 @@ void RulerModel::SetUnitOfMeasure(TUnitOfMeasure unit) {
 }
 
 void RulerModel::MoveBegin() {
+  setDragLimits();
   for (int i = 0; i < 4; ++i) {
     RulerMarker& g = ghosts_[i];
     g.origin = markers_[i].origin;
@@ -211,8 +236,16 @@ void RulerModel::MoveBegin() {
 }
 
 void RulerModel::raiseRightMinimum() {
-  marker(RulerMarkerId::Right)
-      .SetMinimum(std::max(marker(RulerMarkerId::Hanging).value, marker(RulerMarkerId::Indent).value));
+  RulerMarker& right = marker(RulerMarkerId::Right);
+  // A right marker that the values already passed is not pushed along on
+  // screen: its value would no longer be the right margin.
+  right.SetMinimum(std::min(right.value,
+                            std::max(marker(RulerMarkerId::Hanging).value, marker(RulerMarkerId::Indent).value)));
+}
+
+void RulerModel::MoveEnd() {
+  ghostsShown_ = false;
+  openLimits();
 }
 
 void RulerModel::Moving(RulerMarkerId id) {

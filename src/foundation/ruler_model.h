@@ -102,13 +102,16 @@ class RulerModel {
   // start; each move of a marker updates the values it stands for.
   void MoveBegin();
   void Moving(RulerMarkerId id);
-  void MoveEnd() { ghostsShown_ = false; }
+  // The limits that keep the text's width hold from MoveBegin to MoveEnd.
+  void MoveEnd();
 
  private:
   float px(float v) const { return ConvertMeasure(unit_, umPixel, v); }
   float units(float p) const { return ConvertMeasure(umPixel, unit_, p); }
   void rebuildHint();
   void raiseRightMinimum();
+  void openLimits();
+  void setDragLimits();
 
   float indent_ = 0, margLeft_ = 0, margRight_ = 0;
   int windowStart_ = 0;

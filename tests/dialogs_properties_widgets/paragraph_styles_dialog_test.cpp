@@ -51,6 +51,16 @@ std::vector<std::string> liveStyleNames(TAEHset& doc) {
   return names;
 }
 
+// The values the dialog's sheets edit, as the record holds them.
+std::vector<int> styleValues(const TAEHoggetto& style) {
+  std::vector<int> values;
+  for (int offset : {rec::style::FontSize, rec::style::FirstIndent, rec::style::LeftMargin, rec::style::RightMargin,
+                     rec::style::TopMargin, rec::style::BottomMargin, rec::style::LineHeight, rec::style::LinkSize})
+    values.push_back(style.Record().i16(offset));
+  values.push_back(style.Record().u8(rec::style::Unit));
+  return values;
+}
+
 class StylesDialogTest : public ::testing::Test {
  protected:
   StylesDialogTest() {
@@ -201,6 +211,88 @@ TEST_F(StylesDialogTest, LengthsAreStoredInPixelsWhateverTheUnitShown) {
   EXPECT_EQ(corpo->Record().u8(rec::style::Unit), 3);
   EXPECT_EQ(corpo->GetName(), "Corpo");
   EXPECT_EQ(undoCaptions(), QStringList{QStringLiteral("Modifica stile: Corpo")});
+}
+
+// A value out of its range is refused with its range, on its sheet, and the
+// document's style keeps its values; once corrected, OK stores it.
+TEST_F(StylesDialogTest, OkRefusesAValueOutOfItsRangeNamingTheRange) {
+  struct Case {
+    const char* what;
+    std::function<void(TFstili&)> enter;
+    int sheet;
+    QString message;
+  };
+  const Case cases[] = {
+      {"left margin", [](TFstili& d) { d.SEsx->setValue(-5000); }, 1,
+       QStringLiteral("Margine sinistro: il valore deve essere tra 0 e 2645.83 mm (ora -5000).")},
+      {"right margin in cm",
+       [](TFstili& d) {
+         d.RGmis->SetItemIndex(0);
+         d.RGmisClick();
+         d.SEdx->setValue(300);
+       },
+       1, QStringLiteral("Margine destro: il valore deve essere tra 0 e 264.58 cm (ora 300).")},
+      {"first line", [](TFstili& d) { d.SEindent->setValue(-3000); }, 1,
+       QStringLiteral("Prima linea: il valore deve essere tra -2645.83 e 2645.83 mm (ora -3000).")},
+      {"space above", [](TFstili& d) { d.SEmargtop->setValue(-1); }, 2,
+       QStringLiteral("Prima del paragrafo: il valore deve essere tra 0 e 2645.83 mm (ora -1).")},
+      {"line height",
+       [](TFstili& d) {
+         d.CBint->setChecked(true);
+         d.CBintClick();
+         d.SElineh->setValue(3000);
+       },
+       2, QStringLiteral("Interlinea: il valore deve essere tra 0 e 2645.83 mm (ora 3000).")},
+      {"font size",
+       [](TFstili& d) {
+         d.FontSize->SetValue(0);
+         d.ApplyFontAttributes();
+       },
+       0, QStringLiteral("Dimensione: il valore deve essere tra 1 e 1638 punti (ora 0).")},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    const std::vector<int> before = styleValues(*corpo);
+    auto d = dialog(1);
+    d->StileDaMod = corpo;
+    d->show();
+    c.enter(*d);
+    d->BOkClick();
+    EXPECT_NE(d->result(), 1) << c.what;
+    ASSERT_EQ(boxes.boxes().size(), 1u) << c.what;
+    EXPECT_EQ(boxes.boxes().back().text, c.message) << c.what;
+    EXPECT_EQ(d->PageControl1->currentIndex(), c.sheet) << c.what;
+    EXPECT_EQ(styleValues(*corpo), before) << c.what;
+  }
+
+  boxes.clear();
+  auto d = dialog(1);
+  d->StileDaMod = corpo;
+  d->show();
+  d->SEsx->setValue(-5000);
+  d->BOkClick();
+  d->SEsx->setValue(5);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(corpo->Record().i16(rec::style::LeftMargin), 19);
+}
+
+// Picking another style does not store a value out of range over the style
+// being edited: it stays picked, with the message.
+TEST_F(StylesDialogTest, PickingAnotherStyleKeepsOneWithAValueOutOfRange) {
+  const int margin = titolo->Record().i16(rec::style::LeftMargin);
+  auto d = dialog(0);
+  d->StileDaMod = titolo;
+  d->show();
+  d->SEsx->setValue(-5000);
+  d->AEHstili->SelectRef(corpo->GetRef());
+  d->AEHstiliPick();
+  EXPECT_EQ(d->StileDaMod, titolo);
+  EXPECT_EQ(d->AEHstili->SelectedObject(), titolo);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(titolo->Record().i16(rec::style::LeftMargin), margin);
+  EXPECT_TRUE(undoCaptions().isEmpty());
 }
 
 TEST_F(StylesDialogTest, AnnullaKeepsTheEditsStoredByPickingAnotherStyle) {

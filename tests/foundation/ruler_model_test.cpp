@@ -51,7 +51,7 @@ TEST(RulerModel, ValuesPlaceTheMarkersInPixels) {
 
   model.SetWindowSize(300);
   EXPECT_EQ(model.marker(RulerMarkerId::Right).value, 300 - pixels(15));
-  EXPECT_EQ(model.marker(RulerMarkerId::Indent).maximum, 300 - pixels(15));
+  EXPECT_EQ(model.marker(RulerMarkerId::Right).maximum, 300);
   model.SetWindowSize(-1);
   EXPECT_EQ(model.WindowSize(), 300);
 }
@@ -138,10 +138,9 @@ TEST(RulerModel, AMarkerResistsEightMovesAtTheWindowEdgeBeforeGoingBeyond) {
 TEST(RulerModel, MarkersThatMayNotPassALimitStopThere) {
   RulerModel model;
   model.SetMargLeft(20);
-  drag(model, RulerMarkerId::Indent, {0});  // the right marker's minimum follows the left markers
+  model.MoveBegin();  // the right marker's minimum follows the left markers
   RulerMarker& right = model.marker(RulerMarkerId::Right);
   EXPECT_EQ(right.minimum, pixels(20));
-  model.MoveBegin();
   for (int move = 0; move < 3 * MarkerResistance; ++move) right.DragTo(right.value - 50);
   EXPECT_EQ(right.value, pixels(20));
   EXPECT_FALSE(right.beyond);
@@ -155,6 +154,70 @@ TEST(RulerModel, MarkersThatMayNotPassALimitStopThere) {
   EXPECT_LT(model.MargRight(), 0);
   // The left markers may not pass the right one.
   EXPECT_EQ(model.marker(RulerMarkerId::Indent).maximum, right.value);
+}
+
+// The right marker is dragged well to the left, then the left-margin block
+// far to the right, as far as the mouse goes: the block stops where the text
+// still has a width, the first line included, and the right margin stays.
+TEST(RulerModel, TheBlockStopsAtTheRightMarker) {
+  for (const float indent : {0.0f, 5.0f, -5.0f}) {
+    RulerModel model;
+    model.SetWindowSize(1000);
+    model.SetMargLeft(0);
+    model.SetIndent(indent);
+    model.SetMargRight(0);
+    drag(model, RulerMarkerId::Right, {-150, -150, -150, -150});
+    const float margRight = model.MargRight();
+    model.SetMargRight(margRight);  // the host shows the paragraph's new value
+    const int rightValue = model.marker(RulerMarkerId::Right).value;
+    ASSERT_EQ(rightValue, 400) << indent;
+
+    model.MoveBegin();
+    RulerMarker& block = model.marker(RulerMarkerId::Block);
+    for (int move = 0; move < 12; ++move) {
+      block.DragTo(block.value + 100);
+      model.Moving(RulerMarkerId::Block);
+    }
+    EXPECT_EQ(model.marker(RulerMarkerId::Right).value, rightValue) << indent;
+    model.MoveEnd();
+
+    const int firstLineAhead = indent > 0 ? pixels(indent) : 0;
+    EXPECT_EQ(block.value, rightValue - firstLineAhead) << indent;
+    EXPECT_EQ(model.marker(RulerMarkerId::Hanging).value, block.value) << indent;
+    EXPECT_FLOAT_EQ(model.MargLeft(), ConvertMeasure(umPixel, umMillimeters, static_cast<float>(block.value))) << indent;
+    EXPECT_LE(model.marker(RulerMarkerId::Indent).value, rightValue) << indent;
+    EXPECT_FLOAT_EQ(model.MargRight(), margRight) << indent;
+    EXPECT_FLOAT_EQ(model.Indent(), indent) << indent;
+  }
+}
+
+// A drag in one paragraph does not bound how the next one is shown, and
+// margins that already lie past each other are drawn where they are and
+// are not pushed about by a drag.
+TEST(RulerModel, MarkersShowTheParagraphsValuesAfterADrag) {
+  RulerModel model;
+  model.SetWindowSize(1000);
+  drag(model, RulerMarkerId::Right, {-600});
+  ASSERT_EQ(model.marker(RulerMarkerId::Right).value, 400);
+
+  model.SetIndent(10);  // the host's order: indent, left, right
+  model.SetMargLeft(150);
+  model.SetMargRight(20);
+  EXPECT_EQ(model.marker(RulerMarkerId::Block).value, pixels(150));
+  EXPECT_EQ(model.marker(RulerMarkerId::Hanging).value, pixels(150));
+  EXPECT_EQ(model.marker(RulerMarkerId::Indent).value, pixels(160));
+  EXPECT_EQ(model.marker(RulerMarkerId::Right).value, 1000 - pixels(20));
+
+  model.SetMargRight(200);  // the right margin lies left of the left one
+  const int right = model.marker(RulerMarkerId::Right).value;
+  EXPECT_EQ(right, 1000 - pixels(200));
+  EXPECT_EQ(model.marker(RulerMarkerId::Indent).value, pixels(160));
+  drag(model, RulerMarkerId::Block, {5, 5});
+  EXPECT_EQ(model.marker(RulerMarkerId::Right).value, right);
+  EXPECT_EQ(model.marker(RulerMarkerId::Block).value, pixels(150));  // it may only come back
+  drag(model, RulerMarkerId::Block, {-30});
+  EXPECT_EQ(model.marker(RulerMarkerId::Block).value, pixels(150) - 30);
+  EXPECT_EQ(model.marker(RulerMarkerId::Right).value, right);
 }
 
 TEST(RulerModel, AValueBeyondTheWindowIsKeptAndShownAtTheEdge) {

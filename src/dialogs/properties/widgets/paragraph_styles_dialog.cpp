@@ -4,6 +4,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_views.h"
+#include "document/plain_font.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"
@@ -68,10 +69,23 @@ const ByteField UnitField{rec::style::Unit};
 const ByteField AlignField{rec::style::Alignment};
 const ByteField NumberingField{rec::style::Numbering};
 
+// The longest length a style holds, in pixels (about 2.6 m): a margin or a
+// space past it leaves no room for text on any page.
+constexpr int LongestStyleLength = 10000;
+
 // Whole pixels from a length in a unit, halves to even.
 int pixelsOf(double value, int unit) {
   const double px = ConvertMeasure(unit, umPixel, static_cast<float>(value));
   return std::isfinite(px) ? static_cast<int>(std::nearbyint(px)) : 0;
+}
+
+// A number with at most two decimals and no trailing zeros, as the fields
+// show it ("." whatever the locale).
+QString decimalText(double value) {
+  QString text = QString::number(value, 'f', 2);
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 QToolButton* toggleButton(const QString& text, const char* name, QWidget* parent) {
@@ -583,6 +597,64 @@ void TFstili::writeLengths() {
   LineHeightField.Set(r, CBint->isChecked() ? pixelsOf(SElineh->value(), unit) : NoLineHeight);
 }
 
+bool TFstili::valuesInRange(bool report) {
+  if (!working()) return true;
+  const auto& r = working()->Record();
+  const int unit = std::clamp(UnitField.Get(r), 0, 5);
+  struct Range {
+    QWidget* field;
+    QString name;
+    int value, low, high;
+    bool length;
+  };
+  const int lineHeight = LineHeightField.Get(r);
+  const int linkSize = LinkSizeField.Get(r);
+  // Margins and spaces are not negative (the text would leave its box); the
+  // first line may stand out left of the margin as far as it may stand in; a
+  // line height of 0 or less is no fixed height, as the layout reads it.
+  // Font sizes are those the text can show.
+  const Range ranges[] = {
+      {FontSize, QStringLiteral("Dimensione"), SizeField.Get(r), 1, LargestFontSize, false},
+      {SEindent, QStringLiteral("Prima linea"), r.i16(rec::style::FirstIndent), -LongestStyleLength,
+       LongestStyleLength, true},
+      {SEsx, QStringLiteral("Margine sinistro"), r.i16(rec::style::LeftMargin), 0, LongestStyleLength, true},
+      {SEdx, QStringLiteral("Margine destro"), r.i16(rec::style::RightMargin), 0, LongestStyleLength, true},
+      {SEmargtop, QStringLiteral("Prima del paragrafo"), r.i16(rec::style::TopMargin), 0, LongestStyleLength, true},
+      {SEmargb, QStringLiteral("Dopo il paragrafo"), r.i16(rec::style::BottomMargin), 0, LongestStyleLength, true},
+      {SElineh, QStringLiteral("Interlinea"), std::max(lineHeight, 0), 0, LongestStyleLength, true},
+      {ELinkSize, QStringLiteral("Dimensione link"), linkSize == -1 ? 1 : linkSize, 1, LargestFontSize, false},
+  };
+  for (const Range& range : ranges) {
+    if (range.value >= range.low && range.value <= range.high) continue;
+    if (!report) return false;
+    // Bounds in the unit shown, rounded inwards to the two decimals the
+    // fields show.
+    const auto inUnit = [unit](int pixels) {
+      const double v = ConvertMeasure(umPixel, unit, static_cast<float>(pixels)) * 100.0;
+      return decimalText((v < 0 ? std::ceil(v) : std::floor(v)) / 100.0);
+    };
+    QString text;
+    if (range.length) {
+      static const char* const unitNames[] = {"cm", "mm", "in", "pt", "pc", "px"};
+      text = QStringLiteral("%1: il valore deve essere tra %2 e %3 %4 (ora %5).")
+                 .arg(range.name, inUnit(range.low), inUnit(range.high), QLatin1String(unitNames[unit]),
+                      decimalText(static_cast<QDoubleSpinBox*>(range.field)->value()));
+    } else {
+      text = QStringLiteral("%1: il valore deve essere tra %2 e %3 punti (ora %4).")
+                 .arg(range.name)
+                 .arg(range.low)
+                 .arg(range.high)
+                 .arg(range.value);
+    }
+    for (int i = 0; i < PageControl1->count(); ++i)
+      if (PageControl1->widget(i)->isAncestorOf(range.field)) PageControl1->setCurrentIndex(i);
+    MsgError(text);
+    range.field->setFocus();
+    return false;
+  }
+  return true;
+}
+
 void TFstili::LengthChange() {
   if (Updating || !working()) return;
   writeLengths();
@@ -637,7 +709,16 @@ void TFstili::storeWorkingOver(TAEHoggetto* style) {
 void TFstili::AEHstiliPick() {
   if (Updating) return;
   UpdatingScope updating(*this);
-  if (StileDaMod && StyleChanged) storeWorkingOver(StileDaMod);
+  if (StileDaMod && StyleChanged) {
+    // A value out of range is not stored: the style being edited stays
+    // picked, with one message however many list events a click makes.
+    const bool again = AEHstili->SelectedObject() == StileDaMod;
+    if (!valuesInRange(!again)) {
+      if (!again) AEHstili->SelectRef(StileDaMod->GetRef());
+      return;
+    }
+    storeWorkingOver(StileDaMod);
+  }
   if (TAEHoggetto* picked = AEHstili->SelectedObject()) StileDaMod = picked;
   AEHstyleView1->LoadStyle(StileDaMod);
   ShowStyle();
@@ -766,6 +847,7 @@ void TFstili::BImportaStClick() {
 void TFstili::BOkClick() {
   TAEHset* doc = document();
   if (!doc) return done(2);
+  if (!valuesInRange()) return;
   if (!StileDaMod) {
     auto style = std::make_unique<TAEHoggetto>();
     style->SetKind(TOggettiHel::stileParagrafo);

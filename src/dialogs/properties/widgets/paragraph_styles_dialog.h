@@ -150,6 +150,10 @@ class TFstili : public PropertyForm {
   void reloadList();
   void writeLengths();
   void showLengths();
+  // True when every value of the working style lies in its range; else, when
+  // reporting, the first one out of range is named with its range in a
+  // message, its sheet comes to front and its field takes the focus.
+  bool valuesInRange(bool report = true);
 
   PropertyDialogHost host_;
   // An unregistered style made at OK when nothing was picked.
