@@ -7,7 +7,9 @@
 //
 // Words are letters and digits; an apostrophe between two letters belongs
 // to the word ("l'acqua" is asked whole, then as "l'" and "acqua"), a
-// hyphen does not. Positions are those of the text (one character each).
+// hyphen does not. A web or e-mail address ("www.esempio.it",
+// "http://...", "mario.rossi@esempio.it") is passed over whole. Positions are
+// those of the text (one character each).
 
 #include <QHash>
 #include <QSet>

@@ -403,6 +403,11 @@ TEST_F(SpellCheckerTest, TheRulesOfOurOwnFollowTheirOptions) {
       {"capitalisation", -1, "bella roma", ssErrorCapitalization, 6, 4},
       {"elided article", -1, "bella l'casa", ssUnknownInputWord, 6, 6},
       {"these rules off", -1, "casa casa.poi   e fine. csaa", ssUnknownInputWord, 24, 4},
+      {"web address", -1, "casa www.csaa.it/csaa.html csaa", ssUnknownInputWord, 27, 4},
+      {"address with its scheme", -1, "(http://csaa.it/x), csaa", ssUnknownInputWord, 20, 4},
+      {"e-mail address", -1, "casa <csaa.bella@csaa.it> fatto", ssNoErrors, 0, 0},
+      {"at sign without an address", -1, "casa csaa@ bella", ssUnknownInputWord, 5, 4},
+      {"sentence after an address", spoFindUncappedSentences, "Fine www.csaa.it. poi", ssNoSentenceStartCap, 18, 3},
   };
   open(15 | 1 << spoFindRepeatWord | 1 << spoFindUncappedSentences | 1 << spoFindExtraSpaces |
        1 << spoFindMissingSpaces | 1 << spoFindInitialNumerals);
