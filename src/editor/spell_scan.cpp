@@ -93,6 +93,14 @@ bool SpellScanner::IsRight(const QString& word) {
   return right;
 }
 
+QString SpellScanner::RightCase(const QString& word) {
+  const QString lower = word.toLower();
+  if (lower != word && IsRight(lower)) return lower;
+  const QString capital = lower.left(1).toUpper() + lower.mid(1);
+  if (capital != word && IsRight(capital)) return capital;
+  return {};
+}
+
 SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStart, TSpellOptions options, int until) {
   const int n = static_cast<int>(text.size());
   int i = std::max(0, from);
@@ -173,10 +181,7 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
     if (HasSpellOption(options, spoIgnoreRomanNumerals) && isRoman(word) && isAllCaps(word)) continue;
 
     if (!IsRight(word)) {
-      const QString lower = word.toLower();
-      const QString capital = lower.left(1).toUpper() + lower.mid(1);
-      const bool caseOnly = (lower != word && IsRight(lower)) || (capital != word && IsRight(capital));
-      return {caseOnly ? ssErrorCapitalization : ssUnknownInputWord, start, i - start, {}};
+      return {RightCase(word).isEmpty() ? ssUnknownInputWord : ssErrorCapitalization, start, i - start, {}};
     }
     if (startsSentence && HasSpellOption(options, spoFindUncappedSentences) && word[0].isLower()) {
       return {ssNoSentenceStartCap, start, i - start, {}};

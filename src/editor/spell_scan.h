@@ -81,6 +81,9 @@ class SpellScanner {
   // Whether the engine takes the word (the lists not asked); remembered until
   // Forget.
   bool IsRight(const QString& word);
+  // The word in lower case or with a capital only at its start, whichever
+  // the engine takes when the word as written is wrong; empty when neither.
+  QString RightCase(const QString& word);
   void Forget() { known_.clear(); }
 
  private:

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -493,6 +494,13 @@ TEST(ItalianSpelling, RightWrongSuggestedAndLearnedForGood) {
     EXPECT_TRUE(checker.Suggest(QStringLiteral("dell\u2019alberro")).contains(QStringLiteral("dell\u2019albero")));
     EXPECT_FALSE(checker.VerifyWord(QStringLiteral("csaa")));
     EXPECT_TRUE(checker.Suggest(QStringLiteral("csaa")).contains(QStringLiteral("casa")));
+    // A word wrong only in its capitals is offered right first (the
+    // dictionary itself ranks "orma" and "mora" before "Roma").
+    for (const auto& [written, right] : {std::pair{"roma", "Roma"}, {"CAsa", "casa"}, {"perCHÉ", "perché"}}) {
+      const QStringList offered = checker.Suggest(QString::fromUtf8(written));
+      EXPECT_EQ(offered.value(0), QString::fromUtf8(right)) << written;
+      EXPECT_EQ(offered.count(QString::fromUtf8(right)), 1) << written;
+    }
     EXPECT_FALSE(checker.VerifyWord(QStringLiteral("quilloriano")));
     checker.AddWord(QStringLiteral("quilloriano"));
     EXPECT_TRUE(checker.VerifyWord(QStringLiteral("quilloriano")));
