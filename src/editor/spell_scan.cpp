@@ -44,6 +44,36 @@ int wordEnd(const QString& text, int i) {
   return i;
 }
 
+// The web or e-mail address that the word starting at i belongs to: where
+// it ends (after its last letter or digit), -1 when the word is in none.
+// An address runs between blanks: "http://", "www." or "mailto:" begins it,
+// or an "@" stands between letters in it ("mario.rossi@esempio.it"). A run
+// without blanks is looked at up to a limit each way, beyond which it is
+// taken as no address; plainEnd tells where the run looked at ends, so that
+// the words after in it need not be looked at again.
+int addressEnd(const QString& text, int i, int& plainEnd) {
+  constexpr int limit = 512;
+  const int n = static_cast<int>(text.size());
+  auto apart = [&](int k) { return text[k].isSpace() || text[k] == QChar(0xFFFC); };
+  int start = i;
+  while (start > 0 && !apart(start - 1) && i - start < limit) --start;
+  int end = i;
+  while (end < n && !apart(end) && end - i < limit) ++end;
+  plainEnd = end;
+  if ((start > 0 && !apart(start - 1)) || (end < n && !apart(end))) return -1;
+  while (start < end && !IsSpellWordChar(text[start])) ++start;
+  while (end > start && !IsSpellWordChar(text[end - 1])) --end;
+  const QString token = text.mid(start, end - start);
+  bool address = token.contains(QLatin1String("://")) || token.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ||
+                 token.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+  for (qsizetype at = token.indexOf(QLatin1Char('@')); !address && at > 0 && at + 1 < token.size();
+       at = token.indexOf(QLatin1Char('@'), at + 1)) {
+    address = IsSpellWordChar(token[at - 1]) && IsSpellWordChar(token[at + 1]) &&
+              token.indexOf(QLatin1Char('.'), at + 1) > at + 1;
+  }
+  return address && end > i ? end : -1;
+}
+
 } // namespace
 
 bool IsSpellWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
@@ -63,12 +93,21 @@ bool SpellScanner::IsRight(const QString& word) {
   return right;
 }
 
+QString SpellScanner::RightCase(const QString& word) {
+  const QString lower = word.toLower();
+  if (lower != word && IsRight(lower)) return lower;
+  const QString capital = lower.left(1).toUpper() + lower.mid(1);
+  if (capital != word && IsRight(capital)) return capital;
+  return {};
+}
+
 SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStart, TSpellOptions options, int until) {
   const int n = static_cast<int>(text.size());
   int i = std::max(0, from);
   bool sentence = sentenceStart;
   QString previous;      // the word before, while only blanks follow it
   int previousEnd = -1;
+  int plainEnd = -1;  // the run without blanks up to here is no address
   while (i < n) {
     // The gap up to the next word.
     const int gapStart = i;
@@ -97,6 +136,16 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
                        last == QLatin1Char(':'))) {
         // "fine.Poi": the full stop and the letter after it.
         if (!text[i].isDigit()) return {ssMissingSpace, i - 1, 2, {}};
+      }
+    }
+    if (i >= plainEnd) {
+      if (const int address = addressEnd(text, i, plainEnd); address > i) {
+        // A web or e-mail address is no text to spell: passed over whole.
+        i = address;
+        previous.clear();
+        previousEnd = i;
+        sentence = false;
+        continue;
       }
     }
     const int start = i;
@@ -132,10 +181,7 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
     if (HasSpellOption(options, spoIgnoreRomanNumerals) && isRoman(word) && isAllCaps(word)) continue;
 
     if (!IsRight(word)) {
-      const QString lower = word.toLower();
-      const QString capital = lower.left(1).toUpper() + lower.mid(1);
-      const bool caseOnly = (lower != word && IsRight(lower)) || (capital != word && IsRight(capital));
-      return {caseOnly ? ssErrorCapitalization : ssUnknownInputWord, start, i - start, {}};
+      return {RightCase(word).isEmpty() ? ssUnknownInputWord : ssErrorCapitalization, start, i - start, {}};
     }
     if (startsSentence && HasSpellOption(options, spoFindUncappedSentences) && word[0].isLower()) {
       return {ssNoSentenceStartCap, start, i - start, {}};

@@ -7,7 +7,9 @@
 //
 // Words are letters and digits; an apostrophe between two letters belongs
 // to the word ("l'acqua" is asked whole, then as "l'" and "acqua"), a
-// hyphen does not. Positions are those of the text (one character each).
+// hyphen does not. A web or e-mail address ("www.esempio.it",
+// "http://...", "mario.rossi@esempio.it") is passed over whole. Positions are
+// those of the text (one character each).
 
 #include <QHash>
 #include <QSet>
@@ -79,6 +81,9 @@ class SpellScanner {
   // Whether the engine takes the word (the lists not asked); remembered until
   // Forget.
   bool IsRight(const QString& word);
+  // The word in lower case or with a capital only at its start, whichever
+  // the engine takes when the word as written is wrong; empty when neither.
+  QString RightCase(const QString& word);
   void Forget() { known_.clear(); }
 
  private:

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -403,6 +404,11 @@ TEST_F(SpellCheckerTest, TheRulesOfOurOwnFollowTheirOptions) {
       {"capitalisation", -1, "bella roma", ssErrorCapitalization, 6, 4},
       {"elided article", -1, "bella l'casa", ssUnknownInputWord, 6, 6},
       {"these rules off", -1, "casa casa.poi   e fine. csaa", ssUnknownInputWord, 24, 4},
+      {"web address", -1, "casa www.csaa.it/csaa.html csaa", ssUnknownInputWord, 27, 4},
+      {"address with its scheme", -1, "(http://csaa.it/x), csaa", ssUnknownInputWord, 20, 4},
+      {"e-mail address", -1, "casa <csaa.bella@csaa.it> fatto", ssNoErrors, 0, 0},
+      {"at sign without an address", -1, "casa csaa@ bella", ssUnknownInputWord, 5, 4},
+      {"sentence after an address", spoFindUncappedSentences, "Fine www.csaa.it. poi", ssNoSentenceStartCap, 18, 3},
   };
   open(15 | 1 << spoFindRepeatWord | 1 << spoFindUncappedSentences | 1 << spoFindExtraSpaces |
        1 << spoFindMissingSpaces | 1 << spoFindInitialNumerals);
@@ -488,6 +494,13 @@ TEST(ItalianSpelling, RightWrongSuggestedAndLearnedForGood) {
     EXPECT_TRUE(checker.Suggest(QStringLiteral("dell\u2019alberro")).contains(QStringLiteral("dell\u2019albero")));
     EXPECT_FALSE(checker.VerifyWord(QStringLiteral("csaa")));
     EXPECT_TRUE(checker.Suggest(QStringLiteral("csaa")).contains(QStringLiteral("casa")));
+    // A word wrong only in its capitals is offered right first (the
+    // dictionary itself ranks "orma" and "mora" before "Roma").
+    for (const auto& [written, right] : {std::pair{"roma", "Roma"}, {"CAsa", "casa"}, {"perCHÉ", "perché"}}) {
+      const QStringList offered = checker.Suggest(QString::fromUtf8(written));
+      EXPECT_EQ(offered.value(0), QString::fromUtf8(right)) << written;
+      EXPECT_EQ(offered.count(QString::fromUtf8(right)), 1) << written;
+    }
     EXPECT_FALSE(checker.VerifyWord(QStringLiteral("quilloriano")));
     checker.AddWord(QStringLiteral("quilloriano"));
     EXPECT_TRUE(checker.VerifyWord(QStringLiteral("quilloriano")));

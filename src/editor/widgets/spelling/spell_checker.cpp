@@ -241,6 +241,11 @@ bool TQoSpellChecker::VerifyWord(const QString& Word) {
 void TQoSpellChecker::Suggest(const QString& Word, QStringList& Strings) {
   Strings.clear();
   if (!Active() || Word.isEmpty()) return;
+  // A word wrong only in its capitals is offered right first, so that
+  // "Cambia" on a capitalisation error mends the capitals ("roma": "Roma").
+  if (!scanner_->IsRight(Word)) {
+    if (const QString right = scanner_->RightCase(Word); !right.isEmpty()) Strings.append(right);
+  }
   for (const QString& s : engine_->Suggest(Word)) {
     if (!Strings.contains(s)) Strings.append(s);
   }
