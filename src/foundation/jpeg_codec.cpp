@@ -2,13 +2,16 @@
 
 #include "foundation/color_reduction.h"
 
+#include <QTransform>
 #include <QtEndian>
 
 #include <algorithm>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -67,7 +70,55 @@ struct DecodeJob {
   QImage image;
   std::vector<JSAMPLE> cmykRow;
   const char* refusal = nullptr;
+  int orientation = 1;
 };
+
+// The orientation tag (0x0112) of the Exif block's first directory, 1 (as
+// stored) when there is none or the block is damaged. Cameras write the
+// picture as the sensor saw it and say by this tag how it is to be turned.
+int exifOrientation(const jpeg_saved_marker_ptr markers) {
+  for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1 || m->data_length < 14) continue;
+    const unsigned char* d = m->data;
+    if (std::memcmp(d, "Exif\0\0", 6) != 0) continue;
+    const unsigned char* tiff = d + 6;
+    const size_t size = m->data_length - 6;
+    const bool big = tiff[0] == 'M' && tiff[1] == 'M';
+    if (!big && !(tiff[0] == 'I' && tiff[1] == 'I')) continue;
+    auto u16 = [&](size_t at) { return big ? tiff[at] << 8 | tiff[at + 1] : tiff[at + 1] << 8 | tiff[at]; };
+    auto u32 = [&](size_t at) {
+      return big ? std::uint32_t(u16(at)) << 16 | std::uint32_t(u16(at + 2))
+                 : std::uint32_t(u16(at + 2)) << 16 | std::uint32_t(u16(at));
+    };
+    const std::uint32_t directory = u32(4);
+    if (directory > size - 2) continue;
+    const int count = u16(directory);
+    for (int i = 0; i < count; ++i) {
+      const size_t entry = directory + 2 + size_t(i) * 12;
+      if (entry + 12 > size) break;
+      if (u16(entry) != 0x0112 || u16(entry + 2) != 3) continue;
+      const int value = u16(entry + 8);
+      return value >= 1 && value <= 8 ? value : 1;
+    }
+  }
+  return 1;
+}
+
+// The picture turned and mirrored as its Exif orientation asks, as browsers
+// show it.
+QImage oriented(const QImage& image, int orientation) {
+  const QTransform quarter = QTransform().rotate(90);
+  switch (orientation) {
+    case 2: return image.mirrored(true, false);
+    case 3: return image.mirrored(true, true);
+    case 4: return image.mirrored(false, true);
+    case 5: return image.transformed(quarter).mirrored(true, false);
+    case 6: return image.transformed(quarter);
+    case 7: return image.transformed(quarter).mirrored(false, true);
+    case 8: return image.transformed(QTransform().rotate(270));
+    default: return image;
+  }
+}
 
 void cmykRowToRgb32(const JSAMPLE* cmyk, QRgb* out, int width, bool inverted) {
   for (int x = 0; x < width; ++x, cmyk += 4) {
@@ -91,7 +142,9 @@ bool runDecode(DecodeJob& job, const unsigned char* data, unsigned long size, co
   job.info.mem->max_memory_to_use = static_cast<long>(limits.maxImageBytes);
   job.info.progress = &job.scanLimit.pub;
   jpeg_mem_src(&job.info, data, size);
+  jpeg_save_markers(&job.info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&job.info, TRUE);
+  job.orientation = exifOrientation(job.info.marker_list);
 
   if (!imageFits(job.info.image_width, job.info.image_height, limits)) {
     job.refusal = "the image is too large";
@@ -190,6 +243,14 @@ std::optional<QImage> decodeJpeg(const QByteArray& bytes, QString* error, const 
   if (!ok) {
     setError(error, job.refusal ? job.refusal : job.errors.message);
     return std::nullopt;
+  }
+  if (job.orientation != 1) {
+    QImage turned = oriented(job.image, job.orientation);
+    if (turned.isNull()) {
+      setError(error, "out of memory");
+      return std::nullopt;
+    }
+    return turned;
   }
   return job.image;
 }

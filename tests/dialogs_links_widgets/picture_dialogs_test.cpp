@@ -355,6 +355,24 @@ TEST_F(PictureDialogsTest, EnterInTheDiskFieldFindsThePictureTypedAndStays) {
   EXPECT_EQ(chooser.ChosenImage, nullptr);
   ASSERT_GE(chooser.FileListF->ItemIndex(), 0);
   EXPECT_EQ(chooser.FileListF->ItemFilePath(chooser.FileListF->ItemIndex()), typed);
+
+  // A file the list does not show (a kind of picture it does not take, or a
+  // name that is not there) leaves nothing to take: the picture highlighted
+  // before is not offered in its place.
+  QFile other(path(QStringLiteral("disco/terza.webp")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("RIFF");
+  other.close();
+  for (const QString& missing : {other.fileName(), path(QStringLiteral("disco/nessuna.jpg"))}) {
+    chooser.EditFileF->setText(typed);
+    QTest::keyClick(chooser.EditFileF, Qt::Key_Return);
+    ASSERT_TRUE(chooser.BOk->isEnabled());
+    chooser.EditFileF->setText(missing);
+    QTest::keyClick(chooser.EditFileF, Qt::Key_Return);
+    EXPECT_EQ(chooser.FileListF->ItemIndex(), -1) << missing.toStdString();
+    EXPECT_FALSE(chooser.BOk->isEnabled()) << missing.toStdString();
+    EXPECT_TRUE(chooser.AImageF->picture().empty()) << missing.toStdString();
+  }
   chooser.BAnnullaClick();
 }
 

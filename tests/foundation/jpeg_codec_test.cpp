@@ -140,6 +140,78 @@ TEST(JpegCodec, WritesWithTheGivenQuality) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+namespace {
+
+// The JPEG with an Exif block right after its start marker, whose first
+// directory holds the orientation tag (in big- or little-endian order).
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool bigEndian) {
+  auto bytes = [](std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) out.append(char(v));
+    return out;
+  };
+  auto u16 = [&](int v) { return bigEndian ? bytes({v >> 8, v & 0xFF}) : bytes({v & 0xFF, v >> 8}); };
+  auto u32 = [&](int v) { return bigEndian ? u16(0) + u16(v) : u16(v) + u16(0); };
+  const QByteArray tiff = (bigEndian ? QByteArray("MM") : QByteArray("II")) + u16(42) + u32(8) + u16(1) +
+                          u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0) + u32(0);
+  const QByteArray block = QByteArray("Exif\0\0", 6) + tiff;
+  const int length = int(block.size()) + 2;
+  return jpeg.left(2) + bytes({0xFF, 0xE1, length >> 8, length & 0xFF}) + block + jpeg.mid(2);
+}
+
+} // namespace
+
+TEST(JpegCodec, TurnsThePictureAsItsExifOrientationSays) {
+  // 32 x 16 in four quarters: red, green over blue, white.
+  QImage stored(32, 16, QImage::Format_RGB32);
+  QPainter p(&stored);
+  p.fillRect(0, 0, 16, 8, Qt::red);
+  p.fillRect(16, 0, 16, 8, Qt::green);
+  p.fillRect(0, 8, 16, 8, Qt::blue);
+  p.fillRect(16, 8, 16, 8, Qt::white);
+  p.end();
+  const QByteArray plain = *encodeJpeg(stored, 95);
+  auto nearest = [](QRgb c) {
+    const std::pair<char, QRgb> named[] = {{'r', qRgb(255, 0, 0)}, {'g', qRgb(0, 255, 0)},
+                                           {'b', qRgb(0, 0, 255)}, {'w', qRgb(255, 255, 255)}};
+    char best = '?';
+    int bestDistance = 1 << 30;
+    for (auto [name, rgb] : named) {
+      const int d = std::abs(qRed(c) - qRed(rgb)) + std::abs(qGreen(c) - qGreen(rgb)) + std::abs(qBlue(c) - qBlue(rgb));
+      if (d < bestDistance) best = name, bestDistance = d;
+    }
+    return best;
+  };
+  // The colours shown at the top left, top right and bottom left corners.
+  const struct {
+    int orientation;
+    QSize size;
+    const char* corners;
+  } cases[] = {
+      {1, {32, 16}, "rgb"}, {2, {32, 16}, "grw"}, {3, {32, 16}, "wbg"}, {4, {32, 16}, "bwr"},
+      {5, {16, 32}, "rbg"}, {6, {16, 32}, "brw"}, {7, {16, 32}, "wgb"}, {8, {16, 32}, "gwr"},
+      {0, {32, 16}, "rgb"}, {9, {32, 16}, "rgb"},  // out of range: as stored
+  };
+  for (bool bigEndian : {true, false}) {
+    for (const auto& c : cases) {
+      const auto shown = decodeJpeg(withExifOrientation(plain, c.orientation, bigEndian));
+      ASSERT_TRUE(shown) << c.orientation;
+      EXPECT_EQ(shown->size(), c.size) << c.orientation;
+      const int w = shown->width(), h = shown->height();
+      const std::string corners{nearest(shown->pixel(3, 3)), nearest(shown->pixel(w - 4, 3)),
+                                nearest(shown->pixel(3, h - 4))};
+      EXPECT_EQ(corners, c.corners) << "orientation " << c.orientation << (bigEndian ? " MM" : " II");
+    }
+  }
+
+  // A damaged Exif block (its directory past its end) leaves the picture as stored.
+  QByteArray damaged = withExifOrientation(plain, 6, true);
+  damaged[2 + 2 + 2 + 6 + 4 + 3] = char(0x7F);  // the directory's offset, low byte
+  const auto asStored = decodeJpeg(damaged);
+  ASSERT_TRUE(asStored);
+  EXPECT_EQ(asStored->size(), QSize(32, 16));
+}
+
 TEST(JpegCodec, HostileFilesFailOrStopCleanly) {
   const QByteArray good = qtJpeg(quadrants());
   struct Case {

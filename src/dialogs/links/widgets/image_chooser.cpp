@@ -859,9 +859,12 @@ void TFimmagini::searchFiles(TQoFileListView* list, QLineEdit* field) {
     const int i = (start + n) % list->ItemCount();
     if (list->Item(i).Caption.contains(name, Qt::CaseInsensitive)) {
       list->SetItemIndex(i);
-      break;
+      return;
     }
   }
+  // Nothing of that name in the list (a file of a kind it does not show
+  // among them): no other file stays highlighted to be taken in its place.
+  list->SetItemIndex(-1);
 }
 
 void TFimmagini::BCercaFClick() {
