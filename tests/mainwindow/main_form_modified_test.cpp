@@ -1,18 +1,28 @@
 // When the main window calls a hypertext modified: showing its pages one
 // after the other (in one frame or in a frame layout), following a link and
 // clicking into a frame change nothing; typing does, and stays a change
-// however the pages are shown afterwards.
+// however the pages are shown afterwards. So does what the album and the
+// remarks panel change, also in a hypertext only viewed so far.
 
+#include "dialogs/links/widgets/album_cleanup.h"
+#include "dialogs/links/widgets/album_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_panel.h"
 #include "editor/widgets/frames/page_view.h"
 #include "main_form_fixture.h"
+#include "mainwindow/widgets/page_remarks.h"
+#include "mainwindow/widgets/main_commands.h"
+#include "mainwindow/widgets/tool_windows.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <utility>
 #include <gtest/gtest.h>
 #include <vector>
@@ -210,6 +220,98 @@ TEST_F(ModifiedStateTest, APageChangedWithoutTheEditorsFlagsIsStoredAsBefore) {
   EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");
   script.answer(No);
   EXPECT_TRUE(form->close());
+}
+
+
+// The album changes the document behind the editor's back: a page deleted or
+// renamed there is a change that the editor's next word (a click, a caret
+// move) does not take away, and closing asks about it; so does a remark typed.
+// A hypertext opened in preview (its edit password not given) counts a remark
+// too, while only viewing it still changes nothing.
+TEST_F(ModifiedStateTest, WhatTheAlbumOrARemarkChangesIsKeptUntilClosingAsks) {
+  struct Case {
+    const char* name;
+    bool preview;
+    std::function<void(TMainForm&, TAEHoggetto&)> change;
+  };
+  auto inAlbum = [](TMainForm& form, std::function<void(TFalbum&)> act) {
+    form.Tools->AlbumHook = [act](TFalbum& album) {
+      album.SetTab(TFalbum::TabPages);
+      act(album);
+      return 2;
+    };
+    form.dispatch(MainCommand::Album);
+  };
+  auto deletePage = [inAlbum](TMainForm& form, TAEHoggetto& page) {
+    form.Tools->CleanupHook = [](TFCancella& cleanup) {
+      cleanup.BOkClick();
+      return 1;
+    };
+    inAlbum(form, [&page](TFalbum& album) {
+      album.AEHListViewImg->clearSelection();
+      album.AEHListViewImg->SelectRef(page.GetRef());
+      album.BcancClick(false);
+    });
+    EXPECT_TRUE(page.IsDeleted());
+  };
+  auto renamePage = [inAlbum](TMainForm& form, TAEHoggetto& page) {
+    inAlbum(form, [&page](TFalbum& album) {
+      album.show();
+      album.AEHListViewImg->clearSelection();
+      album.AEHListViewImg->SelectRef(page.GetRef());
+      QTreeWidgetItem* item = album.AEHListViewImg->SelectedItem();
+      ASSERT_NE(item, nullptr);
+      album.AEHListViewImg->editItem(item, TAEHListView::ColTitle);
+      auto* line = album.AEHListViewImg->findChild<QLineEdit*>();
+      ASSERT_NE(line, nullptr);
+      line->setText(QStringLiteral("Nuovo titolo"));
+      QTest::keyClick(line, Qt::Key_Return);
+      QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(page.GetName(), "Nuovo titolo");
+  };
+  auto typeRemark = [](TMainForm& form, TAEHoggetto&) {
+    form.dispatch(MainCommand::ShowRemarks);
+    ASSERT_FALSE(form.FRemarksMemo->isHidden());
+    form.FRemarksMemo->setPlainText(QStringLiteral("da rivedere"));
+  };
+  for (const Case& c : {Case{"page deleted", false, deletePage}, Case{"page renamed", false, renamePage},
+                        Case{"remark typed in preview", true, typeRemark}}) {
+    SCOPED_TRACE(c.name);
+    auto form = startOn("links");
+    if (c.preview) {
+      // As a hypertext with an edit password opens: in preview, never edited.
+      form->Sololettura1->trigger();
+      form->FEditUsed = 0;
+      settle();
+    }
+    const int first = form->Editor->MainPageNumber();
+    std::vector<int> pages = livePages(*form);
+    std::erase_if(pages, [first](int page) { return page == first || page == 0; });
+    ASSERT_FALSE(pages.empty());
+    TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, pages.back());
+    // Viewed only: nothing to ask about.
+    show(*form, pages.back());
+    show(*form, first);
+    expectUnchanged(*form, "viewed");
+
+    c.change(*form, *page);
+    settle();
+    // The editor's word after the change (as a click into the page says it).
+    form->Session->FollowEditor();
+    // A remark is stored as the page changes, before a save and before the
+    // question.
+    if (!c.preview) {
+      EXPECT_TRUE(form->Session->IsModified());
+      EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");
+    }
+
+    script.answer(No);
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(script.boxes().size(), 1u) << "closing asks to save";
+    EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Salvo le modifiche"))) << script.boxes()[0].text.toStdString();
+    script.clear();
+  }
 }
 
 } // namespace

@@ -462,6 +462,19 @@ void DocumentSession::rebuildRecentMenu() {
 
 void DocumentSession::SetModified(bool value) {
   if (services_.Window->HelpMode()) return;
+  if (value) {
+    // A change told by the command or dialog that made it (objects deleted or
+    // renamed in the album, a picture replaced, a remark typed) is the
+    // author's: the document keeps it until it is saved or dropped, whatever
+    // the editor says next, and it counts as editing also in a hypertext only
+    // viewed so far.
+    aeh::SetModified(document_, true);
+    if (window_.EditUsed) *window_.EditUsed = 1;
+  }
+  showMark(value);
+}
+
+void DocumentSession::showMark(bool value) {
   modified_ = value ? 1 : 0;
   if (!value) {
     editor_.Modified = false;
@@ -481,7 +494,12 @@ void DocumentSession::ShowModifiedState() {
   window_.PageMark->setText(editor_.Modified ? QStringLiteral("P modificata") : QString());
 }
 
-void DocumentSession::FollowEditor() { SetModified(editor_.Modified || aeh::Modified(document_)); }
+// What the editor and the document say: a page only viewed in preview is no
+// change of the author's.
+void DocumentSession::FollowEditor() {
+  if (services_.Window->HelpMode()) return;
+  showMark(editor_.Modified || aeh::Modified(document_));
+}
 
 // --- what exports need of the document ------------------------------------------------------------
 

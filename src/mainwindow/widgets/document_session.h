@@ -113,9 +113,11 @@ class DocumentSession {
   // The recent files as the settings keep them, into the file menu.
   void LoadRecentFiles();
 
-  // The document's modified state. SetModified(false) also clears the
-  // editor's and the document's own flags; the marks follow. Nothing
-  // changes in help-viewer mode.
+  // The document's modified state. SetModified(true) is a change the author
+  // made: the document's own flag is set and the document counts as edited
+  // (edit mode entered or not). SetModified(false) also clears the editor's
+  // and the document's own flags; the marks follow. Nothing changes in
+  // help-viewer mode.
   virtual void SetModified(bool value);
   // Whether there is anything to save (help-viewer mode: never).
   virtual bool IsModified() const;
@@ -202,6 +204,9 @@ class DocumentSession {
   bool runOpenDialog(QString& fileName);
   void rebuildRecentMenu();
   void showTitle(const QString& title);
+  // The mark set (false also clears the editor's and the document's flags)
+  // and shown.
+  void showMark(bool value);
 
   MainServices& services_;
   TAEHset& document_;

@@ -62,6 +62,7 @@ void TMainForm::buildSkins() {
   remarks.Splitter = FRemarksSplitter;
   remarks.Item = AddShowremarks1;
   remarks.TreeBar = FTocSplitter;
+  remarks.Stored = [this] { Session->SetModified(true); };
   Remarks = std::make_unique<PageRemarks>(std::move(remarks));
   // The remark typed is kept before every page change.
   Editor->BeforePageChange = [this](QObject*) { Remarks->Store(); };

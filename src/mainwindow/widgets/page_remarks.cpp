@@ -95,4 +95,5 @@ void PageRemarks::Store() {
   // An empty text removes the setting.
   settings->SetSetting(name, text.isEmpty() ? std::string() : EncodeOneLine(DocumentBytes(&document, text)));
   aeh::SetModified(document, true);
+  if (window_.Stored) window_.Stored();
 }

@@ -7,6 +7,8 @@
 // is hidden; an empty one removes the setting. After a load the panel opens
 // by itself when the first page shown has a remark.
 
+#include <functional>
+
 class QAction;
 class QPlainTextEdit;
 class QWidget;
@@ -23,6 +25,9 @@ struct PageRemarksWindow {
   QAction* Item = nullptr;
   // The bar of the page tree (shown with the tree); nullptr: none.
   QWidget* TreeBar = nullptr;
+  // A remark stored is the author's change (typed in preview too); nullptr:
+  // only the document's flag tells it.
+  std::function<void()> Stored;
 };
 
 class PageRemarks {
