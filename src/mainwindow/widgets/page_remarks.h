@@ -27,7 +27,7 @@ struct PageRemarksWindow {
   QWidget* TreeBar = nullptr;
   // A remark stored is the author's change (typed in preview too); nullptr:
   // only the document's flag tells it.
-  std::function<void()> Stored;
+  std::function<void()> Stored = nullptr;
 };
 
 class PageRemarks {
