@@ -64,6 +64,9 @@ struct TPosListEl {
   int Row = -1;
   int Column = -1;
   QString FrameName;
+  // The step stands for an object's view that had the focus (Start to End
+  // is its character): the view takes it back.
+  bool ObjectView = false;
 };
 using TPosList = std::vector<TPosListEl>;
 

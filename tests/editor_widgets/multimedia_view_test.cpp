@@ -406,6 +406,24 @@ TEST_F(MultimediaTest, WithoutAnAudioOutputTheUserIsToldOnce) {
   EXPECT_FALSE(view->MessageText.startsWith('.'));
 }
 
+// A file that cannot be read is told as that alone: that it would have
+// played unheard is no news of it.
+TEST_F(MultimediaTest, AFileThatCannotBeReadIsOneBoxEvenWithoutAnAudioOutput) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  audio.Present = false;
+  const QString path = brokenFile("rotto.avi");
+  TAEHoggetto* video = mediaItem(3, path, 160, 120, false);
+  TAEHoggetto* sound = mediaItem(1, path, 0, 0, true, 1);
+  showItems({video, sound}, true);
+  TMyyMultimedia* view = viewAt(1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->MessageText.startsWith('.'); }, 10000)) << view->MessageText.toStdString();
+  waitFor([] { return false; }, 500);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().icon, platform::MessageIcon::Error);
+  EXPECT_TRUE(script.boxes().front().text.startsWith(QStringLiteral("Impossibile riprodurre il file multimediale ")));
+}
+
 // The reader opens no box for a medium: its item shows the error, and the
 // window's own teller (the reader's status bar) hears of it once.
 TEST_F(MultimediaTest, TheReaderTellsAMediaErrorOnTheViewAndThroughItsWindow) {

@@ -236,6 +236,43 @@ TEST_F(ObjectViewTest, WhatIsTypedOnAFocusedViewStaysOutOfTheTextAroundIt) {
   }
 }
 
+// A command that shows the page anew (a save, an export) puts the caret back
+// where it was: a view that had the focus has it again once the page has
+// placed it, selected as it was. Its character is not left selected in the
+// text for the next key to replace: the caret waits after it.
+TEST_F(ObjectViewTest, AFocusedViewHasTheFocusAgainOnceThePageIsShownAnew) {
+  frameSet->SetSaveOnExit(true);
+  const TAEHTextPos at = placeOfView();
+  view->setFocusPolicy(Qt::ClickFocus);
+  view->setFocus();
+  ASSERT_TRUE(view->hasFocus());
+  frameSet->SetActiveControl(view);
+  frameSet->ShowPageAgain();
+  box = frameSet->MainPageBox();
+  ASSERT_NE(box, nullptr);
+  // Before the page paints: the caret after the object, nothing selected.
+  EXPECT_EQ(box->GetSelStart(), (TextPosition{at.paragraph, at.character + 1}));
+  EXPECT_EQ(box->GetSelEnd(), box->GetSelStart());
+  painted(*box);
+  for (int i = 0; i < 4; ++i) deliverPosted();
+
+  TMyyVisual* again = firstView<TMyyVisual>(box);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->hasFocus());
+  EXPECT_EQ(frameSet->ActiveControl.data(), again);
+  EXPECT_TRUE(again->HandleGroup->ShowActive());
+  EXPECT_FALSE(again->HandleGroup->ShowInactive());
+  EXPECT_EQ(box->GetSelEnd(), box->GetSelStart());
+
+  // What is typed next leaves the object and the text as they are.
+  TAEHparag& paragraph = *box->Paragraphs[static_cast<std::size_t>(at.paragraph)];
+  const std::string before = paragraph.Text;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(QApplication::focusWidget(), &press);
+  EXPECT_EQ(paragraph.Text, before);
+  EXPECT_EQ(paragraph.ObjectAt(at.character), again->DocObject);
+}
+
 TEST_F(ObjectViewTest, DeleteOnAFreePlacedViewTakesTheObjectOffThePage) {
   TAEHoggetto* free = formField(doc, 1, "libero");
   show(addPage(doc, "<Z S0 f0 >" + marker(free->GetRef()) + "<Z S0 >testo"));

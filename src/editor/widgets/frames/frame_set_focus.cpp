@@ -195,6 +195,14 @@ std::pair<int, int> cellPlace(BoxText& box) {
   return {-1, -1};
 }
 
+// The object whose character stands at that place of the box; none there.
+TAEHoggetto* objectAt(BoxText& box, TextPosition at) {
+  const int p = at.paragraph;
+  if (p < 0 || p >= static_cast<int>(box.Paragraphs.size()) || !box.Paragraphs[p] || at.character < 0) return nullptr;
+  // A place past the records reads as no object.
+  return box.Paragraphs[p]->ObjectAt(at.character);
+}
+
 } // namespace
 
 void TAEHCustomFrameSet::SaveCaretPath(TPosList& List) const {
@@ -215,8 +223,9 @@ void TAEHCustomFrameSet::SaveCaretPath(TPosList& List) const {
     const TAEHTextPos at = box->FindObjectPos(control->pos(), *view->Object());
     if (at.paragraph < 0) return;
     el.Start = at;
-    el.End = view->Object()->Kind() == TOggettiHel::tabellaHtml ? TextPosition(at)
-                                                                 : TextPosition{at.paragraph, at.character + 1};
+    const bool table = view->Object()->Kind() == TOggettiHel::tabellaHtml;
+    el.End = table ? TextPosition(at) : TextPosition{at.paragraph, at.character + 1};
+    el.ObjectView = !table;
   }
   // Outward through the tables that hold the box.
   BoxText* current = box;
@@ -275,6 +284,21 @@ void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
   }
   auto* last = dynamic_cast<TAEHbox*>(box);
   if (!last) return;
+  if (el.ObjectView) {
+    // The object's view had the focus: it takes it back once the page has
+    // placed it (the page shown anew makes its views as it paints) and shows
+    // itself selected as it was. Its character is not left selected in the
+    // text, where the next key typed would replace the object: the caret
+    // waits after it meanwhile.
+    last->SetSelectionShown(el.End, el.End);
+    SetActiveControl(last);
+    if (TAEHoggetto* object = objectAt(*last, el.Start)) {
+      object->FocusWhenPlaced = true;
+      last->update();
+    }
+    RefocusActiveControl();
+    return;
+  }
   SetActiveControl(last);
   last->SetSelectionShown(el.Start, el.End);
   RefocusActiveControl();

@@ -153,6 +153,7 @@ void TMyMediaPlayer::Shutdown() {
   RefreshTimer = nullptr;
   OnNotify = nullptr;
   OnLoop = nullptr;
+  OnPlaying = nullptr;
   OnError = nullptr;
   if (!player_) return;
   player_->SetEvents({});
@@ -218,6 +219,7 @@ void TMyMediaPlayer::OpenMedia() {
   errorText_.clear();
   playsDone_ = 0;
   played_ = false;
+  progressed_ = false;
   player_->SetSource(FileName);
   opened_ = true;
   setButtonsEnabled(true);
@@ -327,7 +329,12 @@ void TMyMediaPlayer::playerStateChanged() {
   UpdateDisplay();
 }
 
-void TMyMediaPlayer::positionChanged(qint64 position) { lastPosition_ = position; }
+void TMyMediaPlayer::positionChanged(qint64 position) {
+  lastPosition_ = position;
+  if (progressed_ || position <= 0 || !opened_) return;
+  progressed_ = true;
+  if (OnPlaying) OnPlaying();
+}
 
 void TMyMediaPlayer::ended() {
   ++playsDone_;

@@ -52,6 +52,10 @@ class TMyMediaPlayer : public QWidget {
   std::function<void()> OnNotify;
   // A loop ended and the next one started.
   std::function<void()> OnLoop;
+  // The medium is being played: its position moved for the first time
+  // since it was opened (a file the media layer cannot read never gets
+  // there, whatever state it reported on the way to its error).
+  std::function<void()> OnPlaying;
   // An error arrived: its code (a MediaError's value) and text.
   std::function<void(int code, const QString& text)> OnError;
   // A button was clicked; doDefault false skips the player's own action.
@@ -127,6 +131,7 @@ class TMyMediaPlayer : public QWidget {
   int error_ = 0;
   QString errorText_;
   int playsDone_ = 0;
+  bool progressed_ = false;
 };
 
 // The error thrown when the media cannot be opened: a code and its text.

@@ -286,6 +286,12 @@ void TMyyMultimedia::makePlayer(bool video) {
       // has no plug-in for, or a file it cannot read.
       startFailed(QStringLiteral(".") + MediaFailureText(knownFileName(), code, text));
     };
+    Player->OnPlaying = [this] {
+      // Without an audio output the medium plays unheard: said once, when it
+      // plays (a file that cannot be read is told as that, and only that).
+      if (!TMyMediaPlayer::AudioOutputAvailable())
+        TellMediaOnce(NoAudioDeviceKey, NoAudioDeviceText(knownFileName()), false);
+    };
     Player->OnLoop = [this] {
       if (!DocObject) return;
       ObjectRecord& r = DocObject->Record();
@@ -726,9 +732,6 @@ void TMyyMultimedia::StartStop(bool play) {
     startFailed(QStringLiteral(".") + error.text);
     return;
   }
-  // Without an audio output the medium plays unheard: said once.
-  if (!TMyMediaPlayer::AudioOutputAvailable())
-    TellMediaOnce(NoAudioDeviceKey, NoAudioDeviceText(knownFileName()), false);
   ObjectRecord& r = DocObject->Record();
   if (!autoStart()) {
     Player->OnNotify = nullptr;
