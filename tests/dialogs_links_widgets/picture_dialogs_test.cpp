@@ -215,6 +215,42 @@ TEST_F(PictureDialogsTest, APngFromTheDiskIsTakenAsItIs) {
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 30);
 }
 
+// "Trasparente" on a GIF taken from the disk as it is: the box keeps what the
+// author set, and the album's copy has it on every frame; the file on the
+// disk is left as it was.
+TEST_F(PictureDialogsTest, TheTransparencyChosenForADiskGifGoesIntoTheAlbumCopy) {
+  struct Case {
+    const char* name;
+    bool ownTransparency;
+  };
+  for (const Case& c : {Case{"opaca.gif", false}, Case{"trasparente.gif", true}}) {
+    SCOPED_TRACE(c.name);
+    const QString gif = picture(QString::fromLatin1(c.name), QSize(30, 20), c.ownTransparency);
+    QFile source(gif);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray before = source.readAll();
+    source.close();
+    TFimmagini chooser(&pages.doc);
+    chooser.Mode = 3;
+    chooser.PresetFile = gif;
+    chooser.FormShow();
+    ASSERT_TRUE(chooser.CBtrans->isEnabled());
+    ASSERT_EQ(chooser.CBtrans->isChecked(), c.ownTransparency);
+    chooser.CBtrans->click();
+    EXPECT_EQ(chooser.CBtrans->isChecked(), !c.ownTransparency);
+    chooser.BOkClick();
+    ASSERT_TRUE(chooser.Accepted);
+    TAEHoggetto* image = chooser.TakeChosen(chooser.ChosenImage);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetPicture(), nullptr);
+    EXPECT_EQ(image->GetPicture()->IsOpaque(), c.ownTransparency);
+    EXPECT_EQ(image->Record().i32(rec::picture::Transparent), c.ownTransparency ? -2 : -1);
+    EXPECT_EQ(image->Record().i16(rec::picture::Width), 30);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), before);
+  }
+}
+
 TEST_F(PictureDialogsTest, AFileThatIsNoPictureLeavesOkDisabled) {
   QFile broken(path("rotto.bmp"));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));

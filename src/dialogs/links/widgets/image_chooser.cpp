@@ -613,8 +613,10 @@ void TFimmagini::PreviewDiskFile() {
   const QString file = index >= 0 ? FileListF->ItemFilePath(index) : QString();
   const bool link = file.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive);
   bool loaded = false;
+  bool newFile = false;
   if (!file.isEmpty() && !link) {
     if (file != shownFile_) {
+      newFile = true;
       loaded = loadPicture(AImageF, file);
       shownFile_ = loaded ? file : QString();
       // A new file: its own transparency is kept unless the author says otherwise.
@@ -661,7 +663,9 @@ void TFimmagini::PreviewDiskFile() {
   }
   const TPicture& shown = PanelImportImg->isVisible() ? AImageImpF->picture() : AImageF->picture();
   CBtrans->setEnabled(shown.isGif() || (PanelImportImg->isVisible() && RBgif->isChecked()));
-  if (shown.isGif()) CBtrans->setChecked(firstFrameTransparent(shown));
+  // A GIF taken as it is shows its own transparency when it is first shown;
+  // after that the box says what the author wants of it.
+  if (shown.isGif() && (newFile || PanelImportImg->isVisible())) CBtrans->setChecked(firstFrameTransparent(shown));
   Equalita->setEnabled(PanelImportImg->isVisible() && RBjpg->isChecked());
 }
 
@@ -745,10 +749,26 @@ bool TFimmagini::TakeFromDisk() {
     }
     return ChosenImage != nullptr;
   }
-  const QString file = PanelImportImg->isVisible() && !tempFile_.isEmpty() ? tempFile_ : shownFile_;
+  QString file = PanelImportImg->isVisible() && !tempFile_.isEmpty() ? tempFile_ : shownFile_;
   if (file.isEmpty() || AImageF->picture().empty()) return false;
-  aeh::FactoryResult made = aeh::MakeImageObject(*document_, file, CBtrans->isChecked() && CBtrans->isEnabled(),
-                                                 AImageF->picture().height(), AImageF->picture().width());
+  const bool transparent = CBtrans->isChecked() && CBtrans->isEnabled();
+  // A GIF taken as it is whose transparency the author switched: the album
+  // gets a copy with every frame switched; the file on the disk stays as it is.
+  QString switched;
+  if (file == shownFile_ && CBtrans->isEnabled() && AImageF->picture().isGif() &&
+      transparent != firstFrameTransparent(AImageF->picture())) {
+    switched = aeh::UniqueTempFileName(*document_, QFileInfo(file).fileName());
+    std::optional<TGraphic> copy = switched.isEmpty() ? std::nullopt : TGraphic::loadFromFile(file);
+    if (!copy || !SetGifTransparency(*copy, switched, transparent)) {
+      if (!switched.isEmpty()) QFile::remove(switched);
+      MsgError(QStringLiteral("Impossibile cambiare la trasparenza di ") + QDir::toNativeSeparators(file));
+      return false;
+    }
+    file = switched;
+  }
+  aeh::FactoryResult made = aeh::MakeImageObject(*document_, file, transparent, AImageF->picture().height(),
+                                                 AImageF->picture().width());
+  if (!switched.isEmpty()) QFile::remove(switched);
   if (!made || (made.fresh && !made.fresh->HasContent())) return false;
   TAEHoggetto* existing = made.existing;
   hold(existing, std::move(made.fresh), true);
