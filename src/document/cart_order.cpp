@@ -94,6 +94,12 @@ CartRecipient CartRecipientOf(const QString& setting) {
   } else if (setting.startsWith(QLatin1String("http://"))) {
     recipient.Way = CartRecipient::Web;
     recipient.Address = setting.mid(7).trimmed();
+  } else if (setting.startsWith(QLatin1String("https://"))) {
+    // The buyer's name, address and phone go encrypted: the address keeps
+    // its scheme.
+    recipient.Way = CartRecipient::Web;
+    recipient.Address = setting.trimmed();
+    if (recipient.Address.size() == 8) recipient.Address.clear();
   }
   if (recipient.Address.isEmpty()) recipient.Way = CartRecipient::None;
   return recipient;

@@ -60,7 +60,8 @@ inline constexpr std::uint32_t CartOddRowColor = 16769248;   // 0xFFE0E0
 // Where an order goes, from the document's "cartemail" setting.
 struct CartRecipient {
   enum Kind { None, Mail, Web } Way = None;
-  // The mail address after "mailto:", or the address after "http://".
+  // The mail address after "mailto:", the address after "http://", or the
+  // whole "https://" address.
   QString Address;
 };
 CartRecipient CartRecipientOf(const QString& setting);

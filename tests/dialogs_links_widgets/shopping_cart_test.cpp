@@ -266,6 +266,7 @@ TEST_F(ShoppingCartTest, PostWithoutReplySaysWhy) {
   } timeout;
   peers::HttpServer server;
   server.silent = true;
+  const QString https = QStringLiteral("https://127.0.0.1:%1/ordine.php").arg(peers::closedPort());
   const struct {
     QString address;
     QString told;
@@ -274,6 +275,8 @@ TEST_F(ShoppingCartTest, PostWithoutReplySaysWhy) {
        QStringLiteral("Dati del carrello non inviati: Il server non ha risposto: l'invio a %1 è stato interrotto.")},
       {QStringLiteral("http://127.0.0.1:%1/ordine.php").arg(peers::closedPort()),
        QStringLiteral("Dati del carrello non inviati: Invio a %1 non riuscito: ")},
+      // An "https://" shop is offered and sent to with its scheme.
+      {https, QStringLiteral("Dati del carrello non inviati: Invio a %1 non riuscito: ")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address.toStdString());
@@ -282,7 +285,8 @@ TEST_F(ShoppingCartTest, PostWithoutReplySaysWhy) {
     AddToCart(article("a\r\n1\r\n$\r\nx"));
     CartWindow()->BSend->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 10000));
-    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(c.told.arg(c.address.mid(7)))) << boxes.boxes()[0].text.toStdString();
+    const QString shown = c.address.startsWith(QLatin1String("https:")) ? c.address : c.address.mid(7);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(c.told.arg(shown))) << boxes.boxes()[0].text.toStdString();
   }
 }
 

@@ -101,9 +101,11 @@ TEST(CartOrder, RecipientByScheme) {
   } cases[] = {{"mailto:negozio@example.com", CartRecipient::Mail, "negozio@example.com"},
                {"MAILTO:Negozio@example.com", CartRecipient::Mail, "Negozio@example.com"},
                {"http://shop.example.com/ordine.php", CartRecipient::Web, "shop.example.com/ordine.php"},
-               // Only a lower-case "http://" is a web address; other schemes send nothing.
+               // An "https://" address is sent encrypted, so it keeps its scheme.
+               {"https://shop.example.com/ordine.php", CartRecipient::Web, "https://shop.example.com/ordine.php"},
+               {"https://", CartRecipient::None, ""},
+               // Only a lower-case "http://" or "https://" is a web address; other schemes send nothing.
                {"HTTP://shop.example.com/", CartRecipient::None, ""},
-               {"https://shop.example.com/", CartRecipient::None, ""},
                {"ftp://shop.example.com/", CartRecipient::None, ""},
                {"mailto:", CartRecipient::None, ""},
                {"", CartRecipient::None, ""}};
