@@ -538,6 +538,29 @@ TEST_F(PrototypeLibraryTest, DeletingAPrototypeKeepsTheFilesAnotherUses) {
                                 QStringLiteral("  - Secondo")}));
 }
 
+// The template names the prototype's files by their places in its list: an
+// entry written back as 0 (a file gone) is listed in its place, so the files
+// after it keep theirs through the sheets and the store.
+TEST_F(PrototypeLibraryTest, AFileGoneKeepsItsPlaceInThePrototypesList) {
+  TAEHoggetto* gone = addFile(library, folder.path(), QStringLiteral("vecchio.js"), QByteArray("a"));
+  TAEHoggetto* kept = addFile(library, folder.path(), QStringLiteral("script.js"), QByteArray("b"));
+  const ObjectRef goneRef = gone->GetRef();
+  gone->Clear();
+  TAEHoggetto* prototype = addPrototype(library, "Posti", 1, {}, {0, goneRef, kept->GetRef()});
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  ASSERT_TRUE(d->AEHorderedTree1->SelectRef(prototype->GetRef()));
+  d->AEHorderedTree1Click();
+  d->PageControl1->setCurrentWidget(d->TSfile);
+  ASSERT_EQ(d->LVfilProt->count(), 3);
+  EXPECT_EQ(d->LVfilProt->item(0)->text(), QStringLiteral("[X] Cancellato"));
+  EXPECT_EQ(d->LVfilProt->item(1)->text(), QStringLiteral("[X] Cancellato"));
+  EXPECT_EQ(d->LVfilProt->item(2)->text(), QString::fromStdString(kept->GetName()));
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_EQ(d->WrapperPanel1->FileList().size(), 3);
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(ReadPrototypeFileList(prototype->ContentBytes()).refs, (std::vector<ObjectRef>{0, 0, kept->GetRef()}));
+}
+
 TEST_F(PrototypeLibraryTest, AGroupWithChildrenStays) {
   auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
   d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));

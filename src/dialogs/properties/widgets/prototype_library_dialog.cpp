@@ -583,9 +583,10 @@ void TFcustomC::loadPrototype() {
   QByteArray content = loaded_->ContentBytes();
   if (content.size() > 4) {
     const PrototypeFileList list = ReadPrototypeFileList(content);
+    // An entry written back as 0 keeps its place too: the template names the
+    // files by their places in the list.
     for (ObjectRef ref : list.refs) {
-      if (ref == 0) continue;
-      TAEHoggetto* file = aeh::ObjectByRef(*library_, ref);
+      TAEHoggetto* file = ref != 0 ? aeh::ObjectByRef(*library_, ref) : nullptr;
       auto* item = new QListWidgetItem(LVfilProt);
       if (file && !file->IsDeleted()) {
         item->setText(DocumentText(library_, file->GetName()));
