@@ -713,18 +713,31 @@ void TFcustomC::BcaricaClick() {
   if (answer == platform::ResultCancel) return;
   if (answer == platform::ResultYes) {
     StoreLoadedPrototype();
-    saveLibrary(LibraryPath);
+    // A library that could not be saved stays open, with its changes.
+    if (!saveLibrary(LibraryPath)) {
+      reloadLibraryViews();
+      return;
+    }
   }
   if (!OpenLibraryDialog || !OpenLibraryDialog(file)) {
     reloadLibraryViews();
     return;
   }
-  if (QFileInfo::exists(file)) {
-    aeh::SetAEHFileName(*library_, file);
-  } else {
-    aeh::New(*library_);
-    aeh::SaveToFile(*library_, file, 2, 0);
+  // The library open is replaced only by one that could be read, or made and
+  // saved: a file that cannot be read is reported and not taken (OK would
+  // write the empty library over it), nor is a name that cannot be written.
+  {
+    aeh::DocumentHandle probe = aeh::MakeDocument();
+    aeh::SetUndoDeep(*probe, 0);
+    const bool exists = QFileInfo::exists(file);
+    const bool usable = exists ? aeh::LoadFromFile(*probe, file) : aeh::SaveToFile(*probe, file, 2, 0);
+    if (!usable) {
+      if (!exists) MsgError(aeh::ErrorList(*probe).join(QLatin1Char('\n')));
+      reloadLibraryViews();
+      return;
+    }
   }
+  aeh::SetAEHFileName(*library_, file);
   WriteOption(QStringLiteral("DefaultLib"), file);
   SetLibraryPath(file);
   reloadLibraryViews();
