@@ -42,6 +42,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -597,6 +598,8 @@ TEST_F(PrototypeLibraryTest, LoadingAnotherLibraryReplacesTheOpenOneOnlyWhenItCa
     WriteOption(QStringLiteral("DefaultLib"), own);
     auto d = dialog(c.libraryPath);
     d->BNewProtClick();  // a change not saved yet
+    ASSERT_TRUE(d->CurrentPrototype());
+    const std::string made = d->CurrentPrototype()->GetName();
     const int prototypes = aeh::LiveCount(library, custom);
     bool chooserAsked = false;
     d->OpenLibraryDialog = [&](QString& file) {
@@ -611,11 +614,32 @@ TEST_F(PrototypeLibraryTest, LoadingAnotherLibraryReplacesTheOpenOneOnlyWhenItCa
     ASSERT_EQ(messages.boxes().size(), 2u);  // the question, then what went wrong
     EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Salvo la libreria corrente?"));
     EXPECT_EQ(aeh::LiveCount(library, custom), prototypes);
+    // The prototype made still has its node in the tree.
+    bool shown = false;
+    for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it && !shown; ++it)
+      shown = (*it)->text(0) == QString::fromStdString(made);
+    EXPECT_TRUE(shown);
     EXPECT_EQ(d->LibraryPath, c.libraryPath);
     EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), own);
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
+  }
+
+  // The chooser cancelled: nothing changes, the prototype made keeps its node.
+  {
+    auto d = dialog(own);
+    d->BNewProtClick();
+    ASSERT_TRUE(d->CurrentPrototype());
+    const QString made = QString::fromStdString(d->CurrentPrototype()->GetName());
+    d->OpenLibraryDialog = [](QString&) { return false; };
+    messages.clear();
+    messages.answer(platform::ResultNo);
+    d->BcaricaClick();
+    EXPECT_EQ(messages.boxes().size(), 1u);
+    bool shown = false;
+    for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it && !shown; ++it) shown = (*it)->text(0) == made;
+    EXPECT_TRUE(shown);
   }
 
   // A new name: an empty library, saved there, becomes the default.

@@ -711,18 +711,19 @@ void TFcustomC::BcaricaClick() {
   QString file = QFileInfo(LibraryPath).absolutePath();
   const int answer = MsgYesNoCancel(QStringLiteral("Salvo la libreria corrente?"));
   if (answer == platform::ResultCancel) return;
-  if (answer == platform::ResultYes) {
+  // The views are read again only after a save, which stored the tree's
+  // order: otherwise a reload would drop the nodes not stored yet (a
+  // prototype just made would stay in the library with no node to show it).
+  const bool saved = answer == platform::ResultYes;
+  const auto keepLibrary = [this, saved] {
+    if (saved) reloadLibraryViews();
+  };
+  if (saved) {
     StoreLoadedPrototype();
     // A library that could not be saved stays open, with its changes.
-    if (!saveLibrary(LibraryPath)) {
-      reloadLibraryViews();
-      return;
-    }
+    if (!saveLibrary(LibraryPath)) return keepLibrary();
   }
-  if (!OpenLibraryDialog || !OpenLibraryDialog(file)) {
-    reloadLibraryViews();
-    return;
-  }
+  if (!OpenLibraryDialog || !OpenLibraryDialog(file)) return keepLibrary();
   // The library open is replaced only by one that could be read, or made and
   // saved: a file that cannot be read is reported and not taken (OK would
   // write the empty library over it), nor is a name that cannot be written.
@@ -730,11 +731,11 @@ void TFcustomC::BcaricaClick() {
     aeh::DocumentHandle probe = aeh::MakeDocument();
     aeh::SetUndoDeep(*probe, 0);
     const bool exists = QFileInfo::exists(file);
+    if (!exists) aeh::New(*probe);
     const bool usable = exists ? aeh::LoadFromFile(*probe, file) : aeh::SaveToFile(*probe, file, 2, 0);
     if (!usable) {
       if (!exists) MsgError(aeh::ErrorList(*probe).join(QLatin1Char('\n')));
-      reloadLibraryViews();
-      return;
+      return keepLibrary();
     }
   }
   aeh::SetAEHFileName(*library_, file);
