@@ -291,12 +291,15 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
   std::vector<ObjectRef> ownRefs;
   bool reused = false;
   TAEHset* sourceDocument = source.Document();
+  // The template names a file by its place in the list: an entry that brings
+  // no file stays, as 0, so that the files after it keep their places.
   for (ObjectRef ref : sourceRefs) {
-    if (ref == 0) continue;
-    TAEHoggetto* file = sourceDocument ? sourceDocument->ObjectByRef(ref) : nullptr;
+    TAEHoggetto* file = sourceDocument && ref != 0 ? sourceDocument->ObjectByRef(ref) : nullptr;
     if (!file || file->IsDeleted() ||
-        !KindHas(file->KindByte(), KindFlag::FileObject))
+        !KindHas(file->KindByte(), KindFlag::FileObject)) {
+      ownRefs.push_back(0);
       continue;
+    }
     if (TAEHoggetto* same = FindByName(*file)) {
       ownRefs.push_back(same->GetRef());
       reused = true;
@@ -306,6 +309,7 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
     const QString target = data.isEmpty() ? QString() : tempTarget(*this, QFileInfo(data).fileName());
     if (target.isEmpty() || !CopyFileTo(data, target)) {
       if (!data.isEmpty()) MsgError(ExtractionFailed + (target.isEmpty() ? data : target));
+      ownRefs.push_back(0);
       continue;
     }
     std::unique_ptr<TAEHoggetto> copy = newObject(this, TOggettiHel::genLink);

@@ -17,10 +17,12 @@
 #include "document/widgets/property_grid.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/media/media_player.h"
+#include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
+#include "platform/message_box.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -536,6 +539,124 @@ TEST_F(PrototypeLibraryTest, DeletingAPrototypeKeepsTheFilesAnotherUses) {
   EXPECT_EQ(caption, QStringLiteral("Report errori:"));
   EXPECT_EQ(lines, QStringList({QStringLiteral("Non posso cancellare, questo file è usato da:"),
                                 QStringLiteral("  - Secondo")}));
+}
+
+// The template names the prototype's files by their places in its list: an
+// entry written back as 0 (a file gone) is listed in its place, so the files
+// after it keep theirs through the sheets and the store.
+TEST_F(PrototypeLibraryTest, AFileGoneKeepsItsPlaceInThePrototypesList) {
+  TAEHoggetto* gone = addFile(library, folder.path(), QStringLiteral("vecchio.js"), QByteArray("a"));
+  TAEHoggetto* kept = addFile(library, folder.path(), QStringLiteral("script.js"), QByteArray("b"));
+  const ObjectRef goneRef = gone->GetRef();
+  gone->Clear();
+  TAEHoggetto* prototype = addPrototype(library, "Posti", 1, {}, {0, goneRef, kept->GetRef()});
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  ASSERT_TRUE(d->AEHorderedTree1->SelectRef(prototype->GetRef()));
+  d->AEHorderedTree1Click();
+  d->PageControl1->setCurrentWidget(d->TSfile);
+  ASSERT_EQ(d->LVfilProt->count(), 3);
+  EXPECT_EQ(d->LVfilProt->item(0)->text(), QStringLiteral("[X] Cancellato"));
+  EXPECT_EQ(d->LVfilProt->item(1)->text(), QStringLiteral("[X] Cancellato"));
+  EXPECT_EQ(d->LVfilProt->item(2)->text(), QString::fromStdString(kept->GetName()));
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_EQ(d->WrapperPanel1->FileList().size(), 3);
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(ReadPrototypeFileList(prototype->ContentBytes()).refs, (std::vector<ObjectRef>{0, 0, kept->GetRef()}));
+}
+
+// "Carica..." replaces the library only with one it could read, or make and
+// save: a library whose save failed keeps its changes, a file that cannot be
+// read is reported and left as it was (OK would write the empty library over
+// it), a name that cannot be written is reported; a new name makes an empty
+// library saved under it.
+TEST_F(PrototypeLibraryTest, LoadingAnotherLibraryReplacesTheOpenOneOnlyWhenItCan) {
+  const QString own = folder.path() + QStringLiteral("/propria.cus");
+  addPrototype(library, "Orologio", 2, {});
+  ASSERT_TRUE(aeh::SaveToFile(library, own, 2, 0));
+  const QString broken = folder.path() + QStringLiteral("/rotta.cus");
+  const QByteArray bytes("non e' una libreria");
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  const QString notAFolder = folder.path() + QStringLiteral("/rotta.cus/nuova.cus");
+  const int custom = static_cast<int>(TOggettiHel::custom);
+  struct Case {
+    const char* name;
+    int answer;          // to "Salvo la libreria corrente?"
+    QString libraryPath;  // where the open library is saved
+    QString chosen;       // the file chosen, empty when the chooser is not reached
+  };
+  const Case cases[] = {
+      {"the save failed", platform::ResultYes, notAFolder, QString()},
+      {"an unreadable file", platform::ResultNo, own, broken},
+      {"a name that cannot be written", platform::ResultNo, own, notAFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteOption(QStringLiteral("DefaultLib"), own);
+    auto d = dialog(c.libraryPath);
+    d->BNewProtClick();  // a change not saved yet
+    ASSERT_TRUE(d->CurrentPrototype());
+    const std::string made = d->CurrentPrototype()->GetName();
+    const int prototypes = aeh::LiveCount(library, custom);
+    bool chooserAsked = false;
+    d->OpenLibraryDialog = [&](QString& file) {
+      chooserAsked = true;
+      file = c.chosen;
+      return true;
+    };
+    messages.clear();
+    messages.answer(c.answer);
+    d->BcaricaClick();
+    EXPECT_EQ(chooserAsked, !c.chosen.isEmpty());
+    ASSERT_EQ(messages.boxes().size(), 2u);  // the question, then what went wrong
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Salvo la libreria corrente?"));
+    EXPECT_EQ(aeh::LiveCount(library, custom), prototypes);
+    // The prototype made still has its node in the tree.
+    bool shown = false;
+    for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it && !shown; ++it)
+      shown = (*it)->text(0) == QString::fromStdString(made);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d->LibraryPath, c.libraryPath);
+    EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), own);
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+  }
+
+  // The chooser cancelled: nothing changes, the prototype made keeps its node.
+  {
+    auto d = dialog(own);
+    d->BNewProtClick();
+    ASSERT_TRUE(d->CurrentPrototype());
+    const QString made = QString::fromStdString(d->CurrentPrototype()->GetName());
+    d->OpenLibraryDialog = [](QString&) { return false; };
+    messages.clear();
+    messages.answer(platform::ResultNo);
+    d->BcaricaClick();
+    EXPECT_EQ(messages.boxes().size(), 1u);
+    bool shown = false;
+    for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it && !shown; ++it) shown = (*it)->text(0) == made;
+    EXPECT_TRUE(shown);
+  }
+
+  // A new name: an empty library, saved there, becomes the default.
+  const QString fresh = folder.path() + QStringLiteral("/nuova.cus");
+  auto d = dialog(own);
+  d->OpenLibraryDialog = [&](QString& file) {
+    file = fresh;
+    return true;
+  };
+  messages.clear();
+  messages.answer(platform::ResultNo);
+  d->BcaricaClick();
+  EXPECT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(aeh::LiveCount(library, custom), 0);
+  EXPECT_TRUE(QFile::exists(fresh));
+  EXPECT_EQ(d->LibraryPath, fresh);
+  EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), fresh);
 }
 
 TEST_F(PrototypeLibraryTest, AGroupWithChildrenStays) {

@@ -3,6 +3,7 @@
 // instances, hypertext links and the CD folder.
 
 #include "document/document_container.h"
+#include "document/prototype_files.h"
 #include "foundation/option_store.h"
 #include "picture_fixtures.h"
 #include "platform/paths.h"
@@ -283,8 +284,8 @@ TEST_F(DocumentFactories, PrototypesBringTheirFilesAlongOnce) {
   EXPECT_EQ(copied->Subtype(), 4);
   EXPECT_TRUE(platform::isInsideFolder(copied->ExternalPath(), target.TempFolder()));
   EXPECT_EQ(readAll(copied->ExternalPath()), "file della scheda");
-  // The reference list names the copy; the zero entry names no file and goes.
-  EXPECT_EQ(*imported->MemoryContent(), int32Bytes({4, copied->GetRef()}) + "DEFINIZIONI");
+  // The reference list names the copy; the zero entry names no file and stays.
+  EXPECT_EQ(*imported->MemoryContent(), int32Bytes({8, copied->GetRef(), 0}) + "DEFINIZIONI");
   EXPECT_EQ(*imported->AttrBlock(), "ATTRIBUTI");
   EXPECT_EQ(imported->Record().i32(rec::custom::ContentSize), imported->MemoryContent()->size());
 
@@ -308,6 +309,46 @@ TEST_F(DocumentFactories, PrototypesBringTheirFilesAlongOnce) {
   users.clear();
   target.FindCustomUsers(*target.SettingsObject(), users);
   EXPECT_TRUE(users.empty());
+  EXPECT_TRUE(script_.boxes().empty());
+}
+
+// The template names a prototype's files by their places in its list
+// ("!ReCF:" + the place): an entry that brings no file (a zero, a file gone, a
+// reference to no file object) stays as 0, so the files after it keep theirs.
+TEST_F(DocumentFactories, APrototypesFilesKeepTheirPlacesInTheCopy) {
+  TAEHset source;
+  TAEHset target;
+  TAEHoggetto* gone = source.AddFileObject(writeFile("vecchio.txt", "vecchio"));
+  TAEHoggetto* first = source.AddFileObject(writeFile("primo.js", "uno()"));
+  TAEHoggetto* second = source.AddFileObject(writeFile("secondo.css", "p{}"));
+  TAEHoggetto* page = registeredObject(source, TOggettiHel::testoHtml, "Pagina");
+  ASSERT_TRUE(gone && first && second && page);
+  const ObjectRef goneRef = gone->GetRef();
+  gone->Clear();
+  TAEHoggetto* proto = registeredObject(source, TOggettiHel::custom);
+  proto->SetName("Posti");
+  proto->SetContent(int32Bytes({20, 0, first->GetRef(), goneRef, page->GetRef(), second->GetRef()}) + "DEF");
+
+  TAEHoggetto* imported = nullptr;
+  EXPECT_EQ(target.ImportCustomObject(*proto, false, imported), 2);
+  ASSERT_NE(imported, nullptr);
+  const PrototypeFileList list = ReadPrototypeFileList(imported->ContentBytes());
+  ASSERT_EQ(list.refs.size(), 5u);
+  EXPECT_EQ(list.refs[0], 0);
+  EXPECT_EQ(list.refs[2], 0);
+  EXPECT_EQ(list.refs[3], 0);
+  TAEHoggetto* firstCopy = target.ObjectByRef(list.refs[1]);
+  TAEHoggetto* secondCopy = target.ObjectByRef(list.refs[4]);
+  ASSERT_TRUE(firstCopy && secondCopy);
+  EXPECT_EQ(firstCopy->GetFileName(), "primo.js");
+  EXPECT_EQ(secondCopy->GetFileName(), "secondo.css");
+  EXPECT_EQ(imported->ContentBytes().mid(list.definitions), "DEF");
+
+  // Refreshed from the source, the places stay as they were.
+  TAEHoggetto* again = nullptr;
+  EXPECT_EQ(target.ImportCustomObject(*proto, true, again), 3);
+  EXPECT_EQ(again, imported);
+  EXPECT_EQ(ReadPrototypeFileList(imported->ContentBytes()).refs, list.refs);
   EXPECT_TRUE(script_.boxes().empty());
 }
 

@@ -164,6 +164,33 @@ TEST_F(PrototypeLibraryServiceTest, AnOpenedLibraryBecomesTheDefaultUnlessTheWin
   EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), other);
 }
 
+// A library file that cannot be read is reported and refused: the library,
+// its path and the default stay, no dialog opens (its OK would write the
+// empty library over the file), and the file is left as it was.
+TEST_F(PrototypeLibraryServiceTest, AnUnreadableLibraryFileIsRefusedAndLeftAlone) {
+  const QString broken = folder.filePath(QStringLiteral("Rotta.cus"));
+  const QByteArray bytes("questa non e' una libreria di prototipi");
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  PrototypeLibrary prototypes(services, doc);
+  ASSERT_EQ(aeh::LiveCount(*prototypes.Library(), static_cast<int>(TOggettiHel::custom)), 3);
+  testing_support::MessageScript messages;
+  prototypes.Open(broken);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Errore nella lettura file: ") + broken));
+  EXPECT_TRUE(shownPaths.isEmpty());
+  EXPECT_EQ(prototypes.Path(), library);
+  EXPECT_EQ(aeh::AEHFileName(*prototypes.Library()), library);
+  EXPECT_EQ(aeh::LiveCount(*prototypes.Library(), static_cast<int>(TOggettiHel::custom)), 3);
+  EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), library);
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), bytes);
+}
+
 // --- the new-hypertext chooser ----------------------------------------------------------------
 
 class ObjectServicesTest : public editfx::EditingTest {};

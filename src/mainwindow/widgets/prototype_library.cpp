@@ -71,6 +71,14 @@ void PrototypeLibrary::RunCommand() {
 void PrototypeLibrary::Open(const QString& fileName) {
   services_.Window->RunCommand(rulesOf(MainCommand::PrototypeLibrary), [this, fileName] {
     TAEHset* library = Library();
+    // A library file that cannot be read is reported and not taken: the
+    // dialog's OK would save the empty library over it.
+    aeh::DocumentHandle probe = aeh::MakeDocument();
+    aeh::SetUndoDeep(*probe, 0);
+    if (!aeh::LoadFromFile(*probe, fileName)) {
+      services_.Window->Refocus();
+      return;
+    }
     aeh::SetAEHFileName(*library, fileName);
     path_ = fileName;
     WriteOption(QStringLiteral("DefaultLib"), fileName);

@@ -583,9 +583,10 @@ void TFcustomC::loadPrototype() {
   QByteArray content = loaded_->ContentBytes();
   if (content.size() > 4) {
     const PrototypeFileList list = ReadPrototypeFileList(content);
+    // An entry written back as 0 keeps its place too: the template names the
+    // files by their places in the list.
     for (ObjectRef ref : list.refs) {
-      if (ref == 0) continue;
-      TAEHoggetto* file = aeh::ObjectByRef(*library_, ref);
+      TAEHoggetto* file = ref != 0 ? aeh::ObjectByRef(*library_, ref) : nullptr;
       auto* item = new QListWidgetItem(LVfilProt);
       if (file && !file->IsDeleted()) {
         item->setText(DocumentText(library_, file->GetName()));
@@ -710,20 +711,34 @@ void TFcustomC::BcaricaClick() {
   QString file = QFileInfo(LibraryPath).absolutePath();
   const int answer = MsgYesNoCancel(QStringLiteral("Salvo la libreria corrente?"));
   if (answer == platform::ResultCancel) return;
-  if (answer == platform::ResultYes) {
+  // The views are read again only after a save, which stored the tree's
+  // order: otherwise a reload would drop the nodes not stored yet (a
+  // prototype just made would stay in the library with no node to show it).
+  const bool saved = answer == platform::ResultYes;
+  const auto keepLibrary = [this, saved] {
+    if (saved) reloadLibraryViews();
+  };
+  if (saved) {
     StoreLoadedPrototype();
-    saveLibrary(LibraryPath);
+    // A library that could not be saved stays open, with its changes.
+    if (!saveLibrary(LibraryPath)) return keepLibrary();
   }
-  if (!OpenLibraryDialog || !OpenLibraryDialog(file)) {
-    reloadLibraryViews();
-    return;
+  if (!OpenLibraryDialog || !OpenLibraryDialog(file)) return keepLibrary();
+  // The library open is replaced only by one that could be read, or made and
+  // saved: a file that cannot be read is reported and not taken (OK would
+  // write the empty library over it), nor is a name that cannot be written.
+  {
+    aeh::DocumentHandle probe = aeh::MakeDocument();
+    aeh::SetUndoDeep(*probe, 0);
+    const bool exists = QFileInfo::exists(file);
+    if (!exists) aeh::New(*probe);
+    const bool usable = exists ? aeh::LoadFromFile(*probe, file) : aeh::SaveToFile(*probe, file, 2, 0);
+    if (!usable) {
+      if (!exists) MsgError(aeh::ErrorList(*probe).join(QLatin1Char('\n')));
+      return keepLibrary();
+    }
   }
-  if (QFileInfo::exists(file)) {
-    aeh::SetAEHFileName(*library_, file);
-  } else {
-    aeh::New(*library_);
-    aeh::SaveToFile(*library_, file, 2, 0);
-  }
+  aeh::SetAEHFileName(*library_, file);
   WriteOption(QStringLiteral("DefaultLib"), file);
   SetLibraryPath(file);
   reloadLibraryViews();
