@@ -138,6 +138,29 @@ TEST_F(ReaderLinksTest, AFileLinkAsksWithoutAnAdvancedButton) {
   EXPECT_FALSE(advanced);
 }
 
+// A file the author put into the hypertext (the album, an import) and linked
+// without choosing in the link dialog: the reader follows its extension's
+// setting and asks, where the click did nothing before.
+TEST_F(ReaderLinksTest, AFileCarriedWithoutAChoiceAsksToo) {
+  QFile listino(folder.filePath("listino.odt"));
+  ASSERT_TRUE(listino.open(QIODevice::WriteOnly));
+  listino.write("prezzi");
+  listino.close();
+  const QString book = hypertext("libro.aeh", 2, [&](TAEHset& doc) {
+    ASSERT_NE(aeh::AddFileObject(doc, listino.fileName()), nullptr);
+  });
+  auto form = start({book});
+  ASSERT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::genLink)), 1);
+  TAEHoggetto* file = aeh::ObjectAt(*form->mainAEHset, static_cast<int>(TOggettiHel::genLink), 0);
+  bool asked = false;
+  form->Services.Links->FileLinkWindowHook = [&](TFFiles&) {
+    asked = true;
+    return int(QDialog::Rejected);
+  };
+  click(*form, file);
+  EXPECT_TRUE(asked);
+}
+
 TEST_F(ReaderLinksTest, AStaleCdFolderIsForgottenAndAskedFor) {
   const QString cd = folder.filePath("disco");
   QDir().mkpath(cd);
