@@ -224,6 +224,29 @@ TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {
   EXPECT_EQ(form->HistoryCombo->count(), 4);
 }
 
+// An entry whose publication is gone since it was visited: after the disc
+// is asked for and the warning, the box still names the page shown, and
+// back and forward go on from there.
+TEST_F(ReaderLinksTest, AnEntryOfAPublicationThatIsGoneLeavesTheHistoryWhereItWas) {
+  const QString other = hypertext("altro.aeh", 3);
+  auto form = start({hypertext("libro.aeh", 4)});
+  const QString here = entry(*form, form->Editor->MainPageNumber());
+  click(*form, address(*form, "oxel://altro.aeh|1"));
+  runShow(*form);
+  ASSERT_EQ(aeh::AEHFileName(*form->mainAEHset), other);
+  form->BPrecedente->trigger();
+  runShow(*form);
+  ASSERT_EQ(form->HistoryCombo->currentText(), here);
+  ASSERT_TRUE(QFile::remove(other));
+
+  form->Bseguente->trigger();
+  runShow(*form);
+  EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + other});
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), folder.filePath("libro.aeh"));
+  EXPECT_EQ(form->HistoryCombo->currentText(), here);
+  EXPECT_TRUE(form->Bseguente->isEnabled());
+}
+
 TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
   auto form = start({hypertext("libro.aeh", 3)});
   auto special = [&](int subtype, int mode, int anchor, const std::string& window = {}) {
