@@ -80,8 +80,13 @@ bool carryFile(TAEHset& document, TAEHoggetto& object, const QString& filePath, 
     return false;
   }
   const QString previous = refill ? object.ExternalPath() : QString();
+  // A cleared record is 0xFF throughout, and a run-without-asking flag of
+  // 0xFF makes a click on the link do nothing: a new file follows its
+  // extension's setting, a refilled one keeps what the author chose.
+  const bool runAtOnce = refill && object.Record().u8(rec::file::RunAtOnce) == 1;
   object.Clear();
   object.InitDefaults();
+  object.Record().setU8(rec::file::RunAtOnce, runAtOnce ? 1 : 0);
 
   const int codePage = document.CodePage();
   const std::string unique =

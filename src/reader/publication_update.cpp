@@ -58,13 +58,23 @@ void AutomaticUpdate(const QString& file, const QString& title, const QString& u
   // Whatever the download window does, the publication (new or old) is
   // opened again, so that the reader is never left with an empty document.
   const auto reopen = [&] {
+    const bool downloaded = QFileInfo::exists(file);
     QString toOpen = file;
-    if (!QFileInfo::exists(file) && !QFile::rename(oldCopy, file)) {
+    if (!downloaded && !QFile::rename(oldCopy, file)) {
       MsgError(QStringLiteral("Errore You may need to reinstall."));
       toOpen = oldCopy;
     }
     if (!QFileInfo::exists(toOpen)) toOpen = oldCopy;
-    if (host.OpenPublication) host.OpenPublication(toOpen);
+    if (!host.OpenPublication || host.OpenPublication(toOpen) || !downloaded) return;
+    // The new copy began as a hypertext does but is damaged: the reader
+    // keeps the publication it had rather than an empty window and a file
+    // it cannot read at its next start.
+    if (!QFile::remove(file) || !QFile::rename(oldCopy, file)) {
+      MsgError(QStringLiteral("Errore You may need to reinstall."));
+      if (QFileInfo::exists(oldCopy)) host.OpenPublication(oldCopy);
+      return;
+    }
+    host.OpenPublication(file);
   };
   try {
     if (host.RunDownloadWindow)

@@ -7,7 +7,9 @@
 //   moved aside to its first free old copy ("old-" n "-" name, beside it),
 //   the download window fetches the new copy under the file's name, and the
 //   file (or, when nothing usable came, the old copy put back) is opened
-//   again. Old copies stay after a successful update.
+//   again. Old copies stay after a successful update. A download that looked
+//   like a hypertext but cannot be read as one is no update: it is thrown
+//   away and the old copy goes back under the file's name.
 // - Semi-automatic: after a question the address is handed to the desktop,
 //   whose browser downloads it; the user opens it later.
 //
@@ -43,8 +45,9 @@ struct PublicationUpdateHost {
   // target file and keeps the file only when it is a hypertext; caption
   // "Scaricamento update per " + the document title.
   std::function<void(const QString& address, const QString& targetFile, const QString& caption)> RunDownloadWindow;
-  // Opens a file as the publication (TMainForm.OpenPublication).
-  std::function<void(const QString& file)> OpenPublication;
+  // Opens a file as the publication (TMainForm.OpenPublication); false when
+  // the file could not be read as a hypertext.
+  std::function<bool(const QString& file)> OpenPublication;
 };
 
 // The automatic update of the document file `file` titled `title`.

@@ -20,10 +20,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -196,6 +198,39 @@ TEST_F(SeparateWindowTest, LinksInsideShowPagesOfItsOwnDocumentOnlyAndKeepAHisto
   EXPECT_EQ(window.HistoryCombo->count(), 3);
   EXPECT_EQ(window.HistoryCombo->currentIndex(), 1);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// An entry of another hypertext that is gone since the window showed it:
+// the window stays on its page and its history names that page.
+TEST_F(SeparateWindowTest, AnEntryOfAHypertextThatIsGoneLeavesTheHistoryWhereItWas) {
+  QTemporaryDir dir;
+  const QString otherFile = dir.filePath("altro.aeh");
+  {
+    aeh::DocumentHandle handle = aeh::MakeDocument();
+    aeh::New(*handle);
+    titledPage(*handle, "Zero");
+    titledPage(*handle, "Uno");
+    ASSERT_TRUE(aeh::SaveToFile(*handle, otherFile));
+  }
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  ASSERT_TRUE(aeh::LoadFromFile(*otherHandle, otherFile));
+  TFseparato window(host, "popup00000001");
+  window.ApplyWindowFeatures(nullptr, "Info");
+  window.ShowLinkTarget(nullptr, a, -1, TFseparato::Normal, 2);
+  settle();
+  window.ShowLinkTarget(nullptr, aeh::ObjectAt(*otherHandle, PageKind, 1), -1, TFseparato::AsItIs, 2);
+  settle();
+  ASSERT_EQ(window.History().Entries().size(), 2);
+  window.BPrecedenteClick();
+  ASSERT_EQ(window.ShownDocument(), &doc);
+  ASSERT_TRUE(QFile::remove(otherFile));
+
+  window.BseguenteClick();
+  EXPECT_EQ(window.ShownDocument(), &doc);
+  EXPECT_EQ(window.Preview->MainPageNumber(), a->Index());
+  EXPECT_EQ(window.History().Selected(), 0);
+  EXPECT_EQ(window.HistoryCombo->currentIndex(), 0);
+  EXPECT_TRUE(window.Bseguente->isEnabled());
 }
 
 // A page deleted since the window showed it is shown no more: back and

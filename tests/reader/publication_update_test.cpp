@@ -25,6 +25,8 @@ void write(const QString& path, const QByteArray& bytes) {
 struct FakeReader {
   QStringList calls;
   std::function<void(const QString& target)> download;
+  // Whether the reader fails to read the file it is asked to open.
+  std::function<bool(const QString& file)> unreadable;
   PublicationUpdateHost host() {
     PublicationUpdateHost h;
     h.EmptyDocument = [this] { calls << QStringLiteral("new"); };
@@ -32,7 +34,10 @@ struct FakeReader {
       calls << QStringLiteral("download ") + address + QLatin1Char(' ') + caption;
       if (download) download(target);
     };
-    h.OpenPublication = [this](const QString& file) { calls << QStringLiteral("open ") + file; };
+    h.OpenPublication = [this](const QString& file) {
+      calls << QStringLiteral("open ") + file;
+      return !unreadable || !unreadable(file);
+    };
     return h;
   }
 };
@@ -96,6 +101,26 @@ TEST(ReaderUpdate, NothingDownloadedPutsTheOldCopyBack) {
                std::runtime_error);
   EXPECT_EQ(reader.calls.last(), QStringLiteral("open ") + file);
   EXPECT_EQ(readAll(file), QByteArray("QORV mine"));
+}
+
+// A download that passes for a hypertext (signature, length) but that the
+// reader cannot read is no update: the publication the reader had comes back
+// under its name and is shown, and no broken file is left for its next start.
+TEST(ReaderUpdate, ADamagedDownloadPutsTheOldCopyBack) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("intro.aeh"));
+  write(file, "QORV mine");
+  const QByteArray damaged = "QORV" + QByteArray(100, '\xff');
+  FakeReader reader;
+  reader.download = [&](const QString& target) { write(target, damaged); };
+  reader.unreadable = [&](const QString& name) { return readAll(name) == damaged; };
+  testing_support::MessageScript script;
+  AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
+  EXPECT_EQ(readAll(file), QByteArray("QORV mine"));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("old-1-intro.aeh"))));
+  ASSERT_FALSE(reader.calls.isEmpty());
+  EXPECT_EQ(reader.calls.last(), QStringLiteral("open ") + file);
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 TEST(ReaderUpdate, AFileThatCannotMoveFallsBackToSemiAutomatic) {

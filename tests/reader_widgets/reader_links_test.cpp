@@ -138,6 +138,29 @@ TEST_F(ReaderLinksTest, AFileLinkAsksWithoutAnAdvancedButton) {
   EXPECT_FALSE(advanced);
 }
 
+// A file the author put into the hypertext (the album, an import) and linked
+// without choosing in the link dialog: the reader follows its extension's
+// setting and asks, where the click did nothing before.
+TEST_F(ReaderLinksTest, AFileCarriedWithoutAChoiceAsksToo) {
+  QFile listino(folder.filePath("listino.odt"));
+  ASSERT_TRUE(listino.open(QIODevice::WriteOnly));
+  listino.write("prezzi");
+  listino.close();
+  const QString book = hypertext("libro.aeh", 2, [&](TAEHset& doc) {
+    ASSERT_NE(aeh::AddFileObject(doc, listino.fileName()), nullptr);
+  });
+  auto form = start({book});
+  ASSERT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::genLink)), 1);
+  TAEHoggetto* file = aeh::ObjectAt(*form->mainAEHset, static_cast<int>(TOggettiHel::genLink), 0);
+  bool asked = false;
+  form->Services.Links->FileLinkWindowHook = [&](TFFiles&) {
+    asked = true;
+    return int(QDialog::Rejected);
+  };
+  click(*form, file);
+  EXPECT_TRUE(asked);
+}
+
 TEST_F(ReaderLinksTest, AStaleCdFolderIsForgottenAndAskedFor) {
   const QString cd = folder.filePath("disco");
   QDir().mkpath(cd);
@@ -199,6 +222,29 @@ TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {
   EXPECT_FALSE(form->Bseguente->isEnabled());
   // Moving in the history records nothing new.
   EXPECT_EQ(form->HistoryCombo->count(), 4);
+}
+
+// An entry whose publication is gone since it was visited: after the disc
+// is asked for and the warning, the box still names the page shown, and
+// back and forward go on from there.
+TEST_F(ReaderLinksTest, AnEntryOfAPublicationThatIsGoneLeavesTheHistoryWhereItWas) {
+  const QString other = hypertext("altro.aeh", 3);
+  auto form = start({hypertext("libro.aeh", 4)});
+  const QString here = entry(*form, form->Editor->MainPageNumber());
+  click(*form, address(*form, "oxel://altro.aeh|1"));
+  runShow(*form);
+  ASSERT_EQ(aeh::AEHFileName(*form->mainAEHset), other);
+  form->BPrecedente->trigger();
+  runShow(*form);
+  ASSERT_EQ(form->HistoryCombo->currentText(), here);
+  ASSERT_TRUE(QFile::remove(other));
+
+  form->Bseguente->trigger();
+  runShow(*form);
+  EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + other});
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), folder.filePath("libro.aeh"));
+  EXPECT_EQ(form->HistoryCombo->currentText(), here);
+  EXPECT_TRUE(form->Bseguente->isEnabled());
 }
 
 TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {

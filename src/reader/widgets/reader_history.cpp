@@ -1,6 +1,7 @@
 #include "reader/widgets/reader_history.h"
 
 #include "document/document_access.h"
+#include "document/link_addresses.h"
 #include "editor/visited_pages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "reader/widgets/reader_links.h"
@@ -38,14 +39,20 @@ void ReaderHistory::Choose(int index) { moveTo(index); }
 void ReaderHistory::moveTo(int index) {
   if (index < 0 || index >= combo_.count()) return;
   recording_ = false;
+  const QString entry = combo_.itemText(index);
   try {
-    services_.Links->OpenHypertextAddress(combo_.itemText(index), false);
+    services_.Links->OpenHypertextAddress(entry, false);
   } catch (...) {
     recording_ = true;
     throw;
   }
+  recording_ = true;
+  // A publication that is gone (or no longer opens) leaves the reader where
+  // it was: the box keeps naming the page shown, and back and forward
+  // start from it.
+  const QString file = SplitHypertextAddress(entry).File;
+  if (!file.isEmpty() && file != aeh::AEHFileName(document_)) return;
   pageChanging_ = true;
   combo_.setCurrentIndex(index);
   pageChanging_ = false;
-  recording_ = true;
 }

@@ -34,7 +34,10 @@ void ReaderAutomaticUpdate(TAEHset& document, QWidget* window,
   host.RunDownloadWindow = [window](const QString& address, const QString& target, const QString& caption) {
     RunUpdateDownloadWindow(address, target, caption, window);
   };
-  host.OpenPublication = openPublication;
+  host.OpenPublication = [&document, &openPublication](const QString& toOpen) {
+    openPublication(toOpen);
+    return aeh::AEHFileName(document) == toOpen;
+  };
   AutomaticUpdate(file, title, UpgradeLink(document), host);
 }
 

@@ -383,6 +383,7 @@ void TFseparato::refreshHistoryCombo() {
 }
 
 void TFseparato::GoToHistoryEntry(int Index) {
+  const int previous = history_.Selected();
   // No entry to go to: the buttons learn that there is none.
   if (!history_.Select(Index)) return refreshHistoryCombo();
   recording_ = false;
@@ -390,7 +391,15 @@ void TFseparato::GoToHistoryEntry(int Index) {
     bool& flag;
     ~Reset() { flag = true; }
   } reset{recording_};
-  OpenHypertextAddress(history_.SelectedAddress());
+  const QString address = history_.SelectedAddress();
+  OpenHypertextAddress(address);
+  // A hypertext that is gone (or no longer opens) leaves the window on the
+  // page it showed, and its history with it.
+  const QString file = SplitHypertextAddress(address).File;
+  const TAEHset* shown = ShownDocument();
+  if (!file.isEmpty() && (!shown || file.compare(aeh::AEHFileName(*shown), Qt::CaseInsensitive) != 0) &&
+      history_.Select(previous))
+    OpenHypertextAddress(history_.SelectedAddress());
   refreshHistoryCombo();
 }
 
