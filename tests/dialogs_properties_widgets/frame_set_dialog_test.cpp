@@ -142,6 +142,50 @@ TEST_F(FrameSetDialogTest, AFrameChangedInThePanelIsStoredUnderTheSameMapIndex) 
   EXPECT_TRUE(editor->Modified);
 }
 
+// A frame split off in the editor shows a new page; what the author typed
+// there is the page that frame shows after OK (also after "Undo" reloads the
+// editor's layout), not an empty new page. A frame the author gives a new page
+// of its own, or one split off in the dialog, gets a new page.
+TEST_F(FrameSetDialogTest, TheTextTypedInANewFrameStaysInItsFrameAfterOk) {
+  for (const bool reloaded : {false, true}) {
+    SCOPED_TRACE(reloaded ? "after Undo" : "as shown");
+    TAEHoggetto* page = pages.page("principale");
+    const int pageIndex = page->Index();
+    editor->SetMainPageNumber(pageIndex);
+    editor->SingleFrame->SplitFrame(1, 150);
+    editor->SingleFrame->SubFrames.at(1)->SplitFrame(0, 120);
+    TAEHpage* menuView = editor->SingleFrame->SubFrames.at(0)->Page;
+    TAEHbox* typed = menuView->Box;
+    ASSERT_NE(typed, nullptr);
+    typed->Paragraphs[static_cast<std::size_t>(typed->HeaderCount)]->InsertChars(0, "menu scritto", NoRef);
+    menuView->Modified = true;
+    editor->Modified = true;
+
+    auto d = dialog();
+    if (reloaded) d->BriprisOrigClick();
+    TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+    ASSERT_TRUE(drawn && drawn->SubFrames.size() == 2 && drawn->SubFrames.at(1)->SubFrames.size() == 2);
+    // The upper right frame is given a new page by choice.
+    d->InsiemeCorniciFrame->SelectFrame(drawn->SubFrames.at(1)->SubFrames.at(0));
+    d->RGnuova->SetItemIndex(2);
+    d->RGnuovaClick();
+    d->BOkClick();
+
+    const std::optional<FrameNode> map = mapOf(pages.doc, pageIndex);
+    ASSERT_TRUE(map && map->SubFrames.size() == 2 && map->SubFrames.at(1).SubFrames.size() == 2);
+    const std::int32_t menuRef = map->SubFrames.at(0).Record.PageRef();
+    ASSERT_GE(menuRef, 0);
+    const TAEHoggetto* menu = aeh::ObjectByRef(pages.doc, menuRef);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->ContentBytes().contains("menu scritto")) << menu->ContentBytes().toStdString();
+    EXPECT_EQ(map->SubFrames.at(1).SubFrames.at(1).Record.PageRef(), pageIndex);
+    // The editor shows it again in that frame.
+    TAEHbox* shown = editor->SingleFrame->SubFrames.at(0)->Page->Box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(firstText(shown), "menu scritto");
+  }
+}
+
 // Enter in a size box applies the number typed there and leaves the dialog
 // open, as the spin buttons do; OK is what stores the layout.
 TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {
