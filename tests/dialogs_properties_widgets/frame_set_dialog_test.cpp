@@ -186,6 +186,40 @@ TEST_F(FrameSetDialogTest, TheTextTypedInANewFrameStaysInItsFrameAfterOk) {
   }
 }
 
+// The page preview of the selected frame follows a link, and steps back with
+// "Indietro": the page it shows is the frame's page, chosen in the list as
+// if clicked there, so OK stores the page the author sees.
+TEST_F(FrameSetDialogTest, APageThePreviewGoesToIsTheFramesPage) {
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  TAEHFrame* right = d->InsiemeCorniciFrame->SingleFrame->SubFrames.at(1);
+  d->InsiemeCorniciFrame->SelectFrame(right);
+  ASSERT_EQ(d->InsiemeCornici1->MainPageNumber(), pageC->Index());
+
+  d->InsiemeCornici1->PostLink(d->InsiemeCornici1->CurrentBox(), pageB);
+  deliverPosted();
+  ASSERT_EQ(d->InsiemeCornici1->MainPageNumber(), pageB->Index());
+  EXPECT_EQ(right->Record.PageRef(), pageB->Index());
+  EXPECT_EQ(d->AEHListViewPag->SelectedRef(), pageB->Index());
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 0);
+
+  // Back to page C, then on to the main editor's page: "master".
+  d->SpeedButton1->click();
+  EXPECT_EQ(right->Record.PageRef(), pageC->Index());
+  EXPECT_EQ(d->AEHListViewPag->SelectedRef(), pageC->Index());
+  d->InsiemeCornici1->PostLink(d->InsiemeCornici1->CurrentBox(), pageA);
+  deliverPosted();
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 1);
+
+  d->InsiemeCornici1->PostLink(d->InsiemeCornici1->CurrentBox(), pageB);
+  deliverPosted();
+  d->BOkClick();
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageB->Index());
+}
+
 // Enter in a size box applies the number typed there and leaves the dialog
 // open, as the spin buttons do; OK is what stores the layout.
 TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {

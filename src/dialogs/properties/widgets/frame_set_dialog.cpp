@@ -376,7 +376,13 @@ void TFpropCorn::connectControls() {
   connect(AEHListViewPag, &QTreeWidget::itemClicked, this, [this] { AEHListViewPagClick(); });
   connect(AEHListViewPag, &QTreeWidget::currentItemChanged, this, [this] { AEHListViewPagClick(); });
   connect(AEHListViewPag, &QTreeWidget::itemDoubleClicked, this, [this] { reloadPageList(AEHListViewPag); });
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { InsiemeCornici1->ShowLastVisited(); });
+  // A page the preview goes to by a link, or back to, is the frame's page, as
+  // if picked in the list.
+  InsiemeCornici1->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) {
+    PreviewPageFollowed(target && target->Kind() == TOggettiHel::testoHtml ? target->GetRef()
+                                                                             : InsiemeCornici1->MainPageNumber());
+  };
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { PreviewPageFollowed(InsiemeCornici1->ShowLastVisited()); });
   connect(BriprisOrig, &QPushButton::clicked, this, [this] { BriprisOrigClick(); });
   connect(BSalva, &QPushButton::clicked, this, [this] { BSalvaClick(); });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -589,6 +595,16 @@ void TFpropCorn::AEHListViewPagClick() {
   SetFramePage(page);
   UpdatingScope updating(*this);
   RGnuova->SetItemIndex(page == mainPage() ? 1 : 0);
+}
+
+void TFpropCorn::PreviewPageFollowed(int page) {
+  TAEHFrame* frame = SelectedFrame();
+  if (Updating || inPageChoice_ || page < 0 || !frame || frame->HasSubFrames()) return;
+  {
+    UpdatingScope updating(*this);
+    AEHListViewPag->SelectRef(page);
+  }
+  if (AEHListViewPag->SelectedRef() == page) AEHListViewPagClick();
 }
 
 void TFpropCorn::ApplyFrameProperties() {

@@ -99,6 +99,8 @@ class TFpropCorn : public PropertyForm {
   void RGnuovaClick();
   void AEHListViewPagClick();
   void SetFramePage(int page);
+  // The page preview went to a page by a link or by "Indietro".
+  void PreviewPageFollowed(int page);
   void BriprisOrigClick();
   void BSalvaClick();
   void TSmodelloShow();
