@@ -220,6 +220,32 @@ TEST_F(FrameSetDialogTest, APageThePreviewGoesToIsTheFramesPage) {
   EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageB->Index());
 }
 
+// With the frames hidden ("NoFrame") the editor shows the page alone; the
+// dialog still edits the layout the page keeps, and OK keeps it (a frame
+// renamed there is stored) instead of taking the frames away.
+TEST_F(FrameSetDialogTest, WithTheFramesHiddenTheDialogEditsThePagesLayout) {
+  const int index = giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetShowNested(false);
+  editor->SetMainPageNumber(pageA->Index());
+  ASSERT_FALSE(editor->HasFrameMap());
+  auto d = dialog();
+  TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(drawn && drawn->SubFrames.size() == 2);
+  d->InsiemeCorniciFrame->SelectFrame(drawn->SubFrames.at(0));
+  EXPECT_EQ(d->EnomeCor->text(), QStringLiteral("sinistra"));
+  d->EnomeCor->setText(QStringLiteral("menu"));
+  d->EnomeCorChange();
+  d->BOkClick();
+
+  EXPECT_EQ(pageA->Record().i32(rec::page::FrameMap), index);
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(0).Record.Name(), "menu");
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
+  EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageC->Index());
+  EXPECT_FALSE(editor->HasFrameMap());
+}
+
 // Enter in a size box applies the number typed there and leaves the dialog
 // open, as the spin buttons do; OK is what stores the layout.
 TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {

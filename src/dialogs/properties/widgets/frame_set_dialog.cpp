@@ -426,7 +426,19 @@ int TFpropCorn::mainPage() const {
   return host_.MainEditor ? host_.MainEditor->MainPageNumber() : -1;
 }
 
-QByteArray TFpropCorn::editorLayout() const { return layoutOf(host_.MainEditor.data()); }
+QByteArray TFpropCorn::editorLayout() const {
+  TAEHCustomFrameSet* editor = host_.MainEditor.data();
+  if (!editor || editor->ShowNested()) return layoutOf(editor);
+  // The editor hides the frames ("NoFrame") and shows the page alone: the
+  // layout is the one the page keeps in the document, so that the frames are
+  // there to edit and OK does not take them away.
+  TAEHset* doc = document();
+  const int page = mainPage();
+  const TAEHoggetto* map = doc && page >= 0 ? aeh::FrameMapOfPage(*doc, page) : nullptr;
+  if (!map || !map->HasContent()) return layoutOf(editor);
+  const FrameMapResult kept = ReadFrameRecords(map->ContentBytes(), map->Record().i32(rec::framemap::FrameRecordSize));
+  return kept.root ? FrameMapStreamBytes(*kept.root) : layoutOf(editor);
+}
 
 void TFpropCorn::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && !shown_) {
