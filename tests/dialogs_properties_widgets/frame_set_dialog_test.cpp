@@ -246,6 +246,40 @@ TEST_F(FrameSetDialogTest, WithTheFramesHiddenTheDialogEditsThePagesLayout) {
   EXPECT_FALSE(editor->HasFrameMap());
 }
 
+// Frames split or removed in the dialog keep the pages they showed, as they
+// do in the editor: a split frame's page goes on in its second part, and the
+// frame left when a part is removed shows the other part's page.
+TEST_F(FrameSetDialogTest, FramesSplitOrJoinedInTheDialogKeepTheirPages) {
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(drawn && drawn->SubFrames.size() == 2);
+  TAEHFrame* left = drawn->SubFrames.at(0);
+  TAEHFrame* right = drawn->SubFrames.at(1);
+  right->SplitFrame(0, 80);
+  ASSERT_EQ(right->SubFrames.size(), 2);
+  left->SplitFrame(0, 60);
+  ASSERT_EQ(left->SubFrames.size(), 2);
+  left->DeleteSubFrame(left->SubFrames.at(0));
+  ASSERT_FALSE(left->HasSubFrames());
+  // The panel says so too: the master page is in the left frame.
+  d->InsiemeCorniciFrame->SelectFrame(left);
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 1);
+  d->BOkClick();
+
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
+  ASSERT_EQ(map->SubFrames.at(1).SubFrames.size(), 2u);
+  EXPECT_EQ(map->SubFrames.at(1).SubFrames.at(0).Record.PageRef(), -1);
+  EXPECT_EQ(map->SubFrames.at(1).SubFrames.at(1).Record.PageRef(), pageC->Index());
+  // The editor shows the page's own text in the left frame.
+  TAEHbox* shown = editor->SingleFrame->SubFrames.at(0)->Page->Box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(firstText(shown), "A");
+}
+
 // Enter in a size box applies the number typed there and leaves the dialog
 // open, as the spin buttons do; OK is what stores the layout.
 TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {
