@@ -142,6 +142,144 @@ TEST_F(FrameSetDialogTest, AFrameChangedInThePanelIsStoredUnderTheSameMapIndex) 
   EXPECT_TRUE(editor->Modified);
 }
 
+// A frame split off in the editor shows a new page; what the author typed
+// there is the page that frame shows after OK (also after "Undo" reloads the
+// editor's layout), not an empty new page. A frame the author gives a new page
+// of its own, or one split off in the dialog, gets a new page.
+TEST_F(FrameSetDialogTest, TheTextTypedInANewFrameStaysInItsFrameAfterOk) {
+  for (const bool reloaded : {false, true}) {
+    SCOPED_TRACE(reloaded ? "after Undo" : "as shown");
+    TAEHoggetto* page = pages.page("principale");
+    const int pageIndex = page->Index();
+    editor->SetMainPageNumber(pageIndex);
+    editor->SingleFrame->SplitFrame(1, 150);
+    editor->SingleFrame->SubFrames.at(1)->SplitFrame(0, 120);
+    TAEHpage* menuView = editor->SingleFrame->SubFrames.at(0)->Page;
+    TAEHbox* typed = menuView->Box;
+    ASSERT_NE(typed, nullptr);
+    typed->Paragraphs[static_cast<std::size_t>(typed->HeaderCount)]->InsertChars(0, "menu scritto", NoRef);
+    menuView->Modified = true;
+    editor->Modified = true;
+
+    auto d = dialog();
+    if (reloaded) d->BriprisOrigClick();
+    TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+    ASSERT_TRUE(drawn && drawn->SubFrames.size() == 2 && drawn->SubFrames.at(1)->SubFrames.size() == 2);
+    // The upper right frame is given a new page by choice.
+    d->InsiemeCorniciFrame->SelectFrame(drawn->SubFrames.at(1)->SubFrames.at(0));
+    d->RGnuova->SetItemIndex(2);
+    d->RGnuovaClick();
+    d->BOkClick();
+
+    const std::optional<FrameNode> map = mapOf(pages.doc, pageIndex);
+    ASSERT_TRUE(map && map->SubFrames.size() == 2 && map->SubFrames.at(1).SubFrames.size() == 2);
+    const std::int32_t menuRef = map->SubFrames.at(0).Record.PageRef();
+    ASSERT_GE(menuRef, 0);
+    const TAEHoggetto* menu = aeh::ObjectByRef(pages.doc, menuRef);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->ContentBytes().contains("menu scritto")) << menu->ContentBytes().toStdString();
+    EXPECT_EQ(map->SubFrames.at(1).SubFrames.at(1).Record.PageRef(), pageIndex);
+    // The editor shows it again in that frame.
+    TAEHbox* shown = editor->SingleFrame->SubFrames.at(0)->Page->Box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(firstText(shown), "menu scritto");
+  }
+}
+
+// The page preview of the selected frame follows a link, and steps back with
+// "Indietro": the page it shows is the frame's page, chosen in the list as
+// if clicked there, so OK stores the page the author sees.
+TEST_F(FrameSetDialogTest, APageThePreviewGoesToIsTheFramesPage) {
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  TAEHFrame* right = d->InsiemeCorniciFrame->SingleFrame->SubFrames.at(1);
+  d->InsiemeCorniciFrame->SelectFrame(right);
+  ASSERT_EQ(d->InsiemeCornici1->MainPageNumber(), pageC->Index());
+
+  d->InsiemeCornici1->PostLink(d->InsiemeCornici1->CurrentBox(), pageB);
+  deliverPosted();
+  ASSERT_EQ(d->InsiemeCornici1->MainPageNumber(), pageB->Index());
+  EXPECT_EQ(right->Record.PageRef(), pageB->Index());
+  EXPECT_EQ(d->AEHListViewPag->SelectedRef(), pageB->Index());
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 0);
+
+  // Back to page C, then on to the main editor's page: "master".
+  d->SpeedButton1->click();
+  EXPECT_EQ(right->Record.PageRef(), pageC->Index());
+  EXPECT_EQ(d->AEHListViewPag->SelectedRef(), pageC->Index());
+  d->InsiemeCornici1->PostLink(d->InsiemeCornici1->CurrentBox(), pageA);
+  deliverPosted();
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 1);
+
+  d->InsiemeCornici1->PostLink(d->InsiemeCornici1->CurrentBox(), pageB);
+  deliverPosted();
+  d->BOkClick();
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageB->Index());
+}
+
+// With the frames hidden ("NoFrame") the editor shows the page alone; the
+// dialog still edits the layout the page keeps, and OK keeps it (a frame
+// renamed there is stored) instead of taking the frames away.
+TEST_F(FrameSetDialogTest, WithTheFramesHiddenTheDialogEditsThePagesLayout) {
+  const int index = giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetShowNested(false);
+  editor->SetMainPageNumber(pageA->Index());
+  ASSERT_FALSE(editor->HasFrameMap());
+  auto d = dialog();
+  TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(drawn && drawn->SubFrames.size() == 2);
+  d->InsiemeCorniciFrame->SelectFrame(drawn->SubFrames.at(0));
+  EXPECT_EQ(d->EnomeCor->text(), QStringLiteral("sinistra"));
+  d->EnomeCor->setText(QStringLiteral("menu"));
+  d->EnomeCorChange();
+  d->BOkClick();
+
+  EXPECT_EQ(pageA->Record().i32(rec::page::FrameMap), index);
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(0).Record.Name(), "menu");
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
+  EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageC->Index());
+  EXPECT_FALSE(editor->HasFrameMap());
+}
+
+// Frames split or removed in the dialog keep the pages they showed, as they
+// do in the editor: a split frame's page goes on in its second part, and the
+// frame left when a part is removed shows the other part's page.
+TEST_F(FrameSetDialogTest, FramesSplitOrJoinedInTheDialogKeepTheirPages) {
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(drawn && drawn->SubFrames.size() == 2);
+  TAEHFrame* left = drawn->SubFrames.at(0);
+  TAEHFrame* right = drawn->SubFrames.at(1);
+  right->SplitFrame(0, 80);
+  ASSERT_EQ(right->SubFrames.size(), 2);
+  left->SplitFrame(0, 60);
+  ASSERT_EQ(left->SubFrames.size(), 2);
+  left->DeleteSubFrame(left->SubFrames.at(0));
+  ASSERT_FALSE(left->HasSubFrames());
+  // The panel says so too: the master page is in the left frame.
+  d->InsiemeCorniciFrame->SelectFrame(left);
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 1);
+  d->BOkClick();
+
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
+  ASSERT_EQ(map->SubFrames.at(1).SubFrames.size(), 2u);
+  EXPECT_EQ(map->SubFrames.at(1).SubFrames.at(0).Record.PageRef(), -1);
+  EXPECT_EQ(map->SubFrames.at(1).SubFrames.at(1).Record.PageRef(), pageC->Index());
+  // The editor shows the page's own text in the left frame.
+  TAEHbox* shown = editor->SingleFrame->SubFrames.at(0)->Page->Box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(firstText(shown), "A");
+}
+
 // Enter in a size box applies the number typed there and leaves the dialog
 // open, as the spin buttons do; OK is what stores the layout.
 TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {

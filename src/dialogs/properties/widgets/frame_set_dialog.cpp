@@ -4,6 +4,8 @@
 #include "document/document_access.h"
 #include "document/page_value.h"
 #include "document/document_object.h"
+#include "document/frame_map.h"
+#include "document/record_layout.h"
 #include "document/object_views.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -373,7 +376,13 @@ void TFpropCorn::connectControls() {
   connect(AEHListViewPag, &QTreeWidget::itemClicked, this, [this] { AEHListViewPagClick(); });
   connect(AEHListViewPag, &QTreeWidget::currentItemChanged, this, [this] { AEHListViewPagClick(); });
   connect(AEHListViewPag, &QTreeWidget::itemDoubleClicked, this, [this] { reloadPageList(AEHListViewPag); });
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { InsiemeCornici1->ShowLastVisited(); });
+  // A page the preview goes to by a link, or back to, is the frame's page, as
+  // if picked in the list.
+  InsiemeCornici1->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) {
+    PreviewPageFollowed(target && target->Kind() == TOggettiHel::testoHtml ? target->GetRef()
+                                                                             : InsiemeCornici1->MainPageNumber());
+  };
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { PreviewPageFollowed(InsiemeCornici1->ShowLastVisited()); });
   connect(BriprisOrig, &QPushButton::clicked, this, [this] { BriprisOrigClick(); });
   connect(BSalva, &QPushButton::clicked, this, [this] { BSalvaClick(); });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -417,7 +426,19 @@ int TFpropCorn::mainPage() const {
   return host_.MainEditor ? host_.MainEditor->MainPageNumber() : -1;
 }
 
-QByteArray TFpropCorn::editorLayout() const { return layoutOf(host_.MainEditor.data()); }
+QByteArray TFpropCorn::editorLayout() const {
+  TAEHCustomFrameSet* editor = host_.MainEditor.data();
+  if (!editor || editor->ShowNested()) return layoutOf(editor);
+  // The editor hides the frames ("NoFrame") and shows the page alone: the
+  // layout is the one the page keeps in the document, so that the frames are
+  // there to edit and OK does not take them away.
+  TAEHset* doc = document();
+  const int page = mainPage();
+  const TAEHoggetto* map = doc && page >= 0 ? aeh::FrameMapOfPage(*doc, page) : nullptr;
+  if (!map || !map->HasContent()) return layoutOf(editor);
+  const FrameMapResult kept = ReadFrameRecords(map->ContentBytes(), map->Record().i32(rec::framemap::FrameRecordSize));
+  return kept.root ? FrameMapStreamBytes(*kept.root) : layoutOf(editor);
+}
 
 void TFpropCorn::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && !shown_) {
@@ -429,6 +450,7 @@ void TFpropCorn::showEvent(QShowEvent* event) {
 
 void TFpropCorn::loadEditingLayout(const QByteArray& stream, bool dropPageRefs) {
   selected_ = nullptr;
+  editorNewPages_.clear();
   if (stream.isEmpty()) {
     // The page in one frame, whose borders the author drags to split it.
     InsiemeCorniciFrame->SetFrameMargins(false);
@@ -441,10 +463,41 @@ void TFpropCorn::loadEditingLayout(const QByteArray& stream, bool dropPageRefs) 
   loadLayout(InsiemeCorniciFrame, stream, dropPageRefs);
 }
 
+void TFpropCorn::rememberEditorNewPages() {
+  editorNewPages_.clear();
+  const std::function<void(TAEHFrame*)> walk = [&](TAEHFrame* frame) {
+    if (!frame) return;
+    if (!frame->HasSubFrames() && frame->Record.PageRef() < 0)
+      editorNewPages_.emplace_back(QPointer<TAEHFrame>(frame), frame->Record.Id());
+    for (TAEHFrame* child : frame->SubFrames) walk(child);
+  };
+  // Right after loading, each frame's record holds the id of the editor's frame.
+  if (InsiemeCorniciFrame->HasFrameMap()) walk(InsiemeCorniciFrame->SingleFrame);
+}
+
+void TFpropCorn::takeStoredNewPages(const TAEHoggetto& editorMap) {
+  if (editorNewPages_.empty() || !editorMap.HasContent()) return;
+  const FrameMapResult map =
+      ReadFrameRecords(editorMap.ContentBytes(), editorMap.Record().i32(rec::framemap::FrameRecordSize));
+  if (!map.root) return;
+  std::map<std::int32_t, std::int32_t> stored;
+  const std::function<void(const FrameNode&)> collect = [&](const FrameNode& node) {
+    if (node.Record.PageRef() >= 0) stored[node.Record.Id()] = node.Record.PageRef();
+    for (const FrameNode& child : node.SubFrames) collect(child);
+  };
+  collect(*map.root);
+  for (const auto& [frame, editorId] : editorNewPages_) {
+    const auto found = stored.find(editorId);
+    if (frame && !frame->HasSubFrames() && frame->Record.PageRef() < 0 && found != stored.end())
+      frame->Record.SetPageRef(found->second);
+  }
+}
+
 void TFpropCorn::FormShow() {
   Changed = false;
   pageListStale_ = true;
   loadEditingLayout(editorLayout(), false);
+  rememberEditorNewPages();
   selected_ = nullptr;
   RefreshPanel();
 }
@@ -556,6 +609,16 @@ void TFpropCorn::AEHListViewPagClick() {
   RGnuova->SetItemIndex(page == mainPage() ? 1 : 0);
 }
 
+void TFpropCorn::PreviewPageFollowed(int page) {
+  TAEHFrame* frame = SelectedFrame();
+  if (Updating || inPageChoice_ || page < 0 || !frame || frame->HasSubFrames()) return;
+  {
+    UpdatingScope updating(*this);
+    AEHListViewPag->SelectRef(page);
+  }
+  if (AEHListViewPag->SelectedRef() == page) AEHListViewPagClick();
+}
+
 void TFpropCorn::ApplyFrameProperties() {
   TAEHFrame* frame = SelectedFrame();
   if (Updating || !frame) return;
@@ -597,6 +660,7 @@ void TFpropCorn::EnomeCorChange() {
 
 void TFpropCorn::BriprisOrigClick() {
   loadEditingLayout(editorLayout(), false);
+  rememberEditorNewPages();
   afterLayoutSource(false);
 }
 
@@ -709,15 +773,19 @@ void TFpropCorn::BOkClick() {
   TAEHCustomFrameSet* editor = host_.MainEditor.data();
   const int page = mainPage();
   if (!doc || page < 0) return done(1);
-  std::unique_ptr<TAEHoggetto> fresh = InsiemeCorniciFrame->NewFrameMapObject();
-  if (fresh) fresh->SetDocument(doc);
   // The editor stores the page it shows first (its own frames included), so
   // the page's map is looked up after that.
-  if (!fresh && !aeh::FrameMapOfPage(*doc, page) && !(editor && editor->HasFrameMap())) return done(1);
+  if (!InsiemeCorniciFrame->HasFrameMap() && !aeh::FrameMapOfPage(*doc, page) && !(editor && editor->HasFrameMap()))
+    return done(1);
   if (editor) editor->SetMainPageNumber(-1);
   TAEHoggetto* pageObject = aeh::ObjectAt(*doc, PageKindOrdinal, page);
   if (!pageObject) return done(1);
   TAEHoggetto* old = aeh::FrameMapOfPage(*doc, page);
+  // A frame that showed a new page keeps the text typed into it: the page
+  // the editor has just stored for it.
+  if (old) takeStoredNewPages(*old);
+  std::unique_ptr<TAEHoggetto> fresh = InsiemeCorniciFrame->NewFrameMapObject();
+  if (fresh) fresh->SetDocument(doc);
   std::int32_t index = -1;
   if (old) {
     index = old->Index();

@@ -9,8 +9,11 @@
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_access.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -96,6 +99,8 @@ class TFpropCorn : public PropertyForm {
   void RGnuovaClick();
   void AEHListViewPagClick();
   void SetFramePage(int page);
+  // The page preview went to a page by a link or by "Indietro".
+  void PreviewPageFollowed(int page);
   void BriprisOrigClick();
   void BSalvaClick();
   void TSmodelloShow();
@@ -129,9 +134,17 @@ class TFpropCorn : public PropertyForm {
   void loadEditingLayout(const QByteArray& stream, bool dropPageRefs);
   void afterLayoutSource(bool toFirstSheet);
   QByteArray editorLayout() const;
+  // The frames of the editing view that show, as loaded from the editor, a
+  // new page the editor has not stored yet: each with the id its frame has
+  // in the editor.
+  void rememberEditorNewPages();
+  // Gives those frames, when they still show a new page, the page the editor
+  // stored for them when it closed its page (its map holds them by frame id).
+  void takeStoredNewPages(const TAEHoggetto& editorMap);
 
   PropertyDialogHost host_;
   QPointer<TAEHFrame> selected_;
+  std::vector<std::pair<QPointer<TAEHFrame>, std::int32_t>> editorNewPages_;
   bool pageListStale_ = true;
   bool copyListLoaded_ = false;
   bool inPageChoice_ = false;

@@ -159,6 +159,10 @@ void TAEHFrame::MovePageTo(TAEHFrame* Target) {
   TAEHpage* view = Page.data();
   Page = nullptr;
   Target->Page = view;
+  // The record's page goes with the view: a frames-only view loads no page,
+  // and its record is all that names the page the frame shows.
+  Target->Record.SetPageRef(Record.PageRef());
+  Record.SetPageRef(-1);
   view->PopupMenu = Target->PopupMenu;
   addAligned(Target->Inner, view, TAlign::alClient);
   view->setVisible(!Target->ShowFramesOnly);
