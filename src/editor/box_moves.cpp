@@ -422,6 +422,12 @@ void BoxText::FocusAtStart() {
   ClearSelection();
   if (!HasFocus() && !ReadOnly()) TakeFocus();
   const TAEHTextPos start = TextStartPos();
+  // The caret goes to the start also when a table there takes the focus:
+  // what is inserted next through this box (the form start the form rule
+  // puts at the page's start) goes in front of the table, not where the
+  // caret was before.
+  CaretPos = Anchor = SelEnd = start;
+  CaretChanged();
   const int first = start.paragraph;
   if (first >= 0 && first < static_cast<int>(Paragraphs.size())) {
     if (TAEHoggetto* table = Paragraphs[static_cast<std::size_t>(first)]->LeadingTable()) {
@@ -431,8 +437,6 @@ void BoxText::FocusAtStart() {
       }
     }
   }
-  CaretPos = Anchor = SelEnd = start;
-  CaretChanged();
   if (HasFocus()) SetCaretShown(true);
 }
 

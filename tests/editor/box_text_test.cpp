@@ -838,6 +838,21 @@ TEST_F(BoxTextTest, CaretToStartGoesIntoALeadingTable) {
   EXPECT_FALSE(cell.HasSelection);
   EXPECT_EQ(cell.CaretPos, (TextPosition{0, 0}));
 
+  // Focusing the start does the same: the first cell takes the caret, and
+  // the box's own caret stands at its start too, so that what the box
+  // inserts next (the form start of the form rule) goes in front of the
+  // table, not where the caret was.
+  cell.SetSelection({0, 2}, {0, 4});
+  outer.SetSelection({1, 1}, {1, 3});
+  outer.PlaceCaret({1, 3});
+  ASSERT_EQ(outer.CaretPos, (TextPosition{1, 3}));
+  outer.FocusAtStart();
+  EXPECT_FALSE(outer.HasSelection);
+  EXPECT_EQ(outer.CaretPos, (TextPosition{0, 0}));
+  EXPECT_EQ(outer.Anchor, (TextPosition{0, 0}));
+  EXPECT_EQ(outer.SelEnd, (TextPosition{0, 0}));
+  EXPECT_FALSE(cell.HasSelection);
+  EXPECT_EQ(cell.CaretPos, (TextPosition{0, 0}));
 }
 
 TEST_F(BoxTextTest, ACellTakesTheBoundsItsTextNeeds) {
