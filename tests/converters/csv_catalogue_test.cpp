@@ -787,6 +787,38 @@ TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   EXPECT_EQ(chosen.Align, 1);
 }
 
+// A tab or a blank is a separator the dialog offers, and the file's reading
+// trims blanks and takes off enclosing quotes: every text comes back whole.
+TEST(CsvCatalogueSettingsFile, TextsKeepTheirBlanksAndQuotes) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QString separator, delimiter, currency, buyText;
+  };
+  const Case cases[] = {
+      {"tab-separated", QStringLiteral("\t"), QStringLiteral("\""), QStringLiteral("$"), QStringLiteral("Compra")},
+      {"blank-separated", QStringLiteral(" "), QStringLiteral("'"), QStringLiteral("EUR "), QStringLiteral(" Compra ")},
+      {"quoted texts", QStringLiteral(","), QStringLiteral("\""), QStringLiteral("\"$\""),
+       QStringLiteral("\"Aggiungi\"")},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QString::fromLatin1(c.name) + ".ini");
+    CsvCatalogueSettings saved;
+    saved.Separator = c.separator;
+    saved.Delimiter = c.delimiter;
+    saved.Currency = c.currency;
+    saved.BuyLinkText = c.buyText;
+    ASSERT_TRUE(SaveCsvCatalogueSettings(path, saved)) << c.name;
+    CsvCatalogueSettings read;
+    read.Separator = read.Delimiter = read.Currency = read.BuyLinkText = QStringLiteral("x");
+    ASSERT_TRUE(LoadCsvCatalogueSettings(path, nullptr, read)) << c.name;
+    EXPECT_EQ(read.Separator, c.separator) << c.name;
+    EXPECT_EQ(read.Delimiter, c.delimiter) << c.name;
+    EXPECT_EQ(read.Currency, c.currency) << c.name;
+    EXPECT_EQ(read.BuyLinkText, c.buyText) << c.name;
+  }
+}
+
 TEST(CsvCatalogueFilters, KernelsAreHeldToTheTable) {
   EXPECT_DOUBLE_EQ(CatalogueFilter(0).support, 0.5);
   EXPECT_DOUBLE_EQ(CatalogueFilter(5).support, 3.0);
