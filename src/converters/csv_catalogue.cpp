@@ -442,9 +442,15 @@ bool Generator::isCarriedDataFile(const QString& path) const {
 }
 
 QString Generator::picturePath(const std::string& file) const {
-  QString folder = csvFolder_;
-  if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
-  const QString joined = folder + platform::nativePath(text(file));
+  const QString value = platform::nativePath(text(file));
+  QString joined;
+  if (QDir::isAbsolutePath(value)) {
+    joined = value;  // a list that names its pictures by their whole path
+  } else {
+    QString folder = csvFolder_;
+    if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
+    joined = folder + value;
+  }
   const QString found = platform::findFileNoCase(joined);
   return found.isEmpty() ? joined : found;
 }

@@ -593,6 +593,39 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
 }
 
+// The options sheet says to leave the picture folder empty when the list
+// names its pictures by their whole path: such a path is the picture, with or
+// without a folder, and the parse test finds it too.
+TEST_F(CsvCatalogueRun, APictureNamedByItsWholePathIsThatFile) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  QTemporaryDir elsewhere;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const QString whole = elsewhere.filePath("foto.png");
+  ASSERT_TRUE(picture.save(whole));
+  writeCsv("A;" + whole.toStdString() + "\n");
+  for (const QString& folder : {QString(), dir.path()}) {
+    input.Settings.ImagePath = folder;
+    const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+    ASSERT_FALSE(result.Failed);
+    const std::string text = pageText(result.ProductPages.back());
+    EXPECT_NE(text.find("<$10"), std::string::npos) << folder.toStdString() << ": " << text;
+    EXPECT_EQ(text.find("File non trovato"), std::string::npos) << text;
+  }
+  // The parse test finds what the run finds: the whole path, and a name
+  // written with backslashes in another case.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Foto"));
+  ASSERT_TRUE(picture.save(dir.filePath("Foto/Sedia.png")));
+  QStringList report;
+  QString error;
+  ASSERT_TRUE(CsvParseTest({"A;" + whole.toStdString() + ";foto\\SEDIA.png"}, {"$$title$$", "$$image$$", "$$auximage$$"},
+                           ";", "\"", true, dir.path() + "/", 1252, report, error));
+  ASSERT_EQ(report.size(), 3);
+  EXPECT_TRUE(report[1].endsWith("(OK)")) << report[1].toStdString();
+  EXPECT_TRUE(report[2].endsWith("(OK)")) << report[2].toStdString();
+}
+
 TEST_F(CsvCatalogueRun, APictureUsedByManyProductsIsMadeOnce) {
   useTemplate("<Z S0 >$$image$$");
   columns({csvcol::Subcategory, csvcol::Title, csvcol::Image});
