@@ -644,7 +644,21 @@ std::string Generator::descriptionMarkup(const std::string& value) {
       absorbFailure("a description that cannot be read as HTML is kept as plain text");
     }
   }
-  return MarkupText(value);
+  // A description over several lines of the list (a spreadsheet's cell with
+  // line breaks): page text holds no line breaks, so each one is a blank, as
+  // in an HTML description, and the words on either side stay apart.
+  std::string plain;
+  plain.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      plain.push_back(' ');
+    } else {
+      plain.push_back(c);
+    }
+  }
+  return MarkupText(plain);
 }
 
 void Generator::goNext() {

@@ -528,6 +528,18 @@ TEST_F(CsvCatalogueRun, ProductsAsSpreadsheetsWriteThem) {
   EXPECT_TRUE(result.Report.contains("Riga 3: caratteri nulli tolti (1)"));
 }
 
+// A page shows no line break inside its text: a plain description over
+// several lines keeps its words apart with blanks.
+TEST_F(CsvCatalogueRun, APlainDescriptionOverSeveralLinesKeepsItsWordsApart) {
+  useTemplate("<Z S0 >$$desc$$|");
+  columns({csvcol::Title, csvcol::Desc});
+  writeCsv("Sedia;\"Comoda\r\nrobusta\nleggera\rbella\";\r\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  ASSERT_EQ(result.ProductPages.size(), 1u);
+  EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >Comoda robusta leggera bella|");
+}
+
 TEST_F(CsvCatalogueRun, AnUnknownKindOfCartIsTheDefaultOne) {
   useTemplate("<Z S0 >$$buytext$$");
   columns({csvcol::Title, csvcol::CartUrl});
