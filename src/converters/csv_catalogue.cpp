@@ -442,9 +442,15 @@ bool Generator::isCarriedDataFile(const QString& path) const {
 }
 
 QString Generator::picturePath(const std::string& file) const {
-  QString folder = csvFolder_;
-  if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
-  const QString joined = folder + platform::nativePath(text(file));
+  const QString value = platform::nativePath(text(file));
+  QString joined;
+  if (QDir::isAbsolutePath(value)) {
+    joined = value;  // a list that names its pictures by their whole path
+  } else {
+    QString folder = csvFolder_;
+    if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
+    joined = folder + value;
+  }
   const QString found = platform::findFileNoCase(joined);
   return found.isEmpty() ? joined : found;
 }
@@ -638,7 +644,21 @@ std::string Generator::descriptionMarkup(const std::string& value) {
       absorbFailure("a description that cannot be read as HTML is kept as plain text");
     }
   }
-  return MarkupText(value);
+  // A description over several lines of the list (a spreadsheet's cell with
+  // line breaks): page text holds no line breaks, so each one is a blank, as
+  // in an HTML description, and the words on either side stay apart.
+  std::string plain;
+  plain.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      plain.push_back(' ');
+    } else {
+      plain.push_back(c);
+    }
+  }
+  return MarkupText(plain);
 }
 
 void Generator::goNext() {

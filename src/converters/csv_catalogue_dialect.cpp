@@ -2,7 +2,9 @@
 
 #include "converters/text_file_lines.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -353,7 +355,14 @@ bool CsvParseTest(const std::vector<std::string>& lines, const std::vector<std::
     const std::string& v = fields[i];
     if (id.find("$$image") != std::string::npos || id.find("$$auximage") != std::string::npos ||
         id.find("$$data") != std::string::npos) {
-      if (QFileInfo::exists(folder + text(v)) && !v.empty())
+      // Found as the catalogue finds it: backslash separators and the case of the
+      // names do not matter, and a picture named with its whole path is that
+      // file (a data file is carried only from the list's folder: such a path
+      // is none).
+      const QString value = platform::nativePath(text(v));
+      const bool picture = id.find("$$data") == std::string::npos;
+      const QString path = picture && QDir::isAbsolutePath(value) ? value : folder + value;
+      if (!v.empty() && !platform::findFileNoCase(path).isEmpty())
         report << text(id) + QStringLiteral(" = ") + text(v) + QStringLiteral(" (OK)");
       else
         report << text(id) + QStringLiteral(" = (KO: File non trovato: ) ") + text(v);

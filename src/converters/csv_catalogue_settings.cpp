@@ -19,12 +19,27 @@ namespace {
 const QString Main = QStringLiteral("main"), Sub = QStringLiteral("sub"), Prod = QStringLiteral("prod"),
               Opz = QStringLiteral("opz"), Template = QStringLiteral("template");
 
+// A text as the file keeps it. Reading trims the blanks around a value and
+// takes off one pair of enclosing double quotes: a value that starts or ends
+// with a blank (a blank or a tab as the separator, a currency written "EUR ")
+// or that is itself enclosed in double quotes is written in quotes, so that it
+// reads back as it was.
+QString storedText(const QString& value) {
+  if (value.isEmpty()) return value;
+  const auto blank = [](QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+  };
+  const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+  if (blank(value.front()) || blank(value.back()) || quoted) return QLatin1Char('"') + value + QLatin1Char('"');
+  return value;
+}
+
 // Writes in order and stops at the first key that cannot be written.
 class Writer {
  public:
   explicit Writer(const QString& path) : ini_(path) {}
   void text(const QString& section, const char* key, const QString& value) {
-    if (ok_) ok_ = ini_.writeString(section, QString::fromLatin1(key), value);
+    if (ok_) ok_ = ini_.writeString(section, QString::fromLatin1(key), storedText(value));
   }
   void number(const QString& section, const char* key, long long value) {
     text(section, key, QString::number(value));

@@ -528,6 +528,18 @@ TEST_F(CsvCatalogueRun, ProductsAsSpreadsheetsWriteThem) {
   EXPECT_TRUE(result.Report.contains("Riga 3: caratteri nulli tolti (1)"));
 }
 
+// A page shows no line break inside its text: a plain description over
+// several lines keeps its words apart with blanks.
+TEST_F(CsvCatalogueRun, APlainDescriptionOverSeveralLinesKeepsItsWordsApart) {
+  useTemplate("<Z S0 >$$desc$$|");
+  columns({csvcol::Title, csvcol::Desc});
+  writeCsv("Sedia;\"Comoda\r\nrobusta\nleggera\rbella\";\r\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  ASSERT_EQ(result.ProductPages.size(), 1u);
+  EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >Comoda robusta leggera bella|");
+}
+
 TEST_F(CsvCatalogueRun, AnUnknownKindOfCartIsTheDefaultOne) {
   useTemplate("<Z S0 >$$buytext$$");
   columns({csvcol::Title, csvcol::CartUrl});
@@ -591,6 +603,39 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   // The auxiliary picture keeps its size, converted from the bitmap.
   EXPECT_NE(pageText(result.ProductPages[1]).find("File non trovato: "), std::string::npos);
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
+}
+
+// The options sheet says to leave the picture folder empty when the list
+// names its pictures by their whole path: such a path is the picture, with or
+// without a folder, and the parse test finds it too.
+TEST_F(CsvCatalogueRun, APictureNamedByItsWholePathIsThatFile) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  QTemporaryDir elsewhere;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const QString whole = elsewhere.filePath("foto.png");
+  ASSERT_TRUE(picture.save(whole));
+  writeCsv("A;" + whole.toStdString() + "\n");
+  for (const QString& folder : {QString(), dir.path()}) {
+    input.Settings.ImagePath = folder;
+    const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+    ASSERT_FALSE(result.Failed);
+    const std::string text = pageText(result.ProductPages.back());
+    EXPECT_NE(text.find("<$10"), std::string::npos) << folder.toStdString() << ": " << text;
+    EXPECT_EQ(text.find("File non trovato"), std::string::npos) << text;
+  }
+  // The parse test finds what the run finds: the whole path, and a name
+  // written with backslashes in another case.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Foto"));
+  ASSERT_TRUE(picture.save(dir.filePath("Foto/Sedia.png")));
+  QStringList report;
+  QString error;
+  ASSERT_TRUE(CsvParseTest({"A;" + whole.toStdString() + ";foto\\SEDIA.png"}, {"$$title$$", "$$image$$", "$$auximage$$"},
+                           ";", "\"", true, dir.path() + "/", 1252, report, error));
+  ASSERT_EQ(report.size(), 3);
+  EXPECT_TRUE(report[1].endsWith("(OK)")) << report[1].toStdString();
+  EXPECT_TRUE(report[2].endsWith("(OK)")) << report[2].toStdString();
 }
 
 TEST_F(CsvCatalogueRun, APictureUsedByManyProductsIsMadeOnce) {
@@ -785,6 +830,38 @@ TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   EXPECT_EQ(chosen.BuyLink, 1);
   EXPECT_EQ(chosen.ImageKind, 1);
   EXPECT_EQ(chosen.Align, 1);
+}
+
+// A tab or a blank is a separator the dialog offers, and the file's reading
+// trims blanks and takes off enclosing quotes: every text comes back whole.
+TEST(CsvCatalogueSettingsFile, TextsKeepTheirBlanksAndQuotes) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QString separator, delimiter, currency, buyText;
+  };
+  const Case cases[] = {
+      {"tab-separated", QStringLiteral("\t"), QStringLiteral("\""), QStringLiteral("$"), QStringLiteral("Compra")},
+      {"blank-separated", QStringLiteral(" "), QStringLiteral("'"), QStringLiteral("EUR "), QStringLiteral(" Compra ")},
+      {"quoted texts", QStringLiteral(","), QStringLiteral("\""), QStringLiteral("\"$\""),
+       QStringLiteral("\"Aggiungi\"")},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QString::fromLatin1(c.name) + ".ini");
+    CsvCatalogueSettings saved;
+    saved.Separator = c.separator;
+    saved.Delimiter = c.delimiter;
+    saved.Currency = c.currency;
+    saved.BuyLinkText = c.buyText;
+    ASSERT_TRUE(SaveCsvCatalogueSettings(path, saved)) << c.name;
+    CsvCatalogueSettings read;
+    read.Separator = read.Delimiter = read.Currency = read.BuyLinkText = QStringLiteral("x");
+    ASSERT_TRUE(LoadCsvCatalogueSettings(path, nullptr, read)) << c.name;
+    EXPECT_EQ(read.Separator, c.separator) << c.name;
+    EXPECT_EQ(read.Delimiter, c.delimiter) << c.name;
+    EXPECT_EQ(read.Currency, c.currency) << c.name;
+    EXPECT_EQ(read.BuyLinkText, c.buyText) << c.name;
+  }
 }
 
 TEST(CsvCatalogueFilters, KernelsAreHeldToTheTable) {

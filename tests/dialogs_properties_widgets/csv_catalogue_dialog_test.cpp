@@ -142,6 +142,29 @@ TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
   EXPECT_EQ(dialog()->Esep->text(), QStringLiteral(","));
 }
 
+// Pages chosen in a settings file show on their buttons as pages chosen with
+// the buttons do; a button whose page the file leaves out shows none.
+TEST_F(CsvCatalogueDialogTest, ReadSettingsShowTheirPagesOnTheButtons) {
+  TAEHoggetto* header = pages.page("Testata");
+  header->SetName("Testata del negozio");
+  auto d = dialog();
+  d->ProdHeaderPage = header;
+  d->BSaveClick();
+  const QString plain = d->BS_header->text();
+
+  auto other = dialog();  // reads the settings file last saved
+  EXPECT_EQ(other->ProdHeaderPage, header);
+  EXPECT_EQ(other->BP_header->text(), QStringLiteral("intestazione... = Testata de") + QChar(0x2026));
+  EXPECT_EQ(other->BP_footer->text(), QStringLiteral("piè di pagina..."));
+  EXPECT_EQ(other->BS_header->text(), plain);
+
+  // A file without it takes the page off the button again.
+  writeText(settingsFile, "[main]\r\nsep=;\r\n");
+  other->BloadClick();
+  EXPECT_EQ(other->ProdHeaderPage, nullptr);
+  EXPECT_EQ(other->BP_header->text(), QStringLiteral("intestazione..."));
+}
+
 // The style lists are sorted by name; each shows the document's first style,
 // which the pages are made with, and a saved settings file keeps it.
 TEST_F(CsvCatalogueDialogTest, StyleListsShowTheStylesUsed) {

@@ -551,6 +551,8 @@ void TFcsv::applySettings(const CsvCatalogueSettings& s) {
   BuyPicture = SettingsObject(doc, s.BuyPicture, TOggettiHel::immagine);
   ProdFooterPage = SettingsObject(doc, s.ProdFooterPage, TOggettiHel::testoHtml);
   ProdHeaderPage = SettingsObject(doc, s.ProdHeaderPage, TOggettiHel::testoHtml);
+  // The page buttons say which pages the settings chose.
+  for (QPushButton* button : {BS_header, BS_footer, BP_header, BP_footer}) showButtonPage(button);
   if (s.BuyLink >= 0 && s.BuyLink <= 1) RP_buylink->SetItemIndex(s.BuyLink);
   CBdoubledel->setChecked(s.DoubleDel);
   DecodeDoubled = s.DoubleDel;
@@ -809,7 +811,16 @@ void TFcsv::PageButtonClick(QPushButton* button) {
   const LinkTargetChoice choice = ChooseTargetWith(host_.Properties, request, this);
   if (!choice.Ok || !choice.Chosen || choice.Chosen->Kind() != TOggettiHel::testoHtml) return;
   *pageOf(button) = choice.Chosen;
-  const QString name = DocumentText(document(), choice.Chosen->GetName()).left(10);
+  showButtonPage(button);
+}
+
+void TFcsv::showButtonPage(QPushButton* button) {
+  const TAEHoggetto* page = *pageOf(button);
+  if (!page) {
+    button->setText(captionHead(button->text()));
+    return;
+  }
+  const QString name = DocumentText(document(), page->GetName()).left(10);
   button->setText(captionHead(button->text()) + QStringLiteral(" = ") + name + QChar(0x2026));
 }
 

@@ -153,6 +153,8 @@ class TFcsv : public PropertyForm {
   void missingCsvWarning();
   void copyTemplate(int pageIndex);
   TAEHoggetto** pageOf(QPushButton* button);
+  // The caption of a page button for the page it holds (none: its plain caption).
+  void showButtonPage(QPushButton* button);
   QString templateFolder() const;
   TAEHset* document() const { return host_.Properties.Document; }
 
