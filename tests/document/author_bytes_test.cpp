@@ -126,4 +126,4 @@ INSTANTIATE_TEST_SUITE_P(Places, AuthorText,
                                            AuthorTextCase{"ChapterRenamedInThePageTree", renameChapterInTree, ""},
                                            AuthorTextCase{"PictureAdded", addPicture, ".gif"},
                                            AuthorTextCase{"FileAdded", addFile, ".txt"}),
-                         [](const ::testing::TestParamInfo<AuthorTextCase>& info) { return info.param.what; });
+                         [](const ::testing::TestParamInfo<AuthorTextCase>& place) { return place.param.what; });
