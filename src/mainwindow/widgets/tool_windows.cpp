@@ -262,7 +262,7 @@ void ToolWindows::Index() {
     if (LowResources(true) || !services_.Editing->Text()) return;
     TFindice dialog(PageChoiceHost{&document_, &editor_}, window_.Main);
     const int result = IndexDialogHook ? IndexDialogHook(dialog) : ExecCentered(dialog);
-    if (result != TFindice::ResultOk) return;
+    if (result != TFindice::ResultOk || dialog.IndexLines.empty()) return;
     // The dialog may have changed what is active.
     TAEHTextAttributes* text = services_.Editing->Text();
     if (!text) return;
