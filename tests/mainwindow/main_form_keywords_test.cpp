@@ -138,6 +138,22 @@ TEST_F(MainFormKeywordsTest, CtrlKShowsThePageKeywordsAndTheWindowStays) {
   EXPECT_EQ(keyList(*first), QStringList{"sole"});
 }
 
+TEST_F(MainFormKeywordsTest, AKeywordRenamedInPlaceIsAChangeToSave) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  EXPECT_FALSE(form->Session->IsModified());
+  select(*window.AEHListViewKW, QStringLiteral("mare"));
+  window.AEHListViewKW->editItem(window.AEHListViewKW->SelectedItem(), TAEHListView::ColTitle);
+  auto* editor = window.AEHListViewKW->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("onda"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(keyword(*form, 0)->GetName(), "onda");
+  EXPECT_EQ(keyList(window), (QStringList{"onda", "onda"}));
+  EXPECT_TRUE(form->Session->IsModified());
+}
+
 TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedByPage) {
   auto form = start({file});
   TFKeywords& window = keywordsWindow(*form);
