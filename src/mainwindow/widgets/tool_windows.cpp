@@ -251,6 +251,9 @@ void ToolWindows::Slides() {
         shown >= 0 ? livePageByRef(document_, MakeRef(KindOrdinal(TOggettiHel::testoHtml), shown)) : nullptr;
     if (SlidesDialogHook) SlidesDialogHook(dialog);
     else ExecCentered(dialog);
+    // The chain written into the pages (and a page renamed in the list) is
+    // a change to keep: closing asks to save it.
+    if (dialog.ChainChanged || dialog.PagesRenamed) services_.Session->SetModified(true);
   });
   // Also when another command held the guard.
   services_.Window->Refocus();
