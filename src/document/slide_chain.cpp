@@ -41,20 +41,24 @@ std::vector<SlideStep> readSlideChain(const TAEHset& document, const TAEHoggetto
   return slides;
 }
 
-void writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides) {
+bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides) {
+  bool changed = false;
   TAEHoggetto* previous = &start;
   const SlideStep* previousSlide = nullptr;
   for (const SlideStep& slide : slides) {
     TAEHoggetto* page = livePageByRef(document, slide.Page);
     if (!page) continue;
+    changed = changed || nextOf(*previous) != page->GetRef();
     previous->Record().setI32(rec::page::NextSlide, page->GetRef());
     if (previousSlide) {
-      const int delay = std::clamp(previousSlide->Delay, -32768, 32767);
-      previous->Record().setI16(rec::page::SlideDelay, static_cast<std::int16_t>(delay));
+      const auto delay = static_cast<std::int16_t>(std::clamp(previousSlide->Delay, -32768, 32767));
+      changed = changed || delayOf(*previous) != delay;
+      previous->Record().setI16(rec::page::SlideDelay, delay);
     }
     previous = page;
     previousSlide = &slide;
   }
+  return changed;
 }
 
 int slideDelayFromText(const QString& text) {

@@ -38,7 +38,8 @@ std::vector<SlideStep> readSlideChain(const TAEHset& document, const TAEHoggetto
 // Writes the chain of the slides in order after the start page; slides whose
 // page is no live page of the document are left out. Nothing changes for an
 // empty list.
-void writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides);
+// True when a page's next page or delay changed.
+bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides);
 
 // The delay a slide's text gives: its number, 1 when the text is no number,
 // kept within the stored field (-32768..32767).

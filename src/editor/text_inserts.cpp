@@ -161,6 +161,9 @@ void TAEHTextAttributes::InsertTextParagraph(const std::string& text, ObjectRef 
 }
 
 void TAEHTextAttributes::InsertIndex(const IndexLines& lines, int mode, const std::string& frameName) {
+  // An index without entries (no page chosen, no page in the order) leaves
+  // the text as it is: no empty line, no undo step.
+  if (lines.empty()) return;
   InsertParagraph();
   BoxText::UpdateScope update(Box);
   TboBackup* step = RecordUndo(QStringLiteral("Inserimento paragrafo"));

@@ -946,6 +946,41 @@ TEST_F(PictureDialogsTest, AnEditorThatReturnsAtOnceIsWaitedForThroughItsFile) {
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 64);
 }
 
+TEST_F(PictureDialogsTest, AnEditorThatFailsWithoutSavingIsToldAndNotWaitedFor) {
+  TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
+  const struct {
+    const char* body;
+    const char* told;  // how the message goes on after its beginning
+  } cases[] = {
+      {"exit 3", " (codice 3) senza modificare l'immagine: "},
+      {"kill -SEGV $$", " senza modificare l'immagine: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    messages.clear();
+    const QString editor = script(QStringLiteral("guasto.sh"), QString::fromLatin1(c.body));
+    WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("comp"), QStringLiteral("3"));
+    WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("appPath"), editor);
+    TFeditImg window(&pages.doc);
+    window.Mode = 0;
+    window.TargetImage = image;
+    int result = -1;
+    QObject::connect(&window, &QDialog::finished, [&result](int r) { result = r; });
+    window.FormShow();
+    window.BokClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes().empty(); }, 10000));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(boxTexts()[0], QStringLiteral("Il programma è terminato con un errore") + QString::fromUtf8(c.told) + editor);
+    // Not waiting for a save, and ready for another try.
+    EXPECT_FALSE(window.WatchingExchangeFile());
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(window.Bok->isEnabled());
+    EXPECT_FALSE(window.BApplica->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(window.DataFile));
+  }
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 40);
+}
+
 TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {
   TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
   const QString bigger = picture(QStringLiteral("grande.jpg"), QSize(64, 48));

@@ -203,4 +203,27 @@ TEST_F(WordCountTest, ALargeHypertextWaitsForConta) {
   EXPECT_FALSE(d->isVisible());
 }
 
+TEST_F(WordCountTest, AnOptionChangedWhileCountingCountsEveryPageTheNewWay) {
+  pages.page("Roma 1999");
+  pages.page("anno 2000");
+  pages.page("tre 3");
+  auto d = dialog();
+  d->show();
+  EXPECT_EQ(d->Lhypertext->text(), "3");
+  const int changedAt[] = {0, 1, 2};
+  for (const int at : changedAt) {
+    SCOPED_TRACE(at);
+    // The numbers option ticked while page "at" has just been counted.
+    const bool numbers = !d->CBnumbers->isChecked();
+    d->OnPageCounted = [&](int page) {
+      if (page == at && d->CBnumbers->isChecked() != numbers) d->CBnumbers->setChecked(numbers);
+    };
+    d->CBspaces->setChecked(!d->CBspaces->isChecked());
+    EXPECT_FALSE(d->Busy());
+    EXPECT_EQ(d->Lhypertext->text(), numbers ? "6" : "3");
+    EXPECT_EQ(d->HypertextTotals().Words, numbers ? 6 : 3);
+    EXPECT_EQ(d->Options() & 1, numbers ? 1 : 0);
+  }
+}
+
 } // namespace

@@ -38,8 +38,8 @@ class SlideChainTest : public ::testing::Test {
   SlideStep step(int i, int seconds) const { return {ref(i), seconds}; }
 
   std::vector<SlideStep> read(int start) { return readSlideChain(doc, *pages[static_cast<std::size_t>(start)]); }
-  void write(int start, const std::vector<SlideStep>& slides) {
-    writeSlideChain(doc, *pages[static_cast<std::size_t>(start)], slides);
+  bool write(int start, const std::vector<SlideStep>& slides) {
+    return writeSlideChain(doc, *pages[static_cast<std::size_t>(start)], slides);
   }
 
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
@@ -87,7 +87,7 @@ TEST_F(SlideChainTest, WritingLinksTheSlidesAndLeavesTailAndStartTheirOwn) {
   link(0, 7, 5);
   link(1, 1, -1);
   link(2, 9, 4);
-  write(0, {step(1, 3), step(3, 8), step(2, 4)});
+  EXPECT_TRUE(write(0, {step(1, 3), step(3, 8), step(2, 4)}));
 
   EXPECT_EQ(next(0), ref(1));
   EXPECT_EQ(delay(0), 7);  // the start page keeps its delay
@@ -119,7 +119,7 @@ TEST_F(SlideChainTest, WritingNothingChangesNothingAndGonePagesAreLeftOut) {
   link(2, 4, -1);
   std::vector<ObjectRecord> before;
   for (const TAEHoggetto* page : pages) before.push_back(page->Record());
-  write(0, {});
+  EXPECT_FALSE(write(0, {}));
   for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->Record(), before[i]) << "page " << i;
 
   pages[3]->Clear();
@@ -136,8 +136,11 @@ TEST_F(SlideChainTest, ARoundTripKeepsTheChain) {
   link(3, 2, -1);
   std::vector<ObjectRecord> before;
   for (const TAEHoggetto* page : pages) before.push_back(page->Record());
-  write(0, read(0));
+  EXPECT_FALSE(write(0, read(0)));
   for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->Record(), before[i]) << "page " << i;
+  // Only a delay changed, or only the order: a change.
+  EXPECT_TRUE(write(0, {step(1, 9), step(2, 4), step(3, 0)}));
+  EXPECT_TRUE(write(0, {step(1, 9), step(3, 4), step(2, 0)}));
 }
 
 TEST(SlideDelayTextTest, ANumberOrOne) {

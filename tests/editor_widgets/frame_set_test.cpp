@@ -288,6 +288,29 @@ TEST_F(FrameSetTest, SlidesWaitTheirDelayAndHoldWhilePaused) {
   EXPECT_FALSE(timer.Active());
 }
 
+TEST_F(FrameSetTest, ANegativeSlideDelayHoldsThePage) {
+  TAEHoggetto* next = pages.page("diapositiva 2");
+  TAEHoggetto* first = pages.page("diapositiva 1");
+  first->Record().setI32(rec::page::NextSlide, next->GetRef());
+  const struct {
+    std::int16_t delay;
+    int interval;  // 0: no timer
+  } cases[] = {{-1, 0}, {-32768, 0}, {0, 100}, {2, 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.delay);
+    show(preview(pages.doc, clock));
+    frameSet->ActivePreview = true;
+    first = aeh::ObjectAt(pages.doc, PageKind, first->Index());
+    first->Record().setI16(rec::page::SlideDelay, c.delay);
+    frameSet->SetMainPageNumber(first->Index());
+    auto& timer = static_cast<FakeTimer&>(frameSet->SlideTimer());
+    EXPECT_EQ(timer.Active(), c.interval > 0);
+    if (c.interval > 0) {
+      EXPECT_EQ(timer.Interval(), c.interval);
+    }
+  }
+}
+
 TEST_F(FrameSetTest, AfterAnErrorWhileChangingPageNoPageChangesUntilADocumentIsLinkedAgain) {
   TAEHoggetto* a = pages.page("A");
   TAEHoggetto* b = pages.page("B");

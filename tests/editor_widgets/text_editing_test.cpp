@@ -312,6 +312,12 @@ TEST_F(EditingTest, InsertingAnIndexIndentsByLevel) {
   undo();
   undo();
   EXPECT_EQ(stored(), "<Z S0 M3 >testo");
+
+  // No entries (nothing chosen in the dialog): nothing inserted.
+  caret(0, 2);
+  text().InsertIndex({}, 1, "");
+  EXPECT_EQ(stored(), "<Z S0 M3 >testo");
+  EXPECT_EQ(steps(), QStringList{});
 }
 
 TEST_F(EditingTest, AnInsertedObjectGoesAwayWithItsUndo) {

@@ -138,6 +138,22 @@ TEST_F(MainFormKeywordsTest, CtrlKShowsThePageKeywordsAndTheWindowStays) {
   EXPECT_EQ(keyList(*first), QStringList{"sole"});
 }
 
+TEST_F(MainFormKeywordsTest, AKeywordRenamedInPlaceIsAChangeToSave) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  EXPECT_FALSE(form->Session->IsModified());
+  select(*window.AEHListViewKW, QStringLiteral("mare"));
+  window.AEHListViewKW->editItem(window.AEHListViewKW->SelectedItem(), TAEHListView::ColTitle);
+  auto* editor = window.AEHListViewKW->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("onda"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(keyword(*form, 0)->GetName(), "onda");
+  EXPECT_EQ(keyList(window), (QStringList{"onda", "onda"}));
+  EXPECT_TRUE(form->Session->IsModified());
+}
+
 TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedByPage) {
   auto form = start({file});
   TFKeywords& window = keywordsWindow(*form);
@@ -287,6 +303,7 @@ TEST_F(MainFormKeywordsTest, SlidesRunOnTheClosedPageAndShowItAgain) {
     dialog.BOkClick();
     return dialog.result();
   };
+  EXPECT_FALSE(form->Session->IsModified());
   ASSERT_TRUE(form->dispatch(MainCommand::Slides));
   EXPECT_TRUE(ran);
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
@@ -294,6 +311,31 @@ TEST_F(MainFormKeywordsTest, SlidesRunOnTheClosedPageAndShowItAgain) {
   // The last slide keeps its own delay (none) and next page.
   const std::vector<SlideStep> expected{{page(*form, 1)->GetRef(), 7}, {page(*form, 2)->GetRef(), 0}};
   EXPECT_EQ(readSlideChain(*form->mainAEHset, *page(*form, 0)), expected);
+  // The chain written is a change that closing asks to save.
+  EXPECT_TRUE(form->Session->IsModified());
+}
+
+TEST_F(MainFormKeywordsTest, SlidesLeftAsTheyWereChangeNothing) {
+  auto form = start({file});
+  form->Editor->SetMainPageNumber(0);
+  settle();
+  const std::function<void(TFslides&)> endings[] = {
+      [](TFslides& dialog) { dialog.BOkClick(); },
+      [&form](TFslides& dialog) {
+        dialog.AddSlide(page(*form, 2)->GetRef(), 6, false);
+        dialog.BAnnullaClick();
+      },
+  };
+  for (const auto& end : endings) {
+    form->Tools->SlidesDialogHook = [&](TFslides& dialog) {
+      dialog.show();
+      settle();
+      end(dialog);
+      return dialog.result();
+    };
+    ASSERT_TRUE(form->dispatch(MainCommand::Slides));
+    EXPECT_FALSE(form->Session->IsModified());
+  }
 }
 
 TEST_F(MainFormKeywordsTest, IndexGoesAtTheCaretAfterOkOnly) {

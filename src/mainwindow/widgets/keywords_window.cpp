@@ -160,8 +160,12 @@ TFKeywords::TFKeywords(PageChoiceHost host, QWidget* parent)
   AEHListViewKW->OnDel = [this](QObject* sender, QTreeWidgetItem* item, bool& allow) {
     AEHListViewKWDel(sender, item, allow);
   };
-  // A keyword renamed in place shows its new name in the page's list too.
-  AEHListViewKW->OnEditStop = [this](QObject*) { fillKeyList(); };
+  // A keyword renamed in place shows its new name in the page's list too,
+  // and is a change of the document that closing asks to save.
+  AEHListViewKW->OnEditStop = [this](QObject*) {
+    if (host_.Document) aeh::SetModified(*host_.Document, true);
+    fillKeyList();
+  };
   AEHListViewKW->installEventFilter(this);
   connect(NuovaParolaGlobale, &QPushButton::clicked, this, [this] { NuovaParolaGlobaleClick(); });
   connect(AddKeyGloToPage, &QPushButton::clicked, this, [this] { AddKeyGloToPageClick(); });

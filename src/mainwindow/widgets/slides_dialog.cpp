@@ -183,6 +183,7 @@ TFslides::TFslides(PageChoiceHost host, QWidget* parent)
   connect(down, &QShortcut::activated, this, [this] { BdownClick(); });
   EtempoCorr->OnChange = [this](QObject*) { EtempoCorrChange(); };
   AEHListViewPag->OnClick = [this](QObject*) { AEHListViewPagClick(); };
+  AEHListViewPag->OnEditStop = [this](QObject*) { PagesRenamed = true; };
   AEHListViewPag->installEventFilter(this);
   connect(BAddPage, &QPushButton::clicked, this, [this] { BAddPageClick(); });
   connect(Btutte, &QPushButton::clicked, this, [this] { BtutteClick(); });
@@ -197,6 +198,7 @@ TFslides::~TFslides() {
   WriteOption(QStringLiteral("SlidePreview"), CBpreview->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   EtempoCorr->OnChange = nullptr;
   AEHListViewPag->OnClick = nullptr;
+  AEHListViewPag->OnEditStop = nullptr;
   AEHListViewPag->removeEventFilter(this);
   ListView1->removeEventFilter(this);
   ListView1->disconnect(this);
@@ -449,7 +451,7 @@ void TFslides::BOkClick() {
     AEHListViewPag->EndLabelEdit(false);
     return;
   }
-  if (StartPage && host_.Document) writeSlideChain(*host_.Document, *StartPage, Slides());
+  if (StartPage && host_.Document && writeSlideChain(*host_.Document, *StartPage, Slides())) ChainChanged = true;
   done(ResultOk);
 }
 

@@ -56,6 +56,13 @@ class TFslides : public PropertyForm {
   // --- inputs -------------------------------------------------------------------------------
   TAEHoggetto* StartPage = nullptr;
 
+  // --- results ------------------------------------------------------------------------------
+  // A page of the document was renamed in the page list (kept whatever the
+  // dialog's result).
+  bool PagesRenamed = false;
+  // OK wrote a chain that differs from the pages' own.
+  bool ChainChanged = false;
+
   // --- interfaces ---------------------------------------------------------------------------
   // Adds a row for the page unless it is the start page and the list is
   // empty; a page already listed only has its row selected and shown. At

@@ -251,6 +251,9 @@ void ToolWindows::Slides() {
         shown >= 0 ? livePageByRef(document_, MakeRef(KindOrdinal(TOggettiHel::testoHtml), shown)) : nullptr;
     if (SlidesDialogHook) SlidesDialogHook(dialog);
     else ExecCentered(dialog);
+    // The chain written into the pages (and a page renamed in the list) is
+    // a change to keep: closing asks to save it.
+    if (dialog.ChainChanged || dialog.PagesRenamed) services_.Session->SetModified(true);
   });
   // Also when another command held the guard.
   services_.Window->Refocus();
@@ -262,7 +265,7 @@ void ToolWindows::Index() {
     if (LowResources(true) || !services_.Editing->Text()) return;
     TFindice dialog(PageChoiceHost{&document_, &editor_}, window_.Main);
     const int result = IndexDialogHook ? IndexDialogHook(dialog) : ExecCentered(dialog);
-    if (result != TFindice::ResultOk) return;
+    if (result != TFindice::ResultOk || dialog.IndexLines.empty()) return;
     // The dialog may have changed what is active.
     TAEHTextAttributes* text = services_.Editing->Text();
     if (!text) return;

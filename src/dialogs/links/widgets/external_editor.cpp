@@ -40,10 +40,11 @@ std::function<QString()> AskApplicationHook;
 
 // --- the service --------------------------------------------------------------------------------
 
-void TProcessWait::Finish(int exitCode) {
+void TProcessWait::Finish(int exitCode, bool crashed) {
   if (ended_) return;
   ended_ = true;
   exitCode_ = exitCode;
+  crashed_ = crashed;
   if (auto done = std::move(OnDone)) {
     OnDone = nullptr;
     try {
@@ -96,9 +97,9 @@ TProcessWait* ExternalPrograms::Start(const QString& program, const QStringList&
   process->setProcessChannelMode(QProcess::ForwardedChannels);
   process->setInputChannelMode(QProcess::ForwardedInputChannel);
   QPointer<TProcessWait> watched = wait;
-  connect(process, &QProcess::finished, this, [process, watched](int exitCode, QProcess::ExitStatus) {
+  connect(process, &QProcess::finished, this, [process, watched](int exitCode, QProcess::ExitStatus status) {
     process->deleteLater();
-    if (watched) watched->Finish(exitCode);
+    if (watched) watched->Finish(exitCode, status == QProcess::CrashExit);
   });
   process->start();
   if (!process->waitForStarted(10000)) {
@@ -499,6 +500,18 @@ void TFeditImg::ProcessDone(TProcessWait* wait) {
                            now.lastModified().toMSecsSinceEpoch() == writtenStamp_ &&
                            !QFileInfo::exists(bitmapSibling());
     if (untouched) {
+      // A program that failed before touching the file will never save it:
+      // said so, instead of waiting on for a save that cannot come.
+      if (wait && wait->Failed()) {
+        deleteExchangeFiles();
+        SetIdle(true);
+        Label1->clear();
+        MsgError(QStringLiteral("Il programma è terminato con un errore") +
+                 (wait->Crashed() ? QString() : QStringLiteral(" (codice ") + QString::number(wait->ExitCode()) +
+                                                    QLatin1Char(')')) +
+                 QStringLiteral(" senza modificare l'immagine: ") + QDir::toNativeSeparators(wait->Program));
+        return;
+      }
       watchExchangeFile();
       return;
     }

@@ -49,12 +49,16 @@ class TProcessWait : public QObject {
   std::function<void(TProcessWait*)> OnDone;
   bool Ended() const { return ended_; }
   int ExitCode() const { return exitCode_; }
+  bool Crashed() const { return crashed_; }
+  // Ended with an error code or by a crash.
+  bool Failed() const { return crashed_ || exitCode_ != 0; }
   // The program ended with this code: the end event runs, the wait goes.
-  void Finish(int exitCode);
+  void Finish(int exitCode, bool crashed = false);
 
  private:
   bool ended_ = false;
   int exitCode_ = 0;
+  bool crashed_ = false;
 };
 
 class ExternalPrograms : public QObject {

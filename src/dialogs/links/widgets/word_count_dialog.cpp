@@ -207,25 +207,34 @@ void TFwordcount::CountHypertext() {
   ProgressBar1->setValue(0);
   ProgressBar1->show();
   try {
-    TAEHset& document = *host_.Document;
-    const int kind = KindOrdinal(TOggettiHel::testoHtml);
-    const int slotCount = aeh::KindCount(document, kind);
-    ProgressBar1->setRange(0, std::max(slotCount, 1));
-    for (int slot = 0; slot < slotCount; ++slot) {
-      ProgressBar1->setValue(slot + 1);
-      if (slot == livePage_) {
-        hypertext_.Words += page_.Words;
-        hypertext_.Paragraphs += page_.Paragraphs;
-        hypertext_.Characters += page_.Characters;
-      } else if (TAEHoggetto* page = aeh::ObjectAt(document, kind, slot)) {
-        hypertext_.Words += page->CountWords(options_, hypertext_.Paragraphs, hypertext_.Characters);
+    // A check box changed while the pages are counted (the window takes
+    // clicks between pages) makes the count start again with the options as
+    // they are then: the totals never mix pages counted two ways.
+    for (bool again = true; again && host_.Document;) {
+      const int options = options_;
+      hypertext_ = WordTotals();
+      TAEHset& document = *host_.Document;
+      const int kind = KindOrdinal(TOggettiHel::testoHtml);
+      const int slotCount = aeh::KindCount(document, kind);
+      ProgressBar1->setRange(0, std::max(slotCount, 1));
+      for (int slot = 0; slot < slotCount; ++slot) {
+        ProgressBar1->setValue(slot + 1);
+        if (slot == livePage_) {
+          hypertext_.Words += page_.Words;
+          hypertext_.Paragraphs += page_.Paragraphs;
+          hypertext_.Characters += page_.Characters;
+        } else if (TAEHoggetto* page = aeh::ObjectAt(document, kind, slot)) {
+          hypertext_.Words += page->CountWords(options, hypertext_.Paragraphs, hypertext_.Characters);
+        }
+        showTotals(hypertext_, Lhypertext, LhypertextPar, LhypertextChar);
+        for (QLabel* label : {Lhypertext, LhypertextPar, LhypertextChar}) label->repaint();
+        if (OnPageCounted) OnPageCounted(slot);
+        QCoreApplication::processEvents();
+        // The document may have gone while the window repainted.
+        if (!host_.Document || options_ != options) break;
       }
-      showTotals(hypertext_, Lhypertext, LhypertextPar, LhypertextChar);
-      for (QLabel* label : {Lhypertext, LhypertextPar, LhypertextChar}) label->repaint();
-      if (OnPageCounted) OnPageCounted(slot);
-      QCoreApplication::processEvents();
-      // The document may have gone while the window repainted.
-      if (!host_.Document) break;
+      again = options_ != options;
+      if (again) CountCurrent();
     }
     hypertextCounted_ = true;
     BCalcHyp->hide();

@@ -427,8 +427,12 @@ void TAEHCustomFrameSet::StartSlideTimer(TAEHoggetto* PageObject) {
   if (!PageObject || !ReadOnly || !ActivePreview) return;
   const std::int32_t next = PageObject->Record().i32(rec::page::NextSlide);
   if (next == -1) return;
+  // A negative delay stops the show on this page: the slides dialog ends
+  // the chain there and a browser ignores the exported refresh.
+  const std::int16_t seconds = PageObject->Record().i16(rec::page::SlideDelay);
+  if (seconds < 0) return;
   NextSlide = next;
-  const std::int64_t delay = std::int64_t{PageObject->Record().i16(rec::page::SlideDelay)} * SlideUnit;
+  const std::int64_t delay = std::int64_t{seconds} * SlideUnit;
   slideTimer_->Start(static_cast<int>(std::clamp<std::int64_t>(delay, 100, INT32_MAX)));
 }
 
