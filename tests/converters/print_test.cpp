@@ -492,7 +492,9 @@ TEST_F(Printing, ATableWiderThanTheSheetPrintsWithinIt) {
         const double ratio = static_cast<double>(c.columns[0].value) / c.columns[1].value;
         EXPECT_NEAR(static_cast<double>(row[0]->Width) / row[1]->Width, ratio, 0.02);
       }
-      if (c.pixelWidth == 300) EXPECT_EQ(row[0]->Width, std::lround(printed.ImageLength(100)));
+      if (c.pixelWidth == 300) {
+        EXPECT_EQ(row[0]->Width, std::lround(printed.ImageLength(100)));
+      }
     }
     ASSERT_EQ(print({page->GetRef()}).size(), 1u);
     const QStringList sheets = sheetTexts(pdf());

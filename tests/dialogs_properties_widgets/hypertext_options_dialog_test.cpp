@@ -428,7 +428,9 @@ TEST_F(HypertextOptionsTest, EditPasswordBoxAssignedEmptiedOrNew) {
     EXPECT_FALSE(d->Epass->text().isEmpty()) << (c.typed ? c.typed : "(left)");
     EXPECT_EQ(d->Epass->echoMode(), QLineEdit::Normal);  // the note that a password is set reads
     if (c.typed) d->Epass->setText(QString::fromLatin1(c.typed));
-    if (c.typed && *c.typed) EXPECT_EQ(d->Epass->echoMode(), QLineEdit::Password) << c.typed;
+    if (c.typed && *c.typed) {
+      EXPECT_EQ(d->Epass->echoMode(), QLineEdit::Password) << c.typed;
+    }
     d->cbReadOnly->setChecked(false);
     d->BOkClick();
     EXPECT_EQ(header().str(hdr::EditPassword, 16), c.field) << (c.typed ? c.typed : "(left)");

@@ -447,7 +447,9 @@ TEST_F(TextBoxInputTest, ARightClickOnAMisspelledWordShowsTheSpellingMenu) {
   EXPECT_FALSE(frameSet.spell.actions().front()->isEnabled());
   // A separator with a text is drawn as a heading with it.
   for (QAction* action : frameSet.spell.actions()) {
-    if (action->isSeparator()) EXPECT_EQ(action->text(), QString());
+    if (action->isSeparator()) {
+      EXPECT_EQ(action->text(), QString());
+    }
   }
   frameSet.spell.close();
 
