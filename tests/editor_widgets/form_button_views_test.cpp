@@ -319,20 +319,32 @@ TEST_F(FormButtonTest, ResetButtonsShowStoredValuesOrClearAndSendNothing) {
   TAEHoggetto* check = formField(doc, 7, "c");
   check->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "on");
   check->Record().setU8(rec::field::StatChecked, 1);
+  // Fields without a first text of their own: what the reader typed goes
+  // on a restore too.
+  TAEHoggetto* plain = textField("p");
+  TAEHoggetto* memo = formField(doc, 4, "m");
+  memo->Record().setU8(rec::field::StatMemoColumns, 20);
+  memo->Record().setU8(rec::field::StatMemoRows, 2);
   TAEHoggetto* restore = button(3, "r", "Ripristina");
   TAEHoggetto* clear = button(4, "c", "Cancella");
   frameSet->SetReadOnly(true);
-  showForm({form, q, check, restore, clear});
+  showForm({form, q, check, plain, memo, restore, clear});
   auto* edit = viewAt<TMyyEdit>(1);
   auto* box = viewAt<TMyyCheckBox>(2);
-  auto* restoreView = viewAt<TMyyButton>(3);
-  auto* clearView = viewAt<TMyyButton>(4);
-  ASSERT_TRUE(edit && box && restoreView && clearView);
+  auto* plainView = viewAt<TMyyEdit>(3);
+  auto* memoView = viewAt<TMyyMemo>(4);
+  auto* restoreView = viewAt<TMyyButton>(5);
+  auto* clearView = viewAt<TMyyButton>(6);
+  ASSERT_TRUE(edit && box && plainView && memoView && restoreView && clearView);
   edit->SetValue("cambiato");
   box->SetValue("");
+  plainView->SetValue("scritto");
+  memoView->SetValue("riga 1\r\nriga 2");
   restoreView->Press();
   EXPECT_EQ(edit->GetValue(), "primo");
   EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(plainView->GetValue(), "");
+  EXPECT_EQ(memoView->GetValue(), "");
   clearView->Press();
   EXPECT_EQ(edit->GetValue(), "");
   EXPECT_FALSE(box->Checked());

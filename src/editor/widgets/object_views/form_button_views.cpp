@@ -275,6 +275,9 @@ void TMyyButton::Press() {
     auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr;
     if (!view) continue;
     if (subtype == 3) {
+      // Back to what the page stores: a field without a first text of its
+      // own is emptied, the others show their first text again.
+      view->Reset();
       view->Refresh();
     } else if (subtype == 4) {
       view->Reset();
