@@ -61,6 +61,40 @@ TEST_F(FormFieldTest, RadioButtonsAndCheckBoxesFollowClicksReleasedInside) {
   EXPECT_TRUE(checkView->Checked());
 }
 
+// Radio buttons of one form with one identifier are one choice; another
+// identifier, or the same one in another form, is another choice.
+TEST_F(FormFieldTest, CheckingARadioButtonUnchecksTheOthersOfItsGroup) {
+  const auto radio = [this](const std::string& name, bool checked) {
+    TAEHoggetto* r = formField(doc, 6, name);
+    r->Record().setU8(rec::field::StatChecked, checked ? 1 : 0);
+    return r;
+  };
+  TAEHoggetto* first = formField(doc, 1, {}, TOggettiHel::inizioForm);
+  TAEHoggetto* si = radio("risposta", true);
+  TAEHoggetto* no = radio("risposta", false);
+  TAEHoggetto* other = radio("altro", true);
+  TAEHoggetto* second = formField(doc, 1, {}, TOggettiHel::inizioForm);
+  TAEHoggetto* later = radio("risposta", true);
+  std::string text;
+  for (const TAEHoggetto* o : {first, si, no, other, second, later}) text += marker(o->GetRef()) + " ";
+  show(page(text));
+  std::vector<TMyyRadioButton*> views;
+  for (TMyyVisual* view : viewsIn(box))
+    if (auto* r = qobject_cast<TMyyRadioButton*>(view)) views.push_back(r);
+  ASSERT_EQ(views.size(), 4u);
+  for (const bool readOnly : {true, false}) {
+    frameSet->SetReadOnly(readOnly);
+    views[0]->SetChecked(true);
+    views[1]->SetChecked(false);
+    views[1]->MouseDown(Qt::LeftButton, 5, 5);
+    views[1]->MouseUp(Qt::LeftButton, 5, 5);
+    EXPECT_FALSE(views[0]->Checked()) << readOnly;
+    EXPECT_TRUE(views[1]->Checked()) << readOnly;
+    EXPECT_TRUE(views[2]->Checked()) << readOnly << ": another identifier";
+    EXPECT_TRUE(views[3]->Checked()) << readOnly << ": another form";
+  }
+}
+
 TEST_F(FormFieldTest, ReadersReachRadioButtonsAndCheckBoxesByTabAndCheckThemWithSpace) {
   TAEHoggetto* edit = formField(doc, 1, "nome");
   TAEHoggetto* radio = formField(doc, 6, "scelta");
