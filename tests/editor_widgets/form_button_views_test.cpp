@@ -7,6 +7,7 @@
 #include "editor/senders/curl_library.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/object_views/form_button_views.h"
+#include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/option_store.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -129,6 +131,34 @@ TEST_F(FormButtonTest, GetOpensTheAddressWithTheFieldsInReadModeOnly) {
     EXPECT_EQ(sending.opened[0], QString::fromStdString(c.expected)) << c.what;
   }
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A list where several items may be chosen sends every chosen item under
+// its name, as the exported page sends it from a browser; a single-choice
+// list its one item.
+TEST_F(FormButtonTest, AListWithSeveralChoicesSendsEveryChosenItem) {
+  TAEHoggetto* form = formStart(1, "http://a.it/cgi");
+  TAEHoggetto* many = formField(doc, 8, "gusti");
+  many->SetContent(QByteArray("Fragola\nfr\nX\nLimone\nli\n\nMenta\nme\nX\n"));
+  many->Record().setU8(rec::field::StatSize, 3);
+  many->Record().setU8(rec::field::StatMultiple, 1);
+  TAEHoggetto* one = formField(doc, 8, "cono");
+  one->SetContent(QByteArray("Piccolo\np\nX\nGrande\ng\n\n"));
+  one->Record().setU8(rec::field::StatSize, 2);
+  TAEHoggetto* submit = button(1, "", "Invia");
+  frameSet->SetReadOnly(true);
+  TMyyButton* view = showForm({form, many, one, submit});
+  ASSERT_NE(view, nullptr);
+  view->Press();
+  ASSERT_EQ(sending.opened.size(), 1u);
+  EXPECT_EQ(sending.opened[0], QStringLiteral("http://a.it/cgi?gusti=fr&gusti=me&cono=p&"));
+  auto* list = viewAt<TMyyListBox>(1);
+  ASSERT_NE(list, nullptr);
+  list->FList->item(0)->setSelected(false);
+  list->FList->item(2)->setSelected(false);
+  view->Press();
+  ASSERT_EQ(sending.opened.size(), 2u);
+  EXPECT_EQ(sending.opened[1], QStringLiteral("http://a.it/cgi?gusti=&cono=p&")) << "nothing chosen";
 }
 
 TEST_F(FormButtonTest, TextButtonLooksAndSize) {

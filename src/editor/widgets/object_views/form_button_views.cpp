@@ -12,6 +12,7 @@
 #include "editor/senders/web_thread.h"
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
+#include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/page_view_host.h"
 #include "editor/widgets/text_box/screen_cursors.h"
@@ -286,6 +287,14 @@ void TMyyButton::Press() {
       if (!FormValueRoleOfSubtype(object->Subtype(), field.role)) continue;
       const ObjectRecord& r = std::as_const(*object).Record();
       field.name = r.str(rec::field::Name, ButtonNameCapacity);
+      // A list where several items may be chosen sends each chosen item's
+      // value under the list's name, as a browser sends it.
+      auto* list = qobject_cast<TMyyListBox*>(view);
+      if (list && list->MultipleSelection()) {
+        const std::vector<std::string> values = list->SelectedValues();
+        for (const std::string& value : values) fields.push_back({field.role, field.name, value});
+        if (!values.empty()) continue;
+      }
       field.value = field.role == FormValueRole::Hidden
                         ? r.str(rec::field::StatValue, rec::field::StatValueCapacity)
                         : view->GetValue();

@@ -255,6 +255,18 @@ std::string TMyyListBox::GetValue() {
   return FormListValueAt(DocObject->ContentBytes(), index);
 }
 
+bool TMyyListBox::MultipleSelection() const { return FList->selectionMode() == QAbstractItemView::MultiSelection; }
+
+std::vector<std::string> TMyyListBox::SelectedValues() const {
+  std::vector<std::string> values;
+  if (!DocObject) return values;
+  const QByteArray block = DocObject->ContentBytes();
+  for (int row = 0; row < FList->count(); ++row) {
+    if (FList->item(row)->isSelected()) values.push_back(FormListValueAt(block, row));
+  }
+  return values;
+}
+
 void TMyyListBox::DblClick() {
   if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
 }

@@ -19,6 +19,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <vector>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -152,6 +155,10 @@ class TMyyListBox : public TMyyInnerControlView {
   // The selected item's value; a list with several selectable items sends
   // nothing here.
   std::string GetValue() override;
+  // The values of the selected items, in the list's order: what a form
+  // sends for a list where several items may be chosen.
+  std::vector<std::string> SelectedValues() const;
+  bool MultipleSelection() const;
   void DblClick() override;
 };
 
