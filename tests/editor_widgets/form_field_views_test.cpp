@@ -5,10 +5,14 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "object_view_fixtures.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -333,6 +337,38 @@ TEST_F(FormFieldTest, DoubleClicksAskForTheFieldsProperties) {
   EXPECT_EQ(asked, (std::vector<QObject*>{editView, checkView}));
   EXPECT_TRUE(editView->SwallowRelease);
   EXPECT_TRUE(checkView->SwallowRelease);
+}
+
+// A memo and a list take their mouse in their viewport: a double click
+// there asks for the field's properties as on a text box, and a right click
+// while editing offers the field's menu, not the control's own.
+TEST_F(FormFieldTest, MemosAndListsAnswerDoubleAndRightClicksInTheirViewport) {
+  TAEHoggetto* memo = formField(doc, 4);
+  memo->Record().setU8(rec::field::StatMemoColumns, 20);
+  memo->Record().setU8(rec::field::StatMemoRows, 3);
+  TAEHoggetto* list = formField(doc, 8);
+  list->Record().setU8(rec::field::StatSize, 3);
+  list->SetContent(QByteArray("Uno\n1\n\nDue\n2\n\n"));
+  QMenu fieldMenu;
+  frameSet->PopupInput = &fieldMenu;
+  show(page(marker(memo->GetRef()) + marker(list->GetRef())));
+  std::vector<QObject*> asked;
+  frameSet->OnProperties = [&](QObject*, QObject* object) { asked.push_back(object); };
+  auto* memoView = firstView<TMyyMemo>(box);
+  auto* listView = firstView<TMyyListBox>(box);
+  ASSERT_TRUE(memoView && listView);
+  const std::pair<TMyyInnerControlView*, QWidget*> surfaces[] = {{memoView, memoView->InnerMemo->viewport()},
+                                                                  {listView, listView->FList->viewport()}};
+  for (const auto& [view, viewport] : surfaces) QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(asked, (std::vector<QObject*>{memoView, listView}));
+  for (const auto& [view, viewport] : surfaces) {
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &menu);
+    EXPECT_TRUE(menu.isAccepted());
+    EXPECT_EQ(view->KindMenu, &fieldMenu);
+    EXPECT_TRUE(fieldMenu.isVisible()) << view->metaObject()->className();
+    fieldMenu.hide();
+  }
 }
 
 } // namespace

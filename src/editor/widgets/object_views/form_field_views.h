@@ -51,6 +51,9 @@ class TMyyInnerControlView : public TMyyVisual {
 
  private:
   QWidget* inner_ = nullptr;
+  // Where the control takes its mouse: a list's or memo's viewport, which
+  // gets the double clicks and right clicks instead of the control itself.
+  QWidget* surface_ = nullptr;
 };
 
 class TMyyCheckedControl : public TMyyVisual {
