@@ -395,6 +395,40 @@ TEST_F(FormButtonTest, ButtonOutsideAFormFollowsItsLinkOnly) {
   ASSERT_EQ(linked.size(), 1u);
 }
 
+// A button of a form that changes page ("cambia pagina") only changes page,
+// as its exported button does: the form is neither sent nor reset.
+TEST_F(FormButtonTest, AButtonThatChangesPageNeitherSendsNorResetsItsForm) {
+  TAEHoggetto* target = page("altra pagina");
+  TAEHoggetto* form = formStart(1, "http://a.it/cgi");
+  TAEHoggetto* q = textField("q", "primo");
+  TAEHoggetto* go = button(1, "vai", "Vai");
+  go->Record().setI32(rec::field::ButtonTarget, target->GetRef());
+  TAEHoggetto* clear = button(4, "", "Cancella");
+  clear->Record().setI32(rec::field::ButtonTarget, target->GetRef());
+  std::vector<TAEHoggetto*> linked;
+  frameSet->OnDoLink = [&](QObject*, QObject*, TAEHoggetto* object) { linked.push_back(object); };
+  frameSet->SetReadOnly(true);
+  showForm({form, q, go, clear});
+  auto* edit = viewAt<TMyyEdit>(1);
+  auto* goView = viewAt<TMyyButton>(2);
+  auto* clearView = viewAt<TMyyButton>(3);
+  ASSERT_TRUE(edit && goView && clearView);
+  // Without its page the same button sends the form.
+  const std::int32_t targetRef = goView->DocObject->Record().i32(rec::field::ButtonTarget);
+  goView->DocObject->Record().setI32(rec::field::ButtonTarget, -1);
+  goView->Press();
+  ASSERT_EQ(sending.opened.size(), 1u);
+  EXPECT_EQ(sending.opened[0], QStringLiteral("http://a.it/cgi?q=primo&vai=Vai"));
+  goView->DocObject->Record().setI32(rec::field::ButtonTarget, targetRef);
+  edit->SetValue("scritto");
+  clearView->Press();
+  EXPECT_EQ(edit->GetValue(), "scritto");
+  goView->Press();
+  EXPECT_EQ(sending.opened.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !linked.empty(); }, 5000));
+  EXPECT_EQ(linked.front(), target);
+}
+
 TEST_F(FormButtonTest, EmailSettingsDialogReadsAndWritesTheOptions) {
   WriteOption(QStringLiteral("email1"), QStringLiteral("io@example.com"));
   WriteOption(QStringLiteral("smtp1"), QStringLiteral("posta.example.com"));

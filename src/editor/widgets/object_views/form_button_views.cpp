@@ -246,11 +246,16 @@ void TMyyButton::paintEvent(QPaintEvent*) {
   graphic->draw(painter, QRectF(0, 0, r.i16(ShownWidth), r.i16(ShownHeight)));
 }
 
-void TMyyButton::FollowLink() {
-  if (!parentWidget() || !DocObject) return;
+TAEHoggetto* TMyyButton::linkTarget() {
+  if (!parentWidget() || !DocObject) return nullptr;
+  const std::int32_t ref = std::as_const(*DocObject).Record().i32(rec::field::ButtonTarget);
+  if (ref == -1) return nullptr;
   TAEHtesto* page = OwnerPageObject(this);
-  TAEHoggetto* target = page ? page->ObjectByRef(std::as_const(*DocObject).Record().i32(rec::field::ButtonTarget))
-                             : nullptr;
+  return page ? page->ObjectByRef(ref) : nullptr;
+}
+
+void TMyyButton::FollowLink() {
+  TAEHoggetto* target = linkTarget();
   ObjectViewFrameSet* frameSet = FrameSetWidget();
   if (target && frameSet) frameSet->PostLink(this, target);
 }
@@ -258,6 +263,9 @@ void TMyyButton::FollowLink() {
 void TMyyButton::Press() {
   if (!DocObject) return;
   if (ReadOnly || Locked) FollowLink();
+  // A button that changes page ("cambia pagina") does only that, as the
+  // exported page's button does: it neither sends nor resets its form.
+  if (linkTarget()) return;
   const int subtype = DocObject->Subtype();
   if (subtype < 1 || subtype > 4) return;
   PageViewHost* pageView = OwnerPage();
