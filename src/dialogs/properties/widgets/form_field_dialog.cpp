@@ -222,9 +222,12 @@ bool TFmoduli::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
     auto* g = qobject_cast<QTableWidget*>(watched);
     if (g && g->currentRow() == g->rowCount() - 1) {
+      // One row more, and the total says so: the total's change handler
+      // gives the grid its rows.
+      const int rows = g->rowCount() + 1;
       TQoSpinEdit* total = g == StringGrid1 ? ElistTotRows : EcomboTotRows;
-      total->SetValue(total->Value() + 1);
-      SetGridRows(g, GridRows(g) + 1);
+      total->SetValue(rows);
+      if (g->rowCount() < rows) g->setRowCount(rows);
     }
   }
   return PropertyForm::eventFilter(watched, event);
