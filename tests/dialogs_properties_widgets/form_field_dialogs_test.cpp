@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTimer>
 #include <QPushButton>
@@ -133,6 +134,24 @@ TEST_F(FormFieldDialogsTest, DownOnTheLastGridRowAddsOneItemRow) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Subtype(), 9);
   EXPECT_EQ(made->Record().u8(formrec::Rows), 11);
+}
+
+// A text box whose first text the page does not show keeps that text when
+// its properties are opened and confirmed.
+TEST_F(FormFieldDialogsTest, AMemosStoredTextSurvivesEditingWithoutShowingIt) {
+  for (const bool shown : {false, true}) {
+    TAEHoggetto* memo = formdoc::field(doc, 4, "note");
+    memo->Record().setU8(formrec::ShowInitial, shown ? 1 : 0);
+    memo->SetContent(QByteArray("prima\r\nseconda\r\n"));
+    std::unique_ptr<TAEHoggetto> made;
+    EditFormField(host, memo, made, nullptr, [shown](TFmoduli& d) {
+      EXPECT_EQ(d.MemoMemo->toPlainText(), QStringLiteral("prima\nseconda")) << shown;
+      EXPECT_EQ(d.CBPutVbox->isChecked(), shown);
+      d.BOkClick();
+    });
+    EXPECT_EQ(memo->ContentBytes(), QByteArray("prima\r\nseconda\r\n")) << shown;
+    EXPECT_EQ(memo->Record().u8(formrec::ShowInitial), shown ? 1 : 0);
+  }
 }
 
 TEST_F(FormFieldDialogsTest, AnEditedFieldKeepsItsKindAndRecordsAnUndoStep) {

@@ -290,7 +290,9 @@ void TFmoduli::fillFrom(const TAEHoggetto& field) {
       break;
     }
     case 4: {
-      if (showInitial) {
+      // The memo shows the stored text whether or not the page shows it
+      // first: OK writes the memo back, and an empty memo would lose it.
+      {
         QString text = DocumentText(document, std::string_view(block.constData(), static_cast<std::size_t>(block.size())));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
