@@ -467,7 +467,13 @@ void HtmlBodyWriter::formStart(TAEHoggetto& form) {
       if (r.u8(FormEnctypeSwitch) != 0 && !enctype.empty()) tag += " enctype=\"" + c_.Attr(enctype) + "\"";
       break;
     }
-    case 4: tag += "method=\"POST\" action=\"mailto:" + c_.Attr(action) + "\" enctype=\"text/plain\""; break;
+    case 4: {
+      // The address may carry its "mailto:" already, as a form read from an
+      // HTML page stores it: it is written once.
+      const std::string address = StartsWithAsciiNoCase(action, "mailto:") ? action.substr(7) : action;
+      tag += "method=\"POST\" action=\"mailto:" + c_.Attr(address) + "\" enctype=\"text/plain\"";
+      break;
+    }
     default: break;
   }
   tag += c_.OwnCode(form) + ">\n";

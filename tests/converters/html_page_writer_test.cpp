@@ -549,6 +549,19 @@ TEST_F(HtmlPageTest, AFormStartMovesTheParagraphAfterTheFormTag) {
   EXPECT_NE(b.find("</div>\r\n</form>"), std::string::npos);
 }
 
+// A mail form read from an HTML page keeps "mailto:" in its address; the
+// form written from it sends to that address, not to "mailto:mailto:...".
+TEST_F(HtmlPageTest, AMailFormsAddressGetsMailtoOnce) {
+  TAEHoggetto* form = addObject(doc, TOggettiHel::inizioForm, 4);
+  for (const char* action : {"ufficio@example.it", "mailto:ufficio@example.it", "MailTo:ufficio@example.it"}) {
+    form->Record().setStr(rec::field::Name, 255, action);
+    const std::string b = body("<Z S0 >" + marker(form->GetRef()) + "testo");
+    EXPECT_NE(b.find("<form method=\"POST\" action=\"mailto:ufficio@example.it\" enctype=\"text/plain\">"),
+              std::string::npos)
+        << action << ": " << b;
+  }
+}
+
 TEST_F(HtmlPageTest, AVideoPosterTakesTheVideoSize) {
   TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
   file->SetFileName("Clip.MOV");

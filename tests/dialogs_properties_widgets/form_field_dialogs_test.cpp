@@ -19,11 +19,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTimer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 
 namespace {
@@ -109,6 +111,47 @@ TEST_F(FormFieldDialogsTest, AListIsWrittenAndReadBackWithItsItems) {
     d.BAnnulla->click();
   });
   EXPECT_EQ(made, nullptr);
+}
+
+// Down on a grid's last row adds one row, and the total shows it: the list
+// stored has the rows the author sees, no empty item more.
+TEST_F(FormFieldDialogsTest, DownOnTheLastGridRowAddsOneItemRow) {
+  std::unique_ptr<TAEHoggetto> made;
+  EditFormField(host, nullptr, made, nullptr, [](TFmoduli& d) {
+    const std::pair<int, std::pair<QTableWidget*, TQoSpinEdit*>> sheets[] = {{8, {d.StringGrid1, d.ElistTotRows}},
+                                                                             {9, {d.StringGrid2, d.EcomboTotRows}}};
+    for (const auto& [kind, controls] : sheets) {
+      const auto& [grid, total] = controls;
+      d.SetSheetKind(kind);
+      ASSERT_EQ(grid->rowCount(), 10) << kind;
+      grid->setCurrentCell(9, 0);
+      QTest::keyClick(grid, Qt::Key_Down);
+      EXPECT_EQ(grid->rowCount(), 11) << kind;
+      EXPECT_EQ(total->Value(), 11) << kind;
+    }
+    d.BOkClick();
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Subtype(), 9);
+  EXPECT_EQ(made->Record().u8(formrec::Rows), 11);
+}
+
+// A text box whose first text the page does not show keeps that text when
+// its properties are opened and confirmed.
+TEST_F(FormFieldDialogsTest, AMemosStoredTextSurvivesEditingWithoutShowingIt) {
+  for (const bool shown : {false, true}) {
+    TAEHoggetto* memo = formdoc::field(doc, 4, "note");
+    memo->Record().setU8(formrec::ShowInitial, shown ? 1 : 0);
+    memo->SetContent(QByteArray("prima\r\nseconda\r\n"));
+    std::unique_ptr<TAEHoggetto> made;
+    EditFormField(host, memo, made, nullptr, [shown](TFmoduli& d) {
+      EXPECT_EQ(d.MemoMemo->toPlainText(), QStringLiteral("prima\nseconda")) << shown;
+      EXPECT_EQ(d.CBPutVbox->isChecked(), shown);
+      d.BOkClick();
+    });
+    EXPECT_EQ(memo->ContentBytes(), QByteArray("prima\r\nseconda\r\n")) << shown;
+    EXPECT_EQ(memo->Record().u8(formrec::ShowInitial), shown ? 1 : 0);
+  }
 }
 
 TEST_F(FormFieldDialogsTest, AnEditedFieldKeepsItsKindAndRecordsAnUndoStep) {

@@ -7,6 +7,7 @@
 #include "editor/senders/curl_library.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/object_views/form_button_views.h"
+#include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/option_store.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -129,6 +131,34 @@ TEST_F(FormButtonTest, GetOpensTheAddressWithTheFieldsInReadModeOnly) {
     EXPECT_EQ(sending.opened[0], QString::fromStdString(c.expected)) << c.what;
   }
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A list where several items may be chosen sends every chosen item under
+// its name, as the exported page sends it from a browser; a single-choice
+// list its one item.
+TEST_F(FormButtonTest, AListWithSeveralChoicesSendsEveryChosenItem) {
+  TAEHoggetto* form = formStart(1, "http://a.it/cgi");
+  TAEHoggetto* many = formField(doc, 8, "gusti");
+  many->SetContent(QByteArray("Fragola\nfr\nX\nLimone\nli\n\nMenta\nme\nX\n"));
+  many->Record().setU8(rec::field::StatSize, 3);
+  many->Record().setU8(rec::field::StatMultiple, 1);
+  TAEHoggetto* one = formField(doc, 8, "cono");
+  one->SetContent(QByteArray("Piccolo\np\nX\nGrande\ng\n\n"));
+  one->Record().setU8(rec::field::StatSize, 2);
+  TAEHoggetto* submit = button(1, "", "Invia");
+  frameSet->SetReadOnly(true);
+  TMyyButton* view = showForm({form, many, one, submit});
+  ASSERT_NE(view, nullptr);
+  view->Press();
+  ASSERT_EQ(sending.opened.size(), 1u);
+  EXPECT_EQ(sending.opened[0], QStringLiteral("http://a.it/cgi?gusti=fr&gusti=me&cono=p&"));
+  auto* list = viewAt<TMyyListBox>(1);
+  ASSERT_NE(list, nullptr);
+  list->FList->item(0)->setSelected(false);
+  list->FList->item(2)->setSelected(false);
+  view->Press();
+  ASSERT_EQ(sending.opened.size(), 2u);
+  EXPECT_EQ(sending.opened[1], QStringLiteral("http://a.it/cgi?gusti=&cono=p&")) << "nothing chosen";
 }
 
 TEST_F(FormButtonTest, TextButtonLooksAndSize) {
@@ -319,20 +349,32 @@ TEST_F(FormButtonTest, ResetButtonsShowStoredValuesOrClearAndSendNothing) {
   TAEHoggetto* check = formField(doc, 7, "c");
   check->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "on");
   check->Record().setU8(rec::field::StatChecked, 1);
+  // Fields without a first text of their own: what the reader typed goes
+  // on a restore too.
+  TAEHoggetto* plain = textField("p");
+  TAEHoggetto* memo = formField(doc, 4, "m");
+  memo->Record().setU8(rec::field::StatMemoColumns, 20);
+  memo->Record().setU8(rec::field::StatMemoRows, 2);
   TAEHoggetto* restore = button(3, "r", "Ripristina");
   TAEHoggetto* clear = button(4, "c", "Cancella");
   frameSet->SetReadOnly(true);
-  showForm({form, q, check, restore, clear});
+  showForm({form, q, check, plain, memo, restore, clear});
   auto* edit = viewAt<TMyyEdit>(1);
   auto* box = viewAt<TMyyCheckBox>(2);
-  auto* restoreView = viewAt<TMyyButton>(3);
-  auto* clearView = viewAt<TMyyButton>(4);
-  ASSERT_TRUE(edit && box && restoreView && clearView);
+  auto* plainView = viewAt<TMyyEdit>(3);
+  auto* memoView = viewAt<TMyyMemo>(4);
+  auto* restoreView = viewAt<TMyyButton>(5);
+  auto* clearView = viewAt<TMyyButton>(6);
+  ASSERT_TRUE(edit && box && plainView && memoView && restoreView && clearView);
   edit->SetValue("cambiato");
   box->SetValue("");
+  plainView->SetValue("scritto");
+  memoView->SetValue("riga 1\r\nriga 2");
   restoreView->Press();
   EXPECT_EQ(edit->GetValue(), "primo");
   EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(plainView->GetValue(), "");
+  EXPECT_EQ(memoView->GetValue(), "");
   clearView->Press();
   EXPECT_EQ(edit->GetValue(), "");
   EXPECT_FALSE(box->Checked());
@@ -351,6 +393,40 @@ TEST_F(FormButtonTest, ButtonOutsideAFormFollowsItsLinkOnly) {
   QTest::qWait(20);
   EXPECT_TRUE(sending.opened.empty());
   ASSERT_EQ(linked.size(), 1u);
+}
+
+// A button of a form that changes page ("cambia pagina") only changes page,
+// as its exported button does: the form is neither sent nor reset.
+TEST_F(FormButtonTest, AButtonThatChangesPageNeitherSendsNorResetsItsForm) {
+  TAEHoggetto* target = page("altra pagina");
+  TAEHoggetto* form = formStart(1, "http://a.it/cgi");
+  TAEHoggetto* q = textField("q", "primo");
+  TAEHoggetto* go = button(1, "vai", "Vai");
+  go->Record().setI32(rec::field::ButtonTarget, target->GetRef());
+  TAEHoggetto* clear = button(4, "", "Cancella");
+  clear->Record().setI32(rec::field::ButtonTarget, target->GetRef());
+  std::vector<TAEHoggetto*> linked;
+  frameSet->OnDoLink = [&](QObject*, QObject*, TAEHoggetto* object) { linked.push_back(object); };
+  frameSet->SetReadOnly(true);
+  showForm({form, q, go, clear});
+  auto* edit = viewAt<TMyyEdit>(1);
+  auto* goView = viewAt<TMyyButton>(2);
+  auto* clearView = viewAt<TMyyButton>(3);
+  ASSERT_TRUE(edit && goView && clearView);
+  // Without its page the same button sends the form.
+  const std::int32_t targetRef = goView->DocObject->Record().i32(rec::field::ButtonTarget);
+  goView->DocObject->Record().setI32(rec::field::ButtonTarget, -1);
+  goView->Press();
+  ASSERT_EQ(sending.opened.size(), 1u);
+  EXPECT_EQ(sending.opened[0], QStringLiteral("http://a.it/cgi?q=primo&vai=Vai"));
+  goView->DocObject->Record().setI32(rec::field::ButtonTarget, targetRef);
+  edit->SetValue("scritto");
+  clearView->Press();
+  EXPECT_EQ(edit->GetValue(), "scritto");
+  goView->Press();
+  EXPECT_EQ(sending.opened.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !linked.empty(); }, 5000));
+  EXPECT_EQ(linked.front(), target);
 }
 
 TEST_F(FormButtonTest, EmailSettingsDialogReadsAndWritesTheOptions) {

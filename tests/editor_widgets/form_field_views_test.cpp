@@ -5,10 +5,14 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "object_view_fixtures.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -59,6 +63,40 @@ TEST_F(FormFieldTest, RadioButtonsAndCheckBoxesFollowClicksReleasedInside) {
   frameSet->SetReadOnly(true);
   click(checkView, 5, 5);
   EXPECT_TRUE(checkView->Checked());
+}
+
+// Radio buttons of one form with one identifier are one choice; another
+// identifier, or the same one in another form, is another choice.
+TEST_F(FormFieldTest, CheckingARadioButtonUnchecksTheOthersOfItsGroup) {
+  const auto radio = [this](const std::string& name, bool checked) {
+    TAEHoggetto* r = formField(doc, 6, name);
+    r->Record().setU8(rec::field::StatChecked, checked ? 1 : 0);
+    return r;
+  };
+  TAEHoggetto* first = formField(doc, 1, {}, TOggettiHel::inizioForm);
+  TAEHoggetto* si = radio("risposta", true);
+  TAEHoggetto* no = radio("risposta", false);
+  TAEHoggetto* other = radio("altro", true);
+  TAEHoggetto* second = formField(doc, 1, {}, TOggettiHel::inizioForm);
+  TAEHoggetto* later = radio("risposta", true);
+  std::string text;
+  for (const TAEHoggetto* o : {first, si, no, other, second, later}) text += marker(o->GetRef()) + " ";
+  show(page(text));
+  std::vector<TMyyRadioButton*> views;
+  for (TMyyVisual* view : viewsIn(box))
+    if (auto* r = qobject_cast<TMyyRadioButton*>(view)) views.push_back(r);
+  ASSERT_EQ(views.size(), 4u);
+  for (const bool readOnly : {true, false}) {
+    frameSet->SetReadOnly(readOnly);
+    views[0]->SetChecked(true);
+    views[1]->SetChecked(false);
+    views[1]->MouseDown(Qt::LeftButton, 5, 5);
+    views[1]->MouseUp(Qt::LeftButton, 5, 5);
+    EXPECT_FALSE(views[0]->Checked()) << readOnly;
+    EXPECT_TRUE(views[1]->Checked()) << readOnly;
+    EXPECT_TRUE(views[2]->Checked()) << readOnly << ": another identifier";
+    EXPECT_TRUE(views[3]->Checked()) << readOnly << ": another form";
+  }
 }
 
 TEST_F(FormFieldTest, ReadersReachRadioButtonsAndCheckBoxesByTabAndCheckThemWithSpace) {
@@ -299,6 +337,38 @@ TEST_F(FormFieldTest, DoubleClicksAskForTheFieldsProperties) {
   EXPECT_EQ(asked, (std::vector<QObject*>{editView, checkView}));
   EXPECT_TRUE(editView->SwallowRelease);
   EXPECT_TRUE(checkView->SwallowRelease);
+}
+
+// A memo and a list take their mouse in their viewport: a double click
+// there asks for the field's properties as on a text box, and a right click
+// while editing offers the field's menu, not the control's own.
+TEST_F(FormFieldTest, MemosAndListsAnswerDoubleAndRightClicksInTheirViewport) {
+  TAEHoggetto* memo = formField(doc, 4);
+  memo->Record().setU8(rec::field::StatMemoColumns, 20);
+  memo->Record().setU8(rec::field::StatMemoRows, 3);
+  TAEHoggetto* list = formField(doc, 8);
+  list->Record().setU8(rec::field::StatSize, 3);
+  list->SetContent(QByteArray("Uno\n1\n\nDue\n2\n\n"));
+  QMenu fieldMenu;
+  frameSet->PopupInput = &fieldMenu;
+  show(page(marker(memo->GetRef()) + marker(list->GetRef())));
+  std::vector<QObject*> asked;
+  frameSet->OnProperties = [&](QObject*, QObject* object) { asked.push_back(object); };
+  auto* memoView = firstView<TMyyMemo>(box);
+  auto* listView = firstView<TMyyListBox>(box);
+  ASSERT_TRUE(memoView && listView);
+  const std::pair<TMyyInnerControlView*, QWidget*> surfaces[] = {{memoView, memoView->InnerMemo->viewport()},
+                                                                  {listView, listView->FList->viewport()}};
+  for (const auto& [view, viewport] : surfaces) QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(asked, (std::vector<QObject*>{memoView, listView}));
+  for (const auto& [view, viewport] : surfaces) {
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &menu);
+    EXPECT_TRUE(menu.isAccepted());
+    EXPECT_EQ(view->KindMenu, &fieldMenu);
+    EXPECT_TRUE(fieldMenu.isVisible()) << view->metaObject()->className();
+    fieldMenu.hide();
+  }
 }
 
 } // namespace

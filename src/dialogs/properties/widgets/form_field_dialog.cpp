@@ -222,9 +222,12 @@ bool TFmoduli::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
     auto* g = qobject_cast<QTableWidget*>(watched);
     if (g && g->currentRow() == g->rowCount() - 1) {
+      // One row more, and the total says so: the total's change handler
+      // gives the grid its rows.
+      const int rows = g->rowCount() + 1;
       TQoSpinEdit* total = g == StringGrid1 ? ElistTotRows : EcomboTotRows;
-      total->SetValue(total->Value() + 1);
-      SetGridRows(g, GridRows(g) + 1);
+      total->SetValue(rows);
+      if (g->rowCount() < rows) g->setRowCount(rows);
     }
   }
   return PropertyForm::eventFilter(watched, event);
@@ -287,7 +290,9 @@ void TFmoduli::fillFrom(const TAEHoggetto& field) {
       break;
     }
     case 4: {
-      if (showInitial) {
+      // The memo shows the stored text whether or not the page shows it
+      // first: OK writes the memo back, and an empty memo would lose it.
+      {
         QString text = DocumentText(document, std::string_view(block.constData(), static_cast<std::size_t>(block.size())));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);

@@ -12,6 +12,7 @@
 #include "editor/senders/web_thread.h"
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
+#include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/page_view_host.h"
 #include "editor/widgets/text_box/screen_cursors.h"
@@ -245,11 +246,16 @@ void TMyyButton::paintEvent(QPaintEvent*) {
   graphic->draw(painter, QRectF(0, 0, r.i16(ShownWidth), r.i16(ShownHeight)));
 }
 
-void TMyyButton::FollowLink() {
-  if (!parentWidget() || !DocObject) return;
+TAEHoggetto* TMyyButton::linkTarget() {
+  if (!parentWidget() || !DocObject) return nullptr;
+  const std::int32_t ref = std::as_const(*DocObject).Record().i32(rec::field::ButtonTarget);
+  if (ref == -1) return nullptr;
   TAEHtesto* page = OwnerPageObject(this);
-  TAEHoggetto* target = page ? page->ObjectByRef(std::as_const(*DocObject).Record().i32(rec::field::ButtonTarget))
-                             : nullptr;
+  return page ? page->ObjectByRef(ref) : nullptr;
+}
+
+void TMyyButton::FollowLink() {
+  TAEHoggetto* target = linkTarget();
   ObjectViewFrameSet* frameSet = FrameSetWidget();
   if (target && frameSet) frameSet->PostLink(this, target);
 }
@@ -257,6 +263,9 @@ void TMyyButton::FollowLink() {
 void TMyyButton::Press() {
   if (!DocObject) return;
   if (ReadOnly || Locked) FollowLink();
+  // A button that changes page ("cambia pagina") does only that, as the
+  // exported page's button does: it neither sends nor resets its form.
+  if (linkTarget()) return;
   const int subtype = DocObject->Subtype();
   if (subtype < 1 || subtype > 4) return;
   PageViewHost* pageView = OwnerPage();
@@ -275,6 +284,9 @@ void TMyyButton::Press() {
     auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr;
     if (!view) continue;
     if (subtype == 3) {
+      // Back to what the page stores: a field without a first text of its
+      // own is emptied, the others show their first text again.
+      view->Reset();
       view->Refresh();
     } else if (subtype == 4) {
       view->Reset();
@@ -283,6 +295,14 @@ void TMyyButton::Press() {
       if (!FormValueRoleOfSubtype(object->Subtype(), field.role)) continue;
       const ObjectRecord& r = std::as_const(*object).Record();
       field.name = r.str(rec::field::Name, ButtonNameCapacity);
+      // A list where several items may be chosen sends each chosen item's
+      // value under the list's name, as a browser sends it.
+      auto* list = qobject_cast<TMyyListBox*>(view);
+      if (list && list->MultipleSelection()) {
+        const std::vector<std::string> values = list->SelectedValues();
+        for (const std::string& value : values) fields.push_back({field.role, field.name, value});
+        if (!values.empty()) continue;
+      }
       field.value = field.role == FormValueRole::Hidden
                         ? r.str(rec::field::StatValue, rec::field::StatValueCapacity)
                         : view->GetValue();

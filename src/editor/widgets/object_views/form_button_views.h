@@ -52,8 +52,8 @@ class TMyyButton : public TMyyVisual {
   void AfterResize() override;
   void DblClick() override;
   void Click() override;
-  // The button's click: follows its link in read mode, then submits or
-  // resets its form.
+  // The button's click: follows its link in read mode; a button without a
+  // page to change to then submits or resets its form.
   void Press();
   void FollowLink();
 
@@ -64,5 +64,7 @@ class TMyyButton : public TMyyVisual {
 
  private:
   bool isPictureButton() const;
+  // The page the button changes to ("cambia pagina"), null when it has none.
+  TAEHoggetto* linkTarget();
   void submit(int method, const std::string& action, std::string text);
 };

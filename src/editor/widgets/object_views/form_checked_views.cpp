@@ -7,11 +7,14 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/view_hosts.h"
+#include "editor/widgets/text_box/page_view_host.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "platform/code_page.h"
 
 #include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 TMyyCheckedControl::TMyyCheckedControl(QWidget* parent) : TMyyVisual(parent) {
   UndoCaption = QStringLiteral("Modifica box");
@@ -119,8 +122,25 @@ void TMyyCheckedControl::PaintCaption(QPainter& painter) {
 // --- radio button ------------------------------------------------------------------------------
 
 void TMyyRadioButton::ClickInside() {
-  // Checking one leaves the others of its group as they are.
-  if (!Checked()) SetChecked(true);
+  if (Checked()) return;
+  SetChecked(true);
+  // Radio buttons of one form with one identifier are one choice: checking
+  // one unchecks the others, so that the form sends one value for it.
+  if (!DocObject) return;
+  PageViewHost* pageView = OwnerPage();
+  QScrollArea* scroll = pageView ? pageView->ScrollBox() : nullptr;
+  auto* pageBox = scroll ? qobject_cast<TAEHbox*>(scroll->widget()) : nullptr;
+  if (!pageBox) return;
+  std::vector<std::pair<std::string, TAEHoggetto*>> names;
+  int first = 0, last = -1;
+  pageBox->FindFormOf(names, first, DocObject, last);
+  const std::string name = DocObject->Record().str(rec::field::Name, rec::field::NameCapacity);
+  for (int i = first; i <= last && i < static_cast<int>(names.size()); ++i) {
+    TAEHoggetto* object = names[static_cast<std::size_t>(i)].second;
+    if (!object || object == DocObject || object->Kind() != TOggettiHel::inputStat || object->Subtype() != 6) continue;
+    if (object->Record().str(rec::field::Name, rec::field::NameCapacity) != name) continue;
+    if (auto* other = dynamic_cast<TMyyRadioButton*>(object->View())) other->SetChecked(false);
+  }
 }
 
 void TMyyRadioButton::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@
 #include "editor/widgets/object_views/view_hosts.h"
 #include "platform/code_page.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -84,11 +85,23 @@ void TMyyInnerControlView::AdoptInner(QWidget* inner) {
   inner->setGeometry(rect());
   inner->installEventFilter(this);
   inner->setContextMenuPolicy(Qt::DefaultContextMenu);
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(inner)) {
+    surface_ = area->viewport();
+    surface_->installEventFilter(this);
+  }
   inner->show();
 }
 
 bool TMyyInnerControlView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == inner_) {
+  if (watched && watched == surface_) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      DoDblClick();
+    } else if (event->type() == QEvent::ContextMenu && KindMenu && !ReadOnly) {
+      // Editing, the field's own menu; reading, the control's.
+      PopupAt(KindMenu, mapFromGlobal(static_cast<QContextMenuEvent*>(event)->globalPos()));
+      return true;
+    }
+  } else if (watched == inner_) {
     if (event->type() == QEvent::MouseButtonDblClick) {
       DoDblClick();
     } else if (event->type() == QEvent::KeyPress && !ReadOnly && !Locked) {
@@ -253,6 +266,18 @@ std::string TMyyListBox::GetValue() {
   const QModelIndexList selected = FList->selectionModel()->selectedIndexes();
   const int index = selected.isEmpty() ? -1 : selected.front().row();
   return FormListValueAt(DocObject->ContentBytes(), index);
+}
+
+bool TMyyListBox::MultipleSelection() const { return FList->selectionMode() == QAbstractItemView::MultiSelection; }
+
+std::vector<std::string> TMyyListBox::SelectedValues() const {
+  std::vector<std::string> values;
+  if (!DocObject) return values;
+  const QByteArray block = DocObject->ContentBytes();
+  for (int row = 0; row < FList->count(); ++row) {
+    if (FList->item(row)->isSelected()) values.push_back(FormListValueAt(block, row));
+  }
+  return values;
 }
 
 void TMyyListBox::DblClick() {

@@ -19,6 +19,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <vector>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -48,6 +51,9 @@ class TMyyInnerControlView : public TMyyVisual {
 
  private:
   QWidget* inner_ = nullptr;
+  // Where the control takes its mouse: a list's or memo's viewport, which
+  // gets the double clicks and right clicks instead of the control itself.
+  QWidget* surface_ = nullptr;
 };
 
 class TMyyCheckedControl : public TMyyVisual {
@@ -152,6 +158,10 @@ class TMyyListBox : public TMyyInnerControlView {
   // The selected item's value; a list with several selectable items sends
   // nothing here.
   std::string GetValue() override;
+  // The values of the selected items, in the list's order: what a form
+  // sends for a list where several items may be chosen.
+  std::vector<std::string> SelectedValues() const;
+  bool MultipleSelection() const;
   void DblClick() override;
 };
 
