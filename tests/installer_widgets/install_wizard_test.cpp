@@ -194,6 +194,36 @@ TEST_F(InstallWizardTest, InstallsFromWelcomeToTheClosingPage) {
   EXPECT_EQ(messages.boxes().size(), 1u);  // closing page: no question
 }
 
+TEST_F(InstallWizardTest, ALongFolderNameStaysWholeAndIsInstalledInto) {
+  // Proposed from a long publication name, and chosen in the tree: the field
+  // keeps the whole path, and the installation goes there.
+  const QString longName = QStringLiteral("Guida al museo civico di città, con le opere, le sale e i percorsi "
+                                          "per le scuole e per i visitatori stranieri");
+  writeImage("");
+  const QString listPath = image.filePath(QStringLiteral("f/install.lst"));
+  QFile list(listPath);
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  QByteArray bytes = list.readAll();
+  list.close();
+  bytes.replace("/Guida\r\n", "/" + longName.toLatin1() + "\r\n");  // code page 1252, as the builder writes it
+  writeFile(listPath, bytes);
+  const QString proposed = target.path() + QLatin1Char('/') + longName;
+  ASSERT_GT(proposed.size(), 127);
+  TFinst wizard(installer(), {});
+  EXPECT_EQ(wizard.EBaseDir->text(), proposed);
+  wizard.BNextClick();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::UtentiDir);
+  const QString chosen = target.filePath(longName + QStringLiteral("/") + longName);
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  wizard.DIrectoryListBoxBaseDir->SetDirectory(chosen);
+  EXPECT_EQ(wizard.EBaseDir->text(), chosen + QLatin1Char('/'));
+  wizard.BAvantiDir->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::CopiaFile) << messages.boxes().size();
+  wizard.BInstalla->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::InstFinita);
+  EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/index.aeh")));
+}
+
 TEST_F(InstallWizardTest, CancellingDuringTheCopyStopsIt) {
   writeImage("");
   TFinst wizard(installer(), {});

@@ -124,7 +124,9 @@ TFinst::TFinst(const QString& installerPath, const QStringList& arguments, QWidg
       makeLabel(QStringLiteral("Scegliete la directory dove intendete installare il programma:"), page));
   EBaseDir = new QLineEdit(page);
   EBaseDir->setObjectName(QStringLiteral("EBaseDir"));
-  EBaseDir->setMaxLength(127);
+  // No length limit: a folder chosen in the tree, or proposed from a long
+  // publication name, must stay whole (cut short, the installation would go
+  // into another folder).
   page->layout()->addWidget(EBaseDir);
   DIrectoryListBoxBaseDir = new TQoDirTree(page);
   DIrectoryListBoxBaseDir->setObjectName(QStringLiteral("DIrectoryListBoxBaseDir"));
