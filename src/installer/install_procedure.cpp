@@ -869,8 +869,20 @@ void InstallProcedure::RegisterPublication() {
     } catch (const platform::RegistryError&) {
       absorbFailure("the uninstall entry is missing; the group item still uninstalls");
     }
-    DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
-    PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
+    // Without its lists the uninstall removes nothing: a list that cannot be
+    // written (a full disk, no right to write) is told, not passed over.
+    QStringList unsaved;
+    const QString shared = InstallFolder + DeinstList::FileName;
+    const QString own = InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID);
+    if (!DeinstLines.SaveToFile(shared))
+      unsaved << shared;
+    if (!PublicationLines.SaveToFile(own))
+      unsaved << own;
+    if (!unsaved.isEmpty())
+      MsgError(QStringLiteral("Non riesco a scrivere gli elenchi per la deinstallazione:\r\n") +
+               unsaved.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\nLa deinstallazione non potrà rimuovere tutto quello che è stato installato: "
+                              "controllare lo spazio libero e i permessi della directory."));
   }
   for (const QString& path : desktopMissing)
     if (QFileInfo::exists(path))

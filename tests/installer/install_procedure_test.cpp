@@ -177,6 +177,23 @@ TEST_F(InstallProcedureTest, InstallsRegistersAndRecordsAPublication) {
   EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledRunKey), QStringLiteral("CORSO_A")), dest + QStringLiteral("index.aeh"));
 }
 
+TEST_F(InstallProcedureTest, UninstallListsThatCannotBeWrittenAreTold) {
+  // Where the publication's own list is to go, the folder holds a folder (as
+  // a full disk or a folder without the right to write, the save fails).
+  image.write(QStringLiteral("Corso_A"));
+  ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/deinstCORSO_A.lst")));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.startsWith(
+      QStringLiteral("Non riesco a scrivere gli elenchi per la deinstallazione:\r\n") + folder() +
+      QStringLiteral("/deinstCORSO_A.lst\r\n")))
+      << messages.boxes()[0].text.toStdString();
+  EXPECT_FALSE(messages.boxes()[0].text.contains(QStringLiteral("deinst.lst")));
+  // The shared list is written all the same.
+  EXPECT_FALSE(deinstLines(folder()).isEmpty());
+}
+
 TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
   image.write(QStringLiteral("Corso_A"));
   {
