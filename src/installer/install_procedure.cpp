@@ -339,12 +339,20 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
     if (answer != platform::ResultYes)
       return true;
   }
-  if (CopyFileTo(source, target)) {
-    QFile::setPermissions(target, InstalledFilePermissions);
-    listCopied_ = true;
-    if (!existed)
-      createdFiles_ << target;
+  if (!CopyFileTo(source, target)) {
+    // A folder nothing can be written into (no right to write, a full disk,
+    // a read-only medium) would fail every file of the copy: it is said here,
+    // and another folder may be chosen.
+    MsgError(QStringLiteral("Non riesco a scrivere nella directory ") + folder +
+             QStringLiteral(": non si hanno i permessi di scrittura o il disco è pieno.\r\n"
+                            "Scegliere un'altra directory."));
+    RollBack();
+    return false;
   }
+  QFile::setPermissions(target, InstalledFilePermissions);
+  listCopied_ = true;
+  if (!existed)
+    createdFiles_ << target;
   return true;
 }
 
