@@ -337,6 +337,26 @@ TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {
   EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/Pagina.htm"));
 }
 
+TEST_F(CdImageDialogTest, CopiesThatCannotBeWrittenAreReportedNotOfferedAsAFinishedImage) {
+  // Where a page and the welcome text are to go, the image holds folders (as
+  // a full disk would, the copies fail there whoever runs the test).
+  writeFile(image + "/f/Corso/Pagina.htm/dentro", "x");
+  writeFile(image + "/f/welcome.txt/dentro", "x");
+  auto d = dialog();
+  fill(*d);
+  d->BCreaClick();
+  ASSERT_EQ(reports.size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(reports[0].contains(site.toLower() + "/pagina.htm (non è stato possibile scriverlo nell'immagine") ||
+              reports[0].contains(site + "/Pagina.htm (non è stato possibile scriverlo nell'immagine"))
+      << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains(utils + "/welcome.txt (non è stato possibile scriverlo")) << reports[0].toStdString();
+  EXPECT_EQ(d->MissingFiles().size(), 2) << d->MissingFiles().join(",").toStdString();
+  EXPECT_TRUE(d->Btest->isHidden());
+  EXPECT_FALSE(boxTexts().contains("Salvo correnti impostazioni?"));
+  // The other files are in the image all the same.
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/corso.aeh"));
+}
+
 TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
   auto d = dialog();
   d->Edit1->setText(image);
