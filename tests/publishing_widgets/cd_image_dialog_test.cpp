@@ -5,6 +5,7 @@
 #include "foundation/media_module_path.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/dir_tree.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
 #include "publishing/cd_image_builder.h"
@@ -355,6 +356,24 @@ TEST_F(CdImageDialogTest, CopiesThatCannotBeWrittenAreReportedNotOfferedAsAFinis
   EXPECT_FALSE(boxTexts().contains("Salvo correnti impostazioni?"));
   // The other files are in the image all the same.
   EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/corso.aeh"));
+}
+
+TEST_F(CdImageDialogTest, AFolderMadeWithNuovaCartellaAndNamedInPlaceIsTheImageFolder) {
+  auto d = dialog();
+  fill(*d);
+  const QString parent = root.filePath("dischi");
+  ASSERT_TRUE(QDir().mkpath(parent));
+  d->PageControl1->setCurrentWidget(d->TSpathImm);
+  d->QoDirTree1->SetDirectory(parent);
+  d->BNuovaCartella->click();
+  EXPECT_EQ(d->Edit1->text(), parent + "/Nuova cartella/");
+  // The author types the folder's name over "Nuova cartella".
+  ASSERT_TRUE(d->QoDirTree1->RenameNode(d->QoDirTree1->currentItem(), "Il mio CD"));
+  EXPECT_EQ(d->Edit1->text(), parent + "/Il mio CD/");
+  script.answer(7);  // no settings file saved
+  d->BCreaClick();
+  EXPECT_TRUE(QFileInfo::exists(parent + "/Il mio CD/install.exe"));
+  EXPECT_FALSE(QFileInfo::exists(parent + "/Nuova cartella"));
 }
 
 TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
