@@ -120,7 +120,7 @@ void TMainForm::openSecondStartFile(const QString& file, const QStringList& page
         Services.Links->OpenHypertextAddress(startPageAddress(shown, QString::number(page)), true);
       return;
     }
-    for (const QString& page : pages) Services.Links->OpenHypertextAddress(startPageAddress(file, page), true);
+    for (const QString& asked : pages) Services.Links->OpenHypertextAddress(startPageAddress(file, asked), true);
   });
 }
 
