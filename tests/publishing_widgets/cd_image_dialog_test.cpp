@@ -527,6 +527,26 @@ TEST_F(CdImageDialogTest, SettingsAreSavedLoadedAndRemembered) {
   EXPECT_EQ(again->Etitle->text(), "Corso 2.0 (beta)");
 }
 
+TEST_F(CdImageDialogTest, ASettingsFileThatCannotBeReadIsRefusedAndTheSettingsStay) {
+  // A name that cannot be read (here a folder; for a user, a file without
+  // the right to read it).
+  const QString unreadable = root.filePath("altro.wzz");
+  ASSERT_TRUE(QDir().mkpath(unreadable));
+  auto d = dialog();
+  fill(*d);
+  d->Etitle->setText("Corso di storia");
+  const QString before = d->CurrentSettingsFile();
+  d->FileDialogHook = [&](TSimpleOpenSaveCommon& dialog) {
+    dialog.SetFileName(unreadable);
+    return true;
+  };
+  d->CaricaClick();
+  EXPECT_EQ(boxTexts().last(), "Impossibile leggere il file: " + unreadable);
+  EXPECT_EQ(d->Etitle->text(), "Corso di storia");
+  EXPECT_EQ(d->Entries().size(), 3u);
+  EXPECT_EQ(d->CurrentSettingsFile(), before);
+}
+
 TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {
   const QString wzz = root.filePath("corso.wzz");
   auto d = dialog();

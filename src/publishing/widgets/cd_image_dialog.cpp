@@ -498,6 +498,13 @@ void TFcd::CaricaClick() {
 
 void TFcd::OpenSettingsFile(const QString& fileName) {
   Btest->hide();
+  // A file that is there but cannot be read would load as the defaults: the
+  // list and the fields the author filled would be gone, and a later save
+  // would go into that file. It is refused, and the settings stay.
+  if (QFileInfo::exists(fileName) && !InstallList::fromFile(fileName).loaded()) {
+    MsgError(QStringLiteral("Impossibile leggere il file: ") + fileName);
+    return;
+  }
   settingsFile_ = fileName;
   ReadInstallList(fileName);
 }
