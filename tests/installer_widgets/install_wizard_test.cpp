@@ -114,6 +114,28 @@ TEST_F(InstallWizardTest, PagesFollowTheList) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+TEST_F(InstallWizardTest, EachPagesButtonsAnswerToLettersOfTheirOwn) {
+  // Alt and a letter that two shown buttons share only moves the focus
+  // between them: "Avanti" would not go on, "Installa" would not install.
+  writeImage("licenzaCB=1\r\nleggimiCB=1\r\n", "customCB=1\r\nnum=2\r\n");
+  TFinst wizard(installer(), {});
+  wizard.show();
+  for (int page = TFinst::Benvenuto; page <= TFinst::InstFinita; ++page) {
+    wizard.SetPage(page);
+    QStringList letters;
+    for (const QPushButton* button : wizard.BtnPanel->findChildren<QPushButton*>()) {
+      if (!button->isVisible())
+        continue;
+      const QString text = button->text();
+      const qsizetype amp = text.indexOf(QLatin1Char('&'));
+      ASSERT_GE(amp, 0) << text.toStdString();
+      const QString letter = text.mid(amp + 1, 1).toLower();
+      EXPECT_FALSE(letters.contains(letter)) << "page " << page << ": " << text.toStdString();
+      letters << letter;
+    }
+  }
+}
+
 TEST_F(InstallWizardTest, LicenceRefusedEndsTheInstallerAfterAsking) {
   writeImage("licenzaCB=1\r\n");
   TFinst wizard(installer(), {});
