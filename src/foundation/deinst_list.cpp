@@ -1,6 +1,7 @@
 #include "foundation/deinst_list.h"
 
 #include "platform/code_page.h"
+#include "platform/save_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ bool SaveListLines(const QString& fileName, const QStringList& lines) {
     return false;
   if (file.write(bytes) != bytes.size())
     return false;
-  return file.commit();
+  return platform::commitWhole(file);
 }
 
 bool ParseDeinstLine(const QString& line, DeinstLine& out) {

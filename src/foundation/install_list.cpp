@@ -4,6 +4,7 @@
 #include "foundation/option_store.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/save_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -485,7 +486,7 @@ bool InstallList::writeBuilderFile(const QString& fileName, const CdBuilderSetti
     out.cancelWriting();
     return false;
   }
-  return out.commit();
+  return platform::commitWhole(out);
 }
 
 bool InstallList::writeComponentSizes(const QString& fileName, const std::vector<std::int64_t>& componentBytes) {

@@ -339,12 +339,20 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
     if (answer != platform::ResultYes)
       return true;
   }
-  if (CopyFileTo(source, target)) {
-    QFile::setPermissions(target, InstalledFilePermissions);
-    listCopied_ = true;
-    if (!existed)
-      createdFiles_ << target;
+  if (!CopyFileTo(source, target)) {
+    // A folder nothing can be written into (no right to write, a full disk,
+    // a read-only medium) would fail every file of the copy: it is said here,
+    // and another folder may be chosen.
+    MsgError(QStringLiteral("Non riesco a scrivere nella directory ") + folder +
+             QStringLiteral(": non si hanno i permessi di scrittura o il disco è pieno.\r\n"
+                            "Scegliere un'altra directory."));
+    RollBack();
+    return false;
   }
+  QFile::setPermissions(target, InstalledFilePermissions);
+  listCopied_ = true;
+  if (!existed)
+    createdFiles_ << target;
   return true;
 }
 
@@ -869,8 +877,20 @@ void InstallProcedure::RegisterPublication() {
     } catch (const platform::RegistryError&) {
       absorbFailure("the uninstall entry is missing; the group item still uninstalls");
     }
-    DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
-    PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
+    // Without its lists the uninstall removes nothing: a list that cannot be
+    // written (a full disk, no right to write) is told, not passed over.
+    QStringList unsaved;
+    const QString shared = InstallFolder + DeinstList::FileName;
+    const QString own = InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID);
+    if (!DeinstLines.SaveToFile(shared))
+      unsaved << shared;
+    if (!PublicationLines.SaveToFile(own))
+      unsaved << own;
+    if (!unsaved.isEmpty())
+      MsgError(QStringLiteral("Non riesco a scrivere gli elenchi per la deinstallazione:\r\n") +
+               unsaved.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\nLa deinstallazione non potrà rimuovere tutto quello che è stato installato: "
+                              "controllare lo spazio libero e i permessi della directory."));
   }
   for (const QString& path : desktopMissing)
     if (QFileInfo::exists(path))

@@ -1,6 +1,7 @@
 #include "installer/lz_expand.h"
 
 #include "foundation/little_endian.h"
+#include "platform/save_file.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -204,7 +205,7 @@ LzExpansion LzExpandFile(const QString& source, const QString& target, QFileDevi
     out.cancelWriting();
     return result;
   }
-  if (!out.commit()) {
+  if (!platform::commitWhole(out)) {
     result.ok = false;
     result.error = out.errorString();
     return result;

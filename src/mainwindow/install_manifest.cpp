@@ -2,6 +2,7 @@
 
 #include "platform/desktop_integration.h"
 #include "platform/file_types.h"
+#include "platform/save_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -132,7 +133,7 @@ bool InstallManifest::write() const {
   QSaveFile out(installManifestPath());
   if (!out.open(QIODevice::WriteOnly)) return false;
   out.write(QJsonDocument(root).toJson());
-  return out.commit();
+  return platform::commitWhole(out);
 }
 
 void InstallManifest::forgetWhatOthersTookOver() {
@@ -256,7 +257,7 @@ void removeInstalled(const InstallManifest& manifest) {
     QSaveFile out(file->path);
     if (!out.open(QIODevice::WriteOnly)) continue;
     out.write(file->before);
-    if (out.commit()) QFile::setPermissions(file->path, QFile::Permissions::fromInt(file->mode));
+    if (platform::commitWhole(out)) QFile::setPermissions(file->path, QFile::Permissions::fromInt(file->mode));
   }
 
   // A database that install's build made is gone with the files above;

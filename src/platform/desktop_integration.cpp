@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/save_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -116,7 +117,7 @@ bool writeTextFile(const QString& file, const QString& text) {
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly)) return false;
   out.write(text.toUtf8());
-  return out.commit();
+  return commitWhole(out);
 }
 
 QString groupId(const QString& group) {

@@ -3,6 +3,7 @@
 #include "platform/desktop_integration.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/save_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -92,7 +93,7 @@ bool writeFile(const QString& file, const QByteArray& bytes) {
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly)) return false;
   out.write(bytes);
-  return out.commit();
+  return commitWhole(out);
 }
 
 bool removeFile(const QString& file) { return !QFileInfo::exists(file) || QFile::remove(file); }

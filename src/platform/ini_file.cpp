@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/code_page.h"
+#include "platform/save_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -191,7 +192,7 @@ bool IniFile::commit() {
     file.cancelWriting();
     return false;
   }
-  return file.commit();
+  return commitWhole(file);
 }
 
 qsizetype IniFile::findSection(const QString& section) const {

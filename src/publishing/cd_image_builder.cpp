@@ -327,7 +327,10 @@ bool CdImageCreation::CopyToImage(const QString& source, const QString& target) 
   }
   makeFolderOnce(QFileInfo(target).absolutePath());
   const bool program = !programFor(QFileInfo(target).fileName()).isEmpty() && QFileInfo(found).isExecutable();
-  if (!(program ? copyProgramStripped(found, target) : CopyFileTo(found, target))) return false;
+  if (!(program ? copyProgramStripped(found, target) : CopyFileTo(found, target))) {
+    Failed << source;
+    return false;
+  }
   // Programs stay programs in the image (the copy has the source's
   // permissions), and the author may replace every file of it.
   const QFileDevice::Permissions permissions = QFile::permissions(found);
@@ -370,6 +373,7 @@ mode_t imageUmask() {
 }
 
 struct EntryCopy {
+  QString source;  // the entry's source, as the list names it
   QString found;  // the source as found on this file system
   QString target;
   int folder = -1;  // the target's folder, open
@@ -453,6 +457,12 @@ class EntryCopier {
     counted_ = done_;
     return now;
   }
+  // The sources whose copies failed, in the order they ended; call once
+  // every copy has ended.
+  QStringList failed() {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return failed_;
+  }
 
  private:
   void work() {
@@ -462,8 +472,9 @@ class EntryCopier {
       if (ending_) return;
       const EntryCopy& copy = copies_[next_++];
       guard.unlock();
-      copyEntry(copy, umask_);
+      const bool copied = copyEntry(copy, umask_);
       guard.lock();
+      if (!copied) failed_ << copy.source;
       ++done_;
       finished_.notify_all();
     }
@@ -475,6 +486,7 @@ class EntryCopier {
   std::mutex lock_;
   std::condition_variable added_, finished_;
   std::deque<EntryCopy> copies_;  // its elements stay where they are as it grows
+  QStringList failed_;
   std::size_t next_ = 0, done_ = 0, counted_ = 0;
   bool ending_ = false;
 };
@@ -590,7 +602,8 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
         continue;
       }
       const qsizetype slash = target->lastIndexOf(QLatin1Char('/'));
-      EntryCopy copy{found, *target, entryFolder(target->left(slash)), QFile::encodeName(target->mid(slash + 1))};
+      EntryCopy copy{entry.sourcePath, found, *target, entryFolder(target->left(slash)),
+                     QFile::encodeName(target->mid(slash + 1))};
       if (targets.contains(copy.target)) {
         after.push_back(std::move(copy));
         continue;
@@ -599,10 +612,11 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
       copier.add(std::move(copy));
     }
     countEnded(true);
+    Failed << copier.failed();
   }
   for (const EntryCopy& copy : after) {
     if (OnStep) OnStep();
-    copyEntry(copy, umask);
+    if (!copyEntry(copy, umask)) Failed << copy.source;
   }
   closeEntryFolders();
 

@@ -96,8 +96,9 @@ class CdImageCreation {
   // Copies one file into the image: an empty source counts as done; a
   // missing source is added to Missing and fails; otherwise the target's
   // folders are made and the file copied over any file there (a program of
-  // ours without its debug information). Each call is one step of the
-  // progress.
+  // ours without its debug information); a copy that cannot be written (a
+  // full disk, a folder in the way) adds the source to Failed. Each call is
+  // one step of the progress.
   bool CopyToImage(const QString& source, const QString& target);
 
   // Creates the image from these settings (support files, wizard files,
@@ -106,7 +107,8 @@ class CdImageCreation {
   // list that looks finished); false when the image folder cannot be made,
   // lies in an included folder (CdSourceHoldingImage) or the list cannot be
   // written. A source that is a link leading out of its folder is not copied
-  // and named in Skipped.
+  // and named in Skipped; one whose copy could not be written is named in
+  // Failed (the image lacks it, as it lacks a missing file).
   bool Run(const CdBuilderSettings& settings);
 
   // The number of steps Run takes, for a progress bar.
@@ -115,6 +117,7 @@ class CdImageCreation {
   const CdImage& Image() const { return image_; }
   QStringList Missing;
   QStringList Skipped;
+  QStringList Failed;
   QString InstallerPath;  // the copied installer, once copied
   std::function<void()> OnStep;
 

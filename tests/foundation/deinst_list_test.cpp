@@ -2,12 +2,19 @@
 // publications share a folder, and the lines written and read back as text.
 
 #include "foundation/deinst_list.h"
+#include "foundation/install_list.h"
+#include "platform/ini_file.h"
 #include "test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -172,6 +179,73 @@ TEST(PublicationDeinstList, LinesInTheOrderWritten) {
                                        QStringLiteral("uninst=GUIDA1")}));
   EXPECT_EQ(back.Values(QStringLiteral("grpitm")),
             (QStringList{QStringLiteral("Guida"), QStringLiteral("Uninstall Guida")}));
+}
+
+// While it lives, no file of the process may grow beyond a few bytes: a
+// write past them fails, as on a full disk, whoever runs the test.
+class ShortFilesOnly {
+ public:
+  explicit ShortFilesOnly(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ShortFilesOnly() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(InstallationRecords, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas) {
+  // The uninstall lists, the install list and the INI files are short: what
+  // they hold is still in the file's buffer when it is closed, and a write
+  // that fails there must not put a file cut short in place of the old one.
+  QTemporaryDir dir;
+  DeinstList shared;
+  shared.Lines() << QStringLiteral("file=/opt/Pub/oxel3rd;ABC,1") << QStringLiteral("file=/opt/Pub/install.lst;ABC,1");
+  PublicationDeinstList publication;
+  publication.AddGroup(QStringLiteral("Guide"));
+  publication.AddIdentifier(QStringLiteral("ABC"));
+  CdBuilderSettings settings = CdBuilderSettings::defaults(QStringLiteral("/opt/q/Utils"));
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> save;
+  } savers[] = {
+      {"deinst.lst", [&](const QString& file) { return shared.SaveToFile(file); }},
+      {"deinstABC.lst", [&](const QString& file) { return publication.SaveToFile(file); }},
+      {"install.lst", [&](const QString& file) { return InstallList::writeBuilderFile(file, settings); }},
+      {"impostazioni.ini",
+       [&](const QString& file) {
+         platform::IniFile ini(file);
+         return ini.writeString(QStringLiteral("options"), QStringLiteral("title"), QStringLiteral("Guida al museo"));
+       }},
+  };
+  for (const auto& saver : savers) {
+    SCOPED_TRACE(saver.name);
+    const QString file = dir.filePath(QString::fromLatin1(saver.name));
+    {
+      QFile old(file);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old\r\n");
+    }
+    bool saved = true;
+    {
+      const ShortFilesOnly limit(4);
+      saved = saver.save(file);
+    }
+    EXPECT_FALSE(saved);
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old\r\n"));
+    // Without the limit the same save goes through.
+    EXPECT_TRUE(saver.save(file));
+  }
 }
 
 } // namespace

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 using testing_support::LaunchRecorder;
@@ -175,6 +179,23 @@ TEST_F(InstallProcedureTest, InstallsRegistersAndRecordsAPublication) {
   EXPECT_EQ(machine.readString(QStringLiteral("Path")), dest + QStringLiteral("oxel3rd"));
   EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledKey), QStringLiteral("CORSO_A")), QStringLiteral("Corso Corso_A"));
   EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledRunKey), QStringLiteral("CORSO_A")), dest + QStringLiteral("index.aeh"));
+}
+
+TEST_F(InstallProcedureTest, UninstallListsThatCannotBeWrittenAreTold) {
+  // Where the publication's own list is to go, the folder holds a folder (as
+  // a full disk or a folder without the right to write, the save fails).
+  image.write(QStringLiteral("Corso_A"));
+  ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/deinstCORSO_A.lst")));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.startsWith(
+      QStringLiteral("Non riesco a scrivere gli elenchi per la deinstallazione:\r\n") + folder() +
+      QStringLiteral("/deinstCORSO_A.lst\r\n")))
+      << messages.boxes()[0].text.toStdString();
+  EXPECT_FALSE(messages.boxes()[0].text.contains(QStringLiteral("deinst.lst")));
+  // The shared list is written all the same.
+  EXPECT_FALSE(deinstLines(folder()).isEmpty());
 }
 
 TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
@@ -354,6 +375,51 @@ TEST_F(InstallProcedureTest, ListCopyMissingIsAFailureNotAnEmptyInstallation) {
   ASSERT_EQ(messages.boxes().size(), 1u);
   EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Problemi nell'installazione!"));
   EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("deinst.lst"))));
+}
+
+// While it lives, no file of the process may grow beyond a few bytes: a
+// write past them fails, as on a full disk, whoever runs the test (a folder
+// without the right to write is one for root too).
+class InstallWriteLimit {
+ public:
+  InstallWriteLimit() {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~InstallWriteLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(InstallProcedureTest, AFolderNothingCanBeWrittenIntoIsToldOnTheFolderPage) {
+  image.write(QStringLiteral("Corso_A"));
+  const QString made = target.filePath(QStringLiteral("Nuova"));
+  const QString told = QStringLiteral(": non si hanno i permessi di scrittura o il disco è pieno.\r\n"
+                                      "Scegliere un'altra directory.");
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  {
+    const InstallWriteLimit full;
+    // A folder that is there stays as it was; one made for the installation
+    // goes again.
+    EXPECT_FALSE(procedure.PrepareInstallFolder(target.path()));
+    messages.answer(Yes);  // create the missing folder
+    EXPECT_FALSE(procedure.PrepareInstallFolder(made));
+  }
+  ASSERT_EQ(messages.boxes().size(), 3u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Non riesco a scrivere nella directory ") + target.path() + told);
+  EXPECT_EQ(messages.boxes()[2].text, QStringLiteral("Non riesco a scrivere nella directory ") + made + told);
+  EXPECT_TRUE(QDir(target.path()).isEmpty());
+  // Another folder (here: the same, with room again) is taken.
+  EXPECT_TRUE(procedure.PrepareInstallFolder(target.path()));
+  EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("install.lst"))));
 }
 
 TEST_F(InstallProcedureTest, FolderPageAsksBeforeCreatingAndWantsAFullPath) {

@@ -114,6 +114,28 @@ TEST_F(InstallWizardTest, PagesFollowTheList) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+TEST_F(InstallWizardTest, EachPagesButtonsAnswerToLettersOfTheirOwn) {
+  // Alt and a letter that two shown buttons share only moves the focus
+  // between them: "Avanti" would not go on, "Installa" would not install.
+  writeImage("licenzaCB=1\r\nleggimiCB=1\r\n", "customCB=1\r\nnum=2\r\n");
+  TFinst wizard(installer(), {});
+  wizard.show();
+  for (int page = TFinst::Benvenuto; page <= TFinst::InstFinita; ++page) {
+    wizard.SetPage(page);
+    QStringList letters;
+    for (const QPushButton* button : wizard.BtnPanel->findChildren<QPushButton*>()) {
+      if (!button->isVisible())
+        continue;
+      const QString text = button->text();
+      const qsizetype amp = text.indexOf(QLatin1Char('&'));
+      ASSERT_GE(amp, 0) << text.toStdString();
+      const QString letter = text.mid(amp + 1, 1).toLower();
+      EXPECT_FALSE(letters.contains(letter)) << "page " << page << ": " << text.toStdString();
+      letters << letter;
+    }
+  }
+}
+
 TEST_F(InstallWizardTest, LicenceRefusedEndsTheInstallerAfterAsking) {
   writeImage("licenzaCB=1\r\n");
   TFinst wizard(installer(), {});
@@ -192,6 +214,36 @@ TEST_F(InstallWizardTest, InstallsFromWelcomeToTheClosingPage) {
   wizard.BFine->click();
   EXPECT_TRUE(ended);
   EXPECT_EQ(messages.boxes().size(), 1u);  // closing page: no question
+}
+
+TEST_F(InstallWizardTest, ALongFolderNameStaysWholeAndIsInstalledInto) {
+  // Proposed from a long publication name, and chosen in the tree: the field
+  // keeps the whole path, and the installation goes there.
+  const QString longName = QStringLiteral("Guida al museo civico di città, con le opere, le sale e i percorsi "
+                                          "per le scuole e per i visitatori stranieri");
+  writeImage("");
+  const QString listPath = image.filePath(QStringLiteral("f/install.lst"));
+  QFile list(listPath);
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  QByteArray bytes = list.readAll();
+  list.close();
+  bytes.replace("/Guida\r\n", "/" + longName.toLatin1() + "\r\n");  // code page 1252, as the builder writes it
+  writeFile(listPath, bytes);
+  const QString proposed = target.path() + QLatin1Char('/') + longName;
+  ASSERT_GT(proposed.size(), 127);
+  TFinst wizard(installer(), {});
+  EXPECT_EQ(wizard.EBaseDir->text(), proposed);
+  wizard.BNextClick();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::UtentiDir);
+  const QString chosen = target.filePath(longName + QStringLiteral("/") + longName);
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  wizard.DIrectoryListBoxBaseDir->SetDirectory(chosen);
+  EXPECT_EQ(wizard.EBaseDir->text(), chosen + QLatin1Char('/'));
+  wizard.BAvantiDir->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::CopiaFile) << messages.boxes().size();
+  wizard.BInstalla->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::InstFinita);
+  EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/index.aeh")));
 }
 
 TEST_F(InstallWizardTest, CancellingDuringTheCopyStopsIt) {

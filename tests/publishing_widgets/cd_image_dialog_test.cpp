@@ -5,6 +5,7 @@
 #include "foundation/media_module_path.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/dir_tree.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
 #include "publishing/cd_image_builder.h"
@@ -337,6 +338,44 @@ TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {
   EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/Pagina.htm"));
 }
 
+TEST_F(CdImageDialogTest, CopiesThatCannotBeWrittenAreReportedNotOfferedAsAFinishedImage) {
+  // Where a page and the welcome text are to go, the image holds folders (as
+  // a full disk would, the copies fail there whoever runs the test).
+  writeFile(image + "/f/Corso/Pagina.htm/dentro", "x");
+  writeFile(image + "/f/welcome.txt/dentro", "x");
+  auto d = dialog();
+  fill(*d);
+  d->BCreaClick();
+  ASSERT_EQ(reports.size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(reports[0].contains(site.toLower() + "/pagina.htm (non è stato possibile scriverlo nell'immagine") ||
+              reports[0].contains(site + "/Pagina.htm (non è stato possibile scriverlo nell'immagine"))
+      << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains(utils + "/welcome.txt (non è stato possibile scriverlo")) << reports[0].toStdString();
+  EXPECT_EQ(d->MissingFiles().size(), 2) << d->MissingFiles().join(",").toStdString();
+  EXPECT_TRUE(d->Btest->isHidden());
+  EXPECT_FALSE(boxTexts().contains("Salvo correnti impostazioni?"));
+  // The other files are in the image all the same.
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/corso.aeh"));
+}
+
+TEST_F(CdImageDialogTest, AFolderMadeWithNuovaCartellaAndNamedInPlaceIsTheImageFolder) {
+  auto d = dialog();
+  fill(*d);
+  const QString parent = root.filePath("dischi");
+  ASSERT_TRUE(QDir().mkpath(parent));
+  d->PageControl1->setCurrentWidget(d->TSpathImm);
+  d->QoDirTree1->SetDirectory(parent);
+  d->BNuovaCartella->click();
+  EXPECT_EQ(d->Edit1->text(), parent + "/Nuova cartella/");
+  // The author types the folder's name over "Nuova cartella".
+  ASSERT_TRUE(d->QoDirTree1->RenameNode(d->QoDirTree1->currentItem(), "Il mio CD"));
+  EXPECT_EQ(d->Edit1->text(), parent + "/Il mio CD/");
+  script.answer(7);  // no settings file saved
+  d->BCreaClick();
+  EXPECT_TRUE(QFileInfo::exists(parent + "/Il mio CD/install.exe"));
+  EXPECT_FALSE(QFileInfo::exists(parent + "/Nuova cartella"));
+}
+
 TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
   auto d = dialog();
   d->Edit1->setText(image);
@@ -486,6 +525,26 @@ TEST_F(CdImageDialogTest, SettingsAreSavedLoadedAndRemembered) {
   EXPECT_EQ(again->Edit1->text(), image);
   EXPECT_EQ(again->CurrentSettingsFile(), wzz);
   EXPECT_EQ(again->Etitle->text(), "Corso 2.0 (beta)");
+}
+
+TEST_F(CdImageDialogTest, ASettingsFileThatCannotBeReadIsRefusedAndTheSettingsStay) {
+  // A name that cannot be read (here a folder; for a user, a file without
+  // the right to read it).
+  const QString unreadable = root.filePath("altro.wzz");
+  ASSERT_TRUE(QDir().mkpath(unreadable));
+  auto d = dialog();
+  fill(*d);
+  d->Etitle->setText("Corso di storia");
+  const QString before = d->CurrentSettingsFile();
+  d->FileDialogHook = [&](TSimpleOpenSaveCommon& dialog) {
+    dialog.SetFileName(unreadable);
+    return true;
+  };
+  d->CaricaClick();
+  EXPECT_EQ(boxTexts().last(), "Impossibile leggere il file: " + unreadable);
+  EXPECT_EQ(d->Etitle->text(), "Corso di storia");
+  EXPECT_EQ(d->Entries().size(), 3u);
+  EXPECT_EQ(d->CurrentSettingsFile(), before);
 }
 
 TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {

@@ -297,6 +297,7 @@ bool TQoDirTree::RenameNode(QTreeWidgetItem* node, const QString& newName) {
   const QString renamed = RenameEntry(withoutSlash(oldFolder), newName);
   if (renamed.isEmpty()) return false;
   const QString newFolder = slashEnded(renamed);
+  const QString selectedBefore = NodePath(currentItem());
   // The node and everything read below it now live under the new name.
   std::vector<QTreeWidgetItem*> pending{node};
   while (!pending.empty()) {
@@ -311,6 +312,10 @@ bool TQoDirTree::RenameNode(QTreeWidgetItem* node, const QString& newName) {
   }
   node->setText(0, QFileInfo(renamed).fileName());
   if (OnDirectoryChanged) OnDirectoryChanged(this);
+  // The selected folder has another path now (a folder just made with
+  // NewFolder and named in place, or one above it): whoever follows the
+  // selection learns it, as after choosing a folder.
+  if (currentItem() && NodePath(currentItem()) != selectedBefore && OnChange) OnChange(this);
   return true;
 }
 

@@ -124,7 +124,9 @@ TFinst::TFinst(const QString& installerPath, const QStringList& arguments, QWidg
       makeLabel(QStringLiteral("Scegliete la directory dove intendete installare il programma:"), page));
   EBaseDir = new QLineEdit(page);
   EBaseDir->setObjectName(QStringLiteral("EBaseDir"));
-  EBaseDir->setMaxLength(127);
+  // No length limit: a folder chosen in the tree, or proposed from a long
+  // publication name, must stay whole (cut short, the installation would go
+  // into another folder).
   page->layout()->addWidget(EBaseDir);
   DIrectoryListBoxBaseDir = new TQoDirTree(page);
   DIrectoryListBoxBaseDir->setObjectName(QStringLiteral("DIrectoryListBoxBaseDir"));
@@ -164,14 +166,17 @@ TFinst::TFinst(const QString& installerPath, const QStringList& arguments, QWidg
 
   BtnPanel = new QWidget(this);
   BtnPanel->setObjectName(QStringLiteral("BtnPanel"));
-  BAnnulla = makeButton(QStringLiteral("BAnnulla"), QStringLiteral("&Annulla"), BtnPanel);
+  // Each page's buttons answer to letters of their own: "Annulla" shares
+  // its first letter with "Avanti", "Installa" with "Indietro", and a letter
+  // two shown buttons share only moves the focus between them.
+  BAnnulla = makeButton(QStringLiteral("BAnnulla"), QStringLiteral("Ann&ulla"), BtnPanel);
   BPrev = makeButton(QStringLiteral("BPrev"), QStringLiteral("< &Indietro"), BtnPanel);
   BNext = makeButton(QStringLiteral("BNext"), QStringLiteral("&Avanti >"), BtnPanel);
   BNext->setDefault(true);
   BNo = makeButton(QStringLiteral("BNo"), QStringLiteral("&No"), BtnPanel);
   BSi = makeButton(QStringLiteral("BSi"), QStringLiteral("&Sì"), BtnPanel);
   BFine = makeButton(QStringLiteral("BFine"), QStringLiteral("&Fine"), BtnPanel);
-  BInstalla = makeButton(QStringLiteral("BInstalla"), QStringLiteral("&Installa"), BtnPanel);
+  BInstalla = makeButton(QStringLiteral("BInstalla"), QStringLiteral("I&nstalla"), BtnPanel);
   BAvantiDir = makeButton(QStringLiteral("BAvantiDir"), QStringLiteral("&Avanti >"), BtnPanel);
   auto* buttons = new QHBoxLayout(BtnPanel);
   buttons->setContentsMargins(8, 6, 8, 8);

@@ -45,6 +45,9 @@
 namespace {
 
 const QString OptionKey = QStringLiteral("Cd\\0");
+// Behind a source in the report when its copy into the image failed.
+const QString CopyFailedNote =
+    QStringLiteral(" (non è stato possibile scriverlo nell'immagine: disco pieno o cartella non scrivibile)");
 const QString SettingsFilter = QStringLiteral("Impostazioni creazione CD oxel (*.wzz)|*.wzz;");
 const QString PictureFilter = QStringLiteral(
     "Tutte (*.jpg;*.jpeg;*.gif;*.png;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.gif;*.png;*.bmp;*.ico;*.emf;*.wmf|"
@@ -495,6 +498,13 @@ void TFcd::CaricaClick() {
 
 void TFcd::OpenSettingsFile(const QString& fileName) {
   Btest->hide();
+  // A file that is there but cannot be read would load as the defaults: the
+  // list and the fields the author filled would be gone, and a later save
+  // would go into that file. It is refused, and the settings stay.
+  if (QFileInfo::exists(fileName) && !InstallList::fromFile(fileName).loaded()) {
+    MsgError(QStringLiteral("Impossibile leggere il file: ") + fileName);
+    return;
+  }
   settingsFile_ = fileName;
   ReadInstallList(fileName);
 }
@@ -713,6 +723,7 @@ bool TFcd::CopyToImage(const QString& source, const QString& target) {
   creation.OnStep = [this] { ProgressBar1->setValue(std::min(ProgressBar1->value() + 1, ProgressBar1->maximum())); };
   const bool ok = creation.CopyToImage(source, target);
   missing_ << creation.Missing;
+  for (const QString& failed : creation.Failed) missing_ << failed + CopyFailedNote;
   return ok;
 }
 
@@ -793,6 +804,9 @@ void TFcd::BCreaClick() {
   missing_ = creation.Missing;
   for (const QString& link : creation.Skipped)
     missing_ << link + QStringLiteral(" (collegamento che porta fuori dalla cartella: non copiato)");
+  // A copy that could not be written leaves the image without the file, as
+  // a missing source does: the image is not offered as complete.
+  for (const QString& failed : creation.Failed) missing_ << failed + CopyFailedNote;
   if (!made) {
     // Without its folder the creation stops silently on the folder's page;
     // a list that cannot be written is said, since the image is unusable.
