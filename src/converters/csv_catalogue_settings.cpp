@@ -4,6 +4,7 @@
 #include "document/document_object.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/save_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +81,7 @@ bool makeUtf8File(const QString& path) {
   const QByteArray utf8 = ini.toBytes();
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(utf8) != utf8.size()) return false;
-  return file.commit();
+  return platform::commitWhole(file);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "foundation/resample_filters.h"
 #include "foundation/text_utils.h"
 #include "platform/paths.h"
+#include "platform/save_file.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -59,7 +60,7 @@ TAEHoggetto* importJpeg(TAEHset& document, const QImage& image, int quality, con
   if (!bytes) return nullptr;
   const QString file = aeh::UniqueTempFileName(document, name);
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit()) return nullptr;
+  if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !platform::commitWhole(out)) return nullptr;
   return aeh::ImportImage(document, file);
 }
 

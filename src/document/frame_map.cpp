@@ -1,6 +1,7 @@
 #include "document/frame_map.h"
 
 #include "foundation/little_endian.h"
+#include "platform/save_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -173,5 +174,5 @@ bool SaveFrameMapFile(const QString& path, const FrameNode& root) {
     file.cancelWriting();
     return false;
   }
-  return file.commit();
+  return platform::commitWhole(file);
 }

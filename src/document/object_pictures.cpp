@@ -16,6 +16,7 @@
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
+#include "platform/save_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,7 +214,7 @@ bool TAEHoggetto::SaveDataToFile(const QString& path) const {
       out.cancelWriting();
       return false;
     }
-    return out.commit();
+    return platform::commitWhole(out);
   } catch (...) {
     absorbFailure("the caller reports the file as not written");
     return false;
@@ -232,7 +233,7 @@ bool TAEHoggetto::ExportAsBitmap(const QString& file) {
       painter.drawImage(0, 0, picture->graphic()->image());
     }
     QSaveFile out(withBmpExtension(file));
-    ok = out.open(QIODevice::WriteOnly) && bitmap.save(&out, "BMP") && out.commit();
+    ok = out.open(QIODevice::WriteOnly) && bitmap.save(&out, "BMP") && platform::commitWhole(out);
   }
   UncachePicture();
   return ok;

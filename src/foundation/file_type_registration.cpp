@@ -4,6 +4,7 @@
 #include "platform/file_types.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -221,7 +222,7 @@ bool TATShell::SaveToFile(const QString& fileName) {
   record[field::ParamPos] = ParamPos == TParamPos::ppAfter ? 1 : 0;
   record[field::QuickView] = QuickView ? 1 : 0;
   QSaveFile out(fileName);
-  if (!out.open(QIODevice::WriteOnly) || out.write(record) != record.size() || !out.commit()) {
+  if (!out.open(QIODevice::WriteOnly) || out.write(record) != record.size() || !platform::commitWhole(out)) {
     couldNotOpen(fileName);
     return false;
   }

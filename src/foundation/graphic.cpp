@@ -5,6 +5,7 @@
 #include "foundation/metafile.h"
 #include "foundation/metafile_player.h"
 #include "foundation/metafile_reader.h"
+#include "platform/save_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -436,6 +437,6 @@ bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QStri
     file.cancelWriting();
     return refuse(error, file.errorString());
   }
-  if (!file.commit()) return refuse(error, file.errorString());
+  if (!platform::commitWhole(file)) return refuse(error, file.errorString());
   return true;
 }

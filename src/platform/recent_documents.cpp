@@ -1,4 +1,5 @@
 #include "platform/recent_documents.h"
+#include "platform/save_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -185,7 +186,7 @@ bool addRecentDocument(const QString& path) {
   QSaveFile out(listFile);
   if (!out.open(QIODevice::WriteOnly)) return false;
   out.write(text);
-  return out.commit();
+  return platform::commitWhole(out);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "publishing/ftp_configurations.h"
 
 #include "foundation/option_store.h"
+#include "platform/save_file.h"
 #include "publishing/ftp_client.h"
 #include "publishing/ftp_passwords.h"
 #include "platform/ini_file.h"
@@ -152,7 +153,7 @@ bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& c, QString* 
   // so the password is never readable by others, not even for a moment.
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-      file.write(ini.toBytes()) < 0 || !file.commit()) {
+      file.write(ini.toBytes()) < 0 || !platform::commitWhole(file)) {
     if (error) *error = file.errorString();
     return false;
   }

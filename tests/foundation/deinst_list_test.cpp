@@ -2,11 +2,13 @@
 // publications share a folder, and the lines written and read back as text.
 
 #include "foundation/deinst_list.h"
+#include "foundation/graphic.h"
 #include "foundation/install_list.h"
 #include "platform/ini_file.h"
 #include "test_support.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -224,6 +226,13 @@ TEST(InstallationRecords, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas) 
        [&](const QString& file) {
          platform::IniFile ini(file);
          return ini.writeString(QStringLiteral("options"), QStringLiteral("title"), QStringLiteral("Guida al museo"));
+       }},
+      // Every small file the program writes through a save file: a picture here.
+      {"immagine.bmp",
+       [](const QString& file) {
+         QImage image(4, 4, QImage::Format_RGB32);
+         image.fill(Qt::red);
+         return TGraphic::fromImage(image).saveToFile(file);
        }},
   };
   for (const auto& saver : savers) {

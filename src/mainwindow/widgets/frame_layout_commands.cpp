@@ -9,6 +9,7 @@
 #include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/main_services.h"
 #include "platform/data_folder.h"
+#include "platform/save_file.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -42,7 +43,7 @@ void FrameLayoutCommands::Save() {
   QSaveFile out(file);
   if (out.open(QIODevice::WriteOnly)) {
     editor_.SaveFrameMap(out, 0);
-    if (out.commit()) return;
+    if (platform::commitWhole(out)) return;
   }
   MsgError(QStringLiteral("Non posso scrivere il file: ") + file);
 }

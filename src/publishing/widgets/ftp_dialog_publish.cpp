@@ -12,6 +12,7 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/file_list_view.h"
 #include "platform/paths.h"
+#include "platform/save_file.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -460,7 +461,7 @@ void TFftp::BdownloadClick() {
           MsgError(why);
         break;
       }
-      if (!out.commit()) {
+      if (!platform::commitWhole(out)) {
         MsgError(QStringLiteral("Errore nella scrittura file ") + target);
         complete = false;
         break;

@@ -8,6 +8,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
 #include "platform/paths.h"
+#include "platform/save_file.h"
 #include "publishing/server_client.h"
 #include "publishing/widgets/server_controls.h"
 
@@ -599,7 +600,7 @@ bool TFrete::BSalvaClick() {
     return false;
   }
   const int result = Comm()->Download(Comm()->SectionAddress() + caption, file);
-  if (result == 200 && file.commit()) {
+  if (result == 200 && platform::commitWhole(file)) {
     lastDownload_ = target;
     LabelInfo->setText(QStringLiteral("File ricevuto correttamente"));
   } else {

@@ -15,6 +15,7 @@
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/save_file.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -351,7 +352,7 @@ bool writeParameterFile(const QString& path, const QByteArray& bytes) {
     out.cancelWriting();
     return false;
   }
-  return out.commit();
+  return platform::commitWhole(out);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
+#include "platform/save_file.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -249,7 +250,7 @@ void TFErr::finishDownload() {
   receive();
   if (state_ != dsRunning) return;
   const bool update = head_.size() >= MinimumUpdateBytes && head_.startsWith(Signature);
-  if (!update || !incoming_->commit()) {
+  if (!update || !platform::commitWhole(*incoming_)) {
     failDownload();
     return;
   }
@@ -336,7 +337,7 @@ void TFErr::BsaveClick() {
   if (!SaveFileHook) fileName = SaveDialog1->FileName();
   QSaveFile file(fileName);
   const QByteArray bytes = Memo2->toPlainText().toUtf8() + '\n';
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file))
     MsgError(QStringLiteral("Non posso scrivere il file ") + fileName);
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
+#include "platform/save_file.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -484,7 +485,7 @@ void TWrapperPanel::LoadTemplate(const QString& FileName) {
 bool TWrapperPanel::SaveTemplate(const QString& FileName) {
   const QByteArray text = GetHtmlBytes();
   QSaveFile file(FileName);
-  const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+  const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && platform::commitWhole(file);
   if (!ok) MsgError(QStringLiteral("Impossibile salvare il file ") + FileName);
   RefreshTemplates();
   return ok;

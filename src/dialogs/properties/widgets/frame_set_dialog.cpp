@@ -15,6 +15,7 @@
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
 #include "platform/data_folder.h"
+#include "platform/save_file.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -669,7 +670,7 @@ void TFpropCorn::BSalvaClick() {
   if (file.isEmpty()) return;
   const QByteArray layout = layoutOf(InsiemeCorniciFrame);
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(layout) != layout.size() || !out.commit())
+  if (!out.open(QIODevice::WriteOnly) || out.write(layout) != layout.size() || !platform::commitWhole(out))
     MsgError(QStringLiteral("Non posso scrivere il file: ") + file);
   afterLayoutSource(false);
 }

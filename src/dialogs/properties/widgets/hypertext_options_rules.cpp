@@ -2,6 +2,7 @@
 
 #include "foundation/text_utils.h"
 #include "platform/ini_file.h"
+#include "platform/save_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,6 +123,6 @@ bool WriteGlobalPasswordsFile(const QString& fileName, const std::vector<std::pa
   // The passwords are in clear: only the owner may read the file, also when
   // it replaces one that others could read.
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (file.write(bytes) != bytes.size() || !file.commit()) return fail(file.errorString());
+  if (file.write(bytes) != bytes.size() || !platform::commitWhole(file)) return fail(file.errorString());
   return true;
 }

@@ -22,6 +22,7 @@
 #include "foundation/widgets/file_dialogs.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
+#include "platform/save_file.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ void saveFormFile(const std::string& title, const std::string& body, const QStri
   const std::string text = FormFileText(platform::fromUnicode(fileName, codePage), body);
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !out.commit())
+      !platform::commitWhole(out))
     MsgError(QStringLiteral("Non posso scrivere il file ") + file);
 }
 

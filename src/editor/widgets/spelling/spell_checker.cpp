@@ -5,6 +5,7 @@
 #include "foundation/locale_info.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/config_folder.h"
+#include "platform/save_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,7 +279,7 @@ void TQoSpellChecker::AddWord(const QString& Word) {
   if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
   bytes += word.toUtf8() + '\n';
   QSaveFile file(userWords_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file)) {
     MsgError(QStringLiteral("Impossibile scrivere il dizionario personale %1").arg(userWords_));
   }
 }
