@@ -10,6 +10,7 @@
 #include "document_fakes.h"
 #include "object_fixtures.h"
 #include "picture_fixtures.h"
+#include "file_size_limit.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -152,19 +153,6 @@ struct NoNewFiles {
     setrlimit(RLIMIT_NOFILE, &tight);
   }
   ~NoNewFiles() { setrlimit(RLIMIT_NOFILE, &saved); }
-};
-
-// Makes every write past `bytes` into any file fail (as a full disk would).
-struct FileSizeLimit {
-  rlimit saved{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tight = saved;
-    tight.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &tight);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
 };
 
 // A document with an object of every kind that has a record of its own.
@@ -437,12 +425,12 @@ TEST(DocumentFile, OldFormatPagesAreUpgradedOnceWhateverBecomesOfTheSave) {
       {"a copy", [&](TAEHset& doc) { ASSERT_TRUE(doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1)); }},
       {"a save that fills the disk",
        [&](TAEHset& doc) {
-         FileSizeLimit limit(2000);
+         testing_support::FileSizeLimit limit(2000);
          ASSERT_FALSE(doc.SaveToFile(dir.filePath("pieno.aeh")));
        }},
       {"a save over the open file that fails",
        [&](TAEHset& doc) {
-         FileSizeLimit limit(2000);
+         testing_support::FileSizeLimit limit(2000);
          ASSERT_FALSE(doc.SaveToFile(original));
        }},
   };
@@ -1216,7 +1204,7 @@ TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
   EXPECT_EQ(documentBytes(path), before);
 
   {  // The disk fills up half-way.
-    FileSizeLimit limit(100000);
+    testing_support::FileSizeLimit limit(100000);
     EXPECT_FALSE(doc.SaveToFile(path));
   }
   EXPECT_TRUE(doc.ErrorList.contains("Errore nella scrittura file "));
@@ -1230,7 +1218,7 @@ TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no leftovers beside it
 
   {  // A new file: nothing was there before, so nothing is said to be kept.
-    FileSizeLimit limit(100000);
+    testing_support::FileSizeLimit limit(100000);
     EXPECT_FALSE(doc.SaveToFile(dir.filePath("nuovo.aeh")));
   }
   EXPECT_FALSE(doc.ErrorList.join("\n").contains("rimasto com'era"));
@@ -1288,7 +1276,7 @@ TEST(DocumentFile, ASaveThatRegistersAnObjectRestoresOnlyTheObjectsItBeganWith) 
       {"a copy", [&](TAEHset& doc) { return doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1); }, true},
       {"a save that fills the disk",
        [&](TAEHset& doc) {
-         FileSizeLimit limit(2000);
+         testing_support::FileSizeLimit limit(2000);
          return doc.SaveToFile(dir.filePath("pieno.aeh"));
        },
        false},

@@ -5,6 +5,7 @@
 #include "foundation/graphic.h"
 #include "foundation/install_list.h"
 #include "platform/ini_file.h"
+#include "file_size_limit.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -183,27 +184,6 @@ TEST(PublicationDeinstList, LinesInTheOrderWritten) {
             (QStringList{QStringLiteral("Guida"), QStringLiteral("Uninstall Guida")}));
 }
 
-// While it lives, no file of the process may grow beyond a few bytes: a
-// write past them fails, as on a full disk, whoever runs the test.
-class ShortFilesOnly {
- public:
-  explicit ShortFilesOnly(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~ShortFilesOnly() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit before_{};
-  void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(InstallationRecords, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas) {
   // The uninstall lists, the install list and the INI files are short: what
   // they hold is still in the file's buffer when it is closed, and a write
@@ -245,7 +225,7 @@ TEST(InstallationRecords, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas) 
     }
     bool saved = true;
     {
-      const ShortFilesOnly limit(4);
+      const testing_support::FileSizeLimit limit(4);
       saved = saver.save(file);
     }
     EXPECT_FALSE(saved);

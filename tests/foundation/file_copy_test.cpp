@@ -7,6 +7,7 @@
 #include "foundation/file_copy.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/scoped_override.h"
+#include "file_size_limit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -57,19 +58,6 @@ struct ProbeLog {
                                                             return stopAt < 0 ||
                                                                    static_cast<std::int64_t>(seen.size()) < stopAt;
                                                           }};
-};
-
-// Makes every write past `bytes` into any file fail, as a full disk would.
-struct FileSizeLimit {
-  rlimit saved{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tight = saved;
-    tight.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &tight);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
 };
 
 struct SizeCase {
@@ -193,7 +181,7 @@ TEST(FilePieces, FailuresAreReportedNeverPassedForACopy) {
        0,
        2 * Piece + 10,
        [&](std::int64_t position, std::int64_t size) {
-         FileSizeLimit limit(Piece + Piece / 2);
+         testing_support::FileSizeLimit limit(Piece + Piece / 2);
          return intoFile(position, size);
        },
        true},
@@ -250,7 +238,7 @@ TEST(FilePieces, ACopyUnderAnotherNameIsWholeOrNotThere) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
   }
   {  // A full disk: the same, also through the program's copy of a file.
-    FileSizeLimit limit(Piece);
+    testing_support::FileSizeLimit limit(Piece);
     EXPECT_FALSE(CopyFileAtomically(sourcePath, target).ok);
     EXPECT_EQ(readFile(target), old);
     EXPECT_FALSE(CopyFileTo(sourcePath, target));

@@ -12,6 +12,7 @@
 #include "platform/desktop_integration.h"
 #include "platform/file_types.h"
 #include "platform/registry.h"
+#include "file_size_limit.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -377,28 +378,6 @@ TEST_F(InstallProcedureTest, ListCopyMissingIsAFailureNotAnEmptyInstallation) {
   EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("deinst.lst"))));
 }
 
-// While it lives, no file of the process may grow beyond a few bytes: a
-// write past them fails, as on a full disk, whoever runs the test (a folder
-// without the right to write is one for root too).
-class InstallWriteLimit {
- public:
-  InstallWriteLimit() {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = before_;
-    limit.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~InstallWriteLimit() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit before_{};
-  void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(InstallProcedureTest, AFolderNothingCanBeWrittenIntoIsToldOnTheFolderPage) {
   image.write(QStringLiteral("Corso_A"));
   const QString made = target.filePath(QStringLiteral("Nuova"));
@@ -406,7 +385,7 @@ TEST_F(InstallProcedureTest, AFolderNothingCanBeWrittenIntoIsToldOnTheFolderPage
                                       "Scegliere un'altra directory.");
   InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
   {
-    const InstallWriteLimit full;
+    const testing_support::FileSizeLimit full(4);
     // A folder that is there stays as it was; one made for the installation
     // goes again.
     EXPECT_FALSE(procedure.PrepareInstallFolder(target.path()));
