@@ -269,9 +269,7 @@ void TMyyButton::Press() {
   if (linkTarget()) return;
   const int subtype = DocObject->Subtype();
   if (subtype < 1 || subtype > 4) return;
-  PageViewHost* pageView = OwnerPage();
-  QScrollArea* scroll = pageView ? pageView->ScrollBox() : nullptr;
-  auto* pageBox = scroll ? qobject_cast<TAEHbox*>(scroll->widget()) : nullptr;
+  TAEHbox* pageBox = OwnerPageBox();
   if (!pageBox) return;
   std::vector<std::pair<std::string, TAEHoggetto*>> names;
   int first = 0, last = -1;

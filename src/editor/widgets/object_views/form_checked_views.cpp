@@ -127,9 +127,7 @@ void TMyyRadioButton::ClickInside() {
   // Radio buttons of one form with one identifier are one choice: checking
   // one unchecks the others, so that the form sends one value for it.
   if (!DocObject) return;
-  PageViewHost* pageView = OwnerPage();
-  QScrollArea* scroll = pageView ? pageView->ScrollBox() : nullptr;
-  auto* pageBox = scroll ? qobject_cast<TAEHbox*>(scroll->widget()) : nullptr;
+  TAEHbox* pageBox = OwnerPageBox();
   if (!pageBox) return;
   std::vector<std::pair<std::string, TAEHoggetto*>> names;
   int first = 0, last = -1;

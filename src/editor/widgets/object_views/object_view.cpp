@@ -47,6 +47,12 @@ TMyyVisual::~TMyyVisual() {
 
 ObjectViewPage* TMyyVisual::OwnerPage() const { return dynamic_cast<ObjectViewPage*>(owner_.data()); }
 
+TAEHbox* TMyyVisual::OwnerPageBox() const {
+  PageViewHost* page = OwnerPage();
+  QScrollArea* scroll = page ? page->ScrollBox() : nullptr;
+  return scroll ? qobject_cast<TAEHbox*>(scroll->widget()) : nullptr;
+}
+
 void TMyyVisual::SetOwner(QObject* pageView) { owner_ = pageView; }
 
 TAEHbox* TMyyVisual::ParentBox() const { return qobject_cast<TAEHbox*>(parentWidget()); }
@@ -287,9 +293,7 @@ void TMyyVisual::MouseUp(Qt::MouseButton button, int x, int y) {
       setFocus(Qt::MouseFocusReason);
     } else if (lockedInEditMode) {
       // The page's own text box takes the caret.
-      PageViewHost* page = OwnerPage();
-      QScrollArea* scroll = page ? page->ScrollBox() : nullptr;
-      if (auto* pageBox = scroll ? qobject_cast<TAEHbox*>(scroll->widget()) : nullptr) pageBox->FocusAndShowCaret();
+      if (TAEHbox* pageBox = OwnerPageBox()) pageBox->FocusAndShowCaret();
     }
   } else if (ReadOnly || Locked) {
     ReadModeClick();

@@ -87,6 +87,9 @@ class TMyyVisual : public TDragCustomControl,
   // The page view that made the view (its registry and its page box).
   QObject* Owner() const { return owner_.data(); }
   ObjectViewPage* OwnerPage() const;
+  // The page's own text box, shown in the page view's scroll box; none
+  // outside a page view.
+  TAEHbox* OwnerPageBox() const;
   virtual void SetOwner(QObject* pageView);
   int UndoIndex() const override { return undoIndex_; }
   void SetUndoIndex(int index) override { undoIndex_ = index; }
