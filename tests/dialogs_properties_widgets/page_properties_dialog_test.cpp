@@ -167,6 +167,37 @@ TEST_F(PagePropertiesTest, TheSlideSheetWritesOnlyOnceVisited) {
   EXPECT_EQ(shown().i32(rec::page::NextSlide), -1);
 }
 
+// A negative delay (the slides dialog's -1) stops the show on the page: the
+// slide sheet shows it as -1 and OK keeps it, so the page does not move on at
+// once; a delay the author types is stored as typed.
+TEST_F(PagePropertiesTest, ANegativeSlideDelaySurvivesTheSlideSheet) {
+  struct Case {
+    std::int16_t stored;
+    const char* typed;  // nullptr: the box is left alone
+    int shown;
+    std::int16_t written;
+  };
+  for (const Case& c : {Case{-1, nullptr, -1, -1}, Case{-5, nullptr, -1, -5}, Case{-32768, nullptr, -1, -32768},
+                        Case{-1, "4", -1, 4}, Case{-1, "0", -1, 0}, Case{7, "-1", 7, -1},
+                        Case{7, nullptr, 7, 7}}) {
+    frame->PageObject()->Record().setI16(rec::page::SlideDelay, c.stored);
+    frame->PageObject()->Record().setI32(rec::page::NextSlide, static_cast<std::int32_t>(other->GetRef()));
+    auto d = dialog(TFpropTesto::SheetSlides);
+    EXPECT_TRUE(d->CBchangepage->isChecked()) << c.stored;
+    EXPECT_EQ(d->Ecambia->text(), QString::number(c.shown)) << c.stored;
+    if (c.typed) d->Ecambia->setText(QString::fromLatin1(c.typed));
+    d->BOkClick();
+    EXPECT_EQ(shown().i16(rec::page::SlideDelay), c.written) << c.stored << " " << (c.typed ? c.typed : "-");
+    EXPECT_EQ(shown().i32(rec::page::NextSlide), static_cast<std::int32_t>(other->GetRef())) << c.stored;
+  }
+  // The down button reaches -1 from 0.
+  frame->PageObject()->Record().setI16(rec::page::SlideDelay, 0);
+  auto d = dialog(TFpropTesto::SheetSlides);
+  d->Ecambia->DownClick();
+  d->BOkClick();
+  EXPECT_EQ(shown().i16(rec::page::SlideDelay), -1);
+}
+
 TEST_F(PagePropertiesTest, BackgroundBitsOutsideTheirRangeReadAsNoneAndAreRewritten) {
   struct Case {
     std::int32_t stored;

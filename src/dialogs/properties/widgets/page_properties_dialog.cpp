@@ -275,7 +275,8 @@ void TFpropTesto::buildHeaderSheet() {
 void TFpropTesto::buildSlideSheet() {
   auto* layout = new QGridLayout(TSaltro);
   CBchangepage = NamedCheckBox(TSaltro, "CBchangepage", QStringLiteral("Cambia pagina fra"));
-  Ecambia = NamedSpin(TSaltro, "Ecambia", 0, 32767);
+  // -1 as in the slides dialog: no automatic page change, the show stops here.
+  Ecambia = NamedSpin(TSaltro, "Ecambia", -1, 32767);
   BscegliPagC = NamedButton(TSaltro, "BscegliPagC", QStringLiteral("Scegli pagina..."));
   Label8 = new QLabel(TSaltro);
   Label8->setObjectName(QStringLiteral("Label8"));
@@ -822,7 +823,10 @@ void TFpropTesto::BOkClick() {
   WrapperPanel1->SaveToStream(*Page);
 
   if (slideSheetPrepared_) {
-    SlideDelay.Set(r, Ecambia->Value());
+    // Every negative delay stops the show; the box shows any of them as -1
+    // and a stored one stays as it is while the box still reads -1.
+    const int delay = Ecambia->Value();
+    if (delay != -1 || SlideDelay.Get(r) >= 0) SlideDelay.Set(r, delay);
     NextSlide.Set(r, CBchangepage->isChecked() && slideTarget_ ? static_cast<std::int32_t>(slideTarget_->GetRef()) : -1);
   }
 
