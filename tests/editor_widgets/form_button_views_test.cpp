@@ -268,6 +268,43 @@ TEST_F(FormButtonTest, MailReachesTheServerWithSubjectSenderAndBody) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A form sent from the preview is the reader's, not a change of the
+// hypertext: the document is not marked changed, neither at once nor when
+// the page is left, whether the mail went out or could not.
+TEST_F(FormButtonTest, SendingAFormInThePreviewLeavesTheHypertextUnchanged) {
+  peers::SmtpServer server;
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  aeh::SetAEHFileNameField(doc, QStringLiteral("/tmp/cartella/iscrizione.aeh"));
+  WriteOption(QStringLiteral("email1"), QStringLiteral("mittente@example.com"));
+  for (const bool reached : {true, false}) {
+    script.clear();
+    WriteOption(QStringLiteral("smtp1"),
+                QStringLiteral("127.0.0.1:%1").arg(reached ? server.port() : peers::closedPort()));
+    TAEHoggetto* other = page("altra pagina");
+    TAEHoggetto* form = formStart(4, "ufficio@example.org");
+    TAEHoggetto* t = textField("t", "x");
+    TAEHoggetto* submit = button(1, "", "Invia");
+    frameSet->SetReadOnly(false);
+    TMyyButton* view = showForm({form, t, submit});
+    ASSERT_NE(view, nullptr);
+    frameSet->SetReadOnly(true);
+    aeh::SetModified(doc, false);
+    frameSet->SetFrameSetModified(false);
+    view->InnerButton->click();
+    if (reached) {
+      ASSERT_TRUE(server.waitForMails(1));
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 30000));
+    }
+    EXPECT_FALSE(aeh::Modified(doc)) << reached;
+    EXPECT_FALSE(frameSet->FrameSetModified()) << reached;
+    show(other);
+    EXPECT_FALSE(aeh::Modified(doc)) << reached << ": the page left";
+    EXPECT_FALSE(frameSet->FrameSetModified()) << reached << ": the page left";
+    EXPECT_EQ(script.boxes().size(), reached ? 0u : 1u);
+  }
+}
+
 TEST_F(FormButtonTest, MailIsNotSentWithoutAValidSenderOrRecipient) {
   struct Case {
     const char* what;
@@ -379,6 +416,47 @@ TEST_F(FormButtonTest, ResetButtonsShowStoredValuesOrClearAndSendNothing) {
   EXPECT_EQ(edit->GetValue(), "");
   EXPECT_FALSE(box->Checked());
   EXPECT_TRUE(sending.opened.empty());
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// A restore button gives a list back the choices its page stores, whatever
+// the reader chose since: in a list where several items may be chosen as in
+// one with a single choice.
+TEST_F(FormButtonTest, RestoreButtonGivesListsTheirStoredChoices) {
+  TAEHoggetto* form = formStart(1, "http://a.it/cgi");
+  TAEHoggetto* many = formField(doc, 8, "gusti");
+  many->SetContent(QByteArray("Fragola\nfr\nX\nLimone\nli\n\nMenta\nme\nX\n"));
+  many->Record().setU8(rec::field::StatSize, 3);
+  many->Record().setU8(rec::field::StatMultiple, 1);
+  TAEHoggetto* one = formField(doc, 8, "cono");
+  one->SetContent(QByteArray("Piccolo\np\nX\nGrande\ng\n\n"));
+  one->Record().setU8(rec::field::StatSize, 2);
+  TAEHoggetto* restore = button(3, "", "Ripristina");
+  TAEHoggetto* submit = button(1, "", "Invia");
+  frameSet->SetReadOnly(true);
+  showForm({form, many, one, restore, submit});
+  auto* manyView = viewAt<TMyyListBox>(1);
+  auto* oneView = viewAt<TMyyListBox>(2);
+  auto* restoreView = viewAt<TMyyButton>(3);
+  auto* submitView = viewAt<TMyyButton>(4);
+  ASSERT_TRUE(manyView && oneView && restoreView && submitView);
+  // The reader's choices, by clicks on the items.
+  auto click = [](TMyyListBox* list, int row) {
+    QWidget* surface = list->FList->viewport();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, list->FList->visualItemRect(list->FList->item(row)).center());
+  };
+  click(manyView, 0);
+  click(manyView, 1);
+  click(oneView, 1);
+  submitView->Press();
+  ASSERT_EQ(sending.opened.size(), 1u);
+  EXPECT_EQ(sending.opened[0], QStringLiteral("http://a.it/cgi?gusti=li&gusti=me&cono=g&"));
+  restoreView->Press();
+  EXPECT_EQ(manyView->SelectedValues(), (std::vector<std::string>{"fr", "me"}));
+  EXPECT_EQ(oneView->GetValue(), "p");
+  submitView->Press();
+  ASSERT_EQ(sending.opened.size(), 2u);
+  EXPECT_EQ(sending.opened[1], QStringLiteral("http://a.it/cgi?gusti=fr&gusti=me&cono=p&"));
   EXPECT_TRUE(script.boxes().empty());
 }
 
