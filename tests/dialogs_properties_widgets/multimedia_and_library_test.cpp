@@ -659,6 +659,55 @@ TEST_F(PrototypeLibraryTest, LoadingAnotherLibraryReplacesTheOpenOneOnlyWhenItCa
   EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), fresh);
 }
 
+TEST_F(PrototypeLibraryTest, SavingALibraryWithoutAFileBeforeLoadingAnotherAsksForItsName) {
+  const QString own = folder.path() + QStringLiteral("/propria.cus");
+  const QString other = folder.path() + QStringLiteral("/altra.cus");
+  {
+    const aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+    ASSERT_TRUE(aeh::SaveToFile(*otherHandle, other, 2, 0));
+  }
+  const int custom = static_cast<int>(TOggettiHel::custom);
+  struct Case {
+    QString named;  // the name chosen for the library, empty: cancelled
+    QString libraryPath;  // afterwards
+  };
+  for (const Case& c : {Case{QString(), QString()}, Case{own, other}}) {
+    SCOPED_TRACE(c.named.toStdString());
+    auto d = dialog(QString());
+    d->BNewProtClick();
+    ASSERT_TRUE(d->CurrentPrototype());
+    const QString made = QString::fromStdString(d->CurrentPrototype()->GetName());
+    const int prototypes = aeh::LiveCount(library, custom);
+    d->SaveLibraryDialog = [&](QString& file) {
+      if (c.named.isEmpty()) return false;
+      file = c.named;
+      return true;
+    };
+    bool chooserAsked = false;
+    d->OpenLibraryDialog = [&](QString& file) {
+      chooserAsked = true;
+      file = other;
+      return true;
+    };
+    messages.clear();
+    messages.answer(platform::ResultYes);
+    d->BcaricaClick();
+    EXPECT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(chooserAsked, !c.named.isEmpty()) << "a library not saved is not replaced";
+    EXPECT_EQ(d->LibraryPath, c.libraryPath);
+    if (c.named.isEmpty()) {
+      // The prototype made keeps its node.
+      bool shown = false;
+      for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it && !shown; ++it) shown = (*it)->text(0) == made;
+      EXPECT_TRUE(shown);
+    } else {
+      const aeh::DocumentHandle reread = aeh::MakeDocument();
+      ASSERT_TRUE(aeh::LoadFromFile(*reread, own));
+      EXPECT_EQ(aeh::LiveCount(*reread, custom), prototypes);
+    }
+  }
+}
+
 TEST_F(PrototypeLibraryTest, AGroupWithChildrenStays) {
   auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
   d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));

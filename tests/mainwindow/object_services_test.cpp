@@ -191,6 +191,69 @@ TEST_F(PrototypeLibraryServiceTest, AnUnreadableLibraryFileIsRefusedAndLeftAlone
   EXPECT_EQ(file.readAll(), bytes);
 }
 
+// The library's file that cannot be read when the library is first needed
+// is reported once and never written: the library starts empty with no
+// file, and its dialog's OK saves it only under a name the author chooses
+// (none chosen: the dialog stays open).
+TEST_F(PrototypeLibraryServiceTest, AnUnreadableLibraryIsSavedOnlyUnderANameTheAuthorChooses) {
+  const QString broken = folder.filePath(QStringLiteral("Rotta.cus"));
+  const QByteArray bytes("questa non e' una libreria di prototipi");
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  WriteOption(QStringLiteral("DefaultLib"), broken);
+  testing_support::MessageScript messages;
+  PrototypeLibrary prototypes(services, doc);
+  prototypes.RebuildMenu();  // as the window's start does
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Errore nella lettura file: ") + broken));
+  EXPECT_TRUE(quickCaptions(*prototypes.Menu()).isEmpty());
+  EXPECT_TRUE(prototypes.Path().isEmpty());
+  const int custom = static_cast<int>(TOggettiHel::custom);
+  TAEHset& loaded = *prototypes.Library();
+  EXPECT_EQ(aeh::LiveCount(loaded, custom), 0);
+
+  const QString fresh = folder.filePath(QStringLiteral("Nuova.cus"));
+  struct Case {
+    QString chosen;  // the name given to the library; empty: the name dialog cancelled
+    int result;
+  };
+  for (const Case& c : {Case{QString(), QDialog::Rejected}, Case{fresh, QDialog::Accepted}}) {
+    SCOPED_TRACE(c.chosen.toStdString());
+    bool asked = false;
+    int result = -1;
+    services.ObjectDialogHook = [&](QDialog& dialog) {
+      auto& d = dynamic_cast<TFcustomC&>(dialog);
+      shownPaths << d.LibraryPath;
+      d.SaveLibraryDialog = [&](QString& file) {
+        asked = true;
+        file = c.chosen;
+        return !c.chosen.isEmpty();
+      };
+      d.BNewProtClick();
+      d.BOkClick();
+      result = d.result();
+      return result;
+    };
+    messages.clear();
+    prototypes.Run();
+    EXPECT_EQ(shownPaths.takeLast(), QString());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(prototypes.Path(), c.chosen);
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+  }
+  EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), fresh);
+  const aeh::DocumentHandle reread = aeh::MakeDocument();
+  ASSERT_TRUE(aeh::LoadFromFile(*reread, fresh));
+  EXPECT_EQ(aeh::LiveCount(*reread, custom), 2) << "the prototypes made in both runs";
+}
+
 // --- the new-hypertext chooser ----------------------------------------------------------------
 
 class ObjectServicesTest : public editfx::EditingTest {};

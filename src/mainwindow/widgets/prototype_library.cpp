@@ -43,7 +43,11 @@ void PrototypeLibrary::Load() {
       QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
   }
   if (QFileInfo::exists(path)) {
-    aeh::SetAEHFileName(*library_, path);
+    // A library file that cannot be read (its message told the author) is
+    // left as it is: the library starts empty and without a file, so that
+    // the dialog's OK asks for a name instead of saving over the author's
+    // components.
+    if (!aeh::LoadFromFile(*library_, path)) path_.clear();
   } else {
     aeh::New(*library_);
     // A library that cannot be written is reported by the save itself.

@@ -27,11 +27,13 @@ class PrototypeLibrary {
 
   // The library, loaded when first needed.
   TAEHset* Library();
-  // The path the library is saved to.
+  // The path the library is saved to; empty while the library has no file
+  // (its file could not be read).
   const QString& Path() const { return path_; }
   // The library of the option "DefaultLib" when it names a "*.cus" file,
   // else "Custom/default.cus" of the user's data folder (made from the
-  // installed one, else empty, when missing).
+  // installed one, else empty, when missing). A file that cannot be read is
+  // reported and never written: the library starts empty with no path.
   void Load();
   // The library dialog on the library; the path it was saved to kept.
   void Run();

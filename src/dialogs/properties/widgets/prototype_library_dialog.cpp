@@ -706,6 +706,30 @@ bool TFcustomC::saveLibrary(const QString& path) {
   return saved;
 }
 
+bool TFcustomC::chooseLibraryName(QString& file) {
+  file = LibraryPath.isEmpty() ? QDir::homePath() : LibraryPath;
+  if (!SaveLibraryDialog || !SaveLibraryDialog(file)) return false;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".cus");
+  return true;
+}
+
+void TFcustomC::takeLibraryPath(const QString& file) {
+  WriteOption(QStringLiteral("DefaultLib"), file);
+  SetLibraryPath(file);
+}
+
+bool TFcustomC::saveToLibraryFile() {
+  if (!LibraryPath.isEmpty()) return saveLibrary(LibraryPath);
+  // A library without a file (its own could not be read, and is kept as it
+  // is) is saved only under a name the author chooses. The tree's order is
+  // stored first, as by any save: a caller may read the views again.
+  AEHorderedTree1->StoreOrder();
+  QString file;
+  if (!chooseLibraryName(file) || !saveLibrary(file)) return false;
+  takeLibraryPath(file);
+  return true;
+}
+
 void TFcustomC::BcaricaClick() {
   if (!library_) return;
   QString file = QFileInfo(LibraryPath).absolutePath();
@@ -721,7 +745,7 @@ void TFcustomC::BcaricaClick() {
   if (saved) {
     StoreLoadedPrototype();
     // A library that could not be saved stays open, with its changes.
-    if (!saveLibrary(LibraryPath)) return keepLibrary();
+    if (!saveToLibraryFile()) return keepLibrary();
   }
   if (!OpenLibraryDialog || !OpenLibraryDialog(file)) return keepLibrary();
   // The library open is replaced only by one that could be read, or made and
@@ -739,19 +763,16 @@ void TFcustomC::BcaricaClick() {
     }
   }
   aeh::SetAEHFileName(*library_, file);
-  WriteOption(QStringLiteral("DefaultLib"), file);
-  SetLibraryPath(file);
+  takeLibraryPath(file);
   reloadLibraryViews();
 }
 
 void TFcustomC::BSalvaClick() {
-  QString file = LibraryPath;
-  if (!SaveLibraryDialog || !SaveLibraryDialog(file)) return;
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".cus");
+  QString file;
+  if (!chooseLibraryName(file)) return;
   StoreLoadedPrototype();
   if (!saveLibrary(file)) return;
-  WriteOption(QStringLiteral("DefaultLib"), file);
-  SetLibraryPath(file);
+  takeLibraryPath(file);
   reloadLibraryViews();
 }
 
@@ -1065,7 +1086,7 @@ void TFcustomC::BOkClick() {
   }
   if (loaded_) StoreLoadedPrototype();
   else if (current_) ApplyPrototype(*current_, chosenKind());
-  if (!saveLibrary(LibraryPath)) return;
+  if (!saveToLibraryFile()) return;
   if (OnLibrarySaved) OnLibrarySaved();
   QoPropList1->Clear();
   AEHorderedTree1->clear();

@@ -6,9 +6,10 @@
 // (file objects of the library) and its HTML template. Prototypes stand in a
 // tree of groups, kept in the library's custom-tree object.
 //
-// The dialog works on the library in place; OK saves it to its file. Every
-// path (the library's, the disk files', the import source's) is kept and
-// shown as the file system spells it.
+// The dialog works on the library in place; OK saves it to its file, or,
+// for a library without one (LibraryPath empty), under a name asked for
+// first. Every path (the library's, the disk files', the import source's)
+// is kept and shown as the file system spells it.
 //
 // The files that go with a prototype come from the library's files or from a
 // disk file list beside them (with its filter, folder box, parent-folder,
@@ -54,7 +55,8 @@ class TFcustomC : public PropertyForm {
   ~TFcustomC() override;
 
   // --- what the main window lends -----------------------------------------------------------
-  // The path of the library file (the option "DefaultLib").
+  // The path of the library file (the option "DefaultLib"); empty for a
+  // library that has none.
   QString LibraryPath;
   // The file dialogs of "Carica..." and "Salva...", and the file search of
   // "...": true with a file chosen (tests replace them).
@@ -186,6 +188,14 @@ class TFcustomC : public PropertyForm {
   void loadPrototype();
   void addListedFile(TAEHoggetto* file);
   bool saveLibrary(const QString& path);
+  // The name "Salva..." asks for (".cus" added when it has no extension);
+  // false when cancelled.
+  bool chooseLibraryName(QString& file);
+  // The library's file from now on, and the option "DefaultLib".
+  void takeLibraryPath(const QString& file);
+  // Saves the library to its file; one without a file under a name asked
+  // for. False when not saved.
+  bool saveToLibraryFile();
   void reloadLibraryViews();
   void updateFileButtons();
   QStringList listedFileNames() const;
