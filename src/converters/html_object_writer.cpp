@@ -255,7 +255,7 @@ void HtmlBodyWriter::nextCell() {
     }
     const auto& r = t.table->Record();
     out += "<td";
-    const std::vector<TableColumn> columns = ReadTableColumns(r, t.columns);
+    const std::vector<TableColumn> columns = ColumnsScaledToWholeWidth(ReadTableColumns(r, t.columns));
     const TableColumn& column = columns[static_cast<std::size_t>(k % t.columns)];
     if (column.kind == ColumnKind::Percent) out += " width=\"" + num(column.value) + "%\"";
     else if (column.kind == ColumnKind::Pixels) out += " width=\"" + num(column.value) + "\"";

@@ -45,6 +45,27 @@ void WriteTableColumns(ObjectRecord& record, const std::vector<TableColumn>& col
   }
 }
 
+std::vector<TableColumn> ColumnsScaledToWholeWidth(std::vector<TableColumn> columns) {
+  std::int64_t sum = 0;
+  for (const TableColumn& column : columns) {
+    if (column.kind == ColumnKind::Percent) sum += std::max(column.value, 0);
+  }
+  if (sum <= 100) return columns;
+  std::int64_t carried = 0;
+  for (TableColumn& column : columns) {
+    if (column.kind != ColumnKind::Percent || column.value < 0) continue;
+    const std::int64_t share = static_cast<std::int64_t>(column.value) * 100;
+    int value = static_cast<int>(share / sum);
+    carried += share % sum;
+    if (carried >= sum) {
+      ++value;
+      carried -= sum;
+    }
+    column.value = value;
+  }
+  return columns;
+}
+
 namespace {
 
 TableLayoutCell* cellAt(const TableCellGrid& rows, std::size_t row, std::size_t column) {

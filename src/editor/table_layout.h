@@ -61,6 +61,15 @@ TableSizing ReadTableSizing(const ObjectRecord& record);
 // 97 + 2c); a kind byte other than 0, 1 or 2 reads as percent.
 std::vector<TableColumn> ReadTableColumns(const ObjectRecord& record, int columns);
 void WriteTableColumns(ObjectRecord& record, const std::vector<TableColumn>& columns);
+// The columns as a web page states them. The layout shares the width among
+// the percent columns in proportion to their values, whatever they add up
+// to, but a browser takes each percentage as a share of the whole table and
+// squeezes the columns that come after 100. Percent values adding up to more
+// than 100 are therefore scaled to add up to exactly 100, the remainders of
+// the division carried along the row as on paper (a negative value counts as
+// nothing and is kept); any other column, and percent values adding up to
+// 100 or less, are kept as they are.
+std::vector<TableColumn> ColumnsScaledToWholeWidth(std::vector<TableColumn> columns);
 
 // A cell as the layout sees it: a box of text laid out for a layout width.
 class TableLayoutCell {

@@ -539,6 +539,49 @@ TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {
   body(tableMarkup(*table, {"a"}));
 }
 
+// The editor shares the width among the percent columns in proportion to
+// their values; a browser takes each percentage of the whole table. Values
+// adding up to more than 100 (new columns come with 10 each) go out scaled
+// to add up to 100, so the last columns are not squeezed; any other table
+// goes out as stored.
+TEST_F(HtmlPageTest, PercentColumnsAddingUpToMoreThanAHundredAreScaledToAHundred) {
+  const auto P = ColumnKind::Percent;
+  const auto X = ColumnKind::Pixels;
+  const auto S = ColumnKind::Star;
+  const struct {
+    std::vector<TableColumn> columns;
+    const char* widths;  // the cells' width attributes, one row
+  } cases[] = {
+      {{{P, 33}, {P, 33}, {P, 10}, {P, 10}, {P, 33}}, "27% 28% 8% 9% 28%"},
+      {{{P, 10}, {P, 10}, {P, 10}, {P, 10}, {P, 10}, {P, 10}, {P, 10}, {P, 10}, {P, 10}, {P, 10}, {P, 10}},
+       "9% 9% 9% 9% 9% 9% 9% 9% 9% 9% 10%"},
+      {{{P, 200}, {P, 600}}, "25% 75%"},
+      // Pixel and "*" columns keep their values; only the percent ones count.
+      {{{X, 80}, {P, 90}, {S, 40}, {P, 60}}, "80 60% - 40%"},
+      // A negative value (an ill-formed file) counts as nothing and is kept.
+      {{{P, -5}, {P, 100}, {P, 100}}, "-5% 50% 50%"},
+      // Adding up to 100 or less: as stored.
+      {{{P, 33}, {P, 33}, {P, 34}}, "33% 33% 34%"},
+      {{{P, 10}, {P, 20}}, "10% 20%"},
+      {{{X, 300}, {P, 100}}, "300 100%"},
+  };
+  for (const auto& c : cases) {
+    TAEHoggetto* table = addTable(doc, 1, static_cast<int>(c.columns.size()));
+    WriteTableColumns(table->Record(), c.columns);
+    std::string markup = "<Z S0 >" + marker(table->GetRef());
+    for (std::size_t i = 0; i < c.columns.size(); ++i) markup += "<Z S0 >x<T>";
+    const std::string b = body(markup);
+    std::string widths;
+    for (std::size_t at = b.find("<td"); at != std::string::npos; at = b.find("<td", at + 1)) {
+      if (!widths.empty()) widths += ' ';
+      const std::string cell = b.substr(at, b.find('>', at) - at);
+      const std::size_t w = cell.find(" width=\"");
+      widths += w == std::string::npos ? "-" : cell.substr(w + 8, cell.find('"', w + 8) - w - 8);
+    }
+    EXPECT_EQ(widths, c.widths) << b;
+  }
+}
+
 TEST_F(HtmlPageTest, AFormStartMovesTheParagraphAfterTheFormTag) {
   TAEHoggetto* form = addObject(doc, TOggettiHel::inizioForm, 4);
   form->Record().setStr(rec::field::Name, 255, "me@example.org\"");
