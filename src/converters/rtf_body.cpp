@@ -269,7 +269,8 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
 
   int available = c_.FPaperWidth - c_.FMarginLeft - c_.FMarginRight - tableLeft_ - tableRight_;
   if (available < 0) available = 1000;
-  const std::vector<TableColumn> columns = ReadTableColumns(table.object->Record(), table.columns);
+  // Percent columns that add up to more than 100 share the width in proportion, as on the page.
+  const std::vector<TableColumn> columns = ColumnsScaledToWholeWidth(ReadTableColumns(table.object->Record(), table.columns));
   std::vector<int> widths(columns.size(), 0);
   int remainders = 0;
   std::vector<std::size_t> stars;

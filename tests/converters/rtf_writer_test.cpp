@@ -171,6 +171,9 @@ TEST_F(RtfWriterTest, RelativeColumnsShareTheWidthTheOthersLeave) {
       {"no width left: 30 twips each",
        {{ColumnKind::Star, 1}, {ColumnKind::Percent, 100}, {ColumnKind::Star, 1}},
        "\\cellx30\\cellx9101\\cellx9131 "},
+      {"percent columns adding up to 180 share the line in proportion",
+       {{ColumnKind::Percent, 60}, {ColumnKind::Percent, 60}, {ColumnKind::Percent, 60}},
+       "\\cellx2993\\cellx5986\\cellx9070 "},
   };
   for (const auto& c : cases) {
     WriteTableColumns(table->Record(), c.columns);
