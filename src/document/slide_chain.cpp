@@ -41,10 +41,17 @@ std::vector<SlideStep> readSlideChain(const TAEHset& document, const TAEHoggetto
   return slides;
 }
 
-bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides) {
+bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides,
+                     const std::vector<SlideStep>& shown) {
+  // Where the chain shown ended, taken before any page changes.
+  ObjectRef shownEnd = NoRef;
+  if (!shown.empty())
+    if (const TAEHoggetto* last = livePageByRef(document, shown.back().Page)) shownEnd = nextOf(*last);
+
   bool changed = false;
   TAEHoggetto* previous = &start;
   const SlideStep* previousSlide = nullptr;
+  std::set<ObjectRef> written;
   for (const SlideStep& slide : slides) {
     TAEHoggetto* page = livePageByRef(document, slide.Page);
     if (!page) continue;
@@ -55,10 +62,25 @@ bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<Sl
       changed = changed || delayOf(*previous) != delay;
       previous->Record().setI16(rec::page::SlideDelay, delay);
     }
+    written.insert(page->GetRef());
     previous = page;
     previousSlide = &slide;
   }
-  return changed;
+  if (!previousSlide) return changed;
+
+  // The last slide's own next page stays, unless it leads back into the
+  // slides or on to one the author took out.
+  const auto leadsAstray = [&](ObjectRef next) {
+    if (written.count(next)) return true;
+    return std::any_of(shown.begin(), shown.end(), [&](const SlideStep& s) { return s.Page == next; });
+  };
+  if (!leadsAstray(nextOf(*previous))) return changed;
+  const ObjectRef end = leadsAstray(shownEnd) || !livePageByRef(document, shownEnd) ? NoRef : shownEnd;
+  previous->Record().setI32(rec::page::NextSlide, end);
+  if (end != NoRef)
+    previous->Record().setI16(rec::page::SlideDelay,
+                              static_cast<std::int16_t>(std::clamp(previousSlide->Delay, -32768, 32767)));
+  return true;
 }
 
 int slideDelayFromText(const QString& text) {

@@ -12,8 +12,11 @@
 // Writing links the start page to the first slide and each slide to the
 // next. A slide's delay is written on its page when another slide follows;
 // the last slide's page keeps its own delay and next page, and the start page
-// keeps its delay. So a slide removed from the end of the list is still the
-// successor of the slide before it after writing.
+// keeps its delay, unless the last page's next page would bring the show back
+// into its own slides (a loop that misses the start page) or on to a slide the
+// author took out: then the last page moves on where the chain shown last
+// ended (the start page of a show that loops, a page outside the show, or
+// nowhere), with the delay of its row.
 
 #include "document/object_kinds.h"
 
@@ -37,9 +40,11 @@ std::vector<SlideStep> readSlideChain(const TAEHset& document, const TAEHoggetto
 
 // Writes the chain of the slides in order after the start page; slides whose
 // page is no live page of the document are left out. Nothing changes for an
-// empty list.
+// empty list. shown: the chain as it was read before the author changed it
+// (empty for a new show).
 // True when a page's next page or delay changed.
-bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides);
+bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides,
+                     const std::vector<SlideStep>& shown = {});
 
 // The delay a slide's text gives: its number, 1 when the text is no number,
 // kept within the stored field (-32768..32767).

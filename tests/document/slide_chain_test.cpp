@@ -99,18 +99,49 @@ TEST_F(SlideChainTest, WritingLinksTheSlidesAndLeavesTailAndStartTheirOwn) {
   EXPECT_EQ(delay(2), 9);
 }
 
-// Taking the last slide off the list and writing leaves the slide before it
-// pointing at it: the chain read again still ends with that page.
-TEST_F(SlideChainTest, RemovingTheLastSlideLeavesItsPredecessorPointingAtIt) {
+// The last slide keeps its own next page only while that leads out of the
+// show: a slide taken off the end or a reordered tail must not keep the show
+// going to the removed page or round the last slides for ever.
+TEST_F(SlideChainTest, TheLastSlideNeverLeadsBackIntoTheShowNorToARemovedSlide) {
+  struct Case {
+    const char* name;
+    int shownEnd;                // where the shown chain's last page (2) leads: -1 or the start page 0
+    std::vector<int> order;      // the slides written
+    int lastNext, lastDelay;     // the last written page's next page and delay afterwards
+    std::vector<std::pair<int, int>> readBack;
+  };
+  const Case cases[] = {
+      {"last slide taken off", -1, {1}, -1, 3, {{1, 0}}},
+      {"last slide taken off a show that loops", 0, {1}, 0, 3, {{1, 3}}},
+      {"last two swapped", -1, {2, 1}, -1, 3, {{2, 4}, {1, 0}}},
+      {"last two swapped in a show that loops", 0, {2, 1}, 0, 3, {{2, 4}, {1, 3}}},
+      {"nothing changed", -1, {1, 2}, -1, 4, {{1, 3}, {2, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 6; ++i) link(i, -1, -1);
+    link(0, 5, 1);
+    link(1, 3, 2);
+    link(2, 4, c.shownEnd);
+    const std::vector<SlideStep> shown = read(0);
+    std::vector<SlideStep> slides;
+    for (int page : c.order)
+      for (const SlideStep& s : shown)
+        if (s.Page == ref(page)) slides.push_back({s.Page, page == 2 ? 4 : 3});
+    writeSlideChain(doc, *pages[0], slides, shown);
+    const int last = c.order.back();
+    EXPECT_EQ(next(last), c.lastNext < 0 ? -1 : ref(c.lastNext)) << c.name;
+    EXPECT_EQ(delay(last), c.lastDelay) << c.name;
+    std::vector<SlideStep> expected;
+    for (const auto& [page, seconds] : c.readBack) expected.push_back(step(page, seconds));
+    EXPECT_EQ(read(0), expected) << c.name;
+  }
+  // A last page whose own next page runs into the new list ends the show.
+  for (int i = 0; i < 6; ++i) link(i, -1, -1);
   link(0, 5, 1);
-  link(1, 3, 2);
-  link(2, 4, -1);
-  std::vector<SlideStep> slides = read(0);
-  ASSERT_EQ(slides.size(), 2u);
-  slides.pop_back();
-  write(0, slides);
-  EXPECT_EQ(next(1), ref(2));
-  EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 3), step(2, 0)}));
+  link(3, 2, 1);
+  writeSlideChain(doc, *pages[0], {step(1, 3), step(3, 2)});
+  EXPECT_EQ(next(3), -1);
+  EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 3), step(3, 0)}));
 }
 
 TEST_F(SlideChainTest, WritingNothingChangesNothingAndGonePagesAreLeftOut) {

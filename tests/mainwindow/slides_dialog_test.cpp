@@ -234,6 +234,29 @@ TEST_F(PageDialogsTest, OkWritesTheChainAndCancelWritesNothing) {
   EXPECT_EQ(pages[1]->Record().i32(rec::page::NextSlide), -1);
 }
 
+// The show as the dialog leaves it after the last two slides swapped and after
+// the last one taken off: it ends, and never comes back to a slide or the
+// removed page.
+TEST_F(PageDialogsTest, OkAfterMovingOrRemovingTheLastSlideEndsTheShow) {
+  link(0, 5, 1);
+  link(1, 3, 2);
+  link(2, 4, -1);
+  {
+    auto d = slides(0);
+    select(*d->ListView1, QStringLiteral("Due"));
+    d->BdownClick();
+    d->BOkClick();
+  }
+  EXPECT_EQ(readSlideChain(doc, *pages[0]), (std::vector<SlideStep>{{ref(2), 0}, {ref(1), 0}}));
+  {
+    auto d = slides(0);
+    select(*d->ListView1, QStringLiteral("Due"));
+    d->BCancClick();
+    d->BOkClick();
+  }
+  EXPECT_EQ(readSlideChain(doc, *pages[0]), (std::vector<SlideStep>{{ref(2), 0}}));
+}
+
 TEST_F(PageDialogsTest, AllPagesComeAfterTheStartPageWithTheDelayOfEtempo) {
   auto d = slides(2);
   d->Etempo->SetValue(9);

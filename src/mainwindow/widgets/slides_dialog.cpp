@@ -224,7 +224,8 @@ void TFslides::FormShow() {
     return;
   }
   LpagCorr->setText(platform::toUnicode(StartPage->GetName(), aeh::TextCodePage(*host_.Document)));
-  for (const SlideStep& slide : readSlideChain(*host_.Document, *StartPage)) AddSlide(slide.Page, slide.Delay, false);
+  shownChain_ = readSlideChain(*host_.Document, *StartPage);
+  for (const SlideStep& slide : shownChain_) AddSlide(slide.Page, slide.Delay, false);
 }
 
 void TFslides::resizeEvent(QResizeEvent* event) {
@@ -451,7 +452,7 @@ void TFslides::BOkClick() {
     AEHListViewPag->EndLabelEdit(false);
     return;
   }
-  if (StartPage && host_.Document && writeSlideChain(*host_.Document, *StartPage, Slides())) ChainChanged = true;
+  if (StartPage && host_.Document && writeSlideChain(*host_.Document, *StartPage, Slides(), shownChain_)) ChainChanged = true;
   done(ResultOk);
 }
 

@@ -115,4 +115,6 @@ class TFslides : public PropertyForm {
   PageChoiceHost host_;
   ObjectRef previewed_ = NoRef;
   bool fillingDelay_ = false;
+  // The chain as it stood when the dialog showed it.
+  std::vector<SlideStep> shownChain_;
 };
