@@ -161,7 +161,7 @@ enum class KindFlag : std::uint32_t {
   CarriedLink = 1u << 17,
   // An object that a text fragment carries as a support object, filed into
   // the receiving document or matched with an equal one there (picture,
-  // clickable picture, paragraph style).
+  // clickable picture, paragraph style, the file a media object plays).
   FragmentSupport = 1u << 18,
   // In the first markup its marker names a picture, which the upgrade shows
   // through an instance of its own (picture, clickable picture).

@@ -57,6 +57,17 @@ class Collector {
     supports.push_back(object);
   }
 
+  // A file of the document that an embedded object names (the file a media
+  // object plays): another document has no such file, so it goes along.
+  void addFile(ObjectRef ref) {
+    if (!doc_ || ref < 0 || RefKind(ref) == LocalKindByte) return;
+    TAEHoggetto* file = aeh::ObjectByRef(*doc_, ref);
+    if (!file || file->IsDeleted() || !KindHas(file->KindByte(), KindFlag::FileObject) ||
+        !KindHas(file->KindByte(), KindFlag::FragmentSupport))
+      return;
+    addSupport(file);
+  }
+
   // A picture named by a picture field of an embedded object.
   void addPicture(ObjectRef ref) {
     TAEHoggetto* picture = doc_ ? aeh::ObjectByRef(*doc_, ref) : nullptr;
@@ -72,6 +83,7 @@ class Collector {
     const ObjectRecord& r = object.Record();
     ForEachRefField(object, other ? PassCarry | PassCarryToOther : PassCarry, [&](const RefField& field, int offset) {
       if (field.holds == RefHolds::Link) {
+        if (other) addFile(r.i32(offset));
         addTarget(r.i32(offset), 0);
       } else if (IsPictureField(field.holds)) {
         addPicture(PictureFieldRef(field.holds, r.i32(offset)));

@@ -100,11 +100,13 @@ class Remapper {
   }
 
   // A reference field: a page-local reference becomes that of the copy made
-  // here, or none when the fragment did not carry its object; any other
-  // reference stays as it is.
+  // here, or none when the fragment did not carry its object; a file of the
+  // document the fragment carried becomes its copy here; any other reference
+  // stays as it is.
   ObjectRef link(ObjectRef ref) const {
-    if (ref == NoRef || RefKind(ref) != LocalKindByte) return ref;
+    if (ref == NoRef) return ref;
     const auto found = refs_.find(ref);
+    if (RefKind(ref) != LocalKindByte) return found != refs_.end() ? found->second : ref;
     return found != refs_.end() ? found->second : NoRef;
   }
   // A picture field names the picture filed here in its own form; unchanged
@@ -250,6 +252,12 @@ class ObjectFiler {
       if (TAEHoggetto* equal = options_.ReuseEqualObjects ? aeh::FindEqualObject(doc_, *object) : nullptr) {
         remap_.addRef(inFragment, equal->GetRef());
         continue;
+      }
+      // A carried file keeps its name unless this document has a file of
+      // that name already.
+      if (KindHas(entry.Kind, KindFlag::FileObject)) {
+        const std::string name = object->Record().str(rec::Name, rec::file::NameCapacity);
+        object->Record().setStr(rec::Name, rec::file::NameCapacity, aeh::UniqueObjectFileName(doc_, name));
       }
       // The first free slot, whatever slot it had where it was copied.
       object->SetIndex(-1);

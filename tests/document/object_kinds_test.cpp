@@ -93,6 +93,10 @@ TEST(ObjectKinds, FragmentFieldsAreWhereTheRecordLayoutsPutThem) {
        {RefHolds::TablePictureList, -1, RefWhen::Always, 0}},
       {}};
   expected[TOggettiHel::speclink] = {{}, {}, {}, {link(rec::speclink::Target)}};
+  // A media object's file and the picture shown in its place (not a prototype item's).
+  const std::set<Field> mediaFields = {link(rec::media::Object, RefWhen::NotSubtype, 6),
+                                       {RefHolds::PictureLow24, rec::media::Picture, RefWhen::NotSubtype, 6}};
+  expected[TOggettiHel::multiMedia] = {{}, mediaFields, mediaFields, {}};
 
   for (int kind = 0; kind < KindCountAll; ++kind) {
     const Expected& e = expected[static_cast<TOggettiHel>(kind)];
@@ -112,7 +116,7 @@ TEST(ObjectKinds, KindSetsOfFragmentsAndTheFirstVersion) {
   };
   const Set sets[] = {
       {"links carried", KindFlag::CarriedLink, {1, 10}},
-      {"support objects", KindFlag::FragmentSupport, {5, 6, 17}},
+      {"support objects", KindFlag::FragmentSupport, {3, 5, 6, 17}},
       {"pictures in the first markup", KindFlag::FirstFormatPicture, {5, 6}},
   };
   for (const Set& set : sets) {

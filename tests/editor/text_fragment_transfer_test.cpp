@@ -308,6 +308,65 @@ TEST_F(TextFragmentTransfer, PictureAlreadyInTheDocumentIsReused) {
   EXPECT_EQ(target.text(), "<Z S0 >" + embedded(first) + embedded(second));
 }
 
+// A media object pasted into another document plays its own file there: the
+// file and the picture shown in its place go along, the file under a name of
+// its own when the document has a file of that name already. Within one
+// document the object keeps naming the same file.
+TEST_F(TextFragmentTransfer, AMediaObjectTakesItsFileAndPictureToAnotherDocument) {
+  const auto file = [](Side& side, const std::string& name, const QByteArray& bytes) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(TOggettiHel::genLink);
+    made->SetDocument(&side.doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetSubtype(4);
+    made->Record().setStr(rec::Name, rec::file::NameCapacity, name);
+    made->SetContent(bytes);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  };
+  constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
+  TAEHoggetto* video = file(source, "clip.mpg", "video-bytes");
+  TAEHoggetto* poster = source.picture("GIF89a-poster");
+  auto made = std::make_unique<TAEHoggetto>();
+  made->SetKind(TOggettiHel::multiMedia);
+  made->SetDocument(&source.doc);
+  made->Clear();
+  made->InitDefaults();
+  made->SetSubtype(3);
+  made->Record().setI32(rec::media::Object, video->GetRef());
+  made->Record().setI32(rec::media::Picture, poster->GetRef());
+  TAEHoggetto* media = TAEHoggetto::RegisterInSet(std::move(made));
+  ASSERT_NE(media, nullptr);
+  source.show("<Z S0 >" + marker(media->GetRef()));
+
+  file(target, "unrelated.wav", "sound");
+  TAEHoggetto* namesake = file(target, "CLIP.mpg", "another video");
+  target.show("<Z S0 >");
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  const TAEHoggetto* pasted = target.objectAt(0, 0);
+  ASSERT_NE(pasted, nullptr);
+  ASSERT_EQ(pasted->Kind(), TOggettiHel::multiMedia);
+  const TAEHoggetto* played = aeh::ObjectByRef(target.doc, pasted->Record().i32(rec::media::Object));
+  ASSERT_NE(played, nullptr);
+  EXPECT_NE(played, namesake);
+  EXPECT_EQ(played->Kind(), TOggettiHel::genLink);
+  EXPECT_EQ(played->ContentBytes(), QByteArray("video-bytes"));
+  const std::string name = played->Record().str(rec::Name, rec::file::NameCapacity);
+  EXPECT_NE(QString::fromStdString(name).toLower(), QStringLiteral("clip.mpg"));
+  EXPECT_TRUE(name.ends_with(".mpg")) << name;
+  EXPECT_EQ(target.live(FileKind), 3);
+  const TAEHoggetto* shownInstead = aeh::ObjectByRef(
+      target.doc, PictureFieldRef(RefHolds::PictureLow24, pasted->Record().i32(rec::media::Picture)));
+  ASSERT_NE(shownInstead, nullptr);
+  EXPECT_EQ(shownInstead->ContentBytes(), QByteArray("GIF89a-poster"));
+
+  // Copied and pasted within its own document: the same file, nothing added.
+  const int files = source.live(FileKind);
+  ASSERT_TRUE(source.paste(source.copyAll(true), {0, 0}).Inserted);
+  EXPECT_EQ(source.live(FileKind), files);
+  EXPECT_EQ(source.objectAt(0, 0)->Record().i32(rec::media::Object), video->GetRef());
+}
+
 // Every reference field of the embedded objects is translated: page-local
 // links to the copies made here (none when not carried), pictures to those
 // filed here, anything else kept.
