@@ -11,6 +11,36 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The file's identity on its disk; the download puts a new file in place,
+// so a file that is still the same one was not replaced.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool exists = false;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const QString& file) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, true};
+}
+
+// The old copy: a second name for the file where the disk allows it, else a
+// copy. The publication keeps its own name all through the download, so a
+// reader stopped halfway still finds it.
+bool keepOldCopy(const QString& file, const QString& oldCopy) {
+  if (::link(QFile::encodeName(file).constData(), QFile::encodeName(oldCopy).constData()) == 0) return true;
+  return QFile::copy(file, oldCopy);
+}
+
+} // namespace
+
 QString UpgradeLink(TAEHset& document) {
   TAEHoggetto* settings = aeh::SettingsObject(document);
   if (!settings) return {};
@@ -48,7 +78,8 @@ void AutomaticUpdate(const QString& file, const QString& title, const QString& u
   }
   if (host.EmptyDocument) host.EmptyDocument();
   const QString oldCopy = UpdateOldCopyName(file);
-  if (!QFile::rename(file, oldCopy)) {
+  const FileIdentity before = identityOf(file);
+  if (!before.exists || !keepOldCopy(file, oldCopy)) {
     MsgInfo(QStringLiteral("Non riesco ad aggiornare automaticamente; proviamo il modo semi-automatico."));
     SemiAutomaticUpdate(file, upgradeLink);
     // The document was emptied to free its file: show it again, as it was.
@@ -58,12 +89,15 @@ void AutomaticUpdate(const QString& file, const QString& title, const QString& u
   // Whatever the download window does, the publication (new or old) is
   // opened again, so that the reader is never left with an empty document.
   const auto reopen = [&] {
-    const bool downloaded = QFileInfo::exists(file);
+    const FileIdentity now = identityOf(file);
+    const bool downloaded = now.exists && !(now == before);
     QString toOpen = file;
-    if (!downloaded && !QFile::rename(oldCopy, file)) {
+    if (!now.exists && !QFile::rename(oldCopy, file)) {
       MsgError(QStringLiteral("Errore You may need to reinstall."));
       toOpen = oldCopy;
     }
+    // Nothing came: the old copy is the publication itself, under its name.
+    if (now.exists && !downloaded) QFile::remove(oldCopy);
     if (!QFileInfo::exists(toOpen)) toOpen = oldCopy;
     if (!host.OpenPublication || host.OpenPublication(toOpen) || !downloaded) return;
     // The new copy began as a hypertext does but is damaged: the reader

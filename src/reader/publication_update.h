@@ -3,13 +3,16 @@
 // the document setting "upgradelink". The download address is that folder
 // followed by the document's file name.
 //
-// - Automatic: the document is emptied so that its file is free, the file is
-//   moved aside to its first free old copy ("old-" n "-" name, beside it),
-//   the download window fetches the new copy under the file's name, and the
-//   file (or, when nothing usable came, the old copy put back) is opened
-//   again. Old copies stay after a successful update. A download that looked
-//   like a hypertext but cannot be read as one is no update: it is thrown
-//   away and the old copy goes back under the file's name.
+// - Automatic: the document is emptied so that its file is free, the file
+//   is kept as its first free old copy ("old-" n "-" name, beside it), the
+//   download window fetches the new copy and puts it in place under the
+//   file's name once it is whole, and the file is opened again. Old copies
+//   stay after a successful update; when nothing usable came the old copy
+//   goes. Until the new copy is in place the publication keeps its name, so
+//   a reader stopped during the download still finds it at its next start.
+//   A download that looked like a hypertext but cannot be read as one is no
+//   update: it is thrown away and the old copy goes back under the file's
+//   name.
 // - Semi-automatic: after a question the address is handed to the desktop,
 //   whose browser downloads it; the user opens it later.
 //
@@ -41,8 +44,9 @@ QString UpdateOldCopyName(const QString& file);
 struct PublicationUpdateHost {
   // Empties the open document (TAEHset.New), releasing its file.
   std::function<void()> EmptyDocument;
-  // Shows the download window modally: it fetches the address into the
-  // target file and keeps the file only when it is a hypertext; caption
+  // Shows the download window modally: it fetches the address into a new
+  // file and puts it in place of the target file only when it is a whole
+  // hypertext (the target stays as it was otherwise); caption
   // "Scaricamento update per " + the document title.
   std::function<void(const QString& address, const QString& targetFile, const QString& caption)> RunDownloadWindow;
   // Opens a file as the publication (TMainForm.OpenPublication); false when

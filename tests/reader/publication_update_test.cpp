@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,14 @@ void write(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
+}
+// What the download window does with a whole download: a new file put in
+// place of the target.
+void putInPlace(const QString& path, const QByteArray& bytes) {
+  QSaveFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  ASSERT_TRUE(f.commit());
 }
 
 // The reader's side of an automatic update: records what it was asked to
@@ -66,13 +75,20 @@ TEST(ReaderUpdate, TwoUpdatesLeaveTwoNumberedOldCopies) {
   write(file, "QORV first");
   const QByteArray fresh = "QORV" + QByteArray(100, 'n');
   FakeReader reader;
-  reader.download = [&](const QString& target) { write(target, fresh); };
+  // While the download runs the publication is still there under its name
+  // (a reader stopped now finds it at its next start).
+  QByteArray duringDownload;
+  reader.download = [&](const QString& target) {
+    duringDownload = readAll(file);
+    putInPlace(target, fresh);
+  };
   testing_support::MessageScript script;
 
   AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
   EXPECT_EQ(reader.calls, (QStringList{QStringLiteral("new"),
                                        QStringLiteral("download http://h/up/intro.aeh Scaricamento update per Intro"),
                                        QStringLiteral("open ") + file}));
+  EXPECT_EQ(duringDownload, QByteArray("QORV first"));
   EXPECT_EQ(readAll(dir.filePath(QStringLiteral("old-1-intro.aeh"))), QByteArray("QORV first"));
   EXPECT_EQ(readAll(file), fresh);
 
@@ -112,7 +128,7 @@ TEST(ReaderUpdate, ADamagedDownloadPutsTheOldCopyBack) {
   write(file, "QORV mine");
   const QByteArray damaged = "QORV" + QByteArray(100, '\xff');
   FakeReader reader;
-  reader.download = [&](const QString& target) { write(target, damaged); };
+  reader.download = [&](const QString& target) { putInPlace(target, damaged); };
   reader.unreadable = [&](const QString& name) { return readAll(name) == damaged; };
   testing_support::MessageScript script;
   AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
