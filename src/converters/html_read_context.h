@@ -44,6 +44,9 @@ struct HtmlTableReading {
   // markup (npos when the row has none yet, or is over): a cell past the
   // table's columns moves it after itself, and so runs on in that cell.
   std::size_t RowCellEnd = std::string::npos;
+  // A row is open from its "tr" (or its first cell) to its end, written or
+  // implied by the next row or the table's end.
+  bool RowOpen = false;
 };
 
 // The next place of a text in the source from a position on, remembered so
@@ -201,6 +204,9 @@ class HtmlReadContext {
 
   // --- the token reader (html_token_reader.cpp) -------------------------------------
   void ParseHtmlToken();
+  // Ends the tables the text left open, innermost first, as their end tags
+  // would (the cell and row left open included).
+  void CloseOpenTables();
   // Cells the input may still make the reader write (fillers and declared
   // cells); false, with the reading stopped, when the page asks for more.
   bool SpendCells(long long Cells);

@@ -60,6 +60,11 @@ void HtmlReadContext::Read(std::string_view Text) {
     Stopped = true;
     Error = QString::fromLocal8Bit(e.what());
   }
+  try {
+    CloseOpenTables();
+  } catch (const std::exception& e) {
+    if (Error.isEmpty()) Error = QString::fromLocal8Bit(e.what());
+  }
   for (const auto& table : Tables)
     if (table->Table != nullptr) table->Table->SetContent(CellBackgroundBlock(table->Cells));
 }

@@ -320,6 +320,61 @@ TEST_F(HtmlReaderTest, TablesAndTheirRepairs) {
   EXPECT_EQ(count(shortRow, "<T>"), 4);
 }
 
+// HTML lets the end tags of cells and rows out ("<tr><td>a<td>b<tr>..."):
+// the next cell, the next row and the table's end (or the file's) close
+// them, so the table keeps its rows and columns as a browser shows them.
+TEST_F(HtmlReaderTest, CellAndRowEndTagsLeftOutAreImplied) {
+  struct Case {
+    const char* name;
+    std::string html;
+    std::vector<std::string> cells;  // the cells' texts in reading order
+    int rows, columns;
+  };
+  const Case cases[] = {
+      {"no cell or row ends", "<table><tr><td>a<td>b\n<tr><td>c<td>d\n</table>", {"a", "b", "c", "d"}, 2, 2},
+      {"no row ends", "<table><tr><td>a</td><td>b</td><tr><td>c</td><td>d</td></table>", {"a", "b", "c", "d"}, 2, 2},
+      {"a row's end closes its cell", "<table><tr><td>a<td>b</tr><tr><td>c</tr></table>", {"a", "b", "c", ""}, 2, 2},
+      {"stray cell ends", "<table><tr><td>a<td>b</td></td></td><tr><td>c</td></table>", {"a", "b", "c", ""}, 2, 2},
+      {"a complete last row without its end", "<table><tr><td>a</td></tr><tr><td>b</td></table>", {"a", "b"}, 2, 1},
+      {"an empty last row is none", "<table><tr><td>a</td></tr><tr></table>", {"a"}, 1, 1},
+      {"header cells", "<table><tr><th>h1<th>h2<tr><td>1<td>2</table>", {"h1", "h2", "1", "2"}, 2, 2},
+      {"the file ends inside the table", "<table><tr><td>a<td>b<tr><td>c", {"a", "b", "c", ""}, 2, 2},
+      // The outer table's first cell holds a and the inner table (x, y).
+      {"an inner table's cells are its own", "<table><tr><td>a<table><tr><td>x<td>y</table><td>b</table>",
+       {"ax", "y", "", "b"}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string markup = read(c.html);
+    TAEHoggetto* table = objectOf(markup);
+    ASSERT_NE(table, nullptr) << c.name;
+    EXPECT_EQ(table->Record().u8(rec::table::Rows), c.rows) << c.name << "\n" << markup;
+    EXPECT_EQ(table->Record().u8(rec::table::Columns), c.columns) << c.name << "\n" << markup;
+    // The cells' texts: what stands between the table's tag and each "<T>",
+    // markup tags left out.
+    std::vector<std::string> cells;
+    std::string cell;
+    bool inTag = false;
+    for (std::size_t at = markup.find('>', markup.find("<$")) + 1; at < markup.size(); ++at) {
+      if (markup.compare(at, 3, "<T>") == 0) {
+        cells.push_back(cell);
+        cell.clear();
+        at += 2;
+      } else if (markup[at] == '<') {
+        inTag = true;
+      } else if (markup[at] == '>') {
+        inTag = false;
+      } else if (!inTag && markup[at] != ' ') {
+        cell += markup[at];
+      }
+    }
+    EXPECT_EQ(cells, c.cells) << c.name << "\n" << markup;
+  }
+  TAEHoggetto* inner = objectOf(read("<table><tr><td>a<table><tr><td>x<td>y</table><td>b</table>"), 1);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->Record().u8(rec::table::Rows), 1);
+  EXPECT_EQ(inner->Record().u8(rec::table::Columns), 2);
+}
+
 TEST_F(HtmlReaderTest, TableAttributesColumnsAndBackgrounds) {
   const std::string markup = read(
       "<table width=\"80%\" border=\"3\" cellpadding=\"4\" cellspacing=\"40\" bgcolor=\"#ff0000\">"
