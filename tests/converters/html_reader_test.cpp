@@ -608,11 +608,19 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   TAEHoggetto* list = objectOf(markup, 3);  // the "button" input made nothing
   EXPECT_EQ(list->Subtype(), 9);
   EXPECT_EQ(list->ContentBytes().toStdString(), "one\n1\n\ntwo\n2\nX\n");
+  // A combo box's size is its width in characters: none given, it has the
+  // default width (it was one character, too narrow to show a choice).
+  EXPECT_EQ(list->Record().u8(rec::field::StatSize), 0);
   TAEHoggetto* area = objectOf(markup, 4);
   EXPECT_EQ(area->Subtype(), 4);
   EXPECT_EQ(area->Record().u8(rec::field::StatMemoRows), 3);
   EXPECT_EQ(area->ContentBytes().toStdString(), "a <b> c");
   EXPECT_EQ(objectOf(markup, 5), nullptr);
+  TAEHoggetto* listBox = objectOf(read("<select name=\"l\" size=\"4\" multiple><option>a</select>"));
+  ASSERT_NE(listBox, nullptr);
+  EXPECT_EQ(listBox->Subtype(), 8);
+  EXPECT_EQ(listBox->Record().u8(rec::field::StatSize), 4);
+  EXPECT_EQ(listBox->Record().u8(rec::field::StatMultiple), 1);
 }
 
 // --- style sheets -----------------------------------------------------------------------------
