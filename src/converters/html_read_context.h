@@ -167,6 +167,8 @@ class HtmlReadContext {
   // Parses the attributes of the tag whose name starts at At; the position
   // where parsing stopped (the tag's ">", or At when there is none).
   std::size_t ParseTagAttributes(std::size_t At);
+  // The value of the first attribute named Name, its character references
+  // read (AttrValues keep them as written); empty when absent.
   std::string GetTagAttr(std::string_view Name) const;
   std::string GetTagAttrFirst(std::string_view Name) const;
   bool HasTagAttr(std::string_view Name) const;

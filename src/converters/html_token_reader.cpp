@@ -190,13 +190,9 @@ void BodyReader::text() {
 void BodyReader::entity() {
   const char* p = c_.Source.data() + c_.Pos;
   const char* const end = c_.Source.data() + c_.EndPos;
-  char ch = 0;
   bool lost = false;
-  if (HtmlCharacterReference(p, end, c_.CodePage, ch, lost)) {
-    if (lost) ++c_.LostChars;
-  } else {
-    ch = DecodeEntityAt(p, end);
-  }
+  const char ch = HtmlAmpersandAt(p, end, c_.CodePage, lost);
+  if (lost) ++c_.LostChars;
   c_.Pos = static_cast<std::size_t>(p - c_.Source.data());
   c_.BlankPending = false;
   // A reference is a character of the text: it starts the paragraph as a

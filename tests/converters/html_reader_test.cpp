@@ -226,6 +226,37 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
   EXPECT_EQ(markup.substr(markup.find('>', markup.find("<$")) + 1), "b" + Head0);
 }
 
+// An "&" that begins no reference is an ampersand, as a browser shows it:
+// in the text, the title and the attributes; the references in attributes
+// are read as in the text, so an address written "?a=1&amp;b=2" is the
+// address "?a=1&b=2".
+TEST_F(HtmlReaderTest, AnAmpersandThatBeginsNoReferenceStays) {
+  const struct {
+    const char* html;
+    const char* markup;
+  } cases[] = {
+      {"Tom & Jerry", "Tom &#38; Jerry"},
+      {"AT&T, R&D; Q&amp;A", "AT&#38;T, R&#38;D; Q&#38;A"},
+      {"&unknown; && &", "&#38;unknown; &#38;&#38; &#38;"},
+      {"&lt;b&gt; &#38; &#x26; &quot;", "&lt;b&gt; &#38; &#38; \""},
+      {"caff&egrave; &euro;5 &copy", "caff\xE8 \x80" "5 \xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.html), c.markup) << c.html;
+
+  const HtmlReadResult titled = readText("<head><title>Q&A &amp; R&D</title></head>x");
+  EXPECT_EQ(titled.Title, "Q&A & R&D");
+
+  const std::string markup =
+      read("<a href=\"http://x.it/p?a=1&amp;b=2&c=3&copy=4\">l</a><a href=\"mailto:a@b.it?subject=A&#38;B\">m</a>"
+           "<form action=\"/cgi?x=1&amp;y=2\"><input name=\"n\" value=\"A &amp; B &lt;C&gt;\"></form>");
+  TAEHoggetto* web = objectOf(markup, 0);
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(web->Record().str(5, 127), "http://x.it/p?a=1&b=2&c=3&copy=4");
+  EXPECT_EQ(objectOf(markup, 1)->Record().str(5, 127), "mailto:a@b.it?subject=A&B");
+  EXPECT_EQ(objectOf(markup, 2)->Record().str(rec::field::FormAction, rec::field::FormActionCapacity), "/cgi?x=1&y=2");
+  EXPECT_EQ(objectOf(markup, 3)->Record().str(rec::field::StatValue, rec::field::StatValueCapacity), "A & B <C>");
+}
+
 TEST_F(HtmlReaderTest, NoBreakSpacesAlternateInExportedPages) {
   EXPECT_EQ(read("<!-- pagOxel=\"1;a.aeh\" --><p>w&nbsp;&nbsp;&nbsp;</p>"), Head0 + "w \xA0 " + Head0);
 }
