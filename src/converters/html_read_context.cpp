@@ -51,7 +51,7 @@ bool HtmlReadContext::StartsWith(std::size_t i, std::string_view lowerWord) cons
 bool HtmlReadContext::StartsDelimited(std::size_t i, std::string_view lowerWord) const {
   if (!StartsWith(i, lowerWord)) return false;
   const char next = At(i + lowerWord.size());
-  return next == '>' || (next >= 9 && next <= 32);
+  return next == '>' || next == '/' || (next >= 9 && next <= 32);
 }
 
 std::size_t HtmlReadContext::NextGreater(std::size_t i) {

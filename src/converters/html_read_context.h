@@ -103,7 +103,7 @@ class HtmlReadContext {
   // Case-insensitive: the source at i begins with the lower-case word.
   bool StartsWith(std::size_t i, std::string_view lowerWord) const;
   // StartsWith, and the character after the word is a blank or control
-  // character (9 to 32) or ">".
+  // character (9 to 32), ">", or the "/" of a tag written "<br/>".
   bool StartsDelimited(std::size_t i, std::string_view lowerWord) const;
   // The position of the next ">" at or after i; npos when there is none. At
   // a "<", the ">" that ends its tag (quoted values passed over).

@@ -34,7 +34,9 @@ namespace {
 constexpr int HtmlDefaultCellSpacing = 2;
 constexpr int HtmlDefaultCellPadding = 1;
 
-bool isDelimiter(char c) { return c == '>' || (c >= 9 && c <= 32); }
+// What may follow a tag's name: a blank or control character, its ">", or
+// the "/" of an empty element ("<br/>", "<hr />" ends on a blank).
+bool isDelimiter(char c) { return c == '>' || c == '/' || (c >= 9 && c <= 32); }
 
 int parseInt(std::string_view text, int fallback) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
