@@ -123,6 +123,9 @@ class BodyReader {
   int styleTagBit(std::size_t n) const;
   void divTag();
   void bodyTag();
+  // A style sheet in the body ("<style>...</style>") is no text of the page:
+  // the reading goes on after its end tag.
+  void styleElement(std::size_t from);
   void tableTag();
   void rowTag();
   void cellTag();
@@ -287,6 +290,17 @@ void BodyReader::bodyTag() {
   }
 }
 
+void BodyReader::styleElement(std::size_t from) {
+  std::size_t end = c_.Source.find('<', from + 1);
+  while (end != std::string::npos && end < c_.EndPos && !c_.StartsWith(end + 1, "/style"))
+    end = c_.Source.find('<', end + 1);
+  if (end == std::string::npos || end >= c_.EndPos) {
+    pastTag(from);
+    return;
+  }
+  pastTag(end);
+}
+
 int BodyReader::styleTagBit(std::size_t n) const {
   static const std::pair<std::string_view, int> tags[] = {{"b", 1}, {"strong", 1}, {"em", 1},     {"i", 2},
                                                           {"u", 4}, {"s", 8},      {"strike", 8}, {"del", 8}};
@@ -375,6 +389,9 @@ void BodyReader::openingTag(std::size_t n) {
   } else if (is("script")) {
     c_.InScript = true;
     c_.BodyScriptStart = from;
+  } else if (isD("style")) {
+    styleElement(from);
+    return;
   } else if (isD("img")) {
     c_.ParseTagAttributes(n);
     c_.ReadImgTag();

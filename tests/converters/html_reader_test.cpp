@@ -211,6 +211,8 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"lisnum numbers are dropped", "<p><!lisnum>3. <!/lisnum>x</p>", Head0 + "x" + Head0},
       {"title and head stay out of the body", "<head><title>T</title></head><body>b</body>", "b"},
       {"a lone > is skipped", "a > b", "a b"},
+      {"a style sheet in the body is no text", "<p>a<style>p > b { color: red }</style>b</p>",
+       Head0 + "ab" + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
