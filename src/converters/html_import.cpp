@@ -245,7 +245,7 @@ void TAEHtoHtml::CollectLinks(const QString& StartFile, QStringList& Found, cons
           const QByteArray bytes = in.readAll();
           const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
           const std::string text = HtmlSourceInCodePage(raw, DetectHtmlEncoding(raw, ImpEncoding), CodePage());
-          for (const QString& linked : HtmlLinkedFiles(text, file, root, &references))
+          for (const QString& linked : HtmlLinkedFiles(text, file, root, &references, CodePage()))
             next.append(linked);
         } else {
           unreadable.append(file);

@@ -370,7 +370,9 @@ void HtmlReadContext::ReadSelectTag() {
   ObjectRecord& r = list->Record();
   r.setStr(rec::field::Name, FieldNameCapacity, GetTagAttr("NAME"));
   r.setU8(rec::field::StatMultiple, HasTagAttr("MULTIPLE") ? 1 : 0);
-  r.setU8(rec::field::StatSize, byteOf(size));
+  // A list keeps the rows it shows; a combo box's size is its width in
+  // characters, which SIZE does not give (0: the default width).
+  r.setU8(rec::field::StatSize, size == 1 ? 0 : byteOf(size));
   std::string options;
   int count = 0;
   bool open = false;

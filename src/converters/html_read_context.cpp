@@ -51,7 +51,7 @@ bool HtmlReadContext::StartsWith(std::size_t i, std::string_view lowerWord) cons
 bool HtmlReadContext::StartsDelimited(std::size_t i, std::string_view lowerWord) const {
   if (!StartsWith(i, lowerWord)) return false;
   const char next = At(i + lowerWord.size());
-  return next == '>' || (next >= 9 && next <= 32);
+  return next == '>' || next == '/' || (next >= 9 && next <= 32);
 }
 
 std::size_t HtmlReadContext::NextGreater(std::size_t i) {
@@ -147,14 +147,9 @@ std::string HtmlReadContext::DecodeText(const std::string& Text) {
       out += *p++;
       continue;
     }
-    char ch = 0;
     bool lost = false;
-    if (HtmlCharacterReference(p, end, CodePage, ch, lost)) {
-      if (lost) ++LostChars;
-    } else {
-      ch = DecodeEntityAt(p, end);
-    }
-    out += ch;
+    out += HtmlAmpersandAt(p, end, CodePage, lost);
+    if (lost) ++LostChars;
   }
   return out;
 }
@@ -166,7 +161,7 @@ std::size_t HtmlReadContext::ParseTagAttributes(std::size_t At) {
 std::string HtmlReadContext::GetTagAttr(std::string_view Name) const {
   const std::string upper = AsciiUppered(Name);
   for (std::size_t i = 0; i < AttrNames.size(); ++i)
-    if (AttrNames[i] == upper) return AttrValues[i];
+    if (AttrNames[i] == upper) return HtmlAttributeText(AttrValues[i], CodePage);
   return {};
 }
 

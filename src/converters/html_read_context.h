@@ -44,6 +44,9 @@ struct HtmlTableReading {
   // markup (npos when the row has none yet, or is over): a cell past the
   // table's columns moves it after itself, and so runs on in that cell.
   std::size_t RowCellEnd = std::string::npos;
+  // A row is open from its "tr" (or its first cell) to its end, written or
+  // implied by the next row or the table's end.
+  bool RowOpen = false;
 };
 
 // The next place of a text in the source from a position on, remembered so
@@ -100,7 +103,7 @@ class HtmlReadContext {
   // Case-insensitive: the source at i begins with the lower-case word.
   bool StartsWith(std::size_t i, std::string_view lowerWord) const;
   // StartsWith, and the character after the word is a blank or control
-  // character (9 to 32) or ">".
+  // character (9 to 32), ">", or the "/" of a tag written "<br/>".
   bool StartsDelimited(std::size_t i, std::string_view lowerWord) const;
   // The position of the next ">" at or after i; npos when there is none. At
   // a "<", the ">" that ends its tag (quoted values passed over).
@@ -164,6 +167,8 @@ class HtmlReadContext {
   // Parses the attributes of the tag whose name starts at At; the position
   // where parsing stopped (the tag's ">", or At when there is none).
   std::size_t ParseTagAttributes(std::size_t At);
+  // The value of the first attribute named Name, its character references
+  // read (AttrValues keep them as written); empty when absent.
   std::string GetTagAttr(std::string_view Name) const;
   std::string GetTagAttrFirst(std::string_view Name) const;
   bool HasTagAttr(std::string_view Name) const;
@@ -201,6 +206,9 @@ class HtmlReadContext {
 
   // --- the token reader (html_token_reader.cpp) -------------------------------------
   void ParseHtmlToken();
+  // Ends the tables the text left open, innermost first, as their end tags
+  // would (the cell and row left open included).
+  void CloseOpenTables();
   // Cells the input may still make the reader write (fillers and declared
   // cells); false, with the reading stopped, when the page asks for more.
   bool SpendCells(long long Cells);

@@ -60,6 +60,11 @@ void HtmlReadContext::Read(std::string_view Text) {
     Stopped = true;
     Error = QString::fromLocal8Bit(e.what());
   }
+  try {
+    CloseOpenTables();
+  } catch (const std::exception& e) {
+    if (Error.isEmpty()) Error = QString::fromLocal8Bit(e.what());
+  }
   for (const auto& table : Tables)
     if (table->Table != nullptr) table->Table->SetContent(CellBackgroundBlock(table->Cells));
 }
@@ -115,7 +120,7 @@ HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const Ht
 }
 
 std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder,
-                                     LocalReferenceCache* Cache) {
+                                     LocalReferenceCache* Cache, int CodePage) {
   LocalReferenceCache ownCache;
   if (!Cache) Cache = &ownCache;
   std::vector<QString> found;
@@ -127,7 +132,7 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
   const QString file = QFileInfo(FileName).absoluteFilePath();
   auto attr = [&](const char* name) {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return std::pair<bool, std::string>{true, values[i]};
+      if (names[i] == name) return std::pair<bool, std::string>{true, HtmlAttributeText(values[i], CodePage)};
     return std::pair<bool, std::string>{false, std::string()};
   };
   std::size_t p = 0;

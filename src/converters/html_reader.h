@@ -25,6 +25,7 @@
 
 #include "converters/html_state.h"
 #include "document/object_kinds.h"
+#include "platform/code_page.h"
 
 #include <QHash>
 #include <QString>
@@ -132,9 +133,11 @@ HtmlReadResult ReadHtmlText(TAEHset& Document, std::string_view Text, const Html
 // resolved against the folder of FileName after any BASE (a BASE naming a web
 // address clears the base), under RootFolder (empty: the folder of
 // FileName). Each file once, in order of appearance; paths are not checked
-// for existence (a link to a missing file is listed).
+// for existence (a link to a missing file is listed). References are read in
+// CodePage, the code page of Text.
 std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName,
-                                     const QString& RootFolder = QString(), LocalReferenceCache* Cache = nullptr);
+                                     const QString& RootFolder = QString(), LocalReferenceCache* Cache = nullptr,
+                                     int CodePage = platform::DefaultCodePage);
 
 // A reference of an imported page resolved to a file under Root: the full
 // path, or empty when it is absolute, carries a URL scheme, leaves Root (also

@@ -327,6 +327,48 @@ bool HtmlCharacterReference(const char*& p, const char* End, int CodePage, char&
   return true;
 }
 
+char HtmlAmpersandAt(const char*& p, const char* End, int CodePage, bool& Lost, bool InAttribute) {
+  Lost = false;
+  const char* q = p + 1;
+  const bool numeric = q < End && *q == '#';
+  const char* nameEnd = q;
+  if (!numeric)
+    while (nameEnd < End && referenceNameChar(*nameEnd)) ++nameEnd;
+  const bool unended = !numeric && (nameEnd >= End || *nameEnd != ';');
+  if (InAttribute && unended && nameEnd < End && *nameEnd == '=') {
+    ++p;
+    return '&';
+  }
+  char byte = 0;
+  if (HtmlCharacterReference(p, End, CodePage, byte, Lost)) return byte;
+  // The ASCII references, which the older reading of references decodes.
+  static const std::string_view asciiNames[] = {"quot", "amp", "lt", "gt", "QUOT", "AMP", "LT", "GT"};
+  const std::string_view name(q, static_cast<std::size_t>(nameEnd - q));
+  const bool ascii = numeric ? q + 1 < End && q[1] >= '0' && q[1] <= '9'
+                             : std::find(std::begin(asciiNames), std::end(asciiNames), name) != std::end(asciiNames);
+  if (ascii) return DecodeEntityAt(p, End);
+  ++p;
+  return '&';
+}
+
+std::string HtmlAttributeText(std::string_view Value, int CodePage, int* Lost) {
+  if (Value.find('&') == std::string_view::npos) return std::string(Value);
+  std::string out;
+  out.reserve(Value.size());
+  const char* p = Value.data();
+  const char* const end = p + Value.size();
+  while (p < end) {
+    if (*p != '&') {
+      out += *p++;
+      continue;
+    }
+    bool lost = false;
+    out += HtmlAmpersandAt(p, end, CodePage, lost, true);
+    if (lost && Lost) ++*Lost;
+  }
+  return out;
+}
+
 std::string PageCharsetName(const std::string& CharSet, int CodePage) {
   if (!platform::isSupportedCodePage(CodePage)) CodePage = platform::DefaultCodePage;
   const QByteArray own = "windows-" + QByteArray::number(CodePage);

@@ -49,6 +49,17 @@ std::string HtmlSourceInCodePage(std::string_view Bytes, const HtmlSourceEncodin
 // false (p unmoved) when the text at p is not such a reference.
 bool HtmlCharacterReference(const char*& p, const char* End, int CodePage, char& Byte, bool& Lost);
 
+// The character that an "&" at p begins in HTML text, p moved past what was
+// read: the reference it begins (as HtmlCharacterReference reads it, or one
+// of the ASCII ones: "&amp;", "&lt;", "&gt;", "&quot;", "&#38;"), or the "&"
+// itself when it begins none ("Tom & Jerry", "R&D", "&nome;"). InAttribute:
+// a named reference without its ";" before "=" is none ("?a=1&copy=2"), as
+// in an attribute's value.
+char HtmlAmpersandAt(const char*& p, const char* End, int CodePage, bool& Lost, bool InAttribute = false);
+// An attribute's value with its references read (HtmlAmpersandAt); Lost
+// counts the characters that became "?".
+std::string HtmlAttributeText(std::string_view Value, int CodePage, int* Lost = nullptr);
+
 // --- the export side ---------------------------------------------------------------
 
 // The charset an exported page declares for bytes written in CodePage: the

@@ -34,7 +34,9 @@ namespace {
 constexpr int HtmlDefaultCellSpacing = 2;
 constexpr int HtmlDefaultCellPadding = 1;
 
-bool isDelimiter(char c) { return c == '>' || (c >= 9 && c <= 32); }
+// What may follow a tag's name: a blank or control character, its ">", or
+// the "/" of an empty element ("<br/>", "<hr />" ends on a blank).
+bool isDelimiter(char c) { return c == '>' || c == '/' || (c >= 9 && c <= 32); }
 
 int parseInt(std::string_view text, int fallback) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -103,6 +105,7 @@ class BodyReader {
   void text();
   void entity();
   void tag();
+  void closeOpenTables();
 
  private:
   HtmlReadContext& c_;
@@ -120,10 +123,17 @@ class BodyReader {
   int styleTagBit(std::size_t n) const;
   void divTag();
   void bodyTag();
+  // A style sheet in the body ("<style>...</style>") is no text of the page:
+  // the reading goes on after its end tag.
+  void styleElement(std::size_t from);
   void tableTag();
   void rowTag();
   void cellTag();
   void cellEnd();
+  // HTML lets a cell's end tag out: the next cell, the row's end or the next
+  // row, and the table's end close a cell of the innermost table left open.
+  bool cellOpen() const;
+  void closeOpenCell();
   // Writes the "<T>" that closes a cell, the last of its row so far.
   void closeCell(HtmlTableReading& t);
   void rowEnd();
@@ -185,13 +195,9 @@ void BodyReader::text() {
 void BodyReader::entity() {
   const char* p = c_.Source.data() + c_.Pos;
   const char* const end = c_.Source.data() + c_.EndPos;
-  char ch = 0;
   bool lost = false;
-  if (HtmlCharacterReference(p, end, c_.CodePage, ch, lost)) {
-    if (lost) ++c_.LostChars;
-  } else {
-    ch = DecodeEntityAt(p, end);
-  }
+  const char ch = HtmlAmpersandAt(p, end, c_.CodePage, lost);
+  if (lost) ++c_.LostChars;
   c_.Pos = static_cast<std::size_t>(p - c_.Source.data());
   c_.BlankPending = false;
   // A reference is a character of the text: it starts the paragraph as a
@@ -284,6 +290,17 @@ void BodyReader::bodyTag() {
   }
 }
 
+void BodyReader::styleElement(std::size_t from) {
+  std::size_t end = c_.Source.find('<', from + 1);
+  while (end != std::string::npos && end < c_.EndPos && !c_.StartsWith(end + 1, "/style"))
+    end = c_.Source.find('<', end + 1);
+  if (end == std::string::npos || end >= c_.EndPos) {
+    pastTag(from);
+    return;
+  }
+  pastTag(end);
+}
+
 int BodyReader::styleTagBit(std::size_t n) const {
   static const std::pair<std::string_view, int> tags[] = {{"b", 1}, {"strong", 1}, {"em", 1},     {"i", 2},
                                                           {"u", 4}, {"s", 8},      {"strike", 8}, {"del", 8}};
@@ -372,6 +389,9 @@ void BodyReader::openingTag(std::size_t n) {
   } else if (is("script")) {
     c_.InScript = true;
     c_.BodyScriptStart = from;
+  } else if (isD("style")) {
+    styleElement(from);
+    return;
   } else if (isD("img")) {
     c_.ParseTagAttributes(n);
     c_.ReadImgTag();
@@ -452,7 +472,10 @@ void BodyReader::closingTag(std::size_t n) {
   } else if (isD("td") || isD("th")) {
     cellEnd();
   } else if (isD("tr")) {
-    if (!c_.RoundTrip) rowEnd();
+    if (!c_.RoundTrip) {
+      closeOpenCell();
+      rowEnd();
+    }
   } else if (isD("table")) {
     tableEnd();
   }
@@ -533,17 +556,42 @@ void BodyReader::tableTag() {
   made->SetContent(QByteArray());
 }
 
+bool BodyReader::cellOpen() const {
+  const std::vector<THtmlTagKind>& kinds = c_.States.Kinds();
+  for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
+    if (*it == THtmlTagKind::htCell) return true;
+    if (*it == THtmlTagKind::htTable) return false;
+  }
+  return false;
+}
+
+void BodyReader::closeOpenCell() {
+  if (cellOpen()) cellEnd();
+}
+
+void BodyReader::closeOpenTables() {
+  std::size_t open = std::count(c_.States.Kinds().begin(), c_.States.Kinds().end(), THtmlTagKind::htTable);
+  for (; open > 0 && table() != nullptr; --open) tableEnd();
+}
+
 void BodyReader::rowTag() {
+  if (table() == nullptr) return;
+  // A row whose end tag was left out ends where the next one begins.
+  closeOpenCell();
+  if (table() != nullptr && table()->RowOpen) rowEnd();
   HtmlTableReading* t = table();
   if (t == nullptr) return;
   c_.ParseTagAttributes(c_.Pos + 1);
+  t->RowOpen = true;
   t->CellsInRow = 0;
   t->RowCellEnd = std::string::npos;
   t->RowBackground = backgroundOf(c_, -1);
 }
 
 void BodyReader::cellTag() {
+  closeOpenCell();
   HtmlTableReading* t = table();
+  if (t != nullptr) t->RowOpen = true;
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htCell);
   c_.StartCellParagraph();
@@ -636,6 +684,7 @@ void BodyReader::rowEnd() {
   if (rows > 0) fillers(columns - t->CellsInRow, "<Z S0 ><patchtr><T>");
   t->CellsInRow = columns;
   t->RowCellEnd = std::string::npos;
+  t->RowOpen = false;
   r.setU8(rec::table::Rows, byteOf(std::min(rows + 1, MaxTableRows)));
   c_.ParaChars = -1;
   if (!c_.RoundTrip && columns > 0 && (rows + 1 >= MaxTableRows || (rows + 2) * columns > MaxTableCells))
@@ -666,6 +715,7 @@ void BodyReader::continueInNewTable() {
 }
 
 void BodyReader::tableEnd() {
+  if (!c_.RoundTrip) closeOpenCell();
   HtmlTableReading* t = table();
   if (t == nullptr) {
     c_.States.PopTag(THtmlTagKind::htTable);
@@ -677,11 +727,14 @@ void BodyReader::tableEnd() {
   int rows = r.u8(rec::table::Rows);
   if (c_.RoundTrip) {
     // A declared table counts its cells by its declaration.
-  } else if (t->CellsInRow > 0 && t->CellsInRow < columns && rows > 0) {
-    // A last row left without its closing tag still counts as a row.
-    fillers(columns - t->CellsInRow, "<Z S1 ><patchc><T>");
-    rows = std::min(rows + 1, MaxTableRows);
-    r.setU8(rec::table::Rows, byteOf(rows));
+  } else if (t->RowOpen && rows > 0) {
+    // A last row left without its closing tag still counts as a row; one
+    // that holds no cell is none.
+    if (t->CellsInRow > 0) {
+      fillers(columns - t->CellsInRow, "<Z S1 ><patchc><T>");
+      rows = std::min(rows + 1, MaxTableRows);
+      r.setU8(rec::table::Rows, byteOf(rows));
+    }
   } else if (rows > 0) {
     fillers(columns - t->CellsInRow, "<Z S1 ><patchc><T>");
   } else if (columns > 0) {
@@ -689,6 +742,7 @@ void BodyReader::tableEnd() {
   }
   t->CellsInRow = columns;
   t->RowCellEnd = std::string::npos;
+  t->RowOpen = false;
   fillers(t->PendingCells, "<Z S1 ><patchm><T>", false);
   t->PendingCells = 0;
   c_.States.PopTag(THtmlTagKind::htTable);
@@ -970,6 +1024,11 @@ void headToken(HtmlReadContext& c) {
 }
 
 } // namespace
+
+void HtmlReadContext::CloseOpenTables() {
+  BodyReader body(*this);
+  body.closeOpenTables();
+}
 
 void HtmlReadContext::ParseHtmlToken() {
   if (InScript) {

@@ -188,6 +188,11 @@ TEST_F(HtmlImportTest, LinkCollectionFindsTheFilesWithinTheLevelsUnderTheStartFo
     EXPECT_GE(steps, static_cast<int>(row.found.size()));
   }
   EXPECT_EQ(QDir::currentPath(), QDir::currentPath());
+  // A reference is read as the browser reads it: "r&amp;d.htm" names r&d.htm.
+  const QString start = write(QStringLiteral("amp/a.htm"), "<a href=\"r&amp;d.htm?x=1&amp;y=2\">rd</a>");
+  QStringList found;
+  conv.CollectLinks(start, found, nullptr, 2);
+  EXPECT_EQ(found, QStringList{QFileInfo(start).absolutePath() + "/r&d.htm"});
 }
 
 TEST_F(HtmlImportTest, LinkCollectionReportsFilesItCouldNotRead) {

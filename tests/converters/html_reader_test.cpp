@@ -211,6 +211,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"lisnum numbers are dropped", "<p><!lisnum>3. <!/lisnum>x</p>", Head0 + "x" + Head0},
       {"title and head stay out of the body", "<head><title>T</title></head><body>b</body>", "b"},
       {"a lone > is skipped", "a > b", "a b"},
+      {"a style sheet in the body is no text", "<p>a<style>p > b { color: red }</style>b</p>",
+       Head0 + "ab" + Head0},
+      {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
+       Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
   for (const Case& c : cases) {
     if (c.markup.empty()) continue;
@@ -224,6 +228,37 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
   EXPECT_EQ(note->Subtype(), 10);
   EXPECT_EQ(note->ContentBytes().toStdString(), "n.n.\r\n x > y ");
   EXPECT_EQ(markup.substr(markup.find('>', markup.find("<$")) + 1), "b" + Head0);
+}
+
+// An "&" that begins no reference is an ampersand, as a browser shows it:
+// in the text, the title and the attributes; the references in attributes
+// are read as in the text, so an address written "?a=1&amp;b=2" is the
+// address "?a=1&b=2".
+TEST_F(HtmlReaderTest, AnAmpersandThatBeginsNoReferenceStays) {
+  const struct {
+    const char* html;
+    const char* markup;
+  } cases[] = {
+      {"Tom & Jerry", "Tom &#38; Jerry"},
+      {"AT&T, R&D; Q&amp;A", "AT&#38;T, R&#38;D; Q&#38;A"},
+      {"&unknown; && &", "&#38;unknown; &#38;&#38; &#38;"},
+      {"&lt;b&gt; &#38; &#x26; &quot;", "&lt;b&gt; &#38; &#38; \""},
+      {"caff&egrave; &euro;5 &copy", "caff\xE8 \x80" "5 \xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.html), c.markup) << c.html;
+
+  const HtmlReadResult titled = readText("<head><title>Q&A &amp; R&D</title></head>x");
+  EXPECT_EQ(titled.Title, "Q&A & R&D");
+
+  const std::string markup =
+      read("<a href=\"http://x.it/p?a=1&amp;b=2&c=3&copy=4\">l</a><a href=\"mailto:a@b.it?subject=A&#38;B\">m</a>"
+           "<form action=\"/cgi?x=1&amp;y=2\"><input name=\"n\" value=\"A &amp; B &lt;C&gt;\"></form>");
+  TAEHoggetto* web = objectOf(markup, 0);
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(web->Record().str(5, 127), "http://x.it/p?a=1&b=2&c=3&copy=4");
+  EXPECT_EQ(objectOf(markup, 1)->Record().str(5, 127), "mailto:a@b.it?subject=A&B");
+  EXPECT_EQ(objectOf(markup, 2)->Record().str(rec::field::FormAction, rec::field::FormActionCapacity), "/cgi?x=1&y=2");
+  EXPECT_EQ(objectOf(markup, 3)->Record().str(rec::field::StatValue, rec::field::StatValueCapacity), "A & B <C>");
 }
 
 TEST_F(HtmlReaderTest, NoBreakSpacesAlternateInExportedPages) {
@@ -318,6 +353,61 @@ TEST_F(HtmlReaderTest, TablesAndTheirRepairs) {
   const std::string shortRow = read("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>");
   EXPECT_EQ(count(shortRow, "<Z S0 ><patchtr><T>"), 1);
   EXPECT_EQ(count(shortRow, "<T>"), 4);
+}
+
+// HTML lets the end tags of cells and rows out ("<tr><td>a<td>b<tr>..."):
+// the next cell, the next row and the table's end (or the file's) close
+// them, so the table keeps its rows and columns as a browser shows them.
+TEST_F(HtmlReaderTest, CellAndRowEndTagsLeftOutAreImplied) {
+  struct Case {
+    const char* name;
+    std::string html;
+    std::vector<std::string> cells;  // the cells' texts in reading order
+    int rows, columns;
+  };
+  const Case cases[] = {
+      {"no cell or row ends", "<table><tr><td>a<td>b\n<tr><td>c<td>d\n</table>", {"a", "b", "c", "d"}, 2, 2},
+      {"no row ends", "<table><tr><td>a</td><td>b</td><tr><td>c</td><td>d</td></table>", {"a", "b", "c", "d"}, 2, 2},
+      {"a row's end closes its cell", "<table><tr><td>a<td>b</tr><tr><td>c</tr></table>", {"a", "b", "c", ""}, 2, 2},
+      {"stray cell ends", "<table><tr><td>a<td>b</td></td></td><tr><td>c</td></table>", {"a", "b", "c", ""}, 2, 2},
+      {"a complete last row without its end", "<table><tr><td>a</td></tr><tr><td>b</td></table>", {"a", "b"}, 2, 1},
+      {"an empty last row is none", "<table><tr><td>a</td></tr><tr></table>", {"a"}, 1, 1},
+      {"header cells", "<table><tr><th>h1<th>h2<tr><td>1<td>2</table>", {"h1", "h2", "1", "2"}, 2, 2},
+      {"the file ends inside the table", "<table><tr><td>a<td>b<tr><td>c", {"a", "b", "c", ""}, 2, 2},
+      // The outer table's first cell holds a and the inner table (x, y).
+      {"an inner table's cells are its own", "<table><tr><td>a<table><tr><td>x<td>y</table><td>b</table>",
+       {"ax", "y", "", "b"}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string markup = read(c.html);
+    TAEHoggetto* table = objectOf(markup);
+    ASSERT_NE(table, nullptr) << c.name;
+    EXPECT_EQ(table->Record().u8(rec::table::Rows), c.rows) << c.name << "\n" << markup;
+    EXPECT_EQ(table->Record().u8(rec::table::Columns), c.columns) << c.name << "\n" << markup;
+    // The cells' texts: what stands between the table's tag and each "<T>",
+    // markup tags left out.
+    std::vector<std::string> cells;
+    std::string cell;
+    bool inTag = false;
+    for (std::size_t at = markup.find('>', markup.find("<$")) + 1; at < markup.size(); ++at) {
+      if (markup.compare(at, 3, "<T>") == 0) {
+        cells.push_back(cell);
+        cell.clear();
+        at += 2;
+      } else if (markup[at] == '<') {
+        inTag = true;
+      } else if (markup[at] == '>') {
+        inTag = false;
+      } else if (!inTag && markup[at] != ' ') {
+        cell += markup[at];
+      }
+    }
+    EXPECT_EQ(cells, c.cells) << c.name << "\n" << markup;
+  }
+  TAEHoggetto* inner = objectOf(read("<table><tr><td>a<table><tr><td>x<td>y</table><td>b</table>"), 1);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->Record().u8(rec::table::Rows), 1);
+  EXPECT_EQ(inner->Record().u8(rec::table::Columns), 2);
 }
 
 TEST_F(HtmlReaderTest, TableAttributesColumnsAndBackgrounds) {
@@ -553,11 +643,19 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   TAEHoggetto* list = objectOf(markup, 3);  // the "button" input made nothing
   EXPECT_EQ(list->Subtype(), 9);
   EXPECT_EQ(list->ContentBytes().toStdString(), "one\n1\n\ntwo\n2\nX\n");
+  // A combo box's size is its width in characters: none given, it has the
+  // default width (it was one character, too narrow to show a choice).
+  EXPECT_EQ(list->Record().u8(rec::field::StatSize), 0);
   TAEHoggetto* area = objectOf(markup, 4);
   EXPECT_EQ(area->Subtype(), 4);
   EXPECT_EQ(area->Record().u8(rec::field::StatMemoRows), 3);
   EXPECT_EQ(area->ContentBytes().toStdString(), "a <b> c");
   EXPECT_EQ(objectOf(markup, 5), nullptr);
+  TAEHoggetto* listBox = objectOf(read("<select name=\"l\" size=\"4\" multiple><option>a</select>"));
+  ASSERT_NE(listBox, nullptr);
+  EXPECT_EQ(listBox->Subtype(), 8);
+  EXPECT_EQ(listBox->Record().u8(rec::field::StatSize), 4);
+  EXPECT_EQ(listBox->Record().u8(rec::field::StatMultiple), 1);
 }
 
 // --- style sheets -----------------------------------------------------------------------------
