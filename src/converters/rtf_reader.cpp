@@ -32,6 +32,20 @@ bool isTextWord(std::string_view name) {
   return name == "u" || name == "chftn" || name == "chatn" || RtfSpecialCharText(name) != nullptr;
 }
 
+// Words that format the text or its paragraphs, tables and sections: where
+// a header without font, colour or style tables goes straight on into the
+// text, the first of them begins the body, which applies it.
+bool beginsBody(std::string_view name) {
+  static constexpr std::string_view words[] = {
+      "b",  "i",   "strike", "ul",    "uld", "uldb",  "ulnone", "v",  "up",  "dn",  "sub",   "super", "nosupersub",
+      "f",  "fs",  "cf",     "fi",    "li",  "sb",    "sa",     "ri", "sl",  "ql",  "qr",    "qc",    "qj",
+      "plain", "s", "pard",  "sectd", "par", "intbl", "trowd",  "cellx", "cell", "row", "page", "sect", "bin", "line"};
+  for (const std::string_view word : words) {
+    if (word == name) return true;
+  }
+  return false;
+}
+
 // A control word at the position ("\" and a letter): its name and parameter,
 // the position moved past it and the blank that ends it.
 RtfWord scanWord(RtfInput& in) {
@@ -537,8 +551,17 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
   used_ = true;
   if (in.left() < 6 || std::string_view(in.data + in.pos, 6) != "{\\rtf1") return false;
   in.pos += 1;
+  // The document's words, up to the first that formats the text.
   RtfWordList words;
-  ReadControlWords(in, words);
+  while (true) {
+    SkipLineBreaks(in);
+    if (in.peek() != '\\' || !isLetter(in.peek(1))) break;
+    RtfInput look = in;
+    RtfWord word = scanWord(look);
+    if (isTextWord(word.name) || beginsBody(word.name)) break;
+    in = look;
+    words.push_back(std::move(word));
+  }
   if (const int deff = FindControlWord("deff", words); deff != RtfWordMissing && deff != RtfNoParameter)
     defaultFont_ = deff;
   if (const int cpg = FindControlWord("ansicpg", words); platform::isSupportedCodePage(cpg)) in.sourceCodePage = cpg;

@@ -720,6 +720,28 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
   }
 }
 
+// Small RTF written by hand or by simple programs often has no font, colour
+// or style table: the words after "{\rtf1" format the text that follows.
+TEST_F(RtfImportTest, AHeaderWithoutTablesLeavesTheTextItsFormats) {
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages =
+      importPages("{\\rtf1\\ansi\\deff0 \\qc\\b Titolo\\b0\\par\\pard Testo.\\par}", true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string markup = pageMarkupAt(doc, pages[0]);
+  const std::size_t title = markup.find("Titolo");
+  ASSERT_NE(title, std::string::npos) << markup;
+  const std::string head = markup.substr(0, title);
+  EXPECT_NE(head.find(" A2 "), std::string::npos) << "centred: " << markup;
+  EXPECT_NE(head.find(" y1 "), std::string::npos) << "bold: " << markup;
+
+  const std::vector<int> tablePages =
+      importPages("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard dopo\\par}", true);
+  ASSERT_EQ(tablePages.size(), 1u);
+  const std::string table = pageMarkupAt(doc, tablePages[0]);
+  EXPECT_EQ(countOf(table, "<T>"), 2) << "a table of two cells: " << table;
+  EXPECT_EQ(withoutTags(table), "abdopo") << table;
+}
+
 // Word processors' list tables ("\ls") show each item's number or bullet in
 // a "\listtext" group: it makes the paragraph a numbered or bulleted one.
 TEST_F(RtfImportTest, TheListTextOfAListItemMakesItANumberedOrBulletedParagraph) {
