@@ -238,8 +238,15 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
       }
       continue;
     }
-    if (s == '-' || s == '_' || s == '|' || s == '~') {
-      Text += ' ';
+    // An optional hyphen ("\-") shows only where a line is broken: the word
+    // it stands in stays whole. A non-breaking hyphen ("\_") is a hyphen, a
+    // non-breaking space ("\~") and a formula mark ("\|") a blank.
+    if (s == '-') {
+      in.pos += 2;
+      continue;
+    }
+    if (s == '_' || s == '|' || s == '~') {
+      Text += s == '_' ? '-' : ' ';
       in.pos += 2;
       continue;
     }
