@@ -29,7 +29,7 @@ bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 // counts: a longer word that begins like one ("tabx") is an ordinary
 // control word, or neither scanner would move past it.
 bool isTextWord(std::string_view name) {
-  return name == "u" || name == "chftn" || name == "chatn" || RtfSpecialCharText(name) != nullptr;
+  return name == "u" || name == "chftn" || name == "chatn" || name == "line" || RtfSpecialCharText(name) != nullptr;
 }
 
 // Words that format the text or its paragraphs, tables and sections: where
@@ -39,7 +39,7 @@ bool beginsBody(std::string_view name) {
   static constexpr std::string_view words[] = {
       "b",  "i",   "strike", "ul",    "uld", "uldb",  "ulnone", "v",  "up",  "dn",  "sub",   "super", "nosupersub",
       "f",  "fs",  "cf",     "fi",    "li",  "sb",    "sa",     "ri", "sl",  "ql",  "qr",    "qc",    "qj",
-      "plain", "s", "pard",  "sectd", "par", "intbl", "trowd",  "cellx", "cell", "row", "page", "sect", "bin", "line"};
+      "plain", "s", "pard",  "sectd", "par", "intbl", "trowd",  "cellx", "cell", "row", "page", "sect", "bin"};
   for (const std::string_view word : words) {
     if (word == name) return true;
   }
@@ -274,6 +274,12 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
       continue;
     }
     if (word.name == "chatn") continue;
+    // A line break inside a paragraph (a page holds none): a blank keeps the
+    // words either side of it apart.
+    if (word.name == "line") {
+      Text += ' ';
+      continue;
+    }
     if (const std::string_view* special = RtfSpecialCharText(word.name)) {
       Text += *special;
       continue;
