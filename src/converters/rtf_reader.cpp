@@ -797,14 +797,18 @@ void TRtfHeader::readStyleEntry(RtfInput& in) {
   style->SetName(name.substr(0, 32));
 
   RtfStyleRecord r;
+  bool based = false;
   if (const int basedOn = FindControlWord("sbasedon", words); basedOn != RtfWordMissing && basedOn != RtfNoParameter) {
     if (const TAEHoggetto* base = aeh::ObjectAt(*document_, StyleKind, FindStyle(basedOn))) {
       for (int i = rec::style::FontName; i < RtfStyleBytes; ++i) style->Record().setU8(i, base->Record().u8(i));
+      based = styles_.count(basedOn) > 0;
     }
   }
   for (int i = 0; i < RtfStyleBytes; ++i) r.setU8(i, style->Record().u8(i));
   ApplyStyleWords(r, words);
-  if (FindControlWord("fs", words) == RtfWordMissing) r.setI16(rec::style::FontSize, 10);
+  // A style that names no size has 10 points, or the size of the style it
+  // is based on (word processors write only what a style changes).
+  if (FindControlWord("fs", words) == RtfWordMissing && !based) r.setI16(rec::style::FontSize, 10);
   if (r.u8(rec::style::Numbering) == 0) r.setU8(rec::style::Numbering, static_cast<std::uint8_t>(list));
   for (int i = rec::style::FontName; i < RtfStyleBytes; ++i) style->Record().setU8(i, r.u8(i));
   addStyle(std::move(style), number);

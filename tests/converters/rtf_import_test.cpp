@@ -682,6 +682,24 @@ TEST_F(RtfImportTest, StyleSheetWordsAndTheColourTableReadAsTheWriterMeantThem) 
   EXPECT_NE(fragment.Markup.find("p2 "), std::string::npos) << "up6 is superscript: " << fragment.Markup;
 }
 
+// Word processors write of a style only what it changes from the style it
+// is based on: the size too is taken from there.
+TEST_F(RtfImportTest, AStyleBasedOnAnotherKeepsItsSizeUnlessItNamesOne) {
+  const std::string styles =
+      "{\\s1\\fs24 Base dodici;}{\\s2\\sbasedon1\\sa120 Corpo dodici;}{\\s3\\sbasedon1\\fs32 Titolo sedici;}"
+      "{\\s4\\sbasedon77 Base ignota;}{\\s5\\sa60 Senza base;}";
+  paste(rtfDocument("\\pard\\s2 Testo\\par", styles));
+  const struct {
+    const char* name;
+    int size;
+  } rows[] = {{"Base dodici", 12}, {"Corpo dodici", 12}, {"Titolo sedici", 16}, {"Base ignota", 10}, {"Senza base", 10}};
+  for (const auto& row : rows) {
+    const int index = aeh::ParaStyleIndex(doc, row.name);
+    ASSERT_GE(index, 0) << row.name;
+    EXPECT_EQ(aeh::ObjectAt(doc, StyleKind, index)->Record().i16(rec::style::FontSize), row.size) << row.name;
+  }
+}
+
 TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
   const std::string sheet = "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}";
   const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}}";
