@@ -1201,6 +1201,16 @@ namespace {
 // Files larger than this are not read into memory.
 constexpr qint64 MaxRtfFileBytes = qint64{1} << 30;
 
+// The pages of the document that are not deleted.
+int livePages(TAEHset& doc) {
+  int live = 0;
+  for (int i = 0; i < aeh::KindCount(doc, PageKind); ++i) {
+    const TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, i);
+    if (page && !page->IsDeleted()) ++live;
+  }
+  return live;
+}
+
 } // namespace
 
 int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
@@ -1255,6 +1265,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       LeaveOut(name, ImportSkip::NotRtf);
       continue;
     }
+    const int pagesBefore = livePages(*LinkedAEHset);
     TRtfPage page(imp, 0);
     page.FileName = name;
     bool more = true;
@@ -1284,6 +1295,12 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
         if (!page.FirstPage) page.FirstPage = last;
       }
       page.Text.clear();
+    }
+    // RTF that holds no text (its tables of fonts, colours and styles alone)
+    // makes no page: the author is told, as of an empty file.
+    if (!stopped && !page.FirstPage && !imp.IndexPage && livePages(*LinkedAEHset) == pagesBefore) {
+      empty.append(name);
+      LeaveOut(name, ImportSkip::Empty);
     }
     if (imp.SplitTables > 0) splitTables.append(name + QStringLiteral(": ") + QString::number(imp.SplitTables));
     if (imp.FoldedCells > 0) foldedCells.append(name + QStringLiteral(": ") + QString::number(imp.FoldedCells));

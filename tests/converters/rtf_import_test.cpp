@@ -487,9 +487,11 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   const QString missing = root.filePath(QStringLiteral("manca.rtf"));
   const QString empty = writeRtf("", "vuoto.rtf");
   const QString blank = writeRtf("\r\n", "bianco.rtf");
+  // Tables of fonts and colours, no text.
+  const QString textless = writeRtf(rtfDocument(""), "senzatesto.rtf");
   const QString third = writeRtf(rtfDocument("\\pard Tre\\par"), "tre.rtf");
   const int before = aeh::KindCount(doc, PageKind);
-  const int shown = conv.ImportFiles({first, text, missing, empty, blank, third}, true);
+  const int shown = conv.ImportFiles({first, text, missing, empty, blank, textless, third}, true);
   EXPECT_EQ(shown, before);
   ASSERT_EQ(aeh::KindCount(doc, PageKind), before + 2);
   EXPECT_NE(pageMarkupAt(doc, before + 1).find("Tre"), std::string::npos);
@@ -504,6 +506,7 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   EXPECT_TRUE(headingOf(missing).startsWith(QStringLiteral("Questi file non esistono"))) << port.reported[0].toStdString();
   EXPECT_EQ(headingOf(empty), QStringLiteral("Questi file sono vuoti:"));
   EXPECT_EQ(headingOf(blank), QStringLiteral("Questi file sono vuoti:"));
+  EXPECT_EQ(headingOf(textless), QStringLiteral("Questi file sono vuoti:")) << port.reported[0].toStdString();
   EXPECT_TRUE(headingOf(text).startsWith(QStringLiteral("Questi file non sono documenti RTF")));
   EXPECT_FALSE(port.reported[0].contains(first));
   EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("Problemi con alcuni dei files da importare.\r\n")));
