@@ -282,8 +282,10 @@ std::string hexOf(const QByteArray& data) {
 }
 
 TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegisteredImage) {
+  // More colours than a GIF holds.
   QImage image(5, 4, QImage::Format_RGB32);
-  image.fill(Qt::blue);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) image.setPixel(x, y, qRgb(40 * x + 3, 60 * y + 1, 7 * x + 11 * y));
   QByteArray png;
   QBuffer pngOut(&png);
   pngOut.open(QIODevice::WriteOnly);
@@ -297,10 +299,19 @@ TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegistered
   EXPECT_NE(fragment.Markup.find("Prima " + EmbeddedObjectMarker(0)), std::string::npos) << fragment.Markup;
   ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), images + 1);
   const TAEHoggetto* picture = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), images);
-  EXPECT_EQ(picture->GetFileName(), "p.gif");
+  EXPECT_EQ(picture->GetFileName(), "p.png") << "a PNG keeps its colours";
+  EXPECT_EQ(picture->ContentBytes(), png);
   EXPECT_EQ(picture->Record().i16(rec::picture::Width), 5);
   EXPECT_EQ(fragment.Objects[0].Object->Record().i32(rec::instance::Picture), picture->Index());
   EXPECT_EQ(fragment.Objects[0].Object->Record().i16(rec::instance::Width19), 5);
+
+  // Asked to, the import makes a GIF of it.
+  conv.FConvertToGif = true;
+  paste(rtfDocument("\\pard {\\pict\\pngblip\\picw5\\pich4 " + hexOf(png) + "}\\par"));
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), images + 2);
+  const TAEHoggetto* gif = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), images + 1);
+  EXPECT_EQ(gif->GetFileName(), "p.gif");
+  EXPECT_TRUE(decodeGif(gif->ContentBytes()).has_value());
 }
 
 TEST_F(RtfImportTest, AnExportedPictureReadsBackThroughItsMetafile) {
