@@ -774,6 +774,27 @@ TEST_F(RtfImportTest, AHeaderWithoutTablesLeavesTheTextItsFormats) {
   EXPECT_EQ(withoutTags(table), "abdopo") << table;
 }
 
+// "\pard" gives a paragraph the default paragraph format; the character
+// format goes on until "\plain" (how simple writers set a font once).
+TEST_F(RtfImportTest, AParagraphsDefaultsKeepTheCharacterFormatInForce) {
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages = importPages(
+      rtfDocument("\\pard\\f1\\fs28\\cf1\\i\\li720 Uno\\par\\pard\\qc Due\\par\\pard\\plain Tre\\par"), true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string markup = pageMarkupAt(doc, pages[0]);
+  const std::size_t two = markup.find("Due");
+  const std::size_t three = markup.find("Tre");
+  ASSERT_NE(two, std::string::npos) << markup;
+  ASSERT_NE(three, std::string::npos) << markup;
+  const std::string headTwo = markup.substr(markup.rfind("<Z", two), two - markup.rfind("<Z", two));
+  const std::string headThree = markup.substr(markup.rfind("<Z", three), three - markup.rfind("<Z", three));
+  for (const char* attribute : {"F\"Times New Roman\" ", " s14 ", " cFF0000 ", " y2 ", " A2 "})
+    EXPECT_NE(headTwo.find(attribute), std::string::npos) << attribute << " in " << headTwo;
+  EXPECT_EQ(headTwo.find(" l"), std::string::npos) << "the indent is the paragraph's own: " << headTwo;
+  for (const char* attribute : {"F\"", " s14 ", " cFF0000 ", " y2 "})
+    EXPECT_EQ(headThree.find(attribute), std::string::npos) << attribute << " in " << headThree;
+}
+
 // Word processors' list tables ("\ls") show each item's number or bullet in
 // a "\listtext" group: it makes the paragraph a numbered or bulleted one.
 TEST_F(RtfImportTest, TheListTextOfAListItemMakesItANumberedOrBulletedParagraph) {
