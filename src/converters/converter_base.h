@@ -85,7 +85,7 @@ inline constexpr const char* FoldedCellsReport =
 enum class ImportSkip : int {
   Missing,     // no such file
   Unreadable,  // it cannot be read (a folder, no permission, a read that failed, markup that gave nothing)
-  Empty,       // nothing but blanks in it
+  Empty,       // nothing but blanks in it (an RTF import's file: no text)
   NotRtf,      // an RTF import's file that does not begin as RTF
   TooLarge,    // too large to read into memory
 };

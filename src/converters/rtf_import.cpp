@@ -484,21 +484,42 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         r.setI16(rec::style::RightMargin, v);
         break;
       }
-      case Word::plain:
+      case Word::plain: {
+        // The default character format: the font and colour of the normal
+        // style (RTF style 0), no style bits, 10 points, no raising.
+        const TAEHoggetto* normal = doc ? aeh::ObjectAt(*doc, StyleKind, imp_.Header.FindStyle(0)) : nullptr;
+        if (normal && !normal->IsDeleted()) {
+          r.setStr(rec::style::FontName, rec::style::FontNameCapacity,
+                   normal->Record().str(rec::style::FontName, rec::style::FontNameCapacity));
+          r.setI32(rec::style::Color, normal->Record().i32(rec::style::Color));
+        }
         r.setU8(rec::style::StyleBits, 0);
         r.setI16(rec::style::FontSize, 10);
+        r.setU8(rec::style::ScriptPosition, 0);
         break;
+      }
       case Word::s:
         if (p > 0) {
           takeStyle(p);
           if (winHelp_) paraPending_ = true;
         }
         break;
-      case Word::pard:
-      case Word::sectd:
+      case Word::pard: {
+        // The paragraph's defaults: its style and format are those of style
+        // 0; the character format in force goes on (only "\plain" or a
+        // style resets it), as word processors read it.
+        const RtfStyleRecord characters = r;
         takeStyle(0);
-        if (w.name == "pard") inTable_ = false;
+        r.setStr(rec::style::FontName, rec::style::FontNameCapacity,
+                 characters.str(rec::style::FontName, rec::style::FontNameCapacity));
+        r.setI16(rec::style::FontSize, characters.i16(rec::style::FontSize));
+        r.setI32(rec::style::Color, characters.i32(rec::style::Color));
+        r.setU8(rec::style::StyleBits, characters.u8(rec::style::StyleBits));
+        r.setU8(rec::style::ScriptPosition, characters.u8(rec::style::ScriptPosition));
+        inTable_ = false;
         break;
+      }
+      case Word::sectd: takeStyle(0); break;
       case Word::par:
         if (paraPending_) endParagraph(true);
         paraPending_ = true;
@@ -1201,6 +1222,16 @@ namespace {
 // Files larger than this are not read into memory.
 constexpr qint64 MaxRtfFileBytes = qint64{1} << 30;
 
+// The pages of the document that are not deleted.
+int livePages(TAEHset& doc) {
+  int live = 0;
+  for (int i = 0; i < aeh::KindCount(doc, PageKind); ++i) {
+    const TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, i);
+    if (page && !page->IsDeleted()) ++live;
+  }
+  return live;
+}
+
 } // namespace
 
 int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
@@ -1255,6 +1286,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       LeaveOut(name, ImportSkip::NotRtf);
       continue;
     }
+    const int pagesBefore = livePages(*LinkedAEHset);
     TRtfPage page(imp, 0);
     page.FileName = name;
     bool more = true;
@@ -1284,6 +1316,12 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
         if (!page.FirstPage) page.FirstPage = last;
       }
       page.Text.clear();
+    }
+    // RTF that holds no text (its tables of fonts, colours and styles alone)
+    // makes no page: the author is told, as of an empty file.
+    if (!stopped && !page.FirstPage && !imp.IndexPage && livePages(*LinkedAEHset) == pagesBefore) {
+      empty.append(name);
+      LeaveOut(name, ImportSkip::Empty);
     }
     if (imp.SplitTables > 0) splitTables.append(name + QStringLiteral(": ") + QString::number(imp.SplitTables));
     if (imp.FoldedCells > 0) foldedCells.append(name + QStringLiteral(": ") + QString::number(imp.FoldedCells));

@@ -284,8 +284,17 @@ RtfPicture ReadRtfPicture(RtfInput& in, bool convertToGif) {
       if (storeBitmap(picture, *jpeg)) return picture;
     }
   } else if (has("pngblip")) {
+    // A PNG is kept as it is (its colours and transparency) unless every
+    // picture is to become a GIF.
     const QImage png = decodeWithQt(data, "PNG", limits);
-    if (raster(png) && storeBitmap(picture, png)) return picture;
+    if (raster(png)) {
+      if (!convertToGif) {
+        picture.bytes = data;
+        picture.fileName = QStringLiteral("p.png");
+        return picture;
+      }
+      if (storeBitmap(picture, png)) return picture;
+    }
   } else if (has("dibitmap")) {
     const QImage dib = DecodeDib(data, limits);
     if (raster(dib) && storeBitmap(picture, dib)) return picture;

@@ -29,7 +29,21 @@ bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 // counts: a longer word that begins like one ("tabx") is an ordinary
 // control word, or neither scanner would move past it.
 bool isTextWord(std::string_view name) {
-  return name == "u" || name == "chftn" || name == "chatn" || RtfSpecialCharText(name) != nullptr;
+  return name == "u" || name == "chftn" || name == "chatn" || name == "line" || RtfSpecialCharText(name) != nullptr;
+}
+
+// Words that format the text or its paragraphs, tables and sections: where
+// a header without font, colour or style tables goes straight on into the
+// text, the first of them begins the body, which applies it.
+bool beginsBody(std::string_view name) {
+  static constexpr std::string_view words[] = {
+      "b",  "i",   "strike", "ul",    "uld", "uldb",  "ulnone", "v",  "up",  "dn",  "sub",   "super", "nosupersub",
+      "f",  "fs",  "cf",     "fi",    "li",  "sb",    "sa",     "ri", "sl",  "ql",  "qr",    "qc",    "qj",
+      "plain", "s", "pard",  "sectd", "par", "intbl", "trowd",  "cellx", "cell", "row", "page", "sect", "bin"};
+  for (const std::string_view word : words) {
+    if (word == name) return true;
+  }
+  return false;
 }
 
 // A control word at the position ("\" and a letter): its name and parameter,
@@ -224,8 +238,15 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
       }
       continue;
     }
-    if (s == '-' || s == '_' || s == '|' || s == '~') {
-      Text += ' ';
+    // An optional hyphen ("\-") shows only where a line is broken: the word
+    // it stands in stays whole. A non-breaking hyphen ("\_") is a hyphen, a
+    // non-breaking space ("\~") and a formula mark ("\|") a blank.
+    if (s == '-') {
+      in.pos += 2;
+      continue;
+    }
+    if (s == '_' || s == '|' || s == '~') {
+      Text += s == '_' ? '-' : ' ';
       in.pos += 2;
       continue;
     }
@@ -253,6 +274,12 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
       continue;
     }
     if (word.name == "chatn") continue;
+    // A line break inside a paragraph (a page holds none): a blank keeps the
+    // words either side of it apart.
+    if (word.name == "line") {
+      Text += ' ';
+      continue;
+    }
     if (const std::string_view* special = RtfSpecialCharText(word.name)) {
       Text += *special;
       continue;
@@ -537,8 +564,17 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
   used_ = true;
   if (in.left() < 6 || std::string_view(in.data + in.pos, 6) != "{\\rtf1") return false;
   in.pos += 1;
+  // The document's words, up to the first that formats the text.
   RtfWordList words;
-  ReadControlWords(in, words);
+  while (true) {
+    SkipLineBreaks(in);
+    if (in.peek() != '\\' || !isLetter(in.peek(1))) break;
+    RtfInput look = in;
+    RtfWord word = scanWord(look);
+    if (isTextWord(word.name) || beginsBody(word.name)) break;
+    in = look;
+    words.push_back(std::move(word));
+  }
   if (const int deff = FindControlWord("deff", words); deff != RtfWordMissing && deff != RtfNoParameter)
     defaultFont_ = deff;
   if (const int cpg = FindControlWord("ansicpg", words); platform::isSupportedCodePage(cpg)) in.sourceCodePage = cpg;
@@ -761,14 +797,18 @@ void TRtfHeader::readStyleEntry(RtfInput& in) {
   style->SetName(name.substr(0, 32));
 
   RtfStyleRecord r;
+  bool based = false;
   if (const int basedOn = FindControlWord("sbasedon", words); basedOn != RtfWordMissing && basedOn != RtfNoParameter) {
     if (const TAEHoggetto* base = aeh::ObjectAt(*document_, StyleKind, FindStyle(basedOn))) {
       for (int i = rec::style::FontName; i < RtfStyleBytes; ++i) style->Record().setU8(i, base->Record().u8(i));
+      based = styles_.count(basedOn) > 0;
     }
   }
   for (int i = 0; i < RtfStyleBytes; ++i) r.setU8(i, style->Record().u8(i));
   ApplyStyleWords(r, words);
-  if (FindControlWord("fs", words) == RtfWordMissing) r.setI16(rec::style::FontSize, 10);
+  // A style that names no size has 10 points, or the size of the style it
+  // is based on (word processors write only what a style changes).
+  if (FindControlWord("fs", words) == RtfWordMissing && !based) r.setI16(rec::style::FontSize, 10);
   if (r.u8(rec::style::Numbering) == 0) r.setU8(rec::style::Numbering, static_cast<std::uint8_t>(list));
   for (int i = rec::style::FontName; i < RtfStyleBytes; ++i) style->Record().setU8(i, r.u8(i));
   addStyle(std::move(style), number);

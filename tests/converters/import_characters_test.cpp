@@ -219,6 +219,26 @@ TEST_F(ImportCharacters, RtfUnicodeCharactersSkipTheirFallback) {
   EXPECT_TRUE(port.reported.last().contains(QStringLiteral(": 2"))) << port.reported.last().toStdString();
 }
 
+// The control symbols and words that stand for characters between words
+// leave the words as a word processor shows them.
+TEST_F(ImportCharacters, RtfControlSymbolsKeepTheWordsTheyStandIn) {
+  const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n\\pard ";
+  const struct {
+    const char* name;
+    const char* body;
+    const char* expected;
+  } rows[] = {
+      {"an optional hyphen", "sopra\\-vento", "sopravento"},
+      {"a non-breaking hyphen", "semi\\_finale", "semi-finale"},
+      {"a non-breaking space", "10\\~km", "10 km"},
+      {"a line break", "Via Roma 1\\line 00100 Roma", "Via Roma 1 00100 Roma"},
+  };
+  for (const auto& row : rows) {
+    const std::string page = withoutTags(importRtf(head + row.body + "\\par}"));
+    EXPECT_EQ(page, row.expected) << row.name;
+  }
+}
+
 TEST_F(ImportCharacters, RtfCharactersOfAnotherCodePageAreWrittenInTheHypertextsOwn) {
   useCodePage(doc, 204, "windows-1251");
   const std::string page =

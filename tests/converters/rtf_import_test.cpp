@@ -282,8 +282,10 @@ std::string hexOf(const QByteArray& data) {
 }
 
 TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegisteredImage) {
+  // More colours than a GIF holds.
   QImage image(5, 4, QImage::Format_RGB32);
-  image.fill(Qt::blue);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) image.setPixel(x, y, qRgb(40 * x + 3, 60 * y + 1, 7 * x + 11 * y));
   QByteArray png;
   QBuffer pngOut(&png);
   pngOut.open(QIODevice::WriteOnly);
@@ -297,10 +299,19 @@ TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegistered
   EXPECT_NE(fragment.Markup.find("Prima " + EmbeddedObjectMarker(0)), std::string::npos) << fragment.Markup;
   ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), images + 1);
   const TAEHoggetto* picture = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), images);
-  EXPECT_EQ(picture->GetFileName(), "p.gif");
+  EXPECT_EQ(picture->GetFileName(), "p.png") << "a PNG keeps its colours";
+  EXPECT_EQ(picture->ContentBytes(), png);
   EXPECT_EQ(picture->Record().i16(rec::picture::Width), 5);
   EXPECT_EQ(fragment.Objects[0].Object->Record().i32(rec::instance::Picture), picture->Index());
   EXPECT_EQ(fragment.Objects[0].Object->Record().i16(rec::instance::Width19), 5);
+
+  // Asked to, the import makes a GIF of it.
+  conv.FConvertToGif = true;
+  paste(rtfDocument("\\pard {\\pict\\pngblip\\picw5\\pich4 " + hexOf(png) + "}\\par"));
+  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), images + 2);
+  const TAEHoggetto* gif = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), images + 1);
+  EXPECT_EQ(gif->GetFileName(), "p.gif");
+  EXPECT_TRUE(decodeGif(gif->ContentBytes()).has_value());
 }
 
 TEST_F(RtfImportTest, AnExportedPictureReadsBackThroughItsMetafile) {
@@ -487,9 +498,11 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   const QString missing = root.filePath(QStringLiteral("manca.rtf"));
   const QString empty = writeRtf("", "vuoto.rtf");
   const QString blank = writeRtf("\r\n", "bianco.rtf");
+  // Tables of fonts and colours, no text.
+  const QString textless = writeRtf(rtfDocument(""), "senzatesto.rtf");
   const QString third = writeRtf(rtfDocument("\\pard Tre\\par"), "tre.rtf");
   const int before = aeh::KindCount(doc, PageKind);
-  const int shown = conv.ImportFiles({first, text, missing, empty, blank, third}, true);
+  const int shown = conv.ImportFiles({first, text, missing, empty, blank, textless, third}, true);
   EXPECT_EQ(shown, before);
   ASSERT_EQ(aeh::KindCount(doc, PageKind), before + 2);
   EXPECT_NE(pageMarkupAt(doc, before + 1).find("Tre"), std::string::npos);
@@ -504,6 +517,7 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   EXPECT_TRUE(headingOf(missing).startsWith(QStringLiteral("Questi file non esistono"))) << port.reported[0].toStdString();
   EXPECT_EQ(headingOf(empty), QStringLiteral("Questi file sono vuoti:"));
   EXPECT_EQ(headingOf(blank), QStringLiteral("Questi file sono vuoti:"));
+  EXPECT_EQ(headingOf(textless), QStringLiteral("Questi file sono vuoti:")) << port.reported[0].toStdString();
   EXPECT_TRUE(headingOf(text).startsWith(QStringLiteral("Questi file non sono documenti RTF")));
   EXPECT_FALSE(port.reported[0].contains(first));
   EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("Problemi con alcuni dei files da importare.\r\n")));
@@ -682,6 +696,24 @@ TEST_F(RtfImportTest, StyleSheetWordsAndTheColourTableReadAsTheWriterMeantThem) 
   EXPECT_NE(fragment.Markup.find("p2 "), std::string::npos) << "up6 is superscript: " << fragment.Markup;
 }
 
+// Word processors write of a style only what it changes from the style it
+// is based on: the size too is taken from there.
+TEST_F(RtfImportTest, AStyleBasedOnAnotherKeepsItsSizeUnlessItNamesOne) {
+  const std::string styles =
+      "{\\s1\\fs24 Base dodici;}{\\s2\\sbasedon1\\sa120 Corpo dodici;}{\\s3\\sbasedon1\\fs32 Titolo sedici;}"
+      "{\\s4\\sbasedon77 Base ignota;}{\\s5\\sa60 Senza base;}";
+  paste(rtfDocument("\\pard\\s2 Testo\\par", styles));
+  const struct {
+    const char* name;
+    int size;
+  } rows[] = {{"Base dodici", 12}, {"Corpo dodici", 12}, {"Titolo sedici", 16}, {"Base ignota", 10}, {"Senza base", 10}};
+  for (const auto& row : rows) {
+    const int index = aeh::ParaStyleIndex(doc, row.name);
+    ASSERT_GE(index, 0) << row.name;
+    EXPECT_EQ(aeh::ObjectAt(doc, StyleKind, index)->Record().i16(rec::style::FontSize), row.size) << row.name;
+  }
+}
+
 TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
   const std::string sheet = "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}";
   const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}}";
@@ -718,6 +750,49 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
     EXPECT_NE(all.find("<Z S" + std::to_string(heading) + " "), std::string::npos) << row.name << ": " << all;
     EXPECT_NE(withoutTags(all).find("TitoloTesto"), std::string::npos) << row.name << ": " << all;
   }
+}
+
+// Small RTF written by hand or by simple programs often has no font, colour
+// or style table: the words after "{\rtf1" format the text that follows.
+TEST_F(RtfImportTest, AHeaderWithoutTablesLeavesTheTextItsFormats) {
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages =
+      importPages("{\\rtf1\\ansi\\deff0 \\qc\\b Titolo\\b0\\par\\pard Testo.\\par}", true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string markup = pageMarkupAt(doc, pages[0]);
+  const std::size_t title = markup.find("Titolo");
+  ASSERT_NE(title, std::string::npos) << markup;
+  const std::string head = markup.substr(0, title);
+  EXPECT_NE(head.find(" A2 "), std::string::npos) << "centred: " << markup;
+  EXPECT_NE(head.find(" y1 "), std::string::npos) << "bold: " << markup;
+
+  const std::vector<int> tablePages =
+      importPages("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard dopo\\par}", true);
+  ASSERT_EQ(tablePages.size(), 1u);
+  const std::string table = pageMarkupAt(doc, tablePages[0]);
+  EXPECT_EQ(countOf(table, "<T>"), 2) << "a table of two cells: " << table;
+  EXPECT_EQ(withoutTags(table), "abdopo") << table;
+}
+
+// "\pard" gives a paragraph the default paragraph format; the character
+// format goes on until "\plain" (how simple writers set a font once).
+TEST_F(RtfImportTest, AParagraphsDefaultsKeepTheCharacterFormatInForce) {
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages = importPages(
+      rtfDocument("\\pard\\f1\\fs28\\cf1\\i\\li720 Uno\\par\\pard\\qc Due\\par\\pard\\plain Tre\\par"), true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string markup = pageMarkupAt(doc, pages[0]);
+  const std::size_t two = markup.find("Due");
+  const std::size_t three = markup.find("Tre");
+  ASSERT_NE(two, std::string::npos) << markup;
+  ASSERT_NE(three, std::string::npos) << markup;
+  const std::string headTwo = markup.substr(markup.rfind("<Z", two), two - markup.rfind("<Z", two));
+  const std::string headThree = markup.substr(markup.rfind("<Z", three), three - markup.rfind("<Z", three));
+  for (const char* attribute : {"F\"Times New Roman\" ", " s14 ", " cFF0000 ", " y2 ", " A2 "})
+    EXPECT_NE(headTwo.find(attribute), std::string::npos) << attribute << " in " << headTwo;
+  EXPECT_EQ(headTwo.find(" l"), std::string::npos) << "the indent is the paragraph's own: " << headTwo;
+  for (const char* attribute : {"F\"", " s14 ", " cFF0000 ", " y2 "})
+    EXPECT_EQ(headThree.find(attribute), std::string::npos) << attribute << " in " << headThree;
 }
 
 // Word processors' list tables ("\ls") show each item's number or bullet in
