@@ -81,9 +81,13 @@ void TAEHtortf::writeWinHelpFootnotes(std::string& out, TAEHoggetto& page) {
     for (std::size_t i = 0; i < keywords.size(); ++i) out += (i ? ";" : "") + keywords[i];
     out += "}}}}";
   }
+  // A page the author keeps out of the browse sequence (byte 189 is 1, as a
+  // new page is) takes no place in it, whatever its group and position say:
+  // the page properties store 0 and 0 for a page never put in a sequence.
+  const bool outOfSequence = page.Record().u8(rec::page::Flag189) == 1;
   const int group = page.Record().i16(rec::page::BrowseGroup);
   const int position = page.Record().i16(rec::page::BrowsePosition);
-  if (group >= 0 && position >= 0)
+  if (!outOfSequence && group >= 0 && position >= 0)
     out += "{\\super +{\\footnote {\\super +}{\\field{\\fldrslt seq" + std::to_string(group) + ":" +
            std::to_string(position) + "}}}}";
 }

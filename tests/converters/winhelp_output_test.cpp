@@ -99,10 +99,41 @@ TEST_F(WinHelpTest, TheTopicsOfAThreePageHypertextAreTheGoldenTopicFile) {
   first->Record().setI32(rec::page::Keywords + 4, guide->Index());
   first->Record().setI16(rec::page::BrowseGroup, 1);
   first->Record().setI16(rec::page::BrowsePosition, 0);
+  first->Record().setU8(rec::page::Flag189, 0);
   conv.FTitleKeyword = true;
   const std::string rtf = topic({first->Index(), second->Index(), third->Index()});
   EXPECT_EQ(QByteArray::fromStdString(rtf), fixtureBytes("winhelp_topic.rtf")) << rtf;
   EXPECT_EQ(conv.FWindowNames, std::vector<std::string>{"Finestra"});
+}
+
+// The page properties store group 0 and position 0 for a page the author
+// keeps out of the sequence (byte 189 is 1, as for a new page): only a page
+// put in the sequence gets its place there.
+TEST_F(WinHelpTest, OnlyPagesPutInTheBrowseSequenceGetAPlaceInIt) {
+  const struct {
+    int out;
+    int group;
+    int position;
+    const char* footnote;
+  } rows[] = {
+      {1, 0, 0, nullptr},
+      {1, 2, 3, nullptr},
+      {0, 2, 3, "{\\super +{\\footnote {\\super +}{\\field{\\fldrslt seq2:3}}}}"},
+      {0, -1, 3, nullptr},
+      {255, 0, 4, "seq0:4}"},
+  };
+  for (const auto& row : rows) {
+    TAEHoggetto* p = page("Pagina", "<Z S0 >testo");
+    p->Record().setU8(rec::page::Flag189, static_cast<std::uint8_t>(row.out));
+    p->Record().setI16(rec::page::BrowseGroup, static_cast<std::int16_t>(row.group));
+    p->Record().setI16(rec::page::BrowsePosition, static_cast<std::int16_t>(row.position));
+    const std::string rtf = topic({p->Index()});
+    if (row.footnote) {
+      EXPECT_NE(rtf.find(row.footnote), std::string::npos) << row.out << " " << rtf;
+    } else {
+      EXPECT_EQ(rtf.find("{\\super +"), std::string::npos) << row.out << " " << row.group << " " << rtf;
+    }
+  }
 }
 
 TEST_F(WinHelpTest, HotSpotsOfEveryTarget) {
