@@ -11,6 +11,7 @@
 #include "document/page_tree_order.h"
 #include "document/record_layout.h"
 #include "document/link_kinds.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -159,13 +160,39 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
   }
 }
 
-void TAEHtortf::saveWinHelpBitmap(TAEHoggetto& instance, const std::string& fileName) {
-  const QString name = platform::safeBaseName(QString::fromLocal8Bit(fileName.c_str()));
-  if (name.isEmpty() || std::find(bitmapsSaved_.begin(), bitmapsSaved_.end(), fileName) != bitmapsSaved_.end())
-    return;
-  bitmapsSaved_.push_back(fileName);
-  if (!instance.ExportAsBitmap(ExportPath() + name))
-    ReportError(QStringLiteral("Errore nella scrittura file ") + ExportPath() + name);
+std::string TAEHtortf::winHelpBitmap(TAEHoggetto& instance) {
+  const int codePage = CodePage();
+  const std::int32_t pictureIndex = instance.Record().i32(rec::instance::Picture);
+  const TAEHoggetto* picture =
+      LinkedAEHset && pictureIndex >= 0
+          ? aeh::ObjectByRef(*LinkedAEHset, MakeRef(KindOrdinal(TOggettiHel::immagine), pictureIndex))
+          : nullptr;
+  std::string stored = instance.GetFileName();
+  if (stored.empty() && picture) stored = picture->GetFileName();
+  // Named without a folder, wherever the stored name came from (a name
+  // written on Windows may hold one with back-slashes): the help compiler
+  // looks for the bitmap beside the project.
+  QString base = QFileInfo(platform::safeBaseName(platform::toUnicode(stored, codePage))).completeBaseName();
+  if (base.isEmpty()) base = QStringLiteral("picture") + QString::number(instance.Index());
+  // One bitmap per picture: two pictures whose names differ only in their
+  // folder, their extension or their letter case (one name to the file
+  // systems the help is compiled on) get bitmaps of their own.
+  const ObjectRef shown = picture ? picture->GetRef() : instance.GetRef();
+  for (int n = 1;; ++n) {
+    const QString candidate = (n == 1 ? base : base + QLatin1Char('_') + QString::number(n)) + QStringLiteral(".bmp");
+    const std::string name = platform::fromUnicode(candidate, codePage);
+    const auto taken = std::find_if(bitmapsSaved_.begin(), bitmapsSaved_.end(), [&](const auto& saved) {
+      return QString::compare(platform::toUnicode(saved.first, codePage), candidate, Qt::CaseInsensitive) == 0;
+    });
+    if (taken != bitmapsSaved_.end()) {
+      if (taken->second == shown) return taken->first;
+      continue;
+    }
+    bitmapsSaved_.emplace_back(name, shown);
+    if (!instance.ExportAsBitmap(ExportPath() + candidate))
+      ReportError(QStringLiteral("Errore nella scrittura file ") + ExportPath() + candidate);
+    return name;
+  }
 }
 
 bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages) {

@@ -7,6 +7,7 @@
 #include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
+#include "platform/code_page.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -189,6 +190,48 @@ TEST_F(WinHelpTest, PicturesAreReferencesToBitmapsSavedOnce) {
   EXPECT_TRUE(QFileInfo(out + QStringLiteral("/Logo Rosso.bmp")).isFile());
   conv.FEmbedPictures = true;
   EXPECT_NE(topic({p->Index()}).find("{{\\pict\\wmetafile8"), std::string::npos);
+}
+
+// Pictures whose names differ only in folder, extension or letter case
+// are one name to the file systems the help is compiled on: each gets its
+// own bitmap, and a topic shows its own picture. Names keep their accents.
+TEST_F(WinHelpTest, EachPictureHasABitmapOfItsOwn) {
+  struct Source {
+    const char* file;
+    Qt::GlobalColor color;
+  };
+  const Source sources[] = {{"a/Logo.png", Qt::blue}, {"b/logo.png", Qt::red}, {"b/LOGO.bmp", Qt::green},
+                            {"Citt\u00e0.png", Qt::yellow}};
+  std::string text = "<Z S0 >";
+  for (const Source& source : sources) {
+    const QString file = root.filePath(QString::fromUtf8(source.file));
+    QDir().mkpath(QFileInfo(file).path());
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(source.color);
+    ASSERT_TRUE(image.save(file)) << source.file;
+    TAEHoggetto* shown = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, aeh::ImportImage(doc, file)));
+    ASSERT_NE(shown, nullptr);
+    text += marker(shown->GetRef()) + marker(shown->GetRef());
+  }
+  const QString out = root.filePath(QStringLiteral("out"));
+  conv.SetExportPath(out);
+  const std::string rtf = topic({page("Figure", text)->Index()});
+  std::vector<std::string> names;
+  for (std::size_t at = 0; (at = rtf.find("\\{bmc ", at)) != std::string::npos; ++at)
+    names.push_back(rtf.substr(at + 6, rtf.find("\\}", at) - at - 6));
+  ASSERT_EQ(names.size(), 8u) << rtf;
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(names[2 * i], names[2 * i + 1]) << "an instance shown twice is one bitmap";
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_NE(QString::fromStdString(names[2 * i]).toLower(), QString::fromStdString(names[2 * j]).toLower());
+  }
+  EXPECT_EQ(names[6], "Citt\\'e0.bmp");
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string name = i == 3 ? std::string("Citt\xE0.bmp") : names[2 * i];
+    const QImage bitmap(out + QLatin1Char('/') + platform::toUnicode(name, 1252));
+    ASSERT_FALSE(bitmap.isNull()) << name;
+    EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(sources[i].color)) << name;
+  }
 }
 
 TEST_F(WinHelpTest, ProjectAndContentsFilesOfTheExportedPages) {
