@@ -108,12 +108,11 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
                "\")}}}";
       } else if (LinkedAEHset) {
         const aeh::HypertextLink link =
-            aeh::ParseHypertextLink(*LinkedAEHset, QString::fromLocal8Bit(address.c_str()), 0);
-        const std::string file =
-            (QFileInfo(QString(link.file).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName() +
-             QStringLiteral(".hlp"))
-                .toLocal8Bit()
-                .toStdString();
+            aeh::ParseHypertextLink(*LinkedAEHset, platform::toUnicode(address, CodePage()), 0);
+        const std::string file = platform::fromUnicode(
+            QFileInfo(QString(link.file).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName() +
+                QStringLiteral(".hlp"),
+            CodePage());
         out += HotSpotEnd + "!JumpContext(\"" + RtfMacroArgument(file) + "\"," + std::to_string(link.page) + ")}}}";
       }
       return;
@@ -213,7 +212,9 @@ bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages)
     if (!page || page->IsDeleted()) continue;
     out += MakeContextId(page->GetName(), index) + " " + std::to_string(page->GetRef()) + "\r\n";
   }
-  out += "\r\n[FILES]\r\n" + QFileInfo(ExportFileName).fileName().toLocal8Bit().toStdString() + "\r\n";
+  // Names go into the project in the document's code page, as its other
+  // texts: the help compiler reads them so.
+  out += "\r\n[FILES]\r\n" + platform::fromUnicode(QFileInfo(ExportFileName).fileName(), CodePage()) + "\r\n";
   out += "[CONFIG]\r\nBROWSEBUTTONS()\r\n";
   return WriteOutputFile(FileName, [&](QIODevice& file) {
     return file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
@@ -229,7 +230,7 @@ bool TAEHtortf::WriteCnt(const QString& FileName, const std::vector<int>& Pages)
   const QByteArray treeText = tree ? tree->ContentBytes() : QByteArray();
   if (!tree || treeText.isEmpty() || treeText.at(0) == '\0') return false;
   const std::string base =
-      (QFileInfo(FileName).completeBaseName() + QStringLiteral(".hlp")).toLocal8Bit().toStdString();
+      platform::fromUnicode(QFileInfo(FileName).completeBaseName() + QStringLiteral(".hlp"), CodePage());
   std::string out = ":Base " + cleaned(base) + "\r\n:Title " + cleaned(aeh::Header(*doc).str(hdr::Title, 79)) + "\r\n";
   for (const OrderEntry& entry : ReadOrderEntries(treeText)) {
     if (entry.problem == OrderEntry::Problem::NotDecoded) continue;

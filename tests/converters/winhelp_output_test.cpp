@@ -234,6 +234,22 @@ TEST_F(WinHelpTest, EachPictureHasABitmapOfItsOwn) {
   }
 }
 
+// The project, the contents and the topics' jumps name files in the
+// document's code page, as every other text of theirs.
+TEST_F(WinHelpTest, FileNamesKeepTheirAccents) {
+  TAEHoggetto* other = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "oxel:C:\\docs\\\xE0ltro.aeh|5"));
+  TAEHoggetto* p = page("Inizio", "<Z S0 >" + marker(other->GetRef()) + "q<%>");
+  aeh::PageTreeObject(doc)->SetContent(WriteOrderLines({{1, p->Index(), "x"}}));
+  conv.ExportFileName = root.filePath(QStringLiteral("guida \u00e8.rtf"));
+  EXPECT_NE(topic({p->Index()}).find("{\\v !JumpContext(\"\\'e0ltro.hlp\",5)}}}"), std::string::npos);
+  ASSERT_TRUE(conv.WriteHpj(root.filePath(QStringLiteral("guida \u00e8.HPJ")), {p->Index()}));
+  EXPECT_NE(fileBytes(root.filePath(QStringLiteral("guida \u00e8.HPJ"))).toStdString().find("[FILES]\r\nguida \xE8.rtf\r\n"),
+            std::string::npos);
+  ASSERT_TRUE(conv.WriteCnt(root.filePath(QStringLiteral("guida \u00e8.CNT")), {p->Index()}));
+  EXPECT_EQ(fileBytes(root.filePath(QStringLiteral("guida \u00e8.CNT"))).toStdString().substr(0, 22),
+            ":Base guida \xE8.hlp\r\n:Ti");
+}
+
 TEST_F(WinHelpTest, ProjectAndContentsFilesOfTheExportedPages) {
   TAEHoggetto* start = page("Inizio", "<Z S0 >a");
   TAEHoggetto* second = page("Due=2>", "<Z S0 >b");
