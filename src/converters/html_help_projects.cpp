@@ -104,16 +104,32 @@ static std::vector<TAEHoggetto*> livePages(TAEHset* doc, const std::vector<Objec
   return live;
 }
 
+// Whether a file named as the export names it stands in the folder.
+static bool fileInFolder(const QString& folder, const std::string& name, int codePage) {
+  const QString path = platform::confinedPath(folder, platform::toUnicode(name, codePage));
+  return !name.empty() && !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// The file that shows a page in the folder: its site page, else the page
+// written for the windows other pages open (a page reached only from those
+// has no site page); empty when the folder holds neither. An index entry,
+// a map id or a contents item that named a file the export did not write
+// would lead nowhere.
+static std::string shownFile(TAEHtoHtml& conv, const TAEHoggetto* page, const QString& folder, int codePage) {
+  for (const HtmlNameMode mode : {HtmlNameMode::Site, HtmlNameMode::Secondary}) {
+    const std::string file = conv.GetObjectFileName(page, mode);
+    if (fileInFolder(folder, file, codePage)) return file;
+  }
+  return {};
+}
+
 bool TAEHtoHtml::WriteHhc(const QString& FileName, const std::vector<ObjectRef>& Pages) {
   TAEHset* doc = LinkedAEHset;
   const std::vector<PageTreeLine> lines = treeLines(doc);
   if (lines.empty()) return false;
   const QString folder = QFileInfo(FileName).absolutePath();
   const int codePage = CodePage();
-  auto existsInFolder = [&](const std::string& name) {
-    const QString path = platform::confinedPath(folder, platform::toUnicode(name, codePage));
-    return !name.empty() && !path.isEmpty() && QFileInfo(path).isFile();
-  };
+  auto existsInFolder = [&](const std::string& name) { return fileInFolder(folder, name, codePage); };
 
   std::string title = aeh::Header(*doc).str(hdr::Title, 79);
   title.erase(std::remove_if(title.begin(), title.end(), [](char c) { return c == '"' || c == '=' || c == '>'; }),
@@ -180,6 +196,8 @@ bool TAEHtoHtml::WriteHhk(const QString& FileName, const std::vector<ObjectRef>&
   out += "    <!-- Sitemap 1.0 -->\r\n  </head>\r\n<body>\r\n  <object type=\"text/site properties\">\r\n";
   out += "    <param name=\"FrameName\" value=\"right\">\r\n  </OBJECT>\r\n  <UL>\r\n";
 
+  const QString folder = QFileInfo(FileName).absolutePath();
+  const int codePage = CodePage();
   const std::vector<TAEHoggetto*> pages = livePages(doc, Pages);
   std::vector<TAEHoggetto*> inSlotOrder = pages;
   std::sort(inSlotOrder.begin(), inSlotOrder.end(),
@@ -190,9 +208,10 @@ bool TAEHtoHtml::WriteHhk(const QString& FileName, const std::vector<ObjectRef>&
            HtmlAttrEscape(oneLine(keyword->GetName()), true) + "\">\r\n";
     for (const TAEHoggetto* page : inSlotOrder) {
       if (!holdsKeyword(*page, keyword->Index())) continue;
+      const std::string file = shownFile(*this, page, folder, codePage);
+      if (file.empty()) continue;
       out += "\t\t<param name=\"Name\" value=\"" + HtmlAttrEscape(oneLine(page->GetName()), true) + "\">\r\n";
-      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(GetObjectFileName(page, HtmlNameMode::Site), true) +
-             "\">\r\n";
+      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(file, true) + "\">\r\n";
     }
     out += "\t</OBJECT>\r\n";
   }
@@ -205,12 +224,14 @@ bool TAEHtoHtml::WriteHhk(const QString& FileName, const std::vector<ObjectRef>&
     std::stable_sort(all.begin(), all.end(), [](const TAEHoggetto* a, const TAEHoggetto* b) {
       return AsciiLowered(a->GetName()) < AsciiLowered(b->GetName());
     });
+    // Every page the folder shows, exported now or before.
     for (const TAEHoggetto* page : all) {
+      const std::string file = shownFile(*this, page, folder, codePage);
+      if (file.empty()) continue;
       const std::string name = HtmlAttrEscape(oneLine(page->GetName()), true);
       out += "\t<LI> <OBJECT type=\"text/sitemap\">\r\n\t\t<param name=\"Name\" value=\"" + name + "\">\r\n";
       out += "\t\t<param name=\"Name\" value=\"" + name + "\">\r\n";
-      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(GetObjectFileName(page, HtmlNameMode::Site), true) +
-             "\">\r\n\t</OBJECT>\r\n";
+      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(file, true) + "\">\r\n\t</OBJECT>\r\n";
     }
   }
   out += "  </ul></body>\r\n</html>\r\n";
@@ -236,10 +257,7 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
     const QString found = platform::findFileNoCase(folder + QLatin1Char('/') + stem + extension);
     return path(found.isEmpty() ? stem + extension : QFileInfo(found).fileName());
   };
-  auto existsInFolder = [&](const std::string& name) {
-    const QString target = platform::confinedPath(folder, platform::toUnicode(name, codePage));
-    return !name.empty() && !target.isEmpty() && QFileInfo(target).isFile();
-  };
+  auto existsInFolder = [&](const std::string& name) { return fileInFolder(folder, name, codePage); };
   TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
   char language[8];
   std::snprintf(language, sizeof language, "%04X", static_cast<unsigned>(aeh::Header(*doc).u16(hdr::Language)));
@@ -267,12 +285,14 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
     }
   }
   out += "\r\n\r\n;use the Context Identifiers below (the numbers) to call\r\n;a page for Context-Sensitive Help\r\n[MAP]\r\n";
+  // Files only where the export wrote them: a context id that names no
+  // topic would be a broken call (a page reached only from other windows
+  // has no site page).
   for (const TAEHoggetto* page : pages) {
     const std::string file = GetObjectFileName(page, HtmlNameMode::Site);
-    if (!file.empty()) out += "#define " + withoutExtension(file) + " " + std::to_string(page->GetRef()) + "\r\n";
+    if (existsInFolder(file))
+      out += "#define " + withoutExtension(file) + " " + std::to_string(page->GetRef()) + "\r\n";
   }
-  // Secondary files only where the export wrote them: a context id that
-  // names no topic would be a broken call.
   for (const TAEHoggetto* page : pages) {
     const std::string file = GetObjectFileName(page, HtmlNameMode::Secondary);
     if (existsInFolder(file))
@@ -310,10 +330,7 @@ bool TAEHtoHtml::WriteJavaHelpMap(const QString& FileName, const std::vector<Obj
   if (!doc) return false;
   const int codePage = CodePage();
   const QString folder = QFileInfo(FileName).absolutePath();
-  auto existsInFolder = [&](const std::string& name) {
-    const QString target = platform::confinedPath(folder, platform::toUnicode(name, codePage));
-    return !name.empty() && !target.isEmpty() && QFileInfo(target).isFile();
-  };
+  auto existsInFolder = [&](const std::string& name) { return fileInFolder(folder, name, codePage); };
   std::string out = xmlHead("map", "-//Sun Microsystems Inc.//DTD JavaHelp Map Version 1.0//EN", "map_1_0.dtd");
   out += "<map version=\"1.0\">\r\n\r\n";
   auto mapId = [&](const std::string& file) {
@@ -324,7 +341,7 @@ bool TAEHtoHtml::WriteJavaHelpMap(const QString& FileName, const std::vector<Obj
     const std::string secondary = GetObjectFileName(page, HtmlNameMode::Secondary);
     if (existsInFolder(secondary)) mapId(secondary);
     const std::string site = GetObjectFileName(page, HtmlNameMode::Site);
-    if (!site.empty()) mapId(site);
+    if (existsInFolder(site)) mapId(site);
   }
   out += "</map>";
   return WriteOutputFile(folder + QStringLiteral("/Map.jhm"), [&](QIODevice& file) {
@@ -339,13 +356,15 @@ bool TAEHtoHtml::WriteJavaHelpIndex(const QString& FileName, const std::vector<O
   std::string out =
       xmlHead("index", "-//Sun Microsystems Inc.//DTD JavaHelp Index Version 1.0//EN", "index_1_0.dtd");
   out += "<index version=\"1.0\">\r\n\r\n";
+  const QString folder = QFileInfo(FileName).absolutePath();
   const std::vector<TAEHoggetto*> pages = livePages(doc, Pages);
   for (const TAEHoggetto* keyword : sortedKeywords(doc)) {
     for (const TAEHoggetto* page : pages) {
       if (!holdsKeyword(*page, keyword->Index())) continue;
-      out += "  <indexitem target=\"" +
-             XmlLatin1Escape(withoutExtension(GetObjectFileName(page, HtmlNameMode::Site)), codePage) +
-             "\" text=\"" + XmlLatin1Escape(oneLine(keyword->GetName()), codePage) + "\"/>\r\n";
+      const std::string file = shownFile(*this, page, folder, codePage);
+      if (file.empty()) continue;
+      out += "  <indexitem target=\"" + XmlLatin1Escape(withoutExtension(file), codePage) + "\" text=\"" +
+             XmlLatin1Escape(oneLine(keyword->GetName()), codePage) + "\"/>\r\n";
     }
   }
   out += "</index>";
@@ -359,6 +378,7 @@ bool TAEHtoHtml::WriteJavaHelpToc(const QString& FileName, const std::vector<Obj
   const std::vector<PageTreeLine> lines = treeLines(doc);
   if (lines.empty()) return false;
   const int codePage = CodePage();
+  const QString folder = QFileInfo(FileName).absolutePath();
   std::string out = xmlHead("toc", "-//Sun Microsystems Inc.//DTD JavaHelp TOC Version 1.0//EN", "toc_1_0.dtd");
   out += "<toc version=\"1.0\">\r\n\r\n";
   // The levels of the chapter items still open, innermost last: a line
@@ -366,10 +386,13 @@ bool TAEHtoHtml::WriteJavaHelpToc(const QString& FileName, const std::vector<Obj
   std::vector<int> open;
   for (const PageTreeLine& line : lines) {
     const TAEHoggetto* page = nullptr;
+    std::string file;
     if (line.Number == OrderChapterNumber) {
     } else if (line.Number >= 0 && listed(Pages, MakeRef(PageKind, line.Number))) {
       page = aeh::ObjectAt(*doc, PageKind, line.Number);
       if (!page || page->IsDeleted()) continue;
+      file = shownFile(*this, page, folder, codePage);
+      if (file.empty()) continue;
     } else {
       continue;
     }
@@ -378,8 +401,7 @@ bool TAEHtoHtml::WriteJavaHelpToc(const QString& FileName, const std::vector<Obj
       open.pop_back();
     }
     if (page) {
-      out += indentOf(line.Level) + "<tocitem target=\"" +
-             XmlLatin1Escape(withoutExtension(GetObjectFileName(page, HtmlNameMode::Site)), codePage) +
+      out += indentOf(line.Level) + "<tocitem target=\"" + XmlLatin1Escape(withoutExtension(file), codePage) +
              "\" text=\"" + XmlLatin1Escape(oneLine(page->GetName()), codePage) + "\"/>\r\n";
     } else {
       out += indentOf(line.Level) + "<tocitem text=\"" + XmlLatin1Escape(oneLine(line.Caption), codePage) +

@@ -404,25 +404,7 @@ void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) 
     return;
   }
   if (FWinHelp && !FEmbedPictures) {
-    std::string name = instance.GetFileName();
-    if (name.empty()) {
-      TAEHoggetto* picture = LinkedAEHset ? aeh::ObjectByRef(*LinkedAEHset, MakeRef(
-                                                KindOrdinal(TOggettiHel::immagine),
-                                                instance.Record().i32(rec::instance::Picture)))
-                                          : nullptr;
-      if (picture) name = picture->GetFileName();
-    }
-    // The bitmap is named without a folder, wherever the stored name came
-    // from (a name written on Windows may hold one with back-slashes): the
-    // help compiler looks for it beside the project.
-    name = QFileInfo(platform::safeBaseName(QString::fromLocal8Bit(name.c_str())))
-               .completeBaseName()
-               .toLocal8Bit()
-               .toStdString();
-    if (name.empty()) name = "picture" + std::to_string(instance.Index());
-    name += ".bmp";
-    out += "\\{bmc " + RtfEscape(name) + "\\}";
-    saveWinHelpBitmap(instance, name);
+    out += "\\{bmc " + RtfEscape(winHelpBitmap(instance)) + "\\}";
     return;
   }
   TAEHpicture* picture = instance.GetPicture();

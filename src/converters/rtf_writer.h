@@ -140,8 +140,12 @@ class TAEHtortf : public TAEHconv {
   void writeWinHelpFootnotes(std::string& out, TAEHoggetto& page);
   void writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target);
   void writePicture(std::string& out, TAEHoggetto& instance, int mode);
-  void saveWinHelpBitmap(TAEHoggetto& instance, const std::string& fileName);
-  std::vector<std::string> bitmapsSaved_;
+  // The bitmap a WinHelp topic refers to for a picture instance, saved
+  // into the export folder the first time the run meets its picture.
+  std::string winHelpBitmap(TAEHoggetto& instance);
+  // The bitmaps saved during a run: name, and the picture (or instance)
+  // each shows.
+  std::vector<std::pair<std::string, ObjectRef>> bitmapsSaved_;
 };
 
 // Pixels to twips.

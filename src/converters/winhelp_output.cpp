@@ -11,6 +11,7 @@
 #include "document/page_tree_order.h"
 #include "document/record_layout.h"
 #include "document/link_kinds.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -81,9 +82,13 @@ void TAEHtortf::writeWinHelpFootnotes(std::string& out, TAEHoggetto& page) {
     for (std::size_t i = 0; i < keywords.size(); ++i) out += (i ? ";" : "") + keywords[i];
     out += "}}}}";
   }
+  // A page the author keeps out of the browse sequence (byte 189 is 1, as a
+  // new page is) takes no place in it, whatever its group and position say:
+  // the page properties store 0 and 0 for a page never put in a sequence.
+  const bool outOfSequence = page.Record().u8(rec::page::Flag189) == 1;
   const int group = page.Record().i16(rec::page::BrowseGroup);
   const int position = page.Record().i16(rec::page::BrowsePosition);
-  if (group >= 0 && position >= 0)
+  if (!outOfSequence && group >= 0 && position >= 0)
     out += "{\\super +{\\footnote {\\super +}{\\field{\\fldrslt seq" + std::to_string(group) + ":" +
            std::to_string(position) + "}}}}";
 }
@@ -103,12 +108,11 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
                "\")}}}";
       } else if (LinkedAEHset) {
         const aeh::HypertextLink link =
-            aeh::ParseHypertextLink(*LinkedAEHset, QString::fromLocal8Bit(address.c_str()), 0);
-        const std::string file =
-            (QFileInfo(QString(link.file).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName() +
-             QStringLiteral(".hlp"))
-                .toLocal8Bit()
-                .toStdString();
+            aeh::ParseHypertextLink(*LinkedAEHset, platform::toUnicode(address, CodePage()), 0);
+        const std::string file = platform::fromUnicode(
+            QFileInfo(QString(link.file).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName() +
+                QStringLiteral(".hlp"),
+            CodePage());
         out += HotSpotEnd + "!JumpContext(\"" + RtfMacroArgument(file) + "\"," + std::to_string(link.page) + ")}}}";
       }
       return;
@@ -155,13 +159,39 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
   }
 }
 
-void TAEHtortf::saveWinHelpBitmap(TAEHoggetto& instance, const std::string& fileName) {
-  const QString name = platform::safeBaseName(QString::fromLocal8Bit(fileName.c_str()));
-  if (name.isEmpty() || std::find(bitmapsSaved_.begin(), bitmapsSaved_.end(), fileName) != bitmapsSaved_.end())
-    return;
-  bitmapsSaved_.push_back(fileName);
-  if (!instance.ExportAsBitmap(ExportPath() + name))
-    ReportError(QStringLiteral("Errore nella scrittura file ") + ExportPath() + name);
+std::string TAEHtortf::winHelpBitmap(TAEHoggetto& instance) {
+  const int codePage = CodePage();
+  const std::int32_t pictureIndex = instance.Record().i32(rec::instance::Picture);
+  const TAEHoggetto* picture =
+      LinkedAEHset && pictureIndex >= 0
+          ? aeh::ObjectByRef(*LinkedAEHset, MakeRef(KindOrdinal(TOggettiHel::immagine), pictureIndex))
+          : nullptr;
+  std::string stored = instance.GetFileName();
+  if (stored.empty() && picture) stored = picture->GetFileName();
+  // Named without a folder, wherever the stored name came from (a name
+  // written on Windows may hold one with back-slashes): the help compiler
+  // looks for the bitmap beside the project.
+  QString base = QFileInfo(platform::safeBaseName(platform::toUnicode(stored, codePage))).completeBaseName();
+  if (base.isEmpty()) base = QStringLiteral("picture") + QString::number(instance.Index());
+  // One bitmap per picture: two pictures whose names differ only in their
+  // folder, their extension or their letter case (one name to the file
+  // systems the help is compiled on) get bitmaps of their own.
+  const ObjectRef shown = picture ? picture->GetRef() : instance.GetRef();
+  for (int n = 1;; ++n) {
+    const QString candidate = (n == 1 ? base : base + QLatin1Char('_') + QString::number(n)) + QStringLiteral(".bmp");
+    const std::string name = platform::fromUnicode(candidate, codePage);
+    const auto taken = std::find_if(bitmapsSaved_.begin(), bitmapsSaved_.end(), [&](const auto& saved) {
+      return QString::compare(platform::toUnicode(saved.first, codePage), candidate, Qt::CaseInsensitive) == 0;
+    });
+    if (taken != bitmapsSaved_.end()) {
+      if (taken->second == shown) return taken->first;
+      continue;
+    }
+    bitmapsSaved_.emplace_back(name, shown);
+    if (!instance.ExportAsBitmap(ExportPath() + candidate))
+      ReportError(QStringLiteral("Errore nella scrittura file ") + ExportPath() + candidate);
+    return name;
+  }
 }
 
 bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages) {
@@ -182,7 +212,9 @@ bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages)
     if (!page || page->IsDeleted()) continue;
     out += MakeContextId(page->GetName(), index) + " " + std::to_string(page->GetRef()) + "\r\n";
   }
-  out += "\r\n[FILES]\r\n" + QFileInfo(ExportFileName).fileName().toLocal8Bit().toStdString() + "\r\n";
+  // Names go into the project in the document's code page, as its other
+  // texts: the help compiler reads them so.
+  out += "\r\n[FILES]\r\n" + platform::fromUnicode(QFileInfo(ExportFileName).fileName(), CodePage()) + "\r\n";
   out += "[CONFIG]\r\nBROWSEBUTTONS()\r\n";
   return WriteOutputFile(FileName, [&](QIODevice& file) {
     return file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
@@ -198,7 +230,7 @@ bool TAEHtortf::WriteCnt(const QString& FileName, const std::vector<int>& Pages)
   const QByteArray treeText = tree ? tree->ContentBytes() : QByteArray();
   if (!tree || treeText.isEmpty() || treeText.at(0) == '\0') return false;
   const std::string base =
-      (QFileInfo(FileName).completeBaseName() + QStringLiteral(".hlp")).toLocal8Bit().toStdString();
+      platform::fromUnicode(QFileInfo(FileName).completeBaseName() + QStringLiteral(".hlp"), CodePage());
   std::string out = ":Base " + cleaned(base) + "\r\n:Title " + cleaned(aeh::Header(*doc).str(hdr::Title, 79)) + "\r\n";
   for (const OrderEntry& entry : ReadOrderEntries(treeText)) {
     if (entry.problem == OrderEntry::Problem::NotDecoded) continue;

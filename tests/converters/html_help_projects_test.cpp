@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace {
 
@@ -143,8 +144,79 @@ TEST_F(HelpProjectTest, IndexListsEveryKeywordEvenUnused) {
   EXPECT_NE(hhk.find("<param name=\"Local\" value=\"" + conv.GetObjectFileName(a, HtmlNameMode::Site) + "\">", zetaAt),
             std::string::npos);
   EXPECT_EQ(hhk.find("value=\"Copertina\""), std::string::npos);
+  // The titles of every page the folder shows, exported before or now.
+  writeFile(root.filePath(QString::fromStdString(conv.GetObjectFileName(start, HtmlNameMode::Site))), "x");
   ASSERT_TRUE(conv.WriteHhk(root.filePath(QStringLiteral("g.hhk")), pages, true));
   EXPECT_NE(text(QStringLiteral("g.hhk")).find("value=\"Copertina\""), std::string::npos) << "every page's title";
+}
+
+// The values of an attribute (or parameter) throughout a text.
+std::vector<std::string> valuesOf(const std::string& text, const std::string& lead) {
+  std::vector<std::string> values;
+  const std::regex pattern(lead + "\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    values.push_back((*it)[1].str());
+  return values;
+}
+
+// A page reached only through a pop-up is written only for it, under its
+// secondary name, and a page left out is not written at all: every entry of
+// the project files leads to a file the folder holds.
+TEST_F(HelpProjectTest, EveryEntryNamesAFileTheExportWrote) {
+  TAEHoggetto* popup = page("Nota");
+  TAEHoggetto* never = page("Mai esportata");
+  TAEHoggetto* link = addObject(doc, TOggettiHel::speclink, 1);
+  link->Record().setI32(rec::speclink::Anchor, -1);
+  link->Record().setI32(rec::speclink::Target, popup->GetRef());
+  link->Record().setU8(rec::speclink::Mode, 4);
+  link->Record().setU8(rec::speclink::WindowTarget, 0);
+  start->SetContent(bytes("<Z S0 >" + marker(link->GetRef()) + "nota<%>") + QByteArray(1, '\0'));
+  TAEHoggetto* keyword = addObject(doc, TOggettiHel::keyword);
+  keyword->SetName("chiave");
+  popup->Record().setI32(rec::page::Keywords, keyword->Index());
+  never->Record().setI32(rec::page::Keywords, keyword->Index());
+  tree({{1, start->Index(), "x"}, {1, popup->Index(), "x"}, {1, never->Index(), "x"}});
+  const std::vector<ObjectRef> pages = exportPages({start});
+  const std::string n0 = conv.GetObjectFileName(popup, HtmlNameMode::Site);
+  const std::string n1 = conv.GetObjectFileName(popup, HtmlNameMode::Secondary);
+  ASSERT_TRUE(QFileInfo::exists(root.filePath(QString::fromStdString(n1))));
+  ASSERT_FALSE(QFileInfo::exists(root.filePath(QString::fromStdString(n0))));
+  auto written = [&](const std::string& name) { return QFileInfo(root.filePath(QString::fromStdString(name))).isFile(); };
+
+  ASSERT_TRUE(conv.WriteHhc(root.filePath(QStringLiteral("g.hhc")), pages));
+  ASSERT_TRUE(conv.WriteHhk(root.filePath(QStringLiteral("g.hhk")), pages, true));
+  ASSERT_TRUE(conv.WriteHhp(root.filePath(QStringLiteral("g.hhp")), pages));
+  for (const char* name : {"g.hhc", "g.hhk"}) {
+    const std::vector<std::string> locals = valuesOf(text(QLatin1String(name)), "<param name=\"Local\" value=");
+    EXPECT_FALSE(locals.empty()) << name;
+    for (const std::string& local : locals) EXPECT_TRUE(written(local)) << name << ": " << local;
+  }
+  const std::string hhk = text(QStringLiteral("g.hhk"));
+  EXPECT_NE(hhk.find("value=\"chiave\">\r\n\t\t<param name=\"Name\" value=\"Nota\">\r\n\t\t<param name=\"Local\" value=\"" +
+                     n1 + "\">"),
+            std::string::npos)
+      << hhk;
+  EXPECT_EQ(hhk.find("Mai esportata"), std::string::npos) << hhk;
+  const std::string hhp = text(QStringLiteral("g.hhp"));
+  const std::regex define("#define ([^ ]+) [0-9]+");
+  int defines = 0;
+  for (auto it = std::sregex_iterator(hhp.begin(), hhp.end(), define); it != std::sregex_iterator(); ++it, ++defines)
+    EXPECT_TRUE(written((*it)[1].str() + ".html")) << hhp;
+  EXPECT_EQ(defines, 2) << hhp;
+
+  const QString main = root.filePath(QStringLiteral("guida.hs"));
+  ASSERT_TRUE(conv.WriteJavaHelpMap(main, pages));
+  ASSERT_TRUE(conv.WriteJavaHelpIndex(main, pages));
+  ASSERT_TRUE(conv.WriteJavaHelpToc(main, pages));
+  const std::string map = text(QStringLiteral("Map.jhm"));
+  for (const std::string& url : valuesOf(map, "url=")) EXPECT_TRUE(written(url)) << map;
+  const std::vector<std::string> ids = valuesOf(map, "<mapID target=");
+  const std::string index = text(QStringLiteral("Index.xml"));
+  const std::string toc = text(QStringLiteral("TOC.xml"));
+  EXPECT_EQ(valuesOf(index, "target="), std::vector<std::string>{n1.substr(0, n1.size() - 5)}) << index;
+  EXPECT_EQ(valuesOf(toc, "target=").size(), 2u) << toc;
+  for (const std::string& target : valuesOf(index + toc, "target="))
+    EXPECT_NE(std::find(ids.begin(), ids.end(), target), ids.end()) << target << "\n" << map;
 }
 
 TEST_F(HelpProjectTest, JavaHelpFilesAreWellFormedXml) {

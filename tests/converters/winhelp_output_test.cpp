@@ -7,6 +7,7 @@
 #include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
+#include "platform/code_page.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -99,10 +100,41 @@ TEST_F(WinHelpTest, TheTopicsOfAThreePageHypertextAreTheGoldenTopicFile) {
   first->Record().setI32(rec::page::Keywords + 4, guide->Index());
   first->Record().setI16(rec::page::BrowseGroup, 1);
   first->Record().setI16(rec::page::BrowsePosition, 0);
+  first->Record().setU8(rec::page::Flag189, 0);
   conv.FTitleKeyword = true;
   const std::string rtf = topic({first->Index(), second->Index(), third->Index()});
   EXPECT_EQ(QByteArray::fromStdString(rtf), fixtureBytes("winhelp_topic.rtf")) << rtf;
   EXPECT_EQ(conv.FWindowNames, std::vector<std::string>{"Finestra"});
+}
+
+// The page properties store group 0 and position 0 for a page the author
+// keeps out of the sequence (byte 189 is 1, as for a new page): only a page
+// put in the sequence gets its place there.
+TEST_F(WinHelpTest, OnlyPagesPutInTheBrowseSequenceGetAPlaceInIt) {
+  const struct {
+    int out;
+    int group;
+    int position;
+    const char* footnote;
+  } rows[] = {
+      {1, 0, 0, nullptr},
+      {1, 2, 3, nullptr},
+      {0, 2, 3, "{\\super +{\\footnote {\\super +}{\\field{\\fldrslt seq2:3}}}}"},
+      {0, -1, 3, nullptr},
+      {255, 0, 4, "seq0:4}"},
+  };
+  for (const auto& row : rows) {
+    TAEHoggetto* p = page("Pagina", "<Z S0 >testo");
+    p->Record().setU8(rec::page::Flag189, static_cast<std::uint8_t>(row.out));
+    p->Record().setI16(rec::page::BrowseGroup, static_cast<std::int16_t>(row.group));
+    p->Record().setI16(rec::page::BrowsePosition, static_cast<std::int16_t>(row.position));
+    const std::string rtf = topic({p->Index()});
+    if (row.footnote) {
+      EXPECT_NE(rtf.find(row.footnote), std::string::npos) << row.out << " " << rtf;
+    } else {
+      EXPECT_EQ(rtf.find("{\\super +"), std::string::npos) << row.out << " " << row.group << " " << rtf;
+    }
+  }
 }
 
 TEST_F(WinHelpTest, HotSpotsOfEveryTarget) {
@@ -158,6 +190,64 @@ TEST_F(WinHelpTest, PicturesAreReferencesToBitmapsSavedOnce) {
   EXPECT_TRUE(QFileInfo(out + QStringLiteral("/Logo Rosso.bmp")).isFile());
   conv.FEmbedPictures = true;
   EXPECT_NE(topic({p->Index()}).find("{{\\pict\\wmetafile8"), std::string::npos);
+}
+
+// Pictures whose names differ only in folder, extension or letter case
+// are one name to the file systems the help is compiled on: each gets its
+// own bitmap, and a topic shows its own picture. Names keep their accents.
+TEST_F(WinHelpTest, EachPictureHasABitmapOfItsOwn) {
+  struct Source {
+    const char* file;
+    Qt::GlobalColor color;
+  };
+  const Source sources[] = {{"a/Logo.png", Qt::blue}, {"b/logo.png", Qt::red}, {"b/LOGO.bmp", Qt::green},
+                            {"Citt\u00e0.png", Qt::yellow}};
+  std::string text = "<Z S0 >";
+  for (const Source& source : sources) {
+    const QString file = root.filePath(QString::fromUtf8(source.file));
+    QDir().mkpath(QFileInfo(file).path());
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(source.color);
+    ASSERT_TRUE(image.save(file)) << source.file;
+    TAEHoggetto* shown = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, aeh::ImportImage(doc, file)));
+    ASSERT_NE(shown, nullptr);
+    text += marker(shown->GetRef()) + marker(shown->GetRef());
+  }
+  const QString out = root.filePath(QStringLiteral("out"));
+  conv.SetExportPath(out);
+  const std::string rtf = topic({page("Figure", text)->Index()});
+  std::vector<std::string> names;
+  for (std::size_t at = 0; (at = rtf.find("\\{bmc ", at)) != std::string::npos; ++at)
+    names.push_back(rtf.substr(at + 6, rtf.find("\\}", at) - at - 6));
+  ASSERT_EQ(names.size(), 8u) << rtf;
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(names[2 * i], names[2 * i + 1]) << "an instance shown twice is one bitmap";
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_NE(QString::fromStdString(names[2 * i]).toLower(), QString::fromStdString(names[2 * j]).toLower());
+  }
+  EXPECT_EQ(names[6], "Citt\\'e0.bmp");
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string name = i == 3 ? std::string("Citt\xE0.bmp") : names[2 * i];
+    const QImage bitmap(out + QLatin1Char('/') + platform::toUnicode(name, 1252));
+    ASSERT_FALSE(bitmap.isNull()) << name;
+    EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(sources[i].color)) << name;
+  }
+}
+
+// The project, the contents and the topics' jumps name files in the
+// document's code page, as every other text of theirs.
+TEST_F(WinHelpTest, FileNamesKeepTheirAccents) {
+  TAEHoggetto* other = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "oxel:C:\\docs\\\xE0ltro.aeh|5"));
+  TAEHoggetto* p = page("Inizio", "<Z S0 >" + marker(other->GetRef()) + "q<%>");
+  aeh::PageTreeObject(doc)->SetContent(WriteOrderLines({{1, p->Index(), "x"}}));
+  conv.ExportFileName = root.filePath(QStringLiteral("guida \u00e8.rtf"));
+  EXPECT_NE(topic({p->Index()}).find("{\\v !JumpContext(\"\\'e0ltro.hlp\",5)}}}"), std::string::npos);
+  ASSERT_TRUE(conv.WriteHpj(root.filePath(QStringLiteral("guida \u00e8.HPJ")), {p->Index()}));
+  EXPECT_NE(fileBytes(root.filePath(QStringLiteral("guida \u00e8.HPJ"))).toStdString().find("[FILES]\r\nguida \xE8.rtf\r\n"),
+            std::string::npos);
+  ASSERT_TRUE(conv.WriteCnt(root.filePath(QStringLiteral("guida \u00e8.CNT")), {p->Index()}));
+  EXPECT_EQ(fileBytes(root.filePath(QStringLiteral("guida \u00e8.CNT"))).toStdString().substr(0, 22),
+            ":Base guida \xE8.hlp\r\n:Ti");
 }
 
 TEST_F(WinHelpTest, ProjectAndContentsFilesOfTheExportedPages) {
