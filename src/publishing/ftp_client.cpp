@@ -1,5 +1,7 @@
 #include "publishing/ftp_client.h"
 
+#include "platform/code_page.h"
+
 #include <QDateTime>
 #include <QIODevice>
 #include <QTcpServer>
@@ -109,7 +111,8 @@ bool FtpClient::startRequest(FtpRequest request, bool needsSession) {
 
 void FtpClient::sendCommand(const QByteArray& verb, const QString& argument) {
   QByteArray line = verb;
-  if (!argument.isEmpty()) line += ' ' + argument.toUtf8();
+  if (!argument.isEmpty())
+    line += ' ' + (FLegacyText ? QByteArray::fromStdString(platform::fromUnicode(argument)) : argument.toUtf8());
   line += "\r\n";
   FControl->write(line);
 }
@@ -329,7 +332,11 @@ void FtpClient::handleReply(int code, const QString& text) {
       break;
     case Step::Simple:
       if (kind == 1) return;
-      if (FRequest == FtpRequest::Pwd && code == 257) FDirResult = ParsePwdReply(text);
+      if (FRequest == FtpRequest::Pwd && code == 257) {
+        FDirResult = ParsePwdReply(text);
+        // A folder that is not UTF-8 is named in the server's code page.
+        if (!FReplies.lastLineWasUtf8()) FLegacyText = true;
+      }
       if (FRequest == FtpRequest::Quit) {
         // The request ends first, so that the closing is the last word.
         const bool wasOpen = FSessionOpen;

@@ -24,7 +24,8 @@
 // the last request.
 //
 // Text on the wire is UTF-8 (paths in commands, listing lines are decoded by
-// whoever reads them). A reply address in PASV is not trusted: the data
+// whoever reads them), unless the server has shown that its names are in the
+// Windows code page (LegacyText). A reply address in PASV is not trusted: the data
 // connection always goes to the host of the control connection.
 
 #include "publishing/ftp_replies.h"
@@ -80,9 +81,21 @@ public:
 
   // Settings of the session.
   QString HostName() const { return FHostName; }
-  void SetHostName(const QString& value) { FHostName = value; }
+  void SetHostName(const QString& value) {
+    if (value != FHostName) FLegacyText = false;
+    FHostName = value;
+  }
   int Port() const { return FPort; }
-  void SetPort(int value) { FPort = value; }
+  void SetPort(int value) {
+    if (value != FPort) FLegacyText = false;
+    FPort = value;
+  }
+  // The server names its files in the Windows code page, not in UTF-8 (a
+  // listing or a folder in a reply was not UTF-8): the names in commands are
+  // then sent in that code page too, or the server would not know them. Set
+  // by whoever reads such a listing; kept until the server changes.
+  bool LegacyText() const { return FLegacyText; }
+  void SetLegacyText(bool value) { FLegacyText = value; }
   // Seconds of silence after which a request fails; 0 or less means the default.
   int Timeout() const { return FTimeout; }
   void SetTimeout(int value) { FTimeout = value; }
@@ -181,6 +194,7 @@ private:
   QString FUserName;
   QString FPassWord;
   bool FPassive = true;
+  bool FLegacyText = false;
   QString FHostFileName;
   QString FHostDirName;
   QPointer<QIODevice> FLocalStream;

@@ -15,11 +15,12 @@ namespace {
 bool is2xx(int code) { return code / 100 == 2; }
 
 // Listing lines from the server: UTF-8 when the bytes are UTF-8, else the
-// Windows code page older servers use.
-QString decodeListing(const QByteArray& bytes) {
+// Windows code page older servers use (legacy is then set).
+QString decodeListing(const QByteArray& bytes, bool& legacy) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
+  legacy = utf8.hasError();
+  if (!legacy) return text;
   return platform::toUnicode(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
@@ -51,7 +52,10 @@ void TMyFtpClient::ResetListing() {
 void TMyFtpClient::NextEntry(T_Filedata& record) {
   record = T_Filedata();
   if (FListLines.isEmpty()) {
-    FListLines = decodeListing(FListBytes).split(QLatin1Char('\n'));
+    bool legacy = false;
+    FListLines = decodeListing(FListBytes, legacy).split(QLatin1Char('\n'));
+    // Names read in the code page are sent back in it (CWD, DELE, RNFR ...).
+    if (legacy) SetLegacyText(true);
     for (QString& line : FListLines)
       if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     if (FListLines.size() == 1 && FListLines.front().isEmpty()) FListLines.clear();

@@ -109,12 +109,14 @@ void ParseUnixListLine(const QString& line, T_Filedata& record, double today) {
   // such as "Capitolo 12 bozza.htm" to its last word, and a delete or rename
   // would then act on another file.
   static const QRegularExpression dateField(
-      QStringLiteral(" ([A-Z][a-z]{2}) +[0-9]{1,2} +(?:[0-9]{1,2}:[0-9]{2}|[0-9]{4}) "));
+      QStringLiteral(" ([A-Z][a-z]{2}) +([0-9]{1,2}) +([0-9]{1,2}:[0-9]{2}|[0-9]{4}) "));
   int a = 0;
+  QRegularExpressionMatch field;
   for (QRegularExpressionMatchIterator it = dateField.globalMatch(line, 10); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     if (MonthNumber(m.captured(1)) == 0) continue;
     a = int(m.capturedEnd()) + 1;
+    field = m;
     break;
   }
   if (a == 0) {
@@ -132,7 +134,16 @@ void ParseUnixListLine(const QString& line, T_Filedata& record, double today) {
   }
   record.Name = line.mid(a - 1);
 
-  const QString dateText = middle.right(12);
+  // The date field found is read from its own parts, laid out in the twelve
+  // columns below: servers that do not pad a day or an hour to two places
+  // write a shorter field, and twelve columns counted back from the name
+  // would then take the last digit of the size for the month.
+  QString dateText = middle.right(12);
+  QString sizePart = middle.left(middle.size() - 13);
+  if (field.hasMatch()) {
+    dateText = QStringLiteral("%1 %2 %3").arg(field.captured(1)).arg(field.captured(2), 2).arg(field.captured(3), 5);
+    sizePart = chars(line, 12, int(field.capturedStart()));
+  }
   const QDate now = DelphiEpoch.addDays(qint64(today));
   int year = now.year();
   int hour = 0;
@@ -147,7 +158,6 @@ void ParseUnixListLine(const QString& line, T_Filedata& record, double today) {
   if (!readInt(chars(dateText, 5, 6).remove(QLatin1Char(' ')), day)) day = 1;
   const int month = MonthNumber(chars(dateText, 1, 3));
 
-  const QString sizePart = middle.left(middle.size() - 13);
   const QString sizeWord = sizePart.mid(BlankPosition(QLatin1Char(' '), sizePart, -1));
   if (!readSize(sizeWord, record.Size)) record.Size = 1;
 

@@ -1,6 +1,9 @@
 #include "publishing/ftp_replies.h"
 
+#include "platform/code_page.h"
+
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace {
 
@@ -43,7 +46,10 @@ bool FtpReplyReader::next(int& code, QString& line) {
     FReplyLines = 0;
     FReplyBytes = 0;
     code = (raw[0] - '0') * 100 + (raw[1] - '0') * 10 + (raw[2] - '0');
-    line = QString::fromUtf8(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    line = utf8.decode(raw);
+    FLastUtf8 = !utf8.hasError();
+    if (!FLastUtf8) line = platform::toUnicode(std::string_view(raw.constData(), size_t(raw.size())));
     return true;
   }
 }

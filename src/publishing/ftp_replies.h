@@ -25,6 +25,9 @@ public:
   bool next(int& code, QString& line);
   // A line grew beyond MaxLine without ending, or a reply beyond its bounds.
   bool overflowed() const { return FOverflow || FBuffer.size() > MaxLine; }
+  // The line of the last reply was UTF-8 (or plain ASCII); when it was not,
+  // it was read in the Windows code page.
+  bool lastLineWasUtf8() const { return FLastUtf8; }
   // Part of a reply has come and its end has not.
   bool replyOpen() const { return FReplyLines > 0 || !FBuffer.isEmpty(); }
   void clear();
@@ -35,6 +38,7 @@ private:
   int FReplyLines = 0;        // lines read of the reply not yet complete
   qint64 FReplyBytes = 0;     // and their bytes
   bool FOverflow = false;
+  bool FLastUtf8 = true;
 };
 
 // The folder of a 257 reply (the text after the code): between the first

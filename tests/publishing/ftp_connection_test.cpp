@@ -329,6 +329,45 @@ TEST(FtpConnectionScripted, DataGoesToTheControlHostWhateverPasvNames) {
   EXPECT_EQ(entriesOf(comm), QStringList{QStringLiteral("2:uno.htm")});
 }
 
+// A server that names its files in the Windows code page (older Windows
+// servers) knows them only by those bytes: a folder or file read from its
+// listing or its PWD is named back to it in the same bytes, while a UTF-8
+// server keeps getting UTF-8.
+TEST(FtpConnectionScripted, NamesGoBackToTheServerInTheBytesItListedThem) {
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 server" : "code-page server");
+    const QByteArray folder = utf8 ? QByteArray("Universit\xc3\xa0") : QByteArray("Universit\xe0");
+    peers::ScriptedFtpPeer peer;
+    peer.listing = "drwxr-xr-x   2 ftp ftp 512 Jan 14 10:30 " + folder + "\r\n";
+    peer.replies["CWD"] = "250 ok\r\n";
+    peer.replies["DELE"] = "250 ok\r\n";
+    peer.replies["PWD"] = "257 \"/" + folder + "\" corrente\r\n";
+    TQoFtpComm comm;
+    comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+    comm.Client()->SetPort(peer.port());
+    comm.Client()->SetTimeout(5);
+    EXPECT_EQ(comm.ListCurrent(), 226);
+    EXPECT_EQ(entriesOf(comm), QStringList{QStringLiteral("1:Universit\u00E0")});
+    EXPECT_EQ(comm.ChangeDir(QStringLiteral("/Universit\u00E0/")), 250);
+    EXPECT_EQ(comm.DeleteFile(QStringLiteral("/Universit\u00E0/perch\u00E9.htm")), 250);
+    EXPECT_TRUE(peer.commands.contains("CWD /" + folder)) << peer.commands.join('|').toStdString();
+    const QByteArray file = utf8 ? QByteArray("perch\xc3\xa9.htm") : QByteArray("perch\xe9.htm");
+    EXPECT_TRUE(peer.commands.contains("DELE /" + folder + "/" + file)) << peer.commands.join('|').toStdString();
+    EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/Universit\u00E0/"));
+  }
+  // Known from the folder of a PWD alone, before any listing.
+  peers::ScriptedFtpPeer peer;
+  peer.replies["PWD"] = "257 \"/Caff\xe8\"\r\n";
+  peer.replies["CWD"] = "250 ok\r\n";
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetTimeout(5);
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/Caff\u00E8/"));
+  EXPECT_EQ(comm.ChangeDir(QStringLiteral("/Caff\u00E8/")), 250);
+  EXPECT_TRUE(peer.commands.contains("CWD /Caff\xe8")) << peer.commands.join('|').toStdString();
+}
+
 TEST(FtpConnectionScripted, RepliesOfSeveralLinesAndNoise) {
   peers::ScriptedFtpPeer peer;
   peer.greeting = "220-benvenuti\r\n230 non ancora\r\n220 pronto\r\n";

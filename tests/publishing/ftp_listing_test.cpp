@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "copia Jan 14 10:30 x.htm", 10, "2011-02-02 00:00"},
         LineCase{"unix_without_group", "-rw-r--r--   1 ftp 10 Jan 14 10:30 a b.htm", 2, "a b.htm", 10,
                  "2026-01-14 10:30"},
+        // Servers that write the day or the hour without padding.
+        LineCase{"unix_day_not_padded", "-rw-r--r--   1 ftp ftp 4096 Jan 4 10:30 a.htm", 2, "a.htm", 4096,
+                 "2026-01-04 10:30"},
+        LineCase{"unix_day_and_hour_not_padded", "drwxr-xr-x 2 ftp ftp 512 Mar 7 9:05 Foto di RomÃ ", 1,
+                 "Foto di RomÃ ", 512, "2026-03-07 09:05"},
+        LineCase{"unix_day_not_padded_with_year", "-rw-r--r-- 1 ftp ftp 123456 Dec 3 2009 vecchia.htm", 2,
+                 "vecchia.htm", 123456, "2009-12-03 00:00"},
         LineCase{"unix_unknown_month_keeps_date", "-rw-r--r--   1 ftp ftp 7 Foo 14 10:30 x.gif", 2, "x.gif", 7, ""},
         LineCase{"unix_size_not_a_number", "-rw-r--r--   1 ftp ftp abc Jan 14 10:30 x.gif", 2, "x.gif", 1,
                  "2026-01-14 10:30"},
