@@ -588,10 +588,12 @@ void HtmlBodyWriter::WriteBodyTag() {
 
 // A page meant for its frame set goes there when shown alone. The test
 // compares the windows themselves: reading another frame's name throws in
-// browsers that give each local file its own origin.
+// browsers that give each local file its own origin. Only 1 marks the page,
+// as the page properties show it: a new page holds 0xFF there, and its
+// single file, opened by a pop-up or a link to one of its anchors, stays.
 void HtmlBodyWriter::WriteFrameCheck() {
   constexpr int NoSingleFrame = 193;
-  if (c_.NameMode != HtmlNameMode::Secondary || c_.EBook || part_.Record().u8(NoSingleFrame) == 0) return;
+  if (c_.NameMode != HtmlNameMode::Secondary || c_.EBook || part_.Record().u8(NoSingleFrame) != 1) return;
   c_.Body += "<script language=javascript>\n<!--\nif(self==top){\nlocation.href=\"" +
              ScriptStringEscape(c_.FileName(&part_, HtmlNameMode::Site)) + "\"\n}\n// -->\n</script>\n";
 }

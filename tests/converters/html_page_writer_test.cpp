@@ -364,6 +364,25 @@ TEST_F(HtmlPageTest, ALinkIsClosedAndReopenedAroundAnAnchor) {
   EXPECT_NE(b.find(open + "a<b>b</b></a><a name=\"an7\"></a>" + open + "<b>c</b></a><b>d"), std::string::npos) << b;
 }
 
+
+// A page's single file (the one pop-ups and links to its anchors open) sends
+// the browser to its frame set only when the page is marked "impedisci
+// singolo frame": a new page, never marked, holds 0xFF in that byte and
+// stays where its anchor is.
+TEST_F(HtmlPageTest, OnlyAPageMarkedForItsFrameSetLeavesItsSingleFile) {
+  const struct {
+    int flag;  // -1: as a new page has it
+    bool check;
+  } cases[] = {{-1, false}, {0, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    TAEHoggetto* page = addPage(doc, "<Z S0 >testo");
+    if (c.flag >= 0) page->Record().setU8(193, static_cast<std::uint8_t>(c.flag));
+    const std::string html = write(*page, HtmlNameMode::Secondary);
+    EXPECT_EQ(html.find("location.href") != std::string::npos, c.check) << html;
+    EXPECT_EQ(write(*page).find("location.href"), std::string::npos);
+  }
+}
 // A page's code is its head code: it goes into that page's head alone, never
 // into the tags of the links, zones, buttons and rollovers that lead to it; a
 // special link's code still goes into its tag.

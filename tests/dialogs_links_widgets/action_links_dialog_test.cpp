@@ -136,6 +136,42 @@ TEST_F(SpecialLinksDialogTest, AJumpToAnAnchorHasNoFramesChoice) {
   EXPECT_TRUE(d->RGappare->isEnabled());
 }
 
+// A new link starts on the anchor tab, which can be confirmed when the page
+// the editor shows holds an anchor; its stored text names the anchor by its
+// object reference, as it names any object.
+TEST_F(SpecialLinksDialogTest, TheAnchorTabOffersTheAnchorsOfThePageShown) {
+  objectViewsOnPages(pages.doc);
+  FakeClock clock;
+  TAEHoggetto* anchor = addMarker(pages.doc, rec::shortobj::AnchorSubtype, 2);
+  const struct {
+    const char* name;
+    TAEHoggetto* page;
+    bool anchors;
+  } cases[] = {
+      {"a page with an anchor", pages.page("qui " + marker(anchor->GetRef()) + " fine"), true},
+      {"a page without", pages.page("nessuna ancora"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto editor = shownFrameSet(pages.doc, clock);
+    editor->SetMainPageNumber(c.page->Index());
+    LinkDialogHost h = host();
+    h.MainEditor = editor.get();
+    h.CurrentPageInstance = [&editor]() -> TAEHtesto* {
+      TAEHbox* box = editor->MainPageBox();
+      return box ? box->PageInstance() : nullptr;
+    };
+    ASSERT_NE(h.CurrentPageInstance(), nullptr);
+    TFLinkSpec d(h);
+    d.Mode = SpecialLinkDialogMode::New;
+    d.FormShow();
+    ASSERT_EQ(d.PageControl1->currentWidget(), d.TSancora);
+    EXPECT_EQ(d.BOk->isEnabled(), c.anchors);
+    EXPECT_EQ(d.LabelAncora->text().startsWith(QStringLiteral("Ancora: si inserisce")), c.anchors)
+        << d.LabelAncora->text().toStdString();
+  }
+}
+
 TEST_F(SpecialLinksDialogTest, AWindowKeepsItsFeaturesAndItsNameAsTyped) {
   std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
   auto d = editing(*link);

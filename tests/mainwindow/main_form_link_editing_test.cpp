@@ -551,4 +551,59 @@ TEST_F(MainFormFixture, TheLinkPropertiesOfAZoneOrAPictureOpenTheLinkDialog) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A picture in the text takes its link from the run around it: once an undo
+// has taken that link away, the picture's menu offers no link to follow,
+// remove or edit (they were offered and did nothing).
+TEST_F(MainFormFixture, APictureWhoseLinkWasUndoneOffersNoLinkInItsMenu) {
+  auto form = start({fixture("picture_zones")});
+  TAEHoggetto* target = aeh::ObjectAt(*form->mainAEHset, PageKind, 1);
+  ASSERT_NE(target, nullptr);
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.Chosen = target;
+    if (request.OnLink) request.OnLink(choice.Chosen);
+    return choice;
+  };
+  auto mapPicture = [&]() -> TMyyImage* {
+    for (const auto& paragraph : box(*form)->Paragraphs)
+      for (TAEHoggetto* object : paragraph->Objects())
+        if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
+          if (picture->Zones.size() == 3 && !picture->FreePlaced) return picture;
+    return nullptr;
+  };
+  // The items of the picture's menu the author sees enabled.
+  auto enabledItems = [&]() {
+    TMyyImage* map = mapPicture();
+    QStringList names;
+    if (!map) return names;
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(300, 190));
+    settle();
+    QTest::mouseClick(map, Qt::RightButton, {}, QPoint(300, 190));
+    settle();
+    for (const char* name : {"Segui1", "Removelink1", "Linkproperties1"})
+      if (QAction* item = form->PopupMenuImmagine->findChild<QAction*>(QString::fromLatin1(name)); item && item->isEnabled())
+        names << QString::fromLatin1(name);
+    form->PopupMenuImmagine->hide();
+    settle();
+    return names;
+  };
+  ASSERT_NE(mapPicture(), nullptr);
+  EXPECT_TRUE(enabledItems().isEmpty());
+
+  QTest::mouseClick(mapPicture(), Qt::LeftButton, {}, QPoint(300, 190));
+  settle();
+  ASSERT_TRUE(form->dispatch(MainCommand::PictureLink));
+  EXPECT_EQ(enabledItems(), (QStringList{"Segui1", "Removelink1", "Linkproperties1"}));
+
+  form->Editing->Undo();
+  settle();
+  TAEHbox* b = box(*form);
+  ASSERT_TRUE(b->SelectObjectView(mapPicture()));
+  form->Editor->SetActiveControl(b);
+  ASSERT_EQ(form->Editor->ActiveSelAttributes()->GetLinkTarget(), nullptr);
+  EXPECT_TRUE(enabledItems().isEmpty()) << enabledItems().join('|').toStdString();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 } // namespace

@@ -77,7 +77,9 @@ CommandContext TMainForm::commandContext() const {
   }
   const TAEHoggetto* objectLink = nullptr;
   if (auto* zone = qobject_cast<TMyyZona*>(active)) objectLink = zone->LinkTarget();
-  else if (auto* picture = qobject_cast<TMyyImage*>(active)) objectLink = picture->LinkTarget();
+  // A picture in the text is linked by the run around it, which an undo or
+  // an edit of the text may have changed since the picture last looked.
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) objectLink = picture->GetImageLink();
   context.ObjectLinked = objectLink != nullptr;
   if (objectLink) {
     context.ObjectLinkKind = objectLink->KindByte();

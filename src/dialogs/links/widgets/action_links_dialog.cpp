@@ -9,6 +9,7 @@
 #include "document/record_layout.h"
 #include "document/link_value.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
 #include "foundation/html_entities.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
@@ -76,6 +77,15 @@ QString trimmedEnd(QString text) {
   return text;
 }
 
+// Whether the editor's view of the page holds an anchor: the anchors the
+// author sees there, those inserted since the page was last stored too (the
+// stored text names an anchor by its object reference, like any object).
+bool showsAnchors(const TAEHCustomFrameSet* editor, const TAEHtesto* page) {
+  if (!editor || !page) return false;
+  const QList<TAEHpage*> views = editor->PageViews();
+  return std::any_of(views.begin(), views.end(),
+                     [page](const TAEHpage* view) { return view && view->Instance == page && view->HasAnchors(); });
+}
 
 } // namespace
 
@@ -342,11 +352,7 @@ void TFLinkSpec::showEvent(QShowEvent* event) {
 void TFLinkSpec::FormShow() {
   const bool editing = EditsLink(Mode);
   setWindowTitle(QStringLiteral("Collegamenti speciali:") + (editing ? QStringLiteral(" proprietà") : QString()));
-  pageHasAnchors_ = false;
-  if (TAEHtesto* shown = pageShown()) {
-    const std::string text = shown->ContentBytes().toStdString();
-    pageHasAnchors_ = text.find("<A") != std::string::npos || text.find("<$FF") != std::string::npos;
-  }
+  pageHasAnchors_ = showsAnchors(host_.MainEditor, pageShown());
   LabelAncora->setText(
       pageHasAnchors_
           ? QStringLiteral("Ancora: si inserisce un collegamento ad un'ancora contenuta nella pagina corrente.")
