@@ -434,6 +434,14 @@ QStringList TWrapperPanel::templateFolders() const {
 
 void TWrapperPanel::RefreshTemplates() {
   if (kind_ != TWrapperKind::wkNormal || !form_) return;
+  refreshTemplateList();
+  refreshing_ = true;
+  if (!Modified()) Clear();
+  refreshing_ = false;
+}
+
+void TWrapperPanel::refreshTemplateList() {
+  if (kind_ != TWrapperKind::wkNormal || !form_) return;
   refreshing_ = true;
   QComboBox* combo = form_->CBmodelli;
   combo->clear();
@@ -452,7 +460,6 @@ void TWrapperPanel::RefreshTemplates() {
     }
   }
   combo->setCurrentIndex(0);
-  if (!Modified()) Clear();
   lastChoice_ = QStringLiteral("Nessuno");
   refreshing_ = false;
 }
@@ -487,6 +494,9 @@ bool TWrapperPanel::SaveTemplate(const QString& FileName) {
   QSaveFile file(FileName);
   const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && platform::commitWhole(file);
   if (!ok) MsgError(QStringLiteral("Impossibile salvare il file ") + FileName);
-  RefreshTemplates();
+  // The list shows the new template; the text just saved stays in the editor,
+  // also when it was not changed here (a snippet opened to keep it as a
+  // template): cleared, the next word typed would replace the host's snippet.
+  refreshTemplateList();
   return ok;
 }
