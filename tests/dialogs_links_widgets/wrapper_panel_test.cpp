@@ -354,6 +354,19 @@ TEST_F(WrapperPanelTest, SavingATemplateKeepsTheHostsSnippet) {
   EXPECT_EQ(panel.SaveToStream(stream), 0);
 }
 
+// A template that cannot be read is reported and replaces nothing.
+TEST_F(WrapperPanelTest, ATemplateThatCannotBeReadKeepsTheHostsSnippet) {
+  panel.LoadFromStream(MakeWrapperStream("<b>mio</b>!RefI:ffffffff"));
+  panel.AskOpenFile = [&](const QString&, const QString&) { return userDir.filePath("sparito.htm_txt"); };
+  panel.Form()->Bcarica->click();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("sparito.htm_txt")));
+  EXPECT_EQ(panel.GetHtmlText(), QStringLiteral("<b>mio</b>!RefI:ffffffff"));
+  std::optional<QByteArray> stream;
+  EXPECT_EQ(panel.SaveToStream(stream), 0);
+  EXPECT_NE(panel.TemplateFile, userDir.filePath("sparito.htm_txt"));
+}
+
 TEST_F(WrapperPanelTest, ParameterAndFilePlaceholdersComeFromTheirLists) {
   panel.SetKind(TWrapperKind::wkPrototype);
   panel.SetParameterList({QStringLiteral("colore"), QStringLiteral("a!b")});

@@ -476,13 +476,20 @@ bool TWrapperPanel::CanChangeFile(QObject* Source) {
 }
 
 void TWrapperPanel::LoadTemplate(const QString& FileName) {
+  // A template that cannot be read replaces nothing: emptied and marked
+  // changed, the editor would store an empty snippet over the host's on OK.
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    MsgError(QStringLiteral("Impossibile leggere il file ") + FileName);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
   TemplateFile = FileName;
   Clear();
   form_->Lfile->setText(QStringLiteral("..."));
   showPageZero();
   form_->BSave->setVisible(true);
-  QFile file(FileName);
-  if (file.open(QIODevice::ReadOnly)) pasteBytes(file.readAll());
+  pasteBytes(bytes);
   afterOwnPaste();
   form_->Lfile->setText(FileName);
   // The loaded text is stored by the next save, as if typed.
