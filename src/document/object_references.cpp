@@ -4,7 +4,9 @@
 //
 // Where references live:
 // - attribute text: "!RefI:", "!RefL:", "!RefP:" or "!RefF:" + 8 lower-case hex
-//   digits + " " (a dropped reference keeps its tag and reads "ffffffff");
+//   digits, followed by whatever the author wrote (often a blank, as written by
+//   the head reader; a quote in a snippet); a dropped reference keeps its tag
+//   and reads "ffffffff";
 // - record fields and data blocks, as the table of kinds lists them
 //   (object_kinds.cpp): which fields, what each holds (a whole reference, a
 //   picture index, the kind byte 3 in front of a picture index, a keyword
@@ -59,12 +61,15 @@ std::string refDigits(ObjectRef ref) { return IntToHexLower(static_cast<std::uin
 
 // --- attribute text ---------------------------------------------------------
 
+// A reference text is its tag and exactly 8 digits: the snippet editor writes
+// it with whatever the author typed after it ('<img src="!RefI:05000004">'),
+// so the character that follows is no part of it.
 bool attrTextHoldsRef(const QByteArray* block, ObjectRef ref) {
   if (!block) return false;
   const qsizetype start = AttrTextStart(*block);
-  const std::string tail = refDigits(ref) + " ";
+  const QByteArray digits = QByteArray::fromStdString(refDigits(ref));
   for (const char* tag : AllRefTags) {
-    const QByteArray needle = QByteArray(tag) + QByteArray::fromStdString(tail);
+    const QByteArray needle = QByteArray(tag) + digits;
     if (block->indexOf(needle, start) >= 0) return true;
   }
   return false;
@@ -73,7 +78,7 @@ bool attrTextHoldsRef(const QByteArray* block, ObjectRef ref) {
 // Masks every tagged occurrence of the reference; true when one was found.
 bool maskRefInAttrText(QByteArray& block, ObjectRef ref) {
   const qsizetype start = AttrTextStart(block);
-  const QByteArray tail = QByteArray::fromStdString(refDigits(ref) + " ");
+  const QByteArray tail = QByteArray::fromStdString(refDigits(ref));
   bool changed = false;
   for (const char* tag : AllRefTags) {
     const QByteArray needle = QByteArray(tag) + tail;

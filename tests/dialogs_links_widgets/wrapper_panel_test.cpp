@@ -337,6 +337,36 @@ TEST_F(WrapperPanelTest, SaveAsTakesTheMaskExtensionAndSaveWritesTheTemplateAgai
   EXPECT_EQ(saved.readAll(), "1<i>!RefX:ffffffff</i>");
 }
 
+// A host's snippet opened only to keep it as a template stays in the editor,
+// and OK stores nothing over it.
+TEST_F(WrapperPanelTest, SavingATemplateKeepsTheHostsSnippet) {
+  panel.SetMask(QStringLiteral("*.htm_txt;"));
+  panel.LoadFromStream(MakeWrapperStream("<b>mio</b>!RefI:ffffffff"));
+  ASSERT_FALSE(panel.Modified());
+  panel.AskSaveFile = [&](const QString&, const QString&, const QString&) { return userDir.filePath("mio"); };
+  panel.Form()->Bsalva->click();
+  EXPECT_EQ(panel.Form()->CBmodelli->findText(QStringLiteral("mio.htm_txt")), 1);
+  EXPECT_EQ(panel.GetHtmlText(), QStringLiteral("<b>mio</b>!RefI:ffffffff"));
+  EXPECT_EQ(embeddedObjects(panel), 1);
+  panel.Form()->BSave->click();
+  EXPECT_EQ(panel.GetHtmlText(), QStringLiteral("<b>mio</b>!RefI:ffffffff"));
+  std::optional<QByteArray> stream;
+  EXPECT_EQ(panel.SaveToStream(stream), 0);
+}
+
+// A template that cannot be read is reported and replaces nothing.
+TEST_F(WrapperPanelTest, ATemplateThatCannotBeReadKeepsTheHostsSnippet) {
+  panel.LoadFromStream(MakeWrapperStream("<b>mio</b>!RefI:ffffffff"));
+  panel.AskOpenFile = [&](const QString&, const QString&) { return userDir.filePath("sparito.htm_txt"); };
+  panel.Form()->Bcarica->click();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("sparito.htm_txt")));
+  EXPECT_EQ(panel.GetHtmlText(), QStringLiteral("<b>mio</b>!RefI:ffffffff"));
+  std::optional<QByteArray> stream;
+  EXPECT_EQ(panel.SaveToStream(stream), 0);
+  EXPECT_NE(panel.TemplateFile, userDir.filePath("sparito.htm_txt"));
+}
+
 TEST_F(WrapperPanelTest, ParameterAndFilePlaceholdersComeFromTheirLists) {
   panel.SetKind(TWrapperKind::wkPrototype);
   panel.SetParameterList({QStringLiteral("colore"), QStringLiteral("a!b")});

@@ -210,9 +210,21 @@ TEST_F(References, UsesOfAPicture) {
          s->SetAttrBlock(QByteArray(4, '\0') + "onclick=\"!RefI:05000004 \"");
          return std::make_pair(s, pic4);
        }, 6},
-      {"attribute tag without its blank", [&] {
+      // The snippet editor writes a reference as its tag and 8 digits, followed
+      // by whatever the author typed: a picture used only there is used.
+      {"attribute tag ended by a quote", [&] {
          TAEHoggetto* s = add(TOggettiHel::speclink, 4);
          s->SetAttrBlock(QByteArray(4, '\0') + "onclick=\"!RefI:05000004\"");
+         return std::make_pair(s, pic4);
+       }, 6},
+      {"attribute tag at the end of the text", [&] {
+         TAEHoggetto* s = add(TOggettiHel::speclink, 4);
+         s->SetAttrBlock(QByteArray(4, '\0') + "<img src=!RefI:05000004");
+         return std::make_pair(s, pic4);
+       }, 6},
+      {"attribute tag of another reference that begins alike", [&] {
+         TAEHoggetto* s = add(TOggettiHel::speclink, 4);
+         s->SetAttrBlock(QByteArray(4, '\0') + "<img src=\"!RefI:05000040\">");
          return std::make_pair(s, pic4);
        }, 0},
       {"deleted holder", [&] {
@@ -367,7 +379,7 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
   const std::string text = "<Z S0 >a" + fixtures::marker(ref) + "b" + fixtures::marker(instance4->GetRef()) + fixtures::marker(instance3->GetRef());
   TAEHoggetto* p = page(text);
   p->Record().setI32(rec::page::BackgroundPicture, 4);
-  p->SetAttrBlock(QByteArray(4, '\0') + "x=\"!RefI:05000004 !RefI:05000003 !RefI:05000004 \"");
+  p->SetAttrBlock(QByteArray(4, '\0') + "x=\"!RefI:05000004 !RefI:05000003 !RefI:05000004\" y=!RefL:05000004");
   aeh::Header(doc).setI32(hdr::BackgroundPicture, 4);
 
   TAEHoggetto* table = add(TOggettiHel::tabellaHtml);
@@ -398,7 +410,7 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
   EXPECT_EQ(p->ContentBytes(), QByteArray::fromStdString(masked) + QByteArray(1, '\0'));
   EXPECT_EQ(p->GetStamp(), stampBefore + 5);  // the page changed
   EXPECT_EQ(p->Record().i32(rec::page::BackgroundPicture), -1);
-  EXPECT_EQ(p->AttrBlock()->mid(4), QByteArray("x=\"!RefI:ffffffff !RefI:05000003 !RefI:ffffffff \""));
+  EXPECT_EQ(p->AttrBlock()->mid(4), QByteArray("x=\"!RefI:ffffffff !RefI:05000003 !RefI:ffffffff\" y=!RefL:ffffffff"));
   EXPECT_EQ(aeh::Header(doc).i32(hdr::BackgroundPicture), -1);
   EXPECT_TRUE(instance4->IsDeleted());  // lost its picture: taken out of the page
   EXPECT_FALSE(instance3->IsDeleted());

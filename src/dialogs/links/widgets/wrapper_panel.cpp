@@ -434,6 +434,14 @@ QStringList TWrapperPanel::templateFolders() const {
 
 void TWrapperPanel::RefreshTemplates() {
   if (kind_ != TWrapperKind::wkNormal || !form_) return;
+  refreshTemplateList();
+  refreshing_ = true;
+  if (!Modified()) Clear();
+  refreshing_ = false;
+}
+
+void TWrapperPanel::refreshTemplateList() {
+  if (kind_ != TWrapperKind::wkNormal || !form_) return;
   refreshing_ = true;
   QComboBox* combo = form_->CBmodelli;
   combo->clear();
@@ -452,7 +460,6 @@ void TWrapperPanel::RefreshTemplates() {
     }
   }
   combo->setCurrentIndex(0);
-  if (!Modified()) Clear();
   lastChoice_ = QStringLiteral("Nessuno");
   refreshing_ = false;
 }
@@ -469,13 +476,20 @@ bool TWrapperPanel::CanChangeFile(QObject* Source) {
 }
 
 void TWrapperPanel::LoadTemplate(const QString& FileName) {
+  // A template that cannot be read replaces nothing: emptied and marked
+  // changed, the editor would store an empty snippet over the host's on OK.
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    MsgError(QStringLiteral("Impossibile leggere il file ") + FileName);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
   TemplateFile = FileName;
   Clear();
   form_->Lfile->setText(QStringLiteral("..."));
   showPageZero();
   form_->BSave->setVisible(true);
-  QFile file(FileName);
-  if (file.open(QIODevice::ReadOnly)) pasteBytes(file.readAll());
+  pasteBytes(bytes);
   afterOwnPaste();
   form_->Lfile->setText(FileName);
   // The loaded text is stored by the next save, as if typed.
@@ -487,6 +501,9 @@ bool TWrapperPanel::SaveTemplate(const QString& FileName) {
   QSaveFile file(FileName);
   const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && platform::commitWhole(file);
   if (!ok) MsgError(QStringLiteral("Impossibile salvare il file ") + FileName);
-  RefreshTemplates();
+  // The list shows the new template; the text just saved stays in the editor,
+  // also when it was not changed here (a snippet opened to keep it as a
+  // template): cleared, the next word typed would replace the host's snippet.
+  refreshTemplateList();
   return ok;
 }

@@ -270,6 +270,9 @@ class TWrapperPanel : public TXPPanel {
   void pasteBytes(const QByteArray& bytes);
   void afterOwnPaste();
   QStringList templateFolders() const;
+  // The template combo filled again from the folders, "Nessuno" chosen; the
+  // editor's text is left alone.
+  void refreshTemplateList();
 
   TFwrapper* form_ = nullptr;
   TWrapperKind kind_ = TWrapperKind::wkEditor;
