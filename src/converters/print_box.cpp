@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "editor/free_objects.h"
+#include "editor/picture_zones.h"
 #include "foundation/color_value.h"
 #include "foundation/messages_and_shell.h"
 
@@ -89,10 +90,8 @@ void TAEHboxP::ReadText(TAEHtesto& instance) {
   QByteArray text = instance.ContentBytes();
   QBuffer stream(&text);
   stream.open(QIODevice::ReadOnly);
-  // Objects placed freely over the page are not printed: they float over
-  // the screen's page, which paper does not have.
-  std::vector<TAEHoggetto*> freeObjects;
-  ReadFreeObjectParagraphs(stream, *this, freeObjects);
+  freeObjects_.clear();
+  ReadFreeObjectParagraphs(stream, *this, freeObjects_);
   LoadPageParagraphs(stream, instance);
 }
 
@@ -298,8 +297,58 @@ int TAEHboxP::BreakIn(int offset, int top, int bottom) const {
   return bottom;
 }
 
+int TAEHboxP::placeFreeObjects() {
+  int bottom = 0;
+  freePrinted_.assign(freeObjects_.size(), false);
+  for (TAEHoggetto* object : freeObjects_) {
+    auto* picture = object && object->IsFloatingImage() ? dynamic_cast<TMyyImageP*>(object->Printable()) : nullptr;
+    if (!picture) continue;
+    const ObjectRecord& r = object->Record();
+    picture->Parent = this;
+    picture->UpdateSize();
+    picture->Left = FreePlacePosition(r.i32(rec::instance::Left), r.u8(rec::instance::LeftPercent) != 0,
+                                      PrintPage.PrintableWidth())
+                        .value_or(0);
+    picture->Top = FreePlacePosition(r.i32(rec::instance::Top), r.u8(rec::instance::TopPercent) != 0,
+                                     PrintPage.PrintableHeight())
+                       .value_or(0);
+    if (picture->Height > 0) bottom = std::max(bottom, picture->Top + picture->Height);
+  }
+  return bottom;
+}
+
+void TAEHboxP::printFreeObjects(QPainter& painter) {
+  const QRect& window = PrintPage.Window;
+  const int windowBottom = window.top() + window.height();
+  for (std::size_t i = 0; i < freeObjects_.size(); ++i) {
+    TAEHoggetto* object = freeObjects_[i];
+    auto* picture = object && object->IsFloatingImage() ? dynamic_cast<TMyyImageP*>(object->Printable()) : nullptr;
+    if (!picture || picture->Parent != this || freePrinted_[i]) continue;
+    const int top = picture->Top;
+    const int bottom = top + picture->Height;
+    // Not yet: it starts where a later sheet goes on.
+    if (top >= PrintPage.WindowBreak) continue;
+    if (top >= window.top() && bottom <= windowBottom) {
+      // Whole on the sheet it starts on, as a picture in the text.
+      picture->Print(painter);
+      freePrinted_[i] = true;
+      continue;
+    }
+    // Taller than what is left of the sheet: cut, each sheet printing the
+    // part its text goes down to.
+    painter.save();
+    painter.setClipRect(QRect(window.left() - Width, window.top(), window.width() + 2 * Width,
+                              PrintPage.WindowBreak - window.top()),
+                        Qt::IntersectClip);
+    picture->Print(painter);
+    painter.restore();
+    freePrinted_[i] = bottom <= PrintPage.WindowBreak;
+  }
+}
+
 void TAEHboxP::paginate(QPainter& painter) {
-  if (Paragraphs.empty()) return;
+  const int freeBottom = placeFreeObjects();
+  if (Paragraphs.empty() && freeBottom <= 0) return;
   std::vector<TAEHparag*> all;
   all.reserve(Paragraphs.size());
   for (const auto& p : Paragraphs) all.push_back(p.get());
@@ -307,7 +356,7 @@ void TAEHboxP::paginate(QPainter& painter) {
 
   const int sheetHeight = PrintPage.PrintableHeight();
   const int sheetWidth = PrintPage.PrintableWidth();
-  const int end = drawnBottomOf(*Paragraphs.back()) + 1;
+  const int end = std::max(Paragraphs.empty() ? 0 : drawnBottomOf(*Paragraphs.back()) + 1, freeBottom);
   int top = 0;
   painter_ = &painter;
   while (true) {
@@ -323,6 +372,7 @@ void TAEHboxP::paginate(QPainter& painter) {
     const QRect sheet = PrintPage.SheetRect();
     painter.setClipRect(QRect(sheet.left(), top, sheet.width(), sheetHeight));
     printBand(painter);
+    printFreeObjects(painter);
     painter.restore();
     top = PrintPage.WindowBreak;
     if (top >= end) break;

@@ -15,6 +15,11 @@
 // What is taller than a sheet itself is printed cut over as many sheets as it
 // needs. Positions are the box's own, so the next sheet starts at the cut
 // thing's top, printed just below the top margin.
+//
+// Pictures placed freely on the page print over the text at their place in
+// the page box (a place in percent is taken of the printable width and of a
+// sheet's height, as on screen of the page's client size), on the sheet, or
+// sheets, whose window they meet; the sheets go on until they are printed.
 
 #include "converters/printables.h"
 #include "editor/box_text.h"
@@ -77,6 +82,9 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
  private:
   void paginate(QPainter& painter);
   void printBand(QPainter& painter);
+  // Places the free-placed pictures; the bottom of the lowest (0 without).
+  int placeFreeObjects();
+  void printFreeObjects(QPainter& painter);
   bool showsLine(const TAEHparag& paragraph, const TAEHline& line, int lineTop) const;
   bool lineHoldsTable(const TAEHparag& paragraph, const TAEHline& line) const;
 
@@ -84,6 +92,9 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
   TAEHtesto* instance_ = nullptr;  // the page box's
   QPainter* painter_ = nullptr;  // while the box prints
   std::vector<QRect> windows_;
+  // The page's free-placed objects, backmost first.
+  std::vector<TAEHoggetto*> freeObjects_;
+  std::vector<bool> freePrinted_;  // printed whole, or its last part
 };
 
 // A table (kind tabellaHtml): its cells, each a printed box.

@@ -8,6 +8,7 @@
 #include "converters/print_page.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "editor/free_objects.h"
 #include "editor/table_layout.h"
 #include "editor/text_measurer.h"
 #include "foundation/gif_codec.h"
@@ -597,6 +598,53 @@ TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
   EXPECT_TRUE(first.contains(QStringLiteral("3. gamma"))) << first.toStdString();
   EXPECT_EQ(sheets[1].simplified(), QStringLiteral("seconda"));
   EXPECT_EQ(sheets[2].simplified(), QStringLiteral("terza"));
+}
+
+// A picture placed freely on the page prints over the text at its place: in
+// pixels of the page (0.2646 mm each) or in percent of the printable width
+// and of a sheet's height, from the margins' corner. One placed below the
+// text's end gets the sheets it needs; one cut by a sheet's bottom goes on
+// on the next sheet, its part below printed once.
+TEST_F(Printing, FreePlacedPicturesPrintAtTheirPlaceOnThePage) {
+  const double mm = 25.4 / 96;  // a pixel of the page
+  struct Case {
+    const char* name;
+    int left, top;
+    bool percent;
+    int sheets, onSheet;
+    double x, y;  // where it prints on that sheet, millimetres
+    double height;  // what of its 25 mm prints there
+  } cases[] = {
+      {"in pixels", 300, 200, false, 1, 1, 10 + 300 * mm, 10 + 200 * mm, 25},
+      {"in percent", 50, 10, true, 1, 1, 10 + 95, 10 + 27.7, 25},
+      {"below the text", 40, 1800, false, 2, 2, 10 + 40 * mm, 10 + 1800 * mm - 277, 25},
+      {"cut by the bottom", 40, 1000, false, 2, 2, 10 + 40 * mm, 10, 1000 * mm + 25 - 277},
+  };
+  for (const Case& c : cases) {
+    aeh::DocumentHandle localHandle = aeh::MakeDocument();
+    TAEHset& local = *localHandle;
+    plainStyleZero(local, "Arial");
+    TAEHoggetto* instance = addInstance(local, addPicture(local, solid(100, 100, Qt::blue), "libera.png"));
+    instance->SetFloating(true);
+    instance->Record().setU8(rec::instance::LeftPercent, c.percent ? 1 : 0);
+    instance->Record().setU8(rec::instance::TopPercent, c.percent ? 1 : 0);
+    instance->Record().setI32(rec::instance::Left, c.left);
+    instance->Record().setI32(rec::instance::Top, c.top);
+    TAEHoggetto* page = addPage(local, std::string(FreeObjectHead) + marker(instance->GetRef()) + "<Z S0 >Sotto");
+    const std::vector<PrintedPage> printed = print({page->GetRef()}, {}, &local);
+    ASSERT_EQ(printed.size(), 1u) << c.name;
+    EXPECT_EQ(printed[0].Sheets, c.sheets) << c.name;
+    const QRect box = boxOf(sheet(c.onSheet), Qt::blue);
+    EXPECT_NEAR(box.left(), c.x * 10, 4) << c.name;
+    EXPECT_NEAR(box.top(), c.y * 10, 4) << c.name;
+    EXPECT_NEAR(box.width(), 250, 4) << c.name;
+    EXPECT_NEAR(box.height(), c.height * 10, 4) << c.name;
+    // The sheet before holds the part above the cut, or nothing of it.
+    if (c.onSheet > 1) {
+      EXPECT_NEAR(boxOf(sheet(1), Qt::blue).height(), (25 - c.height) * 10, 4) << c.name;
+    }
+    EXPECT_TRUE(sheetTexts(pdf()).first().contains(QStringLiteral("Sotto"))) << c.name;
+  }
 }
 
 // Rendered at 254 dots per inch, a sheet has 10 pixels per millimetre.

@@ -338,6 +338,36 @@ TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage
   EXPECT_EQ(pageText(0), "copertina");
 }
 
+// A character the document's code page (1252) lacks: typed as the
+// replacement, it goes in as "?" and the author is told, once; searched for,
+// it is in no page, not even in one that holds a question mark.
+TEST_F(SearchWindowTest, TextsTheCodePageCannotHoldAreToldWhenReplacingAndFoundNowhere) {
+  testing_support::MessageScript script;
+  page("perche?");
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->CBconfT->setChecked(false);
+  w->EsostSrc->setEditText(QStringLiteral("mel"));
+  w->EsostDest->setEditText(QStringLiteral("Łód"));
+  w->BsostTutteClick();
+  EXPECT_EQ(pageText(1), "una ?\xF3" "da, due ?\xF3" "de");  // 0xF3: "ó" in 1252
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("sostituiti"))) << script.boxes()[0].text.toStdString();
+
+  editor->SetMainPageNumber(0);
+  w->Edit2->setEditText(QStringLiteral("ł"));
+  EXPECT_FALSE(w->BContinuaNellIpertestoClick());
+  EXPECT_EQ(status, QStringLiteral("Ricerca nell'ipertesto terminata"));
+  w->SpeedButton1Click();
+  EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 0);
+  // The alternative still finds its pages.
+  w->Edit5->setEditText(QStringLiteral("niente"));
+  EXPECT_TRUE(w->BContinuaNellIpertestoClick());
+  EXPECT_EQ(editor->MainPageNumber(), 2);
+  w->SpeedButton1Click();
+  EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
+}
+
 // Enter where the author types: a box of the window has the focus and gets
 // the key, as the keyboard gives it.
 TEST_F(SearchWindowTest, EnterInTheBoxesFindsAndReplaces) {

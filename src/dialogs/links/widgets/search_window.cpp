@@ -2,6 +2,7 @@
 
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/author_bytes.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
@@ -311,8 +312,7 @@ void TFcerca::bind() {
       return;
     }
     std::string found;
-    const SearchTerms terms{documentBytes(Edit2->currentText()), documentBytes(Edit3->currentText()),
-                            documentBytes(Edit5->currentText()), documentBytes(Edit6->currentText())};
+    const SearchTerms terms = wordTerms(Edit2->currentText());
     page->MatchSearch(terms.Word, terms.WordAnd, found, SearchOptionsByte(), terms.OrAnd, terms.OrWord);
     show = !found.empty();
   };
@@ -417,14 +417,36 @@ TAEHCustomFrameSet* TFcerca::SearchFrameSet() const {
   return host_.MainEditor.data();
 }
 
+TAEHset* TFcerca::searchedDocument() const {
+  const auto* editor = dynamic_cast<const TInsiemeCornici*>(SearchFrameSet());
+  return editor ? editor->LinkedAEHset() : host_.Document;
+}
+
 int TFcerca::codePage() const {
-  const TAEHCustomFrameSet* frameSet = SearchFrameSet();
-  const auto* editor = dynamic_cast<const TInsiemeCornici*>(frameSet);
-  const TAEHset* document = editor ? editor->LinkedAEHset() : host_.Document;
+  const TAEHset* document = searchedDocument();
   return document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
 }
 
-std::string TFcerca::documentBytes(const QString& text) const { return platform::fromUnicode(text, codePage()); }
+std::optional<std::string> TFcerca::searchBytes(const QString& text) const {
+  bool lossy = false;
+  std::string bytes = platform::fromUnicode(text, codePage(), &lossy);
+  if (lossy) return std::nullopt;
+  return bytes;
+}
+
+SearchTerms TFcerca::wordTerms(const QString& word) const {
+  // A text with a character the document's code page cannot hold is in no
+  // page (its "?" would match the question marks of the pages): a pair
+  // holding one matches nothing, and the other pair decides alone.
+  const auto pair = [this](const QString& first, const QString& second) -> std::pair<std::string, std::string> {
+    const std::optional<std::string> a = searchBytes(first), b = searchBytes(second);
+    if (!a || !b) return {};
+    return {*a, *b};
+  };
+  auto [word1, word2] = pair(word, Edit3->currentText());
+  auto [or1, or2] = pair(Edit5->currentText(), Edit6->currentText());
+  return SearchTerms{std::move(word1), std::move(word2), std::move(or1), std::move(or2)};
+}
 
 void TFcerca::showStatus(const QString& text) {
   if (!SnippetMode() && host_.ShowStatus) host_.ShowStatus(text);
@@ -749,8 +771,7 @@ bool TFcerca::BContinuaNellIpertestoClick() {
   for (QComboBox* box : {Edit3, Edit5, Edit6}) addHistory(box);
   bool found = false;
   try {
-    const SearchTerms terms{documentBytes(text), documentBytes(Edit3->currentText()),
-                            documentBytes(Edit5->currentText()), documentBytes(Edit6->currentText())};
+    const SearchTerms terms = wordTerms(text);
     std::string term;
     const int slot =
         host_.Document ? FindNextMatchingPage(*host_.Document, frameSet->MainPageNumber(), terms, SearchOptionsByte(), term)
@@ -815,7 +836,8 @@ bool TFcerca::replaceSelected() {
   TAEHbox* box = frameSet ? frameSet->SearchBox() : nullptr;
   TAEHTextAttributes* attributes = box ? box->GetSelAttributes() : nullptr;
   if (!attributes) return false;
-  const std::string replacement = documentBytes(EsostDest->currentText());
+  // A character the code page lacks goes in as "?", and the author is told.
+  const std::string replacement = AuthorBytes(searchedDocument(), EsostDest->currentText(), codePage());
   if (replacement.empty())
     attributes->DeleteSelection();
   else
@@ -918,7 +940,7 @@ void TFcerca::replaceThroughDocument(const std::function<ReplaceAnswer()>& ask) 
   ReminderHeld held(host_, true);
   showStatus(QString());
   if (RGparti->ItemIndex() == 0) editor->SetMainPageNumber(0);
-  const SearchTerms alone{documentBytes(EsostSrc->currentText()), {}, {}, {}};
+  const SearchTerms alone{searchBytes(EsostSrc->currentText()).value_or(std::string()), {}, {}, {}};
   // Pages are taken in rising slot order, so the walk ends at the last slot.
   while (true) {
     if (replaceAllInPage(ask).End == ReplaceEnd::Cancelled) return;

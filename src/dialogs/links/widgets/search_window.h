@@ -173,8 +173,14 @@ class TFcerca : public QDialog {
   void replaceThroughDocument(const std::function<ReplaceAnswer()>& ask);
   void replaceThroughItems(const std::function<ReplaceAnswer()>& ask);
   QString optionKey() const;
-  std::string documentBytes(const QString& text) const;
+  // The document searched (the panel's in snippet mode) and its code page.
+  TAEHset* searchedDocument() const;
   int codePage() const;
+  // A search text in the document's bytes; none when the code page cannot
+  // hold one of its characters.
+  std::optional<std::string> searchBytes(const QString& text) const;
+  // The four word boxes, the word given in place of the first.
+  SearchTerms wordTerms(const QString& word) const;
 
   SearchWindowHost host_;
   TQoSingleTimer* frontTimer_ = nullptr;
