@@ -221,6 +221,16 @@ void TAEHParaAttributes::SetLeftMargin(float value) {
          [value](TAEHparag& p) { p.Style.Edit().SetLeftMarginInUnit(value); }, nullptr);
 }
 
+void TAEHParaAttributes::SetLeftMarginAndIndent(float left, float firstIndent) {
+  change(QStringLiteral("Margine sx ") + lengthText(left),
+         [left, firstIndent](TAEHparag& p) {
+           TAEHParaStyle& s = p.Style.Edit();
+           s.SetFirstIndentInUnit(firstIndent);
+           s.SetLeftMarginInUnit(left);
+         },
+         nullptr);
+}
+
 void TAEHParaAttributes::SetRightMargin(float value) {
   change(QStringLiteral("Margine dx ") + lengthText(value),
          [value](TAEHparag& p) { p.Style.Edit().SetRightMarginInUnit(value); }, nullptr);

@@ -54,6 +54,9 @@ class TAEHParaAttributes {
   void SetBottomMargin(float value);
   void SetFirstIndent(float value);
   void SetLeftMargin(float value);
+  // The left margin and the first line's indent together, one step: the
+  // ruler's hanging marker moves both, and an undo puts both back.
+  void SetLeftMarginAndIndent(float left, float firstIndent);
   void SetRightMargin(float value);
   void SetLinkColor(std::int32_t color);
   void SetLinkSize(int size);

@@ -31,16 +31,31 @@ QString applicationTitleFor(const StartSwitches& switches) {
   return QStringLiteral("Quillory");
 }
 
+namespace {
+
+// The document the names after the switch give. A path split at its blanks
+// comes whole again when joined; where the system hands each path over as
+// a parameter of its own (several files named at once), the joined text is
+// no file: the first of them is the document and the rest are left out.
+void takeStartFile(MainCommandLine& line, const QStringList& names) {
+  line.StartFile = names.join(QLatin1Char(' '));
+  if (names.size() < 2 || QFileInfo::exists(line.StartFile) || !QFileInfo(names.front()).isFile()) return;
+  line.StartFile = names.front();
+  line.FilesLeftOut = names.mid(1);
+}
+
+} // namespace
+
 MainCommandLine readMainCommandLine(const QStringList& parameters) {
   MainCommandLine line;
   if (parameters.isEmpty()) return line;
   line.HasParameters = true;
   const QString& first = parameters.front();
   if (!isSwitchArgument(first)) {
-    line.StartFile = parameters.join(QLatin1Char(' '));
+    takeStartFile(line, parameters);
     return line;
   }
-  line.StartFile = parameters.mid(1).join(QLatin1Char(' '));
+  takeStartFile(line, parameters.mid(1));
   const QString word = first.mid(1).toUpper();
   if (word == QLatin1String("PRINT")) line.PendingAction = paPrint;
   else if (word == QLatin1String("POXEL")) line.PendingAction = paPublishServer;

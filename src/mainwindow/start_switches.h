@@ -46,6 +46,7 @@ enum PendingActionCode : int {
 // What the main window reads from its parameters when it is shown.
 struct MainCommandLine {
   QString StartFile;           // the document to open; empty: the start document
+  QStringList FilesLeftOut;    // further files named at once: one document is open at a time
   int PendingAction = paNone;  // "/PRINT", "/POXEL", "/PFTP"
   bool Help = false;           // "/HELP": help-viewer mode
   bool QuickPresentation = false;  // "/INIT"
@@ -54,7 +55,9 @@ struct MainCommandLine {
 
 // Without a switch every parameter belongs to the document's path (joined by
 // single blanks, as a shell that split a path at its blanks would have it);
-// with one, the parameters after it do.
+// with one, the parameters after it do. Parameters that are whole paths of
+// their own (their joined text names no file, the first names one) open the
+// first; the others are listed as left out.
 MainCommandLine readMainCommandLine(const QStringList& parameters);
 
 // The program-wide start state (set once by the program's main).

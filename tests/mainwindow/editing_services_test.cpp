@@ -128,6 +128,23 @@ TEST_F(EditingServicesTest, ARulerDragWritesOnlyTheMovedMarkersInWholeNumbers) {
   EXPECT_EQ(shownText, 1);
 }
 
+// The hanging marker moves the left margin and the first line together: one
+// undo step takes both back (the first line was left off the page's edge).
+TEST_F(EditingServicesTest, AHangingMarkerDragIsUndoneInOneStep) {
+  EditingCommands editing(services, *frameSet, doc, editingWindow());
+  para().SetUnit(1);
+  para().SetFirstIndent(3);
+  para().SetLeftMargin(5);
+  const int before = static_cast<int>(steps().size());
+  editing.ApplyRuler({.First = -14.6f, .Left = 22.3f});
+  EXPECT_NEAR(para().GetFirstIndent(), -14, 0.2);
+  EXPECT_NEAR(para().GetLeftMargin(), 22, 0.2);
+  EXPECT_EQ(static_cast<int>(steps().size()), before + 1);
+  undo();
+  EXPECT_NEAR(para().GetFirstIndent(), 3, 0.2);
+  EXPECT_NEAR(para().GetLeftMargin(), 5, 0.2);
+}
+
 // Outside edit mode the commands find nothing to change, yet give the focus
 // back to the text.
 TEST_F(EditingServicesTest, AReadOnlyEditorKeepsItsText) {

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,34 @@ TEST(StartSwitchesTest, TheWindowReadsADocumentOrASwitchAndTheDocumentAfterIt) {
 
   EXPECT_TRUE(isSwitchArgument(QStringLiteral("/PRINT")));
   EXPECT_FALSE(isSwitchArgument(QStringLiteral("/")));
+}
+
+// Files named one by one: the first is the document, the others are left
+// out; a path split at its blank is still taken whole.
+TEST(StartSwitchesTest, SeveralFilesNamedAtOnceOpenTheFirst) {
+  QTemporaryDir folder;
+  const QString one = folder.filePath("uno.aeh"), two = folder.filePath("due.aeh"), spaced = folder.filePath("tre quattro.aeh");
+  for (const QString& file : {one, two, spaced}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  MainCommandLine line = readMainCommandLine({one, two});
+  EXPECT_EQ(line.StartFile, one);
+  EXPECT_EQ(line.FilesLeftOut, QStringList{two});
+
+  line = readMainCommandLine({"/PRINT", two, one});
+  EXPECT_EQ(line.PendingAction, paPrint);
+  EXPECT_EQ(line.StartFile, two);
+  EXPECT_EQ(line.FilesLeftOut, QStringList{one});
+
+  line = readMainCommandLine({folder.filePath("tre"), "quattro.aeh"});
+  EXPECT_EQ(line.StartFile, spaced);
+  EXPECT_TRUE(line.FilesLeftOut.isEmpty());
+
+  // Nothing there: the joined text is what is reported missing.
+  line = readMainCommandLine({folder.filePath("cinque"), "sei.aeh"});
+  EXPECT_EQ(line.StartFile, folder.filePath("cinque") + " sei.aeh");
+  EXPECT_TRUE(line.FilesLeftOut.isEmpty());
 }
 
 TEST(MainSettingsTest, ValuesOutOfBoundsOrUnreadableTakeTheirDefaults) {

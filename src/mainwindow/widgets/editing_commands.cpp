@@ -249,8 +249,11 @@ void EditingCommands::ApplyRuler(const RulerValues& values) {
   formatParagraphs(
       [unit, &values](TAEHParaAttributes& para) {
         para.SetUnit(unit);
-        if (values.First) para.SetFirstIndent(wholeNumber(*values.First));
-        if (values.Left) para.SetLeftMargin(wholeNumber(*values.Left));
+        // The hanging marker moves the margin and the first line together:
+        // one step, so that one undo takes the drag back whole.
+        if (values.First && values.Left) para.SetLeftMarginAndIndent(wholeNumber(*values.Left), wholeNumber(*values.First));
+        else if (values.First) para.SetFirstIndent(wholeNumber(*values.First));
+        else if (values.Left) para.SetLeftMargin(wholeNumber(*values.Left));
         if (values.Right) para.SetRightMargin(wholeNumber(*values.Right));
       },
       false);

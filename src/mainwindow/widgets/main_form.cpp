@@ -452,6 +452,12 @@ void TMainForm::FormShow() {
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
+    // The author named more files than the one window holds.
+    if (!line.FilesLeftOut.isEmpty())
+      MsgInfo(QStringLiteral("Si apre un ipertesto alla volta: ") +
+              (line.FilesLeftOut.size() == 1 ? QStringLiteral("non è stato aperto\n")
+                                             : QStringLiteral("non sono stati aperti\n")) +
+              line.FilesLeftOut.join(QLatin1Char('\n')));
     // The examples in the editor are offered when their index is there.
     FExamplesIndexFound = false;
     if (!FHelpMode) Help->File(QStringLiteral("index.aeh"), &FExamplesIndexFound);
