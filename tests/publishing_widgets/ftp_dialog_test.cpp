@@ -599,6 +599,60 @@ TEST_F(FtpDialogTest, APasswordTypedForOneServerIsNotSentToAnother) {
   EXPECT_EQ(dialog->Epass->text(), QStringLiteral("scritta-ora"));
 }
 
+// Closing the dialog while the document tab downloads: the author is asked,
+// as while publishing, and "Sì" stops the transfer, which leaves no file;
+// "No" keeps the dialog and the transfer. Without the question the dialog
+// went and the download ran on, its end told to nobody.
+TEST(FtpDialogClosing, ClosingDuringADocumentTabTransferAsksAndStops) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "closing confirmed" : "closing refused");
+    Qo100Timer->SetEnabled(true);
+    MessageScript messages;
+    messages.answer(yes ? platform::ResultYes : platform::ResultNo);
+    peers::ScriptedFtpPeer peer;
+    peer.replies["CWD"] = "250 ok\r\n";
+    peer.listing = "-rw-r--r--   1 ftp ftp 100000 Jan 14 10:30 lento.bin\r\n";
+    peer.files["/lento.bin"] = "<trickle>";
+    peer.trickleTickMs = 20;
+    QTemporaryDir local;
+    FtpDialogHost host;
+    host.FileName = [&local] { return local.filePath(QStringLiteral("libro.aeh")); };
+    TFftp dialog(host);
+    dialog.Mode = 2;
+    TMyFtpClient* client = dialog.Comm2()->Client();
+    client->SetHostName(QStringLiteral("127.0.0.1"));
+    client->SetPort(peer.port());
+    client->SetTimeout(30);
+    dialog.Epass->setText(QStringLiteral("segreta"));
+    dialog.QoFileListView1->SetDirectory(local.path());
+    dialog.QoFTPlistView2->SetDirectory(QStringLiteral("/"));
+    ASSERT_EQ(dialog.QoFTPlistView2->ItemCount(), 1);
+    dialog.QoFTPlistView2->SetItemIndex(0);
+
+    bool busyAtClose = false, closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (dialog.Comm2()->BytesDone() < 3) return;
+      closer.stop();
+      busyAtClose = dialog.Comm2()->Busy();
+      dialog.BOkClick();
+      closed = dialog.result() == QDialog::Accepted;
+      // A transfer still running (the closing refused) is ended here.
+      if (dialog.Comm2()->Busy()) dialog.RxBar2->StopClick();
+    });
+    closer.start(10);
+    dialog.BdownloadClick();
+    EXPECT_TRUE(busyAtClose);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Alcune operazioni di rete sono ancora in corso. Vuoi cancellarle?"));
+    EXPECT_EQ(closed, yes);
+    EXPECT_EQ(dialog.LabelStatus->text(), QStringLiteral("Interrotto dall'utente"));
+    EXPECT_FALSE(dialog.Comm2()->Busy());
+    EXPECT_EQ(filesIn(local.path()), QStringList());
+    Qo100Timer->SetEnabled(false);
+  }
+}
+
 TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {
   struct Case {
     const char* name;
