@@ -653,6 +653,59 @@ TEST(FtpDialogClosing, ClosingDuringADocumentTabTransferAsksAndStops) {
   }
 }
 
+// A publication that fails before reaching the server (an exported file
+// gone from the export folder) says so and names the file: the status line
+// read "Errore" followed by the server's last reply, a success ("226 ...").
+TEST(FtpDialogFailures, AFileThatCannotBeReadIsNamedNotTheLastReply) {
+  Qo100Timer->SetEnabled(true);
+  MessageScript messages;
+  peers::ScriptedFtpPeer peer;
+  peer.replies["CWD"] = "250 ok\r\n";
+  FtpConfiguration c;
+  c.Name = QStringLiteral("Prova");
+  c.Server = QStringLiteral("127.0.0.1");
+  c.Port = peer.port();
+  c.Timeout = 10;
+  c.User = QStringLiteral("autore");
+  c.BaseDir = QStringLiteral("/");
+  c.Passive = true;
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
+  SaveFtpConfiguration(0, c);
+  aeh::DocumentHandle handle = aeh::MakeDocument();
+  TAEHset& doc = *handle;
+  aeh::New(doc);
+  pagefixtures::addPage(doc, "<Z S0 >testo")->SetName("Prima");
+  QTemporaryDir exported;
+  TAEHtoHtml html;
+  html.LinkedAEHset = &doc;
+  html.SetExportPath(exported.path() + QLatin1Char('/'));
+  FtpDialogHost host;
+  host.Document = &doc;
+  host.Converter = &html;
+  host.IsModified = [] { return false; };
+  TFftp dialog(host);
+  dialog.Mode = 0;
+  ASSERT_TRUE(html.ExportAllPages(dialog.AEHListHtmlToTx1->Rows().ExportedMedia));
+  dialog.FormShow();
+  dialog.Epass->setText(QStringLiteral("segreta"));
+  dialog.ConnectTimer->SetEnabled(false);
+  dialog.BconnettiClick();
+  ASSERT_TRUE(dialog.Comm1()->Client()->IsConnected());
+
+  QString missing;
+  for (const QString& name : filesIn(exported.path()))
+    if (name.endsWith(QLatin1String(".css"))) missing = name;
+  ASSERT_FALSE(missing.isEmpty());
+  ASSERT_TRUE(QFile::remove(QDir(exported.path()).filePath(missing)));
+  dialog.AEHListHtmlToTx1->CheckAll(true);
+  const int code = dialog.BPubblicaClick();
+  EXPECT_EQ(code, -1);
+  EXPECT_TRUE(dialog.LabelStatus->text().startsWith(QStringLiteral("Errore Impossibile leggere il file ")))
+      << dialog.LabelStatus->text().toStdString();
+  EXPECT_TRUE(dialog.LabelStatus->text().endsWith(missing)) << dialog.LabelStatus->text().toStdString();
+  Qo100Timer->SetEnabled(false);
+}
+
 TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {
   struct Case {
     const char* name;
