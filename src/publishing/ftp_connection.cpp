@@ -337,13 +337,16 @@ int TQoFtpComm::GetToStream(const QString& remotePath, QIODevice* stream, qint64
 }
 
 int TQoFtpComm::PutFile(const QString& localFile, const QString& remotePath) {
-  if (localFile.isEmpty() || remotePath.isEmpty()) return FLastReply = -1;
+  if (localFile.isEmpty() || remotePath.isEmpty()) {
+    FStatusText = QStringLiteral("Nome di file mancante");
+    return FLastReply = -1;
+  }
   if (!StartFrame()) return -1;
   FLastReply = -7;
   QFile file(localFile);
   if (!file.open(QIODevice::ReadOnly)) {
-    EndOperation();
     FStatusText = QStringLiteral("Impossibile leggere il file ") + localFile;
+    EndOperation();
     return FLastReply = -1;
   }
   return PutFrom(&file, remotePath);

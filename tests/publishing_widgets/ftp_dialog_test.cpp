@@ -599,6 +599,113 @@ TEST_F(FtpDialogTest, APasswordTypedForOneServerIsNotSentToAnother) {
   EXPECT_EQ(dialog->Epass->text(), QStringLiteral("scritta-ora"));
 }
 
+// Closing the dialog while the document tab downloads: the author is asked,
+// as while publishing, and "Sì" stops the transfer, which leaves no file;
+// "No" keeps the dialog and the transfer. Without the question the dialog
+// went and the download ran on, its end told to nobody.
+TEST(FtpDialogClosing, ClosingDuringADocumentTabTransferAsksAndStops) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "closing confirmed" : "closing refused");
+    Qo100Timer->SetEnabled(true);
+    MessageScript messages;
+    messages.answer(yes ? platform::ResultYes : platform::ResultNo);
+    peers::ScriptedFtpPeer peer;
+    peer.replies["CWD"] = "250 ok\r\n";
+    peer.listing = "-rw-r--r--   1 ftp ftp 100000 Jan 14 10:30 lento.bin\r\n";
+    peer.files["/lento.bin"] = "<trickle>";
+    peer.trickleTickMs = 20;
+    QTemporaryDir local;
+    FtpDialogHost host;
+    host.FileName = [&local] { return local.filePath(QStringLiteral("libro.aeh")); };
+    TFftp dialog(host);
+    dialog.Mode = 2;
+    TMyFtpClient* client = dialog.Comm2()->Client();
+    client->SetHostName(QStringLiteral("127.0.0.1"));
+    client->SetPort(peer.port());
+    client->SetTimeout(30);
+    dialog.Epass->setText(QStringLiteral("segreta"));
+    dialog.QoFileListView1->SetDirectory(local.path());
+    dialog.QoFTPlistView2->SetDirectory(QStringLiteral("/"));
+    ASSERT_EQ(dialog.QoFTPlistView2->ItemCount(), 1);
+    dialog.QoFTPlistView2->SetItemIndex(0);
+
+    bool busyAtClose = false, closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (dialog.Comm2()->BytesDone() < 3) return;
+      closer.stop();
+      busyAtClose = dialog.Comm2()->Busy();
+      dialog.BOkClick();
+      closed = dialog.result() == QDialog::Accepted;
+      // A transfer still running (the closing refused) is ended here.
+      if (dialog.Comm2()->Busy()) dialog.RxBar2->StopClick();
+    });
+    closer.start(10);
+    dialog.BdownloadClick();
+    EXPECT_TRUE(busyAtClose);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Alcune operazioni di rete sono ancora in corso. Vuoi cancellarle?"));
+    EXPECT_EQ(closed, yes);
+    EXPECT_EQ(dialog.LabelStatus->text(), QStringLiteral("Interrotto dall'utente"));
+    EXPECT_FALSE(dialog.Comm2()->Busy());
+    EXPECT_EQ(filesIn(local.path()), QStringList());
+    Qo100Timer->SetEnabled(false);
+  }
+}
+
+// A publication that fails before reaching the server (an exported file
+// gone from the export folder) says so and names the file: the status line
+// read "Errore" followed by the server's last reply, a success ("226 ...").
+TEST(FtpDialogFailures, AFileThatCannotBeReadIsNamedNotTheLastReply) {
+  Qo100Timer->SetEnabled(true);
+  MessageScript messages;
+  peers::ScriptedFtpPeer peer;
+  peer.replies["CWD"] = "250 ok\r\n";
+  FtpConfiguration c;
+  c.Name = QStringLiteral("Prova");
+  c.Server = QStringLiteral("127.0.0.1");
+  c.Port = peer.port();
+  c.Timeout = 10;
+  c.User = QStringLiteral("autore");
+  c.BaseDir = QStringLiteral("/");
+  c.Passive = true;
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
+  SaveFtpConfiguration(0, c);
+  aeh::DocumentHandle handle = aeh::MakeDocument();
+  TAEHset& doc = *handle;
+  aeh::New(doc);
+  pagefixtures::addPage(doc, "<Z S0 >testo")->SetName("Prima");
+  QTemporaryDir exported;
+  TAEHtoHtml html;
+  html.LinkedAEHset = &doc;
+  html.SetExportPath(exported.path() + QLatin1Char('/'));
+  FtpDialogHost host;
+  host.Document = &doc;
+  host.Converter = &html;
+  host.IsModified = [] { return false; };
+  TFftp dialog(host);
+  dialog.Mode = 0;
+  ASSERT_TRUE(html.ExportAllPages(dialog.AEHListHtmlToTx1->Rows().ExportedMedia));
+  dialog.FormShow();
+  dialog.Epass->setText(QStringLiteral("segreta"));
+  dialog.ConnectTimer->SetEnabled(false);
+  dialog.BconnettiClick();
+  ASSERT_TRUE(dialog.Comm1()->Client()->IsConnected());
+
+  QString missing;
+  for (const QString& name : filesIn(exported.path()))
+    if (name.endsWith(QLatin1String(".css"))) missing = name;
+  ASSERT_FALSE(missing.isEmpty());
+  ASSERT_TRUE(QFile::remove(QDir(exported.path()).filePath(missing)));
+  dialog.AEHListHtmlToTx1->CheckAll(true);
+  const int code = dialog.BPubblicaClick();
+  EXPECT_EQ(code, -1);
+  EXPECT_TRUE(dialog.LabelStatus->text().startsWith(QStringLiteral("Errore Impossibile leggere il file ")))
+      << dialog.LabelStatus->text().toStdString();
+  EXPECT_TRUE(dialog.LabelStatus->text().endsWith(missing)) << dialog.LabelStatus->text().toStdString();
+  Qo100Timer->SetEnabled(false);
+}
+
 TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {
   struct Case {
     const char* name;

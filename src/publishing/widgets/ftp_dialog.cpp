@@ -739,10 +739,18 @@ void TFftp::reject() {
 }
 
 bool TFftp::FormCloseQuery() {
-  if (Comm1()->Busy() &&
+  // Either connection: the document tab moves its files on the second one,
+  // and a transfer left running there would go on after the dialog has
+  // gone, its end or its failure told to nobody.
+  if ((Comm1()->Busy() || Comm2()->Busy()) &&
       MsgYesNo(QStringLiteral("Alcune operazioni di rete sono ancora in corso. Vuoi cancellarle?")) != platform::ResultYes)
     return false;
   Disconnect();
+  try {
+    QoFTPlistView2->Disconnect();
+  } catch (...) {
+    absorbFailure("the connection is dropped either way");
+  }
   return true;
 }
 

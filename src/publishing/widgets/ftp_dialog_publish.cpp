@@ -244,7 +244,11 @@ int TFftp::BPubblicaClick() {
   } else if (code == 0) {
     LabelStatus->setText(QStringLiteral("Interrotto dall'utente"));
   } else if (code != -2) {
-    QString error = Comm1()->Client()->ErrorMessage();
+    // -1: the operation did not reach the server (a local file that cannot
+    // be read, no session): the connection says why. The client's last
+    // reply is then that of an earlier operation, often a success.
+    QString error = code == -1 ? Comm1()->StatusText() : QString();
+    if (error.isEmpty()) error = Comm1()->Client()->ErrorMessage();
     if (error.isEmpty()) error = Comm1()->Client()->LastResponse();
     LabelStatus->setText(QStringLiteral("Errore ") + error);
   }
