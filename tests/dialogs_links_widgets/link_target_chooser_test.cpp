@@ -350,6 +350,28 @@ TEST_F(LinkTargetChooserTest, ModeThreeNeedsAnAnchor) {
   EXPECT_EQ(d.Chosen, first);
 }
 
+// An anchor is chosen in the page given: the list, the navigation buttons and
+// the links of the previews lead to no other page, whose anchor number the
+// link would give to an anchor of its own page.
+TEST_F(LinkTargetChooserTest, ModeThreeOffersNoOtherPage) {
+  for (const ChooserMode mode : {ChooserMode::Anchor, ChooserMode::LinkWithAnchor}) {
+    const bool anchorOnly = mode == ChooserMode::Anchor;
+    SCOPED_TRACE(anchorOnly);
+    LinkDialogHost host;
+    host.Document = &pages.doc;
+    TFCollega d(host);
+    d.Mode = mode;
+    d.InitialObject = first;
+    d.FormShow();
+    EXPECT_EQ(d.AEHListViewPag->isVisibleTo(&d), !anchorOnly);
+    EXPECT_EQ(d.Edit1->isVisibleTo(&d), !anchorOnly);
+    for (QPushButton* b : {d.BIndietro, d.BCoper, d.Bsumm, d.CurPage}) EXPECT_EQ(b->isVisibleTo(&d), !anchorOnly);
+    EXPECT_EQ(d.Preview->AutoJump(), !anchorOnly);
+    EXPECT_EQ(d.PreviewTmp->AutoJump(), !anchorOnly);
+    EXPECT_EQ(d.LabelLI->text().startsWith(QStringLiteral("Scegli nella pagina l'ancora")), anchorOnly);
+  }
+}
+
 TEST_F(LinkTargetChooserTest, ThePreviewsPickAnchorsExactlyWhenTheAnchorPanelIsShown) {
   struct Case { ChooserMode mode; bool hideAnchor; bool picks; };
   for (const Case c : {Case{ChooserMode::LinkWithAnchor, false, true}, Case{ChooserMode::LinkWithAnchor, true, false},

@@ -128,8 +128,8 @@ void TFCollega::buildPageSheet() {
   static const char* const pageNames[6] = {"Edit1",     "BCerca",   "AEHListViewPag",
                                            "BFileIcons", "BFileList", "BFileReport"};
   // The title is what the author looks for.
-  objectListPane(split, QStringLiteral("Cerca pagina per titolo:"), pageNames, TOggettiHel::testoHtml, 170,
-                 {Edit1, BCerca, AEHListViewPag, BFileIcons, BFileList, BFileReport});
+  pageListPane_ = objectListPane(split, QStringLiteral("Cerca pagina per titolo:"), pageNames, TOggettiHel::testoHtml,
+                                 170, {Edit1, BCerca, AEHListViewPag, BFileIcons, BFileList, BFileReport});
   auto* right = new QWidget(split);
   auto* v = new QVBoxLayout(right);
   v->setContentsMargins(0, 0, 0, 0);
@@ -477,7 +477,14 @@ void TFCollega::FormShow() {
   if (frames == QLatin1String("1") || frames == QLatin1String("0")) Preview->SetShowNested(frames == QLatin1String("1"));
   CBframes->setChecked(Preview->ShowNested());
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
-  Preview->SetAutoJump(Mode != ChooserMode::Anchor);
+  // An anchor is chosen in the page the caller gave: no other page can be
+  // reached, by the list, the navigation or a link of the preview (the
+  // number picked there would name an anchor of another page).
+  const bool anchorOnly = Mode == ChooserMode::Anchor;
+  Preview->SetAutoJump(!anchorOnly);
+  PreviewTmp->SetAutoJump(!anchorOnly);
+  pageListPane_->setVisible(!anchorOnly);
+  for (QPushButton* b : {BIndietro, BCoper, Bsumm, CurPage}) b->setVisible(!anchorOnly);
   htmlFile_.clear();
   markedFile_.clear();
   LabelHtml->hide();

@@ -315,6 +315,8 @@ class TFCollega : public QDialog {
   // copy of the page being edited.
   aeh::DocumentHandle aehSetAI_, aehSetMod_, aehSetHtml_, scratch_;
   int previewedPage_ = -1;
+  // The page list beside the page preview (hidden where an anchor is chosen).
+  QWidget* pageListPane_ = nullptr;
   QString loadedAI_, loadedMod_;
   bool linkEdited_ = false;
   QString refusedAI_;

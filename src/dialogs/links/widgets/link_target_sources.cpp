@@ -363,7 +363,8 @@ void TFCollega::setNewPageCaptions() {
 void TFCollega::moveSharedPanels() {
   const bool copyPage = onTab(TSlinkInternoC);
   moveInto(Panel_LI, copyPage ? TSlinkInternoC : TSlinkInterno);
-  LabelLI->setText(QString::fromUtf8(copyPage ? CopiedText : ChosenText));
+  LabelLI->setText(Mode == ChooserMode::Anchor ? QStringLiteral("Scegli nella pagina l'ancora cui vuoi collegarti:")
+                                               : QString::fromUtf8(copyPage ? CopiedText : ChosenText));
   const bool copyOther = onTab(TSaltroIpertestoC);
   moveInto(Panel_AI, copyOther ? TSaltroIpertestoC : TSaltroIpertesto);
   LabelAI->setText(QString::fromUtf8(copyOther ? CopiedText : ChosenText));
