@@ -116,3 +116,27 @@ TEST_F(MainFormAlbumTest, ASnippetEditedInTheAlbumOutlivesTheNextEditOfThePageSh
   EXPECT_EQ(WrapperStreamText(*after->AttrBlock()), QByteArray("<i>nuovo</i><b>vecchio</b>"));
   EXPECT_NE(stored(*form).find('c'), std::string::npos) << stored(*form);
 }
+
+// The same for the head code of the page shown, which its copy holds too.
+TEST_F(MainFormAlbumTest, HeadCodeEditedInTheAlbumOutlivesTheNextEditOfThePageShown) {
+  TAEHset& doc = *form->mainAEHset;
+  type(*form, QStringLiteral("ab"));
+  form->Editor->ShowPageAgain();
+  const ObjectRef page = aeh::ObjectAt(doc, PageKind, 0)->GetRef();
+  form->Tools->AlbumHook = [&](TFalbum& album) {
+    album.SetTab(TFalbum::TabHtmlHead);
+    album.AEHListViewImg->SelectRef(page);
+    album.AEHListViewImgClick();
+    album.WrapperPanel1->SetHtmlText(QStringLiteral("<meta name=\"testa\">"));
+    album.BOkClick();
+    return 1;
+  };
+  ASSERT_TRUE(form->dispatch(MainCommand::Album));
+  type(*form, QStringLiteral("c"));
+  form->Editor->ShowPageAgain();
+  const TAEHoggetto* stored = aeh::ObjectAt(doc, PageKind, 0);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_NE(stored->AttrBlock(), nullptr);
+  EXPECT_TRUE(stored->AttrBlock()->contains("<meta name=\"testa\">"));
+  EXPECT_TRUE(stored->ContentBytes().contains('c'));
+}
