@@ -330,7 +330,12 @@ int ToolWindows::ShowAlbum(int tab, TAEHoggetto* preset) {
   TFalbum album(std::move(host), window_.Main);
   if (tab >= 0) album.SetTab(tab);
   album.PresetObject = preset;
-  return AlbumHook ? AlbumHook(album) : album.exec();
+  const int result = AlbumHook ? AlbumHook(album) : album.exec();
+  // The page shown holds its own copies of the HTML code objects in it and
+  // its head code, stored again with its next edit: shown again, unchanged
+  // as the album leaves it, it takes the snippets the album wrote.
+  if (album.SnippetsWritten() && editor_.MainPageNumber() >= 0) editor_.ShowPageAgain();
+  return result;
 }
 
 void ToolWindows::Album() {

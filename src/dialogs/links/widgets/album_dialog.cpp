@@ -414,7 +414,10 @@ void TFalbum::SyncSnippet(bool focus) {
   if (TAEHoggetto* edited = SnippetObject()) {
     try {
       if (edited->Kind() != TOggettiHel::testoHtml) edited->DropContent();
-      if (WrapperPanel1->SaveToStream(*edited) && host_.SetModified) host_.SetModified();
+      if (WrapperPanel1->SaveToStream(*edited)) {
+        snippetsWritten_ = true;
+        if (host_.SetModified) host_.SetModified();
+      }
     } catch (...) {
       absorbFailure("a snippet that cannot be written back leaves its object as it was");
     }

@@ -84,6 +84,10 @@ class TFalbum : public QDialog {
 
   // The object whose snippet the snippet panel shows; nullptr when none.
   TAEHoggetto* SnippetObject() const;
+  // Whether a snippet edited here was written back into its object (an HTML
+  // code object or a page's head code): the main editor's page holds copies
+  // of its objects, made before, that must be read again.
+  bool SnippetsWritten() const { return snippetsWritten_; }
 
   // --- components -----------------------------------------------------------------------------
   QTabBar* TabControl1 = nullptr;
@@ -167,6 +171,7 @@ class TFalbum : public QDialog {
   AlbumHost host_;
   TAEHset* document_ = nullptr;
   ObjectRef snippetRef_ = NoRef;
+  bool snippetsWritten_ = false;
   int tab_ = -1;
   bool idle_ = true;
   bool cancelled_ = false;
