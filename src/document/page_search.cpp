@@ -43,20 +43,30 @@ bool PageHasKeyword(const TAEHoggetto& page, int keywordIndex) {
 
 namespace {
 
-bool beyond(const FoundPlace& place, const FoundPlace& before) {
+bool beyond(const FoundPlace& place, const FoundPlace& before, bool removed) {
   if (place.Box != before.Box) return true;
   if (place.Paragraph != before.Paragraph) return place.Paragraph > before.Paragraph;
-  return place.Character > before.Character;
+  return removed ? place.Character >= before.Character : place.Character > before.Character;
 }
 
 } // namespace
 
 ReplaceLoopResult RunReplaceLoop(const ReplaceLoopSteps& steps) {
   ReplaceLoopResult result;
+  // The last guard, for a removal that does not shorten the text: no page
+  // holds this many occurrences one after the other.
+  constexpr int MaxRemovalsInPlace = 1000000;
   std::optional<FoundPlace> before;
+  bool removed = false;  // the occurrence found before was removed
+  int inPlace = 0;
   while (std::optional<FoundPlace> place = steps.FindNext()) {
-    if (before && !beyond(*place, *before)) break;
+    if (before && !beyond(*place, *before, removed)) break;
+    const bool samePlace = before && place->Box == before->Box && place->Paragraph == before->Paragraph &&
+                           place->Character == before->Character;
+    inPlace = samePlace ? inPlace + 1 : 0;
+    if (inPlace > MaxRemovalsInPlace) break;
     before = place;
+    removed = false;
     const ReplaceAnswer answer = steps.Ask ? steps.Ask() : ReplaceAnswer::Yes;
     if (answer == ReplaceAnswer::Cancel) {
       result.End = ReplaceEnd::Cancelled;
@@ -65,6 +75,7 @@ ReplaceLoopResult RunReplaceLoop(const ReplaceLoopSteps& steps) {
     if (answer == ReplaceAnswer::Yes) {
       steps.Replace();
       ++result.Replaced;
+      removed = steps.RemovesText;
     }
   }
   result.End = ReplaceEnd::NothingMore;

@@ -54,6 +54,9 @@ struct ReplaceLoopSteps {
   std::function<ReplaceAnswer()> Ask;
   // Replaces the selected occurrence (the caret ends after the new text).
   std::function<void()> Replace;
+  // The replacement is empty: a replaced occurrence is removed, and the next
+  // one may start where it stood.
+  bool RemovesText = false;
 };
 
 enum class ReplaceEnd { NothingMore, Cancelled };
@@ -67,7 +70,9 @@ struct ReplaceLoopResult {
 // cancels. Each search goes on after the text just handled, so a
 // replacement that contains the searched text is not searched again; a
 // search that selects a place of the same box that is not beyond the place
-// found before (it went back or stood still) ends the loop as well.
+// found before (it went back or stood still) ends the loop as well, unless
+// that occurrence was removed: then the text closed up and the next one may
+// stand at the same place (each removal shortens the text, so this ends).
 ReplaceLoopResult RunReplaceLoop(const ReplaceLoopSteps& steps);
 
 // --- the items of a snippet host ------------------------------------------------------------------

@@ -155,6 +155,25 @@ TEST(SearchRules, ReplacingAWordByATextHoldingItEnds) {
   EXPECT_EQ(page.text, "aa baa aa");
 }
 
+TEST(SearchRules, RemovingOccurrencesThatFollowEachOtherRemovesThemAll) {
+  FakePage page{"--a---", 0, 0, "-", ""};
+  ReplaceLoopSteps steps;
+  steps.FindNext = [&page] { return page.find(); };
+  steps.Replace = [&page] { page.replace(); };
+  steps.RemovesText = true;
+  EXPECT_EQ(RunReplaceLoop(steps).Replaced, 5);
+  EXPECT_EQ(page.text, "a");
+  // Answered No, an occurrence stays and the search goes on after it.
+  FakePage kept{"---", 0, 0, "-", ""};
+  std::vector<ReplaceAnswer> answers{ReplaceAnswer::Yes, ReplaceAnswer::No, ReplaceAnswer::Yes};
+  std::size_t asked = 0;
+  steps.FindNext = [&kept] { return kept.find(); };
+  steps.Replace = [&kept] { kept.replace(); };
+  steps.Ask = [&] { return answers[asked++]; };
+  EXPECT_EQ(RunReplaceLoop(steps).Replaced, 2);
+  EXPECT_EQ(kept.text, "-");
+}
+
 TEST(SearchRules, AnsweringNoSkipsAndCancelStops) {
   FakePage page{"a a a", 0, 0, "a", "b"};
   std::vector<ReplaceAnswer> answers{ReplaceAnswer::No, ReplaceAnswer::Yes, ReplaceAnswer::Cancel};
@@ -336,6 +355,25 @@ TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage
   EXPECT_EQ(pageText(1), "una mmmela, due mmmele");
   EXPECT_EQ(pageText(3), "mmela");
   EXPECT_EQ(pageText(0), "copertina");
+}
+
+// An empty replacement removes each occurrence; the next one may then start
+// where the removed one did, and is removed too.
+TEST_F(SearchWindowTest, ReplacingByNothingRemovesOccurrencesThatFollowEachOther) {
+  page("a--b---c-");
+  editor->SetMainPageNumber(4);
+  auto w = window();
+  w->CBconfT->setChecked(false);
+  w->EsostSrc->setEditText(QStringLiteral("-"));
+  w->EsostDest->setEditText(QString());
+  w->BsostTutteClick();
+  EXPECT_EQ(pageText(4), "abc");
+  EXPECT_EQ(status, QStringLiteral("Sostituzione nella pagina terminata"));
+  // Through the hypertext as well.
+  page("x--y");
+  w->EsostSrc->setEditText(QStringLiteral("--"));
+  w->BSostTutteIpertestoClick();
+  EXPECT_EQ(pageText(5), "xy");
 }
 
 // A character the document's code page (1252) lacks: typed as the

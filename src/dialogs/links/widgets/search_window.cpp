@@ -854,6 +854,7 @@ ReplaceLoopResult TFcerca::replaceAllInPage(const std::function<ReplaceAnswer()>
   steps.FindNext = [this, text, &first] { return findNextPlace(text, std::exchange(first, false)); };
   steps.Ask = ask;
   steps.Replace = [this] { replaceSelected(); };
+  steps.RemovesText = EsostDest->currentText().isEmpty();
   return RunReplaceLoop(steps);
 }
 
@@ -981,6 +982,7 @@ void TFcerca::replaceThroughItems(const std::function<ReplaceAnswer()>& ask) {
     };
     steps.Ask = ask;
     steps.Replace = [this] { replaceSelected(); };
+    steps.RemovesText = EsostDest->currentText().isEmpty();
     if (RunReplaceLoop(steps).End == ReplaceEnd::Cancelled || !OnNextItem) return;
     // The host moves on until one of its items holds the text, which the
     // search leaves selected.
