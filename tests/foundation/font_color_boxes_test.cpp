@@ -7,6 +7,7 @@
 #include "look_pictures.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -146,6 +147,30 @@ TEST(FontComboBox, ANameSelectsItsFontIgnoringCase) {
   box.SetFontName("Not Installed Anywhere");
   EXPECT_EQ(box.currentIndex(), -1);
   EXPECT_EQ(changes, 2);
+}
+
+// Enter in the box's field chooses what was typed, once: the item of that
+// name in any case, or a font this machine lacks as typed.
+TEST(FontComboBox, EnterChoosesTheTypedName) {
+  const struct {
+    const char* typed;
+    const char* chosen;
+    int item;
+  } cases[] = {{"Arial", "Arial", 0}, {"courier new", "Courier New", 1}, {"Wingdings", "Wingdings", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TFFontComboBox box;
+    box.SetFontSource([] { return QStringList{"Times New Roman", "Arial", "Courier New"}; });
+    box.SetFontName("Times New Roman");
+    QStringList clicked;
+    box.OnClick = [&](QObject*) { clicked << box.FontName(); };
+    // Typed into the box, which hands the keys to its field.
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(clicked, QStringList{c.chosen});
+    EXPECT_EQ(box.currentIndex(), c.item);
+  }
 }
 
 TEST(FontComboBox, ARefillTellsTheHostOnlyWhenTheFontIsGone) {

@@ -101,6 +101,11 @@ TFFontComboBox::TFFontComboBox(QWidget* parent) : QComboBox(parent), mark_(QStri
     if (OnClick) OnClick(this);
     changed();
   });
+  // Enter takes the typed name as a choice. The combo box itself takes only a
+  // name spelt as its item is (and says so through activated): another case
+  // picks the item, and a font this machine lacks is taken as typed, since a
+  // document names its fonts for the machines that read it.
+  connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { typedNameEntered(); });
   connect(qApp, &QGuiApplication::fontDatabaseChanged, this, &TFFontComboBox::Refill);
   Refill();
 }
@@ -108,6 +113,16 @@ TFFontComboBox::TFFontComboBox(QWidget* parent) : QComboBox(parent), mark_(QStri
 void TFFontComboBox::changed() {
   if (refilling_) return;
   if (OnChange) OnChange(this);
+}
+
+void TFFontComboBox::typedNameEntered() {
+  const QString typed = currentText().trimmed();
+  if (typed.isEmpty() || findText(typed, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0) return;
+  const int item = findText(typed, Qt::MatchFixedString);
+  setCurrentIndex(item);
+  if (item < 0) setEditText(typed);
+  if (OnClick) OnClick(this);
+  changed();
 }
 
 void TFFontComboBox::SetFontName(const QString& name) {

@@ -67,6 +67,7 @@ class TFFontComboBox : public QComboBox {
 
  private:
   void changed();
+  void typedNameEntered();
 
   TFontListOptions options_ = 0;
   FontSource source_;
