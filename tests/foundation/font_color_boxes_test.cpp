@@ -79,6 +79,29 @@ TEST(ColorComboBox, ChoosingTheCustomItemAsksTheHostFirst) {
   EXPECT_EQ(box.ColorValue(), rgb(0, 0, 0));
 }
 
+// A host whose colour dialog is cancelled sets no colour: the box goes back
+// to its colour and tells nobody, where the text took the custom item's white.
+TEST(ColorComboBox, ACancelledCustomColourChangesNothing) {
+  for (const std::uint32_t before : {rgb(0, 0, 0), rgb(86, 52, 18)}) {
+    SCOPED_TRACE(before);
+    TFColorComboBox box;
+    box.SetColorValue(before);
+    const int shown = box.currentIndex();
+    std::vector<std::string> events;
+    box.OnCustomColor = [&](QObject*) { events.push_back("custom"); };
+    box.OnChange = [&](QObject*) { events.push_back("change"); };
+    box.OnClick = [&](QObject*) { events.push_back("click"); };
+
+    // The custom item picked from the list (picked again, when it holds the colour).
+    box.setCurrentIndex(TFColorComboBox::CustomItem);
+    emit box.activated(TFColorComboBox::CustomItem);
+    EXPECT_EQ(events, std::vector<std::string>{"custom"});
+    EXPECT_EQ(box.ColorValue(), before);
+    EXPECT_EQ(box.currentIndex(), shown);
+    EXPECT_EQ(box.ItemColor(box.currentIndex()), before);
+  }
+}
+
 TEST(ColorComboBox, WithoutNamesEachItemIsOneWideSwatch) {
   TFColorComboBox box;
   box.resize(160, 24);

@@ -202,6 +202,7 @@ TFColorComboBox::TFColorComboBox(QWidget* parent) : QComboBox(parent) {
 std::uint32_t TFColorComboBox::ItemColor(int index) const { return itemData(index).value<std::uint32_t>(); }
 
 void TFColorComboBox::SetColorValue(std::uint32_t color) {
+  colorSet_ = true;
   if (currentIndex() >= 0 && color == colorValue_) return;
   int index = StandardColorIndex(color);
   if (index < 0) {
@@ -224,7 +225,17 @@ void TFColorComboBox::SetDisplayNames(bool on) {
 int TFColorComboBox::ItemHeight() const { return std::max(fontMetrics().height() + 1, MinimumItemHeight); }
 
 void TFColorComboBox::itemChosen(int) {
-  if (currentIndex() == CustomItem && OnCustomColor) OnCustomColor(this);
+  if (currentIndex() == CustomItem && OnCustomColor) {
+    colorSet_ = false;
+    OnCustomColor(this);
+    if (!colorSet_) {
+      // No colour was picked: the box shows its colour again, and the custom
+      // item's colour (white at first) goes nowhere.
+      const int standard = StandardColorIndex(colorValue_);
+      setCurrentIndex(standard >= 0 ? standard : CustomItem);
+      return;
+    }
+  }
   if (currentIndex() >= 0) SetColorValue(ItemColor(currentIndex()));
   if (OnClick) OnClick(this);
 }
