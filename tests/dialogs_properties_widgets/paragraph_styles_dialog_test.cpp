@@ -17,6 +17,7 @@
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -544,6 +545,46 @@ TEST_F(StyleImportTest, ATypedPathOpensItsFolderFromTheComputerView) {
   EXPECT_EQ(QDir(d->FileListAI->Directory()), QDir(folder.path()));
   ASSERT_GE(d->FileListAI->ItemIndex(), 0);
   EXPECT_EQ(d->FileListAI->ItemFilePath(d->FileListAI->ItemIndex()), file);
+  EXPECT_TRUE(d->PanelStiliAI->isVisible());
+}
+
+// A damaged hypertext is reported once while it stays chosen: each click and
+// key that follows the source read it again and told again, box after box.
+TEST_F(StyleImportTest, ADamagedSourceIsReportedOnce) {
+  const QString good = sourceFile([](TAEHset& source) { addStyle(source, "Buono", 40); });
+  const QString damaged = folder.filePath(QStringLiteral("rotto.aeh"));
+  {
+    QFile whole(good), part(damaged);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
+    part.write(whole.read(whole.size() / 3));
+  }
+  auto d = importDialog();
+  boxes.clear();
+  d->EditFileAI->setText(damaged);
+  for (int i = 0; i < 3; ++i) d->RefreshSource();
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_FALSE(d->PanelStiliAI->isVisible());
+  EXPECT_FALSE(d->BOk->isEnabled());
+
+  // Chosen again after another source, it is told once more.
+  d->EditFileAI->setText(good);
+  d->RefreshSource();
+  EXPECT_TRUE(d->PanelStiliAI->isVisible());
+  d->EditFileAI->setText(damaged);
+  d->RefreshSource();
+  d->RefreshSource();
+  EXPECT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_FALSE(d->PanelStiliAI->isVisible());
+
+  // Written again (mended), it is read.
+  QFile::remove(damaged);
+  ASSERT_TRUE(QFile::copy(good, damaged));
+  QFile mended(damaged);
+  ASSERT_TRUE(mended.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(mended.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  mended.close();
+  d->RefreshSource();
+  EXPECT_EQ(boxes.boxes().size(), 2u);
   EXPECT_TRUE(d->PanelStiliAI->isVisible());
 }
 

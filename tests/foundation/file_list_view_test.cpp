@@ -487,6 +487,30 @@ TEST_F(FileListTest, Look) {
   box->hidePopup();
 }
 
+// The plain list shows each name whole: a short name at the end of the list
+// sized every entry (as the list view takes the last as the largest), and
+// the longer names were cut.
+TEST_F(FileListTest, TheListViewShowsEveryNameWhole) {
+  const QString folder = base + "/lista";
+  touch(folder + "/un nome di ipertesto piuttosto lungo.aeh", 10);
+  touch(folder + "/z.aeh", 10);
+  QWidget form;
+  form.resize(640, 300);
+  auto* layout = new QVBoxLayout(&form);
+  auto* list = new TQoFileListView(&form);
+  layout->addWidget(list);
+  list->SetViewStyle(vsList);
+  form.show();
+  list->SetDirectory(folder);
+  QListView& view = *list->IconView();
+  ASSERT_EQ(list->ItemCount(), 2);
+  for (int i = 0; i < list->ItemCount(); ++i) {
+    SCOPED_TRACE(list->Item(i).Caption.toStdString());
+    const QRect cell = view.visualRect(view.model()->index(i, 0));
+    EXPECT_GE(cell.width(), view.iconSize().width() + view.fontMetrics().horizontalAdvance(list->Item(i).Caption));
+  }
+}
+
 // A caption of several lines is painted whole, whatever the first entry
 // (by which the view sizes every entry) and however the view came to show
 // icons.

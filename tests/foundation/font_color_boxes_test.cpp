@@ -7,6 +7,7 @@
 #include "look_pictures.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,6 +79,29 @@ TEST(ColorComboBox, ChoosingTheCustomItemAsksTheHostFirst) {
   EXPECT_EQ(box.ColorValue(), rgb(0, 0, 0));
 }
 
+// A host whose colour dialog is cancelled sets no colour: the box goes back
+// to its colour and tells nobody, where the text took the custom item's white.
+TEST(ColorComboBox, ACancelledCustomColourChangesNothing) {
+  for (const std::uint32_t before : {rgb(0, 0, 0), rgb(86, 52, 18)}) {
+    SCOPED_TRACE(before);
+    TFColorComboBox box;
+    box.SetColorValue(before);
+    const int shown = box.currentIndex();
+    std::vector<std::string> events;
+    box.OnCustomColor = [&](QObject*) { events.push_back("custom"); };
+    box.OnChange = [&](QObject*) { events.push_back("change"); };
+    box.OnClick = [&](QObject*) { events.push_back("click"); };
+
+    // The custom item picked from the list (picked again, when it holds the colour).
+    box.setCurrentIndex(TFColorComboBox::CustomItem);
+    emit box.activated(TFColorComboBox::CustomItem);
+    EXPECT_EQ(events, std::vector<std::string>{"custom"});
+    EXPECT_EQ(box.ColorValue(), before);
+    EXPECT_EQ(box.currentIndex(), shown);
+    EXPECT_EQ(box.ItemColor(box.currentIndex()), before);
+  }
+}
+
 TEST(ColorComboBox, WithoutNamesEachItemIsOneWideSwatch) {
   TFColorComboBox box;
   box.resize(160, 24);
@@ -146,6 +170,30 @@ TEST(FontComboBox, ANameSelectsItsFontIgnoringCase) {
   box.SetFontName("Not Installed Anywhere");
   EXPECT_EQ(box.currentIndex(), -1);
   EXPECT_EQ(changes, 2);
+}
+
+// Enter in the box's field chooses what was typed, once: the item of that
+// name in any case, or a font this machine lacks as typed.
+TEST(FontComboBox, EnterChoosesTheTypedName) {
+  const struct {
+    const char* typed;
+    const char* chosen;
+    int item;
+  } cases[] = {{"Arial", "Arial", 0}, {"courier new", "Courier New", 1}, {"Wingdings", "Wingdings", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TFFontComboBox box;
+    box.SetFontSource([] { return QStringList{"Times New Roman", "Arial", "Courier New"}; });
+    box.SetFontName("Times New Roman");
+    QStringList clicked;
+    box.OnClick = [&](QObject*) { clicked << box.FontName(); };
+    // Typed into the box, which hands the keys to its field.
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(clicked, QStringList{c.chosen});
+    EXPECT_EQ(box.currentIndex(), c.item);
+  }
 }
 
 TEST(FontComboBox, ARefillTellsTheHostOnlyWhenTheFontIsGone) {

@@ -394,8 +394,8 @@ TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
 }
 
 TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
-  // Two names are taken as one name with a blank in it (a name with blanks
-  // may come in pieces): not found either.
+  // Two names of no file are taken as one name with a blank in it (a name
+  // with blanks may come in pieces): not found either.
   const QString last = folder.filePath(QStringLiteral("ultimo.aeh"));
   {
     const aeh::DocumentHandle doc = aeh::MakeDocument();
@@ -406,7 +406,7 @@ TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
   const struct {
     QStringList parameters;
     QString named;
-  } cases[] = {{{missing}, missing}, {{last, last}, last + QLatin1Char(' ') + last}};
+  } cases[] = {{{missing}, missing}, {{missing, QStringLiteral("altro.aeh")}, missing + QStringLiteral(" altro.aeh")}};
   for (const auto& c : cases) {
     WriteOption(QStringLiteral("LastFile"), last);
     script.clear();
@@ -415,6 +415,22 @@ TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
     EXPECT_EQ(script.boxes()[0].text, QStringLiteral("File non trovato: ") + c.named);
     EXPECT_EQ(form->FFileName, last);
   }
+}
+
+// Hypertexts named one by one: the first opens, and the author is told which
+// were left out (their joined names were reported as a file not found).
+TEST_F(MainFormTest, StartedOnTwoHypertextsItOpensTheFirstAndNamesTheOther) {
+  const QString first = folder.filePath(QStringLiteral("primo.aeh")), second = folder.filePath(QStringLiteral("secondo.aeh"));
+  for (const QString& file : {first, second}) {
+    const aeh::DocumentHandle doc = aeh::MakeDocument();
+    aeh::New(*doc);
+    ASSERT_TRUE(aeh::SaveToFile(*doc, file));
+  }
+  script.clear();
+  auto form = start({first, second});
+  EXPECT_EQ(form->FFileName, first);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Si apre un ipertesto alla volta: non è stato aperto\n") + second);
 }
 
 TEST_F(MainFormTest, ABackupOpensAsACopyBesideIt) {

@@ -427,7 +427,10 @@ void TQoFileListView::SetViewStyle(TViewStyle style) {
   if (style != vsReport) {
     icons->setMovement(QListView::Static);
     icons->setResizeMode(QListView::Adjust);
-    icons->setUniformItemSizes(true);
+    // A grid gives every entry the same cell; the plain list sizes each
+    // column by its names (sized all as one, the one the view takes for the
+    // largest being the last, every longer name was cut).
+    icons->setUniformItemSizes(icons->gridSize().isValid());
   }
   QWidget* shown = style == vsReport ? static_cast<QWidget*>(reportView_) : static_cast<QWidget*>(iconView_);
   const bool hadFocus = stack_->currentWidget() && stack_->currentWidget()->hasFocus();

@@ -101,6 +101,11 @@ TFFontComboBox::TFFontComboBox(QWidget* parent) : QComboBox(parent), mark_(QStri
     if (OnClick) OnClick(this);
     changed();
   });
+  // Enter takes the typed name as a choice. The combo box itself takes only a
+  // name spelt as its item is (and says so through activated): another case
+  // picks the item, and a font this machine lacks is taken as typed, since a
+  // document names its fonts for the machines that read it.
+  connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { typedNameEntered(); });
   connect(qApp, &QGuiApplication::fontDatabaseChanged, this, &TFFontComboBox::Refill);
   Refill();
 }
@@ -108,6 +113,16 @@ TFFontComboBox::TFFontComboBox(QWidget* parent) : QComboBox(parent), mark_(QStri
 void TFFontComboBox::changed() {
   if (refilling_) return;
   if (OnChange) OnChange(this);
+}
+
+void TFFontComboBox::typedNameEntered() {
+  const QString typed = currentText().trimmed();
+  if (typed.isEmpty() || findText(typed, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0) return;
+  const int item = findText(typed, Qt::MatchFixedString);
+  setCurrentIndex(item);
+  if (item < 0) setEditText(typed);
+  if (OnClick) OnClick(this);
+  changed();
 }
 
 void TFFontComboBox::SetFontName(const QString& name) {
@@ -187,6 +202,7 @@ TFColorComboBox::TFColorComboBox(QWidget* parent) : QComboBox(parent) {
 std::uint32_t TFColorComboBox::ItemColor(int index) const { return itemData(index).value<std::uint32_t>(); }
 
 void TFColorComboBox::SetColorValue(std::uint32_t color) {
+  colorSet_ = true;
   if (currentIndex() >= 0 && color == colorValue_) return;
   int index = StandardColorIndex(color);
   if (index < 0) {
@@ -209,7 +225,17 @@ void TFColorComboBox::SetDisplayNames(bool on) {
 int TFColorComboBox::ItemHeight() const { return std::max(fontMetrics().height() + 1, MinimumItemHeight); }
 
 void TFColorComboBox::itemChosen(int) {
-  if (currentIndex() == CustomItem && OnCustomColor) OnCustomColor(this);
+  if (currentIndex() == CustomItem && OnCustomColor) {
+    colorSet_ = false;
+    OnCustomColor(this);
+    if (!colorSet_) {
+      // No colour was picked: the box shows its colour again, and the custom
+      // item's colour (white at first) goes nowhere.
+      const int standard = StandardColorIndex(colorValue_);
+      setCurrentIndex(standard >= 0 ? standard : CustomItem);
+      return;
+    }
+  }
   if (currentIndex() >= 0) SetColorValue(ItemColor(currentIndex()));
   if (OnClick) OnClick(this);
 }

@@ -67,6 +67,7 @@ class TFFontComboBox : public QComboBox {
 
  private:
   void changed();
+  void typedNameEntered();
 
   TFontListOptions options_ = 0;
   FontSource source_;
@@ -93,7 +94,9 @@ class TFColorComboBox : public QComboBox {
   int ItemHeight() const;
 
   // OnCustomColor fires when the custom item is chosen, before the box takes
-  // that item's colour: the host may set ColorValue there.
+  // that item's colour: the host sets ColorValue there. A host that sets none
+  // (its colour dialog was cancelled) leaves the box at its colour, and the
+  // choice goes no further.
   TNotifyEvent OnCustomColor, OnChange, OnClick;
 
   // Draws one item: the swatch framed in black and, with names, the text.
@@ -108,4 +111,5 @@ class TFColorComboBox : public QComboBox {
 
   std::uint32_t colorValue_ = 0;
   bool displayNames_ = true;
+  bool colorSet_ = false;  // ColorValue was set (while the host is asked for a custom colour)
 };

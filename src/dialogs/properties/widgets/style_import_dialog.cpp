@@ -197,14 +197,19 @@ void TFimpStili::RefreshSource() {
     if (!path.isEmpty()) EditFileAI->setText(path);
   }
   const QFileInfo info(EditFileAI->text());
-  const bool valid = info.isFile() && info.suffix().toUpper() == QLatin1String("AEH");
-  if (valid && info.absoluteFilePath() != loaded_) {
-    aeh::SetAEHFileName(*AEHsetAI, info.absoluteFilePath());
+  const QString path = info.absoluteFilePath();
+  const bool unreadable = path == unreadable_ && info.lastModified() == unreadableWritten_;
+  const bool valid = info.isFile() && info.suffix().toUpper() == QLatin1String("AEH") && !unreadable;
+  if (valid && path != loaded_) {
+    aeh::SetAEHFileName(*AEHsetAI, path);
     if (aeh::AEHFileName(*AEHsetAI).isEmpty()) {
       aeh::New(*AEHsetAI);
       loaded_.clear();
+      unreadable_ = path;
+      unreadableWritten_ = info.lastModified();
     } else {
-      loaded_ = info.absoluteFilePath();
+      loaded_ = path;
+      unreadable_.clear();
     }
     AEHListViewAI->Reload();
     AEHListViewAI->SortByColumn(0);

@@ -8,6 +8,8 @@
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_access.h"
 
+#include <QDateTime>
+
 #include <functional>
 #include <memory>
 
@@ -70,5 +72,9 @@ class TFimpStili : public PropertyForm {
 
   PropertyDialogHost host_;
   QString loaded_;
+  // The source that could not be read, as it was then: reported once, not
+  // again at each click or key while it stays chosen and unchanged.
+  QString unreadable_;
+  QDateTime unreadableWritten_;
   bool shown_ = false;
 };
