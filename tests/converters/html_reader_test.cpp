@@ -213,6 +213,9 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"a lone > is skipped", "a > b", "a b"},
       {"a style sheet in the body is no text", "<p>a<style>p > b { color: red }</style>b</p>",
        Head0 + "ab" + Head0},
+      {"the text after a list is no item of it", "<ul><li>a<li>b</ul>after\n<ol><li>c</ol>\n<p>d</p>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 >" + Font0 + "a<Z S0 A0 N10 >" + Font0 + "b" + Head0 + "after " +
+           Head0 + "<Z S0 A0 N10 >" + Font0 + "c" + Head0 + "d" + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
