@@ -223,6 +223,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
     if (c.markup.empty()) continue;
     EXPECT_EQ(read(c.html), c.markup) << c.name;
   }
+  // A picture that cannot be read leaves its mark where it stood, in its
+  // paragraph: in a cell, the cell's own.
+  const std::string missing = read("<table><tr><td><img src=\"none.gif\"> x</td></tr></table>");
+  EXPECT_NE(missing.find("<Z S1 A0 >" + Font0 + "[i] x<T>"), std::string::npos) << missing;
   // The comment: one note holds the whole comment; the text after "-->" goes
   // on as page text.
   const std::string markup = read("<p>a<!-- x > y -->b</p>");
