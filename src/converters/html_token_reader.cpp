@@ -166,6 +166,9 @@ void BodyReader::text() {
   const bool white = ch == ' ' || ch == '\t' || ch == '\n';
   if (ch == '>') {
     // a lone ">" is skipped
+  } else if (white && c_.Markup.empty() && !c_.Preformatted) {
+    // White space before anything of the page (the line ends between the
+    // head and the body) shows nothing, as in a browser.
   } else if (ch == '\n' && c_.Preformatted) {
     c_.StartParagraph();
   } else if (u > 32 || (white && (c_.Preformatted || state().Table == nullptr || c_.ParaChars > 0))) {

@@ -211,6 +211,8 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"lisnum numbers are dropped", "<p><!lisnum>3. <!/lisnum>x</p>", Head0 + "x" + Head0},
       {"title and head stay out of the body", "<head><title>T</title></head><body>b</body>", "b"},
       {"a lone > is skipped", "a > b", "a b"},
+      {"white space before the body shows nothing", "<html>\n<head><title>t</title></head>\n<body>\n<p>x</p>",
+       Head0 + "x" + Head0},
       {"a style sheet in the body is no text", "<p>a<style>p > b { color: red }</style>b</p>",
        Head0 + "ab" + Head0},
       {"the text after a list is no item of it", "<ul><li>a<li>b</ul>after\n<ol><li>c</ol>\n<p>d</p>",
@@ -726,7 +728,7 @@ TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt)
   const std::string plain = "<Z S0 >" + Font0;
   const std::string bold = "<Y c000000 F\"Arial\" s10 y1 p0 >";
   const std::string divisions = big + "Big" + plain + "plain " + bold + "bold" + Font0 + " plain" + big + "Big";
-  EXPECT_EQ(markup.substr(markup.find("<Z S", 1), divisions.size()), divisions) << markup;
+  EXPECT_EQ(markup.substr(markup.find("<Z S"), divisions.size()), divisions) << markup;
   // The paragraph after the last division is in the style and the font from
   // before it.
   EXPECT_NE(markup.find(Head0 + "after", markup.find(divisions)), std::string::npos) << markup;
