@@ -109,7 +109,12 @@ void HtmlReadContext::ReadImgTag() {
   if (!HasTagAttr("SRC")) return;
   TAEHoggetto* picture = ImportPicture(GetTagAttr("SRC"));
   if (picture == nullptr) {
+    // The mark stands where the picture would, in its paragraph (a table
+    // cell's too), as a word with its blank.
+    if (ParaChars < 0) StartParagraph();
     Markup += "[i] ";
+    ParaChars += 4;
+    BlankPending = true;
     return;
   }
   auto instance = NewObject(KindOrdinal(TOggettiHel::immagineNew));

@@ -166,6 +166,9 @@ void BodyReader::text() {
   const bool white = ch == ' ' || ch == '\t' || ch == '\n';
   if (ch == '>') {
     // a lone ">" is skipped
+  } else if (white && c_.Markup.empty() && !c_.Preformatted) {
+    // White space before anything of the page (the line ends between the
+    // head and the body) shows nothing, as in a browser.
   } else if (ch == '\n' && c_.Preformatted) {
     c_.StartParagraph();
   } else if (u > 32 || (white && (c_.Preformatted || state().Table == nullptr || c_.ParaChars > 0))) {
@@ -467,6 +470,10 @@ void BodyReader::closingTag(std::size_t n) {
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.ParaChars = -1;
+  } else if (isD("ol") || isD("ul")) {
+    // The text after a list is no item of it: it begins a paragraph of its
+    // own (with its first character, as after a division).
+    if (!c_.RoundTrip) c_.ParaChars = -1;
   } else if (is("listing") || isD("pre")) {
     c_.EndPreformatted();
   } else if (isD("td") || isD("th")) {

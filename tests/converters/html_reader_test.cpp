@@ -211,8 +211,13 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"lisnum numbers are dropped", "<p><!lisnum>3. <!/lisnum>x</p>", Head0 + "x" + Head0},
       {"title and head stay out of the body", "<head><title>T</title></head><body>b</body>", "b"},
       {"a lone > is skipped", "a > b", "a b"},
+      {"white space before the body shows nothing", "<html>\n<head><title>t</title></head>\n<body>\n<p>x</p>",
+       Head0 + "x" + Head0},
       {"a style sheet in the body is no text", "<p>a<style>p > b { color: red }</style>b</p>",
        Head0 + "ab" + Head0},
+      {"the text after a list is no item of it", "<ul><li>a<li>b</ul>after\n<ol><li>c</ol>\n<p>d</p>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 >" + Font0 + "a<Z S0 A0 N10 >" + Font0 + "b" + Head0 + "after " +
+           Head0 + "<Z S0 A0 N10 >" + Font0 + "c" + Head0 + "d" + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
@@ -220,6 +225,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
     if (c.markup.empty()) continue;
     EXPECT_EQ(read(c.html), c.markup) << c.name;
   }
+  // A picture that cannot be read leaves its mark where it stood, in its
+  // paragraph: in a cell, the cell's own.
+  const std::string missing = read("<table><tr><td><img src=\"none.gif\"> x</td></tr></table>");
+  EXPECT_NE(missing.find("<Z S1 A0 >" + Font0 + "[i] x<T>"), std::string::npos) << missing;
   // The comment: one note holds the whole comment; the text after "-->" goes
   // on as page text.
   const std::string markup = read("<p>a<!-- x > y -->b</p>");
@@ -719,7 +728,7 @@ TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt)
   const std::string plain = "<Z S0 >" + Font0;
   const std::string bold = "<Y c000000 F\"Arial\" s10 y1 p0 >";
   const std::string divisions = big + "Big" + plain + "plain " + bold + "bold" + Font0 + " plain" + big + "Big";
-  EXPECT_EQ(markup.substr(markup.find("<Z S", 1), divisions.size()), divisions) << markup;
+  EXPECT_EQ(markup.substr(markup.find("<Z S"), divisions.size()), divisions) << markup;
   // The paragraph after the last division is in the style and the font from
   // before it.
   EXPECT_NE(markup.find(Head0 + "after", markup.find(divisions)), std::string::npos) << markup;
