@@ -55,11 +55,15 @@ void TAEHconv::PasteOperation(QIODevice& in, QIODevice& markup, bool wrapper, in
 }
 
 void TAEHconv::SetExportPath(const QString& Value) {
+  SetPlannedExportPath(Value);
+  if (!Value.isEmpty() && exportPath_.size() > 1) QDir().mkpath(exportPath_);
+}
+
+void TAEHconv::SetPlannedExportPath(const QString& Value) {
   if (Value.isEmpty()) return;
   QString path = Value;
   if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
   exportPath_ = path;
-  if (path.size() > 1) QDir().mkpath(path);
 }
 
 std::string TAEHconv::GetExpPrefix() {

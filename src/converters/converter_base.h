@@ -136,6 +136,9 @@ class TAEHconv : public TextConverter {
   // the value stored and the folder made with its parents (a failure to make
   // it is left to the export that writes there). ExportFileName stays.
   void SetExportPath(const QString& Value);
+  // The same without making the folder: what an export there would find
+  // (a list of the files it writes shows no sizes in a folder not made yet).
+  void SetPlannedExportPath(const QString& Value);
   TMyExpProgressEvent OnExpProgress;
   std::uint16_t Language = 0;
 

@@ -74,7 +74,9 @@ void TAEHtortf::writeWinHelpFootnotes(std::string& out, TAEHoggetto& page) {
     if (index < 0) continue;
     anySet = true;
     const TAEHoggetto* keyword = LinkedAEHset ? aeh::ObjectAt(*LinkedAEHset, KeywordKind, index) : nullptr;
-    if (keyword && !keyword->IsDeleted()) keywords.push_back(RtfEscape(keyword->GetName()));
+    // ";" separates the keywords of the footnote: one within a keyword's
+    // name would split it into two index entries.
+    if (keyword && !keyword->IsDeleted()) keywords.push_back(RtfEscapeKeyword(keyword->GetName()));
   }
   if (anySet) {
     out += "{\\super K{\\footnote {\\super K}{\\field{\\fldrslt ";

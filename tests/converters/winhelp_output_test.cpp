@@ -137,6 +137,20 @@ TEST_F(WinHelpTest, OnlyPagesPutInTheBrowseSequenceGetAPlaceInIt) {
   }
 }
 
+// ";" separates a topic's keywords: a keyword that holds one stays one
+// keyword, as the title does.
+TEST_F(WinHelpTest, AKeywordWithASemicolonStaysOneKeyword) {
+  TAEHoggetto* sweet = keyword("caff\xE8; latte");
+  TAEHoggetto* plain = keyword("zucchero");
+  TAEHoggetto* p = page("Bar; colazione", "<Z S0 >testo");
+  p->Record().setI32(rec::page::Keywords, sweet->Index());
+  p->Record().setI32(rec::page::Keywords + 4, plain->Index());
+  conv.FTitleKeyword = true;
+  EXPECT_NE(topic({p->Index()}).find("{\\super K{\\footnote {\\super K}{\\field{\\fldrslt Bar, colazione;caff\\'e8, "
+                                     "latte;zucchero}}}}"),
+            std::string::npos);
+}
+
 TEST_F(WinHelpTest, HotSpotsOfEveryTarget) {
   TAEHoggetto* target = page("Meta", "<Z S0 >x");
   TAEHoggetto* program = addObject(doc, TOggettiHel::programma, 0);

@@ -229,6 +229,35 @@ TEST_F(ExportDialogTest, TheDialogOpensOnTheFolderOfItsOwnFormat) {
   EXPECT_EQ(f->Edit1->text(), ProposedOutputFolder(target.filePath(QStringLiteral("altro.aeh")), QStringLiteral("sito")));
 }
 
+// The files list shows the sizes of the files in the folder of the format
+// chosen: none while that folder is not made (and the list does not make
+// it), never those of the folder the converter last wrote into.
+TEST_F(ExportDialogTest, TheFilesListShowsTheSizesInTheChosenFolder) {
+  auto writeBytes = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  html.SetExportPath(target.path());
+  const QString css = QString::fromStdString(html.GetExpPrefix()) + QStringLiteral("_style.css");
+  writeBytes(target.filePath(css), "12345");
+  auto styleSheetSize = [](const TFexp& d) {
+    for (const ExportedFileRow& row : d.AEHListHtmlToTx1->Rows().Rows())
+      if (row.Data == exported_row::StyleSheet) return row.Size;
+    return QStringLiteral("no row");
+  };
+  auto d = dialog();
+  const QString proposed = d->Edit1->text();
+  EXPECT_NE(QDir(proposed), QDir(target.path()));
+  EXPECT_EQ(styleSheetSize(*d), QString());
+  EXPECT_FALSE(QFileInfo::exists(proposed));
+  ASSERT_TRUE(QDir().mkpath(proposed));
+  writeBytes(QDir(proposed).filePath(css), "123");
+  chooseFormat(*d, 1);
+  chooseFormat(*d, 0);
+  EXPECT_EQ(styleSheetSize(*d), QStringLiteral("3"));
+}
+
 TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   auto d = dialog();
   d->show();

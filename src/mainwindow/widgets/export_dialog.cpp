@@ -358,10 +358,10 @@ void TFexp::LoadFormatSettings() {
 
   BscegliTutte->setProperty("tag", 0);
   BscegliTutte->setText(QStringLiteral("Tutte"));
-  // The list shows the sizes of files already exported there; setting the
-  // converter's folder makes it, which only the export is to do.
-  if (host_.Converters.Html && isHtmlFormat(code) && QFileInfo(folder).isDir())
-    host_.Converters.Html->SetExportPath(folder);
+  // The list shows the sizes of files already exported there, none in a
+  // folder not made yet (only the export is to make it): never those of
+  // the folder the converter wrote into last.
+  if (host_.Converters.Html && isHtmlFormat(code)) host_.Converters.Html->SetPlannedExportPath(folder);
   AEHListHtmlToTx1->Reload();
   if (code != ExportFormat::RtfPerPage) BscegliTutteClick();
   BCercaClick();
