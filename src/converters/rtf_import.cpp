@@ -217,7 +217,11 @@ void TRtfImp::SetPageContext(TAEHtesto& page, const std::string& context) {
 // --- the body reader ----------------------------------------------------------------------------------------
 
 TRtfPage::TRtfPage(TRtfImp& imp, int mode)
-    : imp_(imp), conv_(imp.Conv), mode_(mode), winHelp_(imp.Conv.FWinHelp), clipboard_(imp.Conv.FClipboardMode) {}
+    : imp_(imp), conv_(imp.Conv), mode_(mode), winHelp_(imp.Conv.FWinHelp), clipboard_(imp.Conv.FClipboardMode) {
+  // Text that names no font is in the document's default font ("\deff").
+  States.Current().Record.setStr(rec::style::FontName, rec::style::FontNameCapacity,
+                                 imp_.Header.GetFontName(imp_.Header.DefaultFont()));
+}
 
 TAEHoggetto* TRtfPage::docStyle() {
   TRtfState& state = States.Current();
@@ -485,14 +489,12 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         break;
       }
       case Word::plain: {
-        // The default character format: the font and colour of the normal
-        // style (RTF style 0), no style bits, 10 points, no raising.
+        // The default character format: the document's default font, the
+        // colour of the normal style (RTF style 0), no style bits, 10
+        // points, no raising.
         const TAEHoggetto* normal = doc ? aeh::ObjectAt(*doc, StyleKind, imp_.Header.FindStyle(0)) : nullptr;
-        if (normal && !normal->IsDeleted()) {
-          r.setStr(rec::style::FontName, rec::style::FontNameCapacity,
-                   normal->Record().str(rec::style::FontName, rec::style::FontNameCapacity));
-          r.setI32(rec::style::Color, normal->Record().i32(rec::style::Color));
-        }
+        if (normal && !normal->IsDeleted()) r.setI32(rec::style::Color, normal->Record().i32(rec::style::Color));
+        r.setStr(rec::style::FontName, rec::style::FontNameCapacity, imp_.Header.GetFontName(imp_.Header.DefaultFont()));
         r.setU8(rec::style::StyleBits, 0);
         r.setI16(rec::style::FontSize, 10);
         r.setU8(rec::style::ScriptPosition, 0);

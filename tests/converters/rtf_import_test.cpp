@@ -795,6 +795,27 @@ TEST_F(RtfImportTest, AParagraphsDefaultsKeepTheCharacterFormatInForce) {
     EXPECT_EQ(headThree.find(attribute), std::string::npos) << attribute << " in " << headThree;
 }
 
+// Text that names no font, and text after "\plain", is in the default
+// font the header names ("\deff").
+TEST_F(RtfImportTest, TextWithoutAFontIsInTheDocumentsDefaultFont) {
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages = importPages(
+      "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}{\\f2 Courier New;}}\r\n"
+      "\\pard Uno\\par\\pard\\f2 Due\\par\\pard\\plain Tre\\par}",
+      true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string markup = pageMarkupAt(doc, pages[0]);
+  const auto headOf = [&markup](const char* word) {
+    const std::size_t at = markup.find(word);
+    if (at == std::string::npos) return std::string();
+    const std::size_t head = markup.rfind("<Z", at);
+    return markup.substr(head, at - head);
+  };
+  EXPECT_NE(headOf("Uno").find("F\"Times New Roman\""), std::string::npos) << markup;
+  EXPECT_NE(headOf("Due").find("F\"Courier New\""), std::string::npos) << markup;
+  EXPECT_NE(headOf("Tre").find("F\"Times New Roman\""), std::string::npos) << markup;
+}
+
 // Word processors' list tables ("\ls") show each item's number or bullet in
 // a "\listtext" group: it makes the paragraph a numbered or bulleted one.
 TEST_F(RtfImportTest, TheListTextOfAListItemMakesItANumberedOrBulletedParagraph) {
