@@ -21,9 +21,11 @@
 #include "document/reference_fields.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/text_case.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
@@ -253,9 +255,14 @@ class ObjectFiler {
         remap_.addRef(inFragment, equal->GetRef());
         continue;
       }
-      // A carried file keeps its name unless this document has a file of
-      // that name already.
+      // A carried file whose bytes this document holds already (pasted where
+      // it was copied, or pasted again) is that file; another keeps its name
+      // unless this document has a file of that name.
       if (KindHas(entry.Kind, KindFlag::FileObject)) {
+        if (TAEHoggetto* same = options_.ReuseEqualObjects ? sameFile(*object) : nullptr) {
+          remap_.addRef(inFragment, same->GetRef());
+          continue;
+        }
         const std::string name = object->Record().str(rec::Name, rec::file::NameCapacity);
         object->Record().setStr(rec::Name, rec::file::NameCapacity, aeh::UniqueObjectFileName(doc_, name));
       }
@@ -315,6 +322,39 @@ class ObjectFiler {
   }
 
  private:
+  // A live file of the document with the carried file's bytes (the one of
+  // its name first).
+  TAEHoggetto* sameFile(const TAEHoggetto& carried) const {
+    const QByteArray bytes = carried.ContentBytes();
+    const std::string name = carried.GetFileName();
+    const int codePage = aeh::CodePage(doc_);
+    const int kind = carried.KindByte();
+    TAEHoggetto* found = nullptr;
+    for (int slot = 0; slot < aeh::KindCount(doc_, kind); ++slot) {
+      TAEHoggetto* candidate = aeh::ObjectAt(doc_, kind, slot);
+      if (!candidate || candidate->IsDeleted() || fileSize(*candidate) != bytes.size() ||
+          fileBytes(*candidate) != bytes)
+        continue;
+      if (SameTextNoCase(candidate->GetFileName(), name, codePage)) return candidate;
+      if (!found) found = candidate;
+    }
+    return found;
+  }
+
+  // Where a file's bytes are, without reading them: memory, the document
+  // file or the file it was taken out to.
+  static std::int64_t fileSize(const TAEHoggetto& file) {
+    if (const QByteArray* memory = file.MemoryContent()) return memory->size();
+    if (file.ContentInFile()) return file.ContentBlockPos().size;
+    return file.ExternalPath().isEmpty() ? -1 : QFileInfo(file.ExternalPath()).size();
+  }
+
+  static QByteArray fileBytes(const TAEHoggetto& file) {
+    if (file.HasContent()) return file.ContentBytes();
+    QFile external(file.ExternalPath());
+    return !file.ExternalPath().isEmpty() && external.open(QIODevice::ReadOnly) ? external.readAll() : QByteArray();
+  }
+
   void prepare(TAEHoggetto& object) {
     object.SetDocument(&doc_);
     if (page_) object.Context = page_->Context;

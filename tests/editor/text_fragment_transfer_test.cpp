@@ -360,11 +360,18 @@ TEST_F(TextFragmentTransfer, AMediaObjectTakesItsFileAndPictureToAnotherDocument
   ASSERT_NE(shownInstead, nullptr);
   EXPECT_EQ(shownInstead->ContentBytes(), QByteArray("GIF89a-poster"));
 
-  // Copied and pasted within its own document: the same file, nothing added.
+  // Pasted where it was copied, through the clipboard's copy for any document
+  // or dragged within the page: the same file, nothing added.
   const int files = source.live(FileKind);
-  ASSERT_TRUE(source.paste(source.copyAll(true), {0, 0}).Inserted);
-  EXPECT_EQ(source.live(FileKind), files);
-  EXPECT_EQ(source.objectAt(0, 0)->Record().i32(rec::media::Object), video->GetRef());
+  for (const bool sameDocument : {false, true}) {
+    ASSERT_TRUE(source.paste(source.copyAll(sameDocument), {0, 0}).Inserted) << sameDocument;
+    EXPECT_EQ(source.live(FileKind), files) << sameDocument;
+    EXPECT_EQ(source.objectAt(0, 0)->Record().i32(rec::media::Object), video->GetRef()) << sameDocument;
+  }
+  // Pasted again into the other document: the copy made there is reused.
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(target.live(FileKind), 3);
+  EXPECT_EQ(target.objectAt(0, 0)->Record().i32(rec::media::Object), played->GetRef());
 }
 
 // Every reference field of the embedded objects is translated: page-local
