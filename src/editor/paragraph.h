@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TAEHparag;
@@ -82,6 +83,23 @@ struct MarkupRemap {
     std::size_t indexed = 0;  // the pairs taken in so far
   };
   mutable RefIndex refIndex_;
+
+ public:
+  // The new views handed out so far: an object shows in one place, so a view
+  // the pasted text names a second time (in another paragraph) names none.
+  // Reset by a copy, as the index is.
+  bool TakeView(int newView) const { return viewsTaken_.insert(newView).second; }
+
+ private:
+  struct TakenViews : std::unordered_set<int> {
+    TakenViews() = default;
+    TakenViews(const TakenViews&) {}
+    TakenViews& operator=(const TakenViews&) {
+      clear();
+      return *this;
+    }
+  };
+  mutable TakenViews viewsTaken_;
 };
 
 // How far from a box's top a paragraph or a line may stand, either way. The

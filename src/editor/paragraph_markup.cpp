@@ -400,11 +400,12 @@ ObjectRef MarkupReader::remapLink(ObjectRef ref) const {
 // fragment did not make (an object its writer left out, or one made up) names
 // no object, as an unmatched page-local link names no target. Taken as it
 // stands, it would name whatever view has that index on the page pasted
-// into, and that object would then show in two places.
+// into, and that object would then show in two places. A view the text names
+// a second time names none either.
 int MarkupReader::remapView(int index) const {
   if (!remap_) return index;
   for (std::size_t i = 0; i < remap_->oldViews.size() && i < remap_->newViews.size(); ++i) {
-    if (remap_->oldViews[i] == index) return remap_->newViews[i];
+    if (remap_->oldViews[i] == index) return remap_->TakeView(remap_->newViews[i]) ? remap_->newViews[i] : -1;
   }
   return -1;
 }

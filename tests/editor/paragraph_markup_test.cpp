@@ -527,7 +527,10 @@ TEST_F(ParagraphMarkup, RemappingAPastedFragment) {
     EXPECT_EQ(r.p->Text.substr(0, 4), "abcd") << c.name;
     EXPECT_EQ(write(*r.p, 0), c.written) << c.name;
   }
-  Read r = read(markup, 0, 0, &everything);
+  // A remap serves one paste: each view it hands out shows once, so a second
+  // reading takes a copy of the lists.
+  const MarkupRemap again = everything;
+  Read r = read(markup, 0, 0, &again);
   EXPECT_EQ(r.p->Style->BaseStyle, style2);
   ASSERT_EQ(r.p->Objects().size(), 1u);
   EXPECT_EQ(r.p->Objects()[0], picture);

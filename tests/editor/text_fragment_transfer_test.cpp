@@ -624,7 +624,8 @@ TEST_F(TextFragmentTransfer, AnEmbeddingTagTheFragmentDidNotMakeIsDropped) {
   fragment.Objects.emplace_back(16, 9, carried.get());
   fragment.Objects.emplace_back(16, 10, nullptr);  // left out by its writer
   fragment.ParagraphCount = 2;
-  fragment.Markup = "<Z S0 >x" + shownTag + "y<$FF000009>z<$FF00000a><Z S0 >" + shownTag + "w";
+  // The second paragraph names the carried object again: it shows once.
+  fragment.Markup = "<Z S0 >x" + shownTag + "y<$FF000009>z<$FF00000a><Z S0 >" + shownTag + "<$FF000009>w";
   ASSERT_TRUE(target.paste(TextFragmentBytes(fragment), {0, 0}).Inserted);
   // The first paragraph holds the carried object and nothing else.
   const std::vector<TAEHoggetto*>& objects = target.box->Paragraphs[0]->Objects();
