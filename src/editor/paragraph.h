@@ -93,7 +93,7 @@ struct MarkupRemap {
  private:
   struct TakenViews : std::unordered_set<int> {
     TakenViews() = default;
-    TakenViews(const TakenViews&) {}
+    TakenViews(const TakenViews&) : std::unordered_set<int>() {}
     TakenViews& operator=(const TakenViews&) {
       clear();
       return *this;
