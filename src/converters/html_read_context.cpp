@@ -138,19 +138,9 @@ std::size_t HtmlTagEnd(const std::string& Source, std::size_t At, std::size_t En
 }
 
 std::string HtmlReadContext::DecodeText(const std::string& Text) {
-  std::string out;
-  out.reserve(Text.size());
-  const char* p = Text.data();
-  const char* const end = p + Text.size();
-  while (p < end) {
-    if (*p != '&') {
-      out += *p++;
-      continue;
-    }
-    bool lost = false;
-    out += HtmlAmpersandAt(p, end, CodePage, lost);
-    if (lost) ++LostChars;
-  }
+  int lost = 0;
+  std::string out = HtmlDecodedText(Text, CodePage, &lost, false);
+  LostChars += lost;
   return out;
 }
 

@@ -351,22 +351,26 @@ char HtmlAmpersandAt(const char*& p, const char* End, int CodePage, bool& Lost, 
   return '&';
 }
 
-std::string HtmlAttributeText(std::string_view Value, int CodePage, int* Lost) {
-  if (Value.find('&') == std::string_view::npos) return std::string(Value);
+std::string HtmlDecodedText(std::string_view Text, int CodePage, int* Lost, bool InAttribute) {
+  if (Text.find('&') == std::string_view::npos) return std::string(Text);
   std::string out;
-  out.reserve(Value.size());
-  const char* p = Value.data();
-  const char* const end = p + Value.size();
+  out.reserve(Text.size());
+  const char* p = Text.data();
+  const char* const end = p + Text.size();
   while (p < end) {
     if (*p != '&') {
       out += *p++;
       continue;
     }
     bool lost = false;
-    out += HtmlAmpersandAt(p, end, CodePage, lost, true);
+    out += HtmlAmpersandAt(p, end, CodePage, lost, InAttribute);
     if (lost && Lost) ++*Lost;
   }
   return out;
+}
+
+std::string HtmlAttributeText(std::string_view Value, int CodePage, int* Lost) {
+  return HtmlDecodedText(Value, CodePage, Lost, true);
 }
 
 std::string PageCharsetName(const std::string& CharSet, int CodePage) {

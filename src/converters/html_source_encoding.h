@@ -59,6 +59,9 @@ char HtmlAmpersandAt(const char*& p, const char* End, int CodePage, bool& Lost, 
 // An attribute's value with its references read (HtmlAmpersandAt); Lost
 // counts the characters that became "?".
 std::string HtmlAttributeText(std::string_view Value, int CodePage, int* Lost = nullptr);
+// A text with its references read as HtmlAmpersandAt reads them in the text
+// (InAttribute false) or in an attribute's value.
+std::string HtmlDecodedText(std::string_view Text, int CodePage, int* Lost, bool InAttribute);
 
 // --- the export side ---------------------------------------------------------------
 
