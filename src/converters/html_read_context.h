@@ -125,6 +125,8 @@ class HtmlReadContext {
   std::size_t WhiteParagraphFrom = std::string::npos;
   std::size_t WhiteParagraphTo = std::string::npos;
   bool BlankPending = false;
+  // An anchor ("<a name>") opened no link: its end tag closes none.
+  bool AnchorWithoutLink = false;
   bool NbspToggle = true;
   bool Preformatted = false;
   bool InHead = false, InTitle = false, InScript = false;

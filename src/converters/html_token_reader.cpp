@@ -326,12 +326,10 @@ void BodyReader::openingTag(std::size_t n) {
   }
   if (isD("a")) {
     c_.ParseTagAttributes(n);
-    if (c_.HasTagAttr("HREF")) {
-      c_.MakeLinkObject(c_.GetTagAttr("HREF"), true);
-    } else {
-      if (c_.ParaChars == -1) c_.StartParagraph();
-      if (TAEHoggetto* link = c_.MakeExternalLink(std::string())) c_.WriteRef(*link);
-    }
+    // Without HREF the tag only names a place in the page ("<a name>"): its
+    // text stays plain rather than becoming a link that leads nowhere.
+    c_.AnchorWithoutLink = !c_.HasTagAttr("HREF");
+    if (!c_.AnchorWithoutLink) c_.MakeLinkObject(c_.GetTagAttr("HREF"), true);
   } else if (const int bit = styleTagBit(n); bit > 0) {
     c_.States.PushTag(THtmlTagKind::htFont);
     state().Para.StyleBits |= bit;
@@ -446,7 +444,8 @@ void BodyReader::closingTag(std::size_t n) {
     return;
   }
   if (isD("a")) {
-    c_.Markup += "<%>";
+    if (!c_.AnchorWithoutLink) c_.Markup += "<%>";
+    c_.AnchorWithoutLink = false;
   } else if (const int bit = styleTagBit(n); bit >= 0) {
     // Overlapping closings ("<b>1<i>2</b>3</i>") undo their own style bit:
     // the entry taken off is the innermost one, whichever tag opened it.

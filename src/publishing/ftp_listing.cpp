@@ -133,6 +133,12 @@ void ParseUnixListLine(const QString& line, T_Filedata& record, double today) {
     return;
   }
   record.Name = line.mid(a - 1);
+  // A link is listed as "name -> target": the entry is its name, which is
+  // what opening, renaming or deleting it must send to the server.
+  if (record.Kind == FileKindLink) {
+    const qsizetype arrow = record.Name.indexOf(QLatin1String(" -> "));
+    if (arrow > 0) record.Name.truncate(arrow);
+  }
 
   // The date field found is read from its own parts, laid out in the twelve
   // columns below: servers that do not pad a day or an hour to two places

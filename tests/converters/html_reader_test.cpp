@@ -490,6 +490,12 @@ TEST_F(HtmlReaderTest, LinksToPagesFilesAndTheWeb) {
   EXPECT_EQ(objectOf(markup, 2)->Kind(), TOggettiHel::internetLink);
   EXPECT_EQ(objectOf(markup, 4)->Kind(), TOggettiHel::internetLink);
   EXPECT_EQ(count(markup, "<%>"), 5);
+  // A named place is no link: its text stays plain, and its end closes
+  // nothing (the link after it still ends where it does).
+  const std::string named = read("<a name=\"sopra\">Titolo</a> e <a href=\"http://x.it/\">sito</a>");
+  EXPECT_EQ(count(named, "<$"), 1);
+  EXPECT_EQ(count(named, "<%>"), 1);
+  EXPECT_NE(named.find("Titolo"), std::string::npos);
   const HtmlReadResult r = readText("<a href=\"b.htm\">x</a>");
   ASSERT_EQ(r.Links.size(), 1u);
   EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/b.htm").absoluteFilePath());
