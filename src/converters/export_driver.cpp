@@ -170,7 +170,7 @@ ExportOutcome RunExport(TAEHset& Document, const HypertextConverters& Converters
         QFile::remove(withExtension(mainFile, ".chw"));
       } else if (!outcome.Cancelled && format == ExportFormat::JavaHelp) {
         const QString helpSet = withExtension(mainFile, ".hs");
-        outcome.Ok = html->WriteHelpSet(helpSet) && outcome.Ok;
+        outcome.Ok = html->WriteHelpSet(helpSet, outcome.ExportedPages) && outcome.Ok;
         html->WriteJavaHelpIndex(helpSet, outcome.ExportedPages);
         html->WriteJavaHelpToc(helpSet, outcome.ExportedPages);
         html->WriteJavaHelpMap(helpSet, outcome.ExportedPages);

@@ -129,7 +129,7 @@ class TAEHtoHtml : public TAEHconv {
   bool WriteHhc(const QString& FileName, const std::vector<ObjectRef>& Pages);
   bool WriteHhk(const QString& FileName, const std::vector<ObjectRef>& Pages, bool TitlesAsKeywords);
   bool WriteHhp(const QString& FileName, const std::vector<ObjectRef>& Pages);
-  bool WriteHelpSet(const QString& FileName);
+  bool WriteHelpSet(const QString& FileName, const std::vector<ObjectRef>& Pages);
   bool WriteJavaHelpMap(const QString& FileName, const std::vector<ObjectRef>& Pages);
   bool WriteJavaHelpIndex(const QString& FileName, const std::vector<ObjectRef>& Pages);
   bool WriteJavaHelpToc(const QString& FileName, const std::vector<ObjectRef>& Pages);

@@ -123,6 +123,21 @@ static std::string shownFile(TAEHtoHtml& conv, const TAEHoggetto* page, const QS
   return {};
 }
 
+// The file a help viewer opens first: the start page's where this export
+// wrote it, else the first exported page's. Empty when no page was written.
+static std::string homeFile(TAEHtoHtml& conv, TAEHset* doc, const std::vector<ObjectRef>& pages,
+                            const QString& folder, int codePage) {
+  if (!doc) return {};
+  std::vector<TAEHoggetto*> candidates = livePages(doc, pages);
+  TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
+  if (start && !start->IsDeleted() && listed(pages, start->GetRef())) candidates.insert(candidates.begin(), start);
+  for (const TAEHoggetto* page : candidates) {
+    const std::string file = conv.GetObjectFileName(page, HtmlNameMode::Site);
+    if (fileInFolder(folder, file, codePage)) return file;
+  }
+  return {};
+}
+
 bool TAEHtoHtml::WriteHhc(const QString& FileName, const std::vector<ObjectRef>& Pages) {
   TAEHset* doc = LinkedAEHset;
   const std::vector<PageTreeLine> lines = treeLines(doc);
@@ -134,14 +149,13 @@ bool TAEHtoHtml::WriteHhc(const QString& FileName, const std::vector<ObjectRef>&
   std::string title = aeh::Header(*doc).str(hdr::Title, 79);
   title.erase(std::remove_if(title.begin(), title.end(), [](char c) { return c == '"' || c == '=' || c == '>'; }),
               title.end());
-  TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
   std::string out = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n<html>\r\n  <head>\r\n";
   out += std::string("    <meta name=\"GENERATOR\" content=\"") + Generator + "\">\r\n";
   out += "    <!-- Sitemap 1.0 -->\r\n  </head>\r\n<body>\r\n  <object type=\"text/site properties\">\r\n";
   out += "    <param name=\"FrameName\" value=\"right\">\r\n    <param name=\"Window Styles\" value=\"0x800025\">\r\n";
   out += "    <param name=\"comment\" value=\"title:" + HtmlAttrEscape(oneLine(title), true) + "\">\r\n";
-  out += "    <param name=\"comment\" value=\"base:" +
-         HtmlAttrEscape(start ? GetObjectFileName(start, HtmlNameMode::Site) : std::string(), true) + "\">\r\n";
+  out += "    <param name=\"comment\" value=\"base:" + HtmlAttrEscape(homeFile(*this, doc, Pages, folder, codePage), true) +
+         "\">\r\n";
   out += "  </object>\r\n  <ul>\r\n";
 
   // The levels of the lists opened below the first, innermost last.
@@ -258,7 +272,6 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
     return path(found.isEmpty() ? stem + extension : QFileInfo(found).fileName());
   };
   auto existsInFolder = [&](const std::string& name) { return fileInFolder(folder, name, codePage); };
-  TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
   char language[8];
   std::snprintf(language, sizeof language, "%04X", static_cast<unsigned>(aeh::Header(*doc).u16(hdr::Language)));
 
@@ -268,7 +281,7 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
   out += "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\n";
   out += "Compiled file=" + path(stem + QStringLiteral(".chm")) + "\r\n";
   out += "Contents file=" + beside(QStringLiteral(".hhc")) + "\r\n";
-  out += "Default topic=" + (start ? GetObjectFileName(start, HtmlNameMode::Site) : std::string()) + "\r\n";
+  out += "Default topic=" + homeFile(*this, doc, Pages, folder, codePage) + "\r\n";
   out += "Display compile progress=No\r\n";
   out += "Error log file=" + path(stem) + "LOGFILE.txt\r\n";
   out += "Full-text search=Yes\r\n";
@@ -303,12 +316,12 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
   });
 }
 
-bool TAEHtoHtml::WriteHelpSet(const QString& FileName) {
+bool TAEHtoHtml::WriteHelpSet(const QString& FileName, const std::vector<ObjectRef>& Pages) {
   TAEHset* doc = LinkedAEHset;
   if (!doc) return false;
   const int codePage = CodePage();
-  TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
-  const std::string home = start ? withoutExtension(GetObjectFileName(start, HtmlNameMode::Site)) : std::string();
+  const std::string home =
+      withoutExtension(homeFile(*this, doc, Pages, QFileInfo(FileName).absolutePath(), codePage));
   std::string out = xmlHead("helpset", "-//Sun Microsystems Inc.//DTD JavaHelp HelpSet Version 1.0//EN",
                             "helpset_1_0.dtd");
   out += "<helpset version=\"1.0\">\r\n";

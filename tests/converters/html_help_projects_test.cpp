@@ -219,6 +219,26 @@ TEST_F(HelpProjectTest, EveryEntryNamesAFileTheExportWrote) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), target), ids.end()) << target << "\n" << map;
 }
 
+TEST_F(HelpProjectTest, TheFirstTopicIsAPageTheExportWrote) {
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* b = page("B");
+  tree({{1, start->Index(), "x"}, {1, a->Index(), "x"}, {1, b->Index(), "x"}});
+  // The start page left out of this export: a help viewer opens the first
+  // page written instead of a file the folder does not hold.
+  const std::vector<ObjectRef> pages = exportPages({a, b});
+  const std::string first = conv.GetObjectFileName(a, HtmlNameMode::Site);
+  ASSERT_TRUE(QFileInfo(root.filePath(QString::fromStdString(first))).isFile());
+  ASSERT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("guida_index.html"))));
+  ASSERT_TRUE(conv.WriteHhc(root.filePath(QStringLiteral("g.hhc")), pages));
+  ASSERT_TRUE(conv.WriteHhp(root.filePath(QStringLiteral("g.hhp")), pages));
+  const QString main = root.filePath(QStringLiteral("guida.hs"));
+  ASSERT_TRUE(conv.WriteHelpSet(main, pages));
+  EXPECT_NE(text(QStringLiteral("g.hhp")).find("Default topic=" + first + "\r\n"), std::string::npos);
+  EXPECT_NE(text(QStringLiteral("g.hhc")).find("value=\"base:" + first + "\""), std::string::npos);
+  EXPECT_NE(text(QStringLiteral("guida.hs")).find("<homeID>" + first.substr(0, first.size() - 5) + "</homeID>"),
+            std::string::npos);
+}
+
 TEST_F(HelpProjectTest, JavaHelpFilesAreWellFormedXml) {
   TAEHoggetto* a = page("Prezzi in \x80 & <sconti>");
   TAEHoggetto* b = page("B");
@@ -235,7 +255,7 @@ TEST_F(HelpProjectTest, JavaHelpFilesAreWellFormedXml) {
         {2, OrderChapterNumber, "Cinque"}});
   const std::vector<ObjectRef> pages = exportPages({start, a, b});
   const QString main = root.filePath(QStringLiteral("guida.hs"));
-  ASSERT_TRUE(conv.WriteHelpSet(main));
+  ASSERT_TRUE(conv.WriteHelpSet(main, pages));
   ASSERT_TRUE(conv.WriteJavaHelpMap(main, pages));
   ASSERT_TRUE(conv.WriteJavaHelpIndex(main, pages));
   ASSERT_TRUE(conv.WriteJavaHelpToc(main, pages));
