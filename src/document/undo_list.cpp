@@ -93,12 +93,68 @@ TAEHundoList::TAEHundoList(TAEHset* document) : document_(document) {}
 
 TAEHundoList::~TAEHundoList() { Clear(); }
 
+namespace {
+
+// The steps of a group, restored newest first as one step.
+class GroupBackup : public TAEHbackup {
+ public:
+  GroupBackup(TAEHset* document, const QString& caption, std::vector<std::unique_ptr<TAEHbackup>> steps)
+      : TAEHbackup(document, 0, caption), steps_(std::move(steps)) {}
+
+  QObject* Restore() override {
+    std::vector<std::unique_ptr<TAEHbackup>> steps = std::move(steps_);
+    QObject* result = nullptr;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+      // As undoing them one by one from the list: a box given back before
+      // the last loses its selection.
+      if (auto* box = dynamic_cast<UndoChainLink*>(result)) box->ClearSelectionAfterUndo();
+      if (QObject* restored = (*it)->Restore()) result = restored;
+      it->reset();
+    }
+    return result;
+  }
+
+ private:
+  std::vector<std::unique_ptr<TAEHbackup>> steps_;
+};
+
+} // namespace
+
 void TAEHundoList::Clear() {
   // Taken off the lists first: a step that goes may not see itself listed.
   std::vector<Entry> undo = std::move(undo_);
   std::vector<Entry> redo = std::move(redo_);
+  std::vector<std::unique_ptr<TAEHbackup>> group = std::move(group_);
   undo_.clear();
   redo_.clear();
+  group_.clear();
+}
+
+void TAEHundoList::BeginGroup(const QString& caption) {
+  if (groupDepth_++ == 0) groupCaption_ = caption;
+}
+
+void TAEHundoList::EndGroup() {
+  if (groupDepth_ == 0 || --groupDepth_ > 0) return;
+  std::vector<std::unique_ptr<TAEHbackup>> steps = std::move(group_);
+  group_.clear();
+  if (steps.empty()) return;
+  if (steps.size() == 1) {
+    const QString caption = steps.front()->Caption;
+    PushUndo(caption, std::move(steps.front()));
+    return;
+  }
+  PushUndo(groupCaption_, std::make_unique<GroupBackup>(document_, groupCaption_, std::move(steps)));
+}
+
+UndoGroup::UndoGroup(TAEHset* document, const QString& caption) {
+  if (!document) return;
+  list_ = &document->UndoList();
+  list_->BeginGroup(caption);
+}
+
+UndoGroup::~UndoGroup() {
+  if (list_) list_->EndGroup();
 }
 
 QObject* TAEHundoList::restoreNewest(std::vector<Entry>& list) {
@@ -122,6 +178,10 @@ void TAEHundoList::SetDepth(int depth) {
 
 void TAEHundoList::PushUndo(const QString& caption, std::unique_ptr<TAEHbackup> step) {
   redo_.clear();
+  if (groupDepth_ > 0) {
+    group_.push_back(std::move(step));
+    return;
+  }
   // The list holds at most depth + 1 steps between two pushes.
   if (depth_ != 0 && static_cast<int>(undo_.size()) > depth_) undo_.erase(undo_.begin());
   undo_.emplace_back(caption, std::move(step));

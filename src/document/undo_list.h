@@ -140,6 +140,13 @@ class TAEHundoList {
   // The newest undo step; nullptr when none. For comparing, not for keeping.
   const TAEHbackup* NewestUndo() const { return undo_.empty() ? nullptr : undo_.back().second.get(); }
 
+  // The steps pushed between BeginGroup and its EndGroup become one step of
+  // the list, undone together newest first (a replacement through a page is
+  // one step, however many places it changed). Groups nest; the outermost
+  // gives the caption. A group of one step keeps that step as it is.
+  void BeginGroup(const QString& caption);
+  void EndGroup();
+
   // True while the drop-down list is open: the main window refuses undo.
   bool Busy = false;
   // Shows the drop-down list of the captions (newest first) under the
@@ -157,6 +164,21 @@ class TAEHundoList {
   std::vector<Entry> undo_;
   std::vector<Entry> redo_;
   int depth_ = 10;
+  int groupDepth_ = 0;
+  QString groupCaption_;
+  std::vector<std::unique_ptr<TAEHbackup>> group_;
+};
+
+// Keeps a group of the document's undo list open for its lifetime.
+class UndoGroup {
+ public:
+  UndoGroup(TAEHset* document, const QString& caption);
+  ~UndoGroup();
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+
+ private:
+  TAEHundoList* list_ = nullptr;
 };
 
 // A document object changed as a whole by a dialog (a picture, a paragraph

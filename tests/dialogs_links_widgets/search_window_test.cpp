@@ -10,6 +10,7 @@
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_access.h"
 #include "document/page_search.h"
+#include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
@@ -355,6 +356,26 @@ TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage
   EXPECT_EQ(pageText(1), "una mmmela, due mmmele");
   EXPECT_EQ(pageText(3), "mmela");
   EXPECT_EQ(pageText(0), "copertina");
+}
+
+// However many places a replacement through the page changed, one undo
+// gives the page back as it was (undone place by place, the oldest fell off
+// the end of the undo list).
+TEST_F(SearchWindowTest, ReplaceAllInThePageIsOneUndoStep) {
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "mela,";
+  page(many);
+  editor->SetMainPageNumber(4);
+  auto w = window();
+  w->CBconfT->setChecked(false);
+  w->EsostSrc->setEditText(QStringLiteral("mela"));
+  w->EsostDest->setEditText(QStringLiteral("pera"));
+  TAEHundoList& undo = aeh::UndoList(pages.doc);
+  const int before = undo.UndoCount();
+  w->BsostTutteClick();
+  EXPECT_EQ(undo.UndoCount(), before + 1);
+  undo.UndoLast();
+  EXPECT_EQ(pageText(4), many);
 }
 
 // An empty replacement removes each occurrence; the next one may then start

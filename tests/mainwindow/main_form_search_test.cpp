@@ -232,13 +232,13 @@ TEST_F(MainFormSearchTest, ReplaceAllInThePageAsksForEachOccurrence) {
   EXPECT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(markupOf(*form), "<Z S0 ><Y y1 >neretto<Y > uno grassetto due neretto");
   EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
-  // Each replacement is an undo step of its own.
+  // The replacements are one undo step: Ctrl+Z gives both back.
   QApplication::setActiveWindow(form.get());
   settle();
   form->Editor->MainPageBox()->setFocus();
   QTest::keyClick(box(*form), Qt::Key_Z, Qt::ControlModifier);
   settle();
-  EXPECT_EQ(markupOf(*form), "<Z S0 ><Y y1 >neretto<Y > uno grassetto due grassetto");
+  EXPECT_EQ(markupOf(*form), "<Z S0 ><Y y1 >grassetto<Y > uno grassetto due grassetto");
 }
 
 // "Cerca/Sostituisci F3" replaces the next occurrence after the caret; at

@@ -6,6 +6,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
+#include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/paragraph_walker.h"
 #include "editor/text_attributes.h"
@@ -855,6 +856,11 @@ ReplaceLoopResult TFcerca::replaceAllInPage(const std::function<ReplaceAnswer()>
   steps.Ask = ask;
   steps.Replace = [this] { replaceSelected(); };
   steps.RemovesText = EsostDest->currentText().isEmpty();
+  // One undo step gives back every place changed in the page: undone one by
+  // one, the oldest would fall off the end of the undo list.
+  TAEHCustomFrameSet* frameSet = SearchFrameSet();
+  const UndoGroup group(frameSet ? frameSet->UndoChainDocument() : nullptr,
+                        QStringLiteral("Sostituzione di tutte le occorrenze di: ") + text);
   return RunReplaceLoop(steps);
 }
 
