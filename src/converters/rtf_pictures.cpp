@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -260,16 +261,23 @@ RtfPicture ReadRtfPicture(RtfInput& in, bool convertToGif) {
   }
   picture.width = side(RtfTwipsToPixels(picw));
   picture.height = side(RtfTwipsToPixels(pich));
-  picture.shownWidth = side(RtfTwipsToPixels(goalw));
-  picture.shownHeight = side(RtfTwipsToPixels(goalh));
+  // A picture the writer's author scaled keeps its goal size and says the
+  // scale apart, in percent ("\\picscalex", "\\picscaley").
+  const auto scaled = [&](int size, std::string_view scale) {
+    const int percent = word(scale);
+    if (percent < 1 || percent > 10000 || percent == 100) return size;
+    return side(static_cast<int>(std::lround(double(size) * percent / 100.0)));
+  };
+  picture.shownWidth = scaled(side(RtfTwipsToPixels(goalw)), "picscalex");
+  picture.shownHeight = scaled(side(RtfTwipsToPixels(goalh)), "picscaley");
 
   // Raster pictures keep their own size; they are shown at the goal size.
   const auto raster = [&](const QImage& image) {
     if (image.isNull()) return false;
     picture.width = side(image.width());
     picture.height = side(image.height());
-    if (!has("picwgoal")) picture.shownWidth = picture.width;
-    if (!has("pichgoal")) picture.shownHeight = picture.height;
+    if (!has("picwgoal")) picture.shownWidth = scaled(picture.width, "picscalex");
+    if (!has("pichgoal")) picture.shownHeight = scaled(picture.height, "picscaley");
     return true;
   };
 

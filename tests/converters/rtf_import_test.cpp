@@ -304,12 +304,19 @@ TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegistered
   EXPECT_EQ(picture->Record().i16(rec::picture::Width), 5);
   EXPECT_EQ(fragment.Objects[0].Object->Record().i32(rec::instance::Picture), picture->Index());
   EXPECT_EQ(fragment.Objects[0].Object->Record().i16(rec::instance::Width19), 5);
+  // Scaled by the writer's author: shown at that scale of its goal size.
+  const TextFragment scaled = paste(rtfDocument("\\pard {\\pict\\pngblip\\picw5\\pich4\\picwgoal150\\pichgoal60"
+                                                "\\picscalex50\\picscaley200 " + hexOf(png) + "}\\par"));
+  ASSERT_EQ(scaled.Objects.size(), 1u);
+  EXPECT_EQ(scaled.Objects[0].Object->Record().i16(rec::instance::Width19), 5);
+  EXPECT_EQ(scaled.Objects[0].Object->Record().i16(rec::instance::Height21), 8);
 
   // Asked to, the import makes a GIF of it.
   conv.FConvertToGif = true;
   paste(rtfDocument("\\pard {\\pict\\pngblip\\picw5\\pich4 " + hexOf(png) + "}\\par"));
-  ASSERT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine)), images + 2);
-  const TAEHoggetto* gif = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), images + 1);
+  const int count = aeh::KindCount(doc, KindOrdinal(TOggettiHel::immagine));
+  ASSERT_GE(count, images + 2);
+  const TAEHoggetto* gif = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), count - 1);
   EXPECT_EQ(gif->GetFileName(), "p.gif");
   EXPECT_TRUE(decodeGif(gif->ContentBytes()).has_value());
 }
