@@ -125,6 +125,9 @@ class HtmlReadContext {
   std::size_t WhiteParagraphFrom = std::string::npos;
   std::size_t WhiteParagraphTo = std::string::npos;
   bool BlankPending = false;
+  // The lists open around the reading, innermost last: 6 numbered ("ol"),
+  // 10 bulleted ("ul").
+  std::vector<int> ListKinds;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
   bool NbspToggle = true;

@@ -98,6 +98,9 @@ bool HtmlReadContext::SpendCells(long long Cells) {
 
 namespace {
 
+// How much further in each level of nested lists stands, in pixels.
+constexpr int NestedListStep = 30;
+
 class BodyReader {
  public:
   explicit BodyReader(HtmlReadContext& c) : c_(c) {}
@@ -359,6 +362,7 @@ void BodyReader::openingTag(std::size_t n) {
     c_.StartParagraph();
   } else if (isD("ol") || isD("ul")) {
     if (!c_.RoundTrip) {
+      c_.ListKinds.push_back(is("ol") ? 6 : 10);
       c_.TakeBackWhiteParagraph();
       c_.StartParagraph();
     }
@@ -373,9 +377,14 @@ void BodyReader::openingTag(std::size_t n) {
     divTag();
   } else if (isD("li")) {
     if (!c_.RoundTrip && c_.ClassStyles.empty()) {
-      state().Para.Numbering = 10;
+      // An item numbers or bullets as its list does; a list inside another
+      // stands further in, a step for each level (up to eight).
+      state().Para.Numbering = c_.ListKinds.empty() ? 10 : c_.ListKinds.back();
+      std::string margin;
+      if (const auto level = std::min<std::size_t>(c_.ListKinds.size(), 8); level > 1)
+        margin = " l" + std::to_string(state().Para.LeftMargin + NestedListStep * static_cast<int>(level - 1));
       c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) +
-                   " N" + std::to_string(state().Para.Numbering) + " >";
+                   " N" + std::to_string(state().Para.Numbering) + margin + " >";
       c_.ParaChars = 0;
       c_.NbspToggle = true;
       c_.BlankPending = false;
@@ -472,7 +481,10 @@ void BodyReader::closingTag(std::size_t n) {
   } else if (isD("ol") || isD("ul")) {
     // The text after a list is no item of it: it begins a paragraph of its
     // own (with its first character, as after a division).
-    if (!c_.RoundTrip) c_.ParaChars = -1;
+    if (!c_.RoundTrip) {
+      c_.ParaChars = -1;
+      if (!c_.ListKinds.empty()) c_.ListKinds.pop_back();
+    }
   } else if (is("listing") || isD("pre")) {
     c_.EndPreformatted();
   } else if (isD("td") || isD("th")) {

@@ -217,7 +217,11 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        Head0 + "ab" + Head0},
       {"the text after a list is no item of it", "<ul><li>a<li>b</ul>after\n<ol><li>c</ol>\n<p>d</p>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 >" + Font0 + "a<Z S0 A0 N10 >" + Font0 + "b" + Head0 + "after " +
-           Head0 + "<Z S0 A0 N10 >" + Font0 + "c" + Head0 + "d" + Head0},
+           Head0 + "<Z S0 A0 N6 >" + Font0 + "c" + Head0 + "d" + Head0},
+      {"an item numbers as its list does; a nested list stands further in",
+       "<ul><li>a<ol><li>b</ol><li>c</ul>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 >" + Font0 + "a" + Head0 + "<Z S0 A0 N6 l40 >" + Font0 + "b" +
+           "<Z S0 A0 N10 >" + Font0 + "c"},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
