@@ -20,12 +20,14 @@
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
 #include "foundation/html_entities.h"
+#include "foundation/measure_units.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -98,8 +100,12 @@ bool HtmlReadContext::SpendCells(long long Cells) {
 
 namespace {
 
-// How much further in each level of nested lists stands, in pixels.
-constexpr int NestedListStep = 30;
+// How far in a list item stands for each level of lists around it, in
+// pixels: the 10 mm the editor's list buttons indent by.
+int listStep() {
+  static const int step = static_cast<int>(std::lround(ConvertMeasure(umMillimeters, umPixel, 10.0f)));
+  return step;
+}
 
 class BodyReader {
  public:
@@ -169,9 +175,10 @@ void BodyReader::text() {
   const bool white = ch == ' ' || ch == '\t' || ch == '\n';
   if (ch == '>') {
     // a lone ">" is skipped
-  } else if (white && c_.Markup.empty() && !c_.Preformatted) {
+  } else if (white && !c_.Preformatted && (c_.Markup.empty() || c_.ParaChars == 0)) {
     // White space before anything of the page (the line ends between the
-    // head and the body) shows nothing, as in a browser.
+    // head and the body) or at the start of a paragraph (the line end after
+    // a heading's end tag) shows nothing, as in a browser.
   } else if (ch == '\n' && c_.Preformatted) {
     c_.StartParagraph();
   } else if (u > 32 || (white && (c_.Preformatted || state().Table == nullptr || c_.ParaChars > 0))) {
@@ -362,9 +369,12 @@ void BodyReader::openingTag(std::size_t n) {
     c_.StartParagraph();
   } else if (isD("ol") || isD("ul")) {
     if (!c_.RoundTrip) {
+      // A list inside an item goes on from it with its own first item, as
+      // in a browser: no empty line between.
+      const bool nested = !c_.ListKinds.empty();
       c_.ListKinds.push_back(is("ol") ? 6 : 10);
       c_.TakeBackWhiteParagraph();
-      c_.StartParagraph();
+      if (!nested) c_.StartParagraph();
     }
   } else if (isD("p")) {
     c_.ParseTagAttributes(n);
@@ -377,14 +387,14 @@ void BodyReader::openingTag(std::size_t n) {
     divTag();
   } else if (isD("li")) {
     if (!c_.RoundTrip && c_.ClassStyles.empty()) {
-      // An item numbers or bullets as its list does; a list inside another
-      // stands further in, a step for each level (up to eight).
+      // An item numbers or bullets as its list does, its number or bullet
+      // hanging in the margin as the editor's list buttons make it; a list
+      // inside another stands further in, a step for each level (up to 8).
       state().Para.Numbering = c_.ListKinds.empty() ? 10 : c_.ListKinds.back();
-      std::string margin;
-      if (const auto level = std::min<std::size_t>(c_.ListKinds.size(), 8); level > 1)
-        margin = " l" + std::to_string(state().Para.LeftMargin + NestedListStep * static_cast<int>(level - 1));
+      const int level = static_cast<int>(std::clamp<std::size_t>(c_.ListKinds.size(), 1, 8));
       c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) +
-                   " N" + std::to_string(state().Para.Numbering) + margin + " >";
+                   " N" + std::to_string(state().Para.Numbering) + " I-" + std::to_string(listStep()) + " l" +
+                   std::to_string(state().Para.LeftMargin + listStep() * level) + " >";
       c_.ParaChars = 0;
       c_.NbspToggle = true;
       c_.BlankPending = false;

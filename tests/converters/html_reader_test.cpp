@@ -206,7 +206,7 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"em is bold", "<p><em>e</em></p>", Head0 + Bold + "e" + Font0 + Head0},
       {"b and i overlap", "<p><b>1<i>2</b>3</i>4</p>",
        Head0 + Bold + "1<Y c000000 F\"Arial\" s10 y3 p0 >2" + Italic + "3" + Font0 + "4" + Head0},
-      {"li writes its numbering head", "<li>x", "<Z S0 A0 N10 >" + Font0 + "x"},
+      {"li writes its numbering head", "<li>x", "<Z S0 A0 N10 I-38 l48 >" + Font0 + "x"},
       {"comment with > is one note", "<p>a<!-- x > y -->b</p>", ""},
       {"lisnum numbers are dropped", "<p><!lisnum>3. <!/lisnum>x</p>", Head0 + "x" + Head0},
       {"title and head stay out of the body", "<head><title>T</title></head><body>b</body>", "b"},
@@ -216,12 +216,12 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"a style sheet in the body is no text", "<p>a<style>p > b { color: red }</style>b</p>",
        Head0 + "ab" + Head0},
       {"the text after a list is no item of it", "<ul><li>a<li>b</ul>after\n<ol><li>c</ol>\n<p>d</p>",
-       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 >" + Font0 + "a<Z S0 A0 N10 >" + Font0 + "b" + Head0 + "after " +
-           Head0 + "<Z S0 A0 N6 >" + Font0 + "c" + Head0 + "d" + Head0},
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 N10 I-38 l48 >" + Font0 + "b" + Head0 +
+           "after " + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + "d" + Head0},
       {"an item numbers as its list does; a nested list stands further in",
        "<ul><li>a<ol><li>b</ol><li>c</ul>",
-       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 >" + Font0 + "a" + Head0 + "<Z S0 A0 N6 l40 >" + Font0 + "b" +
-           "<Z S0 A0 N10 >" + Font0 + "c"},
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 N6 I-38 l86 >" + Font0 + "b" +
+           "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c"},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
@@ -775,8 +775,11 @@ TEST_F(HtmlReaderTest, ALineEndBetweenTwoBlocksIsNoParagraph) {
       {"a heading after a division", "<div>a</div>\n<h2>b</h2>",
        Head0 + "a" + Head0 + "<Y c000000 F\"Arial\" s19 y0 p0 >b" + Font0 + Head0},
       {"a paragraph after a table", "<table><tr><td>x</td></tr></table>\n<p>b</p>", "x<T>" + Head0 + "b" + Head0},
-      {"paragraphs keep the empty line between them", "<p>a</p>\n<p>b</p>",
-       Head0 + "a" + Head0 + " " + Head0 + Head0 + "b" + Head0},
+      // One empty line, as without the line end: the line end is no blank
+      // line of its own.
+      {"paragraphs keep the empty line between them", "<p>a</p>\n<p>b</p>", Head0 + "a" + Head0 + Head0 + "b" + Head0},
+      {"paragraphs without a line end between them", "<p>a</p><p>b</p>", Head0 + "a" + Head0 + Head0 + "b" + Head0},
+      {"a line end after a heading begins no text", "<h2>a</h2>\nb", Head0 + "b"},
       {"text after a division keeps its blank", "<div>a</div>\nb", Head0 + "a" + Head0 + " b"},
   };
   for (const auto& c : cases) {
