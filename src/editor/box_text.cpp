@@ -372,6 +372,9 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   first = std::max(first, 0);
   last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
   const std::int32_t widthBefore = TextWidth;
+  // Where the glyphs of the last paragraph reached before: they are erased
+  // there too.
+  const int paintedBefore = first <= last ? Paragraphs[static_cast<std::size_t>(last)]->PaintedBottom() : 0;
   int next = top;
   for (int i = first; i <= last; ++i) next = Paragraphs[static_cast<std::size_t>(i)]->Layout(next);
   if (IsTableCell() && columnShare_ > 0 && widthBefore > columnShare_ && first <= last) cellMayNarrow_ = true;
@@ -380,7 +383,7 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   if (next != oldNextTop) ShiftFollowing(next - oldNextTop, last + 1);
   if (first <= last) {
     const int from = Paragraphs[static_cast<std::size_t>(first)]->Top();
-    const int to = Paragraphs[static_cast<std::size_t>(last)]->Bottom() + 1;
+    const int to = std::max(Paragraphs[static_cast<std::size_t>(last)]->PaintedBottom(), paintedBefore) + 1;
     RepaintBoxRect(QRect(0, from, std::max({bounds_.width(), layoutWidth_, TextWidth}), to - from), true);
   }
   return next;
@@ -426,7 +429,7 @@ void BoxText::ShiftFollowing(int dy, int first) {
   // One rectangle over the shifted paragraphs: the area is what counts.
   if (first < count) {
     const int from = Paragraphs[static_cast<std::size_t>(first)]->Top();
-    const int to = Paragraphs.back()->Bottom() + 1;
+    const int to = Paragraphs.back()->PaintedBottom() + 1;
     RepaintBoxRect(QRect(0, from, width, to - from), true);
   }
 }

@@ -8,6 +8,7 @@
 #include "foundation/color_box_items.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
+#include "platform/code_page.h"
 
 #include <QBuffer>
 #include <cmath>
@@ -167,7 +168,9 @@ void TAEHParaAttributes::SetStyle(const std::string& name) {
   const int last = std::min(Box.GetSelEnd().paragraph, count - 1);
   if (first > last) return;
   TAEHset* doc = Box.GetDocument();
-  const QString caption = QStringLiteral("Stile ") + QString::fromStdString(name);
+  // The name is in the document's code page, as the style object keeps it.
+  const QString caption =
+      QStringLiteral("Stile ") + platform::toUnicode(name, doc ? aeh::CodePage(*doc) : platform::DefaultCodePage);
   const TAEHoggetto* style = doc ? aeh::FindParaStyle(*doc, name) : nullptr;
   if (!style) {
     // The step is recorded all the same.

@@ -260,6 +260,10 @@ class TAEHparag {
   std::int32_t Bottom() const { return heldPlace(bottom_, 1); }
   void SetTop(std::int32_t top) { top_ = top - blockOffset(); }
   void SetBottom(std::int32_t bottom) { bottom_ = bottom - blockOffset(); }
+  // The last pixel row its painting reaches: Bottom, or lower where a fixed
+  // line height lower than the text of the last line lets the glyphs reach
+  // below the paragraph (into the band of the paragraph after it).
+  std::int32_t PaintedBottom() const;
   // Moves the paragraph by dy (nothing is laid out again) and parks the views
   // of its embedded objects.
   void ShiftBy(int dy);

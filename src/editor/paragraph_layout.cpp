@@ -61,6 +61,19 @@ std::int32_t TAEHparag::FirstLineWidth() const {
   return width - LeftIndent() - RightIndent() - FirstIndent();
 }
 
+std::int32_t TAEHparag::PaintedBottom() const {
+  const std::int32_t bottom = Bottom();
+  if (Lines.empty()) return bottom;
+  const TAEHline& line = Lines.back();
+  // Each character is drawn from the line's baseline down to its own depth.
+  int reach = 0;
+  const int end = std::min(line.First + line.Count, RecordCount());
+  for (int k = std::max(line.First, 0); k < end; ++k) reach = std::max(reach, line.Ascent + Height(k) - Ascent(k));
+  if (reach <= line.Height) return bottom;
+  const std::int64_t lowest = std::int64_t{Top()} + Style->GetTopMargin() + line.Top + reach - 1;
+  return lowest > bottom ? heldTop(lowest) : bottom;
+}
+
 std::int32_t TAEHparag::TopStart(const TAEHparag& first) {
   ParagraphBox* box = first.Box;
   if (box && box->IsCellBox()) return first.Style->GetTopMargin() + box->CellPadding();

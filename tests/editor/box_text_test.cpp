@@ -8,6 +8,7 @@
 #include "editor/text_attributes.h"
 #include "test_support.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -352,6 +353,25 @@ TEST_F(BoxTextTest, ShowingASelectionRepaintsTheStretchesOfItsLines) {
   EXPECT_FALSE(box.SelectionShown());
   EXPECT_TRUE(box.HasSelection);  // hidden, not gone
   EXPECT_EQ(page.invalidated.size(), 2u);
+}
+
+// A fixed line height lower than the text cuts the line, not its glyphs:
+// they reach below the paragraph, and laying it out again (as an edit does)
+// repaints down to where they reach.
+TEST_F(BoxTextTest, GlyphsBelowAFixedLineHeightAreRepaintedWithTheirParagraph) {
+  show("<Z S0 L5 >abc<Z S0 >def<Z S0 L40 >ghi");
+  const TAEHparag& cut = *box.Paragraphs[0];
+  // The characters are 15 pixels high, the line 5.
+  EXPECT_EQ(cut.Bottom(), cut.Top() + 4);
+  EXPECT_EQ(cut.PaintedBottom(), cut.Top() + 14);
+  // A line as high as its text or higher paints within its paragraph.
+  EXPECT_EQ(box.Paragraphs[1]->PaintedBottom(), box.Paragraphs[1]->Bottom());
+  EXPECT_EQ(box.Paragraphs[2]->PaintedBottom(), box.Paragraphs[2]->Bottom());
+  page.invalidated.clear();
+  box.LayoutRange(0, 0);
+  int reached = INT_MIN;
+  for (const QRect& r : page.invalidated) reached = std::max(reached, r.bottom());
+  EXPECT_GE(reached, cut.PaintedBottom());
 }
 
 TEST_F(BoxTextTest, LinksAtPositionsAndTheLinkRunAtTheCaret) {

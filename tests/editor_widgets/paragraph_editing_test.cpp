@@ -74,6 +74,12 @@ TEST_F(ParagraphEditingTest, ApplyingAStyle) {
   para().SetStyle("nessuno");
   EXPECT_EQ(steps().back(), QStringLiteral("Stile nessuno"));
   EXPECT_EQ(stored(), "<Z S0 A2 >a<Y y1 >b<Z S0 >c");
+
+  // A name with accents (in the document's code page) reads as written in the undo list.
+  title->SetName("Citazione pi\xf9");
+  para().SetStyle("Citazione pi\xf9");
+  EXPECT_EQ(steps().back(), QStringLiteral("Stile Citazione più"));
+  EXPECT_EQ(stored(), head + "a<Y y1 >b<Z S0 >c");
 }
 
 TEST_F(ParagraphEditingTest, LengthsAreInEachParagraphsOwnUnit) {

@@ -210,6 +210,8 @@ TEST_F(SpellingPageTest, TheSpellingMenuOffersTheCheckersSuggestions) {
 // error the next action is taken.
 TEST_F(SpellingPageTest, TheModalDialogWalksThePageThroughChangeIgnoreAndAdd) {
   showPage("la csaa bella<Z S0 >fatto ftto e qwer");
+  runToEnd(false);
+  EXPECT_EQ(marks(1), "      !!!!   !!!!");
   std::vector<std::pair<int, QString>> found;
   std::vector<QString> actions{"change", "ignore", "add"};
   std::size_t next = 0;
@@ -255,6 +257,13 @@ TEST_F(SpellingPageTest, TheModalDialogWalksThePageThroughChangeIgnoreAndAdd) {
   EXPECT_TRUE(frameSet->AutoSpellCheck);
   // The change is one undoable edit of the page.
   EXPECT_FALSE(box()->HasSelection);
+  // The pass that follows the dialog checks the page again whole: the word
+  // added is no longer marked in the paragraph the dialog left as it was.
+  view()->SpellTimer->setInterval(0);
+  for (int i = 0; i < 50 && !view()->SpellThread; ++i) QCoreApplication::processEvents();
+  ASSERT_NE(view()->SpellThread, nullptr);
+  for (int i = 0; i < 1000 && view()->SpellThread; ++i) view()->SpellThread->Step();
+  EXPECT_EQ(marks(1), "      !!!!       ");
 }
 
 // An embedded object is one blank of its paragraph's characters, but no

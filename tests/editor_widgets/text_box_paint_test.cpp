@@ -329,6 +329,25 @@ TEST_F(TextBoxPaintTest, ATiledBackgroundStartsAtThePagesGridAndRepaintsInPlace)
   EXPECT_EQ(part.copy(area), full.copy(area));
 }
 
+// Glyphs that a fixed line height lets reach below their paragraph are
+// painted again when only the paragraph below them is repainted (as after
+// typing in it), not wiped by its background.
+TEST_F(TextBoxPaintTest, GlyphsBelowAFixedLineHeightStayWhenTheParagraphBelowRepaints) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 L6 >ggjjppqq yyy<Z S0 >");
+  TestPageView view(&doc, &frameSet);
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  const TAEHparag& cut = *box->Paragraphs[static_cast<std::size_t>(box->HeaderCount)];
+  ASSERT_GT(cut.PaintedBottom(), cut.Bottom());
+  const QImage full = grab(*box);
+  const QRect area(0, cut.Bottom() + 1, box->width(), cut.PaintedBottom() - cut.Bottom());
+  EXPECT_GT(countPixels(full, area, [](QColor c) { return c.lightness() < 100; }), 0);
+  QImage part = full.copy();
+  part.fill(Qt::magenta);
+  box->render(&part, area.topLeft(), QRegion(area));
+  EXPECT_EQ(part.copy(area), full.copy(area));
+}
+
 TEST_F(TextBoxPaintTest, ABackgroundFixedToTheWindowStaysWhileTheTextScrolls) {
   const QImage tile = tileImage(16, 8);
   TAEHoggetto* picture = tilePicture(doc, tile);

@@ -151,6 +151,21 @@ TEST_F(MainFormTest, TheStyleBoxMakesTheStyleTypedIntoIt) {
   EXPECT_FALSE(typeAndEnter(QString::fromUtf8("\u00a7 Personalizzato / +"), true, styles.lineEdit()).isEmpty());
   EXPECT_TRUE(aeh::FindParaStyle(*form->mainAEHset, "Senza nome"));
   EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Senza nome");
+
+  // A name with a character of the document's code page that Latin-1 lacks
+  // (the dash) is kept as typed, shown as typed and found again in the list.
+  const QString dashed = QString::fromUtf8("Nota \u2013 piccola");
+  EXPECT_FALSE(typeAndEnter(dashed, true, styles.lineEdit()).isEmpty());
+  EXPECT_TRUE(aeh::FindParaStyle(*form->mainAEHset, "Nota \x96 piccola"));
+  EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Nota \x96 piccola");
+  form->Feedback->RefreshTextControls();
+  EXPECT_EQ(styles.currentText(), dashed);
+  form->Styles->FillStyleBox();
+  EXPECT_GE(styles.findText(dashed), 0);
+  b->SetSelection({0, 0}, {0, 0});
+  form->Editing->ApplyStyle(QStringLiteral("Citazione"));
+  form->Editing->ApplyStyle(dashed);
+  EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Nota \x96 piccola");
   EXPECT_TRUE(script.boxes().empty());
 }
 

@@ -17,6 +17,7 @@
 #include "recording_runner.h"
 #include "service_fakes.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +146,23 @@ TEST_F(StyleCommandsTest, ANewStyleTakesTheFirstFreeNameAndTheBoxShowsIt) {
   EXPECT_GE(styleBox.findText(QStringLiteral("Nuovo stile 1")), 0);
   EXPECT_EQ(para().GetStyleName(), before);
   EXPECT_EQ(runner.runs(), 2u);
+  EXPECT_EQ(writing, 0);
+}
+
+// A style made in the list of "Stili..." stays in the document whatever
+// button closes the dialog: the style box lists it after Annulla too.
+TEST_F(StyleCommandsTest, TheStylesListMakesTheBoxListTheStylesWhateverTheButton) {
+  styleBox.setEditable(true);
+  styles->FillStyleBox();
+  modal::whenShown([](QDialog* dialog) {
+    dialog->findChild<QAbstractButton*>(QStringLiteral("BnuovoStile"))->click();
+    // The first close ends the new name's in-place edit, the second closes.
+    dialog->reject();
+    dialog->reject();
+  });
+  styles->StyleList();
+  EXPECT_TRUE(aeh::FindParaStyle(doc, "Nuovo stile 0"));
+  EXPECT_GE(styleBox.findText(QStringLiteral("Nuovo stile 0")), 0);
   EXPECT_EQ(writing, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/selection_feedback.h"
 #include "mainwindow/widgets/style_commands.h"
+#include "platform/code_page.h"
 
 #include <QFontInfo>
 #include <QPointer>
@@ -32,7 +33,11 @@ constexpr float IndentStepMm = 10.0f;
 
 float wholeNumber(float value) { return static_cast<float>(static_cast<int>(value)); }
 
-std::string latin1(const QString& text) { return text.toLatin1().toStdString(); }
+// A style name of the style box as the document keeps its names: in the
+// document's code page.
+std::string documentBytes(TAEHset& document, const QString& text) {
+  return platform::fromUnicode(text, aeh::CodePage(document));
+}
 
 } // namespace
 
@@ -263,7 +268,7 @@ void EditingCommands::ApplyRuler(const RulerValues& values) {
 
 void EditingCommands::ApplyStyle(const QString& name) {
   if (!name.isEmpty()) {
-    if (TAEHParaAttributes* para = Paragraphs()) para->SetStyle(latin1(name));
+    if (TAEHParaAttributes* para = Paragraphs()) para->SetStyle(documentBytes(document_, name));
     services_.Feedback->RefreshTextControls();
   }
   services_.Window->Refocus();
@@ -272,15 +277,15 @@ void EditingCommands::ApplyStyle(const QString& name) {
 void EditingCommands::ChooseStyle(const QString& name) {
   TAEHParaAttributes* para = Paragraphs();
   if (!para) return;
-  const std::string chosen = latin1(name);
-  if (chosen == CustomStyleEntry) services_.Styles->CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
+  const std::string chosen = documentBytes(document_, name);
+  if (name == QString::fromLatin1(CustomStyleEntry)) services_.Styles->CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
   else if (chosen != para->GetStyleName()) ApplyStyle(name);
   else services_.Styles->AskStyleFromSelection(chosen);
 }
 
 void EditingCommands::EnterStyle(const QString& name) {
-  const std::string entered = latin1(name);
-  if (entered == CustomStyleEntry) services_.Styles->CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
+  const std::string entered = documentBytes(document_, name);
+  if (name == QString::fromLatin1(CustomStyleEntry)) services_.Styles->CreateStyle(aeh::UniqueParaStyleName(document_, "Senza nome"), true);
   else if (aeh::FindParaStyle(document_, entered)) ChooseStyle(name);
   else if (!entered.empty()) services_.Styles->CreateStyle(entered, true);
 }
@@ -290,7 +295,7 @@ QStringList EditingCommands::StyleEntries() {
   std::vector<std::string> names = aeh::ParaStyleNames(document_);
   std::sort(names.begin(), names.end());
   QStringList entries;
-  for (const std::string& name : names) entries << QString::fromLatin1(name.c_str());
+  for (const std::string& name : names) entries << platform::toUnicode(name, aeh::CodePage(document_));
   entries << QString::fromLatin1(CustomStyleEntry);
   return entries;
 }

@@ -149,7 +149,7 @@ void SelectionFeedback::RefreshTextControls() {
   TQoRuler& ruler = *window_.Ruler;
   if (TAEHParaAttributes* para = editor.ActiveParaAttributes()) {
     if (para->NoCaretPosition()) return;
-    window_.ParStyle->setEditText(QString::fromLatin1(para->GetStyleName().c_str()));
+    window_.ParStyle->setEditText(documentText(para->GetStyleName()));
     const int unit = para->GetUnit();
     auto inRuler = [&](float value) { return ConvertMeasure(unit, ruler.UnitOfMeasure(), value); };
     ruler.SetIndent(inRuler(para->GetFirstIndent()));

@@ -117,12 +117,13 @@ void StyleCommands::StyleList() {
   styles.DialogMode = 0;
   if (TAEHParaAttributes* para = services_.Editing->Paragraphs())
     styles.StileDaMod = aeh::FindParaStyle(document_, para->GetStyleName());
-  const int result = styles.exec();
+  styles.exec();
   if (styles.StileDaMod) lastStyleName_ = styles.StileDaMod->GetName();
-  // Styles changed in the list stay changed whatever the button: the pages
-  // are laid out again in any case.
+  // Styles changed in the list stay changed whatever the button, and so do
+  // the styles made and deleted there: the pages are laid out again and the
+  // style box lists the styles anew in any case.
   editor_.ReformatPages();
-  if (result == 1) FillStyleBox();
+  FillStyleBox();
   services_.Feedback->RefreshTextControls();
   services_.Window->Refocus();
 }

@@ -69,9 +69,12 @@ void TAEHCustomFrameSet::spellCheckBoxFrom(TAEHbox* Box, TextPosition At) {
   view->SetWalkStart(Box, At, At);
   checker->ModalDialog = true;
   checker->AllowSkipPage = false;
+  const int accepted = checker->WordsAccepted;
   checker->ShowDialog();
   AutoSpellCheck = autoSpell;
-  if (view) view->ScheduleSpelling(false);
+  // A word added or ignored in the dialog is right from now on: the page is
+  // checked again whole, so that its other occurrences lose their marks too.
+  if (view) view->ScheduleSpelling(checker->WordsAccepted != accepted);
 }
 
 void TAEHCustomFrameSet::SpellCheckAllPages() {
@@ -80,6 +83,7 @@ void TAEHCustomFrameSet::SpellCheckAllPages() {
   const bool nested = ShowNested();
   const int page = MainPageNumber();
   const bool autoSpell = AutoSpellCheck;
+  const int accepted = checker->WordsAccepted;
   SetShowNested(false);
   AutoSpellCheck = false;
   for (int i = 0; linked_ && checker && i < aeh::KindCount(*linked_, 0); ++i) {
@@ -95,9 +99,10 @@ void TAEHCustomFrameSet::SpellCheckAllPages() {
     checker->ShowDialog();
     if (checker->Cancelled) break;
   }
+  const bool recheck = checker && checker->WordsAccepted != accepted;
   if (checker) checker->AllowSkipPage = false;
   SetShowNested(nested);
   if (linked_) SetMainPageNumber(page);
   AutoSpellCheck = autoSpell;
-  if (TAEHpage* view = pageViewOfBox(CurrentBox())) view->ScheduleSpelling(false);
+  if (TAEHpage* view = pageViewOfBox(CurrentBox())) view->ScheduleSpelling(recheck);
 }

@@ -261,6 +261,7 @@ QStringList TQoSpellChecker::Suggest(const QString& Word) {
 void TQoSpellChecker::IgnoreAlways(const QString& Word) {
   if (!Active() || Word.isEmpty()) return;
   lists_.ignore.insert(Word);
+  ++WordsAccepted;
 }
 
 void TQoSpellChecker::AddWord(const QString& Word) {
@@ -268,6 +269,7 @@ void TQoSpellChecker::AddWord(const QString& Word) {
   if (!Active() || word.isEmpty() || word.contains(QLatin1Char('\n'))) return;
   engine_->AddWord(word);
   scanner_->Forget();
+  ++WordsAccepted;
   if (userWords_.isEmpty()) return;
   // The word file is written whole beside the old one and renamed into
   // place, so a failed write leaves the words there were.

@@ -159,6 +159,9 @@ class TQoSpellChecker : public QObject {
   QStringList Suggest(const QString& Word);
   void IgnoreAlways(const QString& Word);
   void AddWord(const QString& Word);
+  // Grows each time a word is ignored from now on or added to the user's
+  // words: marks found before then may call a word wrong that is right now.
+  int WordsAccepted = 0;
 
   // --- the text in hand -----------------------------------------------------------------------
   void SetCheckText(const QString& Text);

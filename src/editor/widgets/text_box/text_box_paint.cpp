@@ -308,8 +308,11 @@ void TAEHbox::paintBorder(QPainter& painter) {
 
 void TAEHbox::paintParagraphs(QPainter& painter, const QRect& clip, const QColor* fill) {
   // The paragraphs lie top to bottom: the first to paint is found by halving.
-  const auto first = std::partition_point(Paragraphs.begin(), Paragraphs.end(),
-                                          [&clip](const auto& p) { return p->Bottom() < clip.top(); });
+  auto first = std::partition_point(Paragraphs.begin(), Paragraphs.end(),
+                                    [&clip](const auto& p) { return p->Bottom() < clip.top(); });
+  // A paragraph above whose glyphs reach below its band (a fixed line height
+  // lower than its text) is painted again where they reach into the area.
+  while (first != Paragraphs.begin() && (*std::prev(first))->PaintedBottom() >= clip.top()) --first;
   auto last = first;
   while (last != Paragraphs.end() && (*last)->Top() <= clip.bottom()) ++last;
   // A number counts on from the numbered paragraphs just before: those are
