@@ -444,6 +444,28 @@ TEST_F(PictureViewTest, ZoneCopiedAndPastedThroughTheFrameSet) {
   ASSERT_EQ(script.boxes().size(), 1u);
 }
 
+// A zone copied from a larger picture lands on a smaller one where an added
+// zone would: pulled inside the picture, where the author sees and reaches
+// it, instead of past its edge out of sight.
+TEST_F(PictureViewTest, AZonePastedPastThePicturesEdgeIsPulledInside) {
+  TAEHoggetto* target = page("destinazione");
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 100, 50)));
+  struct Case {
+    QRect copied, pasted;
+  };
+  for (const Case& c : {Case{QRect(250, 150, 40, 40), QRect(90, 40, 40, 40)},
+                        Case{QRect(10, 150, 40, 40), QRect(15, 40, 40, 40)},
+                        Case{QRect(20, 10, 40, 20), QRect(25, 15, 40, 20)}}) {
+    TQoClipboard& clipboard = QoClipboard();
+    clipboard.Open();
+    clipboard.PutStream(ClipFmtZone, ZoneClipData(MakeZoneEntry(target->GetRef(), c.copied)));
+    clipboard.Close();
+    view->PasteFromClipboard();
+    ASSERT_FALSE(view->Zones.empty());
+    EXPECT_EQ(view->Zones.front()->geometry(), c.pasted) << c.copied.x() << "," << c.copied.y();
+  }
+}
+
 TEST_F(PictureViewTest, APictureOfAnyFormatPastedOnAPictureGoesToTheOwner) {
   TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 30, 20));
   TMyyImage* view = showInline(instance);

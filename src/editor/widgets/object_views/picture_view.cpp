@@ -526,7 +526,10 @@ void TMyyImage::PasteFromClipboard() {
     }
     TMyyZona* zone = MakeZone();
     zone->SetZoneEntry(*entry);
-    zone->move(zone->x() + 5, zone->y() + 5);
+    // Moved 5 pixels right and down, then pulled inside the picture as an
+    // added zone is: one copied from a larger picture would lie past the
+    // edge, out of sight and out of reach.
+    zone->move(NewZonePlace(zone->x() + 5, zone->y() + 5, width(), height()));
     InsertNewZone(zone);
     return;
   }
