@@ -466,6 +466,38 @@ TEST_F(PictureViewTest, AZonePastedPastThePicturesEdgeIsPulledInside) {
   }
 }
 
+// A zone linked to an internet address is pasted on a picture of another
+// page with that address: the page's own links are numbered page by page, so
+// the number the zone carried named whatever link the other page has there
+// (or none, and the link was lost).
+TEST_F(PictureViewTest, AZoneLinkedToAnAddressKeepsItOnAnotherPage) {
+  TAEHoggetto* wanted = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/blu"));
+  TAEHoggetto* other = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/altro"));
+  ASSERT_TRUE(wanted && other);
+  TAEHoggetto* copied = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(copied->Record(), {MakeZoneEntry(wanted->GetRef(), QRect(10, 20, 50, 60))});
+  TAEHoggetto* pastedOn = pictureInstance(doc, pngPicture(doc, 300, 200));
+  const TAEHoggetto* second = page("vai " + marker(other->GetRef()) + "qui<%> e " + marker(pastedOn->GetRef()) + " fine");
+
+  TMyyImage* view = showInline(copied);
+  ASSERT_EQ(view->Zones.size(), 1u);
+  TMyyZona* zone = view->Zones.front();
+  ASSERT_NE(zone->LinkTarget(), nullptr);
+  ASSERT_EQ(zone->LinkTarget()->GetName(), "http://example.org/blu");
+  zone->SetSelected(true);
+  frameSet->SetActiveControl(zone);
+  frameSet->CopyToClipboard();
+
+  show(second);
+  TMyyImage* target = firstView<TMyyImage>(box);
+  ASSERT_NE(target, nullptr);
+  target->PasteFromClipboard();
+  ASSERT_EQ(target->Zones.size(), 1u);
+  TAEHoggetto* link = target->Zones.front()->LinkTarget();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetName(), "http://example.org/blu");
+}
+
 TEST_F(PictureViewTest, APictureOfAnyFormatPastedOnAPictureGoesToTheOwner) {
   TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 30, 20));
   TMyyImage* view = showInline(instance);
