@@ -498,6 +498,26 @@ TEST_F(PictureViewTest, AZoneLinkedToAnAddressKeepsItOnAnotherPage) {
   EXPECT_EQ(link->GetName(), "http://example.org/blu");
 }
 
+// A picture selected while the mouse shows its mouse-over picture shows its
+// own picture again: selected, no leave of the mouse takes the other away,
+// so the author drew zones on the mouse-over picture, and it stayed on the
+// page after the picture was left.
+TEST_F(PictureViewTest, SelectingAPictureEndsItsMouseOverPicture) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 60, 40));
+  TAEHoggetto* rollover = pngPicture(doc, 60, 40, "sopra.png");
+  instance->Record().setI32(rec::instance::Rollover, rollover->Index());
+  TMyyImage* view = showInline(instance);
+  TAEHpicture* own = view->ShownPicture();
+  ASSERT_NE(own, nullptr);
+  view->Hovering = true;
+  ASSERT_NE(view->ShownPicture(), own);
+  view->SetSelected(true);
+  EXPECT_FALSE(view->Hovering);
+  EXPECT_EQ(view->ShownPicture(), own);
+  view->SetSelected(false);
+  EXPECT_EQ(view->ShownPicture(), own);
+}
+
 TEST_F(PictureViewTest, APictureOfAnyFormatPastedOnAPictureGoesToTheOwner) {
   TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 30, 20));
   TMyyImage* view = showInline(instance);

@@ -489,6 +489,13 @@ void TMyyImage::SetSelected(bool b) {
   for (const QPointer<TMyyZona>& zone : Zones) {
     if (zone) zone->SetShowFrame(b);
   }
+  // Selected, the picture shows itself, the picture its zones are drawn on:
+  // no leave of the mouse takes the mouse-over picture away meanwhile.
+  if (b && Hovering) {
+    Hovering = false;
+    UpdateOpaqueness();
+    InvalidateThrough(this, rect());
+  }
 }
 
 // The reader never commits a dragged size: no undo step, and the picture
