@@ -272,6 +272,56 @@ TEST_F(PictureDialogsTest, AFileThatIsNoPictureLeavesOkDisabled) {
   EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Immagine non valida: rotto.bmp")));
 }
 
+// Several files taken at once, or one browsed to: a file that is no picture
+// is named to the author, never left out in silence; the pictures that can
+// be read are taken all the same.
+TEST_F(PictureDialogsTest, PicturesThatCannotBeReadAreNamed) {
+  const QString good = picture(QStringLiteral("buona.png"));
+  QFile fake(path(QStringLiteral("finta.jpg")));
+  ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+  fake.write("not a picture");
+  fake.close();
+  const QString bad = fake.fileName();
+  const int before = images();
+  struct Case {
+    const char* name;
+    QStringList files;
+    bool taken;
+  };
+  for (const Case& c : {Case{"both", {good, bad}, true}, Case{"bad only, browsed", {bad}, false}}) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    TFimmagini chooser(&pages.doc);
+    chooser.Mode = 3;
+    chooser.PresetFile = good;
+    chooser.FormShow();
+    if (c.files.size() > 1) {
+      QItemSelectionModel* selection = chooser.FileListF->ReportView()->selectionModel();
+      for (const QString& file : c.files) {
+        const int row = chooser.FileListF->IndexOfPath(file);
+        ASSERT_GE(row, 0);
+        selection->select(chooser.FileListF->ReportView()->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+      ASSERT_EQ(chooser.FileListF->SelectedItems().size(), 2u);
+      chooser.BOkClick();
+    } else {
+      chooser.BrowseHook = [&c] { return c.files.front(); };
+      chooser.BbrowseImageClick();
+    }
+    EXPECT_EQ(chooser.Accepted, c.taken);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.boxes()[0].text.contains(QDir::toNativeSeparators(bad))) << messages.boxes()[0].text.toStdString();
+    if (c.taken) {
+      ASSERT_EQ(chooser.ChosenImages.size(), 1u);
+      EXPECT_EQ(chooser.ChosenImage, chooser.ChosenImages.front());
+    } else {
+      chooser.BAnnullaClick();
+    }
+  }
+  EXPECT_EQ(images(), before + 1);
+}
+
 // A picture whose name was never written (its length byte still the 0xFF of
 // the empty record) shows no name in the album.
 TEST_F(PictureDialogsTest, TheAlbumShowsAPictureNeverNamedWithoutAName) {

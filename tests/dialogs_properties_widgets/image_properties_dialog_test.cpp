@@ -4,7 +4,10 @@
 
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "document/document_access.h"
+#include "dialogs/links/widgets/image_chooser.h"
 #include "document/document_object.h"
+#include "document/picture.h"
+#include "foundation/graphic.h"
 #include "foundation/widgets/spin_edit.h"
 #include "page_fixtures.h"
 #include "test_support.h"
@@ -167,6 +170,45 @@ TEST_F(ImagePropertiesTest, ResamplingMakesThePictureOfTheDisplayedSize) {
   EXPECT_EQ(instance->Record().i16(rec::instance::Width15), 100);
   EXPECT_EQ(instance->Record().i16(rec::instance::Width19), 100);
   EXPECT_TRUE(made->Registered());
+}
+
+// A transparent GIF resampled stays the same picture: its transparent
+// pixels stay transparent and its colours stay opaque (the new GIF made the
+// first colour of its palette the transparent one, so the picture's own
+// colour vanished and its transparent ground came out as an opaque colour).
+TEST_F(ImagePropertiesTest, ResamplingATransparentGifKeepsWhatIsTransparent) {
+  QImage source(QSize(40, 20), QImage::Format_ARGB32);
+  source.fill(QColor(0, 150, 0));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) source.setPixel(x, y, qRgba(0, 0, 0, 0));
+  const QString gif = folder.filePath(QStringLiteral("meta.gif"));
+  ASSERT_TRUE(ConvertPicture(TGraphic::fromImage(source), true, 0, true, gif));
+  ImageChoice choice = ImageFromFile(&doc, gif);
+  ASSERT_TRUE(choice.Ok);
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(std::move(choice.Fresh));
+  ASSERT_NE(image, nullptr);
+  ASSERT_FALSE(image->GetPicture()->IsOpaque());
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
+  auto d = dialog();
+  d->Instance = instance.get();
+  ASSERT_TRUE(d->FormShow());
+  d->EditX->SetValue(20);
+  d->EditY->SetValue(10);
+  d->BResampleClick();
+  TAEHoggetto* made = d->ShownImage();
+  ASSERT_NE(made, image);
+  TAEHpicture* picture = made->GetPicture();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(picture->isGif());
+  EXPECT_FALSE(picture->IsOpaque());
+  const QImage shown = picture->graphic()->image().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(shown.size(), QSize(20, 10));
+  EXPECT_EQ(qAlpha(shown.pixel(2, 5)), 0);
+  const QRgb green = shown.pixel(17, 5);
+  EXPECT_EQ(qAlpha(green), 255);
+  EXPECT_LT(qRed(green), 40);
+  EXPECT_GT(qGreen(green), 110);
+  d->BAnnullaClick();
 }
 
 // A displayed size of no pixels, or one past what the record holds (a large

@@ -444,6 +444,80 @@ TEST_F(PictureViewTest, ZoneCopiedAndPastedThroughTheFrameSet) {
   ASSERT_EQ(script.boxes().size(), 1u);
 }
 
+// A zone copied from a larger picture lands on a smaller one where an added
+// zone would: pulled inside the picture, where the author sees and reaches
+// it, instead of past its edge out of sight.
+TEST_F(PictureViewTest, AZonePastedPastThePicturesEdgeIsPulledInside) {
+  TAEHoggetto* target = page("destinazione");
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 100, 50)));
+  struct Case {
+    QRect copied, pasted;
+  };
+  for (const Case& c : {Case{QRect(250, 150, 40, 40), QRect(90, 40, 40, 40)},
+                        Case{QRect(10, 150, 40, 40), QRect(15, 40, 40, 40)},
+                        Case{QRect(20, 10, 40, 20), QRect(25, 15, 40, 20)}}) {
+    TQoClipboard& clipboard = QoClipboard();
+    clipboard.Open();
+    clipboard.PutStream(ClipFmtZone, ZoneClipData(MakeZoneEntry(target->GetRef(), c.copied)));
+    clipboard.Close();
+    view->PasteFromClipboard();
+    ASSERT_FALSE(view->Zones.empty());
+    EXPECT_EQ(view->Zones.front()->geometry(), c.pasted) << c.copied.x() << "," << c.copied.y();
+  }
+}
+
+// A zone linked to an internet address is pasted on a picture of another
+// page with that address: the page's own links are numbered page by page, so
+// the number the zone carried named whatever link the other page has there
+// (or none, and the link was lost).
+TEST_F(PictureViewTest, AZoneLinkedToAnAddressKeepsItOnAnotherPage) {
+  TAEHoggetto* wanted = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/blu"));
+  TAEHoggetto* other = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://example.org/altro"));
+  ASSERT_TRUE(wanted && other);
+  TAEHoggetto* copied = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(copied->Record(), {MakeZoneEntry(wanted->GetRef(), QRect(10, 20, 50, 60))});
+  TAEHoggetto* pastedOn = pictureInstance(doc, pngPicture(doc, 300, 200));
+  const TAEHoggetto* second = page("vai " + marker(other->GetRef()) + "qui<%> e " + marker(pastedOn->GetRef()) + " fine");
+
+  TMyyImage* view = showInline(copied);
+  ASSERT_EQ(view->Zones.size(), 1u);
+  TMyyZona* zone = view->Zones.front();
+  ASSERT_NE(zone->LinkTarget(), nullptr);
+  ASSERT_EQ(zone->LinkTarget()->GetName(), "http://example.org/blu");
+  zone->SetSelected(true);
+  frameSet->SetActiveControl(zone);
+  frameSet->CopyToClipboard();
+
+  show(second);
+  TMyyImage* target = firstView<TMyyImage>(box);
+  ASSERT_NE(target, nullptr);
+  target->PasteFromClipboard();
+  ASSERT_EQ(target->Zones.size(), 1u);
+  TAEHoggetto* link = target->Zones.front()->LinkTarget();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetName(), "http://example.org/blu");
+}
+
+// A picture selected while the mouse shows its mouse-over picture shows its
+// own picture again: selected, no leave of the mouse takes the other away,
+// so the author drew zones on the mouse-over picture, and it stayed on the
+// page after the picture was left.
+TEST_F(PictureViewTest, SelectingAPictureEndsItsMouseOverPicture) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 60, 40));
+  TAEHoggetto* rollover = pngPicture(doc, 60, 40, "sopra.png");
+  instance->Record().setI32(rec::instance::Rollover, rollover->Index());
+  TMyyImage* view = showInline(instance);
+  TAEHpicture* own = view->ShownPicture();
+  ASSERT_NE(own, nullptr);
+  view->Hovering = true;
+  ASSERT_NE(view->ShownPicture(), own);
+  view->SetSelected(true);
+  EXPECT_FALSE(view->Hovering);
+  EXPECT_EQ(view->ShownPicture(), own);
+  view->SetSelected(false);
+  EXPECT_EQ(view->ShownPicture(), own);
+}
+
 TEST_F(PictureViewTest, APictureOfAnyFormatPastedOnAPictureGoesToTheOwner) {
   TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 30, 20));
   TMyyImage* view = showInline(instance);

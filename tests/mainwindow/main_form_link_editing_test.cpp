@@ -15,6 +15,7 @@
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/picture_view.h"
 
+#include <QFile>
 #include <QMenu>
 #include <algorithm>
 
@@ -549,6 +550,73 @@ TEST_F(MainFormFixture, TheLinkPropertiesOfAZoneOrAPictureOpenTheLinkDialog) {
   form->Editor->SetActiveControl(b);
   EXPECT_EQ(form->Editor->ActiveSelAttributes()->GetLinkTarget(), southPage);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A zone given another link, or none, on a page the author did not otherwise
+// touch since it was last saved: the change is saved (the page was left as
+// it was stored, and the zone's link with it), and undo puts the old one back.
+TEST_F(MainFormFixture, AZoneLinkChangedOnAnUntouchedPageIsSavedAndUndone) {
+  const QString file = folder.filePath(QStringLiteral("zone.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("picture_zones"), file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  auto form = start({file});
+  TAEHoggetto* answer = nullptr;
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.Chosen = answer;
+    if (request.OnLink) request.OnLink(choice.Chosen);
+    return choice;
+  };
+  auto northZone = [&]() -> TMyyZona* {
+    for (const auto& paragraph : box(*form)->Paragraphs)
+      for (TAEHoggetto* object : paragraph->Objects())
+        if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
+          if (picture->Zones.size() == 3) return picture->Zones[0].data();
+    return nullptr;
+  };
+  TMyyZona* north = northZone();
+  ASSERT_NE(north, nullptr);
+  ASSERT_NE(north->LinkTarget(), nullptr);
+  const ObjectRef before = north->LinkTarget()->GetRef();
+  TAEHoggetto* other = nullptr;
+  for (int i = 0; !other && i < aeh::KindCount(*form->mainAEHset, PageKind); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, i);
+    if (page && !page->IsDeleted() && page->GetRef() != before) other = page;
+  }
+  ASSERT_NE(other, nullptr);
+  const ObjectRef after = other->GetRef();
+
+  // Another page, through the link dialog; undo takes it back.
+  form->Editor->SetActiveControl(north);
+  answer = other;
+  form->Links->ZoneLink();
+  ASSERT_EQ(north->LinkTarget(), other);
+  ASSERT_TRUE(form->dispatch(MainCommand::Undo));
+  settle();
+  north = northZone();
+  ASSERT_NE(north, nullptr);
+  ASSERT_NE(north->LinkTarget(), nullptr);
+  EXPECT_EQ(north->LinkTarget()->GetRef(), before);
+
+  form->Editor->SetActiveControl(north);
+  form->Links->ZoneLink();
+  ASSERT_TRUE(form->Session->FileSave());
+  settle();
+  north = northZone();
+  ASSERT_NE(north, nullptr);
+  ASSERT_NE(north->LinkTarget(), nullptr);
+  EXPECT_EQ(north->LinkTarget()->GetRef(), after);
+
+  // No link at all, saved again.
+  form->Editor->SetActiveControl(north);
+  form->Links->RemoveZoneLink();
+  ASSERT_EQ(north->LinkTarget(), nullptr);
+  ASSERT_TRUE(form->Session->FileSave());
+  settle();
+  north = northZone();
+  ASSERT_NE(north, nullptr);
+  EXPECT_EQ(north->LinkTarget(), nullptr);
 }
 
 // A picture in the text takes its link from the run around it: once an undo

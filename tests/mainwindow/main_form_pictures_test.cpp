@@ -130,6 +130,32 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
   EXPECT_FALSE(form->Session->IsModified());
 }
 
+// The chooser opens on the sheets the asking dialog names: the replace sheet
+// of the picture's properties asks for the disk and the other hypertexts (a
+// picture of the album put in place of another one left two copies of it),
+// the mouse-over picture for every sheet.
+TEST_F(MainFormPicturesTest, TheChooserOpensInTheModeThePropertiesAsk) {
+  auto form = start({fixture("picture_zones")});
+  TMyyImage* picture = firstPicture(box(*form));
+  ASSERT_NE(picture, nullptr);
+  std::vector<int> modes;
+  form->ImageChooserHook = [&](TFimmagini& chooser) {
+    modes.push_back(chooser.Mode);
+    return 2;
+  };
+  form->RunPropertyDialog = [&](QDialog& dialog) {
+    auto* properties = qobject_cast<TFPropImm*>(&dialog);
+    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
+    properties->BVisImmagineRimpiazzanteClick();
+    properties->BoverClick();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  form->Editor->SetActiveControl(picture);
+  ASSERT_TRUE(form->dispatch(MainCommand::ImageProperties));
+  settle();
+  EXPECT_EQ(modes, (std::vector<int>{2, 0}));
+}
+
 TEST_F(MainFormPicturesTest, TheChoosersClipArtButtonOffersTheDownloadPage) {
   // No clip art anywhere the program looks.
   QTemporaryDir home, system;

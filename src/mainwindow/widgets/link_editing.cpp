@@ -64,6 +64,17 @@ bool isPlugInLink(const TAEHoggetto* link) {
   return IsSpecialLink(link, SpecialLinkSubtype::PluginLink);
 }
 
+// A zone's link is kept in its picture's instance: the change is an undo
+// step of the picture, which marks the page changed, so that the page is
+// stored again (a page left as it was stored is not).
+void changeZoneLink(TMyyZona& zone, TAEHoggetto* target) {
+  if (TMyyImage* picture = zone.Picture()) picture->RecordChangeStep();
+  if (target)
+    zone.SetLink(target);
+  else
+    zone.ClearLink();
+}
+
 } // namespace
 
 TMyyImage* ActivePicture(const TInsiemeCornici& editor) {
@@ -108,9 +119,10 @@ void LinkEditing::ApplyChosenLink(TAEHoggetto* object) {
     TAEHTextAttributes* text = editor_.ActiveSelAttributes();
     if (text && box->HasSelection) text->SetLink(object);
   } else if (auto* zone = qobject_cast<TMyyZona*>(active)) {
-    if (object) zone->SetLink(object);
-    else zone->ClearLink();
+    changeZoneLink(*zone, object);
   } else if (auto* picture = qobject_cast<TMyyImage*>(active)) {
+    // A free-placed picture keeps its own link in its instance, as a zone does.
+    if (picture->FreePlaced) picture->RecordChangeStep();
     picture->SetImageLink(object);
     services_.Feedback->RefreshImageControls();
   }
@@ -478,7 +490,7 @@ void LinkEditing::ZoneAnchorLink() {
       newSpecialLink(document_, *window_.LastAnchor, -1, TargetMode::AnchorOfCurrentPage);
   TAEHoggetto* placed = link.get();
   shown->AddLocalObject(std::move(link));
-  zone->SetLink(placed);
+  changeZoneLink(*zone, placed);
   services_.Window->Refocus();
 }
 
@@ -496,6 +508,7 @@ void LinkEditing::RemovePictureLink() {
   TMyyImage* picture = ActivePicture(editor_);
   if (!picture || !picture->GetImageLink()) return;
   if (picture->FreePlaced) {
+    picture->RecordChangeStep();
     picture->SetImageLink(nullptr);
     services_.Feedback->RefreshImageControls();
   } else if (TAEHbox* box = picture->ParentBox(); box && box->SelectObjectView(picture)) {
@@ -506,6 +519,7 @@ void LinkEditing::RemovePictureLink() {
 }
 
 void LinkEditing::RemoveZoneLink() {
-  if (auto* zone = qobject_cast<TMyyZona*>(editor_.ActiveControl.data())) zone->ClearLink();
+  auto* zone = qobject_cast<TMyyZona*>(editor_.ActiveControl.data());
+  if (zone && zone->LinkRef()) changeZoneLink(*zone, nullptr);
   services_.Window->Refocus();
 }

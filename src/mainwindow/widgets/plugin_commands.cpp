@@ -258,7 +258,11 @@ void PluginCommands::LinkPluginOnPicture(int tag) {
         } else if (!plugin.isEmpty()) {
           bool edited = false;
           TAEHoggetto* link = services_.Links->EditPluginLink(nullptr, plugin, edited);
-          if (edited && link) zone->SetLink(link);
+          if (edited && link) {
+            // Kept in the picture's instance: a change of the picture.
+            if (TMyyImage* picture = zone->Picture()) picture->RecordChangeStep();
+            zone->SetLink(link);
+          }
         }
         if (TMyyImage* picture = zone->Picture()) picture->Refresh();
       } else if (QPointer<TMyyImage> picture = qobject_cast<TMyyImage*>(active)) {

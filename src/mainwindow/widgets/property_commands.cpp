@@ -114,6 +114,9 @@ ImageChoice PropertyCommands::ChooseImage(const ImageRequest& request, QWidget* 
   TFimmagini chooser(&document_, parent);
   services_.Plugins->LendImagePlugins(chooser);
   chooser.OnHelp = [this] { services_.Help->ShowHelp(); };
+  // The sheets the asking dialog offers: a picture replaced everywhere comes
+  // from the disk or another hypertext, an album picture from the album.
+  chooser.Mode = request.Mode;
   if (!request.DroppedFile.isEmpty()) {
     chooser.Mode = 3;
     chooser.PresetFile = request.DroppedFile;

@@ -739,14 +739,25 @@ void TFimmagini::TakeFromAlbum() {
   ApplyPicture(*image, picture);
 }
 
+void TFimmagini::tellUnreadable(const QStringList& files) {
+  MsgError((files.size() == 1 ? QStringLiteral("Immagine non leggibile: ") : QStringLiteral("Immagini non leggibili:\n")) +
+           files.join(QLatin1Char('\n')));
+}
+
 bool TFimmagini::TakeFromDisk() {
   const std::vector<int> selected = FileListF->SelectedItems();
   if (selected.size() >= 2) {
+    QStringList unreadable;
     for (int index : selected) {
       const QString file = FileListF->ItemFilePath(index);
       if (file.isEmpty()) continue;
-      if (TAEHoggetto* image = aeh::ImportImage(*document_, file)) hold(image, nullptr, true);
+      if (TAEHoggetto* image = aeh::ImportImage(*document_, file))
+        hold(image, nullptr, true);
+      else
+        unreadable << QDir::toNativeSeparators(file);
     }
+    // The pictures that could be read are taken; the others are named.
+    if (!unreadable.isEmpty()) tellUnreadable(unreadable);
     return ChosenImage != nullptr;
   }
   QString file = PanelImportImg->isVisible() && !tempFile_.isEmpty() ? tempFile_ : shownFile_;
@@ -837,7 +848,10 @@ void TFimmagini::BbrowseImageClick() {
   }
   if (file.isEmpty() || !document_) return;
   TAEHoggetto* image = aeh::ImportImage(*document_, file);
-  if (!image) return;
+  if (!image) {
+    tellUnreadable({QDir::toNativeSeparators(file)});
+    return;
+  }
   ChosenImages.clear();
   hold(image, nullptr, true);
   Accepted = true;

@@ -194,6 +194,8 @@ class TFimmagini : public QDialog {
  private:
   void TakeFromAlbum();
   bool TakeFromDisk();
+  // Names the picture files that could not be read.
+  static void tellUnreadable(const QStringList& files);
   // The constructor's builders, one per sheet, called in the order the controls are made.
   void buildAlbumSheet();
   void buildDiskSheet();

@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 
+#include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -379,12 +380,18 @@ void TFPropImm::BResampleClick() {
 
   const QImage scaled = ScalePicture(graphic->image(), QSize(w, h));
   if (scaled.isNull()) return;
-  const TGraphic result = gif ? TGraphic::fromImage(scaled, GraphicKind::Gif) : TGraphic::fromJpeg(scaled, {}, quality);
   const QString target =
       aeh::UniqueTempFileName(*document_, gif ? QStringLiteral("tmpresample.gif") : QStringLiteral("tmpresample.jpg"));
   QString written;
   QString error;
-  if (!SaveGraphicAs(result, nullptr, gif, written, quality, target, 0, transparent, &error)) {
+  // A transparent GIF is converted as the chooser converts a picture with
+  // transparent pixels: they take a palette entry of their own, and the
+  // picture's colours stay opaque.
+  const bool saved =
+      gif ? ConvertPicture(TGraphic::fromImage(scaled), true, quality, transparent, target, &error)
+          : SaveGraphicAs(TGraphic::fromJpeg(scaled, {}, quality), nullptr, false, written, quality, target, 0, false,
+                          &error);
+  if (!saved) {
     MsgError(error);
     return;
   }

@@ -3,6 +3,7 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -43,6 +44,23 @@ int pictureCodePageOf(const TAEHoggetto* object) {
 
 void pushPictureStep(TMyyImage* picture, const QString& caption) {
   if (picture) TAEHbackup::Push(std::make_unique<TimBackup>(picture, 0, caption));
+}
+
+// The copy of a page's own link that a copied zone carries after its entry:
+// filed in the page of the picture pasted on, it becomes the zone's link.
+void linkCarriedLink(TMyyZona& zone, TAEHtesto* page, const ZoneEntry& entry, const QByteArray& data) {
+  const std::optional<ObjectRef> ref = ZoneLinkRef(entry);
+  const qsizetype carried = 4 + ZoneEntrySize;
+  if (!page || !ref || RefKind(*ref) != LocalKindByte || data.size() <= carried) return;
+  QByteArray rest = data.mid(carried);
+  QBuffer in(&rest);
+  in.open(QIODevice::ReadOnly);
+  auto copy = std::make_unique<TAEHoggetto>();
+  copy->SetDocument(page->Document());
+  if (!copy->LoadFromStream(in) || !KindHas(copy->KindByte(), KindFlag::PageLocal)) return;
+  TAEHoggetto* link = copy.get();
+  if (page->AddLocalObject(std::move(copy)) == NoRef) return;
+  zone.SetLink(link);
 }
 
 } // namespace
@@ -132,10 +150,20 @@ void TMyyZona::CopyToClipboard() {
     if (TMyyImage* picture = Picture()) picture->CopyToClipboard();
     return;
   }
+  QByteArray data = ZoneClipData(GetZoneEntry());
+  // A link of the page's own (an internet address, a special link) is known
+  // by its place among that page's links, which means nothing on another
+  // page: a copy of it follows the entry.
+  TAEHoggetto* target = LinkTarget();
+  if (target && linkRef_ && RefKind(*linkRef_) == LocalKindByte) {
+    QBuffer out(&data);
+    out.open(QIODevice::WriteOnly | QIODevice::Append);
+    target->SaveToStream(out);
+  }
   TQoClipboard& clipboard = QoClipboard();
   clipboard.Open();
   try {
-    clipboard.PutStream(ClipFmtZone, ZoneClipData(GetZoneEntry()));
+    clipboard.PutStream(ClipFmtZone, data);
   } catch (const ClipboardError& error) {
     MsgError(QString::fromLocal8Bit(error.what()));
   }
@@ -461,6 +489,13 @@ void TMyyImage::SetSelected(bool b) {
   for (const QPointer<TMyyZona>& zone : Zones) {
     if (zone) zone->SetShowFrame(b);
   }
+  // Selected, the picture shows itself, the picture its zones are drawn on:
+  // no leave of the mouse takes the mouse-over picture away meanwhile.
+  if (b && Hovering) {
+    Hovering = false;
+    UpdateOpaqueness();
+    InvalidateThrough(this, rect());
+  }
 }
 
 // The reader never commits a dragged size: no undo step, and the picture
@@ -526,7 +561,11 @@ void TMyyImage::PasteFromClipboard() {
     }
     TMyyZona* zone = MakeZone();
     zone->SetZoneEntry(*entry);
-    zone->move(zone->x() + 5, zone->y() + 5);
+    linkCarriedLink(*zone, PageInstance(), *entry, data);
+    // Moved 5 pixels right and down, then pulled inside the picture as an
+    // added zone is: one copied from a larger picture would lie past the
+    // edge, out of sight and out of reach.
+    zone->move(NewZonePlace(zone->x() + 5, zone->y() + 5, width(), height()));
     InsertNewZone(zone);
     return;
   }
