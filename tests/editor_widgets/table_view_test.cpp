@@ -10,14 +10,17 @@
 #include "document/document_access.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
+#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/table_view.h"
 
 #include "foundation/markup_tags.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -885,4 +888,54 @@ TEST_F(TableViewTest, TheRulerAndTheActiveControlFollowTheCellBeingEdited) {
   deliverPosted();
   onlyOver(cell, __LINE__);
   EXPECT_EQ(frameSet->ActiveControl.data(), cell);
+}
+
+// A table wider than the page gives the page a horizontal scroll range; when
+// the table narrows again (a narrower width from its dialog, its wide column
+// deleted, the table itself deleted) the range goes back to the page's width
+// and the bar goes: it was left at the widest width the text ever had.
+TEST_F(TableViewTest, ThePageScrollsSidewaysOnlyWhileATableIsWiderThanIt) {
+  struct Case {
+    const char* what;
+    std::vector<TableColumn> columns;
+    int width;
+    std::function<void(TMyyTable&)> narrow;
+  };
+  const Case cases[] = {
+      {"larghezza dal dialogo", percents({50, 50}), 3200,
+       [](TMyyTable& view) {
+         view.TableObject()->Record().setI16(tablerec::PixelWidth, 200);
+         view.ShowChangedObject();
+       }},
+      {"colonna larga cancellata", {{ColumnKind::Pixels, 3000}, {ColumnKind::Percent, 100}}, 300,
+       [](TMyyTable& view) {
+         ASSERT_TRUE(view.DeleteColumns(0, 0));
+         deliverPosted();
+       }},
+      {"tabella cancellata", percents({50, 50}), 3200,
+       [this](TMyyTable&) {
+         box->SetSelection({0, 0}, {1, 0});
+         box->GetSelAttributes()->DeleteSelection();
+         deliverPosted();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TAEHoggetto* t = tabledoc::table(doc, 1, c.columns, 2, 0);
+    t->Record().setI16(tablerec::PixelWidth, static_cast<std::int16_t>(c.width));
+    show(page(cells(t, {"a", "b"}) + "<Z S0 >dopo"));
+    TMyyTable* view = tableIn(box);
+    ASSERT_NE(view, nullptr);
+    auto* pageView = qobject_cast<TAEHpage*>(box->ViewOwner());
+    ASSERT_NE(pageView, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_LT(pageView->ClientWidth(), 3000);
+    ASSERT_GE(view->width(), 3000);
+    EXPECT_GE(pageView->horizontalScrollBar()->maximum(), 3000 - pageView->ClientWidth());
+
+    c.narrow(*view);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageView->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(box->TextWidth, pageView->ClientWidth());
+  }
 }
