@@ -939,3 +939,34 @@ TEST_F(TableViewTest, ThePageScrollsSidewaysOnlyWhileATableIsWiderThanIt) {
     EXPECT_LE(box->TextWidth, pageView->ClientWidth());
   }
 }
+
+// The cells of a deleted row or column come back with their paragraphs as
+// they were: a cell whose text ends in a table, or holds several
+// paragraphs, gains no empty paragraph after them (and one that ends in an
+// empty paragraph keeps it).
+TEST_F(TableViewTest, CellsOfADeletedRowComeBackWithTheirOwnParagraphs) {
+  TAEHoggetto* inner = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  TAEHoggetto* other = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({30, 30, 40}), 2, 0);
+  show(page(cells(t, {"a", "b", "c", cells(inner, {"x", "y"}), "uno<Z S0 >due",
+                      cells(other, {"v", "w"}) + "<Z S0 >"}) +
+            "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->CellAt(1, 2)->Paragraphs.size(), 2u);
+  aeh::UndoList(doc).Clear();
+  const std::string before = stored();
+  const int tableHeight = view->height();
+  for (bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "riga" : "colonna");
+    ASSERT_TRUE(rows ? view->DeleteRows(1, 1) : view->DeleteColumns(0, 0));
+    deliverPosted();
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    EXPECT_EQ(view->CellAt(1, 0)->Paragraphs.size(), 1u);
+    EXPECT_EQ(view->CellAt(1, 1)->Paragraphs.size(), 2u);
+    EXPECT_EQ(view->CellAt(1, 2)->Paragraphs.size(), 2u);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(view->height(), tableHeight);
+  }
+}
