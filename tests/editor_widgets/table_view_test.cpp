@@ -970,3 +970,25 @@ TEST_F(TableViewTest, CellsOfADeletedRowComeBackWithTheirOwnParagraphs) {
     EXPECT_EQ(view->height(), tableHeight);
   }
 }
+
+// A percent column beside a pixel column, its header section dragged 100
+// pixels wider: the column is 100 pixels wider, the pixel column keeps its
+// width and the other percent column its own. (The percentage was taken of
+// the whole table, so the column came out some 25 pixels short.)
+TEST_F(TableViewTest, APercentColumnBesideAPixelColumnTakesTheWidthItIsDraggedTo) {
+  TAEHoggetto* t =
+      tabledoc::table(doc, 1, {{ColumnKind::Percent, 33}, {ColumnKind::Pixels, 200}, {ColumnKind::Percent, 33}}, 0, 0);
+  t->Record().setI16(tablerec::PixelWidth, 558);
+  show(page(cells(t, {"a", "b", "c"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  const int first = view->CellAt(0, 0)->width();
+  const int last = view->CellAt(0, 2)->width();
+  ASSERT_EQ(first, 179);
+  view->HeaderDragBegin();
+  view->HeaderDragEnd(0, first, first + 100);
+  EXPECT_NEAR(view->CellAt(0, 0)->width(), first + 100, 1);
+  EXPECT_EQ(view->CellAt(0, 1)->width(), 200);
+  EXPECT_NEAR(view->CellAt(0, 2)->width(), last, 1);
+  EXPECT_NEAR(view->width(), 558 + 100, 1);
+}
