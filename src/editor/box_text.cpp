@@ -378,6 +378,10 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   int next = top;
   for (int i = first; i <= last; ++i) next = Paragraphs[static_cast<std::size_t>(i)]->Layout(next);
   if (IsTableCell() && columnShare_ > 0 && widthBefore > columnShare_ && first <= last) cellMayNarrow_ = true;
+  // A page's text wider than its page may have narrowed (a wide table made
+  // narrower or deleted, a long word broken): its width is what its widest
+  // paragraph needs now, so that the page's horizontal range shrinks with it.
+  if (!IsTableCell() && widthBefore > layoutWidth_ && first <= last) TextWidth = widestParagraphNeed();
   if (TextWidth != widthBefore) UpdateScrollRange();
   if (select) SetSelection(select->start, select->end);
   if (next != oldNextTop) ShiftFollowing(next - oldNextTop, last + 1);
@@ -439,6 +443,12 @@ void BoxText::setVertRangeKeepingEnd(int range) {
   const int oldPosition = page_->VertPosition();
   page_->SetVertRange(range);
   page_->SetVertPosition(std::max(0, range - (oldRange - oldPosition)));
+}
+
+std::int32_t BoxText::widestParagraphNeed() const {
+  std::int32_t widest = layoutWidth_;
+  for (const auto& paragraph : Paragraphs) widest = std::max(widest, paragraph->OverflowWidth());
+  return widest;
 }
 
 void BoxText::setHorzRangeForText() { page_->SetHorzRange(TextWidth > layoutWidth_ ? TextWidth : 0); }

@@ -445,6 +445,9 @@ class BoxText : public ParagraphBox {
   int layoutAll(int top);
   void setVertRangeKeepingEnd(int range);
   void setHorzRangeForText();
+  // The width the text needs: the layout width, or its widest paragraph's
+  // when that is wider.
+  std::int32_t widestParagraphNeed() const;
   int searchParagraph(int first, int last, int y) const;
 
   static BoxHost noPage_;

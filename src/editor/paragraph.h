@@ -146,6 +146,12 @@ class TAEHparag {
   std::string& EditSpellMarks();
   void SetSpellMarks(std::string marks);
   void ClearSpellMarks();
+  // The width the paragraph's widest line took at its last layout when that
+  // was more than the width it was laid out for (a wide table or picture, a
+  // word longer than the line); 0 when every line fitted. Kept as the
+  // objects are, so that a box can tell how wide its text still is after a
+  // paragraph narrows again.
+  std::int32_t OverflowWidth() const;
 
   // --- the character records (paragraph_chars.cpp) ---------------------------
   // One record per character of Text, then the paragraph's end record (index
@@ -348,6 +354,7 @@ class TAEHparag {
     CharPoints<ObjectPlace> objects;
     std::vector<TAEHoggetto*> objectList;  // Objects()
     std::string spellMarks;
+    std::int32_t overflowWidth = 0;        // OverflowWidth()
   };
   // A width byte that says "look in the extents".
   static constexpr std::uint8_t WideExtent = 0xFF;

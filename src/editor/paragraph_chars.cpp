@@ -52,6 +52,8 @@ void TAEHparag::ClearSpellMarks() {
   if (rare_) rare_->spellMarks.clear();
 }
 
+std::int32_t TAEHparag::OverflowWidth() const { return rare_ ? rare_->overflowWidth : 0; }
+
 // --- reading -------------------------------------------------------------------------
 
 TAEHparag::Extent TAEHparag::wideExtent(int index) const {

@@ -149,8 +149,11 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   int candidateRemaining = 0;   // remaining width at the candidate
   int carriedAscent = 0;        // ascent of the characters since the candidate
 
+  std::int32_t overflow = 0;  // the widest line's width when it is wider than LayoutWidth
   auto recordOverflow = [&] {
-    if (remaining < 0 && Box) Box->GrowWidestText(LayoutWidth - remaining);
+    if (remaining >= 0) return;
+    overflow = std::max(overflow, LayoutWidth - remaining);
+    if (Box) Box->GrowWidestText(LayoutWidth - remaining);
   };
   auto addChar = [&](int width, int ascent) {
     remaining -= width;
@@ -291,6 +294,10 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   recordOverflow();
   remaining = std::max(0, remaining);
   finishLine(false);
+  if (overflow > 0)
+    rare().overflowWidth = overflow;
+  else if (rare_)
+    rare_->overflowWidth = 0;
 
   const std::int32_t next =
       heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height + Style->GetBottomMargin());

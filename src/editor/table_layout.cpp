@@ -244,12 +244,23 @@ bool ColumnsAfterHeaderDrag(std::vector<TableColumn>& columns, int column, int o
       target.value = newWidth - spacing;
       break;
     case ColumnKind::Percent: {
-      if (tableWidth <= 0) break;
+      // The percent columns share what the pixel and "*" columns leave of
+      // the table, and only that share grows with the drag: the column
+      // takes the part of the new share that makes it as much wider as it
+      // was dragged. (Measured against the whole table, a column beside
+      // pixel columns came out narrower than dragged, or wider when dragged
+      // narrower.) Without other columns the share is the whole table.
       int sum = 0;
+      int shared = tableWidth;
       for (const TableColumn& c : columns) {
-        if (c.kind == ColumnKind::Percent) sum += c.value;
+        if (c.kind == ColumnKind::Percent)
+          sum += c.value;
+        else
+          shared -= c.value;
       }
-      const int e = static_cast<int>(static_cast<std::int64_t>(newTableWidth) * sum / tableWidth) + target.value - sum;
+      if (shared <= 0) break;
+      const int e = static_cast<int>(static_cast<std::int64_t>(shared + newWidth - oldWidth) * sum / shared) +
+                    target.value - sum;
       if (e > 0) target.value = e;
       break;
     }

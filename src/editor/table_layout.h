@@ -126,7 +126,9 @@ int TableWidthFor(const TableSizing& sizing, int available, bool insideCell, int
 int TablePercentFor(int newWidth, int available, bool insideCell, int oldPercent);
 
 // Dragging a column's header section from oldWidth to newWidth in a table of
-// tableWidth: the column's new kind and value (ColumnsAfterHeaderDrag).
+// tableWidth: the column's new kind and value (ColumnsAfterHeaderDrag). A
+// percent column's new value widens it by the drag within the width the
+// percent columns share (the table less its pixel and "*" columns).
 // Returns false when nothing changes (the same width, or a table width that
 // would fall below 10).
 bool ColumnsAfterHeaderDrag(std::vector<TableColumn>& columns, int column, int oldWidth, int newWidth,

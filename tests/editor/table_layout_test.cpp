@@ -225,9 +225,15 @@ TEST(TableHeaderDrag, EachColumnKindTakesTheNewWidthItsOwnWay) {
   ASSERT_TRUE(ColumnsAfterHeaderDrag(columns, 1, 62, 82, 400, 2, table));
   EXPECT_EQ(columns[1].kind, ColumnKind::Pixels);
   EXPECT_EQ(columns[1].value, 80);
-  // e = 500 x 100 / 400 + 40 - 100 = 65.
+  // The percent columns share 400 - 120 - 80 = 200 pixels, 300 after the
+  // drag: e = 300 x 100 / 200 + 40 - 100 = 90, so the column goes from 40 to
+  // 90 of 150 parts of 300 pixels, 80 to 180, as far as it was dragged.
   ASSERT_TRUE(ColumnsAfterHeaderDrag(columns, 2, 100, 200, 400, 2, table));
-  EXPECT_EQ(columns[2].value, 65);
+  EXPECT_EQ(columns[2].value, 90);
+  // Percent columns alone share the whole table: e = T' x S / T + value - S.
+  std::vector<TableColumn> shares{{ColumnKind::Percent, 50}, {ColumnKind::Percent, 50}};
+  ASSERT_TRUE(ColumnsAfterHeaderDrag(shares, 0, 200, 300, 400, 0, table));
+  EXPECT_EQ(shares[0].value, 75);  // 500 x 100 / 400 + 50 - 100
   // A table of width 0 divides by nothing: the percent value stays.
   ASSERT_TRUE(ColumnsAfterHeaderDrag(columns, 3, 0, 20, 0, 2, table));
   EXPECT_EQ(columns[3].value, 60);

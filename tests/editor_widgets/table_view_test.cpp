@@ -10,14 +10,17 @@
 #include "document/document_access.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
+#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/table_view.h"
 
 #include "foundation/markup_tags.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -885,4 +888,107 @@ TEST_F(TableViewTest, TheRulerAndTheActiveControlFollowTheCellBeingEdited) {
   deliverPosted();
   onlyOver(cell, __LINE__);
   EXPECT_EQ(frameSet->ActiveControl.data(), cell);
+}
+
+// A table wider than the page gives the page a horizontal scroll range; when
+// the table narrows again (a narrower width from its dialog, its wide column
+// deleted, the table itself deleted) the range goes back to the page's width
+// and the bar goes: it was left at the widest width the text ever had.
+TEST_F(TableViewTest, ThePageScrollsSidewaysOnlyWhileATableIsWiderThanIt) {
+  struct Case {
+    const char* what;
+    std::vector<TableColumn> columns;
+    int width;
+    std::function<void(TMyyTable&)> narrow;
+  };
+  const Case cases[] = {
+      {"larghezza dal dialogo", percents({50, 50}), 3200,
+       [](TMyyTable& view) {
+         view.TableObject()->Record().setI16(tablerec::PixelWidth, 200);
+         view.ShowChangedObject();
+       }},
+      {"colonna larga cancellata", {{ColumnKind::Pixels, 3000}, {ColumnKind::Percent, 100}}, 300,
+       [](TMyyTable& view) {
+         ASSERT_TRUE(view.DeleteColumns(0, 0));
+         deliverPosted();
+       }},
+      {"tabella cancellata", percents({50, 50}), 3200,
+       [this](TMyyTable&) {
+         box->SetSelection({0, 0}, {1, 0});
+         box->GetSelAttributes()->DeleteSelection();
+         deliverPosted();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TAEHoggetto* t = tabledoc::table(doc, 1, c.columns, 2, 0);
+    t->Record().setI16(tablerec::PixelWidth, static_cast<std::int16_t>(c.width));
+    show(page(cells(t, {"a", "b"}) + "<Z S0 >dopo"));
+    TMyyTable* view = tableIn(box);
+    ASSERT_NE(view, nullptr);
+    auto* pageView = qobject_cast<TAEHpage*>(box->ViewOwner());
+    ASSERT_NE(pageView, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_LT(pageView->ClientWidth(), 3000);
+    ASSERT_GE(view->width(), 3000);
+    EXPECT_GE(pageView->horizontalScrollBar()->maximum(), 3000 - pageView->ClientWidth());
+
+    c.narrow(*view);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageView->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(box->TextWidth, pageView->ClientWidth());
+  }
+}
+
+// The cells of a deleted row or column come back with their paragraphs as
+// they were: a cell whose text ends in a table, or holds several
+// paragraphs, gains no empty paragraph after them (and one that ends in an
+// empty paragraph keeps it).
+TEST_F(TableViewTest, CellsOfADeletedRowComeBackWithTheirOwnParagraphs) {
+  TAEHoggetto* inner = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  TAEHoggetto* other = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({30, 30, 40}), 2, 0);
+  show(page(cells(t, {"a", "b", "c", cells(inner, {"x", "y"}), "uno<Z S0 >due",
+                      cells(other, {"v", "w"}) + "<Z S0 >"}) +
+            "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->CellAt(1, 2)->Paragraphs.size(), 2u);
+  aeh::UndoList(doc).Clear();
+  const std::string before = stored();
+  const int tableHeight = view->height();
+  for (bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "riga" : "colonna");
+    ASSERT_TRUE(rows ? view->DeleteRows(1, 1) : view->DeleteColumns(0, 0));
+    deliverPosted();
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    EXPECT_EQ(view->CellAt(1, 0)->Paragraphs.size(), 1u);
+    EXPECT_EQ(view->CellAt(1, 1)->Paragraphs.size(), 2u);
+    EXPECT_EQ(view->CellAt(1, 2)->Paragraphs.size(), 2u);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(view->height(), tableHeight);
+  }
+}
+
+// A percent column beside a pixel column, its header section dragged 100
+// pixels wider: the column is 100 pixels wider, the pixel column keeps its
+// width and the other percent column its own. (The percentage was taken of
+// the whole table, so the column came out some 25 pixels short.)
+TEST_F(TableViewTest, APercentColumnBesideAPixelColumnTakesTheWidthItIsDraggedTo) {
+  TAEHoggetto* t =
+      tabledoc::table(doc, 1, {{ColumnKind::Percent, 33}, {ColumnKind::Pixels, 200}, {ColumnKind::Percent, 33}}, 0, 0);
+  t->Record().setI16(tablerec::PixelWidth, 558);
+  show(page(cells(t, {"a", "b", "c"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  const int first = view->CellAt(0, 0)->width();
+  const int last = view->CellAt(0, 2)->width();
+  ASSERT_EQ(first, 179);
+  view->HeaderDragBegin();
+  view->HeaderDragEnd(0, first, first + 100);
+  EXPECT_NEAR(view->CellAt(0, 0)->width(), first + 100, 1);
+  EXPECT_EQ(view->CellAt(0, 1)->width(), 200);
+  EXPECT_NEAR(view->CellAt(0, 2)->width(), last, 1);
+  EXPECT_NEAR(view->width(), 558 + 100, 1);
 }

@@ -372,6 +372,22 @@ void TMyyTable::WriteCellRange(QIODevice& stream, int firstRow, int rows, int fi
   WriteLE32(stream, 0);
 }
 
+namespace {
+
+// Removes the paragraphs after `last` when they hold nothing (no character,
+// so no object either).
+void dropEmptyParagraphsAfter(TAEHbox& cell, int last) {
+  const int count = static_cast<int>(cell.Paragraphs.size());
+  if (last < 0 || last >= count - 1) return;
+  for (int i = last + 1; i < count; ++i) {
+    if (!cell.Paragraphs[static_cast<std::size_t>(i)]->Text.empty()) return;
+  }
+  cell.Paragraphs.erase(cell.Paragraphs.begin() + last + 1, cell.Paragraphs.end());
+  cell.PlaceCaret({0, 0});
+}
+
+} // namespace
+
 void TMyyTable::ReadCellRange(QIODevice& stream, int firstRow, int rows, int firstColumn, int columns) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   DeviceReader in(stream);
@@ -389,7 +405,13 @@ void TMyyTable::ReadCellRange(QIODevice& stream, int firstRow, int rows, int fir
         options.AdoptStyle = true;
         options.PageView = cell->ViewOwner();
         options.KeepPlaces = true;
-        if (PasteTextFragment(*cell, {0, 0}, stream, options).StylesAdded) cell->StylesAdded();
+        const FragmentPasteResult pasted = PasteTextFragment(*cell, {0, 0}, stream, options);
+        if (pasted.StylesAdded) cell->StylesAdded();
+        // The fragment is the cell's whole text: what stands after it is
+        // the empty paragraph the cell was made with, which a text ending in
+        // a table (a paragraph of its own) does not join. It goes, so that
+        // the cell comes back with its own paragraphs alone.
+        if (pasted.Inserted) dropEmptyParagraphsAfter(*cell, pasted.Range.end.paragraph);
         cell->ClearSelection();
         cell->HideSelection();
       }
