@@ -94,6 +94,27 @@ TEST_F(ServerDialogTest, OpeningFetchesTheRightsAndShowsTheSection) {
   EXPECT_FALSE(dialog->BSalva->isVisible());
 }
 
+// A list page the server fails to send is reported as such: the section is
+// not shown as empty, nor its whole quota as free.
+TEST_F(ServerDialogTest, AListPageThatCannotBeReadIsReportedAndNoSpaceIsShown) {
+  peer.rights = "anna b1/ sez1/ Sezione uno;;10\r\n";
+  peer.failingPath = QStringLiteral("/sez1/lista.html");
+  peer.failingStatus = 500;
+  auto dialog = open();
+  EXPECT_EQ(dialog->Oxel3ListView1->topLevelItemCount(), 0);
+  EXPECT_TRUE(dialog->LabelInfo->text().startsWith(QStringLiteral("Problemi a contattare il server.")))
+      << dialog->LabelInfo->text().toStdString();
+  EXPECT_TRUE(dialog->LabelInfo->text().contains(QStringLiteral("500")));
+  EXPECT_EQ(dialog->LQuota->text(), QStringLiteral("Quota:10240 bytes"));
+  EXPECT_EQ(dialog->LLiberi->text(), QString());
+  // Read again once the server sends it: the rows and the free space.
+  peer.failingStatus = 0;
+  dialog->BReloadClick();
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista diritti ricevuta."));
+  EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
+}
+
 // The default configuration's user "unknown" asks the server nothing.
 TEST_F(ServerDialogTest, TheUnknownUserRequestsNothing) {
   DeleteSubOptions(QStringLiteral("oxelnet"));

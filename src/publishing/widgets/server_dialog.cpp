@@ -510,18 +510,19 @@ void TFrete::sectionChanged() {
 void TFrete::showQuota() {
   TOxel3Comm* comm = Comm();
   // Only what the loaded list page says: the free space is never a reason
-  // to ask the server again.
+  // to ask the server again. Without the page the space in use is not
+  // known, and no figure is shown for it.
   const bool loaded = comm->LoadedSection() == comm->Section();
   const std::int64_t quota = comm->Quota();
   const std::int64_t free = loaded ? comm->FreeSpace() : quota;
-  if (quota > 0) {
-    LQuota->setVisible(true);
-    LQuota->setText(QStringLiteral("Quota:") + QString::number(quota) + QStringLiteral(" bytes"));
+  LQuota->setVisible(quota > 0);
+  if (quota > 0) LQuota->setText(QStringLiteral("Quota:") + QString::number(quota) + QStringLiteral(" bytes"));
+  if (!loaded)
+    LLiberi->clear();
+  else if (quota > 0)
     LLiberi->setText(QStringLiteral("Liberi:") + QString::number(free) + QStringLiteral(" bytes"));
-  } else {
-    LQuota->setVisible(false);
+  else
     LLiberi->setText(QStringLiteral("Occupati:") + QString::number(-free) + QStringLiteral(" bytes"));
-  }
 }
 
 void TFrete::BReloadClick() {
