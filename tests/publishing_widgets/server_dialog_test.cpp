@@ -253,8 +253,24 @@ TEST_F(ServerDialogTest, TakingAHypertextSavesItOrLeavesNothingBehind) {
   EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::Hidden).isEmpty());
   EXPECT_TRUE(dialog->LastDownload().isEmpty());
 
-  // "Edita...": received, loaded into the main window, dialog closed with OK.
+  // A file already there is replaced only when the author says so.
   peer.files[QStringLiteral("/sez1/remoto.aeh")] = "QORV di nuovo";
+  ASSERT_TRUE(received.open(QIODevice::WriteOnly));
+  received.write("QORV mia copia");
+  received.close();
+  script.clear();
+  script.answer(7);
+  EXPECT_FALSE(dialog->BSalvaClick());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Il file ") + received.fileName() + QStringLiteral(" esiste gi\u00E0. Lo sostituisco?"));
+  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+  EXPECT_EQ(received.readAll(), "QORV mia copia");
+  received.close();
+  EXPECT_TRUE(dialog->BSalva->isEnabled());
+
+  // "Edita...": received, loaded into the main window, dialog closed with OK.
+  script.answer(6);
   dialog->BEditaClick();
   EXPECT_EQ(loaded, QDir(target).filePath(QStringLiteral("remoto.aeh")));
   EXPECT_EQ(dialog->result(), 1);

@@ -592,6 +592,14 @@ bool TFrete::BSalvaClick() {
   // so that nothing is written outside the folder chosen.
   const QString name = platform::safeBaseName(caption);
   const QString target = QDir(folder).filePath(name.isEmpty() ? QStringLiteral("_") : name);
+  // A file of that name in the folder (the author's own copy, perhaps newer
+  // than the published one) is replaced only when the author says so.
+  if (!name.isEmpty() && QFileInfo::exists(target) &&
+      MsgYesNo(QStringLiteral("Il file ") + target + QStringLiteral(" esiste gi\u00E0. Lo sostituisco?")) !=
+          platform::ResultYes) {
+    EnableControls(true);
+    return false;
+  }
   // The hypertext arrives under a temporary name and takes its own only once
   // whole: a failed download leaves nothing behind, nor spoils a file there.
   QSaveFile file(target);
