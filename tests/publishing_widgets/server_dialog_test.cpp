@@ -188,6 +188,11 @@ TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {
        QStringLiteral("Ricontrolla quanto hai scritto, la password nelle\rdue caselle \u00E8 diversa!")},
       {"same as before", QStringLiteral("segreta"), QStringLiteral("segreta"),
        QStringLiteral("Ricontrolla quanto hai scritto, la password \u00E8\ruguale a quella vecchia!")},
+      // Sent as "?????" it would be any five such letters.
+      {"letters the server cannot take", QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C"),
+       QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C"),
+       QStringLiteral("La nuova password pu\u00F2 contenere solo lettere latine (anche accentate), cifre e segni: "
+                      "scegline un'altra.")},
   };
   for (const Case& c : cases) {
     script.clear();
@@ -199,14 +204,14 @@ TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {
     EXPECT_TRUE(dialog->BCambia->isEnabled()) << c.name;
   }
   EXPECT_EQ(peer.passwords["anna"], "segreta");
-  // Five characters are enough.
+  // Five characters are enough, accented letters included.
   script.clear();
-  dialog->Enuova->setText(QStringLiteral("abcde"));
-  dialog->Enuova1->setText(QStringLiteral("abcde"));
+  dialog->Enuova->setText(QStringLiteral("abcd\u00E8"));
+  dialog->Enuova1->setText(QStringLiteral("abcd\u00E8"));
   dialog->BCambiaClick();
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Password cambiata."));
-  EXPECT_EQ(peer.passwords["anna"], "abcde");
+  EXPECT_EQ(peer.passwords["anna"], "abcd\xE8");
   EXPECT_EQ(dialog->Epass->text(), QStringLiteral("segreta"));
   // Refused: the error names the server's text.
   dialog->Enuova->setText(QStringLiteral("fghijk"));

@@ -7,6 +7,7 @@
 #include "foundation/widgets/path_dialog.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/save_file.h"
 #include "publishing/server_client.h"
@@ -63,6 +64,12 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
   return edit;
+}
+
+bool fitsServerCodePage(const QString& text) {
+  bool lossy = false;
+  platform::fromUnicode(text, 1252, &lossy);
+  return !lossy;
 }
 
 QString withHtmExtension(const QString& name) {
@@ -639,6 +646,11 @@ void TFrete::BCambiaClick() {
     MsgInfo(QStringLiteral("Ricontrolla quanto hai scritto, la password nelle\rdue caselle \u00E8 diversa!"));
   } else if (fresh == Epass->text()) {
     MsgInfo(QStringLiteral("Ricontrolla quanto hai scritto, la password \u00E8\ruguale a quella vecchia!"));
+  } else if (!fitsServerCodePage(fresh)) {
+    // The server gets the password in its 8-bit code page: a letter it
+    // lacks would go as "?", and any other such letter would open it too.
+    MsgInfo(QStringLiteral("La nuova password pu\u00F2 contenere solo lettere latine (anche accentate), cifre e "
+                           "segni: scegline un'altra."));
   } else if (Comm()->ChangePassword(fresh) == 200) {
     LabelInfo->setText(QStringLiteral("Password cambiata."));
   } else {
