@@ -528,21 +528,42 @@ int TOxel3Comm::StoreHypertext(const QString& version, const QString& fileName, 
   // Once the new list page is stored, a failed upload after it puts the
   // earlier page back, keeping the failure as the outcome: the section never
   // lists a hypertext the server did not take, nor one whose redirect page
-  // is missing.
-  const auto putBack = [&](int failed) {
-    if (failed >= 0) return failed;
+  // is missing. The page held here follows the server's: after a failure it
+  // is the earlier one again, so that the next publication neither takes
+  // the entry that failed for one already there nor stores it along with
+  // its own; where the server's page is not known, it is read afresh.
+  const auto forget = [this] {
+    clearPage();
+    loaded_ = -1;
+  };
+  const auto failed = [&](int result) {
+    // The script refused the page or the log-in failed: its page is unchanged.
+    if (result == -7 || result == -8 || result == -9) pageLines_ = before;
+    else if (result != 0) forget();
+    return done(result);
+  };
+  const auto putBack = [&](int result) {
+    if (result == 200 || result == 0) return done(result);
+    if (result > 0) {
+      forget();
+      return done(result);
+    }
     const int keptStatus = status_;
     const QString keptText = statusText_;
-    if (Upload(QString::fromLatin1(sep::ListPageName), QByteArray::fromStdString(sep::JoinLines(before))) == 200)
+    if (Upload(QString::fromLatin1(sep::ListPageName), QByteArray::fromStdString(sep::JoinLines(before))) == 200) {
       SetStatus(keptStatus, keptText);
-    return keptStatus;
+      pageLines_ = before;
+    } else {
+      forget();
+    }
+    return done(keptStatus);
   };
   int result = Upload(QString::fromLatin1(sep::ListPageName), QByteArray::fromStdString(sep::JoinLines(pageLines_)));
-  if (result != 200) return done(result);
+  if (result != 200) return failed(result);
   const QString redirect = QFileInfo(name).completeBaseName() + QStringLiteral(".htm");
   result = Upload(redirect, QByteArray::fromStdString(sep::RedirectPage(parseUrl, base(), nameBytes, title)));
-  if (result != 200) return done(putBack(result));
-  return done(putBack(Upload(name, content)));
+  if (result != 200) return putBack(result);
+  return putBack(Upload(name, content));
 }
 
 int TOxel3Comm::DeleteHypertext(const QString& fileName) {
@@ -550,11 +571,15 @@ int TOxel3Comm::DeleteHypertext(const QString& fileName) {
   const QString name = fileName.toLower();
   if (pageLines_.empty() || !HasEntry(name)) return -1;
   showBar();
+  const std::vector<std::string> before = pageLines_;
   RemoveEntry(name);
   int result = Upload(QString::fromLatin1(sep::ListPageName), QByteArray::fromStdString(sep::JoinLines(pageLines_)));
   if (result == 200) {
     result = DeleteFile(name);
   } else if (result != 0) {
+    // The server still lists the hypertext: so does the page held here, or
+    // the next page stored would drop its entry while its file stays.
+    pageLines_ = before;
     SetStatus(-5, statusText_);
     result = -5;
   }

@@ -245,6 +245,34 @@ TEST_F(ShoppingCartTest, OrderIsPostedToTheShopsScript) {
   EXPECT_EQ(cart->RowCount(), 2);
 }
 
+// The order is posted in the hypertext's code page: a letter it lacks
+// arrives as "?", and the buyer is told so before it goes.
+TEST_F(ShoppingCartTest, PostedOrderWithLettersTheCodePageLacksSaysSo) {
+  peers::HttpServer server;
+  setting("cartemail", server.address(QStringLiteral("/ordine.php")).toUtf8().constData());
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  TFCart* cart = CartWindow();
+  for (const QString& name : {QStringLiteral("Forl\u00EC M\u00FCller"), QStringLiteral("\u0141ukasz")}) {
+    SCOPED_TRACE(name.toStdString());
+    boxes.clear();
+    server.requests.clear();
+    cart->Ename->setText(name);
+    cart->BSend->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty() && !boxes.boxes().empty(); }, 10000));
+    const QByteArray body = server.requests[0].body;
+    const bool latin = name.startsWith(QLatin1Char('F'));
+    EXPECT_TRUE(body.contains(latin ? QByteArray("name=Forl\xEC M\xFCller\r\n") : QByteArray("name=?ukasz\r\n")))
+        << body.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes().back().text.startsWith(QStringLiteral("Dati")); }, 10000));
+    ASSERT_EQ(boxes.boxes().size(), latin ? 1u : 2u);
+    if (!latin) {
+      EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Alcuni caratteri scritti nel carrello non esistono nella "
+                                                      "codifica dell'ipertesto: arriveranno al negozio come \"?\"."));
+    }
+    EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("Dati del carrello inviati."));
+  }
+}
+
 TEST_F(ShoppingCartTest, RefusedPostIsReportedAsNotSent) {
   peers::HttpServer server;
   server.statusOf["POST"] = 500;

@@ -243,6 +243,35 @@ TEST_F(FormButtonTest, PostReachesTheServerAsFromABrowserAndItsStatusIsShown) {
   }
 }
 
+// A field typed with letters the hypertext's code page lacks sends "?" in
+// their place: the reader is told so before the form goes.
+TEST_F(FormButtonTest, TypedLettersTheCodePageLacksAreToldBeforeSending) {
+  peers::HttpServer server;
+  TAEHoggetto* form = formStart(2, server.address(QStringLiteral("/modulo")).toStdString());
+  TAEHoggetto* a = textField("citta");
+  TAEHoggetto* submit = button(2, "", "Vai");
+  frameSet->SetReadOnly(true);
+  TMyyButton* view = showForm({form, a, submit});
+  auto* edit = viewAt<TMyyEdit>(1);
+  ASSERT_NE(edit, nullptr);
+  edit->InnerEdit->setText(QStringLiteral("\u0141\u00F3d\u017A"));
+  view->Press();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.boxes().size() >= 2; }, 15000));
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(server.requests[0].body, QByteArray("citta=%3F%F3d%3F"));
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Alcuni caratteri scritti nel modulo non esistono nella codifica "
+                                                   "dell'ipertesto: saranno inviati come \"?\"."));
+  EXPECT_TRUE(script.boxes()[1].text.endsWith(QStringLiteral(" [200]")));
+  // Letters the code page holds go as they are, without a word.
+  script.clear();
+  edit->InnerEdit->setText(QStringLiteral("Forl\u00EC"));
+  view->Press();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 15000));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.endsWith(QStringLiteral(" [200]")));
+  EXPECT_EQ(server.requests[1].body, QByteArray("citta=Forl%EC"));
+}
+
 TEST_F(FormButtonTest, MailReachesTheServerWithSubjectSenderAndBody) {
   peers::SmtpServer server;
   if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();

@@ -12,6 +12,7 @@
 namespace {
 
 using peers::ServerExtensionPeer;
+namespace sep = ServerExtensionProtocol;
 
 class ServerClientTest : public ::testing::Test {
  protected:
@@ -232,9 +233,35 @@ TEST_F(ServerClientTest, AFailedUploadPutsTheEarlierListPageBack) {
     EXPECT_EQ(client.StatusText(), QStringLiteral("NRifiutato: ") + QLatin1String(refused));
     EXPECT_EQ(peer.files.value(QStringLiteral("/sez1/lista.html")), page);
     EXPECT_FALSE(peer.files.contains(QStringLiteral("/sez1/nuovo.aeh")));
-    // The page held in memory keeps the new entry until the next fetch.
-    EXPECT_TRUE(client.HasEntry(QStringLiteral("nuovo.aeh")));
+    // The page held is the server's again, without the entry that failed.
+    EXPECT_FALSE(client.HasEntry(QStringLiteral("nuovo.aeh")));
+    EXPECT_EQ(sep::JoinLines(client.PageLines()), page.toStdString());
   }
+}
+
+// A publication or deletion the server refused leaves the page held as the
+// server has it: publishing again is not taken for an overwrite, and the
+// page stored next neither lists what failed nor drops what is there.
+TEST_F(ServerClientTest, AfterARefusedCommandThePageHeldIsTheServers) {
+  const QByteArray page = "<UL>\r\n<!=vecchio.aeh\"3\"1\"t>\r\nV\r\n<!/x>\r\n</UL>\r\n";
+  peer.files[QStringLiteral("/sez1/lista.html")] = page;
+  peer.files[QStringLiteral("/sez1/vecchio.aeh")] = "v";
+  const QString path = writeFile(QStringLiteral("nuovo.aeh"), "dati");
+  selectFirstSection();
+  ASSERT_EQ(client.FetchListPage(), 200);
+  // A mistyped password: the list page is refused, then the deletion.
+  client.SetPass(QStringLiteral("sbagliata"));
+  EXPECT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), -7);
+  EXPECT_EQ(client.DeleteHypertext(QStringLiteral("vecchio.aeh")), -5);
+  EXPECT_EQ(peer.files.value(QStringLiteral("/sez1/lista.html")), page);
+  // Typed again: no question (nothing to overwrite), one entry each.
+  client.SetPass(QStringLiteral("segreta"));
+  EXPECT_EQ(client.PublishFile(path, "T", QStringLiteral("1")), 200);
+  EXPECT_TRUE(script.boxes().empty());
+  const QByteArray list = peer.files.value(QStringLiteral("/sez1/lista.html"));
+  EXPECT_EQ(list.count("<!=nuovo.aeh\""), 1) << list.toStdString();
+  EXPECT_TRUE(list.contains("<!=vecchio.aeh\"3\"1\"t>")) << list.toStdString();
+  EXPECT_EQ(peer.files.value(QStringLiteral("/sez1/nuovo.aeh")), "dati");
 }
 
 // A list page that could not be read is not one the section lacks: the

@@ -117,8 +117,11 @@ TEST_F(ServerControlsTest, StopEmptiesTheBoxAndTheListWithTheClient) {
   int stops = 0;
   bar.OnStopClick = [&stops](QObject*) { ++stops; };
   QTimer::singleShot(100, &bar, [this] { bar.StopButton()->click(); });
+  statuses.clear();
   list.Reload();
   EXPECT_EQ(stops, 1);
+  // The stop is not reported as a failure of the server.
+  EXPECT_TRUE(statuses.isEmpty()) << statuses.join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(bar.Comm()->HasValidSection());
   EXPECT_EQ(combo.count(), 0);
   EXPECT_EQ(combo.SelectedSection(), -1);

@@ -94,6 +94,27 @@ TEST_F(ServerDialogTest, OpeningFetchesTheRightsAndShowsTheSection) {
   EXPECT_FALSE(dialog->BSalva->isVisible());
 }
 
+// A list page the server fails to send is reported as such: the section is
+// not shown as empty, nor its whole quota as free.
+TEST_F(ServerDialogTest, AListPageThatCannotBeReadIsReportedAndNoSpaceIsShown) {
+  peer.rights = "anna b1/ sez1/ Sezione uno;;10\r\n";
+  peer.failingPath = QStringLiteral("/sez1/lista.html");
+  peer.failingStatus = 500;
+  auto dialog = open();
+  EXPECT_EQ(dialog->Oxel3ListView1->topLevelItemCount(), 0);
+  EXPECT_TRUE(dialog->LabelInfo->text().startsWith(QStringLiteral("Problemi a contattare il server.")))
+      << dialog->LabelInfo->text().toStdString();
+  EXPECT_TRUE(dialog->LabelInfo->text().contains(QStringLiteral("500")));
+  EXPECT_EQ(dialog->LQuota->text(), QStringLiteral("Quota:10240 bytes"));
+  EXPECT_EQ(dialog->LLiberi->text(), QString());
+  // Read again once the server sends it: the rows and the free space.
+  peer.failingStatus = 0;
+  dialog->BReloadClick();
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista diritti ricevuta."));
+  EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
+}
+
 // The default configuration's user "unknown" asks the server nothing.
 TEST_F(ServerDialogTest, TheUnknownUserRequestsNothing) {
   DeleteSubOptions(QStringLiteral("oxelnet"));
@@ -167,6 +188,11 @@ TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {
        QStringLiteral("Ricontrolla quanto hai scritto, la password nelle\rdue caselle \u00E8 diversa!")},
       {"same as before", QStringLiteral("segreta"), QStringLiteral("segreta"),
        QStringLiteral("Ricontrolla quanto hai scritto, la password \u00E8\ruguale a quella vecchia!")},
+      // Sent as "?????" it would be any five such letters.
+      {"letters the server cannot take", QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C"),
+       QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C"),
+       QStringLiteral("La nuova password pu\u00F2 contenere solo lettere latine (anche accentate), cifre e segni: "
+                      "scegline un'altra.")},
   };
   for (const Case& c : cases) {
     script.clear();
@@ -178,14 +204,14 @@ TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {
     EXPECT_TRUE(dialog->BCambia->isEnabled()) << c.name;
   }
   EXPECT_EQ(peer.passwords["anna"], "segreta");
-  // Five characters are enough.
+  // Five characters are enough, accented letters included.
   script.clear();
-  dialog->Enuova->setText(QStringLiteral("abcde"));
-  dialog->Enuova1->setText(QStringLiteral("abcde"));
+  dialog->Enuova->setText(QStringLiteral("abcd\u00E8"));
+  dialog->Enuova1->setText(QStringLiteral("abcd\u00E8"));
   dialog->BCambiaClick();
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Password cambiata."));
-  EXPECT_EQ(peer.passwords["anna"], "abcde");
+  EXPECT_EQ(peer.passwords["anna"], "abcd\xE8");
   EXPECT_EQ(dialog->Epass->text(), QStringLiteral("segreta"));
   // Refused: the error names the server's text.
   dialog->Enuova->setText(QStringLiteral("fghijk"));
@@ -232,8 +258,24 @@ TEST_F(ServerDialogTest, TakingAHypertextSavesItOrLeavesNothingBehind) {
   EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::Hidden).isEmpty());
   EXPECT_TRUE(dialog->LastDownload().isEmpty());
 
-  // "Edita...": received, loaded into the main window, dialog closed with OK.
+  // A file already there is replaced only when the author says so.
   peer.files[QStringLiteral("/sez1/remoto.aeh")] = "QORV di nuovo";
+  ASSERT_TRUE(received.open(QIODevice::WriteOnly));
+  received.write("QORV mia copia");
+  received.close();
+  script.clear();
+  script.answer(7);
+  EXPECT_FALSE(dialog->BSalvaClick());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Il file ") + received.fileName() + QStringLiteral(" esiste gi\u00E0. Lo sostituisco?"));
+  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+  EXPECT_EQ(received.readAll(), "QORV mia copia");
+  received.close();
+  EXPECT_TRUE(dialog->BSalva->isEnabled());
+
+  // "Edita...": received, loaded into the main window, dialog closed with OK.
+  script.answer(6);
   dialog->BEditaClick();
   EXPECT_EQ(loaded, QDir(target).filePath(QStringLiteral("remoto.aeh")));
   EXPECT_EQ(dialog->result(), 1);

@@ -262,6 +262,10 @@ void TOxel3ListView::Reload() {
   } else {
     clear();
     statusText_ = QStringLiteral("Problemi a contattare il server.") + client->StatusText();
+    // An empty list that could not be read is told from an empty section:
+    // the failure is reported, not left behind an earlier success. A stop
+    // is the author's own, and the bar says so.
+    if (status != 0) FireStatus(this);
   }
   for (int c = 0; c < 4; ++c) resizeColumnToContents(c);
   if (OnReload) OnReload(this);

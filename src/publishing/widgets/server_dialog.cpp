@@ -7,6 +7,7 @@
 #include "foundation/widgets/path_dialog.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/save_file.h"
 #include "publishing/server_client.h"
@@ -63,6 +64,12 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
   return edit;
+}
+
+bool fitsServerCodePage(const QString& text) {
+  bool lossy = false;
+  platform::fromUnicode(text, 1252, &lossy);
+  return !lossy;
 }
 
 QString withHtmExtension(const QString& name) {
@@ -510,18 +517,19 @@ void TFrete::sectionChanged() {
 void TFrete::showQuota() {
   TOxel3Comm* comm = Comm();
   // Only what the loaded list page says: the free space is never a reason
-  // to ask the server again.
+  // to ask the server again. Without the page the space in use is not
+  // known, and no figure is shown for it.
   const bool loaded = comm->LoadedSection() == comm->Section();
   const std::int64_t quota = comm->Quota();
   const std::int64_t free = loaded ? comm->FreeSpace() : quota;
-  if (quota > 0) {
-    LQuota->setVisible(true);
-    LQuota->setText(QStringLiteral("Quota:") + QString::number(quota) + QStringLiteral(" bytes"));
+  LQuota->setVisible(quota > 0);
+  if (quota > 0) LQuota->setText(QStringLiteral("Quota:") + QString::number(quota) + QStringLiteral(" bytes"));
+  if (!loaded)
+    LLiberi->clear();
+  else if (quota > 0)
     LLiberi->setText(QStringLiteral("Liberi:") + QString::number(free) + QStringLiteral(" bytes"));
-  } else {
-    LQuota->setVisible(false);
+  else
     LLiberi->setText(QStringLiteral("Occupati:") + QString::number(-free) + QStringLiteral(" bytes"));
-  }
 }
 
 void TFrete::BReloadClick() {
@@ -591,6 +599,14 @@ bool TFrete::BSalvaClick() {
   // so that nothing is written outside the folder chosen.
   const QString name = platform::safeBaseName(caption);
   const QString target = QDir(folder).filePath(name.isEmpty() ? QStringLiteral("_") : name);
+  // A file of that name in the folder (the author's own copy, perhaps newer
+  // than the published one) is replaced only when the author says so.
+  if (!name.isEmpty() && QFileInfo::exists(target) &&
+      MsgYesNo(QStringLiteral("Il file ") + target + QStringLiteral(" esiste gi\u00E0. Lo sostituisco?")) !=
+          platform::ResultYes) {
+    EnableControls(true);
+    return false;
+  }
   // The hypertext arrives under a temporary name and takes its own only once
   // whole: a failed download leaves nothing behind, nor spoils a file there.
   QSaveFile file(target);
@@ -630,6 +646,11 @@ void TFrete::BCambiaClick() {
     MsgInfo(QStringLiteral("Ricontrolla quanto hai scritto, la password nelle\rdue caselle \u00E8 diversa!"));
   } else if (fresh == Epass->text()) {
     MsgInfo(QStringLiteral("Ricontrolla quanto hai scritto, la password \u00E8\ruguale a quella vecchia!"));
+  } else if (!fitsServerCodePage(fresh)) {
+    // The server gets the password in its 8-bit code page: a letter it
+    // lacks would go as "?", and any other such letter would open it too.
+    MsgInfo(QStringLiteral("La nuova password pu\u00F2 contenere solo lettere latine (anche accentate), cifre e "
+                           "segni: scegline un'altra."));
   } else if (Comm()->ChangePassword(fresh) == 200) {
     LabelInfo->setText(QStringLiteral("Password cambiata."));
   } else {

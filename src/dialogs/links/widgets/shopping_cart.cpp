@@ -484,7 +484,15 @@ void TFCart::BSendClick() {
         text, subject, ReadOption(QStringLiteral("smtp1")),
         QString::fromStdString(MailAddress(recipient.Address.toStdString())));
   } else if (recipient.Way == CartRecipient::Web) {
-    auto body = std::make_unique<QByteArray>(QByteArray::fromStdString(platform::fromUnicode(text, codePage_)));
+    // The order goes in the hypertext's code page: a letter it lacks (a
+    // name typed in another alphabet) arrives as "?", and the buyer is told
+    // so before it goes rather than reading that the order was sent whole.
+    bool lossy = false;
+    auto body =
+        std::make_unique<QByteArray>(QByteArray::fromStdString(platform::fromUnicode(text, codePage_, &lossy)));
+    if (lossy)
+      MsgWarning(QStringLiteral("Alcuni caratteri scritti nel carrello non esistono nella codifica "
+                                "dell'ipertesto: arriveranno al negozio come \"?\"."));
     auto sent = std::make_shared<bool>(false);
     QPointer<TQoWebThread> web = TQoWebThread::Create(recipient.Address, std::move(body), [sent](QObject*) {
       *sent = true;

@@ -26,7 +26,9 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -103,6 +105,18 @@ void saveFormFile(const std::string& title, const std::string& body, const QStri
   if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
       !platform::commitWhole(out))
     MsgError(QStringLiteral("Non posso scrivere il file ") + file);
+}
+
+// Whether the text typed into a field holds letters the document's code
+// page lacks (the field's value then carries "?" in their place).
+bool typedTextLost(TMyyVisual* view, int codePage) {
+  QString typed;
+  if (auto* edit = qobject_cast<TMyyEdit*>(view)) typed = edit->InnerEdit->text();
+  else if (auto* memo = qobject_cast<TMyyMemo*>(view)) typed = memo->InnerMemo->toPlainText();
+  else return false;
+  bool lossy = false;
+  platform::fromUnicode(typed, codePage, &lossy);
+  return lossy;
 }
 
 } // namespace
@@ -278,6 +292,7 @@ void TMyyButton::Press() {
   const int method = form->Subtype();
 
   std::vector<FormFieldValue> fields;
+  bool typedLost = false;
   for (int i = first; i <= last && i < static_cast<int>(names.size()); ++i) {
     TAEHoggetto* object = names[static_cast<std::size_t>(i)].second;
     auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr;
@@ -305,6 +320,7 @@ void TMyyButton::Press() {
       field.value = field.role == FormValueRole::Hidden
                         ? r.str(rec::field::StatValue, rec::field::StatValueCapacity)
                         : view->GetValue();
+      if (field.role == FormValueRole::Other && typedTextLost(view, buttonCodePage(DocObject))) typedLost = true;
       fields.push_back(std::move(field));
     }
   }
@@ -312,14 +328,19 @@ void TMyyButton::Press() {
   const ObjectRecord& r = std::as_const(*DocObject).Record();
   const std::string text = FormText(method, fields, r.str(rec::field::Name, ButtonNameCapacity),
                                     r.str(ButtonCaption, ButtonCaptionCapacity));
-  submit(method, std::as_const(*form).Record().str(rec::field::Name, FormActionCapacity), text);
+  submit(method, std::as_const(*form).Record().str(rec::field::Name, FormActionCapacity), text, typedLost);
 }
 
-void TMyyButton::submit(int method, const std::string& action, std::string text) {
+void TMyyButton::submit(int method, const std::string& action, std::string text, bool typedLost) {
   const FormDispatch dispatch = DispatchForm(method, ReadOnly, action, text);
   const int codePage = buttonCodePage(DocObject);
   const QString fileName = documentFileName(DocObject);
   using Action = FormDispatch::Action;
+  const bool sends = dispatch.action == Action::OpenAddress || dispatch.action == Action::Post ||
+                     dispatch.action == Action::Mail || dispatch.action == Action::TextFile;
+  if (sends && typedLost)
+    MsgWarning(QStringLiteral("Alcuni caratteri scritti nel modulo non esistono nella codifica dell'ipertesto: "
+                              "saranno inviati come \"?\"."));
   switch (dispatch.action) {
     case Action::OpenAddress: {
       const QString address = platform::toUnicode(dispatch.address, codePage);

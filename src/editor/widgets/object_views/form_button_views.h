@@ -66,5 +66,7 @@ class TMyyButton : public TMyyVisual {
   bool isPictureButton() const;
   // The page the button changes to ("cambia pagina"), null when it has none.
   TAEHoggetto* linkTarget();
-  void submit(int method, const std::string& action, std::string text);
+  // typedLost: a field holds letters the document's code page lacks, which
+  // go as "?" (the user is told before anything is sent).
+  void submit(int method, const std::string& action, std::string text, bool typedLost = false);
 };
