@@ -545,6 +545,34 @@ TEST_F(HtmlPageTest, APictureReplacedSinceThePageWasStoredIsWrittenAtItsNewSize)
   EXPECT_NE(body(markup).find(" width=\"100\" height=\"60\" />b"), std::string::npos) << body(markup);
 }
 
+// A background that is not repeated goes into a style's url(): a file name
+// with a blank or a parenthesis (an original name, a media folder with a
+// blank) must stay one string there, or the browser drops the background.
+TEST_F(HtmlPageTest, ABackgroundNotRepeatedNamesItsFileAsOneString) {
+  TAEHoggetto* sfondo = picture();
+  sfondo->SetFileName("sfondo (1) \"a\".jpg");
+  conv.ExpOrigName = true;
+  conv.ExpSepImage = true;
+  conv.ExpImages = QStringLiteral("le immagini");
+  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+  page->Record().setI32(rec::page::BackgroundPicture, sfondo->Index());
+  const struct {
+    int mode;
+    const char* expected;
+  } rows[] = {
+      {2, " style=\"background-image: url(&quot;le immagini/sfondo (1) \\&quot;a\\&quot;.jpg&quot;); "
+          "background-repeat: no-repeat;\""},
+      {3, " style=\"background-image: url(&quot;le immagini/sfondo (1) \\&quot;a\\&quot;.jpg&quot;); "
+          "background-repeat: no-repeat; background-attachment: fixed;\""},
+      {0, " background=\"le immagini/sfondo (1) &quot;a&quot;.jpg\""},
+  };
+  for (const auto& row : rows) {
+    page->Record().setI32(rec::page::BackgroundMode, row.mode);
+    const std::string html = write(*page);
+    EXPECT_NE(html.find(row.expected), std::string::npos) << row.mode << "\n" << html;
+  }
+}
+
 TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {
   TAEHoggetto* table = addTable(doc, 2, 2);
   WriteTableColumns(table->Record(), {{ColumnKind::Percent, 10}, {ColumnKind::Pixels, 80}});
