@@ -30,7 +30,10 @@ void LoadExportOptions(TAEHtoHtml& Converter, TAEHset& Document) {
   const int extension = value("expTipoExt").trimmed().toInt(&isNumber);
   Converter.ExpTipoExt = isNumber ? extension : 0;
   Converter.ExpImages = value("expImages");
-  if (!fromGlobal) Converter.ExpDomain = documentValue("expDomain");
+  // The domain comes from where the options dialog wrote it, the global
+  // place included: a domain kept only there was lost at the next start, and
+  // the converter went on with the domain of the hypertext loaded before.
+  Converter.ExpDomain = value("expDomain");
 
   Converter.FPrefixCache = aeh::GetExpPrefix(Document);
   if (Converter.ExpImages.isEmpty()) Converter.ExpImages = QStringLiteral("images");
