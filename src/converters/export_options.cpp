@@ -6,15 +6,24 @@
 #include "foundation/option_store.h"
 #include "platform/code_page.h"
 
+bool HasOwnExportOptions(TAEHset& Document) {
+  const TAEHoggetto* settings = aeh::SettingsObject(Document);
+  return settings && !settings->GetSetting("expOrigName").empty();
+}
+
 void LoadExportOptions(TAEHtoHtml& Converter, TAEHset& Document) {
+  LoadExportOptionsFrom(Converter, Document,
+                        !HasOwnExportOptions(Document) &&
+                            ReadSubOption(QStringLiteral("htmlexp"), QStringLiteral("expGlobal")) != QLatin1String("0"));
+}
+
+void LoadExportOptionsFrom(TAEHtoHtml& Converter, TAEHset& Document, bool fromGlobal) {
   const TAEHoggetto* settings = aeh::SettingsObject(Document);
   const int codePage = aeh::CodePage(Document);
   const QString global = QStringLiteral("htmlexp");
   auto documentValue = [&](const char* name) {
     return settings ? platform::toUnicode(settings->GetSetting(name), codePage) : QString();
   };
-  const bool fromGlobal = documentValue("expOrigName").isEmpty() &&
-                          ReadSubOption(global, QStringLiteral("expGlobal")) != QLatin1String("0");
   auto value = [&](const char* name) {
     return fromGlobal ? ReadSubOption(global, QLatin1String(name)) : documentValue(name);
   };

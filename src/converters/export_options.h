@@ -12,3 +12,7 @@ class TAEHtoHtml;
 // folder is "images"; a domain still empty is the "www" of the selected
 // publishing configuration ("ftpnet"), else "tobeconfigured".
 void LoadExportOptions(TAEHtoHtml& Converter, TAEHset& Document);
+// The same from the place given: the global options or the document's.
+void LoadExportOptionsFrom(TAEHtoHtml& Converter, TAEHset& Document, bool Global);
+// Whether the document keeps export options of its own ("expOrigName").
+bool HasOwnExportOptions(TAEHset& Document);
