@@ -249,6 +249,9 @@ std::string TAEHtoHtml::MediaFolder() const {
   if (!ExpSepImage) return {};
   const int codePage = CodePage();
   std::string images = singleComponent(platform::fromUnicode(ExpImages, codePage), codePage);
+  // A "#" or "?" would end the file part of every address into the folder.
+  std::replace(images.begin(), images.end(), '#', '_');
+  std::replace(images.begin(), images.end(), '?', '_');
   if (images.empty()) images = "images";
   return images + "/";
 }

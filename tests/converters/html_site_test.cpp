@@ -255,6 +255,22 @@ TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
   EXPECT_TRUE(fileBytes(outFile(QString::fromStdString(name(b)))).contains(name(blue, HtmlNameMode::Media).c_str()));
 }
 
+// The media folder typed in the options names a folder the pages' addresses
+// reach: a "#" or "?" in it would end their file part.
+TEST_F(HtmlSiteTest, TheMediaFolderNeverEndsTheFilePartOfAnAddress) {
+  conv.ExpSepImage = true;
+  TAEHoggetto* photo = picture("foto.gif");
+  const std::string h = IntToHexLower(static_cast<std::uint32_t>(photo->Index()), 6);
+  conv.ExpImages = QStringLiteral("img#1?");
+  EXPECT_EQ(name(photo, HtmlNameMode::Media), "img_1_/site_i" + h + ".gif");
+  TAEHoggetto* a = page("A");
+  a->Record().setI32(rec::page::BackgroundPicture, photo->Index());
+  ASSERT_TRUE(conv.ExportPages({a->Index()}));
+  EXPECT_EQ(fileBytes(outFile(QStringLiteral("img_1_/site_i") + QString::fromStdString(h) + QStringLiteral(".gif"))),
+            "GIF89a-dati");
+  EXPECT_TRUE(fileBytes(outFile(QString::fromStdString(name(a)))).contains(("background=\"img_1_/site_i" + h).c_str()));
+}
+
 TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
   TAEHoggetto* style = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   style->SetName("Normale */ x");
