@@ -424,8 +424,14 @@ bool TAEHtoHtml::WriteSearchPage() {
   const int codePage = CodePage();
   std::string site = siteAddressOf(platform::fromUnicode(ExpDomain, codePage));
   if (site.empty()) site = siteAddressOf(DefaultSiteAddress);
-  ReplaceAll(text, "!RefD", HtmlAttrEscape(site, true));
-  ReplaceAll(text, "!RefL", HtmlAttrEscape(GetExpPrefix() + "_style.css", true));
+  // The template is written in UTF-8 and says so: what goes into it is
+  // spelled in UTF-8 too (an accented prefix named a style sheet that did
+  // not exist, and the page showed unstyled).
+  const auto utf8 = [codePage](const std::string& bytes) {
+    return platform::toUnicode(HtmlAttrEscape(bytes, true), codePage).toUtf8().toStdString();
+  };
+  ReplaceAll(text, "!RefD", utf8(site));
+  ReplaceAll(text, "!RefL", utf8(GetExpPrefix() + "_style.css"));
   const QString target = ExportTarget("search-oxel.htm");
   if (target.isEmpty()) return false;
   return WriteOutputFile(target, [&](QIODevice& out) { return writeAll(out, text); });

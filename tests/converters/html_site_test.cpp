@@ -333,6 +333,19 @@ TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
   EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("File non trovato: ")));
 }
 
+// The search page is UTF-8 (its template says so): an accented prefix and
+// domain go into it in UTF-8, so that it finds the site's style sheet.
+TEST_F(HtmlSiteTest, TheSearchPageNamesAnAccentedStyleSheetInItsOwnEncoding) {
+  conv.FPrefixCache = "citt\xe0";
+  conv.ExpDomain = QStringLiteral("http://www.citt\u00e0.it/");
+  ASSERT_TRUE(conv.ExportPages({start->Index()}));
+  const QByteArray search = fileBytes(outFile(QStringLiteral("search-oxel.htm")));
+  EXPECT_TRUE(search.contains("<meta charset=\"utf-8\">"));
+  EXPECT_TRUE(search.contains("href=\"citt\xc3\xa0_style.css\"")) << search.toStdString();
+  EXPECT_TRUE(search.contains("Ricerca in www.citt\xc3\xa0.it<"));
+  EXPECT_TRUE(QFile::exists(outFile(QStringLiteral("citt\u00e0_style.css"))));
+}
+
 // The cart's settings keep an apostrophe as "&#180;": the script file gives
 // the apostrophe, which the cart window would otherwise show as "&#180;".
 TEST_F(HtmlSiteTest, CartScriptGivesTheSettingsApostrophesAsTyped) {
