@@ -6,6 +6,12 @@
 #include "foundation/option_store.h"
 #include "platform/code_page.h"
 
+namespace {
+
+const char* const DomainToConfigure = "tobeconfigured";
+
+} // namespace
+
 bool HasOwnExportOptions(TAEHset& Document) {
   const TAEHoggetto* settings = aeh::SettingsObject(Document);
   return settings && !settings->GetSetting("expOrigName").empty();
@@ -43,6 +49,9 @@ void LoadExportOptionsFrom(TAEHtoHtml& Converter, TAEHset& Document, bool fromGl
   // place included: a domain kept only there was lost at the next start, and
   // the converter went on with the domain of the hypertext loaded before.
   Converter.ExpDomain = value("expDomain");
+  // The stand-in shown while no domain is known, written back by the
+  // options' OK, is no domain: the publishing configuration's still counts.
+  if (Converter.ExpDomain.trimmed() == QLatin1String(DomainToConfigure)) Converter.ExpDomain.clear();
 
   Converter.FPrefixCache = aeh::GetExpPrefix(Document);
   if (Converter.ExpImages.isEmpty()) Converter.ExpImages = QStringLiteral("images");
@@ -50,6 +59,6 @@ void LoadExportOptionsFrom(TAEHtoHtml& Converter, TAEHset& Document, bool fromGl
     const int selected = ReadSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf0")).trimmed().toInt();
     Converter.ExpDomain =
         ReadSubOption(QStringLiteral("ftpnet\\") + QString::number(selected), QStringLiteral("www"));
-    if (Converter.ExpDomain.isEmpty()) Converter.ExpDomain = QStringLiteral("tobeconfigured");
+    if (Converter.ExpDomain.isEmpty()) Converter.ExpDomain = QLatin1String(DomainToConfigure);
   }
 }

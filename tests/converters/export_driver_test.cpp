@@ -322,4 +322,26 @@ TEST(ExportOptions, TheGlobalDomainIsReadBackAndNoDocumentsDomainStays) {
   EXPECT_EQ(conv.ExpDomain, QStringLiteral("tobeconfigured"));
 }
 
+// The stand-in "tobeconfigured" that the options dialog shows and writes back
+// with OK is no domain: the address of the publishing configuration chosen
+// later still reaches the site, globally or in a hypertext.
+TEST(ExportOptions, TheStandInDomainNeverHidesThePublishingAddress) {
+  const QString global = QStringLiteral("htmlexp");
+  WriteSubOption(global, QStringLiteral("expGlobal"), QStringLiteral("1"));
+  WriteSubOption(global, QStringLiteral("expDomain"), QStringLiteral("tobeconfigured"));
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf0"), QStringLiteral("3"));
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("www"), QStringLiteral("www.pubblicato.it"));
+  aeh::DocumentHandle plain = aeh::MakeDocument();
+  aeh::DocumentHandle own = aeh::MakeDocument();
+  aeh::SettingsObject(*own)->SetSetting("expOrigName", "0");
+  aeh::SettingsObject(*own)->SetSetting("expDomain", "tobeconfigured");
+  for (TAEHset* doc : {plain.get(), own.get()}) {
+    TAEHtoHtml conv;
+    LoadExportOptions(conv, *doc);
+    EXPECT_EQ(conv.ExpDomain, QStringLiteral("www.pubblicato.it"));
+  }
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("www"), QString());
+  WriteSubOption(global, QStringLiteral("expDomain"), QString());
+}
+
 } // namespace
