@@ -380,11 +380,12 @@ void HtmlBodyWriter::formField(TAEHoggetto& field) {
       out += c_.OwnCodeAfterBlank(field) + ">";
       const std::vector<std::string> lines =
           field.HasContent() ? FormListLines(field.ContentBytes()) : std::vector<std::string>{};
-      // One option per three lines (text, value, mark); a trailing incomplete triple adds none.
+      // One option per three lines (text, value, mark); a trailing incomplete
+      // triple adds none. An item is chosen as the editor, the preview and the
+      // reader show it: by any mark but none, "n" or "N" ("s" as well as "X").
       for (std::size_t i = 0; i + 2 < lines.size(); i += 3) {
-        const char mark = lines[i + 2].empty() ? '\0' : lines[i + 2][0];
         out += "<option value=\"" + c_.Attr(lines[i + 1]) + "\"";
-        if (mark == 'X' || mark == 'Y' || mark == 'x' || mark == 'y') out += " selected";
+        if (FormListFlagSelects(lines[i + 2])) out += " selected";
         out += " >" + c_.Text(lines[i]) + "</option>\n";
       }
       out += "</select>";

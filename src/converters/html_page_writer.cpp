@@ -55,6 +55,18 @@ std::string measure(int pixels, int unit) { return HtmlMeasure(pixels, unit); }
 
 std::string hex(std::uint32_t color) { return ColorToHex(color & 0xFFFFFF); }
 
+// A file name as a quoted string of a style sheet: a name with a blank or a
+// parenthesis ("sfondo (1).jpg", a media folder "le immagini") ends an
+// unquoted url() early and the whole declaration is dropped.
+std::string cssString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) >= 32) out += c;
+  }
+  return out + "\"";
+}
+
 // The markup of a page: nothing for one its password keeps closed.
 std::string pageMarkup(const TAEHoggetto& page) {
   return page.CheckPageAccess(true) ? ContentText(page) : std::string();
@@ -562,12 +574,13 @@ void HtmlBodyWriter::WriteBodyTag() {
   const ObjectRef pictureRef = PictureFieldRef(RefHolds::PictureIndex, r.i32(rec::page::BackgroundPicture));
   if (TAEHoggetto* picture = c_.Resolve(pictureRef); picture && picture->Kind() == TOggettiHel::immagine) {
     c_.AddMedia(picture);
-    const std::string file = c_.Attr(c_.FileName(picture));
+    const std::string name = c_.FileName(picture);
+    const std::string file = c_.Attr(name);
     std::int32_t mode = r.i32(rec::page::BackgroundMode);
     if (mode < 0 || mode > 3) mode = 0;
     const bool fixed = (mode & 1) != 0;
     if (mode & 2) {
-      out += " style=\"background-image: url(" + file + "); background-repeat: no-repeat;";
+      out += " style=\"background-image: url(" + c_.Attr(cssString(name)) + "); background-repeat: no-repeat;";
       if (fixed) out += " background-attachment: fixed;";
       out += "\"";
     } else {

@@ -71,6 +71,50 @@ std::string lowerExtension(const std::string& fileName) {
   return AsciiLowered(fileName.substr(dot));
 }
 
+// The name a picture or file keeps when it is exported under its own name
+// (before the media folder); empty when it takes a generated name. "#" and
+// "?" would end the file part of the addresses that name it.
+std::string originalName(const TAEHoggetto& object, bool expOrigName, int codePage) {
+  std::string stored;
+  if (object.Kind() == TOggettiHel::immagine) {
+    if (!expOrigName) return {};
+    stored = SiteFileName(singleComponent(object.GetFileName(), codePage));
+  } else if (object.Kind() == TOggettiHel::genLink) {
+    stored = singleComponent(object.GetFileName(), codePage);
+    const std::string ext = lowerExtension(stored);
+    if (!expOrigName && ext.find(".cla") == std::string::npos && ext.find(".mov") == std::string::npos) return {};
+  } else {
+    return {};
+  }
+  std::replace(stored.begin(), stored.end(), '#', '_');
+  std::replace(stored.begin(), stored.end(), '?', '_');
+  return stored;
+}
+
+// Two pictures or files of one name (logo.png taken from two folders, the
+// photos of two cameras) would be one file of the site, the later written
+// over the earlier: the first object of the name (pictures first, then
+// files, each in slot order) keeps it, and another one is exported under its
+// generated name unless it is a picture with the same data (the same file).
+// Names differing in case only are one file on many disks and servers.
+bool originalNameTaken(TAEHset& doc, const TAEHoggetto& object, const std::string& name, bool expOrigName,
+                       int codePage) {
+  const QString wanted = platform::toUnicode(name, codePage);
+  for (const TOggettiHel kind : {TOggettiHel::immagine, TOggettiHel::genLink}) {
+    const int ordinal = KindOrdinal(kind);
+    for (int i = 0; i < aeh::KindCount(doc, ordinal); ++i) {
+      const TAEHoggetto* holder = aeh::ObjectAt(doc, ordinal, i);
+      if (holder == &object) return false;
+      if (!holder || holder->IsDeleted()) continue;
+      const std::string held = originalName(*holder, expOrigName, codePage);
+      if (held.empty() || platform::toUnicode(held, codePage).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+      return !(kind == TOggettiHel::immagine && object.Kind() == kind && held == name &&
+               holder->ContentBytes() == object.ContentBytes());
+    }
+  }
+  return false;
+}
+
 // The site address of ExpDomain: from its first "www." on, else from just
 // after its first "p://"; one trailing "/" dropped.
 std::string siteAddressOf(const std::string& domain) {
@@ -205,6 +249,9 @@ std::string TAEHtoHtml::MediaFolder() const {
   if (!ExpSepImage) return {};
   const int codePage = CodePage();
   std::string images = singleComponent(platform::fromUnicode(ExpImages, codePage), codePage);
+  // A "#" or "?" would end the file part of every address into the folder.
+  std::replace(images.begin(), images.end(), '#', '_');
+  std::replace(images.begin(), images.end(), '?', '_');
   if (images.empty()) images = "images";
   return images + "/";
 }
@@ -253,17 +300,15 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
       }
       return EscapeAmpersands(name);
     }
-    case TOggettiHel::genLink: {
-      const std::string stored = singleComponent(Object->GetFileName(), codePage);
-      const std::string ext = lowerExtension(stored);
-      const bool keep = ExpOrigName || ext.find(".cla") != std::string::npos || ext.find(".mov") != std::string::npos;
-      if (keep && !stored.empty()) return mediaFolder + stored;
-      return mediaFolder + prefix + "_g" + hex + ext;
-    }
+    case TOggettiHel::genLink:
     case TOggettiHel::immagine: {
-      const std::string stored = SiteFileName(singleComponent(Object->GetFileName(), codePage));
-      if (ExpOrigName && !stored.empty()) return mediaFolder + stored;
-      return mediaFolder + prefix + "_i" + hex + lowerExtension(stored);
+      const bool picture = Object->Kind() == TOggettiHel::immagine;
+      const std::string own = originalName(*Object, ExpOrigName, codePage);
+      if (!own.empty() && !(doc && originalNameTaken(*doc, *Object, own, ExpOrigName, codePage)))
+        return mediaFolder + own;
+      const std::string stored = singleComponent(Object->GetFileName(), codePage);
+      return mediaFolder + prefix + (picture ? "_i" : "_g") + hex +
+             lowerExtension(picture ? SiteFileName(stored) : stored);
     }
     case TOggettiHel::immagineNew: {
       const TAEHoggetto* picture = Object->AuxObject();
@@ -379,8 +424,14 @@ bool TAEHtoHtml::WriteSearchPage() {
   const int codePage = CodePage();
   std::string site = siteAddressOf(platform::fromUnicode(ExpDomain, codePage));
   if (site.empty()) site = siteAddressOf(DefaultSiteAddress);
-  ReplaceAll(text, "!RefD", HtmlAttrEscape(site, true));
-  ReplaceAll(text, "!RefL", HtmlAttrEscape(GetExpPrefix() + "_style.css", true));
+  // The template is written in UTF-8 and says so: what goes into it is
+  // spelled in UTF-8 too (an accented prefix named a style sheet that did
+  // not exist, and the page showed unstyled).
+  const auto utf8 = [codePage](const std::string& bytes) {
+    return platform::toUnicode(HtmlAttrEscape(bytes, true), codePage).toUtf8().toStdString();
+  };
+  ReplaceAll(text, "!RefD", utf8(site));
+  ReplaceAll(text, "!RefL", utf8(GetExpPrefix() + "_style.css"));
   const QString target = ExportTarget("search-oxel.htm");
   if (target.isEmpty()) return false;
   return WriteOutputFile(target, [&](QIODevice& out) { return writeAll(out, text); });

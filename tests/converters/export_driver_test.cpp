@@ -296,4 +296,52 @@ TEST(ExportOptions, GlobalOrDocumentOptionsAndTheDomain) {
   EXPECT_EQ(unset.ExpDomain, QStringLiteral("tobeconfigured"));
 }
 
+// The domain typed in the global options is read back at the next start,
+// and a hypertext of the global options never takes the domain of the one
+// loaded before it.
+TEST(ExportOptions, TheGlobalDomainIsReadBackAndNoDocumentsDomainStays) {
+  const QString global = QStringLiteral("htmlexp");
+  WriteSubOption(global, QStringLiteral("expGlobal"), QStringLiteral("1"));
+  WriteSubOption(global, QStringLiteral("expDomain"), QStringLiteral("http://www.globale.it"));
+  aeh::DocumentHandle own = aeh::MakeDocument();
+  aeh::SettingsObject(*own)->SetSetting("expOrigName", "0");
+  aeh::SettingsObject(*own)->SetSetting("expDomain", "http://www.proprio.it");
+  aeh::DocumentHandle plain = aeh::MakeDocument();
+
+  TAEHtoHtml conv;
+  LoadExportOptions(conv, *plain);
+  EXPECT_EQ(conv.ExpDomain, QStringLiteral("http://www.globale.it"));
+  LoadExportOptions(conv, *own);
+  EXPECT_EQ(conv.ExpDomain, QStringLiteral("http://www.proprio.it"));
+  LoadExportOptions(conv, *plain);
+  EXPECT_EQ(conv.ExpDomain, QStringLiteral("http://www.globale.it"));
+
+  WriteSubOption(global, QStringLiteral("expDomain"), QString());
+  LoadExportOptions(conv, *own);
+  LoadExportOptions(conv, *plain);
+  EXPECT_EQ(conv.ExpDomain, QStringLiteral("tobeconfigured"));
+}
+
+// The stand-in "tobeconfigured" that the options dialog shows and writes back
+// with OK is no domain: the address of the publishing configuration chosen
+// later still reaches the site, globally or in a hypertext.
+TEST(ExportOptions, TheStandInDomainNeverHidesThePublishingAddress) {
+  const QString global = QStringLiteral("htmlexp");
+  WriteSubOption(global, QStringLiteral("expGlobal"), QStringLiteral("1"));
+  WriteSubOption(global, QStringLiteral("expDomain"), QStringLiteral("tobeconfigured"));
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf0"), QStringLiteral("3"));
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("www"), QStringLiteral("www.pubblicato.it"));
+  aeh::DocumentHandle plain = aeh::MakeDocument();
+  aeh::DocumentHandle own = aeh::MakeDocument();
+  aeh::SettingsObject(*own)->SetSetting("expOrigName", "0");
+  aeh::SettingsObject(*own)->SetSetting("expDomain", "tobeconfigured");
+  for (TAEHset* doc : {plain.get(), own.get()}) {
+    TAEHtoHtml conv;
+    LoadExportOptions(conv, *doc);
+    EXPECT_EQ(conv.ExpDomain, QStringLiteral("www.pubblicato.it"));
+  }
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("www"), QString());
+  WriteSubOption(global, QStringLiteral("expDomain"), QString());
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "document/document_access.h"
 #include "document/frame_map.h"
 #include "document/page_object.h"
+#include "editor/form_item_list.h"
 #include "editor/picture_zones.h"
 #include "editor/table_layout.h"
 #include "foundation/text_utils.h"
@@ -199,6 +200,22 @@ TEST_F(HtmlPageTest, FormTextsCommentsAndButtonsAreEscapedInThePage) {
   EXPECT_NE(b.find("<!-- a - -> <b> -->"), std::string::npos);
   EXPECT_EQ(b.find("not for readers"), std::string::npos) << b;
   EXPECT_NE(b.find("<hr>"), std::string::npos);  // HTML code stays as the author wrote it
+}
+
+// The items of a list go out chosen as the editor and the reader show them:
+// every mark but none, "n" and "N" chooses its item ("s", "X", "si").
+TEST_F(HtmlPageTest, AListsChosenItemsAreTheOnesTheEditorShowsChosen) {
+  TAEHoggetto* list = addObject(doc, TOggettiHel::inputStat, 8);
+  list->SetContent(bytes("Roma\nRM\ns\nMilano\nMI\nn\nNapoli\nNA\nX\nTorino\nTO\nN\nBari\nBA\n\nPisa\nPI\nsi\n"));
+  const std::vector<FormListItem> shown = ParseFormListItems(list->ContentBytes());
+  const std::string b = body("<Z S0 >" + marker(list->GetRef()));
+  ASSERT_EQ(shown.size(), 6u);
+  for (const FormListItem& item : shown) {
+    const std::string option = "<option value=\"" + item.Value + "\"" + (item.Selected ? " selected" : "") + " >";
+    EXPECT_NE(b.find(option), std::string::npos) << option << "\n" << b;
+  }
+  EXPECT_NE(b.find("<option value=\"RM\" selected >Roma</option>"), std::string::npos) << b;
+  EXPECT_NE(b.find("<option value=\"MI\" >Milano</option>"), std::string::npos) << b;
 }
 
 TEST_F(HtmlPageTest, ATextBoxKeepsTheLinesOfItsFirstText) {
@@ -543,6 +560,34 @@ TEST_F(HtmlPageTest, APictureReplacedSinceThePageWasStoredIsWrittenAtItsNewSize)
   main->Record().setI16(rec::picture::Width, 100);
   main->Record().setI16(rec::picture::Height, 60);
   EXPECT_NE(body(markup).find(" width=\"100\" height=\"60\" />b"), std::string::npos) << body(markup);
+}
+
+// A background that is not repeated goes into a style's url(): a file name
+// with a blank or a parenthesis (an original name, a media folder with a
+// blank) must stay one string there, or the browser drops the background.
+TEST_F(HtmlPageTest, ABackgroundNotRepeatedNamesItsFileAsOneString) {
+  TAEHoggetto* sfondo = picture();
+  sfondo->SetFileName("sfondo (1) \"a\".jpg");
+  conv.ExpOrigName = true;
+  conv.ExpSepImage = true;
+  conv.ExpImages = QStringLiteral("le immagini");
+  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+  page->Record().setI32(rec::page::BackgroundPicture, sfondo->Index());
+  const struct {
+    int mode;
+    const char* expected;
+  } rows[] = {
+      {2, " style=\"background-image: url(&quot;le immagini/sfondo (1) \\&quot;a\\&quot;.jpg&quot;); "
+          "background-repeat: no-repeat;\""},
+      {3, " style=\"background-image: url(&quot;le immagini/sfondo (1) \\&quot;a\\&quot;.jpg&quot;); "
+          "background-repeat: no-repeat; background-attachment: fixed;\""},
+      {0, " background=\"le immagini/sfondo (1) &quot;a&quot;.jpg\""},
+  };
+  for (const auto& row : rows) {
+    page->Record().setI32(rec::page::BackgroundMode, row.mode);
+    const std::string html = write(*page);
+    EXPECT_NE(html.find(row.expected), std::string::npos) << row.mode << "\n" << html;
+  }
 }
 
 TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {

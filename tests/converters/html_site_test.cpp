@@ -208,6 +208,69 @@ TEST_F(HtmlSiteTest, NamesFromTheDocumentStayInsideTheExportFolder) {
   EXPECT_EQ(port.reported.size(), 3);
 }
 
+// Under original names, pictures and files of one name (logo.png from two
+// folders) stay two files of the site: the first keeps the name, a later one
+// with other data takes its generated name; "#" and "?" of a name, which
+// would end an address's file part, become "_".
+TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
+  conv.ExpOrigName = true;
+  conv.ExpSepImage = true;
+  TAEHoggetto* red = picture("logo.png");
+  TAEHoggetto* blue = picture("Logo.PNG");
+  blue->SetContent("GIF89a-blu");
+  TAEHoggetto* twin = picture("logo.png");  // the same data as the first
+  TAEHoggetto* doc1 = file("logo.png");
+  TAEHoggetto* applet = file("Applet.class");
+  TAEHoggetto* applet2 = file("applet.CLASS");
+  TAEHoggetto* hash = picture("foto#1?.png");
+  auto hex = [](const TAEHoggetto* o) { return IntToHexLower(static_cast<std::uint32_t>(o->Index()), 6); };
+  const struct {
+    const TAEHoggetto* object;
+    std::string expected;
+  } rows[] = {
+      {red, "images/logo.png"},
+      {blue, "images/site_i" + hex(blue) + ".png"},
+      {twin, "images/logo.png"},
+      {doc1, "images/site_g" + hex(doc1) + ".png"},
+      {applet, "images/Applet.class"},
+      {applet2, "images/site_g" + hex(applet2) + ".class"},
+      {hash, "images/foto_1_.png"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(name(row.object, HtmlNameMode::Media), row.expected) << row.object->GetFileName();
+
+  // A deleted holder leaves the name to the next one.
+  const int redSubtype = red->Subtype();
+  red->SetSubtype(3);
+  EXPECT_EQ(name(blue, HtmlNameMode::Media), "images/Logo.PNG");
+  red->SetSubtype(redSubtype);
+
+  // Each page shows its own picture.
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* b = page("B");
+  a->Record().setI32(rec::page::BackgroundPicture, red->Index());
+  b->Record().setI32(rec::page::BackgroundPicture, blue->Index());
+  ASSERT_TRUE(conv.ExportPages({a->Index(), b->Index()}));
+  EXPECT_EQ(fileBytes(outFile(QStringLiteral("images/logo.png"))), "GIF89a-dati");
+  EXPECT_EQ(fileBytes(outFile(QString::fromStdString(name(blue, HtmlNameMode::Media)))), "GIF89a-blu");
+  EXPECT_TRUE(fileBytes(outFile(QString::fromStdString(name(b)))).contains(name(blue, HtmlNameMode::Media).c_str()));
+}
+
+// The media folder typed in the options names a folder the pages' addresses
+// reach: a "#" or "?" in it would end their file part.
+TEST_F(HtmlSiteTest, TheMediaFolderNeverEndsTheFilePartOfAnAddress) {
+  conv.ExpSepImage = true;
+  TAEHoggetto* photo = picture("foto.gif");
+  const std::string h = IntToHexLower(static_cast<std::uint32_t>(photo->Index()), 6);
+  conv.ExpImages = QStringLiteral("img#1?");
+  EXPECT_EQ(name(photo, HtmlNameMode::Media), "img_1_/site_i" + h + ".gif");
+  TAEHoggetto* a = page("A");
+  a->Record().setI32(rec::page::BackgroundPicture, photo->Index());
+  ASSERT_TRUE(conv.ExportPages({a->Index()}));
+  EXPECT_EQ(fileBytes(outFile(QStringLiteral("img_1_/site_i") + QString::fromStdString(h) + QStringLiteral(".gif"))),
+            "GIF89a-dati");
+  EXPECT_TRUE(fileBytes(outFile(QString::fromStdString(name(a)))).contains(("background=\"img_1_/site_i" + h).c_str()));
+}
+
 TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
   TAEHoggetto* style = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   style->SetName("Normale */ x");
@@ -268,6 +331,19 @@ TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
   EXPECT_FALSE(QFile::exists(outFile(QStringLiteral("search-oxel.htm"))));
   ASSERT_EQ(port.reported.size(), 1);
   EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("File non trovato: ")));
+}
+
+// The search page is UTF-8 (its template says so): an accented prefix and
+// domain go into it in UTF-8, so that it finds the site's style sheet.
+TEST_F(HtmlSiteTest, TheSearchPageNamesAnAccentedStyleSheetInItsOwnEncoding) {
+  conv.FPrefixCache = "citt\xe0";
+  conv.ExpDomain = QStringLiteral("http://www.citt\u00e0.it/");
+  ASSERT_TRUE(conv.ExportPages({start->Index()}));
+  const QByteArray search = fileBytes(outFile(QStringLiteral("search-oxel.htm")));
+  EXPECT_TRUE(search.contains("<meta charset=\"utf-8\">"));
+  EXPECT_TRUE(search.contains("href=\"citt\xc3\xa0_style.css\"")) << search.toStdString();
+  EXPECT_TRUE(search.contains("Ricerca in www.citt\xc3\xa0.it<"));
+  EXPECT_TRUE(QFile::exists(outFile(QStringLiteral("citt\u00e0_style.css"))));
 }
 
 // The cart's settings keep an apostrophe as "&#180;": the script file gives

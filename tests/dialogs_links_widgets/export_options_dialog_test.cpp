@@ -134,6 +134,47 @@ TEST_F(ExportOptionsDialogTest, ADocumentWithItsOwnOptionsOpensOnThemEvenWhenThe
   EXPECT_EQ(reloads, 0) << "showing is no click";
 }
 
+// A document with options of its own switched to "globale": the global
+// options are shown, OK keeps them (the document's never overwrite them) and
+// the document follows them from then on; Cancel leaves the document's.
+TEST_F(ExportOptionsDialogTest, ChoosingGlobalOnADocumentWithItsOwnOptionsFollowsTheGlobalOnes) {
+  WriteSubOption(Global, QStringLiteral("expGlobal"), QStringLiteral("1"));
+  WriteSubOption(Global, QStringLiteral("expTipoExt"), QStringLiteral("2"));
+  WriteSubOption(Global, QStringLiteral("expImages"), QStringLiteral("globali"));
+  TAEHoggetto* settings = aeh::SettingsObject(document);
+  settings->SetSetting("expOrigName", "0");
+  settings->SetSetting("expTipoExt", "4");
+  settings->SetSetting("expImages", "proprie");
+
+  auto cancelled = open();
+  cancelled->RBsetGlobal->click();
+  EXPECT_EQ(cancelled->RGext->ItemIndex(), 2) << "the global options are shown";
+  EXPECT_EQ(cancelled->Eimages->text(), QStringLiteral("globali"));
+  cancelled->BAnnulla->click();
+  EXPECT_EQ(setting("expTipoExt"), "4");
+  EXPECT_EQ(converter.ExpTipoExt, 4) << "the converter keeps the document's options";
+
+  aeh::SetModified(document, false);
+  auto dialog = open();
+  ASSERT_TRUE(dialog->RBsetCurrent->isChecked());
+  dialog->RBsetGlobal->click();
+  EXPECT_EQ(dialog->RGext->ItemIndex(), 2);
+  dialog->RGext->SetItemIndex(3);
+  dialog->BOkClick();
+  EXPECT_EQ(ReadSubOption(Global, QStringLiteral("expTipoExt")), QStringLiteral("3"));
+  EXPECT_EQ(ReadSubOption(Global, QStringLiteral("expImages")), QStringLiteral("globali"));
+  EXPECT_TRUE(setting("expOrigName").empty());
+  EXPECT_TRUE(setting("expTipoExt").empty());
+  EXPECT_TRUE(aeh::Modified(document));
+
+  TAEHtoHtml reread;
+  LoadExportOptions(reread, document);
+  EXPECT_EQ(reread.ExpTipoExt, 3);
+  EXPECT_EQ(reread.ExpImages, QStringLiteral("globali"));
+  auto again = open();
+  EXPECT_TRUE(again->RBsetGlobal->isChecked());
+}
+
 TEST_F(ExportOptionsDialogTest, CancelWritesNothing) {
   auto dialog = open();
   dialog->CBdir->setChecked(true);

@@ -1,5 +1,6 @@
 #include "dialogs/links/widgets/export_options_dialog.h"
 
+#include "converters/export_options.h"
 #include "converters/html_export.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -148,8 +149,20 @@ void TFopzExp::showConverter() {
 void TFopzExp::RBsetClick() {
   if (Updating) return;
   WriteSubOption(GlobalKey, PlaceValue, OptionFlag(RBsetGlobal->isChecked()));
+  placeClicked_ = true;
   if (host_.Reload) host_.Reload();
+  // A document with options of its own is loaded with them whatever the
+  // stored place says: chosen "globale", the global options are shown (and
+  // OK makes the document follow them).
+  if (RBsetGlobal->isChecked() && host_.Converter && host_.Document && HasOwnExportOptions(*host_.Document))
+    LoadExportOptionsFrom(*host_.Converter, *host_.Document, true);
   showConverter();
+}
+
+void TFopzExp::reject() {
+  // The converter goes back to the options of the place they are kept in.
+  if (placeClicked_ && host_.Reload) host_.Reload();
+  PropertyForm::reject();
 }
 
 void TFopzExp::storeControls() {
@@ -185,11 +198,18 @@ void TFopzExp::BOkClick() {
         {"expImages", c->ExpImages},
         {"expDomain", c->ExpDomain},
     };
-    TAEHoggetto* settings = !global && host_.Document ? aeh::SettingsObject(*host_.Document) : nullptr;
+    TAEHoggetto* settings = host_.Document ? aeh::SettingsObject(*host_.Document) : nullptr;
+    // Chosen "globale", a document that had options of its own gives them
+    // up and follows the global ones: kept, they would go on overriding them.
+    const bool dropOwn = global && settings && HasOwnExportOptions(*host_.Document);
     bool changed = false;
     for (const auto& [name, value] : values) {
       if (global) {
         WriteSubOption(GlobalKey, QLatin1String(name), value);
+        if (dropOwn && !settings->GetSetting(name).empty()) {
+          settings->SetSetting(name, std::string());
+          changed = true;
+        }
       } else if (settings) {
         const std::string bytes = DocumentBytes(host_.Document, value);
         changed = changed || settings->GetSetting(name) != bytes;

@@ -4,7 +4,7 @@
 // "htmlexp") or in the open document's settings, under the same value names.
 // The place is remembered in "expGlobal" of "htmlexp" ("1" global, "0" the
 // document); a document holding its own "expOrigName" keeps its options
-// whatever that value says. The controls show the converter's fields, which
+// whatever that value says, until OK with "globale" takes them out of it. The controls show the converter's fields, which
 // the main window loads from the place chosen (ExportOptionsHost::Reload).
 
 #include "foundation/widgets/property_form.h"
@@ -62,6 +62,7 @@ class TFopzExp : public PropertyForm {
   // new place are shown.
   void RBsetClick();
   void BOkClick();
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -73,4 +74,5 @@ class TFopzExp : public PropertyForm {
   void storeControls();
   ExportOptionsHost host_;
   bool shown_ = false;
+  bool placeClicked_ = false;
 };
