@@ -204,6 +204,12 @@ TEST_F(LinkFollowingTest, AnotherDocumentIsLoadedAfterTheSaveQuestionTheShownOne
   const QString other = existing("altro.aeh");
   EXPECT_FALSE(links->EnsureDocumentShown(other));
   EXPECT_EQ(calls, (QStringList{"query", "load altro.aeh"}));
+
+  // The save asked for failed: the document with its changes stays.
+  calls.clear();
+  session.queryAnswer = false;
+  EXPECT_FALSE(links->EnsureDocumentShown(other));
+  EXPECT_EQ(calls, (QStringList{"query"}));
 }
 
 // A separate window opened by a link never outlives the service it asks

@@ -109,7 +109,8 @@ void LinkFollowing::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
 
 bool LinkFollowing::EnsureDocumentShown(const QString& FileName) {
   if (aeh::AEHFileName(document_) == FileName) return true;
-  services_.Session->QuerySaveChanges();
+  // A save that was asked for and failed keeps the document: nothing loads.
+  if (!services_.Session->QuerySaveChanges()) return false;
   services_.Session->LoadDocument(FileName, false);
   return false;
 }
