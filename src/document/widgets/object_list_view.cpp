@@ -275,6 +275,9 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     else
       object->SetName(name);
     shown = platform::toUnicode(object->GetName(), codePage);
+    // A new name is a change of the document, whichever dialog the list sits
+    // in: closing then asks to save it.
+    if (shown != old) document_->SetModified(true);
   } catch (...) {
     // The object keeps its name; the row shows what was typed.
     MsgError(caughtFailureText());
