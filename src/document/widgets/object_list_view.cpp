@@ -261,6 +261,14 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     return;
   }
   if (OnEditStart) OnEditStart(this);
+  // The owner may store the page shown as the edit starts, and a page stored
+  // with edits is a new object in its slot: the object is looked up again.
+  object = ObjectOfItem(item);
+  if (!object) {
+    setCaptionGuarded(item, caption);
+    if (OnEditStop) OnEditStop(this);
+    return;
+  }
   QString shown = caption;
   try {
     const int codePage = codePageOf(document_);
