@@ -126,6 +126,38 @@ TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLea
   EXPECT_EQ(editor->MainPageNumber(), first->Index());
 }
 
+// A page renamed in the page list while the main editor shows it keeps the
+// new name when the editor stores the page, with the text typed there.
+TEST_F(LinkTargetChooserTest, ThePageShownRenamedInTheListKeepsItsNewNameAndItsText) {
+  TAEHbox* edited = editFirstPage();
+  ASSERT_EQ(firstText(edited), "Prima!");
+  // As in edit mode: a page left is stored, its edits as a new object.
+  editor->SetSaveOnExit(true);
+  const int index = first->Index();
+  auto name = [this, index] { return aeh::ObjectAt(pages.doc, PageKind, index)->GetName(); };
+  auto d = chooser(ChooserMode::PropertyPage);
+  d->show();
+  d->AEHListViewPag->SelectRef(first->GetRef());
+  QTreeWidgetItem* item = d->AEHListViewPag->SelectedItem();
+  ASSERT_NE(item, nullptr);
+  d->AEHListViewPag->editItem(item, TAEHListView::ColTitle);
+  auto* line = d->AEHListViewPag->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->setText(QStringLiteral("Nuovo titolo"));
+  QTest::keyClick(line, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(name(), "Nuovo titolo");
+  EXPECT_EQ(editor->MainPageNumber(), index);
+  EXPECT_TRUE(aeh::Modified(pages.doc));
+  d.reset();
+
+  // The editor stores the page shown as it leaves it.
+  editor->SetMainPageNumber(second->Index());
+  EXPECT_EQ(name(), "Nuovo titolo");
+  editor->SetMainPageNumber(index);
+  EXPECT_EQ(firstText(editor->PageViewRegistry.at(0)->Box), "Prima!");
+}
+
 // "Cornici" shows the preview's page with its frames and is kept for the
 // next chooser as "previewframes".
 TEST_F(LinkTargetChooserTest, TheFramesBoxSwitchesThePreviewAndIsRemembered) {

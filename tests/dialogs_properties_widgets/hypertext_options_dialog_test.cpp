@@ -714,12 +714,17 @@ TEST_F(HypertextOptionsTest, CartSettingsTemplateAndCustomFields) {
     EXPECT_EQ(d->Shape2->ColorValue(), 0xFFE080u);
     EXPECT_TRUE(d->Email->text().startsWith(QStringLiteral("mailto:")));
     EXPECT_TRUE(d->WrapperPanel2->GetHtmlText().isEmpty());
-    // A dialog not confirmed leaves the fields; a confirmed one writes at once.
+    // A dialog not confirmed leaves the fields and the document unchanged;
+    // a confirmed one writes at once, a change of the document whatever the
+    // options dialog ends with.
+    aeh::SetModified(pages.doc, false);
     d->BCustomClick();
     EXPECT_EQ(setting("cartcustom"), "uno\r\n");
+    EXPECT_FALSE(aeh::Modified(pages.doc));
     customText = QStringLiteral("due\n\ntre");
     d->BCustomClick();
     EXPECT_EQ(setting("cartcustom"), "due\r\ntre\r\n");
+    EXPECT_TRUE(aeh::Modified(pages.doc));
     d->BOkClick();
   }
   // The missing template keeps its name.

@@ -250,16 +250,22 @@ TEST_F(ObjectList, EditingACaptionRenamesTheObjectAndKeywordsStayUnique) {
   rename(row("storia 1"), "STORIA 1");  // a change of case only is taken as typed
   EXPECT_EQ(arte->GetName(), "STORIA 1");
 
-  // A page takes the caption as typed, also a name that another page has.
+  // A page takes the caption as typed, also a name that another page has;
+  // a new name is a change of the document, the same name none.
   list.SetObjects(TOggettiHel::testoHtml);
   list.Reload();
+  aeh::SetModified(*doc, false);
+  rename(row("Prezzi"), "Prezzi");
+  EXPECT_FALSE(aeh::Modified(*doc));
   rename(row("Prezzi"), "Inizio");
   EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 1)->GetName(), "Inizio");
+  EXPECT_TRUE(aeh::Modified(*doc));
   EXPECT_TRUE(script.boxes().empty());
 }
 
 TEST_F(ObjectList, EndingAnEditFromOutsideRenamesNothing) {
   list.Reload();
+  aeh::SetModified(*doc, false);
   for (bool cancel : {true, false}) {
     QTreeWidgetItem* item = row("Prezzi");
     list.setCurrentItem(item);
@@ -270,6 +276,7 @@ TEST_F(ObjectList, EndingAnEditFromOutsideRenamesNothing) {
     EXPECT_FALSE(list.IsEditing());
     EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 1)->GetName(), "Prezzi");
     EXPECT_EQ(item->text(0).toStdString(), "Prezzi");
+    EXPECT_FALSE(aeh::Modified(*doc));
   }
 
   // A read-only list starts no editor.

@@ -139,8 +139,9 @@ TEST_F(LinkFollowingTest, ALinkFromNowhereOrWhileTheWindowClosesIsIgnored) {
 }
 
 // "oxel:" addresses: a page of this hypertext at once; another hypertext
-// after the save question when the document changed (none in help mode);
-// a missing file is said; any other address is no hypertext's.
+// after the save question when the document changed (none in help mode),
+// and not when the save asked for failed; a missing file is said; any
+// other address is no hypertext's.
 TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChangedDocument) {
   const QString other = existing("altro.aeh");
   const QString missing = dir.filePath(QStringLiteral("manca.aeh"));
@@ -152,6 +153,7 @@ TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChanged
     int answer;  // to the save question; 0: none asked
     QStringList calls;
     QString message;
+    bool saves = true;
   };
   const Case cases[] = {
       {"not a hypertext", "http://www.esempio.it", true, false, 0, {}, {}},
@@ -159,6 +161,8 @@ TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChanged
       {"unchanged", "oxel://" + other + "|1", false, false, 0, {"load altro.aeh"}, {}},
       {"cancelled", "oxel://" + other + "|1", true, false, platform::ResultCancel, {}, {}},
       {"saved first", "oxel://" + other + "|1", true, false, platform::ResultYes, {"save", "load altro.aeh"}, {}},
+      // The changes the author asked to keep stay shown when they could not be written.
+      {"save failed", "oxel://" + other + "|1", true, false, platform::ResultYes, {"save"}, {}, false},
       {"not saved", "oxel://" + other + "|1", true, false, platform::ResultNo, {"load altro.aeh"}, {}},
       {"help mode", "oxel://" + other + "|1", true, true, 0, {"load altro.aeh"}, {}},
   };
@@ -169,6 +173,7 @@ TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChanged
     script.clear();
     modified = c.modified;
     helpMode = c.helpMode;
+    session.saveSucceeds = c.saves;
     if (c.answer) script.answer(c.answer);
     links->OpenHypertextAddress(c.address);
     EXPECT_EQ(calls, c.calls);
@@ -199,6 +204,12 @@ TEST_F(LinkFollowingTest, AnotherDocumentIsLoadedAfterTheSaveQuestionTheShownOne
   const QString other = existing("altro.aeh");
   EXPECT_FALSE(links->EnsureDocumentShown(other));
   EXPECT_EQ(calls, (QStringList{"query", "load altro.aeh"}));
+
+  // The save asked for failed: the document with its changes stays.
+  calls.clear();
+  session.queryAnswer = false;
+  EXPECT_FALSE(links->EnsureDocumentShown(other));
+  EXPECT_EQ(calls, (QStringList{"query"}));
 }
 
 // A separate window opened by a link never outlives the service it asks

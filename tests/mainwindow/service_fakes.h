@@ -28,13 +28,14 @@ Service& install(std::unique_ptr<Slot>& slot, std::unique_ptr<Service> made) {
 // as", "query", "load <file name>" with " as template" for a template,
 // "new", "open <path>", "modified", "marks", "commit");
 // the document is as modified as the test says, and the save question
-// answers as the test says. A save-as may end as cancelled, or leave the
-// document as modified as the test says.
+// answers as the test says. A save may fail; a save-as may end as
+// cancelled, or leave the document as modified as the test says.
 struct RecordingSession : DocumentSession {
   RecordingSession(MainServices& services, TAEHset& document, TInsiemeCornici& editor, QStringList& log)
       : DocumentSession(services, document, editor, {}), log_(log) {}
 
   bool modified = false;
+  bool saveSucceeds = true;
   bool queryAnswer = true;
   bool saveAsAborts = false;
   bool modifiedAfterSaveAs = false;
@@ -42,7 +43,7 @@ struct RecordingSession : DocumentSession {
   bool IsModified() const override { return modified; }
   bool Save() override {
     log_ << QStringLiteral("save");
-    return true;
+    return saveSucceeds;
   }
   bool SaveAs() override {
     log_ << QStringLiteral("save as");

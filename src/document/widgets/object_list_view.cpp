@@ -261,6 +261,14 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     return;
   }
   if (OnEditStart) OnEditStart(this);
+  // The owner may store the page shown as the edit starts, and a page stored
+  // with edits is a new object in its slot: the object is looked up again.
+  object = ObjectOfItem(item);
+  if (!object) {
+    setCaptionGuarded(item, caption);
+    if (OnEditStop) OnEditStop(this);
+    return;
+  }
   QString shown = caption;
   try {
     const int codePage = codePageOf(document_);
@@ -275,6 +283,9 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     else
       object->SetName(name);
     shown = platform::toUnicode(object->GetName(), codePage);
+    // A new name is a change of the document, whichever dialog the list sits
+    // in: closing then asks to save it.
+    if (shown != old) document_->SetModified(true);
   } catch (...) {
     // The object keeps its name; the row shows what was typed.
     MsgError(caughtFailureText());

@@ -109,7 +109,8 @@ void LinkFollowing::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
 
 bool LinkFollowing::EnsureDocumentShown(const QString& FileName) {
   if (aeh::AEHFileName(document_) == FileName) return true;
-  services_.Session->QuerySaveChanges();
+  // A save that was asked for and failed keeps the document: nothing loads.
+  if (!services_.Session->QuerySaveChanges()) return false;
   services_.Session->LoadDocument(FileName, false);
   return false;
 }
@@ -216,7 +217,10 @@ void LinkFollowing::ShowHypertextPage(const QString& file, int page) {
       const int answer =
           MsgYesNoCancel(QStringLiteral("Sto per caricare un altro file: \rvuoi salvare il file attuale?"));
       if (answer == platform::ResultCancel) return;
-      if (answer == platform::ResultYes) services_.Session->Save();
+      // A save that was asked for and did not succeed (a file that cannot
+      // be written, a name not given) keeps the document: loading the other
+      // file would drop the changes the author meant to keep.
+      if (answer == platform::ResultYes && !services_.Session->Save()) return;
     }
     services_.Session->LoadDocument(file, false);
     if (aeh::AEHFileName(document_).compare(file, Qt::CaseInsensitive) != 0) return;

@@ -286,6 +286,21 @@ void TFCollega::connectPageControls() {
   connect(AEHListViewPag, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (BOk->isEnabled()) BOkClick();
   });
+  // The page the main editor shows is stored and put aside while it is
+  // renamed, and shown again after: the editor's copy of it would otherwise
+  // put the former title back when it is stored next.
+  AEHListViewPag->OnEditStart = [this](QObject*) {
+    renamedPage_ = -1;
+    TAEHCustomFrameSet* editor = host_.MainEditor;
+    const TAEHoggetto* page = AEHListViewPag->SelectedObject();
+    if (!editor || !page || page->Index() != editor->MainPageNumber()) return;
+    renamedPage_ = editor->MainPageNumber();
+    editor->SetMainPageNumber(-1);
+  };
+  AEHListViewPag->OnEditStop = [this](QObject*) {
+    if (host_.MainEditor && renamedPage_ >= 0) host_.MainEditor->SetMainPageNumber(renamedPage_);
+    renamedPage_ = -1;
+  };
   connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->ShowLastVisited(); });
   connect(CBframes, &QCheckBox::clicked, this, [this] { CBframesClick(); });
   auto selectShown = [this](int page) {

@@ -323,6 +323,8 @@ class TFCollega : public QDialog {
   // The HTML file evaluated, and the hypertext and page its marker names.
   QString htmlFile_, markedFile_;
   int markedPage_ = -1;
+  // The main editor's page put aside while it is renamed in the page list.
+  int renamedPage_ = -1;
   // The file and speed of the HTML import the preview shows.
   QString importedHtml_;
   // Folders remembered for the next run, written when their tab was used.

@@ -792,7 +792,12 @@ void TFopzHyp::BCustomClick() {
   custom.FormShow();
   const int result = host_.RunDialog ? host_.RunDialog(custom) : custom.exec();
   // Written at once, also when the dialog was not confirmed.
-  setSetting("cartcustom", bytes(result == QDialog::Accepted ? custom.CustomFields : text(setting("cartcustom"))));
+  const std::string before = setting("cartcustom");
+  const std::string fields = result == QDialog::Accepted ? bytes(custom.CustomFields) : before;
+  setSetting("cartcustom", fields);
+  // The document keeps the new fields whatever this dialog ends with, so
+  // they are a change that closing asks to save.
+  if (fields != before && document_) aeh::SetModified(*document_, true);
 }
 
 void TFopzHyp::OpenSearchWindow() {
