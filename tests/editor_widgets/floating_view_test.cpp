@@ -271,3 +271,34 @@ TEST_F(FloatingTest, ARefreshKeepsTheDocumentsUndoSteps) {
 }
 
 } // namespace
+
+// The page growing taller (a tool bar hidden when an object is selected)
+// lays the frame's line out again: the page stays where the author left it,
+// at its top or further down, instead of moving by what the frame grew.
+TEST_F(FloatingTest, APercentFrameFollowingThePageHeightLeavesThePageWhereItWas) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 50, 30);
+  frame->Record().setU8(rec::field::FloatPercent, 1);
+  std::string text = "prima" + marker(frame->GetRef());
+  for (int i = 0; i < 60; ++i) text += "<Z S0 >riga " + std::to_string(i);
+  show(page(text));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  // The first layout leaves the page without its scroll bar: a first resize
+  // brings it, narrowing the page, which is laid out anew.
+  frameSet->resize(frameSet->width(), frameSet->height() + 10);
+  deliverPosted();
+  for (const int position : {0, 40}) {
+    SCOPED_TRACE(position);
+    pageView->SetVertPosition(position);
+    ASSERT_EQ(pageView->VertPosition(), position);
+    const int before = floating->height();
+    frameSet->resize(frameSet->width(), frameSet->height() + 60);
+    deliverPosted();
+    ASSERT_GT(floating->height(), before);
+    EXPECT_EQ(pageView->VertPosition(), position);
+    // The lines below still make room for it.
+    EXPECT_GE(box->Paragraphs[1]->Top(), floating->y() + floating->height());
+  }
+}
