@@ -302,3 +302,27 @@ TEST_F(FloatingTest, APercentFrameFollowingThePageHeightLeavesThePageWhereItWas)
     EXPECT_GE(box->Paragraphs[1]->Top(), floating->y() + floating->height());
   }
 }
+
+// A frame's page is shown from its top, also when it holds a floating frame
+// in percent, which grows with the inner page as the frame set takes its
+// size: it scrolled the page shown by the lines it grew.
+TEST_F(FloatingTest, AFramesPageHoldingAPercentFrameIsShownFromItsTop) {
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* b = page("B");
+  TAEHoggetto* aFrame = floatingFrame(doc, b, 50, 30);
+  aFrame->Record().setU8(rec::field::FloatPercent, 1);
+  TAEHoggetto* bFrame = floatingFrame(doc, a, 300, 200);
+  std::string text = "<Z S0 >uno<Z S0 >due<Z S0 >fine " + marker(aFrame->GetRef());
+  for (int i = 0; i < 10; ++i) text += "<Z S0 >riga " + std::to_string(i);
+  a->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
+  b->SetContent(QByteArray("<Z S0 >B ") + QByteArray::fromStdString(marker(bFrame->GetRef())) + QByteArray(1, '\0'));
+  show(b);
+  TMyyFloating* inB = floatingIn(box);
+  ASSERT_NE(inB, nullptr);
+  deliverPosted();
+  painted(*box);
+  TAEHpage* innerPage = inB->InnerFrameSet()->PageViews().front();
+  ASSERT_EQ(innerPage->ClientHeight(), 200);
+  ASSERT_GT(innerBox(inB)->TextHeight(), innerPage->ClientHeight());
+  EXPECT_EQ(innerPage->VertPosition(), 0);
+}

@@ -758,8 +758,10 @@ bool TAEHpage::viewportEvent(QEvent* event) {
       // hidden) is not laid out anew; what sized itself to the new height
       // (a floating frame in percent) moved the lines below it, which keep
       // their distance from the text's end. The page stays where the author
-      // left it.
-      if (heightOnly && VertPosition() != vertical) SetVertPosition(vertical);
+      // left it; so does a page shown from its top, whose text has nothing
+      // above the window to keep in place (a floating frame's page is laid
+      // out first at the size its frame set starts with).
+      if ((heightOnly || vertical == 0) && VertPosition() != vertical) SetVertPosition(vertical);
       return handled;
     }
     case QEvent::MouseButtonPress:
