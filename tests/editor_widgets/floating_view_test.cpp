@@ -271,3 +271,58 @@ TEST_F(FloatingTest, ARefreshKeepsTheDocumentsUndoSteps) {
 }
 
 } // namespace
+
+// The page growing taller (a tool bar hidden when an object is selected)
+// lays the frame's line out again: the page stays where the author left it,
+// at its top or further down, instead of moving by what the frame grew.
+TEST_F(FloatingTest, APercentFrameFollowingThePageHeightLeavesThePageWhereItWas) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 50, 30);
+  frame->Record().setU8(rec::field::FloatPercent, 1);
+  std::string text = "prima" + marker(frame->GetRef());
+  for (int i = 0; i < 60; ++i) text += "<Z S0 >riga " + std::to_string(i);
+  show(page(text));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  // The first layout leaves the page without its scroll bar: a first resize
+  // brings it, narrowing the page, which is laid out anew.
+  frameSet->resize(frameSet->width(), frameSet->height() + 10);
+  deliverPosted();
+  for (const int position : {0, 40}) {
+    SCOPED_TRACE(position);
+    pageView->SetVertPosition(position);
+    ASSERT_EQ(pageView->VertPosition(), position);
+    const int before = floating->height();
+    frameSet->resize(frameSet->width(), frameSet->height() + 60);
+    deliverPosted();
+    ASSERT_GT(floating->height(), before);
+    EXPECT_EQ(pageView->VertPosition(), position);
+    // The lines below still make room for it.
+    EXPECT_GE(box->Paragraphs[1]->Top(), floating->y() + floating->height());
+  }
+}
+
+// A frame's page is shown from its top, also when it holds a floating frame
+// in percent, which grows with the inner page as the frame set takes its
+// size: it scrolled the page shown by the lines it grew.
+TEST_F(FloatingTest, AFramesPageHoldingAPercentFrameIsShownFromItsTop) {
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* b = page("B");
+  TAEHoggetto* aFrame = floatingFrame(doc, b, 50, 30);
+  aFrame->Record().setU8(rec::field::FloatPercent, 1);
+  TAEHoggetto* bFrame = floatingFrame(doc, a, 300, 200);
+  std::string text = "<Z S0 >uno<Z S0 >due<Z S0 >fine " + marker(aFrame->GetRef());
+  for (int i = 0; i < 10; ++i) text += "<Z S0 >riga " + std::to_string(i);
+  a->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
+  b->SetContent(QByteArray("<Z S0 >B ") + QByteArray::fromStdString(marker(bFrame->GetRef())) + QByteArray(1, '\0'));
+  show(b);
+  TMyyFloating* inB = floatingIn(box);
+  ASSERT_NE(inB, nullptr);
+  deliverPosted();
+  painted(*box);
+  TAEHpage* innerPage = inB->InnerFrameSet()->PageViews().front();
+  ASSERT_EQ(innerPage->ClientHeight(), 200);
+  ASSERT_GT(innerBox(inB)->TextHeight(), innerPage->ClientHeight());
+  EXPECT_EQ(innerPage->VertPosition(), 0);
+}

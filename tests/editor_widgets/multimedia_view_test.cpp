@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -160,6 +162,51 @@ TEST_F(MultimediaTest, SoundIsThePlayersBarOrANoteWhenItStartsByItself) {
   EXPECT_FALSE(viewAt(1)->Player->isVisibleTo(viewAt(1)));
   EXPECT_EQ(viewAt(1)->Icon, TMyyMultimedia::IconKind::Note);
   EXPECT_EQ(viewAt(1)->HandleGroup->HandleMode(), 0);
+}
+
+// The bar is one control for the keyboard: the arrows choose among the
+// buttons that can be pressed, Space or Enter presses the chosen one as a
+// click does. In edit mode the media is closed and no key plays it.
+TEST_F(MultimediaTest, TheKeyboardWorksThePlayersButtons) {
+  using B = TMyMediaPlayer::Button;
+  showItems({mediaItem(1, tone(), 0, 0)}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  TMyMediaPlayer* player = view->Player;
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->mode(), TMyMediaPlayer::Mode::NotReady);
+  std::vector<B> pressed;
+  const auto viewsHandler = player->OnClick;
+  player->OnClick = [&](B button, bool& doDefault) {
+    pressed.push_back(button);
+    if (viewsHandler) viewsHandler(button, doDefault);
+  };
+
+  EXPECT_EQ(player->KeyButton(), B::Play);
+  QTest::keyClick(player, Qt::Key_Space);
+  EXPECT_EQ(pressed, std::vector<B>{B::Play});
+  EXPECT_TRUE(player->IsPlaying());
+  // Left of the first button stays there; Right goes to the next one that
+  // can be pressed.
+  QTest::keyClick(player, Qt::Key_Left);
+  EXPECT_EQ(player->KeyButton(), B::Play);
+  QTest::keyClick(player, Qt::Key_Right);
+  QTest::keyClick(player, Qt::Key_Right);
+  EXPECT_EQ(player->KeyButton(), B::Stop);
+  QTest::keyClick(player, Qt::Key_Return);
+  EXPECT_EQ(pressed, (std::vector<B>{B::Play, B::Stop}));
+  EXPECT_FALSE(player->IsPlaying());
+  for (int i = 0; i < 10; ++i) QTest::keyClick(player, Qt::Key_Right);
+  EXPECT_EQ(player->KeyButton(), B::Next);
+
+  frameSet->SetReadOnly(false);
+  deliverPosted();
+  ASSERT_EQ(viewAt(0), view);
+  ASSERT_FALSE(player->ButtonOf(B::Play)->isEnabled());
+  pressed.clear();
+  QTest::keyClick(player, Qt::Key_Left);
+  QTest::keyClick(player, Qt::Key_Space);
+  EXPECT_TRUE(pressed.empty());
 }
 
 TEST_F(MultimediaTest, MissingFilesAndEmbeddedFilesAreNamed) {

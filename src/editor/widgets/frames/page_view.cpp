@@ -22,6 +22,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -741,6 +742,9 @@ void TAEHpage::resizeEvent(QResizeEvent* event) { QScrollArea::resizeEvent(event
 bool TAEHpage::viewportEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::Resize: {
+      const auto* resize = static_cast<QResizeEvent*>(event);
+      const int vertical = VertPosition();
+      const bool heightOnly = resize->oldSize().width() == resize->size().width() && resize->oldSize().isValid();
       const bool handled = QScrollArea::viewportEvent(event);
       // The box is aligned to the client area: it takes the new client size
       // (and grows to its text); so does the placeholder.
@@ -750,6 +754,14 @@ bool TAEHpage::viewportEvent(QEvent* event) {
       for (int i = 0; i < ControlIndex.Count(); ++i) {
         if (auto* view = qobject_cast<TMyyVisual*>(ControlIndex.Get(i))) view->PageResized(ClientWidth(), ClientHeight());
       }
+      // A page that only grew or shrank in height (a tool bar shown or
+      // hidden) is not laid out anew; what sized itself to the new height
+      // (a floating frame in percent) moved the lines below it, which keep
+      // their distance from the text's end. The page stays where the author
+      // left it; so does a page shown from its top, whose text has nothing
+      // above the window to keep in place (a floating frame's page is laid
+      // out first at the size its frame set starts with).
+      if ((heightOnly || vertical == 0) && VertPosition() != vertical) SetVertPosition(vertical);
       return handled;
     }
     case QEvent::MouseButtonPress:

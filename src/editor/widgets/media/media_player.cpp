@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -282,6 +283,56 @@ void TMyMediaPlayer::CloseMedia() {
 void TMyMediaPlayer::setButtonsEnabled(bool enabled) {
   // Like the media layer's player: the buttons work while media is open.
   for (QToolButton* button : buttons_) button->setEnabled(enabled);
+  showKeyButton();
+}
+
+// --- the keyboard ------------------------------------------------------------------------------------
+// The bar takes the focus as one control (its buttons never do): the arrows
+// choose a button, Space or Enter presses it, as a click would.
+
+void TMyMediaPlayer::showKeyButton() {
+  const bool focused = hasFocus();
+  for (int i = 0; i < ButtonCount; ++i) buttons_[i]->setAutoRaise(!(focused && i == keyButton_));
+}
+
+void TMyMediaPlayer::moveKeyButton(int step) {
+  for (int at = keyButton_ + step; at >= 0 && at < ButtonCount; at += step) {
+    if (buttons_[at]->isEnabled()) {
+      keyButton_ = at;
+      break;
+    }
+  }
+  showKeyButton();
+}
+
+void TMyMediaPlayer::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: moveKeyButton(-1); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: moveKeyButton(1); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (buttons_[keyButton_]->isEnabled()) buttonClicked(static_cast<Button>(keyButton_));
+      break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+void TMyMediaPlayer::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  showKeyButton();
+}
+
+void TMyMediaPlayer::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  showKeyButton();
 }
 
 void TMyMediaPlayer::TimerTick() {

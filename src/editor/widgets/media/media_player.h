@@ -105,9 +105,16 @@ class TMyMediaPlayer : public QWidget {
   // Stops for good: nothing plays or reports any more.
   void Shutdown();
 
+ // The button the keyboard works: Space or Enter presses it, the arrows
+  // move to the next button that can be pressed.
+  Button KeyButton() const { return static_cast<Button>(keyButton_); }
+
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void buttonClicked(Button button);
@@ -116,6 +123,9 @@ class TMyMediaPlayer : public QWidget {
   void ended();
   void setTimerOn(bool on);
   void setButtonsEnabled(bool enabled);
+  // Shows which button the keyboard works while the bar has the focus.
+  void showKeyButton();
+  void moveKeyButton(int step);
   // The engine, made (and the module loaded) at the first need; null when
   // the module cannot be loaded.
   MediaEngine* engine();
@@ -132,6 +142,7 @@ class TMyMediaPlayer : public QWidget {
   QString errorText_;
   int playsDone_ = 0;
   bool progressed_ = false;
+  int keyButton_ = 0;
 };
 
 // The error thrown when the media cannot be opened: a code and its text.
