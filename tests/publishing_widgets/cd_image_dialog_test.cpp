@@ -468,6 +468,41 @@ TEST_F(CdImageDialogTest, AMainHypertextNameTwoIncludedFilesHaveIsRefused) {
   EXPECT_EQ(InstallList::fromFile(image + "/f/install.lst").readString("options", "lancia"), "Altro\\corso.aeh");
 }
 
+// "Crea" makes the image folder's last level only: when it cannot (a file
+// has the name, the folder above is missing) the author is told why, on the
+// folder's page, and nothing is made.
+TEST_F(CdImageDialogTest, AnImageFolderThatCannotBeMadeIsSaid) {
+  struct Row {
+    const char* name;
+    QString folder;
+    QString reason;
+  };
+  const QString file = root.filePath("un file");
+  writeFile(file, "not a folder");
+  const Row rows[] = {
+      {"a file has its name", file, "Esiste già un file con questo nome"},
+      {"its parent is missing", root.filePath("manca/immagine"), "La cartella che dovrebbe contenerla non esiste"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto d = dialog();
+    fill(*d);
+    d->Edit1->setText(row.folder);
+    d->PageControl1->setCurrentIndex(0);
+    script.clear();
+    d->BCreaClick();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_TRUE(boxTexts().first().startsWith("Impossibile creare la cartella per i files del CD: " + row.folder + "/"))
+        << boxTexts().first().toStdString();
+    EXPECT_TRUE(boxTexts().first().contains(row.reason)) << boxTexts().first().toStdString();
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpathImm);
+    EXPECT_TRUE(d->Btest->isHidden());
+    EXPECT_TRUE(reports.isEmpty());
+  }
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_FALSE(QFileInfo::exists(root.filePath("manca")));
+}
+
 TEST_F(CdImageDialogTest, AnImageWhoseListCannotBeWrittenIsNotReportedAsMade) {
   writeFile(image + "/f", "a file where the list's folder goes");
   auto d = dialog();
