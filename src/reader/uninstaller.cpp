@@ -96,8 +96,9 @@ void TDeinstaller::Run() {
     DeinstList shared;
     shared.LoadFromFile(SharedListPath());
     // The identifier names the list file only when it is a plain name
-    // ("/DEINST" alone names none): no other file is read or deleted.
-    const bool listNamed = plainName(PublicationDeinstList::FileNameFor(identifier_));
+    // ("/DEINST" alone names none): no other file is read or deleted. An
+    // empty one would name the shared list, which is no publication's.
+    const bool listNamed = !identifier_.isEmpty() && plainName(PublicationDeinstList::FileNameFor(identifier_));
     PublicationDeinstList publication;
     if (listNamed) publication.LoadFromFile(PublicationListPath());
     if (publication.Lines().isEmpty())
