@@ -136,9 +136,12 @@ void TDeinstaller::removeGroupItems(const QStringList& lines, QString& group) {
       } else if (line.startsWith(QLatin1String("grmain="))) {
         group = valueOf(line, QStringLiteral("grmain="));
       } else if (line.startsWith(QLatin1String("grpitm="))) {
-        const QString caption = valueOf(line, QStringLiteral("grpitm="));
+        // The desktop reads a launcher's name without blanks at either end
+        // (an earlier installation recorded "Disinstalla " for a publication
+        // without a title).
+        const QString caption = valueOf(line, QStringLiteral("grpitm=")).trimmed();
         const QString folder = platform::programGroupFolder(group);
-        if (folder.isEmpty()) continue;
+        if (folder.isEmpty() || caption.isEmpty()) continue;
         const QFileInfoList items =
             QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
         for (const QFileInfo& item : items)
