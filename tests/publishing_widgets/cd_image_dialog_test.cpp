@@ -376,6 +376,24 @@ TEST_F(CdImageDialogTest, AFolderMadeWithNuovaCartellaAndNamedInPlaceIsTheImageF
   EXPECT_FALSE(QFileInfo::exists(parent + "/Nuova cartella"));
 }
 
+// A folder in which no folder can be made (here the kernel's, which refuses
+// everyone) is told, and the image folder stays as it was.
+TEST_F(CdImageDialogTest, NuovaCartellaWhereNothingCanBeMadeIsSaid) {
+  auto d = dialog();
+  fill(*d);
+  d->PageControl1->setCurrentWidget(d->TSpathImm);
+  d->QoDirTree1->SetDirectory(QStringLiteral("/proc"));
+  ASSERT_EQ(QDir::cleanPath(d->QoDirTree1->GetDirectory()), QStringLiteral("/proc"));
+  const QString chosen = d->Edit1->text();
+  script.clear();
+  d->BNuovaCartella->click();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(boxTexts().first().startsWith("Impossibile creare una nuova cartella in: /proc"))
+      << boxTexts().first().toStdString();
+  EXPECT_EQ(d->Edit1->text(), chosen);
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/Nuova cartella")));
+}
+
 TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
   auto d = dialog();
   d->Edit1->setText(image);

@@ -283,7 +283,16 @@ void TFcd::buildImagePage() {
   connect(BRicaricaAlbero, &QPushButton::clicked, this, [this] { QoDirTree1->Reload(); });
   connect(BNuovaCartella, &QPushButton::clicked, this, [this] {
     QString made;
-    if (QoDirTree1->NewFolder(QStringLiteral("Nuova cartella"), made)) Edit1->setText(platform::withTrailingSlash(made));
+    if (QoDirTree1->NewFolder(QStringLiteral("Nuova cartella"), made)) {
+      Edit1->setText(platform::withTrailingSlash(made));
+      return;
+    }
+    // A folder nothing can be made in (no right to write, a read-only
+    // medium) is said: the button would otherwise do nothing.
+    const QString parent = QoDirTree1->GetDirectory();
+    if (!parent.isEmpty())
+      MsgError(QStringLiteral("Impossibile creare una nuova cartella in: ") + parent +
+               QStringLiteral("\r\nNon si hanno i permessi per scrivervi: scegliere un'altra cartella."));
   });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
     if (PageControl1->widget(index) == TSpathImm) moveTreeToField();
