@@ -73,6 +73,16 @@ QStringList launchersNamed(const QString& group, const QString& caption) {
   return found;
 }
 
+// The name a launcher shows, as the uninstall finds it again by its list's
+// "grpitm=" line: the caption without blanks at either end (the desktop drops
+// them when it reads the entry back) and, for a caption with nothing else,
+// the name of the document it opens (a launcher without a name would be
+// named after the reader, and stay in the menu after the uninstall).
+QString launcherName(const QString& caption, const QString& target) {
+  const QString name = caption.trimmed();
+  return name.isEmpty() && !target.isEmpty() ? QFileInfo(target).completeBaseName() : name;
+}
+
 // A file named by the list as it is installed: a listed program under its
 // name here, any other file (and a path with folders) as it is named.
 QString installedNameOf(const QString& listed) {
@@ -711,11 +721,15 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
   const QString groupsSection = QStringLiteral("groups");
   const int items = std::clamp(list.readInteger(groupsSection, QStringLiteral("num"), 0), 0, MaxListedItems);
   QString lastFile;
+  // The last item's name as its launcher shows it: the uninstall item's
+  // name is made of it.
+  QString lastName;
   for (int n = 0; n < items; ++n) {
     const QString file = list.readString(groupsSection, QStringLiteral("fil") + QString::number(n), QStringLiteral("."));
     const QString caption = list.readString(groupsSection, QStringLiteral("com") + QString::number(n), QStringLiteral("."));
     LastCaption = caption;
     lastFile = file;
+    lastName = launcherName(caption, file == QLatin1String(".") ? QString() : installedPath(file));
     if (file == QLatin1String("."))
       continue;
     const QString target = installedPath(file);
@@ -727,7 +741,7 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
       continue;
     }
     platform::Shortcut item;
-    item.name = caption;
+    item.name = launcherName(caption, target);
     item.target = target;
     item.workingFolder = InstallFolder;
     // A document of a type the list registers opens with that type's
@@ -738,8 +752,8 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
       item.arguments = QStringList{target};
     }
     item.icon = iconOfProgram(list, item.target);
-    if (!target.isEmpty() && !platform::addProgramGroupItem(group, item, launchersNamed(group, caption)).isEmpty())
-      PublicationLines.AddGroupItem(caption);
+    if (!target.isEmpty() && !platform::addProgramGroupItem(group, item, launchersNamed(group, item.name)).isEmpty())
+      PublicationLines.AddGroupItem(item.name);
     else
       MsgWarning(QStringLiteral("Non riesco a inserire il programma"));
   }
@@ -748,7 +762,7 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
   // The reader, installed under its own name, is the uninstaller.
   const QString reader = InstallFolder + QString::fromLatin1(InstalledReaderProgram);
   platform::Shortcut uninstall;
-  uninstall.name = UninstallItemPrefix + LastCaption;
+  uninstall.name = launcherName(UninstallItemPrefix + lastName, QString());
   uninstall.target = reader;
   uninstall.arguments = QStringList{InstalledPublicationID, QStringLiteral("/DEINST")};
   uninstall.workingFolder = InstallFolder;

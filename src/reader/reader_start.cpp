@@ -30,8 +30,10 @@ ReaderStart readReaderStart(const QStringList& parameters) {
   if (parameters.isEmpty()) return start;
   if (parameters.last() == QLatin1String("/DEINST")) {
     start.Mode = ReaderStartMode::Uninstall;
-    // With "/DEINST" alone there is no identifier.
-    if (parameters.size() > 1) start.PublicationID = parameters.first();
+    // The identifier is the first parameter, "/DEINST" itself when it is
+    // alone: an empty one would name the folder's shared list ("deinst" +
+    // identifier + ".lst") as the publication's own.
+    start.PublicationID = parameters.first();
     return start;
   }
   if (parameters.first() == QLatin1String("/autodelete")) {

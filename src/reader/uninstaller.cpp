@@ -96,8 +96,9 @@ void TDeinstaller::Run() {
     DeinstList shared;
     shared.LoadFromFile(SharedListPath());
     // The identifier names the list file only when it is a plain name
-    // ("/DEINST" alone names none): no other file is read or deleted.
-    const bool listNamed = plainName(PublicationDeinstList::FileNameFor(identifier_));
+    // ("/DEINST" alone names none): no other file is read or deleted. An
+    // empty one would name the shared list, which is no publication's.
+    const bool listNamed = !identifier_.isEmpty() && plainName(PublicationDeinstList::FileNameFor(identifier_));
     PublicationDeinstList publication;
     if (listNamed) publication.LoadFromFile(PublicationListPath());
     if (publication.Lines().isEmpty())
@@ -135,9 +136,12 @@ void TDeinstaller::removeGroupItems(const QStringList& lines, QString& group) {
       } else if (line.startsWith(QLatin1String("grmain="))) {
         group = valueOf(line, QStringLiteral("grmain="));
       } else if (line.startsWith(QLatin1String("grpitm="))) {
-        const QString caption = valueOf(line, QStringLiteral("grpitm="));
+        // The desktop reads a launcher's name without blanks at either end
+        // (an earlier installation recorded "Disinstalla " for a publication
+        // without a title).
+        const QString caption = valueOf(line, QStringLiteral("grpitm=")).trimmed();
         const QString folder = platform::programGroupFolder(group);
-        if (folder.isEmpty()) continue;
+        if (folder.isEmpty() || caption.isEmpty()) continue;
         const QFileInfoList items =
             QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
         for (const QFileInfo& item : items)

@@ -376,6 +376,24 @@ TEST_F(CdImageDialogTest, AFolderMadeWithNuovaCartellaAndNamedInPlaceIsTheImageF
   EXPECT_FALSE(QFileInfo::exists(parent + "/Nuova cartella"));
 }
 
+// A folder in which no folder can be made (here the kernel's, which refuses
+// everyone) is told, and the image folder stays as it was.
+TEST_F(CdImageDialogTest, NuovaCartellaWhereNothingCanBeMadeIsSaid) {
+  auto d = dialog();
+  fill(*d);
+  d->PageControl1->setCurrentWidget(d->TSpathImm);
+  d->QoDirTree1->SetDirectory(QStringLiteral("/proc"));
+  ASSERT_EQ(QDir::cleanPath(d->QoDirTree1->GetDirectory()), QStringLiteral("/proc"));
+  const QString chosen = d->Edit1->text();
+  script.clear();
+  d->BNuovaCartella->click();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(boxTexts().first().startsWith("Impossibile creare una nuova cartella in: /proc"))
+      << boxTexts().first().toStdString();
+  EXPECT_EQ(d->Edit1->text(), chosen);
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/Nuova cartella")));
+}
+
 TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
   auto d = dialog();
   d->Edit1->setText(image);
@@ -466,6 +484,41 @@ TEST_F(CdImageDialogTest, AMainHypertextNameTwoIncludedFilesHaveIsRefused) {
   script.answer(platform::ResultOpenFolder);
   d->BCreaClick();
   EXPECT_EQ(InstallList::fromFile(image + "/f/install.lst").readString("options", "lancia"), "Altro\\corso.aeh");
+}
+
+// "Crea" makes the image folder's last level only: when it cannot (a file
+// has the name, the folder above is missing) the author is told why, on the
+// folder's page, and nothing is made.
+TEST_F(CdImageDialogTest, AnImageFolderThatCannotBeMadeIsSaid) {
+  struct Row {
+    const char* name;
+    QString folder;
+    QString reason;
+  };
+  const QString file = root.filePath("un file");
+  writeFile(file, "not a folder");
+  const Row rows[] = {
+      {"a file has its name", file, "Esiste già un file con questo nome"},
+      {"its parent is missing", root.filePath("manca/immagine"), "La cartella che dovrebbe contenerla non esiste"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto d = dialog();
+    fill(*d);
+    d->Edit1->setText(row.folder);
+    d->PageControl1->setCurrentIndex(0);
+    script.clear();
+    d->BCreaClick();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_TRUE(boxTexts().first().startsWith("Impossibile creare la cartella per i files del CD: " + row.folder + "/"))
+        << boxTexts().first().toStdString();
+    EXPECT_TRUE(boxTexts().first().contains(row.reason)) << boxTexts().first().toStdString();
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpathImm);
+    EXPECT_TRUE(d->Btest->isHidden());
+    EXPECT_TRUE(reports.isEmpty());
+  }
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_FALSE(QFileInfo::exists(root.filePath("manca")));
 }
 
 TEST_F(CdImageDialogTest, AnImageWhoseListCannotBeWrittenIsNotReportedAsMade) {

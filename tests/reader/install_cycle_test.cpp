@@ -12,6 +12,7 @@
 #include "foundation/deinst_list.h"
 #include "foundation/install_list.h"
 #include "foundation/media_module_path.h"
+#include "platform/desktop_integration.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "test_support.h"
@@ -313,3 +314,33 @@ TEST(InstallCycle, OneUninstallAfterAnySequenceOfInstalls) {
 }
 
 } // namespace
+
+// A group item without a caption, or with blanks around it (a publication
+// whose author left the title empty or padded): its launchers are named as
+// the desktop reads them back, and the uninstall finds and removes them.
+TEST(InstallCycle, LaunchersOfAnEmptyOrPaddedCaptionGoWithTheUninstall) {
+  for (const QString& caption : {QStringLiteral(""), QStringLiteral("\"  Corso  \"")}) {
+    SCOPED_TRACE(caption.toStdString());
+    ThrowawayHome home;
+    const QString folder = home.path() + QStringLiteral("/Corsi/Corso");
+    const QStringList before = treeOf(home.path());
+    Image image(QStringLiteral("Corso_A"));
+    const QString listPath = image.f() + QStringLiteral("install.lst");
+    QByteArray list = contentOf(listPath);
+    list.replace("com0=Corso Corso_A", "com0=" + caption.toLatin1());
+    writeFile(listPath, list);
+    Answers answers([](const QString&) { return Yes; });
+    ASSERT_TRUE(install(image, folder));
+    const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
+    QStringList names;
+    for (const QString& file : group.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name))
+      names << platform::readShortcut(group.filePath(file)).name;
+    const QString shown = caption.isEmpty() ? QStringLiteral("index") : QStringLiteral("Corso");
+    names.sort();
+    QStringList expected{shown, UninstallItemPrefix + shown};
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    uninstall(folder, QStringLiteral("CORSO_A"));
+    EXPECT_EQ(treeOf(home.path()).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+  }
+}

@@ -36,6 +36,10 @@ TEST(ReaderStartTest, TheLastDeinstWinsAndBothSwitchesAreCaseSensitive) {
       {"no parameter", {}, ReaderStartMode::Show, "", ""},
       {"a file", {"libro.aeh"}, ReaderStartMode::Show, "", ""},
       {"uninstall", {"ABC", "/DEINST"}, ReaderStartMode::Uninstall, "ABC", ""},
+      // Alone, the switch is the identifier: it names no list, so the
+      // uninstall reports the missing list instead of taking the folder's
+      // shared "deinst.lst" for the publication's own.
+      {"deinst alone", {"/DEINST"}, ReaderStartMode::Uninstall, "/DEINST", ""},
       {"lower-case deinst is a file name", {"ABC", "/deinst"}, ReaderStartMode::Show, "", ""},
       {"deinst beats autodelete", {"/autodelete", "/DEINST"}, ReaderStartMode::Uninstall, "/autodelete", ""},
       {"autodelete joins a split path", {"/autodelete", "/tmp/My", "Reader/OXEL3rd"}, ReaderStartMode::AutoDelete, "",

@@ -101,6 +101,24 @@ TEST(ReaderUninstaller, TwoPublicationsInOneFolder) {
   QFile::remove(a.SelfCopyPath);
 }
 
+// An empty identifier names no list of its own: "deinst" + "" + ".lst" is
+// the folder's shared list, which is never taken for the publication's
+// (nor deleted as it).
+TEST(ReaderUninstaller, AnEmptyIdentifierDoesNotTakeTheSharedListForItsOwn) {
+  InstallFolder folder;
+  for (const char* name : {"oxel3rd.exe", "mine.aeh"}) folder.touch(QString::fromUtf8(name));
+  const QStringList shared{folder.fileLine(QStringLiteral("oxel3rd.exe"), QStringLiteral("X"), 1),
+                           folder.fileLine(QStringLiteral("mine.aeh"), QStringLiteral("X"), 1)};
+  folder.writeList(QStringLiteral("deinst.lst"), shared);
+  TDeinstaller d = folder.uninstaller(QString());
+  d.Run();
+  ASSERT_EQ(d.ProblemList.size(), 1);
+  EXPECT_TRUE(d.ProblemList.first().startsWith(QStringLiteral("Non riesco a trovare il file: ")));
+  EXPECT_EQ(folder.sharedLines(), shared);
+  EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("mine.aeh"))));
+  EXPECT_TRUE(QFile::exists(folder.reader()));
+}
+
 TEST(ReaderUninstaller, WithoutAnIdentifierOrAList) {
   InstallFolder folder;
   for (const char* name : {"oxel3rd.exe", "one.aeh", "two.aeh", "mine.aeh"}) folder.touch(QString::fromUtf8(name));

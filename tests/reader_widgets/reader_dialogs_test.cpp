@@ -46,6 +46,7 @@ TEST_F(ReaderDialogsTest, TheInstallListNamesTheSplashPicture) {
     about.show();
     EXPECT_FALSE(about.SplashPicture);
     EXPECT_TRUE(about.ImageOxel->isVisible());
+    EXPECT_TRUE(about.findChild<QLabel*>("LabelTitle")->isVisible());
   }
   // A picture that is missing: a white splash with an empty picture area,
   // and no message.
@@ -66,7 +67,12 @@ TEST_F(ReaderDialogsTest, TheInstallListNamesTheSplashPicture) {
   installList("splashscreen=avvio.png");
   TFabout about(nullptr, true);
   about.ApplyReaderSplash(programFolder());
+  about.show();
   EXPECT_FALSE(about.ImageSS->pixmap().isNull());
+  // The publication's picture shows without the program's title written
+  // over it.
+  for (const char* name : {"LabelTitle", "LabelSubtitle"})
+    EXPECT_FALSE(about.findChild<QLabel*>(name)->isVisible()) << name;
   // A name that leaves the reader's folder shows nothing.
   installList("splashscreen=..\\..\\avvio.png");
   TFabout outside(nullptr, true);

@@ -90,6 +90,18 @@ void setRed(QWidget* widget, bool red) {
   widget->repaint();
 }
 
+// Why an image folder could not be made: "Crea" makes its last level only.
+QString imageFolderProblem(const QString& folder) {
+  const QString path = QDir::cleanPath(folder);
+  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+    return QStringLiteral("Esiste già un file con questo nome: scegliere un'altra cartella.");
+  if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+    return QStringLiteral("La cartella che dovrebbe contenerla non esiste: crearla prima, o scegliere una cartella "
+                          "esistente.");
+  return QStringLiteral("Non si hanno i permessi per scrivere nella cartella che dovrebbe contenerla: scegliere "
+                        "un'altra cartella.");
+}
+
 } // namespace
 
 TFcd::TFcd(CdDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
@@ -271,7 +283,16 @@ void TFcd::buildImagePage() {
   connect(BRicaricaAlbero, &QPushButton::clicked, this, [this] { QoDirTree1->Reload(); });
   connect(BNuovaCartella, &QPushButton::clicked, this, [this] {
     QString made;
-    if (QoDirTree1->NewFolder(QStringLiteral("Nuova cartella"), made)) Edit1->setText(platform::withTrailingSlash(made));
+    if (QoDirTree1->NewFolder(QStringLiteral("Nuova cartella"), made)) {
+      Edit1->setText(platform::withTrailingSlash(made));
+      return;
+    }
+    // A folder nothing can be made in (no right to write, a read-only
+    // medium) is said: the button would otherwise do nothing.
+    const QString parent = QoDirTree1->GetDirectory();
+    if (!parent.isEmpty())
+      MsgError(QStringLiteral("Impossibile creare una nuova cartella in: ") + parent +
+               QStringLiteral("\r\nNon si hanno i permessi per scrivervi: scegliere un'altra cartella."));
   });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
     if (PageControl1->widget(index) == TSpathImm) moveTreeToField();
@@ -808,12 +829,17 @@ void TFcd::BCreaClick() {
   // a missing source does: the image is not offered as complete.
   for (const QString& failed : creation.Failed) missing_ << failed + CopyFailedNote;
   if (!made) {
-    // Without its folder the creation stops silently on the folder's page;
-    // a list that cannot be written is said, since the image is unusable.
-    if (!QFileInfo(folder).isDir())
+    // Without its folder (a file has its name, the folder that would hold
+    // it is missing or cannot be written) nothing was made: the folder's page
+    // says why, so that "Crea" is not a button that does nothing. A list that
+    // cannot be written is said too, since the image is unusable.
+    if (!QFileInfo(folder).isDir()) {
       PageControl1->setCurrentWidget(TSpathImm);
-    else
+      MsgError(QStringLiteral("Impossibile creare la cartella per i files del CD: ") + folder + QStringLiteral("\r\n") +
+               imageFolderProblem(folder));
+    } else {
       MsgError(QStringLiteral("Impossibile scrivere il file: ") + creation.Image().installListPath());
+    }
     return;
   }
   installerToTest_ = creation.InstallerPath;

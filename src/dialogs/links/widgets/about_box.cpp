@@ -281,6 +281,10 @@ void TFabout::ApplyReaderSplash(const QString& readerFolder) {
   for (QWidget* w : {static_cast<QWidget*>(labelv), static_cast<QWidget*>(ImageBW), static_cast<QWidget*>(Shape1),
                      static_cast<QWidget*>(ImageOxel)})
     w->hide();
+  // The program's title and subtitle belong to its own picture: on the
+  // publication's picture they would hide what its author put there.
+  for (const char* name : {"LabelTitle", "LabelSubtitle"})
+    if (auto* label = findChild<QLabel*>(QLatin1String(name))) label->hide();
   ImageSS->setGeometry(rect());
   ImageSS->setAlignment(Qt::AlignCenter);
   ImageSS->show();
@@ -354,8 +358,9 @@ void TFabout::Timer1Timer() {
   if (counter_ > end_) {
     Timer1->stop();
     if (!Image1->isVisible()) ImageOxel->show();
-    for (const char* name : {"LabelTitle", "LabelSubtitle"})
-      if (auto* label = findChild<QLabel*>(QLatin1String(name))) label->show();
+    if (!SplashPicture)
+      for (const char* name : {"LabelTitle", "LabelSubtitle"})
+        if (auto* label = findChild<QLabel*>(QLatin1String(name))) label->show();
     bitmap_ = QImage();
     update();
     return;
