@@ -160,12 +160,25 @@ void TQoFtpComm::WaitDone() {
     }
   });
   poll.start();
-  while (self && FBusy) loop.exec();
+  bool ending = false;
+  while (self && FBusy) {
+    // A program told to end (every event loop told to quit) runs no loop
+    // again: exec returns at once, the request could never report back, and
+    // waiting on would spin for ever. The request is given up.
+    if (loop.exec() < 0) {
+      ending = true;
+      if (self && FBusy) {
+        FClient->Abort();
+        FBusy = false;
+      }
+      break;
+    }
+  }
   if (!self) return;
   FWaitLoop = outer;
   HideBar();
   if (gaveUp) FStatusText = QStringLiteral("Timeout: il server non risponde");
-  FWaitReplyOverride = gaveUp ? FtpClient::ReplyNetworkError : 0;
+  FWaitReplyOverride = gaveUp || ending ? FtpClient::ReplyNetworkError : 0;
 }
 
 int TQoFtpComm::RunRequest(bool started) {

@@ -12,7 +12,13 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -316,6 +322,41 @@ TEST(FtpConnectionFailures, DeletedWhileWaitingReturnsWithoutTouchingItself) {
 } // namespace
 
 namespace {
+
+// A program told to end while it waits on the server (every event loop told
+// to quit, as the end signals do) gives the request up: no loop runs again,
+// so nothing else could end the wait.
+TEST(FtpConnectionFailures, AProgramToldToEndGivesTheWaitUp) {
+  peers::SilentPeer peer;
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetTimeout(600);
+  MessageScript script;
+  // Without the guard of the wait the test would spin: a watchdog ends it.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!changed.wait_for(lock, std::chrono::seconds(120), [&] { return done; })) {
+      std::fprintf(stderr, "the wait on the server went on after every loop was told to end\n");
+      std::abort();
+    }
+  });
+  QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(comm.Connect(), -1);
+  EXPECT_FALSE(comm.Busy());
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  changed.notify_all();
+  watchdog.join();
+  // Event loops run again for the tests after this one.
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+}
 
 TEST(FtpConnectionScripted, DataGoesToTheControlHostWhateverPasvNames) {
   peers::ScriptedFtpPeer peer;
