@@ -1,5 +1,6 @@
 #include "publishing/server_protocol.h"
 
+#include "converters/html_escape.h"
 #include "foundation/letter_digest.h"
 #include "foundation/text_case.h"
 #include "publishing/des_cipher.h"
@@ -205,14 +206,17 @@ void InsertEntry(std::vector<std::string>& lines, std::string_view name, std::st
 
 std::string LinkText(std::string_view parseUrl, std::string_view base, std::string_view name,
                      std::string_view title) {
+  // The title stands on a line of its own in a page read line by line: as
+  // element text it can neither begin an entry ("<!=") or the list's end
+  // ("<!/") nor break the line.
   return "<LI><A HREF=\"" + std::string(parseUrl) + "/" + std::string(base) + std::string(name) + "/0/0/Z/\">\r\n" +
-         std::string(title) + "</A>\r\n";
+         HtmlTextEscape(std::string(title), true) + "</A>\r\n";
 }
 
 std::string RedirectPage(std::string_view parseUrl, std::string_view base, std::string_view name,
                          std::string_view title) {
   const std::string link = std::string(parseUrl) + "/" + std::string(base) + std::string(name);
-  return "<HTML>\r\n<HEAD><TITLE>" + std::string(title) + "</TITLE>\r\n" +
+  return "<HTML>\r\n<HEAD><TITLE>" + HtmlTextEscape(std::string(title), true) + "</TITLE>\r\n" +
          "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + link + "/0/0/Z/\">\r\n" + "</HEAD><BODY>\r\n" +
          "<!H1><A HREF=\"" + link + "/0/0/Z/\">\r\n" + "CLIC!\r\n" + "</A><!/H1></BODY>";
 }

@@ -175,6 +175,18 @@ TEST(ServerProtocol, TemplateAndPagesReadBackThroughTheSameLines) {
   EXPECT_EQ(sep::RedirectPage("P", "b/", "n.aeh", "T"),
             "<HTML>\r\n<HEAD><TITLE>T</TITLE>\r\n<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=P/b/n.aeh/0/0/Z/\">\r\n"
             "</HEAD><BODY>\r\n<!H1><A HREF=\"P/b/n.aeh/0/0/Z/\">\r\nCLIC!\r\n</A><!/H1></BODY>");
+
+  // A title is text of the page: one that reads as the list's end or as an
+  // entry ends or adds nothing, and the entries after it stay.
+  for (const char* title : {"<!/listaipertesti> & co", "<!=finto.aeh\"1\"1\"t>", "due\r\n<!/righe"}) {
+    std::vector<std::string> list = sep::BuiltInTemplate();
+    sep::InsertEntry(list, "a.aeh", sep::LinkText("P", "b/", "a.aeh", title), "1", 1, "t");
+    sep::InsertEntry(list, "z.aeh", sep::LinkText("P", "b/", "z.aeh", "Z"), "1", 2, "t");
+    const std::vector<std::string> read = sep::SplitLines(sep::JoinLines(list));
+    EXPECT_EQ(sep::ExtractEntries(read), (std::vector<std::string>{"a.aeh\"1\"1\"t", "z.aeh\"2\"1\"t"})) << title;
+  }
+  EXPECT_NE(sep::LinkText("P", "b/", "a.aeh", "<!/x> & y").find("\r\n&lt;!/x&gt; &#38; y</A>"), std::string::npos);
+  EXPECT_NE(sep::RedirectPage("P", "b/", "n.aeh", "A & <B>").find("<TITLE>A &#38; &lt;B&gt;</TITLE>"), std::string::npos);
 }
 
 TEST(ServerProtocol, OnlyPlainNamesArePublishable) {
