@@ -6,6 +6,8 @@
 //
 //   - BM_SitePages: every page written (passes 1 and 2, no copies): the
 //     target is at least 2,000 pages/s single-threaded ("pages_per_s");
+//   - BM_SitePagesOriginalNames: the same with the pictures under their own
+//     names, each name checked against the others for a clash;
 //   - BM_SiteWithMedia: the whole export of the chosen pages, the 50 MB of
 //     pictures copied in pieces ("media_MB_per_s", at the disk's speed);
 //     "peak_MB" is what one export adds to the memory of a process (run in a
@@ -110,6 +112,7 @@ void BM_SitePages(benchmark::State& state) {
   TAEHtoHtml converter;
   converter.LinkedAEHset = c.doc.get();
   converter.SetExportPath(out.path());
+  converter.ExpOrigName = state.range(0) != 0;
   for (auto _ : state) {
     std::vector<ObjectRef> media;
     if (!converter.ExportAllPages(media)) state.SkipWithError("export failed");
@@ -135,7 +138,8 @@ void BM_SiteWithMedia(benchmark::State& state) {
   state.counters["peak_MB"] = exportPeakMb(peak.path());
 }
 
-BENCHMARK(BM_SitePages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SitePages)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SitePages)->Name("BM_SitePagesOriginalNames")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SiteWithMedia)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

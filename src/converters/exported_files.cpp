@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -99,6 +100,8 @@ void ExportedFileRows::Reload() {
     fixed("Carrello della spesa / Scripts", prefix + QStringLiteral("_js.js"), "JS", exported_row::CartScript);
   }
 
+  std::optional<TAEHtoHtml::NameTable> names;
+  if (html) names.emplace(*linked_);
   std::vector<ObjectRef> pages = std::move(ExportedPages);
   ExportedPages.clear();
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);

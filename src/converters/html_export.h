@@ -106,6 +106,22 @@ class TAEHtoHtml : public TAEHconv {
   std::string MediaFolder() const;
   QString MediaFolderName() const;
 
+  // While one lives, the original names of pictures and files are looked up
+  // in a table made once from the document, instead of a pass over all of
+  // them for each name asked: for a run that names many objects, while the
+  // document does not change. Scopes may nest.
+  class NameTable {
+   public:
+    explicit NameTable(TAEHtoHtml& html);
+    ~NameTable();
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+
+   private:
+    TAEHtoHtml& html_;
+    bool owner_;
+  };
+
   // A page shows the picture at this size (the site's PNG of a metafile is
   // drawn at the largest); an invalid size when no page shows it.
   void NoteShownSize(const TAEHoggetto& picture, QSize size);
@@ -203,6 +219,20 @@ class TAEHtoHtml : public TAEHconv {
   std::vector<ObjectRef> pagesOfTheFolder(const std::vector<ObjectRef>& Written);
   QString templateFile(const QString& relativeName) const;
   std::string objectFileName(const TAEHoggetto* Object, HtmlNameMode Mode, int depth);
+  // Whether a picture or file whose original name is Name leaves it to
+  // another one (html_site.cpp).
+  bool originalNameTaken(const TAEHoggetto& Object, const std::string& Name);
+  // Within a NameTable scope: the first picture or file of each original
+  // name (case folded), made at the first name asked, for the options it
+  // was made with.
+  struct OriginalNames {
+    bool active = false;
+    bool built = false;
+    bool expOrigName = false;
+    int codePage = 0;
+    std::map<QString, const TAEHoggetto*> first;
+  };
+  OriginalNames originalNames_;
   // Pictures and files named by the style sheet's and the cart script's
   // placeholders, copied with the pages' media.
   std::vector<ObjectRef> templateMedia_;

@@ -91,30 +91,6 @@ std::string originalName(const TAEHoggetto& object, bool expOrigName, int codePa
   return stored;
 }
 
-// Two pictures or files of one name (logo.png taken from two folders, the
-// photos of two cameras) would be one file of the site, the later written
-// over the earlier: the first object of the name (pictures first, then
-// files, each in slot order) keeps it, and another one is exported under its
-// generated name unless it is a picture with the same data (the same file).
-// Names differing in case only are one file on many disks and servers.
-bool originalNameTaken(TAEHset& doc, const TAEHoggetto& object, const std::string& name, bool expOrigName,
-                       int codePage) {
-  const QString wanted = platform::toUnicode(name, codePage);
-  for (const TOggettiHel kind : {TOggettiHel::immagine, TOggettiHel::genLink}) {
-    const int ordinal = KindOrdinal(kind);
-    for (int i = 0; i < aeh::KindCount(doc, ordinal); ++i) {
-      const TAEHoggetto* holder = aeh::ObjectAt(doc, ordinal, i);
-      if (holder == &object) return false;
-      if (!holder || holder->IsDeleted()) continue;
-      const std::string held = originalName(*holder, expOrigName, codePage);
-      if (held.empty() || platform::toUnicode(held, codePage).compare(wanted, Qt::CaseInsensitive) != 0) continue;
-      return !(kind == TOggettiHel::immagine && object.Kind() == kind && held == name &&
-               holder->ContentBytes() == object.ContentBytes());
-    }
-  }
-  return false;
-}
-
 // The site address of ExpDomain: from its first "www." on, else from just
 // after its first "p://"; one trailing "/" dropped.
 std::string siteAddressOf(const std::string& domain) {
@@ -258,6 +234,66 @@ std::string TAEHtoHtml::MediaFolder() const {
 
 QString TAEHtoHtml::MediaFolderName() const { return platform::toUnicode(MediaFolder(), CodePage()); }
 
+TAEHtoHtml::NameTable::NameTable(TAEHtoHtml& html) : html_(html), owner_(!html.originalNames_.active) {
+  if (owner_) html_.originalNames_ = OriginalNames{true, false, false, 0, {}};
+}
+
+TAEHtoHtml::NameTable::~NameTable() {
+  if (owner_) html_.originalNames_ = OriginalNames{};
+}
+
+// Two pictures or files of one name (logo.png taken from two folders, the
+// photos of two cameras) would be one file of the site, the later written
+// over the earlier: the first object of the name (pictures first, then
+// files, each in slot order) keeps it, and another one is exported under its
+// generated name unless it is a picture with the same data (the same file).
+// Names differing in case only are one file on many disks and servers.
+bool TAEHtoHtml::originalNameTaken(const TAEHoggetto& Object, const std::string& Name) {
+  TAEHset* doc = LinkedAEHset;
+  if (!doc) return false;
+  const int codePage = CodePage();
+  const TAEHoggetto* first = nullptr;
+  const QString wanted = platform::toUnicode(Name, codePage);
+  const auto holders = [&](const std::function<bool(const TAEHoggetto&)>& visit) {
+    for (const TOggettiHel kind : {TOggettiHel::immagine, TOggettiHel::genLink}) {
+      const int ordinal = KindOrdinal(kind);
+      for (int i = 0; i < aeh::KindCount(*doc, ordinal); ++i) {
+        const TAEHoggetto* holder = aeh::ObjectAt(*doc, ordinal, i);
+        if (holder && !visit(*holder)) return;
+      }
+    }
+  };
+  OriginalNames& table = originalNames_;
+  if (table.active && !Object.IsDeleted()) {
+    if (!table.built || table.expOrigName != ExpOrigName || table.codePage != codePage) {
+      table.first.clear();
+      holders([&](const TAEHoggetto& holder) {
+        if (holder.IsDeleted()) return true;
+        const std::string held = originalName(holder, ExpOrigName, codePage);
+        if (!held.empty()) table.first.emplace(platform::toUnicode(held, codePage).toCaseFolded(), &holder);
+        return true;
+      });
+      table.built = true;
+      table.expOrigName = ExpOrigName;
+      table.codePage = codePage;
+    }
+    const auto found = table.first.find(wanted.toCaseFolded());
+    if (found != table.first.end()) first = found->second;
+  } else {
+    holders([&](const TAEHoggetto& holder) {
+      if (&holder == &Object) return false;
+      if (holder.IsDeleted()) return true;
+      const std::string held = originalName(holder, ExpOrigName, codePage);
+      if (held.empty() || platform::toUnicode(held, codePage).toCaseFolded() != wanted.toCaseFolded()) return true;
+      first = &holder;
+      return false;
+    });
+  }
+  if (!first || first == &Object) return false;
+  return !(first->Kind() == TOggettiHel::immagine && Object.Kind() == first->Kind() &&
+           originalName(*first, ExpOrigName, codePage) == Name && first->ContentBytes() == Object.ContentBytes());
+}
+
 std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode Mode, int depth) {
   if (!Object) return {};
   TAEHset* doc = LinkedAEHset;
@@ -304,7 +340,7 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
     case TOggettiHel::immagine: {
       const bool picture = Object->Kind() == TOggettiHel::immagine;
       const std::string own = originalName(*Object, ExpOrigName, codePage);
-      if (!own.empty() && !(doc && originalNameTaken(*doc, *Object, own, ExpOrigName, codePage)))
+      if (!own.empty() && !(doc && originalNameTaken(*Object, own)))
         return mediaFolder + own;
       const std::string stored = singleComponent(Object->GetFileName(), codePage);
       return mediaFolder + prefix + (picture ? "_i" : "_g") + hex +
@@ -638,6 +674,7 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
                            bool CopyMedia, std::vector<ObjectRef>* Exported, std::vector<ObjectRef>& Media) {
   TAEHset* doc = LinkedAEHset;
   if (!doc) return false;
+  const NameTable names(*this);
   const int codePage = CodePage();
   bool ok = true;
   std::vector<ObjectRef> secondary;

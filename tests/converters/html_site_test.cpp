@@ -236,7 +236,17 @@ TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
       {applet2, "images/site_g" + hex(applet2) + ".class"},
       {hash, "images/foto_1_.png"},
   };
+  // Asked one by one, and within a run's table of names.
   for (const auto& row : rows) EXPECT_EQ(name(row.object, HtmlNameMode::Media), row.expected) << row.object->GetFileName();
+  {
+    const TAEHtoHtml::NameTable table(conv);
+    for (const auto& row : rows)
+      EXPECT_EQ(name(row.object, HtmlNameMode::Media), row.expected) << "table: " << row.object->GetFileName();
+    conv.ExpOrigName = false;
+    EXPECT_EQ(name(blue, HtmlNameMode::Media), "images/site_i" + hex(blue) + ".png");
+    EXPECT_EQ(name(applet2, HtmlNameMode::Media), "images/site_g" + hex(applet2) + ".class");
+    conv.ExpOrigName = true;
+  }
 
   // A deleted holder leaves the name to the next one.
   const int redSubtype = red->Subtype();
