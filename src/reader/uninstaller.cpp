@@ -60,6 +60,19 @@ bool plainName(const QString& name) {
 }
 
 QString valueOf(const QString& line, const QString& key) { return line.mid(key.size()); }
+
+// Whether the shared list, with this installation counted out, still counts
+// the file at Path for another one.
+bool stillCounted(const QStringList& shared, const QString& path) {
+  const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  for (const QString& line : shared) {
+    DeinstLine parsed;
+    if (!ParseDeinstLine(line, parsed) || (parsed.hasComma && parsed.count <= 0)) continue;
+    if (QDir::cleanPath(QFileInfo(parsed.path).absoluteFilePath()).compare(wanted, Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
 } // namespace
 
 TDeinstaller::TDeinstaller(const QString& readerPath, const QString& identifier)
@@ -111,8 +124,8 @@ void TDeinstaller::Run() {
 
     QString group;
     removeGroupItems(publication.Lines(), group);
-    removeAssociationsAndListFiles(publication.Lines());
     countOutFiles(shared.Lines());
+    removeAssociationsAndListFiles(publication.Lines(), shared.Lines());
     if (listNamed) QFile::remove(PublicationListPath());
     // With the reader going, its temporary copy tidies the folder.
     if (SelfCopyPath.isEmpty()) tidyFolder(shared.Lines());
@@ -153,12 +166,15 @@ void TDeinstaller::removeGroupItems(const QStringList& lines, QString& group) {
   }
 }
 
-void TDeinstaller::removeAssociationsAndListFiles(const QStringList& lines) {
+void TDeinstaller::removeAssociationsAndListFiles(const QStringList& lines, const QStringList& shared) {
   for (const QString& line : lines) {
     if (line.startsWith(QLatin1String("extapp="))) {
       const QString value = valueOf(line, QStringLiteral("extapp="));
       const qsizetype comma = value.indexOf(QLatin1Char(','));
       if (comma <= 0) continue;
+      // Another publication of the folder still counts the program: the
+      // file type is its too.
+      if (stillCounted(shared, value.mid(comma + 1))) continue;
       TATShell shell;
       shell.SetExtension(value.left(comma));
       QString registered;

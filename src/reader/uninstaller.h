@@ -55,7 +55,8 @@ class TDeinstaller {
 
  private:
   void removeGroupItems(const QStringList& lines, QString& group);
-  void removeAssociationsAndListFiles(const QStringList& lines);
+  // Shared: the folder's list with this installation counted out.
+  void removeAssociationsAndListFiles(const QStringList& lines, const QStringList& shared);
   void countOutFiles(QStringList& shared);
   void copySelf();
   void clearRegistry();

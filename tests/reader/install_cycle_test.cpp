@@ -10,6 +10,7 @@
 #include "reader/uninstaller.h"
 
 #include "foundation/deinst_list.h"
+#include "foundation/file_type_registration.h"
 #include "foundation/install_list.h"
 #include "foundation/media_module_path.h"
 #include "platform/desktop_integration.h"
@@ -309,6 +310,12 @@ TEST(InstallCycle, OneUninstallAfterAnySequenceOfInstalls) {
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/corso_b.htm")));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/oxel3rd")));  // still B's
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/install.lst")));
+  // So is the file type that opens B's hypertexts with it.
+  TATShell shell;
+  shell.SetExtension(QStringLiteral(".aeh"));
+  QString program;
+  shell.GetRegisteredApp(program);
+  EXPECT_EQ(program, folder + QStringLiteral("/oxel3rd"));
   uninstall(folder, QStringLiteral("CORSO_B"));
   EXPECT_EQ(treeOf(home.path()).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
 }
