@@ -258,6 +258,11 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
   RtfWordList words;
   std::string text;
   if (States.Count() == 0) States.Current().UnicodeSkip = in.unicodeSkip;
+  // "\'xx" bytes are read in the code page of the group's font.
+  const auto followFont = [&] {
+    in.sourceCodePage = States.Current().FontCodePage != 0 ? States.Current().FontCodePage : in.ansiCodePage;
+  };
+  followFont();
   while (!in.atEnd()) {
     const std::size_t before = in.pos;
     const char c = in.peek();
@@ -266,6 +271,7 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
       States.Push();
       handleDestination();
       in.unicodeSkip = States.Current().UnicodeSkip;
+      followFont();
       continue;
     }
     if (c == '}') {
@@ -273,6 +279,7 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
       const int depth = States.Count();
       const bool popped = States.Pop();
       in.unicodeSkip = States.Current().UnicodeSkip;
+      followFont();
       if (!popped) {
         // A nested text ends at its own closing brace; the main text at an
         // unmatched one that ends the bytes.
@@ -437,6 +444,11 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
     state.DocStyle = nullptr;
     if (TAEHoggetto* style = docStyle()) state.TakeStyle(style);
   };
+  // The font's code page for the group's "\'xx" bytes from here on.
+  const auto followFont = [&](int codePage) {
+    state.FontCodePage = codePage;
+    imp_.In.sourceCodePage = codePage != 0 ? codePage : imp_.In.ansiCodePage;
+  };
   for (const RtfWord& w : words) {
     const int p = w.parameter;
     if (borderPending_ && w.name.size() > 4 && w.name.compare(0, 4, "brdr") == 0 && w.name != "brdrw" &&
@@ -450,7 +462,6 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
       case Word::strike:
       case Word::up:
       case Word::dn:
-      case Word::f:
       case Word::fs:
       case Word::cf:
       case Word::sl:
@@ -488,6 +499,10 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         r.setI16(rec::style::RightMargin, v);
         break;
       }
+      case Word::f:
+        ApplyCommonStyleWord(imp_.Header, r, w);
+        if (p >= 0) followFont(imp_.Header.FontCodePage(p));
+        break;
       case Word::plain: {
         // The default character format: the document's default font, the
         // colour of the normal style (RTF style 0), no style bits, 10
@@ -495,6 +510,7 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         const TAEHoggetto* normal = doc ? aeh::ObjectAt(*doc, StyleKind, imp_.Header.FindStyle(0)) : nullptr;
         if (normal && !normal->IsDeleted()) r.setI32(rec::style::Color, normal->Record().i32(rec::style::Color));
         r.setStr(rec::style::FontName, rec::style::FontNameCapacity, imp_.Header.GetFontName(imp_.Header.DefaultFont()));
+        followFont(imp_.Header.FontCodePage(imp_.Header.DefaultFont()));
         r.setU8(rec::style::StyleBits, 0);
         r.setI16(rec::style::FontSize, 10);
         r.setU8(rec::style::ScriptPosition, 0);

@@ -193,6 +193,22 @@ void skipUnicodeFallback(RtfInput& in) {
   }
 }
 
+// The code page of an RTF character set, among those text is read in; 0 for
+// the others (ANSI and default: the text's own code page).
+int charsetCodePage(int charset) {
+  switch (charset) {
+    case 238: return 1250;  // Eastern European
+    case 204: return 1251;  // Cyrillic
+    case 161: return 1253;  // Greek
+    case 162: return 1254;  // Turkish
+    case 177: return 1255;  // Hebrew
+    case 178: return 1256;  // Arabic
+    case 186: return 1257;  // Baltic
+    case 163: return 1258;  // Vietnamese
+    default: return 0;
+  }
+}
+
 } // namespace
 
 void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
@@ -451,6 +467,7 @@ void TRtfState::Reset() {
   Record.setU8(rec::style::Unit, 1);
   RtfStyle = 0;
   DocStyle = nullptr;
+  FontCodePage = 0;
   HotSpot = false;
   Hidden = false;
 }
@@ -537,6 +554,11 @@ std::string TRtfHeader::GetFontName(int Number) const {
   return it == fonts_.end() ? std::string("Arial") : it->second;
 }
 
+int TRtfHeader::FontCodePage(int Number) const {
+  const auto it = fontCodePages_.find(Number);
+  return it == fontCodePages_.end() ? 0 : it->second;
+}
+
 void TRtfHeader::ApplyStyleWords(RtfStyleRecord& r, const RtfWordList& Words) const {
   for (const RtfWord& w : Words) {
     if (ApplyCommonStyleWord(*this, r, w)) continue;
@@ -577,7 +599,10 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
   }
   if (const int deff = FindControlWord("deff", words); deff != RtfWordMissing && deff != RtfNoParameter)
     defaultFont_ = deff;
-  if (const int cpg = FindControlWord("ansicpg", words); platform::isSupportedCodePage(cpg)) in.sourceCodePage = cpg;
+  if (const int cpg = FindControlWord("ansicpg", words); platform::isSupportedCodePage(cpg)) {
+    in.sourceCodePage = cpg;
+    in.ansiCodePage = cpg;
+  }
   if (const int uc = FindControlWord("uc", words); uc >= 0 && uc <= 16) in.unicodeSkip = uc;
   SkipLineBreaksAndBlank(in);
   const auto groupNamed = [&](std::string_view name) {
@@ -650,6 +675,7 @@ void TRtfHeader::readFontTable(RtfInput& in) {
     words.clear();
     ReadControlWords(in, words);
     const int number = words.empty() ? RtfNoParameter : words.front().parameter;
+    int charset = FindControlWord("fcharset", words);
     std::string name;
     bool named = false;
     while (!in.atEnd() && !named) {
@@ -663,6 +689,7 @@ void TRtfHeader::readFontTable(RtfInput& in) {
       std::string text;
       words.clear();
       ReadControlWords(in, words);
+      if (const int more = FindControlWord("fcharset", words); more != RtfWordMissing) charset = more;
       ReadPlainText(in, dummy, text);
       // The name ends at ";" (or at a group: the alternative names).
       const std::size_t semicolon = text.find(';');
@@ -673,6 +700,8 @@ void TRtfHeader::readFontTable(RtfInput& in) {
     SkipGroup(in, 1);
     name = TrimBlanks(DecodeEntities(name));
     if (!name.empty() && number != RtfNoParameter) fonts_.emplace(number, name.substr(0, 32));
+    if (const int codePage = charsetCodePage(charset); codePage != 0 && number != RtfNoParameter)
+      fontCodePages_.emplace(number, codePage);
   }
   (void)start;
 }

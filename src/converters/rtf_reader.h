@@ -41,11 +41,13 @@ struct RtfInput {
   const char* data = nullptr;
   std::size_t size = 0;
   std::size_t pos = 0;
-  // Characters: "\'xx" bytes are in sourceCodePage (the text's "\ansicpg"),
-  // text is written in codePage (the hypertext's); "\uN" is followed by
-  // unicodeSkip fallback characters (its "\ucN"). A character codePage has
-  // no byte for is written "?" and counted in lostChars.
+  // Characters: "\'xx" bytes are in sourceCodePage (the code page of the
+  // font in force, else ansiCodePage: the text's "\ansicpg"), text is written
+  // in codePage (the hypertext's); "\uN" is followed by unicodeSkip fallback
+  // characters (its "\ucN"). A character codePage has no byte for is
+  // written "?" and counted in lostChars.
   int sourceCodePage = 1252;
+  int ansiCodePage = 1252;
   int codePage = 1252;
   int unicodeSkip = 1;
   long long lostChars = 0;
@@ -157,6 +159,7 @@ class TRtfState {
   bool HotSpot = false;
   bool Hidden = false;
   int UnicodeSkip = 1;  // "\ucN" of the group
+  int FontCodePage = 0;  // the code page of the font in force; 0: the text's own
 };
 
 class TRtfStateList {
@@ -198,6 +201,11 @@ class TRtfHeader {
   std::int32_t GetColor(int Index) const;
   // The name of a font number; "Arial" when it has none.
   std::string GetFontName(int Number) const;
+  // The code page of a font's character set ("\fcharset"), for the
+  // character sets of the code pages text is read in; 0 when the font has
+  // none of its own (ANSI, default, symbol, another script): its bytes are
+  // in the text's code page.
+  int FontCodePage(int Number) const;
   int DefaultFont() const { return defaultFont_; }
   // Applies the style words of a style-sheet entry (and the corrections of
   // its margins) to a paragraph style record.
@@ -216,6 +224,7 @@ class TRtfHeader {
   TAEHset* document_;
   bool used_ = false;
   std::unordered_map<int, std::string> fonts_;
+  std::unordered_map<int, int> fontCodePages_;
   std::vector<std::int32_t> colors_;
   std::unordered_map<int, int> styles_;  // RTF number -> document style index
   int entries_ = 0;                      // style sheet entries read

@@ -250,6 +250,31 @@ TEST_F(ImportCharacters, RtfCharactersOfAnotherCodePageAreWrittenInTheHypertexts
   EXPECT_NE(latin.find("?? ok"), std::string::npos) << latin;
 }
 
+// A font's character set tells the code page of the bytes written in it; a
+// group gives the font in force back when it ends.
+TEST_F(ImportCharacters, RtfBytesAreReadInTheCodePageOfTheirFont) {
+  useCodePage(doc, 204, "windows-1251");
+  const std::string head =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+      "{\\f1\\froman\\fcharset204{\\*\\panose 02020603050405020304}Times New Roman Cyr;}"
+      "{\\f2\\fnil\\fcharset2 Symbol;}}\r\n";
+  const struct {
+    const char* name;
+    const char* body;
+    const char* expected;
+  } rows[] = {
+      {"a Cyrillic font", "\\pard \\f1 \\'cf\\'f0\\'e8\\par", "\xCF\xF0\xE8"},
+      {"back to the Western font in the same group", "\\pard \\f1 \\'cf\\f0 \\'e8\\par", "\xCF?"},
+      {"a group's font ends with it", "\\pard {\\f1 \\'cf}\\'e8\\par", "\xCF?"},
+      {"plain gives the default font", "\\pard \\f1 \\'cf\\plain \\'e8\\par", "\xCF?"},
+      {"a symbol font keeps the text's code page", "\\pard \\f2 \\'e8\\par", "?"},
+  };
+  for (const auto& row : rows) {
+    const std::string page = withoutTags(importRtf(head + row.body + "}"));
+    EXPECT_EQ(page, row.expected) << row.name;
+  }
+}
+
 // The charset declarations of an exported page.
 QStringList declaredCharsets(const QByteArray& page) {
   static const QRegularExpression charset(QStringLiteral("charset=([A-Za-z0-9_-]+)"),
