@@ -59,6 +59,30 @@ TEST_F(MainFormCdTest, AnUnsavedDocumentLeavesTheWizardClosed) {
   EXPECT_FALSE(shown);
 }
 
+// The wizard would put the older file on the image: a save that fails
+// (reported) leaves it closed.
+TEST_F(MainFormCdTest, AFailedSaveLeavesTheWizardClosed) {
+  auto form = start();
+  type(*form, QStringLiteral("Corso"));
+  saveAs = folder.filePath(QStringLiteral("Corso.aeh"));
+  ASSERT_TRUE(form->Session->FileSaveAs());
+  // The file's place now holds a folder: the next save cannot be written.
+  ASSERT_TRUE(QFile::remove(saveAs));
+  ASSERT_TRUE(QDir().mkdir(saveAs));
+  type(*form, QStringLiteral(" nuovo"));
+  bool shown = false;
+  form->CdDialogHook = [&](TFcd&) {
+    shown = true;
+    return 2;
+  };
+  script.answer(platform::ResultYes);  // save first
+  script.answer(platform::ResultYes);  // over what is there now
+  form->Cd->Open();
+  settle();
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(form->Session->IsModified());
+}
+
 TEST_F(MainFormCdTest, AWzzFileOpensTheWizardWithItsSettings) {
   CdBuilderSettings settings = CdBuilderSettings::defaults(folder.path());
   settings.title = QStringLiteral("Corso di prova");

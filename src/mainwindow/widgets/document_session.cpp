@@ -525,7 +525,8 @@ bool DocumentSession::EnsureSavedLocally() {
   if (unnamed) MsgInfo(QStringLiteral("Per proseguire, è necessario prima salvare il file in locale, come .AEH.\n"));
   else yes = MsgYesNo(SaveLocallyQuestion) == platform::ResultYes;
   if (yes) {
-    Save();
+    // A save that failed (reported) would leave the older file to work on.
+    if (!Save()) return false;
   } else {
     editor_.ShowPageAgain();
   }

@@ -134,7 +134,7 @@ class DocumentSession {
   // Commits the page shown when the editor has changes.
   virtual void RefreshPage();
   // The document exists as a saved hypertext (saved now when the author
-  // agrees).
+  // agrees); false when the save asked for failed.
   bool EnsureSavedLocally();
 
   // Opens a file by its kind (openActionFor): a hypertext or a copy of its
