@@ -294,6 +294,8 @@ TEST_F(FtpDialogTest, EachRefusedConnectingIsReportedAndTheVersionIsNotGuessed) 
   EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Impossibile stabilire la connessione, errore #530"));
   EXPECT_FALSE(dialog->LabelVer->text().contains(noVersion)) << dialog->LabelVer->text().toStdString();
   EXPECT_TRUE(dialog->LabelVer->text().startsWith(QStringLiteral("Non connesso")));
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Impossibile connettersi"));
+  EXPECT_EQ(dialog->RxBar->StatusLabel->text(), QStringLiteral("Impossibile connettersi"));
 
   dialog->Epass->setText(QStringLiteral("sbagliata-2"));
   dialog->BsetClick();

@@ -566,8 +566,9 @@ void TFftp::BconnettiClick() {
   ShowMainPageAddress();
   auto connectList = [this](TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
     list->SetDirectory(EBaseDir->text());
+    // A session that could not be opened (refused, no server) leaves -1.
     const int reply = bar->Comm->LastReply();
-    if (reply == FtpClient::ReplyNetworkError || reply == 500) {
+    if (reply == FtpClient::ReplyNetworkError || reply == FtpClient::ReplyNotStarted || reply == 500) {
       LabelStatus->setText(QStringLiteral("Impossibile connettersi"));
       bar->StatusLabel->setText(QStringLiteral("Impossibile connettersi"));
     }
