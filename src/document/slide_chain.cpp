@@ -42,7 +42,7 @@ std::vector<SlideStep> readSlideChain(const TAEHset& document, const TAEHoggetto
 }
 
 bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides,
-                     const std::vector<SlideStep>& shown) {
+                     const std::vector<SlideStep>& shown, int startDelay) {
   // Where the chain shown ended, taken before any page changes.
   ObjectRef shownEnd = NoRef;
   if (!shown.empty())
@@ -67,6 +67,13 @@ bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<Sl
     previousSlide = &slide;
   }
   if (!previousSlide) return changed;
+
+  // A start page that stops the show would keep the slides after it from
+  // ever being shown, and the chain from being read back.
+  if (delayOf(start) < 0 && startDelay >= 0) {
+    start.Record().setI16(rec::page::SlideDelay, static_cast<std::int16_t>(std::min(startDelay, 32767)));
+    changed = true;
+  }
 
   // The last slide's own next page stays, unless it leads back into the
   // slides or on to one the author took out.

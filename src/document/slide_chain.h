@@ -16,7 +16,9 @@
 // into its own slides (a loop that misses the start page) or on to a slide the
 // author took out: then the last page moves on where the chain shown last
 // ended (the start page of a show that loops, a page outside the show, or
-// nowhere), with the delay of its row.
+// nowhere), with the delay of its row. A start page whose delay is negative
+// stops the show before its first slide: written with slides after it, it
+// takes the delay given for it, so that the show runs and is read back.
 
 #include "document/object_kinds.h"
 
@@ -41,10 +43,11 @@ std::vector<SlideStep> readSlideChain(const TAEHset& document, const TAEHoggetto
 // Writes the chain of the slides in order after the start page; slides whose
 // page is no live page of the document are left out. Nothing changes for an
 // empty list. shown: the chain as it was read before the author changed it
-// (empty for a new show).
+// (empty for a new show). startDelay: the delay a start page with a negative
+// delay takes when slides follow it (a negative startDelay leaves it).
 // True when a page's next page or delay changed.
 bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<SlideStep>& slides,
-                     const std::vector<SlideStep>& shown = {});
+                     const std::vector<SlideStep>& shown = {}, int startDelay = -1);
 
 // The delay a slide's text gives: its number, 1 when the text is no number,
 // kept within the stored field (-32768..32767).

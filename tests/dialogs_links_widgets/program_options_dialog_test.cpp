@@ -212,8 +212,10 @@ TEST_F(ProgramOptionsTest, ChangedAndRenamedExtensionsAreWrittenOnOk) {
   EXPECT_EQ(ReadSubOption("ext\\.pdf", "nam"), "Documento");
 }
 
-// "Aggiungi" makes ".new" with what the controls show and opens its name for
-// editing; the dialog does not close while a name is being edited.
+// "Aggiungi" makes ".new" with the program and description the controls show,
+// its behaviour back at "chiedi all'utente" (what the choice then shows is what
+// is written), and opens its name for editing; the dialog does not close
+// while a name is being edited.
 TEST_F(ProgramOptionsTest, AnAddedExtensionIsNamedBeforeTheDialogCloses) {
   TFopzProg& d = open(TFopzProg::TabExtensions);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
@@ -236,9 +238,28 @@ TEST_F(ProgramOptionsTest, AnAddedExtensionIsNamedBeforeTheDialogCloses) {
   d.BOkClick();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(ListSubOptionKeys("ext"), QStringList{".xcf"});
-  EXPECT_EQ(ReadSubOption("ext\\.xcf", "comp"), "3");
+  EXPECT_EQ(ReadSubOption("ext\\.xcf", "comp"), "0");
   EXPECT_EQ(ReadSubOption("ext\\.xcf", "appPath"), "/usr/bin/gimp");
   EXPECT_EQ(ReadSubOption("ext\\.xcf", "nam"), "Immagine");
+}
+
+// An extension added while another is selected shows "chiedi all'utente",
+// and holds it: it does not take the selected extension's behaviour unseen.
+TEST_F(ProgramOptionsTest, AnAddedExtensionHoldsTheBehaviourItShows) {
+  storeExtension(".gif", "3", "/usr/bin/gimp", "Immagine");
+  TFopzProg& d = open(TFopzProg::TabExtensions);
+  ASSERT_EQ(d.RGcomp->ItemIndex(), 3);
+  d.BAggiungiClick();
+  EXPECT_EQ(d.RGcomp->ItemIndex(), 0);
+  // Shown again from the list, the new extension says the same.
+  d.ListViewExt->setCurrentItem(itemNamed(d.ListViewExt, ".gif"));
+  EXPECT_EQ(d.RGcomp->ItemIndex(), 3);
+  d.ListViewExt->setCurrentItem(itemNamed(d.ListViewExt, ".new"));
+  EXPECT_EQ(d.RGcomp->ItemIndex(), 0);
+  d.RGcomp->SetItemIndex(1);
+  d.BOkClick();
+  EXPECT_EQ(ReadSubOption("ext\\.new", "comp"), "1");
+  EXPECT_EQ(ReadSubOption("ext\\.gif", "comp"), "3");
 }
 
 TEST_F(ProgramOptionsTest, TwoBrowsersOneDeletedLeavesOneFirst) {

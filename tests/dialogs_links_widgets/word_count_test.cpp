@@ -4,6 +4,7 @@
 
 #include "dialogs/links/widgets/word_count_dialog.h"
 #include "converters/frame_set_converters.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
@@ -124,6 +125,31 @@ TEST_F(WordCountTest, EveryParagraphCountsOnceEditedOrStored) {
   EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), (QStringList{"2", "2", "12"}));
   EXPECT_EQ(row(d->Lpage, d->LpagePar, d->LpageChar), (QStringList{"3", "3", "17"}));
   EXPECT_EQ(row(d->Lhypertext, d->LhypertextPar, d->LhypertextChar), (QStringList{"5", "5", "28"}));
+}
+
+// The page shown counts its paragraphs as the same page stored does: an empty
+// paragraph at its end, or an empty page, is a paragraph all the same, and the
+// hypertext's totals do not change with the page shown.
+TEST_F(WordCountTest, AnEmptyLastParagraphCountsEditedAsStored) {
+  const std::pair<const char*, int> cases[] = {{"primo<Z S0 >", 2}, {"", 1}, {"primo<Z S0 >secondo<Z S0 ><Z S0 >", 4}};
+  for (const auto& [markup, paragraphs] : cases) {
+    TAEHoggetto* page = pages.page(markup);
+    int stored = 0;
+    int characters = 0;
+    page->CountWords(0, stored, characters);
+    EXPECT_EQ(stored, paragraphs) << markup;
+    edit(page);
+    auto d = dialog();
+    d->show();
+    EXPECT_EQ(d->PageTotals().Paragraphs, paragraphs) << markup;
+  }
+  // Whichever page is shown, the hypertext counts 7 paragraphs.
+  for (int shown = 0; shown < 3; ++shown) {
+    edit(aeh::ObjectAt(pages.doc, KindOrdinal(TOggettiHel::testoHtml), shown));
+    auto d = dialog();
+    d->show();
+    EXPECT_EQ(d->HypertextTotals().Paragraphs, 7) << "page " << shown << " shown";
+  }
 }
 
 TEST_F(WordCountTest, WithTheCaretInATableCellThePageCountsWhole) {

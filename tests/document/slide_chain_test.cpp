@@ -160,6 +160,26 @@ TEST_F(SlideChainTest, WritingNothingChangesNothingAndGonePagesAreLeftOut) {
   EXPECT_EQ(delay(4), 6);
 }
 
+// A start page that stops the show (a new page's delay is negative) takes the
+// delay given for it once slides follow it: else the show never starts there
+// and the chain written is never read back. A start page's own delay stays.
+TEST_F(SlideChainTest, AStartPageThatStoppedTheShowTakesTheDelayGiven) {
+  for (int i = 0; i < 6; ++i) link(i, -1, -1);
+  EXPECT_FALSE(writeSlideChain(doc, *pages[0], {}, {}, 4));
+  EXPECT_EQ(delay(0), -1);
+  EXPECT_TRUE(writeSlideChain(doc, *pages[0], {step(1, 3), step(2, 0)}, {}, 4));
+  EXPECT_EQ(delay(0), 4);
+  EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 3), step(2, 0)}));
+
+  link(3, 7, -1);
+  writeSlideChain(doc, *pages[3], {step(4, 2)}, {}, 4);
+  EXPECT_EQ(delay(3), 7);
+  // Without a delay given the start page stays as it is.
+  link(5, -1, -1);
+  writeSlideChain(doc, *pages[5], {step(4, 2)});
+  EXPECT_EQ(delay(5), -1);
+}
+
 TEST_F(SlideChainTest, ARoundTripKeepsTheChain) {
   link(0, 5, 1);
   link(1, 3, 2);

@@ -234,6 +234,21 @@ TEST_F(PageDialogsTest, OkWritesTheChainAndCancelWritesNothing) {
   EXPECT_EQ(pages[1]->Record().i32(rec::page::NextSlide), -1);
 }
 
+// A show composed after a new page (whose delay stops the show) plays from it
+// and comes back when the dialog is opened again.
+TEST_F(PageDialogsTest, AShowComposedAfterANewPageIsReadBack) {
+  for (int i = 0; i < 5; ++i) link(i, -1, -1);
+  {
+    auto d = slides(0);
+    d->Etempo->SetValue(4);
+    d->BtutteClick();
+    d->BOkClick();
+  }
+  EXPECT_EQ(pages[0]->Record().i16(rec::page::SlideDelay), 4);
+  auto d = slides(0);
+  EXPECT_EQ(rows(*d), (QStringList{"Due:4", "Tre:4", "Quattro:4", "Cinque:0"}));
+}
+
 // The show as the dialog leaves it after the last two slides swapped and after
 // the last one taken off: it ends, and never comes back to a slide or the
 // removed page.

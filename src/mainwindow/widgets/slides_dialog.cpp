@@ -452,7 +452,10 @@ void TFslides::BOkClick() {
     AEHListViewPag->EndLabelEdit(false);
     return;
   }
-  if (StartPage && host_.Document && writeSlideChain(*host_.Document, *StartPage, Slides(), shownChain_)) ChainChanged = true;
+  // A start page that stopped the show takes the delay given to slides added.
+  if (StartPage && host_.Document &&
+      writeSlideChain(*host_.Document, *StartPage, Slides(), shownChain_, Etempo->Value()))
+    ChainChanged = true;
   done(ResultOk);
 }
 

@@ -710,8 +710,11 @@ void TFopzProg::BAggiungiClick() {
                                            Edescriz->text(), EappPath->text());
   showing_ = true;
   ListViewExt->setCurrentItem(item);
-  RGcomp->SetItemIndex(0);
   showing_ = false;
+  // The behaviour goes back to "chiedi all'utente" for the new extension:
+  // what the choice shows is what the extension holds and what OK writes.
+  RGcomp->SetItemIndex(0);
+  ExtControlsChange();
   ListViewExt->editItem(item, 0);
 }
 

@@ -36,13 +36,18 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
   return label;
 }
 
-WordTotals countText(const QString& text, int options, int codePage) {
+// What a text counted is: a selection, or the whole text of a box.
+enum class Counted { Selection, WholeBox };
+
+WordTotals countText(const QString& text, int options, int codePage, Counted counted) {
   WordTotals totals;
   const std::string bytes = platform::fromUnicode(text, codePage);
   totals.Words = CountWords(bytes, options, totals.Paragraphs, totals.Characters, codePage);
   // The text of a box joins its paragraphs with line breaks and ends without
-  // one: its last paragraph counts too, as a stored page's does.
-  if (!bytes.empty() && bytes.back() != '\n') ++totals.Paragraphs;
+  // one: its last paragraph counts too, as a stored page's does, also when it
+  // is empty (a page ended by a blank line, an empty page). A selection that
+  // ends where a paragraph begins holds nothing of that paragraph.
+  if (counted == Counted::WholeBox || (!bytes.empty() && bytes.back() != '\n')) ++totals.Paragraphs;
   return totals;
 }
 
@@ -189,9 +194,9 @@ void TFwordcount::CountCurrent() {
   const int cp = codePage();
   if (editor) {
     if (TAEHTextAttributes* attributes = editor->ActiveSelAttributes())
-      selection_ = countText(CopyPlainText(*attributes), options_, cp);
+      selection_ = countText(CopyPlainText(*attributes), options_, cp, Counted::Selection);
     if (TAEHbox* box = pageBoxOf(editor->CurrentBox())) {
-      page_ = countText(box->GetPlainText(), options_, cp);
+      page_ = countText(box->GetPlainText(), options_, cp, Counted::WholeBox);
       if (TAEHtesto* instance = box->PageInstance()) livePage_ = instance->Index();
     }
   }
