@@ -16,8 +16,11 @@
 #include "mainwindow/widgets/window_widgets.h"
 #include "main_form_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
@@ -752,6 +755,77 @@ TEST_F(MainCommandsTest, InHelpViewerModeWhatDoesNotRunThereIsDisabledAndNewIsHi
   form->Session->FileSave();
   form->Session->FileSaveAs();
   EXPECT_FALSE(QFile::exists(saveAs));
+}
+
+// The undo list drops down from the toolbar's button, or from the window
+// when the toolbar is hidden, and disables what it dropped from as it
+// closes: the window takes it back whatever was chosen. Closed with steps
+// left, the window stayed disabled, menus and all, and the button stayed
+// grey with steps to undo.
+TEST_F(MainCommandsTest, TheUndoListGivesBackWhatItDroppedFromWhileStepsAreLeft) {
+  auto form = start();
+  type(*form, QStringLiteral("uno"));
+  enter(*form);
+  type(*form, QStringLiteral("due"));
+  TAEHundoList& undo = aeh::UndoList(*form->mainAEHset);
+  ASSERT_GE(undo.UndoCount(), 3);
+  const auto closeWith = [](int key) {
+    QTimer::singleShot(0, [key] {
+      QWidget* list = QApplication::activePopupWidget();
+      ASSERT_NE(list, nullptr);
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(list, &press);
+    });
+  };
+  const auto dropButton = [&form]() -> QWidget* {
+    for (QObject* o : form->UndoDrop->associatedObjects()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && w->inherits("QToolButton") && w->isVisible()) return w;
+    }
+    return nullptr;
+  };
+
+  form->ToolbarFile->setVisible(false);
+  settle();
+  ASSERT_EQ(dropButton(), nullptr);
+  const int steps = undo.UndoCount();
+  closeWith(Qt::Key_Escape);
+  form->UndoDrop->trigger();
+  settle();
+  EXPECT_EQ(undo.UndoCount(), steps);
+  EXPECT_TRUE(form->isEnabled()) << "the list dropped from the window";
+  EXPECT_TRUE(form->EditUndoItem->isEnabled());
+
+  form->ToolbarFile->setVisible(true);
+  settle();
+  QWidget* button = dropButton();
+  ASSERT_NE(button, nullptr);
+  for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    closeWith(key);
+    form->UndoDrop->trigger();
+    settle();
+    ASSERT_TRUE(undo.CanUndo());
+    EXPECT_TRUE(button->isEnabled()) << "closed with key " << key;
+    EXPECT_TRUE(form->isEnabled());
+  }
+  EXPECT_EQ(undo.UndoCount(), steps - 1) << "Return undid the newest step";
+
+  // The last steps undone: the button follows the list, now empty.
+  QTimer::singleShot(0, [] {
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 20; ++i) {
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+      QApplication::sendEvent(list, &down);
+    }
+    QKeyEvent accept(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &accept);
+  });
+  form->UndoDrop->trigger();
+  settle();
+  EXPECT_FALSE(undo.CanUndo());
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_TRUE(form->isEnabled());
 }
 
 } // namespace

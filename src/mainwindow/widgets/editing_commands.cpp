@@ -77,7 +77,15 @@ void EditingCommands::Undo() {
 void EditingCommands::UndoSeveral(QObject* under) {
   if (aeh::UndoList(document_).Busy) return;
   const QPointer<QObject> noted = prepareUndo();
-  afterUndo(aeh::UndoList(document_).ShowPickList(0, under), noted);
+  const QPointer<QWidget> control = qobject_cast<QWidget*>(under);
+  QObject* result = aeh::UndoList(document_).ShowPickList(0, under);
+  // The list disabled the control it dropped from as it closed. A toolbar
+  // button is given back from what the undo list can do now: its command
+  // sets it only when the command's own state changes, which a list closed
+  // with steps left does not do. The window, which the list drops from when
+  // no button is shown, is enabled again whatever is left.
+  if (control) control->setEnabled(control->isWindow() || aeh::UndoList(document_).CanUndo());
+  afterUndo(result, noted);
 }
 
 void EditingCommands::afterUndo(QObject* result, const QPointer<QObject>& noted) {
