@@ -49,12 +49,29 @@ bool VisitedPages::RenameDocument(const QString& formerFile, const QString& newF
     found = true;
   }
   if (!found) return false;
+  dropRepeats();
+  return true;
+}
+
+bool VisitedPages::ForgetUnnamedDocument() {
+  bool found = false;
+  for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
+    if (!SplitHypertextAddress(entries_[i]).File.isEmpty()) continue;
+    entries_.removeAt(i);
+    if (selected_ >= i) --selected_;
+    found = true;
+  }
+  if (!found) return false;
+  dropRepeats();
+  return true;
+}
+
+void VisitedPages::dropRepeats() {
   for (qsizetype i = entries_.size() - 1; i > 0; --i) {
     if (entries_[i] != entries_[i - 1]) continue;
     entries_.removeAt(i);
     if (selected_ >= i) --selected_;
   }
-  return true;
 }
 
 void VisitedPages::Clear() {

@@ -34,6 +34,12 @@ class VisitedPages {
   // one before them go, the selection staying on its page. False when no
   // entry named the document.
   bool RenameDocument(const QString& formerFile, const QString& newFile);
+  // The hypertext open is replaced: the entries of a hypertext never saved
+  // (no file in their address) go, as nothing can show their pages again and
+  // their addresses would name pages of the hypertext open next. The
+  // selection moves to the entry before a selected one that goes. False when
+  // there was none.
+  bool ForgetUnnamedDocument();
 
   const QStringList& Entries() const { return entries_; }
   int Selected() const { return selected_; }
@@ -47,6 +53,9 @@ class VisitedPages {
   }
 
  private:
+  // Entries that repeat the one before them go; the selection stays on its page.
+  void dropRepeats();
+
   QStringList entries_;
   int selected_ = -1;
 };

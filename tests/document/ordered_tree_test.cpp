@@ -125,6 +125,7 @@ TEST_F(OrderedTree, LinesThatCannotBeReadOrPlacedAreReportedAndSkipped) {
 
 TEST_F(OrderedTree, ADocumentWithoutAnOrderShowsEveryLivePageAndStoresItAtOnce) {
   aeh::ObjectAt(*doc, PageKind, 3)->ResetRecord();  // a deleted page
+  tree.SetEditable(true);
   tree.Reload();
   EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Pagina 0", "1:Pagina 1", "1:Pagina 2",
                                                    "1:Pagina 4", "1:Pagina 5", "1:Pagina 6", "1:Pagina 7"}));
@@ -140,6 +141,42 @@ TEST_F(OrderedTree, ADocumentWithoutAnOrderShowsEveryLivePageAndStoresItAtOnce) 
   EXPECT_FALSE(aeh::PageTreeObject(*doc)->HasContent());
   tree.Reload();
   EXPECT_EQ(tree.topLevelItem(0)->childCount(), 7);
+}
+
+// The main window's tree only shows the order: looking at a document never
+// gives it an order, and the tree follows the pages made, deleted and renamed.
+TEST_F(OrderedTree, AViewStoresNoOrderAndFollowsThePagesOnRefresh) {
+  EXPECT_FALSE(tree.Refresh());  // never loaded: nothing to follow
+  EXPECT_EQ(tree.topLevelItemCount(), 0);
+  tree.Reload();
+  EXPECT_EQ(tree.topLevelItem(0)->childCount(), 8);
+  EXPECT_FALSE(aeh::PageTreeObject(*doc)->HasContent());
+  EXPECT_FALSE(tree.Refresh());
+
+  fixtures::add(*doc, TOggettiHel::testoHtml, "Pagina 8");
+  aeh::ObjectAt(*doc, PageKind, 2)->ResetRecord();
+  aeh::ObjectAt(*doc, PageKind, 5)->SetName("Quinta");
+  EXPECT_TRUE(tree.Refresh());
+  EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Pagina 0", "1:Pagina 1", "1:Pagina 3",
+                                                   "1:Pagina 4", "1:Quinta", "1:Pagina 6", "1:Pagina 7",
+                                                   "1:Pagina 8"}));
+  EXPECT_FALSE(aeh::PageTreeObject(*doc)->HasContent());
+
+  // An order stored meanwhile (by the print dialog) is what the view shows;
+  // a page deleted from it leaves the view too.
+  storeOrder("a0,-2,Guida.aeh\r\na1,7,x\r\na1,4,x\r\n");
+  EXPECT_TRUE(tree.Refresh());
+  EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Pagina 7", "1:Pagina 4"}));
+  aeh::DropFromStoredOrders(*doc, MakeRef(PageKind, 4));
+  aeh::ObjectAt(*doc, PageKind, 4)->ResetRecord();
+  EXPECT_TRUE(tree.Refresh());
+  EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Pagina 7"}));
+  EXPECT_EQ(stored(aeh::PageTreeObject(*doc)), "a0,-2,Guida.aeh\r\na1,7,x\r\n");
+
+  // Emptied, the tree stays empty until it is loaded again.
+  tree.ClearTree();
+  EXPECT_FALSE(tree.Refresh());
+  EXPECT_EQ(tree.topLevelItemCount(), 0);
 }
 
 TEST_F(OrderedTree, EditingAddsAndMovesNodesOnlyWhenEditable) {
@@ -204,8 +241,8 @@ TEST_F(OrderedTree, ADeleteThatFailsIsToldToTheAuthor) {
 }
 
 TEST_F(OrderedTree, DeletingNeverTakesTheRootAndAsksOnlyOutsideThePageTree) {
-  tree.Reload();
   tree.SetEditable(true);
+  tree.Reload();
   int asked = 0, after = 0;
   tree.OnDel = [&](QObject*, QTreeWidgetItem*, bool& allow) { ++asked; allow = false; };
   tree.OnAfterDel = [&](QObject*) { ++after; };

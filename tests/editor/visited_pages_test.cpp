@@ -89,3 +89,34 @@ TEST(VisitedPages, ARenamedDocumentsEntriesTakeItsNewName) {
   EXPECT_EQ(history.Entries(), (QStringList{at("/e/a.aeh", 0), at("/e/a.aeh", 1), at("/e/a.aeh", 0)}));
   EXPECT_EQ(history.Selected(), 2);
 }
+
+// A hypertext never saved has no file to name: once another one takes its
+// place, its entries would show pages of that other hypertext. They go; the
+// entries of saved hypertexts stay.
+TEST(VisitedPages, TheEntriesOfAnUnsavedHypertextGoWhenItIsReplaced) {
+  VisitedPages history;
+  const QString a = VisitedPages::AddressOf("/d/libro.aeh", 0);
+  const QString b = VisitedPages::AddressOf("/d/libro.aeh", 1);
+  const QString n0 = VisitedPages::AddressOf(QString(), 0);
+  const QString n2 = VisitedPages::AddressOf(QString(), 2);
+  EXPECT_FALSE(history.ForgetUnnamedDocument());
+  for (const QString& address : {a, n0, n2, b, n0, a}) history.Visit(address);
+  ASSERT_TRUE(history.Select(4));  // the unsaved hypertext's page 0
+  EXPECT_TRUE(history.ForgetUnnamedDocument());
+  // The selection moves to "libro|1", the entry before the selected one
+  // that went.
+  EXPECT_EQ(history.Entries(), (QStringList{a, b, a}));
+  EXPECT_EQ(history.Selected(), 1);
+  EXPECT_FALSE(history.ForgetUnnamedDocument());
+
+  // Only unsaved entries before it: nothing is selected, and the next page
+  // visited comes first.
+  VisitedPages unsaved;
+  unsaved.Visit(n0);
+  unsaved.Visit(n2);
+  EXPECT_TRUE(unsaved.ForgetUnnamedDocument());
+  EXPECT_TRUE(unsaved.Entries().isEmpty());
+  EXPECT_EQ(unsaved.Selected(), -1);
+  EXPECT_TRUE(unsaved.Visit(a));
+  EXPECT_EQ(unsaved.Selected(), 0);
+}

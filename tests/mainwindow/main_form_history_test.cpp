@@ -111,6 +111,40 @@ TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
   EXPECT_EQ(form->History->Visited().Entries().size(), entries);
 }
 
+// The pages of a hypertext never saved name no file: after "Nuovo
+// ipertesto" (or another hypertext opened) their entries are gone, and no
+// step of the history makes a page in the hypertext open then.
+TEST_F(MainFormHistoryTest, TheEntriesOfAnUnsavedHypertextGoWhenItIsReplaced) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  for (int page : {1, 2}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  ASSERT_TRUE(form->History->Visited().Entries().contains(VisitedPages::AddressOf(QString(), 2)));
+  script.answer(platform::ResultNo);  // the changes are not saved
+  form->Session->FileNew();
+  settle();
+  ASSERT_EQ(aeh::KindCount(*form->mainAEHset, PageKind), 1);
+  EXPECT_EQ(form->History->Visited().Entries(), QStringList{VisitedPages::AddressOf(QString(), 0)});
+  EXPECT_EQ(form->HistoryCombo->count(), 1);
+  EXPECT_FALSE(form->BPrecedente->isEnabled());
+  form->History->Back();
+  settle();
+  EXPECT_EQ(aeh::KindCount(*form->mainAEHset, PageKind), 1);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+
+  // A saved hypertext keeps its entries when another one is opened.
+  const QString file = folder.filePath(QStringLiteral("salvato.aeh"));
+  saveAs = file;
+  form->FileSaveAsItem->trigger();
+  settle();
+  form->Session->FileNew();
+  settle();
+  EXPECT_EQ(form->History->Visited().Entries(),
+            (QStringList{VisitedPages::AddressOf(file, 0), VisitedPages::AddressOf(QString(), 0)}));
+}
+
 TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   auto form = start();
   pagesUpTo(*form, 40);

@@ -1,12 +1,13 @@
 // The main window's page commands: the page number box (Enter, its buttons,
 // red past the end), page +1 and page -1 over deleted pages, choosing,
 // making and pasting pages through the link-target chooser, and a copy of
-// the selection saved as a template.
+// the selection saved as a template; the page tree beside the editor.
 
 #include "dialogs/links/widgets/link_target_chooser.h"
 #include "document/document_access.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
+#include "document/widgets/ordered_tree.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
@@ -389,4 +390,65 @@ TEST_F(MainFormPagesTest, APageOfTheHypertextPastesIntoThePageShown) {
   EXPECT_EQ(pageCount(*form), second + 1);
   EXPECT_NE(stored(*form).find("originale"), std::string::npos) << stored(*form);
   EXPECT_TRUE(form->Session->IsModified());
+}
+
+// The page tree beside the editor shows the pages of the hypertext open now:
+// the pages made and deleted since it was shown, none of a hypertext that
+// was replaced; looking at it gives the hypertext no stored order, and the
+// order the author arranged survives a save and a reopening.
+TEST_F(MainFormPagesTest, ThePageTreeFollowsThePagesAndNeverStoresAnOrder) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  auto pageNodes = [&form] {
+    QStringList names;
+    const QTreeWidgetItem* root = form->FTocTree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) names << root->child(i)->text(0);
+    return names;
+  };
+  form->Seetree1->trigger();
+  settle();
+  ASSERT_FALSE(form->FTocTree->isHidden());
+  EXPECT_EQ(pageNodes(), QStringList({"P0", "P1", "P2"}));
+  EXPECT_FALSE(aeh::PageTreeObject(*form->mainAEHset)->HasContent());
+
+  // A page made with "Nuova pagina...", then one deleted from the album.
+  form->LinkChooserHook = [](TFCollega& chooser) {
+    chooser.FormShow();
+    chooser.BOkClick();
+    return chooser.result();
+  };
+  form->Nuovapagina1->trigger();
+  settle();
+  ASSERT_EQ(pageCount(*form), 4);
+  EXPECT_EQ(pageNodes().size(), 4);
+  EXPECT_EQ(pageNodes().mid(0, 3), QStringList({"P0", "P1", "P2"}));
+  deletePage(*form, 1);
+  form->CoverButton->trigger();
+  settle();
+  EXPECT_EQ(pageNodes().mid(0, 2), QStringList({"P0", "P2"}));
+  EXPECT_FALSE(aeh::PageTreeObject(*form->mainAEHset)->HasContent());
+
+  // An order the author arranged is what the tree shows, after a save and
+  // after opening the file again.
+  const QByteArray order = "a0,-2,libro.aeh\r\na1,2,x\r\na1,0,x\r\n";
+  aeh::PageTreeObject(*form->mainAEHset)->SetContent(order);
+  const QString file = folder.filePath(QStringLiteral("libro.aeh"));
+  saveAs = file;
+  form->FileSaveAsItem->trigger();
+  settle();
+  ASSERT_TRUE(QFileInfo::exists(file));
+  EXPECT_EQ(pageNodes(), QStringList({"P2", "P0"}));
+  form->Session->LoadDocument(file, false);
+  settle();
+  if (form->FTocTree->isHidden()) form->Seetree1->trigger();
+  settle();
+  ASSERT_FALSE(form->FTocTree->isHidden());
+  EXPECT_EQ(pageNodes(), QStringList({"P2", "P0"}));
+  EXPECT_EQ(aeh::PageTreeObject(*form->mainAEHset)->ContentBytes(), order);
+
+  // "Nuovo ipertesto": nothing of the hypertext that went.
+  form->Session->FileNew();
+  settle();
+  EXPECT_FALSE(pageNodes().contains(QStringLiteral("P2")));
+  EXPECT_FALSE(aeh::PageTreeObject(*form->mainAEHset)->HasContent());
 }

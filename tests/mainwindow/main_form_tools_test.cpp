@@ -226,10 +226,20 @@ TEST_F(ToolsTest, TheToolbarDialogListsTheDockedToolbarsAndSetsTheirModes) {
   TFtoolbar global(form.get());
   global.show();
   EXPECT_EQ(global.ListaTool->count(), static_cast<int>(docked.size()));
+  global.ListaTool->setCurrentRow(1);
+  ASSERT_EQ(global.RGsel->ItemIndex(), vmAuto);
   global.RGglob->SetItemIndex(vmEverVisible);
   global.BapplicaGlobClick();
   for (TQoToolBar97* bar : docked) EXPECT_EQ(bar->VisibleMode(), vmEverVisible) << bar->objectName().toStdString();
   EXPECT_TRUE(form->ToolbarFile->isVisible());
+  // The toolbar chosen shows the mode it has now, and so does a click on it.
+  EXPECT_EQ(global.RGsel->ItemIndex(), vmEverVisible);
+  global.RGsel->SetItemIndex(vmAuto);
+  QListWidgetItem* chosen = global.ListaTool->item(1);
+  QTest::mouseClick(global.ListaTool->viewport(), Qt::LeftButton, {},
+                    global.ListaTool->visualItemRect(chosen).center());
+  EXPECT_EQ(global.ListaTool->currentRow(), 1);
+  EXPECT_EQ(global.RGsel->ItemIndex(), vmEverVisible);
   global.BOkClick();
   EXPECT_EQ(global.result(), QDialog::Accepted);
 }

@@ -4,6 +4,7 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_tree_order.h"
+#include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
@@ -136,11 +137,13 @@ void TAEHorderedTree::Reload() {
   if (!order) return;
   treeObjectRef_ = order->GetRef();
   ClearTree();
+  const QByteArray state = shownState();
   if (order->HasContent()) {
     QByteArray bytes = order->ContentBytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     ReadOrder(buffer);
+    loadedState_ = state;
     return;
   }
   const int codePage = document_->CodePage();
@@ -153,7 +156,46 @@ void TAEHorderedTree::Reload() {
     if (!object || object->IsDeleted()) continue;
     root->addChild(makeNode(platform::toUnicode(object->GetName(), codePage), TAEHpageOgg{object->GetRef()}, objectIcon()));
   }
-  StoreOrder();
+  loadedState_ = state;
+  // Only a tree that edits the order makes it the document's: stored by a
+  // view, it would keep out every page made afterwards and stand in the file
+  // as an order the author never arranged.
+  if (editable_) StoreOrder();
+}
+
+bool TAEHorderedTree::Refresh() {
+  if (!document_ || loadedState_.isEmpty() || shownState() == loadedState_) return false;
+  Reload();
+  return true;
+}
+
+TAEHoggetto* TAEHorderedTree::storedTreeObject() const {
+  if (!document_) return nullptr;
+  const int offset = objects_ == TOggettiHel::testoHtml ? hdr::PageTree
+                     : objects_ == TOggettiHel::custom  ? hdr::CustomTree
+                                                        : -1;
+  if (offset < 0) return nullptr;
+  const ObjectRef ref = document_->Header().i32(offset);
+  TAEHoggetto* order = ref > 0 ? document_->ObjectByRef(ref) : nullptr;
+  return order && order->Kind() == TOggettiHel::shortObj ? order : nullptr;
+}
+
+QByteArray TAEHorderedTree::shownState() const {
+  if (!document_) return {};
+  // The file name (the root of an order made from the document), the stored
+  // order, and the name of every live object of the kind shown.
+  QByteArray state = document_->AEHFileName().toUtf8();
+  state += '\0';
+  const TAEHoggetto* order = storedTreeObject();
+  if (order && order->HasContent()) state += 'o' + order->ContentBytes();
+  else state += 'd';
+  const int kind = KindOrdinal(objects_);
+  for (int i = 0; i < document_->KindCount(kind); ++i) {
+    const TAEHoggetto* object = document_->ObjectAt(kind, i);
+    if (!object || object->IsDeleted()) continue;
+    state += '\0' + QByteArray::number(i) + ':' + QByteArray::fromStdString(object->GetName());
+  }
+  return state;
 }
 
 void TAEHorderedTree::ReadOrder(QIODevice& stream) {
@@ -412,6 +454,7 @@ void TAEHorderedTree::NodeEdited(QTreeWidgetItem* node, QString& caption) {
 }
 
 void TAEHorderedTree::ClearTree() {
+  loadedState_.clear();
   forEachNode(*this, [](QTreeWidgetItem* node) {
     if (node->type() == OrderTreeNode::Type) static_cast<OrderTreeNode*>(node)->data = {};
   });

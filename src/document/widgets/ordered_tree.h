@@ -3,7 +3,9 @@
 // that stands for the document) or of its prototypes (groups holding custom
 // objects). The order is kept in the content block of the document's tree
 // object (document/page_tree_order.h); a document without one shows its root
-// and every live object in slot order, and that order is stored at once.
+// and every live object in slot order, and an editable tree stores that order
+// at once. A tree that only shows the order never stores it: the document
+// keeps the order its author arranged, or none, whoever looks at it.
 // The tree never owns its document and empties itself when the document goes.
 
 #include "document/object_kinds.h"
@@ -62,6 +64,10 @@ class TAEHorderedTree : public QTreeWidget {
 
   // --- the order ---------------------------------------------------------------
   void Reload();
+  // Reloads when what the tree would show has changed since it was loaded
+  // (objects made, deleted or renamed, another stored order, another file
+  // name); true when it reloaded. A tree never loaded stays empty.
+  bool Refresh();
   // Writes the order into the document; true when the stored order changed.
   bool StoreOrder();
   void WriteOrder(QIODevice& stream) const;
@@ -112,6 +118,11 @@ class TAEHorderedTree : public QTreeWidget {
 
  private:
   TAEHoggetto* treeObject() const;
+  // The document's tree object of the kind shown, when it has one already.
+  TAEHoggetto* storedTreeObject() const;
+  // What the tree shows of the document, told apart from anything else it
+  // could show.
+  QByteArray shownState() const;
   TAEHoggetto* liveObject(ObjectRef ref) const;
   QTreeWidgetItem* makeNode(const QString& caption, const OrderNodeData& data, int icon);
   int objectIcon() const;
@@ -126,4 +137,7 @@ class TAEHorderedTree : public QTreeWidget {
   bool editable_ = false;
   bool readOnly_ = false;
   bool editGuard_ = false;
+  // shownState() as the tree was last loaded; empty while it holds nothing
+  // loaded from the document.
+  QByteArray loadedState_;
 };

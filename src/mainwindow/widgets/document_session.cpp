@@ -359,6 +359,7 @@ void DocumentSession::NewBlankDocument() {
   const WindowBusy busy(services_.Window->Idle());
   SetCaption(QString::fromLatin1(UntitledName));
   editor.ClosePage();
+  if (services_.History) services_.History->DocumentReplaced();
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   // What the searches window found belongs to the document that went.
@@ -385,6 +386,7 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
   const bool help = services_.Window->HelpMode();
   const WindowBusy busy(services_.Window->Idle());
   editor.ClosePage();
+  if (services_.History) services_.History->DocumentReplaced();
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   aeh::LoadFromFile(document, fileName);

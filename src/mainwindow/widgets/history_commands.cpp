@@ -81,6 +81,10 @@ void HistoryCommands::DocumentRenamed(const QString& formerFile, const QString& 
   if (visited_.RenameDocument(formerFile, newFile)) showEntries();
 }
 
+void HistoryCommands::DocumentReplaced() {
+  if (visited_.ForgetUnnamedDocument()) showEntries();
+}
+
 void HistoryCommands::stepTo(int index) {
   if (!navigation_) return;
   QScopedValueRollback<bool> navigation(navigation_, false);

@@ -69,6 +69,9 @@ class HistoryCommands {
   // follow it there (VisitedPages::RenameDocument), and the combo and the
   // back and forward items show the history as it then is.
   void DocumentRenamed(const QString& formerFile, const QString& newFile);
+  // Another hypertext takes the place of the one open: the entries of an
+  // unsaved one go (their addresses name no file).
+  void DocumentReplaced();
 
   // The page at the top of each menu's recent pages; a page already listed
   // only takes its new caption, "title (@index)". Deleted and missing pages

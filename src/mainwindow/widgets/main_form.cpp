@@ -112,6 +112,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
       History->FillRecentPages();
     }
     Following->AfterMainDocumentReplaced();
+    // The tree showed the pages of the document that went.
+    refreshPageTree();
   };
 
   PanelSottoInsiemeCornici = new QWidget(this);
@@ -300,7 +302,11 @@ void TMainForm::bindEditor() {
   Editor->OnDropFile = [this](QObject*, const QStringList& files, QObject*) { Session->DropFiles(files); };
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
-  Editor->OnPageChanged = [this](QObject*) { History->PageShown(); };
+  Editor->OnPageChanged = [this](QObject*) {
+    History->PageShown();
+    // Leaving a page stores it: a new page is one of the document now.
+    refreshPageTree();
+  };
   Editor->OnProperties = [this](QObject*, QObject* obj) { Properties->ViewProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
     Following->EditorDoLink(sender, obj, target);

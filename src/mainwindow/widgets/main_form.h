@@ -645,6 +645,10 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   // The page tree and its bar shown (reloaded, its first node selected) or
   // hidden.
   void showPageTree(bool shown);
+  // The page tree shown follows the document: it loads again when pages
+  // were made, deleted or renamed or another document came, keeping the
+  // page selected.
+  void refreshPageTree();
   // The modes' items, the page tree and the keys of the hidden commands.
   void buildModes();
   void refocus();

@@ -259,6 +259,8 @@ void TMainForm::command(MainCommand id, const std::function<void()>& work) { com
 
 void TMainForm::command(const CommandRules& rules, const std::function<void()>& work) {
   if (!runUnderRules(rules, {FReady, FIdle, FHelpMode != 0}, work)) return;
+  // A command may have made, deleted or renamed pages.
+  refreshPageTree();
   updateCommandStatus();
 }
 

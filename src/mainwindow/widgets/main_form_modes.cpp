@@ -244,6 +244,22 @@ void TMainForm::showPageTree(bool show) {
   if (QLayout* layout = FTocTree->parentWidget()->layout()) layout->activate();
 }
 
+void TMainForm::refreshPageTree() {
+  // A hidden tree is loaded again when it is shown.
+  if (!FTocTree || FTocTree->isHidden()) return;
+  const OrderNodeData selected = TAEHorderedTree::NodeData(FTocTree->currentItem());
+  try {
+    if (!FTocTree->Refresh()) return;
+    if (QTreeWidgetItem* first = FTocTree->topLevelItem(0)) {
+      first->setExpanded(true);
+      const auto* page = std::get_if<TAEHpageOgg>(&selected);
+      if (!page || !FTocTree->SelectRef(page->Ref)) FTocTree->setCurrentItem(first);
+    }
+  } catch (...) {
+    absorbFailure("the page tree shows the pages when it is next reloaded");
+  }
+}
+
 void TMainForm::TocTreeClick() {
   QCoreApplication::processEvents();
   FPendingAction = paTreeClick;

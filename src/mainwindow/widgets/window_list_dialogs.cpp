@@ -167,7 +167,10 @@ TFtoolbar::TFtoolbar(QMainWindow* mainWindow, QWidget* parent)
   layout->addLayout(columns, 1);
   AddOkCancelRow(this, layout, BOk, BAnnulla);
   BAnnulla->setText(QStringLiteral("A&nnulla"));
+  // A click on the toolbar already chosen shows its mode too (a global
+  // choice may have changed it since).
   connect(ListaTool, &QListWidget::currentRowChanged, this, [this] { ListaToolClick(); });
+  connect(ListaTool, &QListWidget::itemClicked, this, [this] { ListaToolClick(); });
   for (QRadioButton* radio : RGsel->findChildren<QRadioButton*>())
     connect(radio, &QRadioButton::clicked, this, [this] { RGselClick(); });
   connect(BapplicaGlob, &QPushButton::clicked, this, [this] { BapplicaGlobClick(); });
@@ -212,4 +215,6 @@ void TFtoolbar::BapplicaGlobClick() {
   if (mode < vmEverInvisible || mode > vmAuto) return;
   for (const QPointer<TQoToolBar97>& bar : toolbars_)
     if (bar) bar->SetVisibleMode(static_cast<TVisibleMode>(mode));
+  // The toolbar chosen has the global mode now: its group says so.
+  ListaToolClick();
 }
