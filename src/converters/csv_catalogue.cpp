@@ -14,6 +14,7 @@
 #include "foundation/html_entities.h"
 #include "foundation/jpeg_codec.h"
 #include "foundation/resample_filters.h"
+#include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -149,23 +149,10 @@ namespace {
 
 std::string refMarkup(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }
 
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-  const std::size_t n = std::char_traits<char>::length(prefix);
-  if (text.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
+bool startsWithNoCase(const std::string& text, const char* prefix) { return StartsWithAsciiNoCase(text, prefix); }
 
 bool isWebAddress(const std::string& v) {
   return startsWithNoCase(v, "http://") || startsWithNoCase(v, "https://") || startsWithNoCase(v, "ftp://");
-}
-
-std::string lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // The ordered table of categories or subcategories: keys in the order first met.
@@ -214,6 +201,9 @@ class Generator {
   }
   std::string cleanValue(const std::string& id) const { return TypographicText(fieldValue(id)); }
   bool hasColumn(int column) const { return s_.Columns[static_cast<std::size_t>(column)]; }
+  // A category or subcategory as its tables key it: without regard to case,
+  // accented capitals ("CAFFÈ") included, by the document's code page.
+  std::string lower(const std::string& value) const { return CodePageLowered(value, codePage_); }
 
   TAEHtesto* newGeneratedPage();
   TAEHoggetto* registerObject(std::unique_ptr<TAEHoggetto> object) {

@@ -579,6 +579,28 @@ TEST_F(CsvCatalogueRun, ASubcategoryBelongsToItsCategory) {
   EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Casa")->Index())).size(), 3u);
 }
 
+TEST_F(CsvCatalogueRun, AccentedCapitalsAreTheSameCategory) {
+  // "CAFFÈ" and "Caffè", "TÈ" and "tè" (code page 1252) differ only in case.
+  useTemplate("<Z S0 >$$title$$ $$gonext$$ $$title$$");
+  columns({csvcol::Category, csvcol::Subcategory, csvcol::Title});
+  input.Settings.NormLink = input.Settings.NormalLinkProd = true;
+  writeCsv("CAFF\xc8;T\xc8 VERDE;Sencha\nCaff\xe8;t\xe8 verde;Matcha\nCAFF\xc8;Moka;Moka\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  int categories = 0, subcategories = 0;
+  for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+    const std::string name = aeh::ObjectAt(doc, 0, i)->GetName();
+    categories += name.rfind("{C}", 0) == 0;
+    subcategories += name.rfind("{S}", 0) == 0;
+  }
+  EXPECT_EQ(categories, 1);
+  EXPECT_EQ(subcategories, 2);
+  ASSERT_NE(pageNamed("{S}T\xc8 VERDE"), nullptr);
+  // The second line is of the first one's group: "$$gonext$$" takes it in.
+  ASSERT_EQ(result.ProductPages.size(), 2u);
+  EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >Sencha  Matcha");
+}
+
 TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   useTemplate("<Z S0 >$$image$$ $$auximage$$");
   columns({csvcol::Title, csvcol::Image, csvcol::AuxImage});
