@@ -627,6 +627,41 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
 }
 
+TEST_F(CsvCatalogueRun, AFarWiderThanHighPictureKeepsARow) {
+  // 2000 x 4 at width 200 (and a thumbnail of 120) is less than a row high.
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Subcategory, csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 1;
+  input.Settings.Resize = 200;
+  input.Settings.Thumb = true;
+  input.Settings.ThumbWidth = 120;
+  QImage banner(2000, 4, QImage::Format_RGB32);
+  banner.fill(Qt::blue);
+  ASSERT_TRUE(banner.save(dir.filePath("riga.png")));
+  writeCsv("Righe;Riga;riga.png\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const auto pictureOf = [this](const std::string& text) -> TAEHoggetto* {
+    const std::size_t at = text.find("<$10");
+    if (at == std::string::npos) return nullptr;
+    TAEHoggetto* instance = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + at + 2)));
+    if (!instance) return nullptr;
+    return aeh::ObjectByRef(doc, MakeRef(static_cast<int>(TOggettiHel::immagine),
+                                         instance->Record().i32(rec::instance::Picture) & 0xFFFFFF));
+  };
+  const std::string product = pageText(result.ProductPages[0]);
+  EXPECT_EQ(product.find("File non trovato"), std::string::npos) << product;
+  const TAEHoggetto* scaled = pictureOf(product);
+  ASSERT_NE(scaled, nullptr) << product;
+  EXPECT_EQ(scaled->Record().u16(rec::picture::Width), 200);
+  EXPECT_EQ(scaled->Record().u16(rec::picture::Height), 1);
+  const std::string sub = pageText(pageNamed("{S}Righe")->Index());
+  EXPECT_EQ(sub.find("[*]"), std::string::npos) << sub;
+  const TAEHoggetto* thumbnail = pictureOf(sub);
+  ASSERT_NE(thumbnail, nullptr) << sub;
+  EXPECT_EQ(thumbnail->Record().u16(rec::picture::Width), 120);
+}
+
 // The options sheet says to leave the picture folder empty when the list
 // names its pictures by their whole path: such a path is the picture, with or
 // without a folder, and the parse test finds it too.
