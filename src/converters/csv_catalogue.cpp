@@ -681,7 +681,9 @@ std::string Generator::productPicture(TAEHtesto* page) {
     if (QFileInfo(path).isFile()) {
       productPicture_ = scaledPicture(path, s_.ImageKind == 1 || s_.ImageKind == 2, s_.AntialiasP, s_.QualityP,
                                       s_.FilterP, s_.Resize);
-      if (s_.ImageKind == 2) fullPicture_ = scaledPicture(path, false, false, 1, 1, 1);
+      // The enlarged picture is the popup's whole point: a bitmap converted
+      // for it takes the products' JPEG quality, not the lowest there is.
+      if (s_.ImageKind == 2) fullPicture_ = scaledPicture(path, false, false, s_.QualityP, 1, 1);
     }
   }
   if (!productPicture_) return "File non trovato: " + MarkupText(bytes(path));

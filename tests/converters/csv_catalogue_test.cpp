@@ -756,6 +756,45 @@ TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
   EXPECT_NE(pageText(popup->Index()).find("<$10"), std::string::npos);
 }
 
+TEST_F(CsvCatalogueRun, APopupOfABitmapShowsItAtTheProductsQuality) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 2;
+  input.Settings.Resize = 100;
+  input.Settings.QualityP = 90;
+  QImage picture(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 240, 128));
+  ASSERT_TRUE(picture.save(dir.filePath("foto.bmp")));
+  writeCsv("A;foto.bmp\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages[0]);
+  TAEHoggetto* link = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
+  ASSERT_NE(link, nullptr);
+  TAEHoggetto* popup = aeh::ObjectByRef(doc, link->Record().i32(rec::speclink::Target));
+  ASSERT_NE(popup, nullptr);
+  const std::string popupText = pageText(popup->Index());
+  const std::size_t at = popupText.find("<$10");
+  ASSERT_NE(at, std::string::npos) << popupText;
+  TAEHoggetto* instance = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(popupText.c_str() + at + 2)));
+  ASSERT_NE(instance, nullptr);
+  TAEHoggetto* full = aeh::ObjectByRef(doc, MakeRef(static_cast<int>(TOggettiHel::immagine),
+                                                  instance->Record().i32(rec::instance::Picture) & 0xFFFFFF));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->Record().u16(rec::picture::Width), 320);
+  // Decoded, the enlarged picture is the bitmap within what JPEG at 90 keeps.
+  const QImage shown = QImage::fromData(full->ContentBytes(), "JPG").convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), picture.size());
+  long long error = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb a = picture.pixel(x, y), b = shown.pixel(x, y);
+      error += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  EXPECT_LT(error / (picture.width() * picture.height() * 3), 3);
+}
+
 TEST_F(CsvCatalogueRun, HeadTextMovesIntoTheAttributeBlock) {
   useTemplate("<Z S0 >$$title$$ $$head$$");
   columns({csvcol::Title, csvcol::Head});
