@@ -196,6 +196,14 @@ TEST_F(CsvCatalogueDialogTest, ParseTestReportsEachFieldAndAnEmptyFileIsAnError)
   EXPECT_TRUE(reports.contains(QStringLiteral("$$title$$ = Mela")));
   EXPECT_TRUE(reports.contains(QStringLiteral("$$price$$ = 1,50 (caratteri non corretti: ,)")));
   EXPECT_TRUE(reports.contains(QStringLiteral("$$image$$ = (KO: File non trovato: ) foto.jpg")));
+
+  // With a picture folder the pictures are looked for there, as "Crea" does.
+  QDir(dir.path()).mkdir("foto");
+  writeText(dir.filePath("foto/foto.jpg"), "x");
+  d->Eimagepath->setText(dir.filePath("foto"));
+  reports.clear();
+  d->BParsingTestClick();
+  EXPECT_TRUE(reports.contains(QStringLiteral("$$image$$ = foto.jpg (OK)"))) << reports.join("\n").toStdString();
 }
 
 TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {
