@@ -112,7 +112,12 @@ TEST_F(CsvCatalogueDialogTest, ColumnRulesKeepTheLineMeaningful) {
   }
   EXPECT_TRUE(d->Columns[csvcol::Title]->isChecked());
   EXPECT_EQ(d->Memo3->toPlainText(), QStringLiteral("$$title$$, $$head$$, "));
-  EXPECT_TRUE(d->Memo2->toPlainText().startsWith(QStringLiteral("Nome prodotto o titolo;")));
+  // The example line has a field for every identifier, the head's too,
+  // whichever sheet is in front.
+  d->PageControl1->setCurrentIndex(4);
+  d->UpdateExamples();
+  EXPECT_EQ(d->Memo2->toPlainText(),
+            QStringLiteral("Nome prodotto o titolo;\"<meta name='description' value='bella pagina'>\";"));
 }
 
 TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
