@@ -174,6 +174,7 @@ class Generator {
   explicit Generator(const CsvCatalogueInput& input) : in_(input), s_(input.Settings), doc_(*input.Document) {
     codePage_ = aeh::CodePage(doc_);
     csvFolder_ = QFileInfo(input.CsvFile).absolutePath() + QLatin1Char('/');
+    pictureFolder_ = CsvPictureFolder(input.CsvFile, s_.ImagePath);
   }
 
   CsvCatalogueResult run();
@@ -306,6 +307,7 @@ class Generator {
   TAEHset& doc_;
   int codePage_ = 1252;
   QString csvFolder_;
+  QString pictureFolder_;  // where pictures named without a whole path are
   CsvCatalogueResult result_;
   std::string ht_, hx_, h0_ = "<Z S0 >";
   std::vector<std::string> lines_;
@@ -423,7 +425,7 @@ bool Generator::isCarriedDataFile(const QString& path) const {
   const QString real = info.canonicalFilePath();
   if (real.isEmpty() || !QFileInfo(real).isFile()) return false;
   QStringList roots{csvFolder_};
-  if (!s_.ImagePath.isEmpty()) roots << platform::nativePath(s_.ImagePath);
+  if (!s_.ImagePath.isEmpty()) roots << pictureFolder_;
   for (const QString& root : roots) {
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     if (!canonicalRoot.isEmpty() && real.startsWith(platform::withTrailingSlash(canonicalRoot))) return true;
@@ -437,9 +439,7 @@ QString Generator::picturePath(const std::string& file) const {
   if (QDir::isAbsolutePath(value)) {
     joined = value;  // a list that names its pictures by their whole path
   } else {
-    QString folder = csvFolder_;
-    if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
-    joined = folder + value;
+    joined = pictureFolder_ + value;
   }
   const QString found = platform::findFileNoCase(joined);
   return found.isEmpty() ? joined : found;

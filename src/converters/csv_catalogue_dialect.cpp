@@ -332,6 +332,13 @@ bool ReadCsvRecords(const QString& fileName, int codePage, const std::string& se
   return true;
 }
 
+QString CsvPictureFolder(const QString& csvFile, const QString& imagePath) {
+  const QString listFolder = platform::withTrailingSlash(QFileInfo(csvFile).absolutePath());
+  if (imagePath.isEmpty()) return listFolder;
+  const QString folder = platform::nativePath(imagePath);
+  return platform::withTrailingSlash(QDir::isAbsolutePath(folder) ? folder : listFolder + folder);
+}
+
 bool CsvParseTest(const std::vector<std::string>& lines, const std::vector<std::string>& identifiers,
                   const std::string& separator, const std::string& delimiter, bool decodeDoubled,
                   const QString& folder, int codePage, QStringList& report, QString& error,

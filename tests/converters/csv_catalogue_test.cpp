@@ -695,6 +695,26 @@ TEST_F(CsvCatalogueRun, APictureNamedByItsWholePathIsThatFile) {
   EXPECT_TRUE(report[2].endsWith("(OK)")) << report[2].toStdString();
 }
 
+TEST_F(CsvCatalogueRun, ARelativePictureFolderIsOneOfTheList) {
+  // "immagini" typed as the picture folder is the folder beside the list,
+  // wherever the program was started.
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  ASSERT_TRUE(QDir(dir.path()).mkdir("immagini"));
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(dir.filePath("immagini/sedia.png")));
+  writeCsv("A;sedia.png\n");
+  input.Settings.ImagePath = QStringLiteral("immagini");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages.back());
+  EXPECT_NE(text.find("<$10"), std::string::npos) << text;
+  EXPECT_EQ(text.find("File non trovato"), std::string::npos) << text;
+  EXPECT_EQ(CsvPictureFolder(input.CsvFile, QStringLiteral("immagini")), dir.filePath("immagini/"));
+  EXPECT_EQ(CsvPictureFolder(input.CsvFile, QString()), dir.path() + "/");
+}
+
 TEST_F(CsvCatalogueRun, APictureUsedByManyProductsIsMadeOnce) {
   useTemplate("<Z S0 >$$image$$");
   columns({csvcol::Subcategory, csvcol::Title, csvcol::Image});

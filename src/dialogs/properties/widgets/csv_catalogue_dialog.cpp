@@ -22,7 +22,6 @@
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/property_rows.h"
 #include "platform/code_page.h"
-#include "platform/paths.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -720,8 +719,7 @@ void TFcsv::BParsingTestClick() {
   QString error;
   const std::vector<std::string> ids = SplitIdentifierLine(Memo3->toPlainText().toStdString());
   // Pictures are looked for where the catalogue will look for them.
-  const QString pictureFolder =
-      Eimagepath->text().isEmpty() ? QString() : platform::withTrailingSlash(platform::nativePath(Eimagepath->text()));
+  const QString pictureFolder = CsvPictureFolder(CsvFileName, Eimagepath->text());
   if (!CsvParseTest(records.records, ids, separator, delimiter, DecodeDoubled,
                     QFileInfo(CsvFileName).absolutePath() + QLatin1Char('/'), codePage, report, error, pictureFolder)) {
     MsgError(error);
