@@ -18,9 +18,9 @@ std::optional<QByteArray> ScaleCatalogueJpeg(const CatalogueScaleJob& job) {
   const QImage source = graphic->image();
   graphic.reset();
   const int width = job.Width > 0 ? std::min(job.Width, 10000) : source.width();
-  const int height =
-      source.width() > 0 ? static_cast<int>(static_cast<long long>(source.height()) * width / source.width()) : 0;
-  if (width <= 0 || height <= 0) return std::nullopt;
+  if (width <= 0 || source.width() <= 0 || source.height() <= 0) return std::nullopt;
+  // A picture far wider than high (a banner, a rule) keeps one row at least.
+  const int height = std::max(1, static_cast<int>(static_cast<long long>(source.height()) * width / source.width()));
   const QSize target(width, height);
   const QImage scaled = job.Antialias ? ScalePicture(source, target, CatalogueFilter(job.Filter))
                                       : source.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -14,6 +14,7 @@
 #include "foundation/html_entities.h"
 #include "foundation/jpeg_codec.h"
 #include "foundation/resample_filters.h"
+#include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -149,23 +149,10 @@ namespace {
 
 std::string refMarkup(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }
 
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-  const std::size_t n = std::char_traits<char>::length(prefix);
-  if (text.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
+bool startsWithNoCase(const std::string& text, const char* prefix) { return StartsWithAsciiNoCase(text, prefix); }
 
 bool isWebAddress(const std::string& v) {
   return startsWithNoCase(v, "http://") || startsWithNoCase(v, "https://") || startsWithNoCase(v, "ftp://");
-}
-
-std::string lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // The ordered table of categories or subcategories: keys in the order first met.
@@ -187,6 +174,7 @@ class Generator {
   explicit Generator(const CsvCatalogueInput& input) : in_(input), s_(input.Settings), doc_(*input.Document) {
     codePage_ = aeh::CodePage(doc_);
     csvFolder_ = QFileInfo(input.CsvFile).absolutePath() + QLatin1Char('/');
+    pictureFolder_ = CsvPictureFolder(input.CsvFile, s_.ImagePath);
   }
 
   CsvCatalogueResult run();
@@ -214,6 +202,9 @@ class Generator {
   }
   std::string cleanValue(const std::string& id) const { return TypographicText(fieldValue(id)); }
   bool hasColumn(int column) const { return s_.Columns[static_cast<std::size_t>(column)]; }
+  // A category or subcategory as its tables key it: without regard to case,
+  // accented capitals ("CAFFÈ") included, by the document's code page.
+  std::string lower(const std::string& value) const { return CodePageLowered(value, codePage_); }
 
   TAEHtesto* newGeneratedPage();
   TAEHoggetto* registerObject(std::unique_ptr<TAEHoggetto> object) {
@@ -316,6 +307,7 @@ class Generator {
   TAEHset& doc_;
   int codePage_ = 1252;
   QString csvFolder_;
+  QString pictureFolder_;  // where pictures named without a whole path are
   CsvCatalogueResult result_;
   std::string ht_, hx_, h0_ = "<Z S0 >";
   std::vector<std::string> lines_;
@@ -433,7 +425,7 @@ bool Generator::isCarriedDataFile(const QString& path) const {
   const QString real = info.canonicalFilePath();
   if (real.isEmpty() || !QFileInfo(real).isFile()) return false;
   QStringList roots{csvFolder_};
-  if (!s_.ImagePath.isEmpty()) roots << platform::nativePath(s_.ImagePath);
+  if (!s_.ImagePath.isEmpty()) roots << pictureFolder_;
   for (const QString& root : roots) {
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     if (!canonicalRoot.isEmpty() && real.startsWith(platform::withTrailingSlash(canonicalRoot))) return true;
@@ -447,9 +439,7 @@ QString Generator::picturePath(const std::string& file) const {
   if (QDir::isAbsolutePath(value)) {
     joined = value;  // a list that names its pictures by their whole path
   } else {
-    QString folder = csvFolder_;
-    if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
-    joined = folder + value;
+    joined = pictureFolder_ + value;
   }
   const QString found = platform::findFileNoCase(joined);
   return found.isEmpty() ? joined : found;
@@ -691,7 +681,9 @@ std::string Generator::productPicture(TAEHtesto* page) {
     if (QFileInfo(path).isFile()) {
       productPicture_ = scaledPicture(path, s_.ImageKind == 1 || s_.ImageKind == 2, s_.AntialiasP, s_.QualityP,
                                       s_.FilterP, s_.Resize);
-      if (s_.ImageKind == 2) fullPicture_ = scaledPicture(path, false, false, 1, 1, 1);
+      // The enlarged picture is the popup's whole point: a bitmap converted
+      // for it takes the products' JPEG quality, not the lowest there is.
+      if (s_.ImageKind == 2) fullPicture_ = scaledPicture(path, false, false, s_.QualityP, 1, 1);
     }
   }
   if (!productPicture_) return "File non trovato: " + MarkupText(bytes(path));

@@ -332,9 +332,17 @@ bool ReadCsvRecords(const QString& fileName, int codePage, const std::string& se
   return true;
 }
 
+QString CsvPictureFolder(const QString& csvFile, const QString& imagePath) {
+  const QString listFolder = platform::withTrailingSlash(QFileInfo(csvFile).absolutePath());
+  if (imagePath.isEmpty()) return listFolder;
+  const QString folder = platform::nativePath(imagePath);
+  return platform::withTrailingSlash(QDir::isAbsolutePath(folder) ? folder : listFolder + folder);
+}
+
 bool CsvParseTest(const std::vector<std::string>& lines, const std::vector<std::string>& identifiers,
                   const std::string& separator, const std::string& delimiter, bool decodeDoubled,
-                  const QString& folder, int codePage, QStringList& report, QString& error) {
+                  const QString& folder, int codePage, QStringList& report, QString& error,
+                  const QString& pictureFolder) {
   const std::string* first = nullptr;
   for (const std::string& line : lines) {
     if (!line.empty()) {
@@ -356,12 +364,13 @@ bool CsvParseTest(const std::vector<std::string>& lines, const std::vector<std::
     if (id.find("$$image") != std::string::npos || id.find("$$auximage") != std::string::npos ||
         id.find("$$data") != std::string::npos) {
       // Found as the catalogue finds it: backslash separators and the case of the
-      // names do not matter, and a picture named with its whole path is that
-      // file (a data file is carried only from the list's folder: such a path
-      // is none).
+      // names do not matter, a picture is one of the picture folder when one
+      // is named, and a picture named with its whole path is that file (a
+      // data file is carried only from the list's folder: such a path is none).
       const QString value = platform::nativePath(text(v));
       const bool picture = id.find("$$data") == std::string::npos;
-      const QString path = picture && QDir::isAbsolutePath(value) ? value : folder + value;
+      const QString base = picture && !pictureFolder.isEmpty() ? pictureFolder : folder;
+      const QString path = picture && QDir::isAbsolutePath(value) ? value : base + value;
       if (!v.empty() && !platform::findFileNoCase(path).isEmpty())
         report << text(id) + QStringLiteral(" = ") + text(v) + QStringLiteral(" (OK)");
       else

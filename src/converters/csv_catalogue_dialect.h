@@ -95,10 +95,17 @@ CsvRecords CsvRecordsOfText(std::string_view text, const std::string& separator,
 bool ReadCsvRecords(const QString& fileName, int codePage, const std::string& separator,
                     const std::string& delimiter, bool decodeDoubled, CsvRecords& records);
 
+// The folder a list's pictures are looked for in, with its separator: the
+// picture folder when one is named (a relative one is a folder of the list's
+// own, as the list's data files are), else the list's folder.
+QString CsvPictureFolder(const QString& csvFile, const QString& imagePath);
+
 // The report of the parse test for the first non-empty line: one text per
 // position below the smaller of the two counts. folder is the CSV file's
-// folder (with its separator). False, and an error in error, when the file
-// holds no non-empty line.
+// folder (with its separator); pictures are looked for in pictureFolder when
+// one is named (with its separator), as the catalogue looks for them. False,
+// and an error in error, when the file holds no non-empty line.
 bool CsvParseTest(const std::vector<std::string>& lines, const std::vector<std::string>& identifiers,
                   const std::string& separator, const std::string& delimiter, bool decodeDoubled,
-                  const QString& folder, int codePage, QStringList& report, QString& error);
+                  const QString& folder, int codePage, QStringList& report, QString& error,
+                  const QString& pictureFolder = QString());

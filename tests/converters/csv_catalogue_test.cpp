@@ -579,6 +579,28 @@ TEST_F(CsvCatalogueRun, ASubcategoryBelongsToItsCategory) {
   EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Casa")->Index())).size(), 3u);
 }
 
+TEST_F(CsvCatalogueRun, AccentedCapitalsAreTheSameCategory) {
+  // "CAFFÈ" and "Caffè", "TÈ" and "tè" (code page 1252) differ only in case.
+  useTemplate("<Z S0 >$$title$$ $$gonext$$ $$title$$");
+  columns({csvcol::Category, csvcol::Subcategory, csvcol::Title});
+  input.Settings.NormLink = input.Settings.NormalLinkProd = true;
+  writeCsv("CAFF\xc8;T\xc8 VERDE;Sencha\nCaff\xe8;t\xe8 verde;Matcha\nCAFF\xc8;Moka;Moka\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  int categories = 0, subcategories = 0;
+  for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+    const std::string name = aeh::ObjectAt(doc, 0, i)->GetName();
+    categories += name.rfind("{C}", 0) == 0;
+    subcategories += name.rfind("{S}", 0) == 0;
+  }
+  EXPECT_EQ(categories, 1);
+  EXPECT_EQ(subcategories, 2);
+  ASSERT_NE(pageNamed("{S}T\xc8 VERDE"), nullptr);
+  // The second line is of the first one's group: "$$gonext$$" takes it in.
+  ASSERT_EQ(result.ProductPages.size(), 2u);
+  EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >Sencha  Matcha");
+}
+
 TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   useTemplate("<Z S0 >$$image$$ $$auximage$$");
   columns({csvcol::Title, csvcol::Image, csvcol::AuxImage});
@@ -603,6 +625,41 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   // The auxiliary picture keeps its size, converted from the bitmap.
   EXPECT_NE(pageText(result.ProductPages[1]).find("File non trovato: "), std::string::npos);
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
+}
+
+TEST_F(CsvCatalogueRun, AFarWiderThanHighPictureKeepsARow) {
+  // 2000 x 4 at width 200 (and a thumbnail of 120) is less than a row high.
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Subcategory, csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 1;
+  input.Settings.Resize = 200;
+  input.Settings.Thumb = true;
+  input.Settings.ThumbWidth = 120;
+  QImage banner(2000, 4, QImage::Format_RGB32);
+  banner.fill(Qt::blue);
+  ASSERT_TRUE(banner.save(dir.filePath("riga.png")));
+  writeCsv("Righe;Riga;riga.png\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const auto pictureOf = [this](const std::string& text) -> TAEHoggetto* {
+    const std::size_t at = text.find("<$10");
+    if (at == std::string::npos) return nullptr;
+    TAEHoggetto* instance = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + at + 2)));
+    if (!instance) return nullptr;
+    return aeh::ObjectByRef(doc, MakeRef(static_cast<int>(TOggettiHel::immagine),
+                                         instance->Record().i32(rec::instance::Picture) & 0xFFFFFF));
+  };
+  const std::string product = pageText(result.ProductPages[0]);
+  EXPECT_EQ(product.find("File non trovato"), std::string::npos) << product;
+  const TAEHoggetto* scaled = pictureOf(product);
+  ASSERT_NE(scaled, nullptr) << product;
+  EXPECT_EQ(scaled->Record().u16(rec::picture::Width), 200);
+  EXPECT_EQ(scaled->Record().u16(rec::picture::Height), 1);
+  const std::string sub = pageText(pageNamed("{S}Righe")->Index());
+  EXPECT_EQ(sub.find("[*]"), std::string::npos) << sub;
+  const TAEHoggetto* thumbnail = pictureOf(sub);
+  ASSERT_NE(thumbnail, nullptr) << sub;
+  EXPECT_EQ(thumbnail->Record().u16(rec::picture::Width), 120);
 }
 
 // The options sheet says to leave the picture folder empty when the list
@@ -636,6 +693,26 @@ TEST_F(CsvCatalogueRun, APictureNamedByItsWholePathIsThatFile) {
   ASSERT_EQ(report.size(), 3);
   EXPECT_TRUE(report[1].endsWith("(OK)")) << report[1].toStdString();
   EXPECT_TRUE(report[2].endsWith("(OK)")) << report[2].toStdString();
+}
+
+TEST_F(CsvCatalogueRun, ARelativePictureFolderIsOneOfTheList) {
+  // "immagini" typed as the picture folder is the folder beside the list,
+  // wherever the program was started.
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  ASSERT_TRUE(QDir(dir.path()).mkdir("immagini"));
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(dir.filePath("immagini/sedia.png")));
+  writeCsv("A;sedia.png\n");
+  input.Settings.ImagePath = QStringLiteral("immagini");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages.back());
+  EXPECT_NE(text.find("<$10"), std::string::npos) << text;
+  EXPECT_EQ(text.find("File non trovato"), std::string::npos) << text;
+  EXPECT_EQ(CsvPictureFolder(input.CsvFile, QStringLiteral("immagini")), dir.filePath("immagini/"));
+  EXPECT_EQ(CsvPictureFolder(input.CsvFile, QString()), dir.path() + "/");
 }
 
 TEST_F(CsvCatalogueRun, APictureUsedByManyProductsIsMadeOnce) {
@@ -697,6 +774,45 @@ TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
   TAEHoggetto* popup = aeh::ObjectByRef(doc, link->Record().i32(rec::speclink::Target));
   ASSERT_NE(popup, nullptr);
   EXPECT_NE(pageText(popup->Index()).find("<$10"), std::string::npos);
+}
+
+TEST_F(CsvCatalogueRun, APopupOfABitmapShowsItAtTheProductsQuality) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 2;
+  input.Settings.Resize = 100;
+  input.Settings.QualityP = 90;
+  QImage picture(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 240, 128));
+  ASSERT_TRUE(picture.save(dir.filePath("foto.bmp")));
+  writeCsv("A;foto.bmp\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages[0]);
+  TAEHoggetto* link = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
+  ASSERT_NE(link, nullptr);
+  TAEHoggetto* popup = aeh::ObjectByRef(doc, link->Record().i32(rec::speclink::Target));
+  ASSERT_NE(popup, nullptr);
+  const std::string popupText = pageText(popup->Index());
+  const std::size_t at = popupText.find("<$10");
+  ASSERT_NE(at, std::string::npos) << popupText;
+  TAEHoggetto* instance = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ParseHex8(popupText.c_str() + at + 2)));
+  ASSERT_NE(instance, nullptr);
+  TAEHoggetto* full = aeh::ObjectByRef(doc, MakeRef(static_cast<int>(TOggettiHel::immagine),
+                                                  instance->Record().i32(rec::instance::Picture) & 0xFFFFFF));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->Record().u16(rec::picture::Width), 320);
+  // Decoded, the enlarged picture is the bitmap within what JPEG at 90 keeps.
+  const QImage shown = QImage::fromData(full->ContentBytes(), "JPG").convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), picture.size());
+  long long error = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb a = picture.pixel(x, y), b = shown.pixel(x, y);
+      error += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  EXPECT_LT(error / (picture.width() * picture.height() * 3), 3);
 }
 
 TEST_F(CsvCatalogueRun, HeadTextMovesIntoTheAttributeBlock) {

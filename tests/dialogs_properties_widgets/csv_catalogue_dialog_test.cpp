@@ -112,7 +112,12 @@ TEST_F(CsvCatalogueDialogTest, ColumnRulesKeepTheLineMeaningful) {
   }
   EXPECT_TRUE(d->Columns[csvcol::Title]->isChecked());
   EXPECT_EQ(d->Memo3->toPlainText(), QStringLiteral("$$title$$, $$head$$, "));
-  EXPECT_TRUE(d->Memo2->toPlainText().startsWith(QStringLiteral("Nome prodotto o titolo;")));
+  // The example line has a field for every identifier, the head's too,
+  // whichever sheet is in front.
+  d->PageControl1->setCurrentIndex(4);
+  d->UpdateExamples();
+  EXPECT_EQ(d->Memo2->toPlainText(),
+            QStringLiteral("Nome prodotto o titolo;\"<meta name='description' value='bella pagina'>\";"));
 }
 
 TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
@@ -196,6 +201,14 @@ TEST_F(CsvCatalogueDialogTest, ParseTestReportsEachFieldAndAnEmptyFileIsAnError)
   EXPECT_TRUE(reports.contains(QStringLiteral("$$title$$ = Mela")));
   EXPECT_TRUE(reports.contains(QStringLiteral("$$price$$ = 1,50 (caratteri non corretti: ,)")));
   EXPECT_TRUE(reports.contains(QStringLiteral("$$image$$ = (KO: File non trovato: ) foto.jpg")));
+
+  // With a picture folder the pictures are looked for there, as "Crea" does.
+  QDir(dir.path()).mkdir("foto");
+  writeText(dir.filePath("foto/foto.jpg"), "x");
+  d->Eimagepath->setText(dir.filePath("foto"));
+  reports.clear();
+  d->BParsingTestClick();
+  EXPECT_TRUE(reports.contains(QStringLiteral("$$image$$ = foto.jpg (OK)"))) << reports.join("\n").toStdString();
 }
 
 TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {

@@ -90,6 +90,31 @@ TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
   EXPECT_EQ(QFileInfo(aeh::AEHFileName(*form->mainAEHset)).canonicalFilePath(), QFileInfo(model).canonicalFilePath());
 }
 
+TEST_F(CatalogueCommandTest, EditingTheTemplateAsksBeforeTheChangedDocumentGoes) {
+  const QString model = writeTemplate("<Z S0 >$$title$$");
+  auto form = start();
+  type(*form, QStringLiteral("lavoro"));
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    chooseTemplate(dialog, model);
+    dialog.BEditTemplClick();
+  };
+  // Cancel keeps the document and its changes.
+  script.answer(platform::ResultCancel);
+  form->dispatch(Id::ImportCsvCatalogue);
+  settle();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Salvo le modifiche"))) << script.boxes()[0].text.toStdString();
+  EXPECT_TRUE(aeh::AEHFileName(*form->mainAEHset).isEmpty());
+  EXPECT_NE(stored(*form).find("lavoro"), std::string::npos);
+  EXPECT_TRUE(form->Session->IsModified());
+  // No: the changes go and the template is the document.
+  script.answer(platform::ResultNo);
+  form->dispatch(Id::ImportCsvCatalogue);
+  settle();
+  EXPECT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(QFileInfo(aeh::AEHFileName(*form->mainAEHset)).canonicalFilePath(), QFileInfo(model).canonicalFilePath());
+}
+
 TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMainPage) {
   const QString model = writeTemplate("<Z S0 >$$title$$: $$desc$$ - $$contentslink$$");
   const QString csv = writeCsv("Mela;\"Rossa <dolce>\"\nPera;\"Verde\"\n");

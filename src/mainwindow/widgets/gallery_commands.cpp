@@ -139,7 +139,9 @@ void GalleryCommands::CsvCatalogue() {
       if (paragraphStyleCount(document_) != styles) services_.Styles->FillStyleBox();
       services_.Feedback->RefreshTextControls();
     } else if (outcome.Result == 3) {
-      templateFile = outcome.TemplateFile;
+      // The template takes the document's place: unsaved changes are offered
+      // for saving first, and Cancel keeps the document.
+      if (services_.Session->QuerySaveChanges()) templateFile = outcome.TemplateFile;
     }
   });
   services_.Window->Refocus();

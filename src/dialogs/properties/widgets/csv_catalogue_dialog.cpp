@@ -637,8 +637,10 @@ void TFcsv::BloadClick() {
 void TFcsv::UpdateExamples() {
   std::array<bool, CsvColumnCount> on{};
   for (int i = 0; i < CsvColumnCount; ++i) on[static_cast<std::size_t>(i)] = Columns[static_cast<std::size_t>(i)]->isChecked();
+  // The head's box counts when the dialog offers it (it is not hidden), not
+  // only while its sheet is on screen.
   Memo2->setPlainText(QString::fromUtf8(CsvExampleLine(on, Esep->text().toStdString(), Edelimiter->text().toStdString(),
-                                                       Columns[csvcol::Head]->isVisible())));
+                                                       !Columns[csvcol::Head]->isHidden())));
   Memo3->setPlainText(QString::fromUtf8(CsvIdentifierLine(on)));
 }
 
@@ -716,8 +718,10 @@ void TFcsv::BParsingTestClick() {
   QStringList report;
   QString error;
   const std::vector<std::string> ids = SplitIdentifierLine(Memo3->toPlainText().toStdString());
+  // Pictures are looked for where the catalogue will look for them.
+  const QString pictureFolder = CsvPictureFolder(CsvFileName, Eimagepath->text());
   if (!CsvParseTest(records.records, ids, separator, delimiter, DecodeDoubled,
-                    QFileInfo(CsvFileName).absolutePath() + QLatin1Char('/'), codePage, report, error)) {
+                    QFileInfo(CsvFileName).absolutePath() + QLatin1Char('/'), codePage, report, error, pictureFolder)) {
     MsgError(error);
     return;
   }
