@@ -338,6 +338,53 @@ TEST_F(AlbumDialogTest, EditingAPageShowsItAndCloses) {
   EXPECT_EQ(window->result(), 1);
 }
 
+// "&Edita..." on a picture: the picture takes what its editor saved, on
+// every page, and stays the entry it was (its name, the file name it came
+// with, its zones), whatever temporary name the editor's copy had.
+TEST_F(AlbumDialogTest, AnEditedPictureKeepsItsNameAndZones) {
+  QTemporaryDir folder;
+  const auto picture = [&folder](const char* name, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(path));
+    return path;
+  };
+  TAEHoggetto* shared = aeh::ImportImage(pages.doc, picture("rossa.png", 8, 8));
+  ASSERT_NE(shared, nullptr);
+  shared->SetName("Logo aziendale");
+  shared->Record().setI32(rec::picture::Zones, 7);
+  const std::string fileName = shared->GetFileName();
+  const QString edited = picture("modificata.png", 30, 20);
+
+  AlbumHost host;
+  host.Links.Document = &pages.doc;
+  host.SetModified = [this] { ++modified; };
+  std::function<void()> editorEnds;
+  QString editedFile;
+  host.StartEditor = [&](const QString& file, std::function<void()> done, QString&) {
+    editedFile = file;
+    editorEnds = std::move(done);
+    return true;
+  };
+  TFalbum window(std::move(host));
+  window.SetTab(TFalbum::TabImages);
+  select(window, shared);  // the preview puts the picture's data in the temporary folder
+  window.BeditaClick();
+  ASSERT_TRUE(editorEnds);
+  // The editor saves and ends.
+  ASSERT_TRUE(QFile::remove(editedFile));
+  ASSERT_TRUE(QFile::copy(edited, editedFile));
+  editorEnds();
+
+  EXPECT_EQ(shared->Record().i16(rec::picture::Width), 30);
+  EXPECT_EQ(shared->GetName(), "Logo aziendale");
+  EXPECT_EQ(shared->GetFileName(), fileName);
+  EXPECT_EQ(shared->Record().i32(rec::picture::Zones), 7);
+  EXPECT_EQ(captions(window), QStringList{QStringLiteral("Logo aziendale")});
+  EXPECT_GT(modified, 0);
+}
+
 TEST_F(AlbumDialogTest, PresetObjectIsSelected) {
   TAEHoggetto* link = object(TOggettiHel::internetLink, 0, "Sito");
   auto window = album();

@@ -996,6 +996,34 @@ TEST_F(PictureDialogsTest, AnEditorThatReturnsAtOnceIsWaitedForThroughItsFile) {
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 64);
 }
 
+// Every use of a picture edited in its editor shows what the editor saved,
+// and the picture stays the album's entry it was: the name the author gave
+// it, the file name it came with and its zones are kept (the editor worked
+// on a copy under a temporary name, which is no name of the author's).
+TEST_F(PictureDialogsTest, APictureEditedEverywhereKeepsItsNameAndZones) {
+  TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
+  image->SetName("Logo aziendale");
+  image->Record().setI32(rec::picture::Zones, 7);
+  const std::string fileName = image->GetFileName();
+  // Shown once: the picture's data now stands in the temporary folder under its file name.
+  ASSERT_NE(image->GetPicture(), nullptr);
+  const QString bigger = picture(QStringLiteral("grande.jpg"), QSize(64, 48));
+  const QString editor = script(QStringLiteral("editor.sh"), QStringLiteral("cp '%1' \"$1\"").arg(bigger));
+  WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("comp"), QStringLiteral("3"));
+  WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("appPath"), editor);
+
+  TFeditImg window(&pages.doc);
+  window.Mode = 0;
+  window.TargetImage = image;
+  window.RGtipoM->SetItemIndex(1);
+  EXPECT_EQ(runUntilDone(window), 1);
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 64);
+  EXPECT_EQ(image->GetName(), "Logo aziendale");
+  EXPECT_EQ(image->GetFileName(), fileName);
+  EXPECT_EQ(image->Record().i32(rec::picture::Zones), 7);
+  EXPECT_EQ(images(), 1);
+}
+
 TEST_F(PictureDialogsTest, AnEditorThatFailsWithoutSavingIsToldAndNotWaitedFor) {
   TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
   const struct {
@@ -1059,6 +1087,7 @@ TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {
   TAEHoggetto* now = aeh::ObjectAt(pages.doc, static_cast<int>(TOggettiHel::immagine), shown);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->Record().i16(rec::picture::Width), 64);
+  EXPECT_EQ(now->GetName(), image->GetName());
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 40);
 }
 

@@ -785,10 +785,7 @@ void TFalbum::Finish() {
         QImage image(editFile_);
         const bool transparent = image.hasAlphaChannel();
         aeh::FactoryResult made = aeh::MakeImageObject(*document_, editFile_, transparent, image.height(), image.width());
-        if (made.fresh)
-          object->ReplaceContent(std::move(made.fresh));
-        else if (made.existing && made.existing != object)
-          object->ReplaceContent(*made.existing);
+        TakeEditedPicture(*object, std::move(made.fresh), made.existing);
         relist(*object);
         layOutMainEditorPages();
       }
