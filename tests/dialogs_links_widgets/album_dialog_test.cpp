@@ -385,6 +385,50 @@ TEST_F(AlbumDialogTest, AnEditedPictureKeepsItsNameAndZones) {
   EXPECT_GT(modified, 0);
 }
 
+// "&Edita..." on a file: the file takes what its editor saved and keeps its
+// name, whatever temporary name the editor's copy had.
+TEST_F(AlbumDialogTest, AnEditedFileKeepsItsName) {
+  QTemporaryDir folder;
+  const QString notes = folder.filePath(QStringLiteral("note.txt"));
+  {
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("prima\n");
+  }
+  TAEHoggetto* file = aeh::AddFileObject(pages.doc, notes);
+  ASSERT_NE(file, nullptr);
+  const std::string name = file->GetName();
+
+  AlbumHost host;
+  host.Links.Document = &pages.doc;
+  host.SetModified = [this] { ++modified; };
+  std::function<void()> editorEnds;
+  QString editedFile;
+  host.StartEditor = [&](const QString& path, std::function<void()> done, QString&) {
+    editedFile = path;
+    editorEnds = std::move(done);
+    return true;
+  };
+  TFalbum window(std::move(host));
+  window.SetTab(TFalbum::TabFiles);
+  select(window, file);
+  window.BeditaClick();
+  ASSERT_TRUE(editorEnds);
+  {
+    QFile f(editedFile);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("dopo\n");
+  }
+  editorEnds();
+
+  EXPECT_EQ(file->GetName(), name);
+  EXPECT_EQ(captions(window), QStringList{QString::fromStdString(name)});
+  QFile carried(file->ExternalPath());
+  ASSERT_TRUE(carried.open(QIODevice::ReadOnly));
+  EXPECT_EQ(carried.readAll(), QByteArray("prima\ndopo\n"));
+  EXPECT_GT(modified, 0);
+}
+
 TEST_F(AlbumDialogTest, PresetObjectIsSelected) {
   TAEHoggetto* link = object(TOggettiHel::internetLink, 0, "Sito");
   auto window = album();

@@ -777,7 +777,11 @@ void TFalbum::Finish() {
         TAEHCustomFrameSet* editor = host_.Links.MainEditor;
         const int page = editor ? editor->MainPageNumber() : -1;
         if (editor && page >= 0) editor->SetMainPageNumber(-1);
-        aeh::AddFileObject(*document_, editFile_, object);
+        // The file takes the edited copy's bytes and keeps its name: the copy
+        // lives under a temporary name, which is no name of the author's.
+        const std::string name = object->GetName();
+        if (aeh::AddFileObject(*document_, editFile_, object))
+          object->SetName(name);
         relist(*object);
         if (editor && page >= 0) editor->SetMainPageNumber(page);
         if (host_.SetModified) host_.SetModified();
