@@ -188,7 +188,10 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   connect(BRImpiazza, &QPushButton::clicked, this, [this] { BRImpiazzaClick(); });
   connect(CBtrans, &QCheckBox::clicked, this, [this](bool on) {
     if (Updating || !image_) return;
-    if (TAEHpicture* picture = image_->GetPicture()) picture->SetGifTransparent(on);
+    if (TAEHpicture* picture = image_->GetPicture()) {
+      picture->SetGifTransparent(on);
+      if (image_.IsRegistered()) PicturesChanged = true;
+    }
     refreshPreviews();
   });
 
@@ -446,6 +449,7 @@ void TFPropImm::BRImpiazzaClick() {
     else
       image_->ReplaceContent(*replacement_.get());
     replacement_.Reset();
+    PicturesChanged = true;
   } else {
     take(image_, replacement_);
   }
