@@ -383,6 +383,26 @@ TEST_F(PictureDialogsTest, TheAlbumHandsBackTheImagesChosen) {
   }
 }
 
+// "Trasparente" on the album tab changes the album's picture at once, also
+// when the chooser is cancelled: the hypertext counts as changed, so that
+// closing it asks to save.
+TEST_F(PictureDialogsTest, AnAlbumPictureMadeTransparentIsAChangeAlsoWhenCancelled) {
+  TAEHoggetto* gif = registeredImage(picture(QStringLiteral("opaca.gif"), QSize(10, 10)));
+  ASSERT_NE(gif, nullptr);
+  aeh::SetModified(pages.doc, false);
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 1;
+  chooser.PresetRef = gif->GetRef();
+  chooser.FormShow();
+  ASSERT_TRUE(chooser.CBtransI->isEnabled());
+  ASSERT_FALSE(chooser.CBtransI->isChecked());
+  chooser.CBtransI->click();
+  chooser.BAnnullaClick();
+  ASSERT_NE(gif->GetPicture(), nullptr);
+  EXPECT_FALSE(gif->GetPicture()->IsOpaque());
+  EXPECT_TRUE(aeh::Modified(pages.doc));
+}
+
 TEST_F(PictureDialogsTest, ChangingTabsDisablesOkAndVisitedFoldersAreKept) {
   registeredImage(picture(QStringLiteral("rosso.jpg")));
   QDir(folder.path()).mkdir(QStringLiteral("disco"));
