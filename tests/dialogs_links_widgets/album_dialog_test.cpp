@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -427,6 +428,52 @@ TEST_F(AlbumDialogTest, AnEditedFileKeepsItsName) {
   ASSERT_TRUE(carried.open(QIODevice::ReadOnly));
   EXPECT_EQ(carried.readAll(), QByteArray("prima\ndopo\n"));
   EXPECT_GT(modified, 0);
+}
+
+// The outside editor started by "&Edita..." may still run when the album
+// goes: closed by Escape while it runs, or by Ok after "A&pplica". Its end
+// must no longer reach the album (it called back into the freed window).
+TEST_F(AlbumDialogTest, TheAlbumStopsWaitingForItsEditorWhenItGoes) {
+  QTemporaryDir folder;
+  QImage pixels(8, 8, QImage::Format_RGB32);
+  pixels.fill(Qt::red);
+  const QString file = folder.filePath(QStringLiteral("rossa.png"));
+  ASSERT_TRUE(pixels.save(file));
+  TAEHoggetto* shared = aeh::ImportImage(pages.doc, file);
+  ASSERT_NE(shared, nullptr);
+
+  const struct {
+    const char* name;
+    std::function<void(TFalbum&)> close;
+  } cases[] = {
+      {"escape while editing", [](TFalbum& w) { w.reject(); }},
+      {"ok after apply",
+       [](TFalbum& w) {
+         w.BapplicaClick();
+         w.BOkClick();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As the program's service: the editor's end calls back until the wait is cut.
+    std::function<void()> editorEnds;
+    AlbumHost host;
+    host.Links.Document = &pages.doc;
+    host.StartEditor = [&](const QString&, std::function<void()> done, QString&) {
+      editorEnds = std::move(done);
+      return true;
+    };
+    host.StopWaiting = [&] { editorEnds = nullptr; };
+    {
+      TFalbum window(std::move(host));
+      window.SetTab(TFalbum::TabImages);
+      select(window, shared);
+      window.BeditaClick();
+      ASSERT_TRUE(editorEnds);
+      c.close(window);
+    }
+    EXPECT_FALSE(editorEnds);
+  }
 }
 
 TEST_F(AlbumDialogTest, PresetObjectIsSelected) {

@@ -845,6 +845,9 @@ void TFalbum::done(int result) {
   }
   // Every way out writes the snippet being edited back.
   SyncSnippet(false);
+  // The outside editor may outlive the window (still running, or left open
+  // after "A&pplica"): its end must not call back into a window gone.
+  if (host_.StopWaiting) host_.StopWaiting();
   if (AEHframeSet1->MainPageNumber() >= 0) AEHframeSet1->SetMainPageNumber(-1);
   if (!editFile_.isEmpty()) {
     QFile::remove(editFile_);
