@@ -400,6 +400,9 @@ void TFPropImm::BResampleClick() {
   }
   aeh::FactoryResult made = aeh::MakeImageObject(*document_, target, transparent, h, w);
   if (!made) return;
+  // The picture resampled is the author's picture at another size: it takes
+  // that picture's name, not the temporary file's ("tmpresample").
+  if (made.fresh) made.fresh->SetName(std::as_const(*image_.get()).GetName());
   if (image_.IsRegistered() && made.fresh)
     std::memcpy(made.fresh->Record().data() + rec::picture::Zones, ir.data() + rec::picture::Zones,
                 rec::picture::ZoneBytes);
