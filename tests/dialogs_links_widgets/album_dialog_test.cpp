@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -336,6 +337,143 @@ TEST_F(AlbumDialogTest, EditingAPageShowsItAndCloses) {
   window->BeditaClick();
   EXPECT_EQ(shownPage, second->Index());
   EXPECT_EQ(window->result(), 1);
+}
+
+// "&Edita..." on a picture: the picture takes what its editor saved, on
+// every page, and stays the entry it was (its name, the file name it came
+// with, its zones), whatever temporary name the editor's copy had.
+TEST_F(AlbumDialogTest, AnEditedPictureKeepsItsNameAndZones) {
+  QTemporaryDir folder;
+  const auto picture = [&folder](const char* name, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(path));
+    return path;
+  };
+  TAEHoggetto* shared = aeh::ImportImage(pages.doc, picture("rossa.png", 8, 8));
+  ASSERT_NE(shared, nullptr);
+  shared->SetName("Logo aziendale");
+  shared->Record().setI32(rec::picture::Zones, 7);
+  const std::string fileName = shared->GetFileName();
+  const QString edited = picture("modificata.png", 30, 20);
+
+  AlbumHost host;
+  host.Links.Document = &pages.doc;
+  host.SetModified = [this] { ++modified; };
+  std::function<void()> editorEnds;
+  QString editedFile;
+  host.StartEditor = [&](const QString& file, std::function<void()> done, QString&) {
+    editedFile = file;
+    editorEnds = std::move(done);
+    return true;
+  };
+  TFalbum window(std::move(host));
+  window.SetTab(TFalbum::TabImages);
+  select(window, shared);  // the preview puts the picture's data in the temporary folder
+  window.BeditaClick();
+  ASSERT_TRUE(editorEnds);
+  // The editor saves and ends.
+  ASSERT_TRUE(QFile::remove(editedFile));
+  ASSERT_TRUE(QFile::copy(edited, editedFile));
+  editorEnds();
+
+  EXPECT_EQ(shared->Record().i16(rec::picture::Width), 30);
+  EXPECT_EQ(shared->GetName(), "Logo aziendale");
+  EXPECT_EQ(shared->GetFileName(), fileName);
+  EXPECT_EQ(shared->Record().i32(rec::picture::Zones), 7);
+  EXPECT_EQ(captions(window), QStringList{QStringLiteral("Logo aziendale")});
+  EXPECT_GT(modified, 0);
+}
+
+// "&Edita..." on a file: the file takes what its editor saved and keeps its
+// name, whatever temporary name the editor's copy had.
+TEST_F(AlbumDialogTest, AnEditedFileKeepsItsName) {
+  QTemporaryDir folder;
+  const QString notes = folder.filePath(QStringLiteral("note.txt"));
+  {
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("prima\n");
+  }
+  TAEHoggetto* file = aeh::AddFileObject(pages.doc, notes);
+  ASSERT_NE(file, nullptr);
+  const std::string name = file->GetName();
+
+  AlbumHost host;
+  host.Links.Document = &pages.doc;
+  host.SetModified = [this] { ++modified; };
+  std::function<void()> editorEnds;
+  QString editedFile;
+  host.StartEditor = [&](const QString& path, std::function<void()> done, QString&) {
+    editedFile = path;
+    editorEnds = std::move(done);
+    return true;
+  };
+  TFalbum window(std::move(host));
+  window.SetTab(TFalbum::TabFiles);
+  select(window, file);
+  window.BeditaClick();
+  ASSERT_TRUE(editorEnds);
+  {
+    QFile f(editedFile);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("dopo\n");
+  }
+  editorEnds();
+
+  EXPECT_EQ(file->GetName(), name);
+  EXPECT_EQ(captions(window), QStringList{QString::fromStdString(name)});
+  QFile carried(file->ExternalPath());
+  ASSERT_TRUE(carried.open(QIODevice::ReadOnly));
+  EXPECT_EQ(carried.readAll(), QByteArray("prima\ndopo\n"));
+  EXPECT_GT(modified, 0);
+}
+
+// The outside editor started by "&Edita..." may still run when the album
+// goes: closed by Escape while it runs, or by Ok after "A&pplica". Its end
+// must no longer reach the album (it called back into the freed window).
+TEST_F(AlbumDialogTest, TheAlbumStopsWaitingForItsEditorWhenItGoes) {
+  QTemporaryDir folder;
+  QImage pixels(8, 8, QImage::Format_RGB32);
+  pixels.fill(Qt::red);
+  const QString file = folder.filePath(QStringLiteral("rossa.png"));
+  ASSERT_TRUE(pixels.save(file));
+  TAEHoggetto* shared = aeh::ImportImage(pages.doc, file);
+  ASSERT_NE(shared, nullptr);
+
+  const struct {
+    const char* name;
+    std::function<void(TFalbum&)> close;
+  } cases[] = {
+      {"escape while editing", [](TFalbum& w) { w.reject(); }},
+      {"ok after apply",
+       [](TFalbum& w) {
+         w.BapplicaClick();
+         w.BOkClick();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As the program's service: the editor's end calls back until the wait is cut.
+    std::function<void()> editorEnds;
+    AlbumHost host;
+    host.Links.Document = &pages.doc;
+    host.StartEditor = [&](const QString&, std::function<void()> done, QString&) {
+      editorEnds = std::move(done);
+      return true;
+    };
+    host.StopWaiting = [&] { editorEnds = nullptr; };
+    {
+      TFalbum window(std::move(host));
+      window.SetTab(TFalbum::TabImages);
+      select(window, shared);
+      window.BeditaClick();
+      ASSERT_TRUE(editorEnds);
+      c.close(window);
+    }
+    EXPECT_FALSE(editorEnds);
+  }
 }
 
 TEST_F(AlbumDialogTest, PresetObjectIsSelected) {

@@ -383,6 +383,26 @@ TEST_F(PictureDialogsTest, TheAlbumHandsBackTheImagesChosen) {
   }
 }
 
+// "Trasparente" on the album tab changes the album's picture at once, also
+// when the chooser is cancelled: the hypertext counts as changed, so that
+// closing it asks to save.
+TEST_F(PictureDialogsTest, AnAlbumPictureMadeTransparentIsAChangeAlsoWhenCancelled) {
+  TAEHoggetto* gif = registeredImage(picture(QStringLiteral("opaca.gif"), QSize(10, 10)));
+  ASSERT_NE(gif, nullptr);
+  aeh::SetModified(pages.doc, false);
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 1;
+  chooser.PresetRef = gif->GetRef();
+  chooser.FormShow();
+  ASSERT_TRUE(chooser.CBtransI->isEnabled());
+  ASSERT_FALSE(chooser.CBtransI->isChecked());
+  chooser.CBtransI->click();
+  chooser.BAnnullaClick();
+  ASSERT_NE(gif->GetPicture(), nullptr);
+  EXPECT_FALSE(gif->GetPicture()->IsOpaque());
+  EXPECT_TRUE(aeh::Modified(pages.doc));
+}
+
 TEST_F(PictureDialogsTest, ChangingTabsDisablesOkAndVisitedFoldersAreKept) {
   registeredImage(picture(QStringLiteral("rosso.jpg")));
   QDir(folder.path()).mkdir(QStringLiteral("disco"));
@@ -996,6 +1016,34 @@ TEST_F(PictureDialogsTest, AnEditorThatReturnsAtOnceIsWaitedForThroughItsFile) {
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 64);
 }
 
+// Every use of a picture edited in its editor shows what the editor saved,
+// and the picture stays the album's entry it was: the name the author gave
+// it, the file name it came with and its zones are kept (the editor worked
+// on a copy under a temporary name, which is no name of the author's).
+TEST_F(PictureDialogsTest, APictureEditedEverywhereKeepsItsNameAndZones) {
+  TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
+  image->SetName("Logo aziendale");
+  image->Record().setI32(rec::picture::Zones, 7);
+  const std::string fileName = image->GetFileName();
+  // Shown once: the picture's data now stands in the temporary folder under its file name.
+  ASSERT_NE(image->GetPicture(), nullptr);
+  const QString bigger = picture(QStringLiteral("grande.jpg"), QSize(64, 48));
+  const QString editor = script(QStringLiteral("editor.sh"), QStringLiteral("cp '%1' \"$1\"").arg(bigger));
+  WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("comp"), QStringLiteral("3"));
+  WriteSubOption(QStringLiteral("ext\\.jpg"), QStringLiteral("appPath"), editor);
+
+  TFeditImg window(&pages.doc);
+  window.Mode = 0;
+  window.TargetImage = image;
+  window.RGtipoM->SetItemIndex(1);
+  EXPECT_EQ(runUntilDone(window), 1);
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 64);
+  EXPECT_EQ(image->GetName(), "Logo aziendale");
+  EXPECT_EQ(image->GetFileName(), fileName);
+  EXPECT_EQ(image->Record().i32(rec::picture::Zones), 7);
+  EXPECT_EQ(images(), 1);
+}
+
 TEST_F(PictureDialogsTest, AnEditorThatFailsWithoutSavingIsToldAndNotWaitedFor) {
   TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
   const struct {
@@ -1059,6 +1107,7 @@ TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {
   TAEHoggetto* now = aeh::ObjectAt(pages.doc, static_cast<int>(TOggettiHel::immagine), shown);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->Record().i16(rec::picture::Width), 64);
+  EXPECT_EQ(now->GetName(), image->GetName());
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 40);
 }
 

@@ -164,6 +164,7 @@ TEST_F(ImagePropertiesTest, ResamplingMakesThePictureOfTheDisplayedSize) {
   ASSERT_NE(made, image);
   EXPECT_EQ(made->Record().i16(rec::picture::Width), 100);
   EXPECT_EQ(made->Record().i16(rec::picture::Height), 25);
+  EXPECT_EQ(made->GetName(), image->GetName());
   // Percent mode shows the new picture at 100%.
   EXPECT_EQ(d->EditX->Value(), 100);
   d->BOkClick();

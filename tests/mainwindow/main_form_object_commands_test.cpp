@@ -6,12 +6,14 @@
 // floating frame's properties and page. Without its object a command does
 // nothing.
 
+#include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/properties/widgets/add_rows_dialog.h"
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/picture.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/floating_view.h"
@@ -20,6 +22,7 @@
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/object_views/table_view.h"
+#include "foundation/graphic.h"
 #include "foundation/widgets/spin_edit.h"
 #include "main_form_fixture.h"
 #include "platform/message_box.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -208,6 +212,74 @@ TEST_F(ObjectCommandsTest, PicturePropertiesFromTheMenuWithNothingActiveTakeTheM
   shown = nullptr;
   form->Properties->PictureProperties(false);
   EXPECT_EQ(shown, nullptr);
+}
+
+// "Trasparente in tutto l'ipertesto" and "Rimpiazza" change the picture at
+// once, for every page that shows it, and keep the change when the dialog is
+// cancelled: the hypertext is changed, and closing it asks to save.
+TEST_F(ObjectCommandsTest, APictureChangedEverywhereInItsPropertiesIsAChangeAlsoWhenCancelled) {
+  const QString gif = folder.filePath(QStringLiteral("blu.gif"));
+  QImage pixels(24, 16, QImage::Format_RGB32);
+  pixels.fill(Qt::blue);
+  ASSERT_TRUE(ConvertPicture(TGraphic::fromImage(pixels), true, 0, false, gif));
+  const QString png = folder.filePath(QStringLiteral("verde.png"));
+  pixels.fill(Qt::green);
+  ASSERT_TRUE(pixels.copy(0, 0, 40, 30).save(png));
+
+  const struct {
+    const char* name;
+    std::function<void(TFPropImm&)> change;
+    std::function<void(const TAEHoggetto&)> check;
+  } cases[] = {
+      {"transparent",
+       [](TFPropImm& d) {
+         EXPECT_TRUE(d.CBtrans->isEnabled());
+         d.CBtrans->click();
+       },
+       [](const TAEHoggetto& image) {
+         TAEHpicture* picture = const_cast<TAEHoggetto&>(image).GetPicture();
+         ASSERT_NE(picture, nullptr);
+         EXPECT_FALSE(picture->IsOpaque());
+       }},
+      {"replaced",
+       [](TFPropImm& d) {
+         d.BVisImmagineRimpiazzanteClick();
+         d.BRImpiazzaClick();
+       },
+       [](const TAEHoggetto& image) { EXPECT_EQ(image.Record().i16(rec::picture::Width), 40); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = start({fixture("picture_zones")});
+    TMyyImage* map = mapOf(*form);
+    ASSERT_NE(map, nullptr);
+    TAEHoggetto* image = map->DocObject->AuxObject();
+    ASSERT_NE(image, nullptr);
+    // The picture becomes an opaque GIF, as the document stored it.
+    aeh::FactoryResult made = aeh::MakeImageObject(*form->mainAEHset, gif, false, 16, 24);
+    ASSERT_TRUE(made.fresh);
+    ASSERT_TRUE(image->ReplaceContent(std::move(made.fresh)));
+    form->Session->SetModified(false);
+    ASSERT_FALSE(form->Session->IsModified());
+
+    activate(map);
+    form->ImageChooserHook = [&png](TFimmagini& chooser) {
+      chooser.FormShow();
+      chooser.EditFileF->setText(png);
+      chooser.BCercaFClick();
+      chooser.BOkClick();
+      return chooser.result();
+    };
+    form->RunPropertyDialog = [&c](QDialog& dialog) {
+      auto& d = dynamic_cast<TFPropImm&>(dialog);
+      EXPECT_TRUE(d.FormShow());
+      c.change(d);
+      return static_cast<int>(QDialog::Rejected);
+    };
+    form->Properties->PictureProperties(false);
+    c.check(*image);
+    EXPECT_TRUE(form->Session->IsModified());
+  }
 }
 
 TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOldFile) {

@@ -327,7 +327,9 @@ void InsertCommands::DroppedPicture(const QString& file) {
     properties.SetChosenImage(nullptr, std::move(fresh));
   else
     properties.SetChosenImage(chooser.ChosenImage);
-  if (runPropertyDialog(properties) != QDialog::Accepted || !properties.NewInstance) return;
+  const int result = runPropertyDialog(properties);
+  if (properties.PicturesChanged) services_.Session->SetModified(true);
+  if (result != QDialog::Accepted || !properties.NewInstance) return;
   properties.NewInstance->SetFloating(false);
   if (AtCaret(std::move(properties.NewInstance))) services_.Session->SetModified(true);
 }
@@ -347,7 +349,9 @@ void InsertCommands::PictureFromClip(TAEHoggetto*& picture) {
     properties.SetClipboardPicture(nullptr, std::move(clip.FreshResultImage));
   else
     properties.SetClipboardPicture(clip.ResultImage);
-  if (runPropertyDialog(properties) != QDialog::Accepted) return;
+  const int result = runPropertyDialog(properties);
+  if (properties.PicturesChanged) services_.Session->SetModified(true);
+  if (result != QDialog::Accepted) return;
   services_.Session->SetModified(true);
   if (instance || !properties.NewInstance) return;
   properties.NewInstance->SetFloating(false);

@@ -164,7 +164,11 @@ void PropertyCommands::PictureProperties(bool rollover) {
     TFPropImm dialog(DialogHost(), services_.Window->DialogParent());
     dialog.Instance = instance;
     dialog.OpenOnRollover = rollover;
-    if (RunDialog(dialog) != QDialog::Accepted) return;
+    const int result = RunDialog(dialog);
+    // A picture made transparent or opaque, or replaced everywhere, in the
+    // dialog is changed also when the dialog is cancelled.
+    if (dialog.PicturesChanged) services_.Session->SetModified(true);
+    if (result != QDialog::Accepted) return;
     accepted = true;
     // A picture comes out of the dialog placed in the line.
     if (instance->PlacementCode() >= 254) instance->SetFloating(false);

@@ -777,7 +777,11 @@ void TFalbum::Finish() {
         TAEHCustomFrameSet* editor = host_.Links.MainEditor;
         const int page = editor ? editor->MainPageNumber() : -1;
         if (editor && page >= 0) editor->SetMainPageNumber(-1);
-        aeh::AddFileObject(*document_, editFile_, object);
+        // The file takes the edited copy's bytes and keeps its name: the copy
+        // lives under a temporary name, which is no name of the author's.
+        const std::string name = object->GetName();
+        if (aeh::AddFileObject(*document_, editFile_, object))
+          object->SetName(name);
         relist(*object);
         if (editor && page >= 0) editor->SetMainPageNumber(page);
         if (host_.SetModified) host_.SetModified();
@@ -785,10 +789,7 @@ void TFalbum::Finish() {
         QImage image(editFile_);
         const bool transparent = image.hasAlphaChannel();
         aeh::FactoryResult made = aeh::MakeImageObject(*document_, editFile_, transparent, image.height(), image.width());
-        if (made.fresh)
-          object->ReplaceContent(std::move(made.fresh));
-        else if (made.existing && made.existing != object)
-          object->ReplaceContent(*made.existing);
+        TakeEditedPicture(*object, std::move(made.fresh), made.existing);
         relist(*object);
         layOutMainEditorPages();
       }
@@ -844,6 +845,9 @@ void TFalbum::done(int result) {
   }
   // Every way out writes the snippet being edited back.
   SyncSnippet(false);
+  // The outside editor may outlive the window (still running, or left open
+  // after "A&pplica"): its end must not call back into a window gone.
+  if (host_.StopWaiting) host_.StopWaiting();
   if (AEHframeSet1->MainPageNumber() >= 0) AEHframeSet1->SetMainPageNumber(-1);
   if (!editFile_.isEmpty()) {
     QFile::remove(editFile_);

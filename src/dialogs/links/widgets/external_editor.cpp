@@ -36,6 +36,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 std::function<QString()> AskApplicationHook;
 
 // --- the service --------------------------------------------------------------------------------
@@ -189,6 +193,21 @@ TProcessWait* StartPlugin(const QString& program, const QString& parameters, con
 
 bool StopWaiting(TProcessWait* wait) {
   if (wait) wait->OnDone = nullptr;
+  return true;
+}
+
+bool TakeEditedPicture(TAEHoggetto& picture, std::unique_ptr<TAEHoggetto> fresh, const TAEHoggetto* existing) {
+  const TAEHoggetto* source = fresh ? fresh.get() : existing;
+  if (!source || source == &picture) return false;
+  const std::string name = picture.GetName();
+  const std::string fileName = picture.GetFileName();
+  const std::uint8_t* record = std::as_const(picture).Record().data();
+  const std::vector<std::uint8_t> zones(record + rec::picture::Zones,
+                                        record + rec::picture::Zones + rec::picture::ZoneBytes);
+  if (!picture.ReplaceContent(*source)) return false;
+  picture.SetName(name);
+  picture.Record().setStr(rec::picture::FileName, rec::picture::FileNameCapacity, fileName);
+  std::memcpy(picture.Record().data() + rec::picture::Zones, zones.data(), zones.size());
   return true;
 }
 
@@ -585,12 +604,12 @@ bool TFeditImg::finishPicture() {
     case 0:
     case 1:
       if (RGtipoM->ItemIndex() == 1 && TargetImage && TargetImage->Registered()) {
-        if (made.fresh)
-          TargetImage->ReplaceContent(std::move(made.fresh));
-        else if (made.existing != TargetImage)
-          TargetImage->ReplaceContent(*made.existing);
+        TakeEditedPicture(*TargetImage, std::move(made.fresh), made.existing);
         if (MainEditor) MainEditor->ReformatPages();
       } else if (TargetInstance) {
+        // The new picture is the author's picture edited: it takes that
+        // picture's name, not the exchange file's temporary one.
+        if (made.fresh && TargetImage) made.fresh->SetName(TargetImage->GetName());
         TAEHoggetto* image = made.fresh ? TAEHoggetto::RegisterInSet(std::move(made.fresh)) : made.existing;
         if (!image) return false;
         PictureInstanceValue instance;

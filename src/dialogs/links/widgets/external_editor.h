@@ -108,6 +108,14 @@ TProcessWait* StartPlugin(const QString& program, const QString& parameters, con
 // Cuts the wait's end event. True: there is nothing left to wait for.
 bool StopWaiting(TProcessWait* wait);
 
+// An edited picture takes the picture its editor saved (made from the edited
+// file, or an equal picture the document already holds) as one undo step, and
+// stays the album's entry it was: its name, the file name it came with and
+// its clickable zones are kept. The file the editor worked on lives under a
+// temporary name, which the picture made from it carries. False when nothing
+// was replaced.
+bool TakeEditedPicture(TAEHoggetto& picture, std::unique_ptr<TAEHoggetto> fresh, const TAEHoggetto* existing);
+
 // A plug-in whose program is "debug" (any case) is not run: its program,
 // " | " and its parameters are shown instead. True when it was shown.
 bool ShowDebugPluginCall(const QString& program, const QString& parameters);

@@ -589,6 +589,9 @@ void TFimmagini::CBtransIClick() {
   TAEHpicture* picture = image ? image->GetPicture() : nullptr;
   if (!picture || !picture->isGif()) return;
   picture->SetGifTransparent(CBtransI->isChecked());
+  // The album's picture is changed at once, for every page that shows it,
+  // whether or not the chooser ends with a choice: the hypertext is changed.
+  if (document_ && image->Registered()) aeh::SetModified(*document_, true);
   DisplayImg->RefreshPicture();
 }
 

@@ -188,7 +188,10 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   connect(BRImpiazza, &QPushButton::clicked, this, [this] { BRImpiazzaClick(); });
   connect(CBtrans, &QCheckBox::clicked, this, [this](bool on) {
     if (Updating || !image_) return;
-    if (TAEHpicture* picture = image_->GetPicture()) picture->SetGifTransparent(on);
+    if (TAEHpicture* picture = image_->GetPicture()) {
+      picture->SetGifTransparent(on);
+      if (image_.IsRegistered()) PicturesChanged = true;
+    }
     refreshPreviews();
   });
 
@@ -397,6 +400,9 @@ void TFPropImm::BResampleClick() {
   }
   aeh::FactoryResult made = aeh::MakeImageObject(*document_, target, transparent, h, w);
   if (!made) return;
+  // The picture resampled is the author's picture at another size: it takes
+  // that picture's name, not the temporary file's ("tmpresample").
+  if (made.fresh) made.fresh->SetName(std::as_const(*image_.get()).GetName());
   if (image_.IsRegistered() && made.fresh)
     std::memcpy(made.fresh->Record().data() + rec::picture::Zones, ir.data() + rec::picture::Zones,
                 rec::picture::ZoneBytes);
@@ -446,6 +452,7 @@ void TFPropImm::BRImpiazzaClick() {
     else
       image_->ReplaceContent(*replacement_.get());
     replacement_.Reset();
+    PicturesChanged = true;
   } else {
     take(image_, replacement_);
   }

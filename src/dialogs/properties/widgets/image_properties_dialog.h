@@ -54,6 +54,11 @@ class TFPropImm : public PropertyForm {
   // --- output ----------------------------------------------------------------------------------
   // The new instance made by OK when none was given (not registered).
   std::unique_ptr<TAEHoggetto> NewInstance;
+  // Set when "Trasparente in tutto l'ipertesto" or "Rimpiazza" changed a
+  // picture of the document: those changes are made at once, for every page,
+  // and stay whether the dialog ends with Ok or not, so the caller counts them
+  // as a change of the hypertext.
+  bool PicturesChanged = false;
 
   // --- components ------------------------------------------------------------------------------
   QTabWidget* PageControl1;
