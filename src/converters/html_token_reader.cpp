@@ -173,9 +173,7 @@ void BodyReader::text() {
   // Tabs and line ends are white space as a blank is; a blank between table
   // tags before a cell's first text is dropped.
   const bool white = ch == ' ' || ch == '\t' || ch == '\n';
-  if (ch == '>') {
-    // a lone ">" is skipped
-  } else if (white && !c_.Preformatted && (c_.Markup.empty() || c_.ParaChars == 0)) {
+  if (white && !c_.Preformatted && (c_.Markup.empty() || c_.ParaChars == 0)) {
     // White space before anything of the page (the line ends between the
     // head and the body) or at the start of a paragraph (the line end after
     // a heading's end tag) shows nothing, as in a browser.
@@ -195,7 +193,9 @@ void BodyReader::text() {
         c_.WhiteParagraphTo = c_.Markup.size();
       }
     } else {
-      c_.Markup += ch;
+      // A lone ">", and a "<" that begins no tag, are characters of the
+      // text ("a < b > c"), as a browser shows them.
+      c_.WriteChar(ch);
       c_.BlankPending = false;
     }
     ++c_.ParaChars;
@@ -234,6 +234,12 @@ void BodyReader::entity() {
 void BodyReader::tag() {
   const std::size_t at = c_.Pos;
   const char next = c_.At(at + 1);
+  // Only a letter, "/", "!" or "?" after it makes "<" begin a tag.
+  const bool letter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+  if (!letter && next != '/' && next != '!' && next != '?') {
+    text();
+    return;
+  }
   if (next == '!') {
     exclamation();
     return;

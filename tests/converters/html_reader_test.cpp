@@ -210,7 +210,7 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"comment with > is one note", "<p>a<!-- x > y -->b</p>", ""},
       {"lisnum numbers are dropped", "<p><!lisnum>3. <!/lisnum>x</p>", Head0 + "x" + Head0},
       {"title and head stay out of the body", "<head><title>T</title></head><body>b</body>", "b"},
-      {"a lone > is skipped", "a > b", "a b"},
+      {"a lone > is text", "a > b", "a &gt; b"},
       {"white space before the body shows nothing", "<html>\n<head><title>t</title></head>\n<body>\n<p>x</p>",
        Head0 + "x" + Head0},
       {"a style sheet in the body is no text", "<p>a<style>p > b { color: red }</style>b</p>",
@@ -259,6 +259,17 @@ TEST_F(HtmlReaderTest, AnAmpersandThatBeginsNoReferenceStays) {
       {"caff&egrave; &euro;5 &copy", "caff\xE8 \x80" "5 \xA9"},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.html), c.markup) << c.html;
+  // So is a "<" that begins no tag: only a letter, "/", "!" or "?" after it
+  // makes one.
+  const struct {
+    const char* html;
+    const char* markup;
+  } less[] = {
+      {"Misura < 10 cm & peso > 2 kg", "Misura &lt; 10 cm &#38; peso &gt; 2 kg"},
+      {"a<3, b<=c, 1<<2", "a&lt;3, b&lt;=c, 1&lt;&lt;2"},
+      {"fine <", "fine &lt;"},
+  };
+  for (const auto& c : less) EXPECT_EQ(read(c.html), c.markup) << c.html;
 
   const HtmlReadResult titled = readText("<head><title>Q&A &amp; R&D</title></head>x");
   EXPECT_EQ(titled.Title, "Q&A & R&D");
