@@ -613,6 +613,14 @@ QString TFexp::RunExport() {
   refused_.clear();
   Edit1->setText(PlacedFolder(Edit1->text()));
   SaveFormatSettings();
+  // Without a ticked page an RTF or text export writes no page (one file per
+  // page: no file at all), which is no export to announce as made. A site
+  // still has its style sheet, scripts and search page to write.
+  if (!isHtmlFormat(static_cast<ExportFormat>(FormatCode)) && ChosenPages().empty()) {
+    refused_ << QStringLiteral("Nessuna pagina da esportare: spunta le pagine nella linguetta \"Pagine da "
+                               "esportare\" (\"Tutte\" o \"Scegli...\").");
+    return {};
+  }
   QString folder;
   EnsureWritableFolder(platform::withTrailingSlash(Edit1->text()), FolderPrompt, folder);
   if (folder.isEmpty() || !host_.Document) {
