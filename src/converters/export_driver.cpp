@@ -13,6 +13,7 @@
 #include "document/document_frame_set.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -211,7 +212,9 @@ ExportOutcome RunExport(TAEHset& Document, const HypertextConverters& Converters
           }
           const std::string name = rtf->PageFileName(aeh::ObjectAt(Document, PageKind, indices[row]));
           if (name.empty()) continue;
-          rtf->ExportFileName = folder + platform::safeBaseName(QString::fromLocal8Bit(name.c_str()));
+          // The name is in the hypertext's code page, as the files list shows it.
+          rtf->ExportFileName =
+              folder + platform::safeBaseName(platform::toUnicode(name, aeh::CodePage(Document)));
           outcome.Ok = rtf->ExportPage(nullptr, nullptr, indices[row]) && outcome.Ok;
         }
       } else {

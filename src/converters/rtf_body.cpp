@@ -192,20 +192,23 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
   }
   // Every link a word processor can follow is a HYPERLINK field: an
   // address, a file carried in the hypertext (by its name, beside the RTF as
-  // in the site), a page (the bookmark its section begins with).
+  // in the site), a page (the bookmark its section begins with). The
+  // instruction is RTF text: the backslash of its switch "\l" is escaped,
+  // or it would be a control word that readers drop.
+  static constexpr const char* bookmarkSwitch = "\\\\l \"";
   std::string field;
   switch (target.Kind()) {
     case TOggettiHel::internetLink: field = "\"" + RtfFieldText(target.GetName()) + "\""; break;
     case TOggettiHel::genLink:
       if (!target.GetFileName().empty()) field = "\"" + RtfFieldText(target.GetFileName()) + "\"";
       break;
-    case TOggettiHel::testoHtml: field = "\\l \"" + RtfPageBookmark(target.Index()) + "\""; break;
+    case TOggettiHel::testoHtml: field = bookmarkSwitch + RtfPageBookmark(target.Index()) + "\""; break;
     case TOggettiHel::speclink: {
       const TAEHoggetto* page = SpecialSubtype(target) == SpecialLinkSubtype::PageLink && c_.LinkedAEHset
                                     ? aeh::ObjectByRef(*c_.LinkedAEHset, target.Record().i32(rec::speclink::Target))
                                     : nullptr;
       if (page && page->Kind() == TOggettiHel::testoHtml)
-        field = "\\l \"" + RtfPageBookmark(page->Index()) + "\"";
+        field = bookmarkSwitch + RtfPageBookmark(page->Index()) + "\"";
       break;
     }
     default: break;

@@ -76,6 +76,10 @@ std::string TAEHtoTxt::MarkupToText(std::string_view markup) {
           quietHead = false;
         } else if (tables.empty()) {
           out += "\r\n";
+        } else {
+          // A line end would break the row: the paragraphs of one cell
+          // stay apart by a blank, not run into one word.
+          out += ' ';
         }
         break;
       case MarkupItem::CellEnd: {
@@ -94,7 +98,9 @@ std::string TAEHtoTxt::MarkupToText(std::string_view markup) {
           const TableSizing sizing = ReadTableSizing(object->Record());
           // A table without cells has no cell end to wait for.
           if (sizing.rows <= 0 || sizing.columns <= 0) break;
-          if (tables.empty()) quietHead = true;
+          // The first cell's head writes nothing; a table inside a cell
+          // is set off by the blank of the head that holds it.
+          quietHead = true;
           const int cells = sizing.rows * sizing.columns;
           tables.push_back({sizing.columns, cells, cells});
         } else {

@@ -223,6 +223,17 @@ TEST_F(ExportDriverTest, RtfFormatsUpgradePagesFirst) {
   EXPECT_TRUE(fileBytes(root.filePath(QStringLiteral("testo.txt"))).contains("testo di Uno"));
 }
 
+// The names of the per-page files are the names the export dialog lists:
+// the prefix's accented letters are read in the hypertext's code page.
+TEST_F(ExportDriverTest, PerPageRtfFilesAreNamedInTheHypertextsCodePage) {
+  aeh::SetExpPrefix(doc, "citt\xe0-");
+  rtf.FPrefixCache.clear();
+  const ExportOutcome outcome = run(ExportFormat::RtfPerPage);
+  EXPECT_TRUE(outcome.Ok);
+  for (const QString& name : {QStringLiteral("citt\u00e0-index.rtf"), QStringLiteral("citt\u00e0-000001.rtf")})
+    EXPECT_TRUE(exists(name)) << name.toStdString() << " among " << QDir(root.path()).entryList().join(u' ').toStdString();
+}
+
 TEST_F(ExportDriverTest, CancelEndsTheRun) {
   const int at[2] = {1, 1};
   cancelAt = at;

@@ -111,6 +111,33 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
   EXPECT_TRUE(html.contains(QStringLiteral("<img"))) << "the picture is read";
 }
 
+// A link to another page of the file leads to the bookmark that page
+// begins with, in the word processor too.
+TEST(RtfWordProcessor, WriterFollowsALinkToAnotherPageOfTheFile) {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice Writer is not installed (tools/setup installs it)";
+  QTemporaryDir work;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  plainStyleZero(doc, "Arial");
+  TAEHoggetto* target = addPage(doc, "<Z S0 >Arrivo");
+  TAEHoggetto* special = addObject(doc, TOggettiHel::speclink, 1);
+  special->Record().setI32(rec::speclink::Target, target->GetRef());
+  const int start = addPage(doc, "<Z S0 >Vai " + marker(target->GetRef()) + "diretto<%> o " + marker(special->GetRef()) +
+                                     "speciale<%>.")
+                        ->Index();
+  TAEHtortf conv;
+  conv.LinkedAEHset = &doc;
+  conv.ExportFileName = work.filePath(QStringLiteral("page.rtf"));
+  ASSERT_TRUE(conv.ExportPages({start, target->Index()}));
+
+  const QString html = QString::fromUtf8(convertWithWriter(soffice, conv.ExportFileName, QStringLiteral("html"), work));
+  ASSERT_FALSE(html.isEmpty()) << "LibreOffice made no HTML of the RTF";
+  const QString bookmark = QStringLiteral("pagina%1").arg(target->Index());
+  EXPECT_EQ(html.count(QStringLiteral("href=\"#") + bookmark + QLatin1Char('"')), 2) << html.toStdString();
+  EXPECT_TRUE(html.contains(QStringLiteral("name=\"") + bookmark + QLatin1Char('"'))) << html.toStdString();
+}
+
 } // namespace
 
 // RTF written by LibreOffice Writer imported: a flat OpenDocument text with

@@ -256,7 +256,8 @@ TEST_F(RtfWriterTest, LinksToPagesAndFilesAreFieldsToo) {
   conv.ExportFileName = root.filePath(QStringLiteral("links.rtf"));
   ASSERT_TRUE(conv.ExportPages({page, target->Index()}));
   const QByteArray rtf = fileBytes(conv.ExportFileName);
-  const QByteArray toPage = "{\\field{\\*\\fldinst { HYPERLINK \\l \"pagina" + QByteArray::number(target->Index()) + "\"}}";
+  // The switch's backslash is escaped in the RTF text ("\\l" would be a control word).
+  const QByteArray toPage = "{\\field{\\*\\fldinst { HYPERLINK \\\\l \"pagina" + QByteArray::number(target->Index()) + "\"}}";
   EXPECT_TRUE(rtf.contains(toPage + "{\\fldrslt pagina}}")) << rtf.toStdString();
   EXPECT_TRUE(rtf.contains(toPage + "{\\fldrslt speciale}}")) << rtf.toStdString();
   EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst { HYPERLINK \"Listino Prezzi.txt\"}}{\\fldrslt file}}"));

@@ -71,6 +71,18 @@ TEST_F(TextConverterTest, TableCellsAreTabsAndRowsLinesAndTheParagraphAfterFollo
   EXPECT_EQ(copy("<Z S0 >" + marker(empty->GetRef()) + "<Z S0 >a<T><Z S0 >b"), QByteArray("\r\na\r\nb") + '\0');
 }
 
+// The paragraphs of one cell, and a table inside a cell, keep their words
+// apart without breaking the row.
+TEST_F(TextConverterTest, ParagraphsOfACellStayApartOnTheirRow) {
+  TAEHoggetto* table = addTable(doc, 1, 2);
+  EXPECT_EQ(copy(tableMarkup(*table, {"Nome<Z S0 >Cognome", "x"})), QByteArray("Nome Cognome\tx\r\n") + '\0');
+  TAEHoggetto* outer = addTable(doc, 1, 2);
+  TAEHoggetto* inner = addTable(doc, 1, 2);
+  const std::string nested = "Annidata:" + tableMarkup(*inner, {"a", "b"});
+  EXPECT_EQ(copy(tableMarkup(*outer, {nested.c_str(), "testo"}) + "<Z S0 >fine"),
+            QByteArray("Annidata: a\tb\r\n\ttesto\r\nfine") + '\0');
+}
+
 TEST_F(TextConverterTest, PlaceholdersWriteTheirReferenceTexts) {
   TAEHoggetto* image = placeholder(21, 0x2a);
   TAEHoggetto* content = placeholder(27, 0);

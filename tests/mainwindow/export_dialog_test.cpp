@@ -344,6 +344,43 @@ TEST_F(ExportDialogTest, AnHtmlSiteIsExportedFromTheTickedLivePages) {
   EXPECT_TRUE(launched.started.empty());
 }
 
+// A run the driver refuses before any converter writes says why: the
+// status line alone ("non riuscita") left the author guessing.
+TEST_F(ExportDialogTest, AMainFileNameThatNamesNoFileIsToldAndNothingIsWritten) {
+  for (const char* name : {"", "  ", ".."}) {
+    script.clear();
+    auto d = dialog(QStringLiteral("/documenti/x.txt"));
+    d->Edit1->setText(target.path());
+    d->Eprinc->setText(QString::fromLatin1(name));
+    d->BOkClick();
+    ASSERT_EQ(script.boxes().size(), 1u) << name << ": " << boxes().toStdString();
+    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("Nome file non valido"))) << boxes().toStdString();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Esportazione non riuscita."));
+    EXPECT_TRUE(QDir(target.path()).isEmpty()) << QDir(target.path()).entryList().join(' ').toStdString();
+  }
+}
+
+// An RTF or text export of no ticked page (the RTF file for each page opens
+// with none) writes nothing: it is refused with the reason, not announced as
+// made with an empty folder to show.
+TEST_F(ExportDialogTest, AnExportOfNoPageIsRefusedWithItsReason) {
+  for (int code : {3, 2, 5}) {
+    script.clear();
+    auto d = dialog();
+    chooseFormat(*d, code);
+    if (code != 3) d->BscegliTutteClick();  // "Nessuna"
+    ASSERT_TRUE(d->ChosenPages().empty()) << code;
+    const QString folder = QDir(target.path()).filePath(QStringLiteral("f%1").arg(code));
+    d->Edit1->setText(folder);
+    d->BOkClick();
+    ASSERT_EQ(script.boxes().size(), 1u) << code << ": " << boxes().toStdString();
+    EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Nessuna pagina da esportare"))) << boxes().toStdString();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << code;
+  }
+}
+
 TEST_F(ExportDialogTest, ACompiledHelpWithoutPageTreeIsExportedAfterTheInformation) {
   auto d = dialog(QStringLiteral("/documenti/x.hhp"));
   d->Edit1->setText(target.path());

@@ -610,8 +610,17 @@ bool TFexp::ExportProgress(int pag, int tot, int phase) {
 QString TFexp::RunExport() {
   outcome_ = ExportOutcome();
   noFolder_ = false;
+  refused_.clear();
   Edit1->setText(PlacedFolder(Edit1->text()));
   SaveFormatSettings();
+  // Without a ticked page an RTF or text export writes no page (one file per
+  // page: no file at all), which is no export to announce as made. A site
+  // still has its style sheet, scripts and search page to write.
+  if (!isHtmlFormat(static_cast<ExportFormat>(FormatCode)) && ChosenPages().empty()) {
+    refused_ << QStringLiteral("Nessuna pagina da esportare: spunta le pagine nella linguetta \"Pagine da "
+                               "esportare\" (\"Tutte\" o \"Scegli...\").");
+    return {};
+  }
   QString folder;
   EnsureWritableFolder(platform::withTrailingSlash(Edit1->text()), FolderPrompt, folder);
   if (folder.isEmpty() || !host_.Document) {
@@ -648,8 +657,15 @@ QString TFexp::RunExport() {
   cancelRun_ = false;
   ProgressBar1->setValue(0);
   ProgressBar1->setVisible(true);
+  std::vector<qsizetype> reportedBefore;
+  for (const TAEHconv* converter : host_.Converters.All()) reportedBefore.push_back(converter->Errors().size());
   outcome_ = ::RunExport(*host_.Document, host_.Converters, request,
                          [this](int pag, int tot, int phase) { return ExportProgress(pag, tot, phase); });
+  QStringList reported;
+  const std::vector<TAEHconv*> converters = host_.Converters.All();
+  for (std::size_t i = 0; i < converters.size(); ++i) reported << converters[i]->Errors().mid(reportedBefore[i]);
+  for (const QString& line : std::as_const(outcome_.Report))
+    if (!reported.contains(line) && line != QString::fromUtf8(MissingPageTreeNote)) refused_ << line;
   // The driver's notes for the author (the converters' failures went to
   // their questions port already).
   if (outcome_.Report.contains(QString::fromUtf8(MissingPageTreeNote))) MsgInfo(QString::fromUtf8(MissingPageTreeNote));
@@ -668,8 +684,9 @@ void TFexp::BOkClick() {
       MsgError(QStringLiteral("Errore nella creazione directory: \"") + platform::withTrailingSlash(Edit1->text()) +
                QStringLiteral("\" controlla la linguetta \"path\"."));
     } else {
-      // The converters reported what failed.
+      // The converters reported what failed; what the run refused is told here.
       LabelStatus->setText(QStringLiteral("Esportazione non riuscita."));
+      if (!refused_.isEmpty()) MsgError(refused_.join(QLatin1Char('\n')));
     }
     return;
   }

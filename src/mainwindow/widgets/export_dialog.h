@@ -175,5 +175,8 @@ class TFexp : public QDialog {
   LongRunGuard* run_ = nullptr;
   // The last run found no folder it could write.
   bool noFolder_ = false;
+  // What the last run refused before any converter wrote (a main file name
+  // that names no file): the converters tell their own failures.
+  QStringList refused_;
   int lastProcessedPercent_ = -1;
 };
