@@ -1,0 +1,52 @@
+// The reader's separate viewer windows as the reader's window changes under
+// them: the windows all close with the reader.
+
+#include "reader_fixture.h"
+
+#include "dialogs/links/widgets/separate_window.h"
+#include "editor/widgets/text_box/text_box.h"
+
+#include <QPointer>
+#include <vector>
+
+namespace {
+
+using namespace reader_testing;
+
+class ReaderViewerWindowsTest : public ReaderFixture {
+ protected:
+  // A link that opens page 2 in a new viewer window at every click.
+  TAEHoggetto* newWindowLink(TMainForm& form) {
+    TAEHoggetto* link = addObject(*form.mainAEHset, TOggettiHel::speclink);
+    link->SetSubtype(1);
+    link->Record().setU8(rec::speclink::Mode, 3);
+    link->Record().setI32(rec::speclink::Anchor, -1);
+    link->Record().setI32(rec::speclink::Target, aeh::ObjectAt(*form.mainAEHset, PageKind, 2)->GetRef());
+    return link;
+  }
+  void click(TMainForm& form, TAEHoggetto* link) {
+    form.Services.Links->EditorDoLink(form.Editor, form.Editor->MainPageBox(), link);
+    settle();
+  }
+  std::vector<QPointer<TFseparato>> windows(TMainForm& form) {
+    const auto& open = form.Services.Links->LinkSeparateWindows();
+    return {open.begin(), open.end()};
+  }
+};
+
+} // namespace
+
+// Each window leaves the reader's list as it closes: closing them all went
+// on over a list that shrank under it, skipped every other window (left on
+// the screen) and read entries already gone.
+TEST_F(ReaderViewerWindowsTest, EveryViewerWindowClosesWithTheReader) {
+  auto form = start({hypertext("libro.aeh", 3)});
+  TAEHoggetto* link = newWindowLink(*form);
+  for (int i = 0; i < 4; ++i) click(*form, link);
+  const std::vector<QPointer<TFseparato>> open = windows(*form);
+  ASSERT_EQ(open.size(), 4u);
+  for (const QPointer<TFseparato>& window : open) ASSERT_TRUE(window && window->isVisible());
+  form->close();
+  settle();
+  for (const QPointer<TFseparato>& window : open) EXPECT_TRUE(window.isNull() || !window->isVisible());
+}
