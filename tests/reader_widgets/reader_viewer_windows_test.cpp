@@ -1,11 +1,14 @@
 // The reader's separate viewer windows as the reader's window changes under
-// them: the windows all close with the reader.
+// them, and a publication that cannot be read: the windows all close with
+// the reader, a damaged file is told once and leaves the viewer windows on
+// the pages they showed.
 
 #include "reader_fixture.h"
 
 #include "dialogs/links/widgets/separate_window.h"
 #include "editor/widgets/text_box/text_box.h"
 
+#include <QFile>
 #include <QPointer>
 #include <vector>
 
@@ -28,6 +31,14 @@ class ReaderViewerWindowsTest : public ReaderFixture {
     form.Services.Links->EditorDoLink(form.Editor, form.Editor->MainPageBox(), link);
     settle();
   }
+  // A file that begins as a publication and is nothing more.
+  QString damagedFile() {
+    const QString path = folder.filePath(QStringLiteral("rotto.aeh"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("QORV") + QByteArray(400, '\xff'));
+    return path;
+  }
   std::vector<QPointer<TFseparato>> windows(TMainForm& form) {
     const auto& open = form.Services.Links->LinkSeparateWindows();
     return {open.begin(), open.end()};
@@ -49,4 +60,25 @@ TEST_F(ReaderViewerWindowsTest, EveryViewerWindowClosesWithTheReader) {
   form->close();
   settle();
   for (const QPointer<TFseparato>& window : open) EXPECT_TRUE(window.isNull() || !window->isVisible());
+}
+
+// A publication that cannot be read: one message, and a viewer window that
+// showed a page of the publication replaced keeps showing it (it read the
+// damaged file a second time, said so again, and lost its page).
+TEST_F(ReaderViewerWindowsTest, ADamagedPublicationLeavesTheViewerWindowsOnTheirPages) {
+  const QString book = hypertext("libro.aeh", 3);
+  auto form = start({book});
+  click(*form, newWindowLink(*form));
+  ASSERT_EQ(windows(*form).size(), 1u);
+  QPointer<TFseparato> window = windows(*form).front();
+  ASSERT_EQ(window->Preview->MainPageNumber(), 2);
+  form->OpenPublication(damagedFile());
+  runShow(*form);
+  ASSERT_EQ(script.boxes().size(), 1u) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(script.boxes().front().text.contains(QStringLiteral("rotto.aeh")));
+  ASSERT_TRUE(window);
+  ASSERT_NE(window->ShownDocument(), nullptr);
+  EXPECT_EQ(aeh::AEHFileName(*window->ShownDocument()), book);
+  EXPECT_EQ(window->Preview->MainPageNumber(), 2);
+  EXPECT_NE(window->Preview->MainPageBox(), nullptr);
 }
