@@ -82,3 +82,12 @@ TEST_F(ReaderViewerWindowsTest, ADamagedPublicationLeavesTheViewerWindowsOnTheir
   EXPECT_EQ(window->Preview->MainPageNumber(), 2);
   EXPECT_NE(window->Preview->MainPageBox(), nullptr);
 }
+
+// The pages a start asks for ("/PAGE=") of a file that cannot be read are
+// not asked for: each read the file again and told it again.
+TEST_F(ReaderViewerWindowsTest, ADamagedStartFileIsToldOnceWhateverPagesTheStartAsksFor) {
+  auto form = start({damagedFile(), QStringLiteral("/PAGE=2"), QStringLiteral("/PAGE=1")});
+  ASSERT_EQ(script.boxes().size(), 1u) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(script.boxes().front().text.contains(QStringLiteral("rotto.aeh")));
+  EXPECT_TRUE(aeh::AEHFileName(*form->mainAEHset).isEmpty());
+}
