@@ -1,7 +1,8 @@
 // The reader's separate viewer windows as the reader's window changes under
 // them, and a publication that cannot be read: the windows all close with
 // the reader, a damaged file is told once and leaves the viewer windows on
-// the pages they showed.
+// the pages they showed, and a page linked from a pop-up shows in the
+// reader's window.
 
 #include "reader_fixture.h"
 
@@ -90,4 +91,28 @@ TEST_F(ReaderViewerWindowsTest, ADamagedStartFileIsToldOnceWhateverPagesTheStart
   ASSERT_EQ(script.boxes().size(), 1u) << boxTexts().join("|").toStdString();
   EXPECT_TRUE(script.boxes().front().text.contains(QStringLiteral("rotto.aeh")));
   EXPECT_TRUE(aeh::AEHFileName(*form->mainAEHset).isEmpty());
+}
+
+// A pop-up hands the links clicked in it to the reader's window and closes:
+// a page it links to shows in the reader's window (it was shown in the
+// pop-up that was closing, and the click did nothing to be seen).
+TEST_F(ReaderViewerWindowsTest, APageLinkedFromAPopUpShowsInTheReadersWindow) {
+  auto form = start({hypertext("libro.aeh", 3)});
+  TAEHoggetto* popupLink = addObject(*form->mainAEHset, TOggettiHel::speclink);
+  popupLink->SetSubtype(1);
+  popupLink->Record().setU8(rec::speclink::Mode, 4);
+  popupLink->Record().setI32(rec::speclink::Anchor, -1);
+  popupLink->Record().setI32(rec::speclink::Target, aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->GetRef());
+  click(*form, popupLink);
+  ASSERT_EQ(windows(*form).size(), 1u);
+  QPointer<TFseparato> popup = windows(*form).front();
+  ASSERT_EQ(popup->Kind(), TFseparato::Popup);
+  ASSERT_EQ(popup->Preview->MainPageNumber(), 1);
+  ASSERT_EQ(form->Editor->MainPageNumber(), 0);
+
+  popup->PreviewDoLink(popup->Preview, popup->Preview->MainPageBox(), aeh::ObjectAt(*form->mainAEHset, PageKind, 2));
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_EQ(form->HistoryCombo->currentText(), "oxel://" + aeh::AEHFileName(*form->mainAEHset) + "|2");
+  EXPECT_TRUE(popup.isNull() || !popup->isVisible());
 }
