@@ -1,16 +1,18 @@
 // The reader's separate viewer windows as the reader's window changes under
 // them, and a publication that cannot be read: the windows all close with
 // the reader, a damaged file is told once and leaves the viewer windows on
-// the pages they showed, and a page linked from a pop-up shows in the
-// reader's window.
+// the pages they showed, a page linked from a pop-up shows in the reader's
+// window, and a window a link shows comes to the front after the click.
 
 #include "reader_fixture.h"
 
 #include "dialogs/links/widgets/separate_window.h"
 #include "editor/widgets/text_box/text_box.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QTest>
 #include <vector>
 
 namespace {
@@ -115,4 +117,26 @@ TEST_F(ReaderViewerWindowsTest, APageLinkedFromAPopUpShowsInTheReadersWindow) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_EQ(form->HistoryCombo->currentText(), "oxel://" + aeh::AEHFileName(*form->mainAEHset) + "|2");
   EXPECT_TRUE(popup.isNull() || !popup->isVisible());
+}
+
+// The window clicked takes the activation back once its click is over: a
+// named window that the link shows again, already open behind the reader,
+// comes to the front a moment later (it stayed behind, and the link seemed
+// to do nothing).
+TEST_F(ReaderViewerWindowsTest, AWindowALinkShowsComesToTheFrontAfterTheClick) {
+  auto form = start({hypertext("libro.aeh", 3)});
+  TAEHoggetto* link = addObject(*form->mainAEHset, TOggettiHel::speclink);
+  link->SetSubtype(1);
+  link->Record().setU8(rec::speclink::Mode, 2);
+  link->Record().setI32(rec::speclink::Anchor, -1);
+  link->Record().setI32(rec::speclink::Target, aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->GetRef());
+  link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "note");
+  for (int time = 0; time < 2; ++time) {
+    click(*form, link);
+    ASSERT_EQ(windows(*form).size(), 1u);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 10000));
+    QPointer<TFseparato> window = windows(*form).front();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window && QApplication::activeWindow() == window; }, 10000)) << time;
+  }
 }
