@@ -621,6 +621,14 @@ bool TAEHset::FileChangedOnDisk(const QString& target) const {
 
 void TAEHset::SetAEHFileName(const QString& name) {
   if (OnBeforeNew) OnBeforeNew(this);
+  // Told once: a file that cannot be read leaves an empty document, and the
+  // views that kept what they showed before the load keep it (told again,
+  // they would keep the file that failed, and read it once more).
+  struct Told {
+    std::function<void(TAEHset*)>& handler;
+    std::function<void(TAEHset*)> kept;
+    ~Told() { handler = std::move(kept); }
+  } told{OnBeforeNew, std::exchange(OnBeforeNew, nullptr)};
   LoadFromFile(name);
 }
 

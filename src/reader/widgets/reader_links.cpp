@@ -71,7 +71,9 @@ ReaderLinkFollowing::~ReaderLinkFollowing() {
 }
 
 void ReaderLinkFollowing::CloseSeparateWindows() {
-  for (const QPointer<TFseparato>& separate : separateWindows_)
+  // A window leaves the list as it closes: the list is walked as it was.
+  const std::vector<QPointer<TFseparato>> windows = separateWindows_;
+  for (const QPointer<TFseparato>& separate : windows)
     if (separate) separate->close();
 }
 

@@ -391,8 +391,11 @@ void TMainForm::FormShow() {
     if (!file.isEmpty()) {
       BrochureMode = false;
       OpenPublication(file);
-      for (const QString& page : startPageParameters(StartParameters))
-        Services.Links->OpenHypertextAddress(startPageAddress(file, page), true);
+      // A file that cannot be read has been told once: its pages are not
+      // asked for (each would read it again and tell it again).
+      if (mainAEHset->AEHFileName() == file)
+        for (const QString& page : startPageParameters(StartParameters))
+          Services.Links->OpenHypertextAddress(startPageAddress(file, page), true);
     } else {
       mainAEHset->New();
       const QString last = ReadOption(QStringLiteral("LastFile"));

@@ -62,8 +62,8 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
   SeparateWindowHost& host = window_.LinkHost();
   TInsiemeCornici* viewer = window_.LinkFrameSet();
   auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(sender);
-  // A page shows in the frame set that posted the link: the window's own, or
-  // a pop-up's that handed its link over.
+  // A page of the clicked box's frame shows in the frame set that posted the
+  // link.
   TAEHCustomFrameSet* shows = senderSet ? senderSet : viewer;
   switch (plan.Action) {
     case LinkAction::ShowPage: {
@@ -77,10 +77,12 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
           LinkRunnerWindow& window;
           ~Reset() { window.SetLinkPageChange(false); }
         } reset{window_};
-        // A link whose source is a frame set (a slide's) changes that frame set's page.
+        // A link whose source is a frame set (a slide's) changes that frame
+        // set's page; any other page goes to the window's own frame set, also
+        // one asked for in a pop-up, which hands its links over and closes.
         auto* posted = qobject_cast<TAEHCustomFrameSet*>(obj);
-        (posted ? posted : shows)->SetMainPageNumber(plan.Page);
-        shows->GotoAnchor(plan.Anchor);
+        (posted ? posted : viewer)->SetMainPageNumber(plan.Page);
+        viewer->GotoAnchor(plan.Anchor);
       }
       window_.LinkPageShown();
       break;

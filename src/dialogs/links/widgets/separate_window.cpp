@@ -241,6 +241,12 @@ bool TFseparato::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor,
       menuBar()->hide();
     }
   }
+  if (!frontTimer_) {
+    frontTimer_ = new QTimer(this);
+    frontTimer_->setInterval(500);
+    connect(frontTimer_, &QTimer::timeout, this, [this] { bringToFront(); });
+  }
+  pendingAnchor_ = -1;
   auto* frame = qobject_cast<TAEHFrame*>(Frame);
   if (frame && frame->FrameSet != Preview && frame->window() != this) frame = nullptr;
   if (!Target) return true;
@@ -258,6 +264,7 @@ bool TFseparato::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor,
     show();
     raise();
     activateWindow();
+    pendingAnchor_ = Anchor;
     Preview->GotoAnchor(Anchor);
   } else if (Target->Kind() == TOggettiHel::internetLink) {
     const QString address = platform::toUnicode(Target->GetName(), Target->Document()
@@ -272,7 +279,28 @@ bool TFseparato::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor,
       close();
     }
   }
+  if (!closing_) {
+    frontTicks_ = 0;
+    frontTimer_->start();
+  }
   return true;
+}
+
+void TFseparato::bringToFront() {
+  if (++frontTicks_ >= 2) frontTimer_->stop();
+  if (closing_ || MainWindowClosing) return;
+  try {
+    if (isVisible()) {
+      raise();
+      activateWindow();
+    } else {
+      show();
+    }
+    Preview->setFocus();
+    if (pendingAnchor_ >= 0) Preview->GotoAnchor(pendingAnchor_);
+  } catch (...) {
+    absorbFailure("a window that cannot come to the front stays where it is");
+  }
 }
 
 void TFseparato::PlacePopupNearClick(TAEHbox* Box) {

@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -168,6 +169,10 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   // The entry back (-1) or forward (+1) goes to; -1 when there is none.
   int nextEntry(int direction) const;
   void linkPreviewTo(TAEHset* document);
+  // Twice, half a second apart after a target is shown: the window comes to
+  // the front again (the window clicked takes the activation back once its
+  // click is over) and goes to the anchor asked for once more.
+  void bringToFront();
 
   SeparateWindowHost& host_;
   QString name_;
@@ -182,4 +187,7 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   VisitedPages history_;
   QString rememberedFile_;
   int rememberedPage_ = -1;
+  QTimer* frontTimer_ = nullptr;
+  int frontTicks_ = 0;
+  int pendingAnchor_ = -1;
 };
