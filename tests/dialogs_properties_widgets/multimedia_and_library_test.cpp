@@ -749,6 +749,49 @@ TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) 
   EXPECT_EQ(messages.boxes().back().text, QStringLiteral("Questo prototipo è già incluso."));
 }
 
+// Every prototype taken by one "Aggiungi" gets its node, in the group
+// chosen: a prototype without one could be neither seen, placed from the
+// multimedia dialog nor deleted, and the next import called it included.
+TEST_F(PrototypeLibraryTest, EveryPrototypeImportedAtOnceHasItsNode) {
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
+  for (const char* name : {"Orologio", "Contatore", "Meteo"}) addPrototype(other, name, 2, {});
+  const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
+  ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 1));
+  const QString libraryPath = folder.path() + QStringLiteral("/lib.cus");
+  auto d = dialog(libraryPath);
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->Aggiungigruppo1Click();
+  QTreeWidgetItem* group = d->AEHorderedTree1->currentItem();
+  ASSERT_TRUE(group);
+  // The group's caption is done with before the import.
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->AEHorderedTree1->setCurrentItem(group);
+  d->EditFileAI->setText(otherPath);
+  d->EditFileAIChange();
+  ASSERT_EQ(d->AEHListViewAI->topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) d->AEHListViewAI->topLevelItem(i)->setSelected(true);
+  d->BImportaClick();
+  EXPECT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::custom)), 3);
+  QStringList inGroup;
+  for (int i = 0; i < group->childCount(); ++i) inGroup << group->child(i)->text(0);
+  inGroup.sort();
+  EXPECT_EQ(inGroup, (QStringList{QStringLiteral("Contatore"), QStringLiteral("Meteo"), QStringLiteral("Orologio")}));
+  ASSERT_TRUE(d->CurrentPrototype());
+
+  // After OK the library, read again, still lists all three.
+  d->BOkClick();
+  ASSERT_EQ(d->result(), QDialog::Accepted);
+  TAEHorderedTree tree;
+  tree.SetObjects(TOggettiHel::custom);
+  tree.SetLinkedAEHset(&library);
+  tree.Reload();
+  int nodes = 0;
+  for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+    if (std::holds_alternative<TAEHpageOgg>(TAEHorderedTree::NodeData(*it))) ++nodes;
+  EXPECT_EQ(nodes, 3);
+}
+
 // Prototypes dragged from the import list onto a group go into that group;
 // a drag from elsewhere imports nothing. The tree's menu follows the
 // selection like "Nuovo prototipo".
