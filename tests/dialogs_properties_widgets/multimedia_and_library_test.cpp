@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
@@ -569,6 +571,33 @@ TEST_F(PrototypeLibraryTest, AFileGoneKeepsItsPlaceInThePrototypesList) {
 // read is reported and left as it was (OK would write the empty library over
 // it), a name that cannot be written is reported; a new name makes an empty
 // library saved under it.
+// The file dialog of "Carica..." takes a name that does not exist yet (the
+// library made under it), as well as an existing one; so does "Salva...".
+TEST_F(PrototypeLibraryTest, TheLibraryDialogsTakeANewName) {
+  const QString existing = folder.path() + QStringLiteral("/vecchia.cus");
+  QFile(existing).open(QIODevice::WriteOnly);
+  for (bool save : {false, true}) {
+    for (const QString& name : {folder.path() + QStringLiteral("/nuova.cus"), existing}) {
+      SCOPED_TRACE(qPrintable(QStringLiteral("%1 %2").arg(save).arg(name)));
+      std::unique_ptr<QFileDialog> dialog = TFcustomC::LibraryFileDialog(nullptr, folder.path() + QLatin1Char('/'), save);
+      dialog->setOption(QFileDialog::DontUseNativeDialog);
+      dialog->setOption(QFileDialog::DontConfirmOverwrite);
+      // A name refused comes with a message box: it is closed, and the
+      // dialog stays unaccepted.
+      QTimer closer;
+      closer.setSingleShot(true);
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+      });
+      closer.start(0);
+      dialog->selectFile(name);
+      QMetaObject::invokeMethod(dialog.get(), "accept", Qt::DirectConnection);
+      EXPECT_EQ(dialog->result(), QDialog::Accepted);
+      EXPECT_EQ(dialog->selectedFiles(), QStringList{name});
+    }
+  }
+}
+
 TEST_F(PrototypeLibraryTest, LoadingAnotherLibraryReplacesTheOpenOneOnlyWhenItCan) {
   const QString own = folder.path() + QStringLiteral("/propria.cus");
   addPrototype(library, "Orologio", 2, {});

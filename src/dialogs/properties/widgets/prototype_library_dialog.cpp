@@ -96,15 +96,25 @@ std::vector<ObjectRef> fileRefsOf(const TAEHoggetto& prototype) {
 }
 
 bool fileDialog(QWidget* parent, QString& file, bool save) {
-  const QString filter = QStringLiteral("Librerie Prototipi (*.cus *.CUS);;Ipertesti Quillory (*.aeh *.AEH)");
-  const QString chosen = save ? QFileDialog::getSaveFileName(parent, QString(), file, filter)
-                              : QFileDialog::getOpenFileName(parent, QString(), file, filter);
+  const std::unique_ptr<QFileDialog> dialog = TFcustomC::LibraryFileDialog(parent, file, save);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+  const QString chosen = dialog->selectedFiles().constFirst();
   if (chosen.isEmpty()) return false;
   file = chosen;
   return true;
 }
 
 } // namespace
+
+std::unique_ptr<QFileDialog> TFcustomC::LibraryFileDialog(QWidget* parent, const QString& file, bool save) {
+  auto dialog = std::make_unique<QFileDialog>(
+      parent, QString(), file, QStringLiteral("Librerie Prototipi (*.cus *.CUS);;Ipertesti Quillory (*.aeh *.AEH)"));
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // "Carica..." takes a name that does not exist as well: it makes an empty
+  // library of that name.
+  dialog->setFileMode(QFileDialog::AnyFile);
+  return dialog;
+}
 
 const QStringList& TFcustomC::PrototypeTypes() {
   static const QStringList types{
