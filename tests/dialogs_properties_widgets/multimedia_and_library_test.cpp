@@ -292,6 +292,38 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
   EXPECT_NE(none->result(), QDialog::Accepted);
 }
 
+// "..." opens the library, which may be read anew meanwhile (another
+// library loaded, or the library saved): the prototype chosen before is
+// chosen again by its reference in the library as it now is.
+TEST_F(MultimediaDialogTest, TheLibraryOpenedFromTheCustomSheetMayBeReadAgain) {
+  aeh::New(library);
+  const ObjectRef ref = addPrototype(library, "Orologio", 2, {TProp{1, "titolo", ""}})->GetRef();
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
+  aeh::New(other);
+  TAEHoggetto* calendar = addPrototype(other, "Calendario", 1, {TProp{1, "mese", ""}, TProp{2, "anno", ""}});
+  ASSERT_EQ(calendar->GetRef(), ref);
+  const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
+  ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 0));
+
+  auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+  ASSERT_TRUE(d->AEHorderedTree1->SelectRef(ref));
+  d->AEHorderedTree1Click();
+  ASSERT_EQ(d->QoPropList1->RowCount(), 1);
+  d->OpenLibrary = [&] {
+    aeh::SetAEHFileName(library, otherPath);
+    ASSERT_EQ(aeh::AEHFileName(library), otherPath);
+  };
+  d->BProtClick();
+  ASSERT_EQ(d->QoPropList1->RowCount(), 2);
+  EXPECT_FALSE(d->PDimensioni->isVisibleTo(d.get()));  // "Invisibile" is not resizable
+  d->BOkClick();
+  ASSERT_TRUE(d->NewObject);
+  const TAEHoggetto* copy = aeh::ObjectByRef(pages.doc, std::as_const(*d->NewObject).Record().i32(rec::media::Object));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetName(), "Calendario");
+}
+
 TEST_F(MultimediaDialogTest, TheCustomSheetPreviewsWhatAParameterRefersTo) {
   TAEHoggetto* page = pages.page("Seconda");
   const int pageCount = aeh::KindCount(pages.doc, static_cast<int>(TOggettiHel::testoHtml));

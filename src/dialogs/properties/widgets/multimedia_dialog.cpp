@@ -452,9 +452,11 @@ void TFmultimedia::AEHorderedTree1Click() {
 }
 
 void TFmultimedia::BProtClick() {
-  if (OpenLibrary) OpenLibrary();
+  // The library dialog may read the library again ("Carica...", a save):
+  // the prototype chosen is known by its reference only, taken before.
   const ObjectRef chosen = prototype_ && prototype_->Document() == Library ? prototype_->GetRef() : NoRef;
   prototype_ = nullptr;
+  if (OpenLibrary) OpenLibrary();
   AEHorderedTree1->SetLinkedAEHset(Library);
   AEHorderedTree1->Reload();
   if (chosen != NoRef)
