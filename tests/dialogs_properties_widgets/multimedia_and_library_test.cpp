@@ -10,6 +10,7 @@
 #include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/multimedia_value.h"
 #include "document/prototype_files.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
@@ -217,6 +218,37 @@ TEST_F(MultimediaDialogTest, ExistingObjectLoadsAndCancelChangesNothing) {
   e->EditX->SetValue(10);
   e->BAnnullaClick();
   EXPECT_TRUE(std::as_const(*object).Record() == before);
+}
+
+// A placed component whose prototype no longer resolves shows an empty
+// grid; OK takes its size, stores no prototype (-1) and keeps the values it
+// holds. (OK did nothing: the dialog could only be cancelled.)
+TEST_F(MultimediaDialogTest, OkOnAComponentWhosePrototypeIsGoneStoresNoPrototype) {
+  TAEHoggetto* prototype = addPrototype(pages.doc, "Orologio", 2, {TProp{1, "titolo", ""}});
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(TOggettiHel::multiMedia);
+  object->SetDocument(&pages.doc);
+  object->Clear();
+  object->InitDefaults();
+  MultimediaValue placed;
+  placed.Kind = TFmultimedia::Custom;
+  placed.Width = 40;
+  placed.Height = 20;
+  placed.Object = prototype->GetRef();
+  placed.Content = WritePropValues({TProp{1, "titolo", "ora"}});
+  ApplyMultimedia(*object, placed);
+  prototype->Clear();
+
+  auto d = dialog(object.get(), 0);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TScustom);
+  EXPECT_EQ(d->QoPropList1->RowCount(), 0);
+  d->EDimX->SetValue(60);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  const ObjectRecord& r = std::as_const(*object).Record();
+  EXPECT_EQ(r.i32(rec::media::Object), -1);
+  EXPECT_EQ(r.i16(rec::media::Width), 60);
+  EXPECT_EQ(object->ContentBytes(), *placed.Content);
 }
 
 // The generic sheet has one size and one main object: the snippet panel's,
