@@ -142,6 +142,12 @@ TAEHoggetto* CustomTreeObject(TAEHset& document);
 // Takes a page or prototype that is being deleted out of the stored page and
 // prototype trees (the trees are not made for it when the document has none).
 void DropFromStoredOrders(TAEHset& document, ObjectRef ref);
+// The document setting that keeps the author's remark on a page (by the
+// page's index).
+std::string PageRemarkSetting(int page);
+// Takes the remark of a page that is being deleted out of the settings: the
+// next page made in its slot starts without one.
+void DropPageRemark(TAEHset& document, int page);
 TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex);
 TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key);
 void RenumberUntitledIfTaken(const TAEHset& document, TAEHoggetto& page);

@@ -896,6 +896,15 @@ void DropFromStoredOrders(TAEHset& document, ObjectRef ref) {
     else if (kept != order) tree->SetContent(kept);
   }
 }
+std::string PageRemarkSetting(int page) { return "remark" + std::to_string(page); }
+void DropPageRemark(TAEHset& document, int page) {
+  // Only a settings object the document has: none is made for this.
+  const ObjectRef ref = document.Header().i32(hdr::Settings);
+  TAEHoggetto* settings = ref > 0 ? document.ObjectByRef(ref) : nullptr;
+  if (!settings || settings->IsDeleted() || settings->Kind() != TOggettiHel::dbloc) return;
+  const std::string name = PageRemarkSetting(page);
+  if (!settings->GetSetting(name).empty()) settings->SetSetting(name, std::string());
+}
 TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex) { return document.FrameMapOfPage(pageIndex); }
 TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key) { return document.FindPageByKey(key); }
 int CodePage(TAEHset& document) { return document.CodePage(); }

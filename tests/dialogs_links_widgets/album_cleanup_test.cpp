@@ -191,6 +191,32 @@ TEST_F(AlbumCleanupTest, ADeletedPageLeavesThePageTreeAndAPrototypeThePrototypeT
   EXPECT_EQ(aeh::CustomTreeObject(pages.doc)->ContentBytes(), QByteArray("a0,-2,doc.aeh\r\n"));
 }
 
+// A deleted page takes its remark with it: the next page made in its slot
+// showed the deleted page's remark as its own. The remarks of other pages stay.
+TEST_F(AlbumCleanupTest, ADeletedPageTakesItsRemarkWithIt) {
+  TAEHoggetto* doomed = named(pages.page("via"), "Via");
+  TAEHoggetto* kept = named(pages.page("resta"), "Resta");
+  const int doomedIndex = doomed->Index();
+  TAEHoggetto* settings = aeh::SettingsObject(pages.doc);
+  settings->SetSetting(aeh::PageRemarkSetting(doomedIndex), "da rivedere");
+  settings->SetSetting(aeh::PageRemarkSetting(kept->Index()), "va bene");
+
+  TFCancella window(&pages.doc, nullptr);
+  window.OnlyUnused = false;
+  window.SetObjects({doomed});
+  window.FormShow();
+  waitForSearch(window);
+  window.BOkClick();
+
+  ASSERT_TRUE(doomed->IsDeleted());
+  EXPECT_EQ(settings->GetSetting(aeh::PageRemarkSetting(doomedIndex)), "");
+  EXPECT_EQ(settings->GetSetting(aeh::PageRemarkSetting(kept->Index())), "va bene");
+  // The page made next takes the freed slot, and has no remark.
+  TAEHoggetto* fresh = pages.page("nuova");
+  ASSERT_EQ(fresh->Index(), doomedIndex);
+  EXPECT_EQ(settings->GetSetting(aeh::PageRemarkSetting(fresh->Index())), "");
+}
+
 // OK while the search still runs: the search stops and is joined first; only
 // what it had reported unused goes.
 TEST_F(AlbumCleanupTest, OkWhileSearchingDeletesOnlyWhatWasReportedUnused) {

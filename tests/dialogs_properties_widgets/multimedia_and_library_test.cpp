@@ -10,6 +10,7 @@
 #include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/multimedia_value.h"
 #include "document/prototype_files.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
@@ -217,6 +220,37 @@ TEST_F(MultimediaDialogTest, ExistingObjectLoadsAndCancelChangesNothing) {
   EXPECT_TRUE(std::as_const(*object).Record() == before);
 }
 
+// A placed component whose prototype no longer resolves shows an empty
+// grid; OK takes its size, stores no prototype (-1) and keeps the values it
+// holds. (OK did nothing: the dialog could only be cancelled.)
+TEST_F(MultimediaDialogTest, OkOnAComponentWhosePrototypeIsGoneStoresNoPrototype) {
+  TAEHoggetto* prototype = addPrototype(pages.doc, "Orologio", 2, {TProp{1, "titolo", ""}});
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(TOggettiHel::multiMedia);
+  object->SetDocument(&pages.doc);
+  object->Clear();
+  object->InitDefaults();
+  MultimediaValue placed;
+  placed.Kind = TFmultimedia::Custom;
+  placed.Width = 40;
+  placed.Height = 20;
+  placed.Object = prototype->GetRef();
+  placed.Content = WritePropValues({TProp{1, "titolo", "ora"}});
+  ApplyMultimedia(*object, placed);
+  prototype->Clear();
+
+  auto d = dialog(object.get(), 0);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TScustom);
+  EXPECT_EQ(d->QoPropList1->RowCount(), 0);
+  d->EDimX->SetValue(60);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  const ObjectRecord& r = std::as_const(*object).Record();
+  EXPECT_EQ(r.i32(rec::media::Object), -1);
+  EXPECT_EQ(r.i16(rec::media::Width), 60);
+  EXPECT_EQ(object->ContentBytes(), *placed.Content);
+}
+
 // The generic sheet has one size and one main object: the snippet panel's,
 // which its "X", "Y" and "oggetto fondamentale..." buttons use.
 TEST_F(MultimediaDialogTest, TheGenericSheetKeepsTheSnippetPanelsSizeAndMainObject) {
@@ -288,6 +322,38 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
   none->BOkClick();
   EXPECT_FALSE(none->NewObject);
   EXPECT_NE(none->result(), QDialog::Accepted);
+}
+
+// "..." opens the library, which may be read anew meanwhile (another
+// library loaded, or the library saved): the prototype chosen before is
+// chosen again by its reference in the library as it now is.
+TEST_F(MultimediaDialogTest, TheLibraryOpenedFromTheCustomSheetMayBeReadAgain) {
+  aeh::New(library);
+  const ObjectRef ref = addPrototype(library, "Orologio", 2, {TProp{1, "titolo", ""}})->GetRef();
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
+  aeh::New(other);
+  TAEHoggetto* calendar = addPrototype(other, "Calendario", 1, {TProp{1, "mese", ""}, TProp{2, "anno", ""}});
+  ASSERT_EQ(calendar->GetRef(), ref);
+  const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
+  ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 0));
+
+  auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+  ASSERT_TRUE(d->AEHorderedTree1->SelectRef(ref));
+  d->AEHorderedTree1Click();
+  ASSERT_EQ(d->QoPropList1->RowCount(), 1);
+  d->OpenLibrary = [&] {
+    aeh::SetAEHFileName(library, otherPath);
+    ASSERT_EQ(aeh::AEHFileName(library), otherPath);
+  };
+  d->BProtClick();
+  ASSERT_EQ(d->QoPropList1->RowCount(), 2);
+  EXPECT_FALSE(d->PDimensioni->isVisibleTo(d.get()));  // "Invisibile" is not resizable
+  d->BOkClick();
+  ASSERT_TRUE(d->NewObject);
+  const TAEHoggetto* copy = aeh::ObjectByRef(pages.doc, std::as_const(*d->NewObject).Record().i32(rec::media::Object));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetName(), "Calendario");
 }
 
 TEST_F(MultimediaDialogTest, TheCustomSheetPreviewsWhatAParameterRefersTo) {
@@ -569,6 +635,33 @@ TEST_F(PrototypeLibraryTest, AFileGoneKeepsItsPlaceInThePrototypesList) {
 // read is reported and left as it was (OK would write the empty library over
 // it), a name that cannot be written is reported; a new name makes an empty
 // library saved under it.
+// The file dialog of "Carica..." takes a name that does not exist yet (the
+// library made under it), as well as an existing one; so does "Salva...".
+TEST_F(PrototypeLibraryTest, TheLibraryDialogsTakeANewName) {
+  const QString existing = folder.path() + QStringLiteral("/vecchia.cus");
+  QFile(existing).open(QIODevice::WriteOnly);
+  for (bool save : {false, true}) {
+    for (const QString& name : {folder.path() + QStringLiteral("/nuova.cus"), existing}) {
+      SCOPED_TRACE(qPrintable(QStringLiteral("%1 %2").arg(save).arg(name)));
+      std::unique_ptr<QFileDialog> dialog = TFcustomC::LibraryFileDialog(nullptr, folder.path() + QLatin1Char('/'), save);
+      dialog->setOption(QFileDialog::DontUseNativeDialog);
+      dialog->setOption(QFileDialog::DontConfirmOverwrite);
+      // A name refused comes with a message box: it is closed, and the
+      // dialog stays unaccepted.
+      QTimer closer;
+      closer.setSingleShot(true);
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+      });
+      closer.start(0);
+      dialog->selectFile(name);
+      QMetaObject::invokeMethod(dialog.get(), "accept", Qt::DirectConnection);
+      EXPECT_EQ(dialog->result(), QDialog::Accepted);
+      EXPECT_EQ(dialog->selectedFiles(), QStringList{name});
+    }
+  }
+}
+
 TEST_F(PrototypeLibraryTest, LoadingAnotherLibraryReplacesTheOpenOneOnlyWhenItCan) {
   const QString own = folder.path() + QStringLiteral("/propria.cus");
   addPrototype(library, "Orologio", 2, {});
@@ -747,6 +840,49 @@ TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) 
   EXPECT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::custom)), 1);
   ASSERT_FALSE(messages.boxes().empty());
   EXPECT_EQ(messages.boxes().back().text, QStringLiteral("Questo prototipo è già incluso."));
+}
+
+// Every prototype taken by one "Aggiungi" gets its node, in the group
+// chosen: a prototype without one could be neither seen, placed from the
+// multimedia dialog nor deleted, and the next import called it included.
+TEST_F(PrototypeLibraryTest, EveryPrototypeImportedAtOnceHasItsNode) {
+  aeh::DocumentHandle otherHandle = aeh::MakeDocument();
+  TAEHset& other = *otherHandle;
+  for (const char* name : {"Orologio", "Contatore", "Meteo"}) addPrototype(other, name, 2, {});
+  const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
+  ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 1));
+  const QString libraryPath = folder.path() + QStringLiteral("/lib.cus");
+  auto d = dialog(libraryPath);
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->Aggiungigruppo1Click();
+  QTreeWidgetItem* group = d->AEHorderedTree1->currentItem();
+  ASSERT_TRUE(group);
+  // The group's caption is done with before the import.
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->AEHorderedTree1->setCurrentItem(group);
+  d->EditFileAI->setText(otherPath);
+  d->EditFileAIChange();
+  ASSERT_EQ(d->AEHListViewAI->topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) d->AEHListViewAI->topLevelItem(i)->setSelected(true);
+  d->BImportaClick();
+  EXPECT_EQ(aeh::LiveCount(library, static_cast<int>(TOggettiHel::custom)), 3);
+  QStringList inGroup;
+  for (int i = 0; i < group->childCount(); ++i) inGroup << group->child(i)->text(0);
+  inGroup.sort();
+  EXPECT_EQ(inGroup, (QStringList{QStringLiteral("Contatore"), QStringLiteral("Meteo"), QStringLiteral("Orologio")}));
+  ASSERT_TRUE(d->CurrentPrototype());
+
+  // After OK the library, read again, still lists all three.
+  d->BOkClick();
+  ASSERT_EQ(d->result(), QDialog::Accepted);
+  TAEHorderedTree tree;
+  tree.SetObjects(TOggettiHel::custom);
+  tree.SetLinkedAEHset(&library);
+  tree.Reload();
+  int nodes = 0;
+  for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+    if (std::holds_alternative<TAEHpageOgg>(TAEHorderedTree::NodeData(*it))) ++nodes;
+  EXPECT_EQ(nodes, 3);
 }
 
 // Prototypes dragged from the import list onto a group go into that group;

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string pageRemarkName(int page) { return "remark" + std::to_string(page); }
-
 // A remark as the panel shows it (lines end in "\n") from its stored form.
 QString shownRemark(const std::string& stored, int codePage) {
   QString text = platform::toUnicode(DecodeOneLine(stored), codePage);
@@ -63,7 +61,7 @@ void PageRemarks::Load() {
   QString text;
   try {
     const TAEHoggetto* settings = aeh::SettingsObject(document);
-    text = settings ? shownRemark(settings->GetSetting(pageRemarkName(page)), aeh::CodePage(document)) : QString();
+    text = settings ? shownRemark(settings->GetSetting(aeh::PageRemarkSetting(page)), aeh::CodePage(document)) : QString();
     {
       const QSignalBlocker quiet(window_.Memo);
       window_.Memo->setPlainText(text);
@@ -88,7 +86,7 @@ void PageRemarks::Store() {
   TAEHset& document = *window_.Document;
   TAEHoggetto* settings = aeh::SettingsObject(document);
   if (!settings) return;
-  const std::string name = pageRemarkName(page);
+  const std::string name = aeh::PageRemarkSetting(page);
   QString text = window_.Memo->toPlainText();
   if (text.isEmpty() && settings->GetSetting(name).empty()) return;
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));

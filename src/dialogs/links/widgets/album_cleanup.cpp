@@ -257,6 +257,8 @@ void TFCancella::deleteObjects() {
       // The page tree and the prototype tree refer to it too: a node left
       // there would name whatever page or prototype takes its slot next.
       aeh::DropFromStoredOrders(*document_, ref);
+      // So does its remark, which the next page of that slot would show.
+      if (object->Kind() == TOggettiHel::testoHtml) aeh::DropPageRemark(*document_, object->Index());
       object->Clear();
     } catch (...) {
       absorbFailure("an object that cannot be deleted is left as it is");

@@ -452,9 +452,11 @@ void TFmultimedia::AEHorderedTree1Click() {
 }
 
 void TFmultimedia::BProtClick() {
-  if (OpenLibrary) OpenLibrary();
+  // The library dialog may read the library again ("Carica...", a save):
+  // the prototype chosen is known by its reference only, taken before.
   const ObjectRef chosen = prototype_ && prototype_->Document() == Library ? prototype_->GetRef() : NoRef;
   prototype_ = nullptr;
+  if (OpenLibrary) OpenLibrary();
   AEHorderedTree1->SetLinkedAEHset(Library);
   AEHorderedTree1->Reload();
   if (chosen != NoRef)
@@ -530,7 +532,9 @@ void TFmultimedia::BEditaFileClick() {
 
 void TFmultimedia::BOkClick() {
   QWidget* sheet = PageControl1->currentWidget();
-  if (sheet == TScustom && !prototype_) return;
+  // A new component needs a prototype; a placed one whose prototype is gone
+  // still takes its size, and no prototype.
+  if (sheet == TScustom && !prototype_ && !Oggetto) return;
   if (sheet == TSmulti && !mediaFile_) {
     BnameClick();
     if (!mediaFile_ || result() == InsertPicture || result() == InsertFlash) return;
@@ -556,18 +560,21 @@ void TFmultimedia::BOkClick() {
     media.Picture = image ? image->GetRef() : NoRef;
   } else if (sheet == TScustom) {
     TAEHoggetto* copy = prototype_;
-    if (prototype_->Document() != document() && document()) {
+    if (prototype_ && prototype_->Document() != document() && document()) {
       copy = nullptr;
       aeh::ImportCustomObject(*document(), *prototype_, true, copy);
     }
     media.Kind = Custom;
     setSize(EDimX->Value(), EDimY->Value(), CBpercentCus->isChecked());
     media.Object = copy ? copy->GetRef() : NoRef;
-    QByteArray values;
-    QBuffer buffer(&values);
-    buffer.open(QIODevice::WriteOnly);
-    QoPropList1->SaveValues(buffer);
-    media.Content = values;
+    // Without a prototype the grid holds no values: those stored stay.
+    if (prototype_) {
+      QByteArray values;
+      QBuffer buffer(&values);
+      buffer.open(QIODevice::WriteOnly);
+      QoPropList1->SaveValues(buffer);
+      media.Content = values;
+    }
     AImageDisplay1->clear();
   } else {
     media.Kind = Generic;

@@ -96,15 +96,25 @@ std::vector<ObjectRef> fileRefsOf(const TAEHoggetto& prototype) {
 }
 
 bool fileDialog(QWidget* parent, QString& file, bool save) {
-  const QString filter = QStringLiteral("Librerie Prototipi (*.cus *.CUS);;Ipertesti Quillory (*.aeh *.AEH)");
-  const QString chosen = save ? QFileDialog::getSaveFileName(parent, QString(), file, filter)
-                              : QFileDialog::getOpenFileName(parent, QString(), file, filter);
+  const std::unique_ptr<QFileDialog> dialog = TFcustomC::LibraryFileDialog(parent, file, save);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+  const QString chosen = dialog->selectedFiles().constFirst();
   if (chosen.isEmpty()) return false;
   file = chosen;
   return true;
 }
 
 } // namespace
+
+std::unique_ptr<QFileDialog> TFcustomC::LibraryFileDialog(QWidget* parent, const QString& file, bool save) {
+  auto dialog = std::make_unique<QFileDialog>(
+      parent, QString(), file, QStringLiteral("Librerie Prototipi (*.cus *.CUS);;Ipertesti Quillory (*.aeh *.AEH)"));
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // "Carica..." takes a name that does not exist as well: it makes an empty
+  // library of that name.
+  dialog->setFileMode(QFileDialog::AnyFile);
+  return dialog;
+}
 
 const QStringList& TFcustomC::PrototypeTypes() {
   static const QStringList types{
@@ -1045,25 +1055,30 @@ void TFcustomC::BImportaClick() {
   if (!library_) return;
   std::vector<TAEHoggetto*> chosen;
   AEHListViewAI->GetSelectedObjects(chosen);
-  TAEHoggetto* last = nullptr;
+  std::vector<ObjectRef> taken;
   for (TAEHoggetto* source : chosen) {
     if (!livePrototype(source)) continue;
-    TAEHoggetto* taken = nullptr;
-    switch (aeh::ImportCustomObject(*library_, *source, false, taken)) {
+    TAEHoggetto* copy = nullptr;
+    switch (aeh::ImportCustomObject(*library_, *source, false, copy)) {
       case 0: MsgError(QStringLiteral("Errore importando un prototipo")); break;
       case 1: MsgInfo(QStringLiteral("Questo prototipo è già incluso.")); break;
       case 3:
         MsgWarning(QStringLiteral(
             "Qualche file associato al prototipo risulta già presente, quindi non è stato copiato."));
-        last = taken;
+        if (copy) taken.push_back(copy->GetRef());
         break;
-      default: last = taken; break;
+      default:
+        if (copy) taken.push_back(copy->GetRef());
+        break;
     }
   }
-  if (!last) return;
+  if (taken.empty()) return;
   if (!BNewProt->isEnabled() && AEHorderedTree1->topLevelItemCount() > 0)
     AEHorderedTree1->setCurrentItem(AEHorderedTree1->topLevelItem(0));
-  AEHorderedTree1->AddPage(last->GetRef(), false);
+  // Each prototype taken gets its node, one after the other in the place
+  // chosen: the tree is the only way to a prototype (to see it, place it or
+  // delete it), and the last one becomes current.
+  for (ObjectRef ref : taken) AEHorderedTree1->AddPage(ref, false);
   AEHListViewZip->Reload();
   updateSelectionState();
   updateFileButtons();

@@ -29,6 +29,7 @@ class QAction;
 struct PrototypeValue;
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,9 @@ class TFcustomC : public PropertyForm {
  public:
   // The prototype types of CBtipoProt (stored as its item + 1).
   static const QStringList& PrototypeTypes();
+  // The file dialog of "Carica..." (save false) or "Salva..." (save true),
+  // starting at the file or folder given.
+  static std::unique_ptr<QFileDialog> LibraryFileDialog(QWidget* parent, const QString& file, bool save);
 
   TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent = nullptr);
   ~TFcustomC() override;
