@@ -18,6 +18,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "foundation/option_store.h"
+#include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "spell_fixtures.h"
 #include "test_support.h"
@@ -441,6 +442,32 @@ TEST_F(HypertextOptionsTest, EditPasswordBoxAssignedEmptiedOrNew) {
     header().setU8(hdr::ReadOnly, 1);
     setSetting("NewPHa_h", "abcdefghijklmn");
   }
+}
+
+// The editor compares the answer turned into the document's code page: a new
+// password is kept in the code page chosen with it, and one with letters that
+// code page lacks (kept as "?", which any such letter would match) is refused.
+TEST_F(HypertextOptionsTest, ANewEditPasswordIsTakenInTheChosenCodePageOrRefused) {
+  header().setU8(hdr::ReadOnly, 0);
+  const QString password = QStringLiteral("pa\u0142ka");  // no such letter in code page 1252
+  auto d = dialog();
+  d->CBchar->setCurrentIndex(0);  // "Ansi"
+  d->Epass->setText(password);
+  d->BOkClick();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("La password per l'edit"))) << boxes.boxes()[0].text.toStdString();
+  EXPECT_NE(d->result(), QDialog::Accepted);
+  EXPECT_EQ(header().u8(hdr::ReadOnly), 0);
+  EXPECT_EQ(aeh::EditPasswordDigest(pages.doc), ".");
+
+  boxes.clear();
+  d->CBchar->setCurrentIndex(16);  // "Est Europa", code page 1250, has the letter
+  d->BOkClick();
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  const std::string answer = platform::fromUnicode(password, aeh::CodePage(pages.doc));
+  EXPECT_EQ(aeh::EditPasswordDigest(pages.doc), Md5Letters(answer, 16).substr(2, 14));
+  EXPECT_NE(aeh::EditPasswordDigest(pages.doc), Md5Letters("pa?ka", 16).substr(2, 14));
 }
 
 TEST_F(HypertextOptionsTest, ReaderWindowBoxesFollowTheWindowModeOrTheStoredValue) {

@@ -983,6 +983,13 @@ void TFopzHyp::applySpellLanguage(int chosen, int former, bool& languageChanged)
   }
 }
 
+int TFopzHyp::chosenCodePage() const {
+  const int row = CBchar->currentIndex();
+  if (row >= 0 && row < static_cast<int>(WebCharsetTable.size()))
+    return platform::codePageForCharset(WebCharsetTable[row].FontCharset);
+  return DocumentCodePage(document_);
+}
+
 HypertextOptions TFopzHyp::Chosen() const {
   // What the dialog does not show stays as the document holds it.
   HypertextOptions o = ReadHypertextOptions(*document_);
@@ -1000,17 +1007,6 @@ HypertextOptions TFopzHyp::Chosen() const {
   const std::optional<QString> link = UpgradeLinkValue(EditUp->text());
   set("upgradelink", link ? bytes(*link) : std::string());
 
-  // The edit lock: none, the one already set, or a new one whose digest the
-  // settings keep.
-  const QString password = Epass->text();
-  if (password.isEmpty()) {
-    o.EditPasswordField.clear();
-  } else if (password != QString::fromUtf8(AssignedPassword)) {
-    o.EditPasswordField = EditPasswordMarker;
-    set("NewPHa_h", Md5Letters(bytes(password), 16).substr(2, 14));
-  }
-  o.ReadOnly = cbReadOnly->isChecked() || (!password.isEmpty() && password != QString::fromUtf8(AssignedPassword));
-
   o.CharSet = bytes(Echarset->text());
   o.GlobalMargin = EMargin->Value();
   // A character set is written only when one is chosen.
@@ -1019,10 +1015,22 @@ HypertextOptions TFopzHyp::Chosen() const {
   if (row >= 0 && row < static_cast<int>(WebCharsetTable.size())) o.FontCharSet = WebCharsetTable[row].FontCharset;
   // The header's texts and the prefix are kept in the code page of the
   // character set chosen here.
-  const int codePage = o.FontCharSet ? platform::codePageForCharset(*o.FontCharSet) : DocumentCodePage(document_);
+  const int codePage = chosenCodePage();
   auto chosenBytes = [this, codePage](const QString& text, int capacity) {
     return CodePageBytes(document_, codePage, text, capacity);
   };
+
+  // The edit lock: none, the one already set, or a new one whose digest the
+  // settings keep. The editor turns the answer into the document's code page
+  // before comparing, so the digest is taken in the code page chosen here.
+  const QString password = Epass->text();
+  if (password.isEmpty()) {
+    o.EditPasswordField.clear();
+  } else if (password != QString::fromUtf8(AssignedPassword)) {
+    o.EditPasswordField = EditPasswordMarker;
+    set("NewPHa_h", Md5Letters(platform::fromUnicode(password, codePage), 16).substr(2, 14));
+  }
+  o.ReadOnly = cbReadOnly->isChecked() || (!password.isEmpty() && password != QString::fromUtf8(AssignedPassword));
   o.ExportPrefix = SafeExportPrefix(chosenBytes(Eprefix->text(), -1));
   o.Title = chosenBytes(Etitolo->text(), 79);
   o.Authors = chosenBytes(Eautori->text(), 79);
@@ -1070,6 +1078,19 @@ void TFopzHyp::BOkClick() {
   if (editingPassword()) return;
   if (!document_) {
     reject();
+    return;
+  }
+  const QString password = Epass->text();
+  bool lossy = false;
+  if (!password.isEmpty() && password != QString::fromUtf8(AssignedPassword))
+    platform::fromUnicode(password, chosenCodePage(), &lossy);
+  if (lossy) {
+    // A letter the code page lacks would be kept as "?", and any other such
+    // letter would then open the hypertext for editing.
+    MsgInfo(QStringLiteral("La password per l'edit pu\u00F2 contenere solo lettere, cifre e segni del set di "
+                           "caratteri dell'ipertesto: scegline un'altra."));
+    PageControl1->setCurrentWidget(TSeditor);
+    Epass->setFocus();
     return;
   }
 

@@ -176,6 +176,9 @@ class TFopzHyp : public PropertyForm {
   // dictionary cannot be opened).
   void applySpellLanguage(int chosen, int former, bool& languageChanged);
   bool editingPassword() const;
+  // The code page of the character set chosen in CBchar (the document's
+  // when none is chosen).
+  int chosenCodePage() const;
   std::string setting(const char* name) const;
   void setSetting(const char* name, const std::string& value);
   QString text(const std::string& bytes) const;
