@@ -462,12 +462,36 @@ TEST_F(HypertextOptionsTest, ANewEditPasswordIsTakenInTheChosenCodePageOrRefused
 
   boxes.clear();
   d->CBchar->setCurrentIndex(16);  // "Est Europa", code page 1250, has the letter
+  d->Eremark->clear();             // the default remark has a letter code page 1250 lacks
   d->BOkClick();
-  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text.toStdString();
   EXPECT_EQ(d->result(), QDialog::Accepted);
   const std::string answer = platform::fromUnicode(password, aeh::CodePage(pages.doc));
   EXPECT_EQ(aeh::EditPasswordDigest(pages.doc), Md5Letters(answer, 16).substr(2, 14));
   EXPECT_NE(aeh::EditPasswordDigest(pages.doc), Md5Letters("pa?ka", 16).substr(2, 14));
+}
+
+// The named texts typed with a new character set are kept in its code page,
+// as the header's texts are: not as "?" in the code page left behind.
+TEST_F(HypertextOptionsTest, TextsTypedWithANewCharacterSetAreKeptInItsCodePage) {
+  auto d = dialog();
+  d->CBchar->setCurrentIndex(16);  // "Est Europa", code page 1250
+  const QString remark = QStringLiteral("Grazie, d\u011Bkujeme");
+  const QString prefix = QStringLiteral("\u0160kola - ");
+  d->Eremark->setText(remark);
+  d->EtitlePrefix->setText(prefix);
+  d->Etitolo->setText(QStringLiteral("\u0141\u00F3d\u017A"));
+  d->BOkClick();
+  EXPECT_TRUE(boxes.boxes().empty());
+  ASSERT_EQ(aeh::CodePage(pages.doc), 1250);
+  EXPECT_EQ(platform::toUnicode(setting("cartremark"), 1250), remark);
+  EXPECT_EQ(platform::toUnicode(setting("titleprefix"), 1250), prefix);
+  EXPECT_EQ(platform::toUnicode(header().str(hdr::Title, 79), 1250), QStringLiteral("\u0141\u00F3d\u017A"));
+
+  // Shown again as typed.
+  auto again = dialog();
+  EXPECT_EQ(again->Eremark->text(), remark);
+  EXPECT_EQ(again->EtitlePrefix->text(), prefix);
 }
 
 TEST_F(HypertextOptionsTest, ReaderWindowBoxesFollowTheWindowModeOrTheStoredValue) {

@@ -995,17 +995,24 @@ HypertextOptions TFopzHyp::Chosen() const {
   HypertextOptions o = ReadHypertextOptions(*document_);
   auto set = [&o](const char* name, std::string value) { o.Settings.emplace_back(name, std::move(value)); };
 
+  // The texts typed here are kept in the code page of the character set
+  // chosen with them, as the header's texts are: the document reads them in
+  // that code page from now on.
+  const int textCodePage = chosenCodePage();
+  auto typedBytes = [this, textCodePage](const QString& text, int capacity = -1) {
+    return CodePageBytes(document_, textCodePage, text, capacity);
+  };
   if (cssVisited_) set("css-add", WrapperPanelCSS->GetHtmlBytes().toStdString());
-  set("cartemail", ApostropheToEntity(bytes(Email->text())));
-  set("cartremark", ApostropheToEntity(bytes(Eremark->text())));
-  set("cartfax", ApostropheToEntity(bytes(Efax->text())));
+  set("cartemail", ApostropheToEntity(typedBytes(Email->text())));
+  set("cartremark", ApostropheToEntity(typedBytes(Eremark->text())));
+  set("cartfax", ApostropheToEntity(typedBytes(Efax->text())));
   set("cartcolp", std::to_string(Shape1->ColorValue() & 0xFFFFFF));
   set("cartcold", std::to_string(Shape2->ColorValue() & 0xFFFFFF));
-  set("index", bytes(Eindex->text()));
-  set("titleprefix", bytes(EtitlePrefix->text(), 79));
+  set("index", typedBytes(Eindex->text()));
+  set("titleprefix", typedBytes(EtitlePrefix->text(), 79));
   // An empty value takes the upgrade folder away.
   const std::optional<QString> link = UpgradeLinkValue(EditUp->text());
-  set("upgradelink", link ? bytes(*link) : std::string());
+  set("upgradelink", link ? typedBytes(*link) : std::string());
 
   o.CharSet = bytes(Echarset->text());
   o.GlobalMargin = EMargin->Value();
@@ -1031,6 +1038,7 @@ HypertextOptions TFopzHyp::Chosen() const {
     set("NewPHa_h", Md5Letters(platform::fromUnicode(password, codePage), 16).substr(2, 14));
   }
   o.ReadOnly = cbReadOnly->isChecked() || (!password.isEmpty() && password != QString::fromUtf8(AssignedPassword));
+
   o.ExportPrefix = SafeExportPrefix(chosenBytes(Eprefix->text(), -1));
   o.Title = chosenBytes(Etitolo->text(), 79);
   o.Authors = chosenBytes(Eautori->text(), 79);
