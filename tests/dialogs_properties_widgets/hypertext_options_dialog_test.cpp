@@ -35,8 +35,10 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -492,6 +494,40 @@ TEST_F(HypertextOptionsTest, TextsTypedWithANewCharacterSetAreKeptInItsCodePage)
   auto again = dialog();
   EXPECT_EQ(again->Eremark->text(), remark);
   EXPECT_EQ(again->EtitlePrefix->text(), prefix);
+}
+
+// Typing into the box that shows the note of a password set gives the letters
+// typed as the new password, not the note with them; taking a letter from the
+// note empties the box.
+TEST_F(HypertextOptionsTest, TypingOverThePasswordNoteGivesOnlyTheLettersTyped) {
+  struct Case {
+    const char* name;
+    std::function<void(QLineEdit&)> edit;
+    QString left;
+  };
+  const Case cases[] = {
+      {"typed at the end", [](QLineEdit& e) { e.end(false); QTest::keyClicks(&e, QStringLiteral("x1")); }, "x1"},
+      {"typed at the start", [](QLineEdit& e) { e.home(false); QTest::keyClicks(&e, QStringLiteral("ab")); }, "ab"},
+      {"typed over all", [](QLineEdit& e) { e.selectAll(); QTest::keyClicks(&e, QStringLiteral("nuova")); }, "nuova"},
+      {"a letter taken", [](QLineEdit& e) { e.end(false); QTest::keyClick(&e, Qt::Key_Backspace); }, ""},
+  };
+  for (const Case& c : cases) {
+    setSetting("NewPHa_h", "abcdefghijklmn");
+    header().setStr(hdr::EditPassword, 16, EditPasswordMarker);
+    header().setU8(hdr::ReadOnly, 1);
+    auto d = dialog();
+    c.edit(*d->Epass);
+    // Further letters go on from there.
+    if (!c.left.isEmpty()) QTest::keyClicks(d->Epass, QStringLiteral("!"));
+    const QString expected = c.left.isEmpty() ? QString() : c.left + QStringLiteral("!");
+    EXPECT_EQ(d->Epass->text(), expected) << c.name;
+    d->BOkClick();
+    if (expected.isEmpty()) {
+      EXPECT_EQ(header().str(hdr::EditPassword, 16), "") << c.name;
+    } else {
+      EXPECT_EQ(aeh::EditPasswordDigest(pages.doc), Md5Letters(expected.toStdString(), 16).substr(2, 14)) << c.name;
+    }
+  }
 }
 
 TEST_F(HypertextOptionsTest, ReaderWindowBoxesFollowTheWindowModeOrTheStoredValue) {

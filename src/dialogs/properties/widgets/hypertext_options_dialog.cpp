@@ -179,6 +179,21 @@ void TFopzHyp::buildInfoPage() {
   connect(Epass, &QLineEdit::textChanged, this, [this](const QString& text) {
     Epass->setEchoMode(text == QString::fromUtf8(AssignedPassword) ? QLineEdit::Normal : QLineEdit::Password);
   });
+  // The note is no part of a new password: what is typed over it replaces it
+  // (the note and the letters typed into it would become the password, all
+  // shown as dots), and a letter taken from it empties the box.
+  connect(Epass, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString note = QString::fromUtf8(AssignedPassword);
+    if (!passwordNoteShown_) return;
+    passwordNoteShown_ = false;
+    // What the edit put in place of the note's letters it took.
+    const qsizetype shorter = std::min(text.size(), note.size());
+    qsizetype head = 0;
+    while (head < shorter && text.at(head) == note.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && text.at(text.size() - 1 - tail) == note.at(note.size() - 1 - tail)) ++tail;
+    Epass->setText(text.mid(head, text.size() - head - tail));
+  });
   Eprefix = NamedEdit(TSeditor, "Eprefix");
   Echarset = NamedEdit(TSeditor, "Echarset", 150);
   CBchar = new QComboBox(TSeditor);
@@ -492,7 +507,8 @@ void TFopzHyp::FormShow() {
   Ecopyright->setText(text(shown.Copyright));
   Eprefix->setText(text(SafeExportPrefix(shown.ExportPrefix)));
   const std::string digest = aeh::EditPasswordDigest(*document_);
-  Epass->setText(digest.empty() || digest == "." ? QString() : QString::fromUtf8(AssignedPassword));
+  passwordNoteShown_ = !(digest.empty() || digest == ".");
+  Epass->setText(passwordNoteShown_ ? QString::fromUtf8(AssignedPassword) : QString());
   Echarset->setText(text(shown.CharSet));
   EMargin->SetValue(shown.GlobalMargin);
   CBindex->setChecked(shown.IndexPage);

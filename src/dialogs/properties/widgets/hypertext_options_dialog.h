@@ -202,4 +202,6 @@ class TFopzHyp : public PropertyForm {
   // The pages checked for each password entry (by its number).
   std::vector<std::pair<int, std::vector<int>>> passwordPages_;
   int nextPasswordNumber_ = 1;
+  // Epass shows the note that an edit password is set, untouched.
+  bool passwordNoteShown_ = false;
 };
