@@ -532,7 +532,9 @@ void TAEHbox::DoubleClickAt(int x, int y) {
   Anchor = PrevWordPos(hit, 1);
   SelEnd = NextWordPos(hit, 1);
   HasSelection = !(static_cast<const TextPosition&>(Anchor) == static_cast<const TextPosition&>(SelEnd));
-  SetCaretShown(false);
+  // Where there is no word to select (an empty paragraph) the caret stays
+  // in sight at the place double-clicked.
+  SetCaretShown(!HasSelection && IsEditable());
   CaretPos = Anchor;
   CaretChanged();
   ShowSelection();
