@@ -217,6 +217,37 @@ TEST_F(CellEditingTest, APictureDeletedInAPlaceComesBackWithUndo) {
   }
 }
 
+// Delete at the end of a paragraph next to a table, and Backspace from in
+// front of the table, join nothing (a table keeps a paragraph of its own) and
+// leave no step that would undo nothing.
+TEST_F(CellEditingTest, DeleteAndBackspaceNextToATableRecordNoStep) {
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(holderName(i));
+    showPlaces();
+    const std::string before = stored();
+    TAEHbox* in = tableHolder(i);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(in->Paragraphs[1]->LeadingTable(), nullptr);
+    const TAEHbackup* newest = aeh::UndoList(doc).NewestUndo();
+    const int first = static_cast<int>(in->Paragraphs[0]->Text.size());
+    struct Press {
+      const char* name;
+      TextPosition caret;
+      int key;
+    };
+    const Press presses[] = {{"delete at the end before the table", {0, first}, Qt::Key_Delete},
+                             {"delete after the table", {1, 1}, Qt::Key_Delete},
+                             {"backspace in front of the table", {1, 0}, Qt::Key_Backspace}};
+    for (const Press& press : presses) {
+      SCOPED_TRACE(press.name);
+      in->SetSelection(press.caret, press.caret);
+      EXPECT_TRUE(in->KeyDown(press.key, Qt::NoModifier));
+      EXPECT_EQ(stored(), before);
+      EXPECT_EQ(aeh::UndoList(doc).NewestUndo(), newest);
+    }
+  }
+}
+
 TEST_F(CellEditingTest, LinksAreFollowedAndAnsweredInEveryPlace) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(placeName(i));

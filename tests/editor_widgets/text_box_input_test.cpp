@@ -328,6 +328,28 @@ TEST_F(TextBoxInputTest, ADoubleClickSelectsTheWordWithItsBlanks) {
   EXPECT_EQ(selected(box), "uno ");
 }
 
+TEST_F(TextBoxInputTest, ADoubleClickOnAnEmptyParagraphKeepsTheCaretInSight) {
+  TAEHbox* box = show("<Z S0 >uno due<Z S0 ><Z S0 >tre");
+  ASSERT_NE(box, nullptr);
+  const QPoint empty = at(box, {1, 0});
+  sendMouse(box, QEvent::MouseButtonPress, empty);
+  sendMouse(box, QEvent::MouseButtonRelease, empty);
+  sendMouse(box, QEvent::MouseButtonDblClick, empty);
+  sendMouse(box, QEvent::MouseButtonRelease, empty);
+  EXPECT_FALSE(box->HasSelection);
+  EXPECT_EQ(box->CaretPos, (TextPosition{1, 0}));
+  EXPECT_TRUE(box->Caret.Shown);
+  // A word selected before goes, and the caret shows at the empty line.
+  const QPoint word = at(box, {0, 5});
+  sendMouse(box, QEvent::MouseButtonDblClick, word);
+  sendMouse(box, QEvent::MouseButtonRelease, word);
+  EXPECT_EQ(selected(box), "due");
+  sendMouse(box, QEvent::MouseButtonDblClick, empty);
+  sendMouse(box, QEvent::MouseButtonRelease, empty);
+  EXPECT_FALSE(box->HasSelection);
+  EXPECT_TRUE(box->Caret.Shown);
+}
+
 TEST_F(TextBoxInputTest, ClicksOnLinks) {
   TAEHoggetto* target = addPage(doc, "<Z S0 >altra");
   TAEHbox* box = show("<Z S0 >vai " + marker(target->GetRef()) + "alla<%> o speciale fine");

@@ -220,7 +220,12 @@ void TAEHbox::DeleteAtCaret() {
   if (at.character < length) {
     SetSelection(at, {at.paragraph, at.character + 1});
   } else if (at.paragraph < last) {
-    // The paragraph's end: the next paragraph is joined to this one.
+    // The paragraph's end: the next paragraph is joined to this one. A table
+    // stands in a paragraph of its own: next to one, only an empty paragraph
+    // goes; otherwise there is nothing to delete and no step to record.
+    const TAEHparag& here = *Paragraphs[static_cast<std::size_t>(at.paragraph)];
+    const TAEHparag& next = *Paragraphs[static_cast<std::size_t>(at.paragraph) + 1];
+    if (length > 0 && (here.LeadingTable() || next.LeadingTable())) return;
     SetSelection(at, {at.paragraph + 1, 0});
     joining = true;
   } else {
@@ -532,7 +537,9 @@ void TAEHbox::DoubleClickAt(int x, int y) {
   Anchor = PrevWordPos(hit, 1);
   SelEnd = NextWordPos(hit, 1);
   HasSelection = !(static_cast<const TextPosition&>(Anchor) == static_cast<const TextPosition&>(SelEnd));
-  SetCaretShown(false);
+  // Where there is no word to select (an empty paragraph) the caret stays
+  // in sight at the place double-clicked.
+  SetCaretShown(!HasSelection && IsEditable());
   CaretPos = Anchor;
   CaretChanged();
   ShowSelection();
