@@ -132,7 +132,14 @@ FormDispatch DispatchForm(int method, bool readMode, const std::string& action, 
   }
   switch (m) {
     case FormMethod::Get: {
-      const std::string address = WithHttpScheme(action) + "?" + text;
+      // An action with a query of its own keeps it, the fields joined after
+      // it: a second "?" would make them part of the action's last value.
+      const std::string base = WithHttpScheme(action);
+      const std::size_t query = base.find('?');
+      const std::string joint = query == std::string::npos ? "?"
+                                : query + 1 == base.size() || base.back() == '&' ? ""
+                                                                                  : "&";
+      const std::string address = base + joint + text;
       dispatch.action =
           IsOpenableAddress(address) ? FormDispatch::Action::OpenAddress : FormDispatch::Action::RefusedAddress;
       dispatch.address = address;
