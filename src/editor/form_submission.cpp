@@ -125,6 +125,13 @@ FormDispatch DispatchForm(int method, bool readMode, const std::string& action, 
   FormDispatch dispatch;
   if (!readMode) return dispatch;
   const auto m = static_cast<FormMethod>(method);
+  // A form saved to a file needs no address: its action is only the title
+  // of the dialog that asks for the file.
+  if (action.empty() && m == FormMethod::TextFile) {
+    dispatch.action = FormDispatch::Action::TextFile;
+    dispatch.body = text;
+    return dispatch;
+  }
   if (action.empty()) {
     // The text alone is no address: it is never handed to the desktop.
     if (m != FormMethod::NoSending && !text.empty()) dispatch.action = FormDispatch::Action::NoAction;

@@ -92,6 +92,7 @@ TEST(FormSubmission, DispatchByMethodModeAndAction) {
       {"POST posts the text as it stands", 2, true, "a.it/p", "a=1&b=2", Action::Post, "http://a.it/p", "a=1&b=2"},
       {"mail to the action", 4, true, "x@y.it", "h=1%0d", Action::Mail, "x@y.it", "h=1%0d"},
       {"text file titled by the action", 5, true, "Salva", "a=1\r\n", Action::TextFile, "Salva", "a=1\r\n"},
+      {"a text file needs no action", 5, true, "", "a=1\r\n", Action::TextFile, "", "a=1\r\n"},
       {"no sending with an action", 3, true, "http://a", "a=", Action::Nothing, "", ""},
       {"an unknown method", 9, true, "http://a", "a=", Action::Nothing, "", ""},
   };
