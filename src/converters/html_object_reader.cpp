@@ -334,6 +334,10 @@ void HtmlReadContext::ReadInputTag() {
     nameAndValue(*field);
     field->Record().setU8(rec::field::StatSize, byteOf(GetTagIntAttr("SIZE", 20)));
     field->Record().setU8(rec::field::StatChecked, HasTagAttr("CHECKED") ? 1 : 0);
+    // A text or password box shows the text its page gave it: the page
+    // shows it first, and the form sends it unless the reader changes it.
+    if ((inputType == 1 || inputType == 2) && !GetTagAttr("VALUE").empty())
+      field->Record().setU8(rec::field::StatInitial, 1);
   } else if (type == "submit" || type == "reset") {
     field = NewObject(KindOrdinal(TOggettiHel::bottoneCGI), type == "submit" ? 1 : 3);
     nameAndValue(*field);

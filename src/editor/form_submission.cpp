@@ -125,6 +125,13 @@ FormDispatch DispatchForm(int method, bool readMode, const std::string& action, 
   FormDispatch dispatch;
   if (!readMode) return dispatch;
   const auto m = static_cast<FormMethod>(method);
+  // A form saved to a file needs no address: its action is only the title
+  // of the dialog that asks for the file.
+  if (action.empty() && m == FormMethod::TextFile) {
+    dispatch.action = FormDispatch::Action::TextFile;
+    dispatch.body = text;
+    return dispatch;
+  }
   if (action.empty()) {
     // The text alone is no address: it is never handed to the desktop.
     if (m != FormMethod::NoSending && !text.empty()) dispatch.action = FormDispatch::Action::NoAction;
@@ -132,7 +139,14 @@ FormDispatch DispatchForm(int method, bool readMode, const std::string& action, 
   }
   switch (m) {
     case FormMethod::Get: {
-      const std::string address = WithHttpScheme(action) + "?" + text;
+      // An action with a query of its own keeps it, the fields joined after
+      // it: a second "?" would make them part of the action's last value.
+      const std::string base = WithHttpScheme(action);
+      const std::size_t query = base.find('?');
+      const std::string joint = query == std::string::npos ? "?"
+                                : query + 1 == base.size() || base.back() == '&' ? ""
+                                                                                  : "&";
+      const std::string address = base + joint + text;
       dispatch.action =
           IsOpenableAddress(address) ? FormDispatch::Action::OpenAddress : FormDispatch::Action::RefusedAddress;
       dispatch.address = address;

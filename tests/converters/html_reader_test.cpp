@@ -681,6 +681,23 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   EXPECT_EQ(area->Record().u8(rec::field::StatMemoRows), 3);
   EXPECT_EQ(area->ContentBytes().toStdString(), "a <b> c");
   EXPECT_EQ(objectOf(markup, 5), nullptr);
+  // The text a page gives a text box or a password box is the text the box
+  // shows first (in the preview and the reader too, which show a box's
+  // value only with that mark set to 1) and sends when left alone.
+  const struct {
+    const char* html;
+    bool shown;
+  } firstTexts[] = {
+      {"<input name=\"n\" value=\"v\">", true},
+      {"<input type=\"password\" name=\"p\" value=\"x\">", true},
+      {"<input name=\"e\">", false},
+      {"<input name=\"e\" value=\"\">", false},
+  };
+  for (const auto& c : firstTexts) {
+    TAEHoggetto* field = objectOf(read(c.html));
+    ASSERT_NE(field, nullptr) << c.html;
+    EXPECT_EQ(field->Record().u8(rec::field::StatInitial) == 1, c.shown) << c.html;
+  }
   TAEHoggetto* listBox = objectOf(read("<select name=\"l\" size=\"4\" multiple><option>a</select>"));
   ASSERT_NE(listBox, nullptr);
   EXPECT_EQ(listBox->Subtype(), 8);

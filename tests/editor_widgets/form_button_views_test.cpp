@@ -195,12 +195,12 @@ TEST_F(FormButtonTest, ForbiddenAddressesAndFormsWithoutActionHandNothingOn) {
     frameSet->SetReadOnly(true);
     showForm({form, q, submit})->Press();
     EXPECT_TRUE(sending.opened.empty()) << action;
-    if (*action) {
-      ASSERT_EQ(script.boxes().size(), 1u) << action;
-      EXPECT_EQ(script.boxes()[0].text, QString::fromUtf8(CannotOpenMailOrBrowser));
-    } else {
-      EXPECT_TRUE(script.boxes().empty());
-    }
+    ASSERT_EQ(script.boxes().size(), 1u) << action;
+    // A form without an action has nowhere to go, and says so: its button
+    // did nothing at all.
+    EXPECT_EQ(script.boxes()[0].text,
+              *action ? QString::fromUtf8(CannotOpenMailOrBrowser)
+                      : QStringLiteral("Il modulo non è stato inviato: non ha un indirizzo a cui inviarlo."));
   }
   // A desktop that cannot open the address: the error box.
   script.clear();
@@ -407,6 +407,21 @@ TEST_F(FormButtonTest, TextFileFormIsSavedInThreeParts) {
   QFile file(sending.textFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("Form from: (dati.aeh)\r\n--\xA7\xA7--\r\na=x y\r\nb=B\r\n"));
+  file.close();
+  // Without a comment for the reader (the action) the form is saved just
+  // the same, from a dialog without a title: its button did nothing.
+  script.clear();
+  sending.fileTitles.clear();
+  QFile::remove(sending.textFile);
+  TAEHoggetto* plain = formStart(5, "");
+  TAEHoggetto* c = textField("c", "z");
+  TAEHoggetto* send = button(1, "", "Salva");
+  showForm({plain, c, send})->Press();
+  ASSERT_EQ(sending.fileTitles.size(), 1u);
+  EXPECT_TRUE(sending.fileTitles[0].isEmpty());
+  EXPECT_TRUE(script.boxes().empty());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("Form from: (dati.aeh)\r\n--\xA7\xA7--\r\nc=z\r\n"));
 }
 
 TEST_F(FormButtonTest, ResetButtonsShowStoredValuesOrClearAndSendNothing) {

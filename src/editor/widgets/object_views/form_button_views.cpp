@@ -359,6 +359,10 @@ void TMyyButton::submit(int method, const std::string& action, std::string text,
     case Action::Mail: mailForm(MailAddress(dispatch.address), dispatch.body, fileName, codePage); break;
     case Action::TextFile: saveFormFile(dispatch.address, dispatch.body, fileName, codePage); break;
     case Action::NoAction:
+      // Nothing to send to: the reader is told, not left pressing a button
+      // that does nothing.
+      MsgError(QStringLiteral("Il modulo non è stato inviato: non ha un indirizzo a cui inviarlo."));
+      break;
     case Action::Nothing: break;
   }
 }
