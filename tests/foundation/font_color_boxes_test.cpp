@@ -102,6 +102,27 @@ TEST(ColorComboBox, ACancelledCustomColourChangesNothing) {
   }
 }
 
+// The colour dialog preset with the box's colour and confirmed as it stands:
+// that colour is the choice, not the colour the custom item held from an
+// earlier pick.
+TEST(ColorComboBox, ACustomColourConfirmedAsPresetIsTheChoice) {
+  for (const std::uint32_t before : {rgb(0, 0, 0), rgb(10, 20, 30)}) {
+    SCOPED_TRACE(before);
+    TFColorComboBox box;
+    box.SetColorValue(rgb(86, 52, 18));  // an earlier custom colour
+    box.SetColorValue(before);
+    std::vector<std::uint32_t> clicked;
+    box.OnCustomColor = [&](QObject*) { box.SetColorValue(box.ColorValue()); };
+    box.OnClick = [&](QObject*) { clicked.push_back(box.ColorValue()); };
+
+    box.setCurrentIndex(TFColorComboBox::CustomItem);
+    emit box.activated(TFColorComboBox::CustomItem);
+    EXPECT_EQ(clicked, std::vector<std::uint32_t>{before});
+    EXPECT_EQ(box.ColorValue(), before);
+    EXPECT_EQ(box.ItemColor(box.currentIndex()), before);
+  }
+}
+
 TEST(ColorComboBox, WithoutNamesEachItemIsOneWideSwatch) {
   TFColorComboBox box;
   box.resize(160, 24);

@@ -167,6 +167,23 @@ TEST_F(HelpTest, TheHelpViewerShowsTheHelpHypertextAndKeepsF1) {
   EXPECT_EQ(launcher.started[0].arguments.value(0), QStringLiteral("/HELP"));
 }
 
+// The help viewer runs beside the author's window and shares its settings:
+// the recent files it never read stay as the author left them.
+TEST_F(HelpTest, TheHelpViewerLeavesTheAuthorsRecentFiles) {
+  const QString help = folder.filePath(QStringLiteral("es_aeh"));
+  ASSERT_TRUE(WriteHelpDocuments(help));
+  const QStringList recent = {folder.filePath(QStringLiteral("uno.aeh")), folder.filePath(QStringLiteral("due.aeh"))};
+  for (int n = 0; n < recent.size(); ++n) WriteSubOption(QStringLiteral("RecentFile"), QString::number(n), recent[n]);
+  {
+    auto form = startWithHelp(help, {QStringLiteral("/HELP")});
+    ASSERT_EQ(form->FHelpMode, 1);
+    form->close();
+    settle();
+  }
+  for (int n = 0; n < recent.size(); ++n)
+    EXPECT_EQ(ReadSubOption(QStringLiteral("RecentFile"), QString::number(n)), recent[n]) << n;
+}
+
 TEST_F(HelpTest, TheHelpMenuOffersItsItemsOutsideTheHelpViewer) {
   const QString help = helpFolder({QStringLiteral("index.aeh")});
   auto form = startWithHelp(help);

@@ -203,7 +203,10 @@ std::uint32_t TFColorComboBox::ItemColor(int index) const { return itemData(inde
 
 void TFColorComboBox::SetColorValue(std::uint32_t color) {
   colorSet_ = true;
-  if (currentIndex() >= 0 && color == colorValue_) return;
+  // The item shown must hold the colour too: a custom item just picked from
+  // the list still holds the last custom colour, and a colour dialog that
+  // answers with the box's own colour chooses that colour, not the old one.
+  if (currentIndex() >= 0 && color == colorValue_ && ItemColor(currentIndex()) == color) return;
   int index = StandardColorIndex(color);
   if (index < 0) {
     index = CustomItem;

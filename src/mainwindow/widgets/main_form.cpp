@@ -639,7 +639,9 @@ void TMainForm::FormDestroy() {
   try {
     if (!FLastFile.isEmpty() && QFileInfo::exists(FLastFile)) WriteOption(QStringLiteral("LastFile"), FLastFile);
     storePlacement();
-    FRecentFiles.save();
+    // The help viewer never read the recent files: an empty list written
+    // from it would wipe the author's.
+    if (!FHelpMode) FRecentFiles.save();
   } catch (...) {
     absorbFailure("the window goes whatever its settings do; nobody is left to tell");
   }
