@@ -265,6 +265,10 @@ class SearchWindowTest : public SearchDocumentTest {
     host.MainEditor = editor.get();
     host.ShowStatus = [this](const QString& text) { status = text; };
     host.HoldSaveReminder = [this](bool hold) { reminderHeld += hold ? 1 : -1; };
+    // As the main window: the page shown is stored when it was edited.
+    host.RefreshPage = [this] {
+      if (editor->Modified) editor->ShowPageAgain();
+    };
     auto made = std::make_unique<TFcerca>(std::move(host));
     made->FormShow();
     return made;
@@ -336,6 +340,26 @@ TEST_F(SearchWindowTest, F4StepsThroughTheFollowingPagesAndWrapsToSlotZero) {
   w->SpeedButton1Click();
   ASSERT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
   EXPECT_EQ(w->AEHListViewPagPar->ObjectOfItem(w->AEHListViewPagPar->topLevelItem(0))->Index(), 2);
+}
+
+// The page shown counts in the list with what was typed in it and not yet
+// stored: a word just written is found there, a word just replaced is not.
+TEST_F(SearchWindowTest, TheListOfMatchingPagesReadsThePageShownAsEdited) {
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->CBconferma->setChecked(false);
+  w->EsostSrc->setEditText(QStringLiteral("mela"));
+  w->EsostDest->setEditText(QStringLiteral("pera"));
+  w->BsostClick();
+  w->Edit2->setEditText(QStringLiteral("pera"));
+  w->SpeedButton1Click();
+  ASSERT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
+  EXPECT_EQ(w->AEHListViewPagPar->ObjectOfItem(w->AEHListViewPagPar->topLevelItem(0))->Index(), 1);
+  w->BcancelClick();
+  w->Edit2->setEditText(QStringLiteral("una mela"));
+  w->SpeedButton1Click();
+  EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 0);
+  EXPECT_EQ(editor->MainPageNumber(), 1);
 }
 
 TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage) {

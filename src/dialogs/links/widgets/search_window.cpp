@@ -673,6 +673,9 @@ void TFcerca::SpeedButton1Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   syncing_ = true;
   try {
+    // The pages are matched by their stored text: the page shown counts
+    // with what was typed in it since.
+    if (host_.RefreshPage) host_.RefreshPage();
     AEHListViewPagPar->SetLinkedAEHset(host_.Document);
     AEHListViewPagPar->Reload();
   } catch (...) {

@@ -60,6 +60,9 @@ struct SearchWindowHost {
   std::function<void(bool active)> Activated;
   // The font character set of the open document (1 is the default one).
   std::function<int()> FontCharset;
+  // The page the main editor shows is stored with the edits not yet stored,
+  // so that a search through the stored pages reads what the author sees.
+  std::function<void()> RefreshPage;
 };
 
 class TFcerca : public QDialog {
