@@ -16,6 +16,7 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -580,6 +581,28 @@ TEST_F(SearchWindowTest, KeywordsAreListedByNameAndTheFirstByNameIsChosen) {
   w->ResetKeywordLists();
   EXPECT_EQ(w->AEHListViewKW->topLevelItem(0)->text(TAEHListView::ColTitle), QStringLiteral("abete"));
   EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 0);
+}
+
+// The search commands with the window already open, behind another
+// window: it takes the keyboard (the letters typed went into the page), on
+// the tab asked for, and lists the keywords made since it showed.
+TEST_F(SearchWindowTest, OpeningTheOpenWindowAgainTakesTheKeyboardAndListsNewKeywords) {
+  auto w = window();
+  w->ShowOnTab(w->TSparola);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 10000));
+  TAEHoggetto* made = keyword("Citt\xE0");
+  w->ShowOnTab(w->TSkey);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }, 10000));
+  EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+  ASSERT_EQ(w->AEHListViewKW->topLevelItemCount(), 1);
+  EXPECT_EQ(w->AEHListViewKW->ObjectOfItem(w->AEHListViewKW->topLevelItem(0)), made);
+  w->Edit1->setText(QStringLiteral("CI"));
+  w->Edit1KeyPress();
+  EXPECT_EQ(w->AEHListViewKW->SelectedObject(), made);
+  w->hide();
 }
 
 TEST_F(SearchWindowTest, WithoutKeywordsTheAuthorIsToldHowToDefineThem) {

@@ -106,7 +106,7 @@ class TFcerca : public QDialog {
               *BSostAllHtml = nullptr;
 
   // --- interfaces ----------------------------------------------------------------------------------
-  // Shows the window, raised, on one of its tabs.
+  // Shows the window, raised and active, on one of its tabs.
   void ShowOnTab(QWidget* tab);
   void SaveOptions();
   void ReadOptions();
