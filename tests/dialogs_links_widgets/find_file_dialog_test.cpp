@@ -177,6 +177,14 @@ TEST_F(FindFileDialogTest, NoMatchOneFolderAndOneFileByName) {
   EXPECT_EQ(d->FindFile1->Filter(), "*.JPG;*.JPEG");
   search(*d);
   EXPECT_EQ(listed(*d), (QStringList{root + "/a/scatto.jpg", root + "/a/b/scatto.JPEG"}));
+
+  // Web pages: both extensions the type names, not a longer one.
+  writeFile(root + "/a/pagina.html", "<html></html>");
+  writeFile(root + "/a/b/Vecchia.HTM", "<html></html>");
+  writeFile(root + "/a/modello.htmx", "x");
+  d = dialog(3);
+  search(*d);
+  EXPECT_EQ(listed(*d), (QStringList{root + "/a/pagina.html", root + "/a/b/Vecchia.HTM"}));
 }
 
 TEST_F(FindFileDialogTest, RowsDrawTheirPathShortenedButHandBackTheWholePath) {
@@ -242,7 +250,7 @@ TEST_F(FindFileDialogTest, EachModeHasItsTypesAndCaptions) {
       {0, "*.AEH", 2, "&Apri", "C&hiudi"},
       {1, "*.GIF", 9, "&Ok", "&Annulla"},
       {2, "*.CUS", 2, "&Ok", "&Annulla"},
-      {3, "*.htm", 2, "&Ok", "&Annulla"},
+      {3, "*.htm;*.html", 2, "&Ok", "&Annulla"},
   };
   for (const Case& c : cases) {
     auto d = dialog(c.mode);

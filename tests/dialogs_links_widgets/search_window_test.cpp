@@ -16,6 +16,7 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -265,6 +266,10 @@ class SearchWindowTest : public SearchDocumentTest {
     host.MainEditor = editor.get();
     host.ShowStatus = [this](const QString& text) { status = text; };
     host.HoldSaveReminder = [this](bool hold) { reminderHeld += hold ? 1 : -1; };
+    // As the main window: the page shown is stored when it was edited.
+    host.RefreshPage = [this] {
+      if (editor->Modified) editor->ShowPageAgain();
+    };
     auto made = std::make_unique<TFcerca>(std::move(host));
     made->FormShow();
     return made;
@@ -336,6 +341,26 @@ TEST_F(SearchWindowTest, F4StepsThroughTheFollowingPagesAndWrapsToSlotZero) {
   w->SpeedButton1Click();
   ASSERT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
   EXPECT_EQ(w->AEHListViewPagPar->ObjectOfItem(w->AEHListViewPagPar->topLevelItem(0))->Index(), 2);
+}
+
+// The page shown counts in the list with what was typed in it and not yet
+// stored: a word just written is found there, a word just replaced is not.
+TEST_F(SearchWindowTest, TheListOfMatchingPagesReadsThePageShownAsEdited) {
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->CBconferma->setChecked(false);
+  w->EsostSrc->setEditText(QStringLiteral("mela"));
+  w->EsostDest->setEditText(QStringLiteral("pera"));
+  w->BsostClick();
+  w->Edit2->setEditText(QStringLiteral("pera"));
+  w->SpeedButton1Click();
+  ASSERT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
+  EXPECT_EQ(w->AEHListViewPagPar->ObjectOfItem(w->AEHListViewPagPar->topLevelItem(0))->Index(), 1);
+  w->BcancelClick();
+  w->Edit2->setEditText(QStringLiteral("una mela"));
+  w->SpeedButton1Click();
+  EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 0);
+  EXPECT_EQ(editor->MainPageNumber(), 1);
 }
 
 TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage) {
@@ -556,6 +581,28 @@ TEST_F(SearchWindowTest, KeywordsAreListedByNameAndTheFirstByNameIsChosen) {
   w->ResetKeywordLists();
   EXPECT_EQ(w->AEHListViewKW->topLevelItem(0)->text(TAEHListView::ColTitle), QStringLiteral("abete"));
   EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 0);
+}
+
+// The search commands with the window already open, behind another
+// window: it takes the keyboard (the letters typed went into the page), on
+// the tab asked for, and lists the keywords made since it showed.
+TEST_F(SearchWindowTest, OpeningTheOpenWindowAgainTakesTheKeyboardAndListsNewKeywords) {
+  auto w = window();
+  w->ShowOnTab(w->TSparola);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 10000));
+  TAEHoggetto* made = keyword("Citt\xE0");
+  w->ShowOnTab(w->TSkey);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }, 10000));
+  EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+  ASSERT_EQ(w->AEHListViewKW->topLevelItemCount(), 1);
+  EXPECT_EQ(w->AEHListViewKW->ObjectOfItem(w->AEHListViewKW->topLevelItem(0)), made);
+  w->Edit1->setText(QStringLiteral("CI"));
+  w->Edit1KeyPress();
+  EXPECT_EQ(w->AEHListViewKW->SelectedObject(), made);
+  w->hide();
 }
 
 TEST_F(SearchWindowTest, WithoutKeywordsTheAuthorIsToldHowToDefineThem) {

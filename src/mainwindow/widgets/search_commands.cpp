@@ -8,6 +8,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/main_command_rules.h"
 #include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/page_view_commands.h"
@@ -100,6 +101,7 @@ TFcerca* SearchCommands::Window() {
   host.HoldSaveReminder = [this](bool hold) { holdSaveReminder(hold); };
   host.Activated = [this](bool active) { activated(active); };
   host.FontCharset = [this] { return aeh::GetFontCharSet(document_); };
+  host.RefreshPage = [this] { services_.Session->RefreshPage(); };
   // A term the frames view does not show: the page alone, in one frame.
   host.ShowFramesView = [this] {
     services_.Window->RunCommand(rulesOf(MainCommand::ShowFrames), [this] { services_.PageView->ShowFrames(false); });

@@ -46,14 +46,15 @@ struct ModeTexts {
 };
 
 // By TFTrovaFile::Mode: the type list ("description|mask|...") and the
-// captions of the two closing buttons.
+// captions of the two closing buttons. A mask names every extension it means:
+// "*.htm" matches no "page.html" here, so the web pages' mask names both.
 constexpr ModeTexts Modes[] = {
     {"documento Quillory (*.AEH)|*.AEH|Tutti i files (*.*)|*.*", "&Apri", "C&hiudi"},
     {"Immagini GIF|*.GIF|Immagini JPEG|*.JPG;*.JPEG|Immagini PNG|*.PNG|Immagini BMP|*.BMP|Immagini PCX|*.PCX|Immagini TIF|*.TIF|"
      "Immagini WMF|*.WMF|Immagini EMF|*.EMF|Tutti i files (*.*)|*.*",
      "&Ok", "&Annulla"},
     {"Librerie Prototipi (*.cus)|*.CUS|Ipertesti Quillory (*.aeh)|*.AEH", "&Ok", "&Annulla"},
-    {"Html pages (*.htm;*.html)|*.htm|All files (*.*)|*.*", "&Ok", "&Annulla"},
+    {"Html pages (*.htm;*.html)|*.htm;*.html|All files (*.*)|*.*", "&Ok", "&Annulla"},
 };
 
 const ModeTexts& modeTexts(int mode) { return Modes[mode >= 0 && mode < 4 ? mode : 0]; }

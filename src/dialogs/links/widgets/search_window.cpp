@@ -388,9 +388,17 @@ void TFcerca::ReadOptions() {
 }
 
 void TFcerca::ShowOnTab(QWidget* tab) {
+  const bool shown = isVisible();
   PageControl1->setCurrentWidget(tab);
   show();
   raise();
+  if (!shown) return;
+  // Already open, maybe behind the main window: the command brings it to
+  // the keyboard too, or the author's typing went into the page, and lists
+  // the keywords made or deleted since it showed.
+  if (!SnippetMode()) AEHListViewKW->Reload();
+  activateWindow();
+  PageControl1Change();
 }
 
 void TFcerca::SaveOptions() {
@@ -673,6 +681,9 @@ void TFcerca::SpeedButton1Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   syncing_ = true;
   try {
+    // The pages are matched by their stored text: the page shown counts
+    // with what was typed in it since.
+    if (host_.RefreshPage) host_.RefreshPage();
     AEHListViewPagPar->SetLinkedAEHset(host_.Document);
     AEHListViewPagPar->Reload();
   } catch (...) {

@@ -60,6 +60,9 @@ struct SearchWindowHost {
   std::function<void(bool active)> Activated;
   // The font character set of the open document (1 is the default one).
   std::function<int()> FontCharset;
+  // The page the main editor shows is stored with the edits not yet stored,
+  // so that a search through the stored pages reads what the author sees.
+  std::function<void()> RefreshPage;
 };
 
 class TFcerca : public QDialog {
@@ -103,7 +106,7 @@ class TFcerca : public QDialog {
               *BSostAllHtml = nullptr;
 
   // --- interfaces ----------------------------------------------------------------------------------
-  // Shows the window, raised, on one of its tabs.
+  // Shows the window, raised and active, on one of its tabs.
   void ShowOnTab(QWidget* tab);
   void SaveOptions();
   void ReadOptions();
