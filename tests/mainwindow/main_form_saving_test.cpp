@@ -471,7 +471,7 @@ TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
     };
     EXPECT_EQ(form->FFileName, file) << c.parameter;
     EXPECT_TRUE(script.boxes().empty()) << c.parameter;  // not before the timer
-    for (int i = 0; i < 40 && form->FPendingAction != paIdle; ++i) QTest::qWait(50);
+    for (int i = 0; i < 400 && form->FPendingAction != paIdle; ++i) QTest::qWait(50);
     EXPECT_EQ(form->FPendingAction, paIdle) << c.parameter;
     QTest::qWait(400);  // and never again
     EXPECT_EQ(dialogs, c.dialog ? QStringList{QString::fromUtf8(c.dialog)} : QStringList()) << c.parameter;

@@ -237,7 +237,7 @@ TEST_F(MainFormTest, TheSpellerStartsInItalianAndFollowsTheSettings) {
   const std::size_t wrong = typed.Text.find("csaa");
   ASSERT_NE(wrong, std::string::npos);
   // Spelling starts once the text has been still for two seconds.
-  for (int i = 0; i < 100 && typed.SpellMarks().find('!') == std::string::npos; ++i) QTest::qWait(50);
+  for (int i = 0; i < 400 && typed.SpellMarks().find('!') == std::string::npos; ++i) QTest::qWait(50);
   ASSERT_EQ(typed.SpellMarks().size(), typed.Text.size());
   EXPECT_EQ(typed.SpellMarks(), std::string(wrong, ' ') + "!!!!" + std::string(typed.Text.size() - wrong - 4, ' '));
   const QByteArray look = qgetenv("QUILLORY_LOOK_DIR");

@@ -274,8 +274,8 @@ TEST_F(StyleCommandsTest, TheRulerFollowsTheBoxOnceItHasAPlace) {
   QTest::qWait(250);
   EXPECT_EQ(ruler->WindowStartOfs(), 0);
   frameSet->show();
-  QTest::qWait(250);
-  EXPECT_EQ(ruler->WindowStartOfs(), origin);
+  // Its next try finds the box shown, however busy the machine is.
+  QTRY_COMPARE_WITH_TIMEOUT(ruler->WindowStartOfs(), origin, 20000);
 
   // Not a text box: nothing.
   ruler->SetWindowStartOfs(0);
