@@ -7,6 +7,7 @@
 
 #include "editor/widgets/object_views/table_view.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -70,8 +71,9 @@ TEST_F(BoxServicesTest, AnObjectViewIsScrolledIntoSightAndTakesTheFocus) {
   EXPECT_TRUE(view->isVisible());
   const TAEHTextPos at = box->Resolved({0, 6});
   EXPECT_LE(vertical->value(), at.top);
-  // The paint that places the view gives it the focus.
+  // The paint that places the view gives it the focus, once that paint is over.
   painted(*box);
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(view->hasFocus());
   EXPECT_FALSE(object->FocusWhenPlaced);
 

@@ -10,6 +10,7 @@
 #include "foundation/program_clipboard.h"
 #include "object_view_fixtures.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -380,6 +381,8 @@ TEST_F(ObjectViewTest, ReanchoringParksTheViewUntilThePaintPlacesItAgain) {
   EXPECT_TRUE(view->NeedsPlacement);
   EXPECT_TRUE(view->DocObject->FocusWhenPlaced);
   painted(*box);
+  // The focus follows once the paint is over.
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(view->pos(), placed);
   EXPECT_TRUE(view->hasFocus());
   EXPECT_FALSE(view->DocObject->FocusWhenPlaced);

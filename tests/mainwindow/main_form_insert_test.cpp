@@ -367,6 +367,42 @@ TEST_F(MainFormInsertTest, AnchorsAreNumberedAfterTheHighestOfThePage) {
   EXPECT_EQ(form->FLastAnchor, 3);
 }
 
+// An object inserted in a table cell takes the focus once the cell's paint
+// that placed its view is over: taken within it, the cell's table lost its
+// selection and header strip while the page was being painted, and the
+// program ended.
+TEST_F(MainFormInsertTest, AnAnchorInATableCellTakesTheFocusAfterThePaintThatPlacesIt) {
+  auto form = start();
+  type(*form, QStringLiteral("a"));
+  form->RunPropertyDialog = [](QDialog& d) {
+    auto& t = dynamic_cast<TFnewTab&>(d);
+    t.Erighe->SetValue(2);
+    t.Ecolonne->SetValue(2);
+    t.BOkClick();
+    return t.result();
+  };
+  form->Inserting->Table();
+  settle();
+  auto* cell = qobject_cast<TAEHbox*>(form->Editor->ActiveControl.data());
+  ASSERT_NE(cell, nullptr);
+  ASSERT_NE(cell->OuterBox(), nullptr);
+  QTest::keyClicks(cell, QStringLiteral("x"));
+  settle();
+  ASSERT_TRUE(form->dispatch(MainCommand::InsertAnchor));
+  // The cell paints the new anchor's view where it stands.
+  form->repaint();
+  settle();
+  TAEHoggetto* anchor = nullptr;
+  for (const auto& p : cell->Paragraphs)
+    for (int k = 0; k < static_cast<int>(p->Text.size()); ++k)
+      if (TAEHoggetto* o = p->ObjectAt(k); o && o->Kind() == TOggettiHel::shortObj) anchor = o;
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(anchor->Subtype(), 14);
+  auto* view = dynamic_cast<TMyyVisual*>(anchor->View());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(form->Editor->ActiveControl.data(), view);
+}
+
 TEST(FlashTemplate, FillsTheFileAndTheNameInOnePass) {
   struct Row {
     const char* file;

@@ -134,9 +134,17 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
   }
   view->show();
   if (focus && view->CanFocus()) {
-    view->setFocus(Qt::OtherFocusReason);
-    view->move(x, top);
     object.FocusWhenPlaced = false;
+    // Not within this paint: the view taking the focus ends the edit of the
+    // box it sits in, and in a table cell that hides the table's header strip
+    // and changes the window's bars while the page's box is being painted.
+    const QPointer<TDragCustomControl> placed(view);
+    QMetaObject::invokeMethod(
+        this,
+        [placed] {
+          if (placed && placed->CanFocus()) placed->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
   }
   embedded->NeedsPlacement = false;
   return true;
