@@ -703,6 +703,20 @@ TEST_F(SearchDocumentTest, TheAlbumSearchMovesThroughItsSnippets) {
   TWrapperPanel reader;
   reader.LoadFromStream(album.AEHListViewImg->ObjectOfItem(album.AEHListViewImg->topLevelItem(0)));
   EXPECT_EQ(reader.GetHtmlText(), QStringLiteral("<b>tutto</b>"));
+
+  // Asked for again while open behind another window, the find window
+  // comes to the front with the keyboard.
+  album.show();
+  finder->show();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 10000));
+  album.SearchInSnippet();
+  EXPECT_EQ(album.SearchWindow(), finder);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return finder->isActiveWindow(); }, 10000));
+  finder->hide();
+  album.hide();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "main_form_fixture.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -769,10 +771,23 @@ TEST_F(MainCommandsTest, TheUndoListGivesBackWhatItDroppedFromWhileStepsAreLeft)
   type(*form, QStringLiteral("due"));
   TAEHundoList& undo = aeh::UndoList(*form->mainAEHset);
   ASSERT_GE(undo.UndoCount(), 3);
-  const auto closeWith = [](int key) {
-    QTimer::singleShot(0, [key] {
+  // Acts on the list once it shows: it opens inside the command, after
+  // whatever events the command lets through first.
+  const auto onList = [](std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer;
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, deadline] {
       QWidget* list = QApplication::activePopupWidget();
-      ASSERT_NE(list, nullptr);
+      if (!list && !deadline.hasExpired()) return;
+      poll->stop();
+      poll->deleteLater();
+      if (list) act(list);
+      else ADD_FAILURE() << "the undo list never showed";
+    });
+    poll->start(1);
+  };
+  const auto closeWith = [&onList](int key) {
+    onList([key](QWidget* list) {
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
       QApplication::sendEvent(list, &press);
     });
@@ -811,9 +826,7 @@ TEST_F(MainCommandsTest, TheUndoListGivesBackWhatItDroppedFromWhileStepsAreLeft)
   EXPECT_EQ(undo.UndoCount(), steps - 1) << "Return undid the newest step";
 
   // The last steps undone: the button follows the list, now empty.
-  QTimer::singleShot(0, [] {
-    QWidget* list = QApplication::activePopupWidget();
-    ASSERT_NE(list, nullptr);
+  onList([](QWidget* list) {
     for (int i = 0; i < 20; ++i) {
       QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
       QApplication::sendEvent(list, &down);

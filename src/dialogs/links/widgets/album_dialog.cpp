@@ -464,7 +464,7 @@ void TFalbum::SearchInSnippet() {
     };
   }
   if (!Edit1->text().isEmpty()) searchWindow_->Edit2->setEditText(Edit1->text());
-  searchWindow_->show();
+  searchWindow_->ShowInFront();
 }
 
 TFcerca* TFalbum::SearchWindow() const { return searchWindow_.data(); }

@@ -401,6 +401,12 @@ void TFcerca::ShowOnTab(QWidget* tab) {
   PageControl1Change();
 }
 
+void TFcerca::ShowInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
 void TFcerca::SaveOptions() {
   const QString key = optionKey();
   WriteSubOptionByte(key, QStringLiteral("wholeword"), CBcomp->isChecked() ? 1 : 0);
@@ -1016,7 +1022,7 @@ void SnippetSearchWindow::Open() {
     window_ = new TFcerca({}, owner_);
     window_->WrapperPanel = panel_;
   }
-  if (!window_->isVisible()) window_->show();
+  window_->ShowInFront();
 }
 
 bool SnippetSearchWindow::Key(int key, Qt::KeyboardModifiers modifiers) {

@@ -108,6 +108,9 @@ class TFcerca : public QDialog {
   // --- interfaces ----------------------------------------------------------------------------------
   // Shows the window, raised and active, on one of its tabs.
   void ShowOnTab(QWidget* tab);
+  // Shows the window in front with the keyboard, also when it was open
+  // behind another window.
+  void ShowInFront();
   void SaveOptions();
   void ReadOptions();
   // The page-search button back to its start; in document mode the replace
