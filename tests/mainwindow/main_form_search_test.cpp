@@ -4,6 +4,7 @@
 // mode.
 
 #include "dialogs/links/widgets/search_window.h"
+#include "document/undo_list.h"
 #include "main_form_fixture.h"
 #include "page_fixtures.h"
 #include "tables_document.h"
@@ -206,6 +207,30 @@ TEST_F(MainFormSearchTest, ReplaceAllInThePageCoversTheWholePageWhateverItsRunsA
     EXPECT_TRUE(w->BsostTutte->isEnabled());
   }
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A replacement made from the window is a step the main window's undo
+// commands offer at once: they stayed grey until the page was clicked.
+TEST_F(MainFormSearchTest, AReplacementFromTheWindowCanBeUndoneAtOnce) {
+  auto form = start();
+  showWithCaretAtEnd(*form, pagefixtures::addPage(*form->mainAEHset, "<Z S0 >una mela e una mela"));
+  for (const bool wholePage : {false, true}) {
+    SCOPED_TRACE(wholePage ? "all in the page" : "one");
+    while (aeh::UndoList(*form->mainAEHset).CanUndo()) form->Editing->Undo();
+    settle();
+    ASSERT_FALSE(form->EditUndoItem->isEnabled());
+    TFcerca* w = replaceWindow(*form, QStringLiteral("mela"), QStringLiteral("pera"));
+    ASSERT_NE(w, nullptr);
+    w->CBconferma->setChecked(false);
+    w->CBconfT->setChecked(false);
+    // One replacement goes on from the caret, and from the top at the
+    // second press when the caret stood after the last occurrence.
+    click(wholePage ? w->BsostTutte : w->Bsost);
+    if (!aeh::UndoList(*form->mainAEHset).CanUndo()) click(w->Bsost);
+    ASSERT_TRUE(aeh::UndoList(*form->mainAEHset).CanUndo());
+    EXPECT_TRUE(form->EditUndoItem->isEnabled());
+    EXPECT_TRUE(form->UndoDrop->isEnabled());
+  }
 }
 
 // With "chiedi conferma per sostituire tutte" each occurrence is asked for:

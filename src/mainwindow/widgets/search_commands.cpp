@@ -85,6 +85,9 @@ void SearchCommands::holdSaveReminder(bool hold) {
     idle = 0;
   } else {
     idle = idleBeforeHold_;
+    // The command may have changed the page: undo and the clipboard
+    // commands follow at once, not at the page's next click.
+    services_.Window->UpdateCommandStatus();
   }
 }
 

@@ -49,7 +49,8 @@ struct SearchWindowHost {
   // the simple-panel mode.
   std::function<void(const QString& text)> ShowStatus;
   // Holds the save reminder back (true) while a command of the window works
-  // in the main editor, and lets it go again (false).
+  // in the main editor, and lets it go again (false) when it has ended: the
+  // main window's commands then follow what it changed.
   std::function<void(bool hold)> HoldSaveReminder;
   // The main window's frames view switched on: its NestedButton released and
   // its click run (a term found by the page match lies in a part the view
