@@ -308,6 +308,43 @@ TEST_F(FtpDialogTest, EachRefusedConnectingIsReportedAndTheVersionIsNotGuessed) 
   EXPECT_TRUE(dialog->LabelVer->text().contains(noVersion)) << dialog->LabelVer->text().toStdString();
 }
 
+// The dialog opened without a kept password: its first connecting is
+// refused and the remote list stays empty. The author types the password and
+// publishes at once: the site goes into the configuration's folder, beside
+// the version found there, and the rows ticked are the ones published.
+TEST_F(FtpDialogTest, PublishingAfterARefusedFirstLogInGoesIntoTheConfiguredFolder) {
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.BaseDir = QStringLiteral("/sito");
+  SaveFtpConfiguration(0, c);
+  QDir(peer.root()).mkpath(QStringLiteral("sito"));
+  TFftp probe(host());
+  peer.put(QStringLiteral("sito/") + probe.VersionPageName(), "<!--VER=4-->");
+  auto dialog = open(0, "");
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(dialog->QoFTPListView1->NeedsFullReload, 1) << "no folder was listed";
+  messages.clear();
+
+  dialog->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  dialog->BscegliTutteClick();
+  const int code = dialog->BPubblicaClick();
+  EXPECT_TRUE(ok(code)) << code;
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/sito/"));
+  const QStringList published = filesIn(peer.path(QStringLiteral("sito")));
+  for (const QString& name : filesIn(exported.path())) EXPECT_TRUE(published.contains(name)) << name.toStdString();
+  EXPECT_EQ(filesIn(peer.root()), QStringList()) << "nothing lands in the log-in folder";
+  EXPECT_TRUE(peer.read(QStringLiteral("sito/") + dialog->VersionPageName()).contains("<!--VER=4-->"));
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+
+  // The same on the document tab.
+  auto transfer = open(2, "");
+  EXPECT_EQ(transfer->QoFTPlistView2->NeedsFullReload, 1);
+  transfer->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  transfer->BPubblicaAEHClick();
+  EXPECT_EQ(transfer->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
+  EXPECT_EQ(peer.read(QStringLiteral("sito/libro.aeh")), QByteArray("AEH"));
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("libro.aeh"))));
+}
+
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   peer.put(QStringLiteral("remoto.txt"), "dal server");
   auto dialog = open(2);

@@ -222,6 +222,9 @@ class TFftp : public QDialog {
   bool saveIfModified();
   int uploadRow(int row, const QString& remote, const QString& imagePath, bool& imageFolderPending);
   int uploadSelectedFiles();
+  // The remote list's folder, entered first when the list never showed one;
+  // empty when it cannot be entered.
+  QString enteredFolder(TQoFTPlistView* list);
   int runPublish();
 
   FtpDialogHost host_;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -265,9 +266,10 @@ int TFftp::runPublish() {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
+  const QString remote = enteredFolder(QoFTPListView1);
+  if (remote.isEmpty()) return -1;
   TAEHset* document = host_.Document;
   TAEHtoHtml* converter = host_.Converter;
-  const QString remote = QoFTPListView1->Directory();
   const QString imagePath = converter ? converter->MediaFolderName() : QString();
   bool imageFolderPending = !imagePath.isEmpty();
   LoopDone = 0;
@@ -308,6 +310,22 @@ int TFftp::runPublish() {
   ReadServerVersion();
   if (StopRequested) BscegliModificateClick();
   return code;
+}
+
+QString TFftp::enteredFolder(TQoFTPlistView* list) {
+  if (!list->NeedsFullReload && !list->Directory().isEmpty()) return list->Directory();
+  // A list that never showed a folder since connecting (the first log-in
+  // was refused before the password was typed, the server was away) holds
+  // "/" or nothing, and the files would land wherever the log-in leaves the
+  // session: the configured folder is entered first, as on connecting.
+  // Entering it picks the modified rows again; the rows the author ticked
+  // are the ones that go.
+  std::vector<bool> ticked;
+  for (int row = 0; row < AEHListHtmlToTx1->Count(); ++row) ticked.push_back(AEHListHtmlToTx1->Checked(row));
+  list->SetDirectory(EBaseDir->text());
+  for (int row = 0; row < AEHListHtmlToTx1->Count() && row < static_cast<int>(ticked.size()); ++row)
+    AEHListHtmlToTx1->SetChecked(row, ticked[static_cast<std::size_t>(row)]);
+  return list->NeedsFullReload ? QString() : list->Directory();
 }
 
 // One ticked row: its files uploaded. The reply of the last upload; 1 when
@@ -391,7 +409,8 @@ int TFftp::uploadSelectedFiles() {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
-  const QString remote = QoFTPlistView2->Directory();
+  const QString remote = enteredFolder(QoFTPlistView2);
+  if (remote.isEmpty()) return -1;
   for (int item : QoFileListView1->SelectedItems()) {
     const QString path = QoFileListView1->ItemFilePath(item);
     if (path.isEmpty()) continue;
