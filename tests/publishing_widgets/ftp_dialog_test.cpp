@@ -230,6 +230,42 @@ TEST_F(FtpDialogTest, PicturesGoWhereThePublishedPagesLookForThem) {
   for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
 }
 
+// A file a page links to (a manual to download) is exported beside the
+// pictures, and on the server it is where the published link points, also
+// when it is the only file of that folder.
+TEST_F(FtpDialogTest, LinkedFilesGoWhereThePublishedPagesLookForThem) {
+  auto file = std::make_unique<TAEHoggetto>();
+  file->SetKind(TOggettiHel::genLink);
+  file->SetDocument(&doc);
+  file->Clear();
+  file->InitDefaults();
+  file->SetFileName("Manuale.pdf");
+  file->SetName("Manuale");
+  file->SetContent(QByteArray("%PDF-1.4 manuale"));
+  TAEHoggetto* manual = TAEHoggetto::RegisterInSet(std::move(file));
+  pagefixtures::addPage(doc, "<Z S0 >" + pagefixtures::marker(manual->GetRef()) + "scarica")->SetName("Scarica");
+  for (const bool apart : {true, false}) {
+    SCOPED_TRACE(apart);
+    html.ExpSepImage = apart;
+    auto dialog = open(0);
+    dialog->BscegliTutteClick();
+    ASSERT_TRUE(ok(dialog->BPubblicaClick())) << dialog->LabelStatus->text().toStdString();
+    QString local, frame;
+    int fileRow = -1;
+    for (int row = 0; row < dialog->AEHListHtmlToTx1->Count(); ++row)
+      if (dialog->AEHListHtmlToTx1->Rows().Row(row).Type == QLatin1String("File")) fileRow = row;
+    ASSERT_GE(fileRow, 0);
+    dialog->AEHListHtmlToTx1->GetItemFiles(fileRow, local, frame);
+    const QString relative = QDir(exported.path()).relativeFilePath(local);
+    EXPECT_EQ(relative.startsWith(QStringLiteral("images/")), apart) << relative.toStdString();
+    EXPECT_EQ(peer.read(relative), QByteArray("%PDF-1.4 manuale")) << relative.toStdString();
+    dialog->AEHListHtmlToTx1->GetItemFiles(pageRow(*dialog, 2), local, frame);
+    const QByteArray page = peer.read(QFileInfo(local).fileName());
+    EXPECT_TRUE(page.contains("href=\"" + relative.toUtf8() + "\"")) << page.toStdString();
+  }
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+}
+
 TEST_F(FtpDialogTest, PublishingIntoTheRootOffersTheUsualWebFolder) {
   QDir(peer.root()).mkpath(QStringLiteral("var/www/html"));
   {

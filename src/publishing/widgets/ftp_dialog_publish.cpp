@@ -374,19 +374,20 @@ int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, b
     }
     return reply;
   }
-  if (kind == static_cast<int>(TOggettiHel::genLink)) {
-    if (!QFileInfo::exists(file)) object->SaveDataToFile(file);
-    put(file, remote);
-    return reply;
-  }
-  if (kind == static_cast<int>(TOggettiHel::immagine)) {
+  // Pictures and files alike are exported into the media folder when it is
+  // kept apart, and the pages point at them there.
+  const bool picture = kind == static_cast<int>(TOggettiHel::immagine);
+  if (picture || kind == static_cast<int>(TOggettiHel::genLink)) {
     if (imageFolderPending) {
       const int made = comm->MakeDir(remote + imagePath);
       if (made / 10 != 55 && !replyOk(made)) MsgWarning(QStringLiteral("Errore creando directory per immagini"));
       imageFolderPending = false;
       QDir().mkpath(QFileInfo(file).absolutePath());
     }
-    if (!QFileInfo::exists(file)) SaveSiteFile(*object, file);
+    if (!QFileInfo::exists(file)) {
+      if (picture) SaveSiteFile(*object, file);
+      else object->SaveDataToFile(file);
+    }
     put(file, remote + imagePath);
     return reply;
   }
