@@ -390,8 +390,16 @@ TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   EXPECT_EQ(dialog->QoFileListView1->SelectedItems().size(), 1u) << "the document's file is selected";
   EXPECT_EQ(dialog->QoFTPlistView2->Directory(), QStringLiteral("/"));
 
+  // "Pubblica" sends the hypertext, also when the author selected another
+  // file of the folder meanwhile.
+  QFile other(local.filePath(QStringLiteral("altro.aeh")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+  dialog->QoFileListView1->Refresh();
+  dialog->QoFileListView1->SetItemIndex(dialog->QoFileListView1->IndexOfPath(QFileInfo(other).absoluteFilePath()));
   dialog->BPubblicaAEHClick();
   EXPECT_EQ(peer.read(QStringLiteral("libro.aeh")), QByteArray("AEH"));
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("altro.aeh"))));
   EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
   EXPECT_TRUE(dialog->LabelNum->text().contains(QStringLiteral(" : ")));
 

@@ -403,7 +403,7 @@ void TFftp::BStopClick() {
 
 // --- the document tab ------------------------------------------------------------------------
 
-int TFftp::uploadSelectedFiles() {
+int TFftp::uploadFiles(const QStringList& files) {
   TQoFtpComm* comm = Comm2();
   int code = -1;
   if (!comm->Client()->IsConnected()) {
@@ -412,8 +412,7 @@ int TFftp::uploadSelectedFiles() {
   }
   const QString remote = enteredFolder(QoFTPlistView2);
   if (remote.isEmpty()) return -1;
-  for (int item : QoFileListView1->SelectedItems()) {
-    const QString path = QoFileListView1->ItemFilePath(item);
+  for (const QString& path : files) {
     if (path.isEmpty()) continue;
     code = comm->PutFile(path, remote + fileNameOf(path));
     if (!replyOk(code)) return code;
@@ -429,10 +428,16 @@ static QString transferStatus(int code) {
 }
 
 void TFftp::BupLoadClick() {
+  QStringList files;
+  for (int item : QoFileListView1->SelectedItems()) files << QoFileListView1->ItemFilePath(item);
+  uploadAndReport(files);
+}
+
+void TFftp::uploadAndReport(const QStringList& files) {
   if (!CheckPassword(true)) return;
   int code = -1;
   try {
-    code = uploadSelectedFiles();
+    code = uploadFiles(files);
   } catch (...) {
     ResetButtons();
     throw;
@@ -506,11 +511,12 @@ void TFftp::BPubblicaAEHClick() {
     host_.FileSave();
   const QString file = host_.FileName ? host_.FileName() : QString();
   if (!file.isEmpty() && QFileInfo::exists(file)) {
-    // The document's file is the one selected since the dialog was shown;
-    // after a save under another name it is selected again.
+    // The hypertext goes, whatever else the author selected in the local
+    // list meanwhile (or whichever folder it shows); it is shown selected
+    // when it is listed.
     const int item = QoFileListView1->IndexOfPath(QFileInfo(file).absoluteFilePath());
-    if (item >= 0 && QoFileListView1->SelectedItems().empty()) QoFileListView1->SetItemIndex(item);
-    BupLoadClick();
+    if (item >= 0) QoFileListView1->SetItemIndex(item);
+    uploadAndReport({file});
   } else {
     LabelStatus->setText(QStringLiteral("Errore: ") + file);
   }
