@@ -230,6 +230,42 @@ TEST_F(FtpDialogTest, PicturesGoWhereThePublishedPagesLookForThem) {
   for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
 }
 
+// A file a page links to (a manual to download) is exported beside the
+// pictures, and on the server it is where the published link points, also
+// when it is the only file of that folder.
+TEST_F(FtpDialogTest, LinkedFilesGoWhereThePublishedPagesLookForThem) {
+  auto file = std::make_unique<TAEHoggetto>();
+  file->SetKind(TOggettiHel::genLink);
+  file->SetDocument(&doc);
+  file->Clear();
+  file->InitDefaults();
+  file->SetFileName("Manuale.pdf");
+  file->SetName("Manuale");
+  file->SetContent(QByteArray("%PDF-1.4 manuale"));
+  TAEHoggetto* manual = TAEHoggetto::RegisterInSet(std::move(file));
+  pagefixtures::addPage(doc, "<Z S0 >" + pagefixtures::marker(manual->GetRef()) + "scarica")->SetName("Scarica");
+  for (const bool apart : {true, false}) {
+    SCOPED_TRACE(apart);
+    html.ExpSepImage = apart;
+    auto dialog = open(0);
+    dialog->BscegliTutteClick();
+    ASSERT_TRUE(ok(dialog->BPubblicaClick())) << dialog->LabelStatus->text().toStdString();
+    QString local, frame;
+    int fileRow = -1;
+    for (int row = 0; row < dialog->AEHListHtmlToTx1->Count(); ++row)
+      if (dialog->AEHListHtmlToTx1->Rows().Row(row).Type == QLatin1String("File")) fileRow = row;
+    ASSERT_GE(fileRow, 0);
+    dialog->AEHListHtmlToTx1->GetItemFiles(fileRow, local, frame);
+    const QString relative = QDir(exported.path()).relativeFilePath(local);
+    EXPECT_EQ(relative.startsWith(QStringLiteral("images/")), apart) << relative.toStdString();
+    EXPECT_EQ(peer.read(relative), QByteArray("%PDF-1.4 manuale")) << relative.toStdString();
+    dialog->AEHListHtmlToTx1->GetItemFiles(pageRow(*dialog, 2), local, frame);
+    const QByteArray page = peer.read(QFileInfo(local).fileName());
+    EXPECT_TRUE(page.contains("href=\"" + relative.toUtf8() + "\"")) << page.toStdString();
+  }
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+}
+
 TEST_F(FtpDialogTest, PublishingIntoTheRootOffersTheUsualWebFolder) {
   QDir(peer.root()).mkpath(QStringLiteral("var/www/html"));
   {
@@ -308,6 +344,43 @@ TEST_F(FtpDialogTest, EachRefusedConnectingIsReportedAndTheVersionIsNotGuessed) 
   EXPECT_TRUE(dialog->LabelVer->text().contains(noVersion)) << dialog->LabelVer->text().toStdString();
 }
 
+// The dialog opened without a kept password: its first connecting is
+// refused and the remote list stays empty. The author types the password and
+// publishes at once: the site goes into the configuration's folder, beside
+// the version found there, and the rows ticked are the ones published.
+TEST_F(FtpDialogTest, PublishingAfterARefusedFirstLogInGoesIntoTheConfiguredFolder) {
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.BaseDir = QStringLiteral("/sito");
+  SaveFtpConfiguration(0, c);
+  QDir(peer.root()).mkpath(QStringLiteral("sito"));
+  TFftp probe(host());
+  peer.put(QStringLiteral("sito/") + probe.VersionPageName(), "<!--VER=4-->");
+  auto dialog = open(0, "");
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(dialog->QoFTPListView1->NeedsFullReload, 1) << "no folder was listed";
+  messages.clear();
+
+  dialog->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  dialog->BscegliTutteClick();
+  const int code = dialog->BPubblicaClick();
+  EXPECT_TRUE(ok(code)) << code;
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/sito/"));
+  const QStringList published = filesIn(peer.path(QStringLiteral("sito")));
+  for (const QString& name : filesIn(exported.path())) EXPECT_TRUE(published.contains(name)) << name.toStdString();
+  EXPECT_EQ(filesIn(peer.root()), QStringList()) << "nothing lands in the log-in folder";
+  EXPECT_TRUE(peer.read(QStringLiteral("sito/") + dialog->VersionPageName()).contains("<!--VER=4-->"));
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+
+  // The same on the document tab.
+  auto transfer = open(2, "");
+  EXPECT_EQ(transfer->QoFTPlistView2->NeedsFullReload, 1);
+  transfer->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  transfer->BPubblicaAEHClick();
+  EXPECT_EQ(transfer->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
+  EXPECT_EQ(peer.read(QStringLiteral("sito/libro.aeh")), QByteArray("AEH"));
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("libro.aeh"))));
+}
+
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   peer.put(QStringLiteral("remoto.txt"), "dal server");
   auto dialog = open(2);
@@ -317,8 +390,16 @@ TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   EXPECT_EQ(dialog->QoFileListView1->SelectedItems().size(), 1u) << "the document's file is selected";
   EXPECT_EQ(dialog->QoFTPlistView2->Directory(), QStringLiteral("/"));
 
+  // "Pubblica" sends the hypertext, also when the author selected another
+  // file of the folder meanwhile.
+  QFile other(local.filePath(QStringLiteral("altro.aeh")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+  dialog->QoFileListView1->Refresh();
+  dialog->QoFileListView1->SetItemIndex(dialog->QoFileListView1->IndexOfPath(QFileInfo(other).absoluteFilePath()));
   dialog->BPubblicaAEHClick();
   EXPECT_EQ(peer.read(QStringLiteral("libro.aeh")), QByteArray("AEH"));
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("altro.aeh"))));
   EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
   EXPECT_TRUE(dialog->LabelNum->text().contains(QStringLiteral(" : ")));
 

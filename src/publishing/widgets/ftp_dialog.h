@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -221,7 +222,14 @@ class TFftp : public QDialog {
   TQoFtpTxRxBar* currentBar() const;
   bool saveIfModified();
   int uploadRow(int row, const QString& remote, const QString& imagePath, bool& imageFolderPending);
-  int uploadSelectedFiles();
+  // Uploads the local files into the second remote list's folder; the
+  // reply of the last.
+  int uploadFiles(const QStringList& files);
+  // The same with the password checked first and the outcome shown.
+  void uploadAndReport(const QStringList& files);
+  // The remote list's folder, entered first when the list never showed one;
+  // empty when it cannot be entered.
+  QString enteredFolder(TQoFTPlistView* list);
   int runPublish();
 
   FtpDialogHost host_;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -265,9 +266,10 @@ int TFftp::runPublish() {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
+  const QString remote = enteredFolder(QoFTPListView1);
+  if (remote.isEmpty()) return -1;
   TAEHset* document = host_.Document;
   TAEHtoHtml* converter = host_.Converter;
-  const QString remote = QoFTPListView1->Directory();
   const QString imagePath = converter ? converter->MediaFolderName() : QString();
   bool imageFolderPending = !imagePath.isEmpty();
   LoopDone = 0;
@@ -308,6 +310,22 @@ int TFftp::runPublish() {
   ReadServerVersion();
   if (StopRequested) BscegliModificateClick();
   return code;
+}
+
+QString TFftp::enteredFolder(TQoFTPlistView* list) {
+  if (!list->NeedsFullReload && !list->Directory().isEmpty()) return list->Directory();
+  // A list that never showed a folder since connecting (the first log-in
+  // was refused before the password was typed, the server was away) holds
+  // "/" or nothing, and the files would land wherever the log-in leaves the
+  // session: the configured folder is entered first, as on connecting.
+  // Entering it picks the modified rows again; the rows the author ticked
+  // are the ones that go.
+  std::vector<bool> ticked;
+  for (int row = 0; row < AEHListHtmlToTx1->Count(); ++row) ticked.push_back(AEHListHtmlToTx1->Checked(row));
+  list->SetDirectory(EBaseDir->text());
+  for (int row = 0; row < AEHListHtmlToTx1->Count() && row < static_cast<int>(ticked.size()); ++row)
+    AEHListHtmlToTx1->SetChecked(row, ticked[static_cast<std::size_t>(row)]);
+  return list->NeedsFullReload ? QString() : list->Directory();
 }
 
 // One ticked row: its files uploaded. The reply of the last upload; 1 when
@@ -356,19 +374,20 @@ int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, b
     }
     return reply;
   }
-  if (kind == static_cast<int>(TOggettiHel::genLink)) {
-    if (!QFileInfo::exists(file)) object->SaveDataToFile(file);
-    put(file, remote);
-    return reply;
-  }
-  if (kind == static_cast<int>(TOggettiHel::immagine)) {
+  // Pictures and files alike are exported into the media folder when it is
+  // kept apart, and the pages point at them there.
+  const bool picture = kind == static_cast<int>(TOggettiHel::immagine);
+  if (picture || kind == static_cast<int>(TOggettiHel::genLink)) {
     if (imageFolderPending) {
       const int made = comm->MakeDir(remote + imagePath);
       if (made / 10 != 55 && !replyOk(made)) MsgWarning(QStringLiteral("Errore creando directory per immagini"));
       imageFolderPending = false;
       QDir().mkpath(QFileInfo(file).absolutePath());
     }
-    if (!QFileInfo::exists(file)) SaveSiteFile(*object, file);
+    if (!QFileInfo::exists(file)) {
+      if (picture) SaveSiteFile(*object, file);
+      else object->SaveDataToFile(file);
+    }
     put(file, remote + imagePath);
     return reply;
   }
@@ -384,16 +403,16 @@ void TFftp::BStopClick() {
 
 // --- the document tab ------------------------------------------------------------------------
 
-int TFftp::uploadSelectedFiles() {
+int TFftp::uploadFiles(const QStringList& files) {
   TQoFtpComm* comm = Comm2();
   int code = -1;
   if (!comm->Client()->IsConnected()) {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
-  const QString remote = QoFTPlistView2->Directory();
-  for (int item : QoFileListView1->SelectedItems()) {
-    const QString path = QoFileListView1->ItemFilePath(item);
+  const QString remote = enteredFolder(QoFTPlistView2);
+  if (remote.isEmpty()) return -1;
+  for (const QString& path : files) {
     if (path.isEmpty()) continue;
     code = comm->PutFile(path, remote + fileNameOf(path));
     if (!replyOk(code)) return code;
@@ -409,10 +428,16 @@ static QString transferStatus(int code) {
 }
 
 void TFftp::BupLoadClick() {
+  QStringList files;
+  for (int item : QoFileListView1->SelectedItems()) files << QoFileListView1->ItemFilePath(item);
+  uploadAndReport(files);
+}
+
+void TFftp::uploadAndReport(const QStringList& files) {
   if (!CheckPassword(true)) return;
   int code = -1;
   try {
-    code = uploadSelectedFiles();
+    code = uploadFiles(files);
   } catch (...) {
     ResetButtons();
     throw;
@@ -486,11 +511,12 @@ void TFftp::BPubblicaAEHClick() {
     host_.FileSave();
   const QString file = host_.FileName ? host_.FileName() : QString();
   if (!file.isEmpty() && QFileInfo::exists(file)) {
-    // The document's file is the one selected since the dialog was shown;
-    // after a save under another name it is selected again.
+    // The hypertext goes, whatever else the author selected in the local
+    // list meanwhile (or whichever folder it shows); it is shown selected
+    // when it is listed.
     const int item = QoFileListView1->IndexOfPath(QFileInfo(file).absoluteFilePath());
-    if (item >= 0 && QoFileListView1->SelectedItems().empty()) QoFileListView1->SetItemIndex(item);
-    BupLoadClick();
+    if (item >= 0) QoFileListView1->SetItemIndex(item);
+    uploadAndReport({file});
   } else {
     LabelStatus->setText(QStringLiteral("Errore: ") + file);
   }
