@@ -7,6 +7,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "foundation/program_role.h"
 #include "object_view_fixtures.h"
+#include "tables_document.h"
 
 #include <QPointer>
 #include <QScrollBar>
@@ -115,6 +116,31 @@ TEST_F(FloatingTest, APercentHeightFollowsAPageViewThatOnlyGrewTaller) {
     EXPECT_EQ(floating->width(), width);
     // The lines below make room for it.
     EXPECT_GE(box->Paragraphs.back()->Top(), floating->y() + floating->height());
+  }
+}
+
+// Inside a table cell a frame sized in percent takes its height in pixels, as
+// a least height: laying its line out again keeps that height, where a share
+// of the cell around it (which holds the frame) grew it every time.
+TEST_F(FloatingTest, InATableCellAPercentFrameKeepsItsHeightInPixels) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 100, 150);
+  frame->Record().setU8(rec::field::FloatPercent, 1);
+  TAEHoggetto* t = tabledoc::table(doc, 1, tabledoc::percents({50, 50}));
+  show(page(tabledoc::cells(t, {marker(frame->GetRef()), "x"})));
+  TMyyTable* table = tabledoc::tableIn(box);
+  ASSERT_NE(table, nullptr);
+  TAEHbox* cell = table->CellAt(0, 0);
+  TMyyFloating* floating = floatingIn(cell);
+  ASSERT_NE(floating, nullptr);
+  ASSERT_TRUE(cell->IsTableCell());
+  EXPECT_EQ(floating->height(), 150);
+  const int width = floating->AvailableWidth;
+  for (int i = 0; i < 3; ++i) {
+    floating->Refresh();
+    floating->SetAvailableWidth(width);
+    EXPECT_EQ(floating->height(), 150) << i;
+    EXPECT_EQ(floating->width(), width);
   }
 }
 

@@ -4,6 +4,7 @@
 // document that may only be read, which no formatting command changes; the
 // font dialog on a font the desktop draws with a stand-in.
 
+#include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "document/document_access.h"
 #include "document/page_object.h"
@@ -83,6 +84,33 @@ class MainFeedbackTest : public MainFormFixture {
     for (TMyyImage* picture : viewsIn<TMyyImage>(b))
       if (picture->Zones.size() == 3) return picture;
     return nullptr;
+  }
+
+  // A floating frame "cornice" of 200 x 90 pixels showing the page "Nord",
+  // put in at the caret of the first page of picture_zones.aeh.
+  static TMyyFloating* insertFloating(TMainForm& form) {
+    TAEHbox* b = box(form);
+    TAEHset& doc = *form.mainAEHset;
+    const TAEHoggetto* north = aeh::ObjectAt(doc, 0, 1);
+    if (!b || !north || north->GetName() != "Nord") return nullptr;
+    auto frame = std::make_unique<TAEHoggetto>();
+    frame->SetKind(TOggettiHel::inputStat);
+    frame->SetDocument(&doc);
+    frame->Clear();
+    frame->InitDefaults();
+    frame->SetSubtype(18);
+    frame->SetName("cornice");
+    ObjectRecord& r = frame->Record();
+    r.setI32(rec::field::StatFloatingPage, north->GetRef());
+    r.setI16(rec::field::FloatWidth, 200);
+    r.setI16(rec::field::FloatHeight, 90);
+    r.setU8(rec::field::FloatPercent, 0);
+    b->setFocus();
+    if (!b->SelAttributes().InsertObject(std::move(frame), false)) return nullptr;
+    form.grab();
+    settle();
+    std::vector<TMyyFloating*> frames = viewsIn<TMyyFloating>(box(form));
+    return frames.size() == 1 ? frames.front() : nullptr;
   }
 };
 
@@ -170,30 +198,9 @@ TEST_F(MainFeedbackTest, ATableIsEditedWithTheTextToolbarsAsTheyWere) {
 
 TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
   auto form = start({fixture("picture_zones")});
-  TAEHbox* b = box(*form);
-  ASSERT_NE(b, nullptr);
-  TAEHset& doc = *form->mainAEHset;
-  const TAEHoggetto* north = aeh::ObjectAt(doc, 0, 1);
-  ASSERT_NE(north, nullptr);
-  ASSERT_EQ(north->GetName(), "Nord");
-  auto frame = std::make_unique<TAEHoggetto>();
-  frame->SetKind(TOggettiHel::inputStat);
-  frame->SetDocument(&doc);
-  frame->Clear();
-  frame->InitDefaults();
-  frame->SetSubtype(18);
-  frame->SetName("cornice");
-  ObjectRecord& r = frame->Record();
-  r.setI32(rec::field::StatFloatingPage, north->GetRef());
-  r.setI16(rec::field::FloatWidth, 200);
-  r.setI16(rec::field::FloatHeight, 90);
-  b->setFocus();
-  ASSERT_TRUE(b->SelAttributes().InsertObject(std::move(frame), false));
-  form->grab();
-  settle();
-  std::vector<TMyyFloating*> frames = viewsIn<TMyyFloating>(box(*form));
-  ASSERT_EQ(frames.size(), 1u);
-  TMyyFloating* floating = frames.front();
+  TMyyFloating* floating = insertFloating(*form);
+  ASSERT_NE(floating, nullptr);
+  const TAEHoggetto* north = aeh::ObjectAt(*form->mainAEHset, 0, 1);
   ObjectRecord& shown = floating->DocObject->Record();
 
   struct Case {
@@ -211,6 +218,36 @@ TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
     EXPECT_EQ(form->StatusPanels[3]->text(), c.where);
     EXPECT_TRUE(form->EditCopyItem->isEnabled());
   }
+}
+
+// What the floating frame's properties change (its size, its page, its name)
+// shows in the status bar as soon as the dialog closes.
+TEST_F(MainFeedbackTest, TheFloatingFramesPropertiesShowInTheStatusBar) {
+  auto form = start({fixture("picture_zones")});
+  TMyyFloating* floating = insertFloating(*form);
+  ASSERT_NE(floating, nullptr);
+  const TAEHoggetto* south = aeh::ObjectAt(*form->mainAEHset, 0, 2);
+  ASSERT_NE(south, nullptr);
+  ASSERT_EQ(south->GetName(), "Sud");
+  form->Editor->SetActiveControl(floating);
+  ASSERT_EQ(form->StatusPanels[0]->text(), "200x90");
+  form->ObjectDialogHook = [&](QDialog& dialog) {
+    auto* d = qobject_cast<TFFloat*>(&dialog);
+    if (!d) return static_cast<int>(QDialog::Rejected);
+    d->Ename->setText(QStringLiteral("basso"));
+    d->CBpercent->setChecked(true);
+    d->EditX->SetValue(50);
+    d->EditY->SetValue(30);
+    d->ShowPreviewPage(south->GetRef());
+    d->BOkClick();
+    return d->result();
+  };
+  form->dispatch(MainCommand::FloatingProperties);
+  settle();
+  ASSERT_EQ(form->Editor->ActiveControl.data(), floating);
+  ASSERT_EQ(floating->DocObject->GetName(), "basso");
+  EXPECT_EQ(form->StatusPanels[0]->text(), "50x30 %");
+  EXPECT_EQ(form->StatusPanels[3]->text(), "Cornice indipendente. Testo: \"Sud\" ; \"basso\" ");
 }
 
 // A selected form element or media object names its kind in the status bar;

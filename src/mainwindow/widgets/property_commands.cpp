@@ -19,6 +19,7 @@
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/short_object_value.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/frames/frame_panel.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -205,6 +206,10 @@ bool PropertyCommands::EditObject(TAEHoggetto* object) {
     handled = EditMediaObject(object) || EditFormObject(object) || EditFormButton(object) || EditAnchor(object);
   });
   editor_.RefocusActiveControl();
+  // The status bar shows the size, the page and the name of the selected
+  // floating frame, which its dialog may have changed.
+  if (handled && qobject_cast<TMyyFloating*>(editor_.ActiveControl.data()))
+    services_.Feedback->RefreshFloatingControls();
   return handled;
 }
 

@@ -132,9 +132,11 @@ void TMyyFloating::SetAvailableWidth(int width) {
   TMyyVisual::SetAvailableWidth(width);
   if (!DocObject || !parentWidget() || DocObject->Record().u8(rec::field::FloatPercent) == 0) return;
   const ObjectRecord& r = DocObject->Record();
+  // Inside a table cell the height is pixels, a least height; not a share of
+  // the cell, which holds the frame itself and would grow with every layout.
   const bool cell = inTableCell();
-  const int room = cell ? parentWidget()->height() : pageClientHeight();
-  const int height = PercentOf(room, r.i16(rec::field::FloatHeight));
+  const int stored = r.i16(rec::field::FloatHeight);
+  const int height = cell ? stored : PercentOf(pageClientHeight(), stored);
   resizeView(PercentOf(width, r.i16(rec::field::FloatWidth)), !cell || this->height() < height ? height : this->height());
 }
 
