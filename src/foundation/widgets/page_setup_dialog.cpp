@@ -297,8 +297,21 @@ bool TPrinterSetupDialog::Execute() {
   // Qt's own proposal is "print.pdf" in the current folder; it fills the
   // field as the dialog is shown.
   const bool propose = printer->outputFileName().isEmpty() && !proposedFile_.isEmpty();
-  return ExecCentered(dialog, [&dialog, propose, this] {
-           if (!propose) return;
-           if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(proposedFile_);
-         }) == QDialog::Accepted;
+  const QPageSize paper = printer->pageLayout().pageSize();
+  bool propertiesOpened = false;
+  const bool accepted = ExecCentered(dialog, [&dialog, &propertiesOpened, propose, this] {
+                          if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
+                            QObject::connect(properties, &QPushButton::clicked, &dialog,
+                                             [&propertiesOpened] { propertiesOpened = true; });
+                          if (!propose) return;
+                          if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+                            file->setText(proposedFile_);
+                        }) == QDialog::Accepted;
+  // Qt's dialog gives the printer its default paper on OK when the paper is
+  // of a size of the author's own ("Personalizzata" in "Imposta margini"),
+  // even when the author never opened the printer's properties, where
+  // paper is chosen: the paper the printer had stays then.
+  if (accepted && !propertiesOpened && paper.isValid() && !paper.isEquivalentTo(printer->pageLayout().pageSize()))
+    printer->setPageSize(paper);
+  return accepted;
 }
