@@ -391,7 +391,7 @@ TEST_F(PageSetupDialogTest, AProfileKeepsTheFileThePrinterPrintsInto) {
 
 // Confirming the printer set-up keeps a paper of the author's own size (Qt's
 // dialog would put its default paper in its place); a paper chosen in the
-// printer's properties is taken.
+// printer's properties is taken. The set-up offers no range of pages.
 TEST_F(PageSetupDialogTest, ThePrinterSetUpKeepsThePaperUnlessAnotherIsChosen) {
   const QString before = Printer()->outputFileName();
   Printer()->setOutputFileName(dir_.filePath(QStringLiteral("stampa.pdf")));
@@ -400,7 +400,13 @@ TEST_F(PageSetupDialogTest, ThePrinterSetUpKeepsThePaperUnlessAnotherIsChosen) {
   Printer()->setPageOrientation(QPageLayout::Landscape);
   TPrinterSetupDialog setup;
 
-  modal::whenShown([](QDialog* dialog) { dialog->accept(); });
+  modal::whenShown([](QDialog* dialog) {
+    // Nothing prints a range of pages chosen here: the dialog offers none.
+    auto* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_TRUE(range->isHidden());
+    dialog->accept();
+  });
   EXPECT_TRUE(setup.Execute());
   EXPECT_TRUE(Printer()->pageLayout().pageSize().isEquivalentTo(own));
   EXPECT_EQ(Printer()->pageLayout().orientation(), QPageLayout::Landscape);

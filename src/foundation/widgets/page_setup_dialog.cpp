@@ -300,6 +300,9 @@ bool TPrinterSetupDialog::Execute() {
   const QPageSize paper = printer->pageLayout().pageSize();
   bool propertiesOpened = false;
   const bool accepted = ExecCentered(dialog, [&dialog, &propertiesOpened, propose, this] {
+                          // Qt 6 offers "Pagine da ... a" whatever the options say;
+                          // nothing prints a range chosen here.
+                          if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) range->hide();
                           if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
                             QObject::connect(properties, &QPushButton::clicked, &dialog,
                                              [&propertiesOpened] { propertiesOpened = true; });
