@@ -298,6 +298,7 @@ bool TPrinterSetupDialog::Execute() {
   // field as the dialog is shown.
   const bool propose = printer->outputFileName().isEmpty() && !proposedFile_.isEmpty();
   const QPageSize paper = printer->pageLayout().pageSize();
+  const QString printerName = printer->printerName();
   bool propertiesOpened = false;
   const bool accepted = ExecCentered(dialog, [&dialog, &propertiesOpened, propose, this] {
                           // Qt 6 offers "Pagine da ... a" whatever the options say;
@@ -313,8 +314,10 @@ bool TPrinterSetupDialog::Execute() {
   // Qt's dialog gives the printer its default paper on OK when the paper is
   // of a size of the author's own ("Personalizzata" in "Imposta margini"),
   // even when the author never opened the printer's properties, where
-  // paper is chosen: the paper the printer had stays then.
-  if (accepted && !propertiesOpened && paper.isValid() && !paper.isEquivalentTo(printer->pageLayout().pageSize()))
+  // paper is chosen: the paper the printer had stays then. Another printer
+  // chosen takes the paper Qt gives it.
+  if (accepted && !propertiesOpened && printer->printerName() == printerName && paper.isValid() &&
+      !paper.isEquivalentTo(printer->pageLayout().pageSize()))
     printer->setPageSize(paper);
   return accepted;
 }
