@@ -391,7 +391,8 @@ TEST_F(PageSetupDialogTest, AProfileKeepsTheFileThePrinterPrintsInto) {
 
 // Confirming the printer set-up keeps a paper of the author's own size (Qt's
 // dialog would put its default paper in its place); a paper chosen in the
-// printer's properties is taken. The set-up offers no range of pages.
+// printer's properties is taken. The set-up offers no range of pages and no
+// reverse order.
 TEST_F(PageSetupDialogTest, ThePrinterSetUpKeepsThePaperUnlessAnotherIsChosen) {
   const QString before = Printer()->outputFileName();
   Printer()->setOutputFileName(dir_.filePath(QStringLiteral("stampa.pdf")));
@@ -401,10 +402,13 @@ TEST_F(PageSetupDialogTest, ThePrinterSetUpKeepsThePaperUnlessAnotherIsChosen) {
   TPrinterSetupDialog setup;
 
   modal::whenShown([](QDialog* dialog) {
-    // Nothing prints a range of pages chosen here: the dialog offers none.
-    auto* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
-    ASSERT_NE(range, nullptr);
-    EXPECT_TRUE(range->isHidden());
+    // Nothing prints a range of pages or the sheets in reverse: the dialog
+    // offers neither.
+    for (const char* part : {"gbPrintRange", "reverse"}) {
+      auto* offered = dialog->findChild<QWidget*>(QString::fromLatin1(part));
+      ASSERT_NE(offered, nullptr) << part;
+      EXPECT_TRUE(offered->isHidden()) << part;
+    }
     dialog->accept();
   });
   EXPECT_TRUE(setup.Execute());

@@ -301,9 +301,11 @@ bool TPrinterSetupDialog::Execute() {
   const QString printerName = printer->printerName();
   bool propertiesOpened = false;
   const bool accepted = ExecCentered(dialog, [&dialog, &propertiesOpened, propose, this] {
-                          // Qt 6 offers "Pagine da ... a" whatever the options say;
-                          // nothing prints a range chosen here.
-                          if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) range->hide();
+                          // Qt 6 offers "Pagine da ... a" whatever the options say, and
+                          // "Ordine inverso", which Qt leaves to the program: the print
+                          // takes neither, its sheets come in the list's order.
+                          for (const char* part : {"gbPrintRange", "reverse"})
+                            if (auto* offered = dialog.findChild<QWidget*>(QString::fromLatin1(part))) offered->hide();
                           if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
                             QObject::connect(properties, &QPushButton::clicked, &dialog,
                                              [&propertiesOpened] { propertiesOpened = true; });
