@@ -17,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -385,5 +386,48 @@ TEST_F(PageSetupDialogTest, AProfileKeepsTheFileThePrinterPrintsInto) {
                                                  QStringLiteral("outputFile"), QStringLiteral("none")),
             "none");
   EXPECT_EQ(LoadPrinterProfile(ini, QStringLiteral("PrinterSettings1")), profile);
+  Printer()->setOutputFileName(before);
+}
+
+// Confirming the printer set-up keeps a paper of the author's own size (Qt's
+// dialog would put its default paper in its place); a paper chosen in the
+// printer's properties is taken. The set-up offers no range of pages and no
+// reverse order.
+TEST_F(PageSetupDialogTest, ThePrinterSetUpKeepsThePaperUnlessAnotherIsChosen) {
+  const QString before = Printer()->outputFileName();
+  Printer()->setOutputFileName(dir_.filePath(QStringLiteral("stampa.pdf")));
+  const QPageSize own(QSizeF(120, 150), QPageSize::Millimeter);
+  Printer()->setPageSize(own);
+  Printer()->setPageOrientation(QPageLayout::Landscape);
+  TPrinterSetupDialog setup;
+
+  modal::whenShown([](QDialog* dialog) {
+    // Nothing prints a range of pages or the sheets in reverse: the dialog
+    // offers neither.
+    for (const char* part : {"gbPrintRange", "reverse"}) {
+      auto* offered = dialog->findChild<QWidget*>(QString::fromLatin1(part));
+      ASSERT_NE(offered, nullptr) << part;
+      EXPECT_TRUE(offered->isHidden()) << part;
+    }
+    dialog->accept();
+  });
+  EXPECT_TRUE(setup.Execute());
+  EXPECT_TRUE(Printer()->pageLayout().pageSize().isEquivalentTo(own));
+  EXPECT_EQ(Printer()->pageLayout().orientation(), QPageLayout::Landscape);
+
+  modal::whenShown([](QDialog* dialog) {
+    modal::whenShown([](QDialog* properties) {
+      auto* paper = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+      ASSERT_NE(paper, nullptr);
+      paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
+      properties->accept();
+    });
+    auto* open = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    dialog->accept();
+  });
+  EXPECT_TRUE(setup.Execute());
+  EXPECT_EQ(Printer()->pageLayout().pageSize().id(), QPageSize::A5);
   Printer()->setOutputFileName(before);
 }

@@ -297,8 +297,29 @@ bool TPrinterSetupDialog::Execute() {
   // Qt's own proposal is "print.pdf" in the current folder; it fills the
   // field as the dialog is shown.
   const bool propose = printer->outputFileName().isEmpty() && !proposedFile_.isEmpty();
-  return ExecCentered(dialog, [&dialog, propose, this] {
-           if (!propose) return;
-           if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(proposedFile_);
-         }) == QDialog::Accepted;
+  const QPageSize paper = printer->pageLayout().pageSize();
+  const QString printerName = printer->printerName();
+  bool propertiesOpened = false;
+  const bool accepted = ExecCentered(dialog, [&dialog, &propertiesOpened, propose, this] {
+                          // Qt 6 offers "Pagine da ... a" whatever the options say, and
+                          // "Ordine inverso", which Qt leaves to the program: the print
+                          // takes neither, its sheets come in the list's order.
+                          for (const char* part : {"gbPrintRange", "reverse"})
+                            if (auto* offered = dialog.findChild<QWidget*>(QString::fromLatin1(part))) offered->hide();
+                          if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
+                            QObject::connect(properties, &QPushButton::clicked, &dialog,
+                                             [&propertiesOpened] { propertiesOpened = true; });
+                          if (!propose) return;
+                          if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+                            file->setText(proposedFile_);
+                        }) == QDialog::Accepted;
+  // Qt's dialog gives the printer its default paper on OK when the paper is
+  // of a size of the author's own ("Personalizzata" in "Imposta margini"),
+  // even when the author never opened the printer's properties, where
+  // paper is chosen: the paper the printer had stays then. Another printer
+  // chosen takes the paper Qt gives it.
+  if (accepted && !propertiesOpened && printer->printerName() == printerName && paper.isValid() &&
+      !paper.isEquivalentTo(printer->pageLayout().pageSize()))
+    printer->setPageSize(paper);
+  return accepted;
 }
