@@ -8,7 +8,6 @@
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/window_list_dialogs.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -109,15 +108,12 @@ TEST_F(ToolsTest, TheSplashBecomesTheAboutBoxAndGoesWithItsTimer) {
   SplashForm = std::make_unique<TFabout>(nullptr, true);
   SplashForm->show();
   QPointer<TFabout> splash = SplashForm.get();
-  QElapsedTimer starting;
-  starting.start();
   auto form = start();
-  if (starting.elapsed() >= form->Tools->SplashTimer().interval()) {
+  if (!form->Tools->SplashTimer().isActive()) {
     // A start slower than the splash's time (a busy machine): the timer has
     // already taken the splash away.
     EXPECT_FALSE(splash);
     EXPECT_FALSE(SplashForm);
-    EXPECT_FALSE(form->Tools->SplashTimer().isActive());
     return;
   }
   ASSERT_TRUE(splash);
