@@ -23,6 +23,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
+#include "media_files.h"
 #include "platform/message_box.h"
 #include "test_support.h"
 
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -183,6 +185,28 @@ TEST_F(MultimediaDialogTest, TheVideoPreviewShowsItsPicture) {
   EXPECT_TRUE(d->RBaudio->isChecked());
   EXPECT_TRUE(d->PanelMulti->isHidden());
   EXPECT_FALSE(d->MediaPlayer1->Display());
+  d->BAnnullaClick();
+}
+
+// A video chosen shows its first picture under the buttons, waiting to be
+// played.
+TEST_F(MultimediaDialogTest, TheVideoPreviewShowsItsFirstPicture) {
+  QString why;
+  if (!LoadedMediaModule(&why)) GTEST_SKIP() << why.toStdString();
+  const QString made = folder.filePath(QStringLiteral("fatto.avi"));
+  if (const QString error = mediafx::makeVideo(made, 160, 120, 20); !error.isEmpty()) GTEST_SKIP() << error.toStdString();
+  QFile madeFile(made);
+  ASSERT_TRUE(madeFile.open(QIODevice::ReadOnly));
+  TAEHoggetto* video = addFile(pages.doc, folder.path(), QStringLiteral("film.avi"), madeFile.readAll());
+  auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+  chosen = video;
+  d->BnameClick();
+  d->show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!d->MediaPlayer1->ShowsPicture() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(d->MediaPlayer1->ShowsPicture());
+  EXPECT_EQ(d->MediaPlayer1->mode(), TMyMediaPlayer::Mode::Open);
   d->BAnnullaClick();
 }
 

@@ -560,6 +560,33 @@ TEST_F(MultimediaTest, ARealVideoPlaysOnItsPanel) {
   EXPECT_FALSE(view->MessageLabel->isVisibleTo(view)) << view->MessageLabel->text().toStdString();
 }
 
+TEST_F(MultimediaTest, AVideoWithItsButtonsShowsItsFirstPictureUntilPlayed) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  const QString file = folder.filePath(QStringLiteral("prova.avi"));
+  if (const QString error = mediafx::makeVideo(file, 160, 120, 20); !error.isEmpty()) GTEST_SKIP() << error.toStdString();
+  TAEHoggetto* video = mediaItem(3, file, 160, 120, false, 1);
+  showItems({video}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Player->isVisibleTo(view));
+  // In read mode the picture waits under the buttons: shown, not played.
+  ASSERT_TRUE(waitFor([&] { return view->Player->ShowsPicture(); }, 10000)) << view->MessageText.toStdString();
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::Open);
+  EXPECT_EQ(view->Player->Position(), 0);
+  // Pause has nothing to pause; Play plays it through, and Stop rewinds to
+  // the first picture.
+  view->Player->ButtonOf(TMyMediaPlayer::Button::Pause)->click();
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::Open);
+  view->Player->ButtonOf(TMyMediaPlayer::Button::Play)->click();
+  ASSERT_TRUE(waitFor([&] { return view->Player->Position() > 0; }, 10000));
+  view->Player->ButtonOf(TMyMediaPlayer::Button::Stop)->click();
+  ASSERT_TRUE(waitFor([&] { return view->Player->mode() == TMyMediaPlayer::Mode::Stopped; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return view->Player->ShowsPicture(); }, 5000));
+  EXPECT_EQ(view->Player->Position(), 0);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(MultimediaTest, PrototypeItemsAndDataBlocks) {
   auto custom = [&](int subtype) {
     TAEHoggetto* prototype = formField(doc, subtype, "proto", TOggettiHel::custom);

@@ -241,6 +241,10 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   };
   OnFront = [this] {
     if (EditX->isVisible() && EditX->isEnabled()) EditX->setFocus();
+    // The preview opened before the dialog showed: its first picture is
+    // asked for again when it has not reached the panel.
+    if (MediaPlayer1->mode() == TMyMediaPlayer::Mode::Open && !MediaPlayer1->ShowsPicture())
+      MediaPlayer1->ShowFirstPicture();
   };
 }
 
@@ -401,6 +405,7 @@ void TFmultimedia::loadPreview() {
   try {
     MediaPlayer1->FileName = target;
     MediaPlayer1->OpenMedia();
+    MediaPlayer1->ShowFirstPicture();
   } catch (...) {
     absorbFailure("a media file the player cannot open shows no preview");
   }

@@ -48,6 +48,8 @@ class MediaEngine {
   virtual qint64 Position() const = 0;
   virtual qint64 Duration() const = 0;
   virtual bool HasVideo() const = 0;
+  // A picture of the medium has reached the video display.
+  virtual bool ShowsPicture() const = 0;
 };
 
 // What the module gives: its players, the widget that shows a video, and

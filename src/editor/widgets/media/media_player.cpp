@@ -182,7 +182,9 @@ TMyMediaPlayer::Mode TMyMediaPlayer::mode() const {
   if (!opened_) return Mode::NotReady;
   switch (playbackState()) {
     case MediaEngine::State::Playing: return Mode::Playing;
-    case MediaEngine::State::Paused: return Mode::Paused;
+    case MediaEngine::State::Paused:
+      if (!cued_) return Mode::Paused;
+      break;
     case MediaEngine::State::Stopped: break;
   }
   // A start asked for and not yet answered counts as playing.
@@ -191,6 +193,8 @@ TMyMediaPlayer::Mode TMyMediaPlayer::mode() const {
 }
 
 bool TMyMediaPlayer::UsesWindow() const { return display_ && player_ && player_->HasVideo(); }
+
+bool TMyMediaPlayer::ShowsPicture() const { return display_ && player_ && player_->ShowsPicture(); }
 
 qint64 TMyMediaPlayer::Position() const { return player_ ? player_->Position() : 0; }
 
@@ -221,6 +225,7 @@ void TMyMediaPlayer::OpenMedia() {
   playsDone_ = 0;
   played_ = false;
   progressed_ = false;
+  cued_ = false;
   player_->SetSource(FileName);
   opened_ = true;
   setButtonsEnabled(true);
@@ -241,16 +246,20 @@ void TMyMediaPlayer::StartPlay() {
   UpdateDisplay();
   starting_ = true;
   played_ = true;
+  cued_ = false;
   player_->Play();
 }
 
 void TMyMediaPlayer::StopAndRewind() {
   setTimerOn(false);
   starting_ = false;
+  cued_ = false;
   if (!player_) return;
   player_->SetPosition(0);
   UpdateDisplay();
   player_->Stop();
+  // Rewound, a video shows its first picture again.
+  ShowFirstPicture();
 }
 
 void TMyMediaPlayer::ResumeTimer() {
@@ -260,7 +269,21 @@ void TMyMediaPlayer::ResumeTimer() {
 
 void TMyMediaPlayer::Pause() {
   starting_ = false;
+  cued_ = false;
   if (player_) player_->Pause();
+}
+
+void TMyMediaPlayer::ShowFirstPicture() {
+  if (!opened_ || !player_ || !display_ || starting_) return;
+  const MediaEngine::State state = playbackState();
+  if (state == MediaEngine::State::Playing || (state == MediaEngine::State::Paused && !cued_)) return;
+  cued_ = true;
+  // Asked again while waiting (its display was hidden when the medium
+  // opened, and the picture never reached it), the medium is stopped and
+  // paused afresh, which hands the display the picture again.
+  if (state == MediaEngine::State::Paused) player_->Stop();
+  player_->SetPosition(0);
+  player_->Pause();
 }
 
 void TMyMediaPlayer::Seek(qint64 position) {
@@ -272,6 +295,7 @@ void TMyMediaPlayer::CloseMedia() {
   RefreshTimer = nullptr;
   UpdateDisplay();
   starting_ = false;
+  cued_ = false;
   if (player_) {
     player_->Stop();
     player_->SetSource(QString());
@@ -356,15 +380,25 @@ void TMyMediaPlayer::buttonClicked(Button button) {
   if (OnClick) OnClick(button, doDefault);
   if (!doDefault || !opened_) return;
   switch (button) {
-    case Button::Play: player_->Play(); break;
+    case Button::Play:
+      cued_ = false;
+      player_->Play();
+      break;
     case Button::Pause:
+      // A medium only showing its first picture is not playing: nothing to
+      // pause or to resume.
+      if (cued_) break;
       if (playbackState() == MediaEngine::State::Paused) {
         player_->Play();
       } else {
         player_->Pause();
       }
       break;
-    case Button::Stop: player_->Stop(); break;
+    case Button::Stop:
+      cued_ = false;
+      player_->Stop();
+      ShowFirstPicture();
+      break;
     case Button::Prev: Seek(0); break;
     case Button::Next: Seek(Length()); break;
     case Button::Back: Seek(Position() - stepOf(Length())); break;
@@ -375,6 +409,7 @@ void TMyMediaPlayer::buttonClicked(Button button) {
 
 void TMyMediaPlayer::playerStateChanged() {
   if (playbackState() != MediaEngine::State::Stopped) starting_ = false;
+  if (playbackState() == MediaEngine::State::Playing) cued_ = false;
   const bool playing = playbackState() == MediaEngine::State::Playing;
   ButtonOf(Button::Play)->setEnabled(opened_ && !playing);
   UpdateDisplay();

@@ -96,6 +96,12 @@ class TMyMediaPlayer : public QWidget {
   void UpdateDisplay();
   void Pause();
   void Seek(qint64 position);
+  // A video opened and not playing shows its first picture, as the old
+  // layer's open device did: the medium waits paused at its start, and the
+  // player still counts as open (or stopped) until it is played.
+  void ShowFirstPicture();
+  // A picture of the medium is on the display.
+  bool ShowsPicture() const;
 
   QToolButton* ButtonOf(Button button) const;
   // True when the desktop offers an audio output (without one a medium
@@ -137,6 +143,8 @@ class TMyMediaPlayer : public QWidget {
   bool opened_ = false;
   bool played_ = false;
   bool starting_ = false;
+  // Paused at the start only to show the first picture (ShowFirstPicture).
+  bool cued_ = false;
   qint64 lastPosition_ = 0;
   int error_ = 0;
   QString errorText_;

@@ -788,7 +788,11 @@ void TMyyMultimedia::MediaStep(int step, int retries) {
         break;
       }
       case 1:
-        if (VideoDisplay) SizeDisplay(width(), height(), true);
+        // A video waiting for its Play button shows its first picture.
+        if (VideoDisplay) {
+          SizeDisplay(width(), height(), true);
+          Player->ShowFirstPicture();
+        }
         update();
         break;
       default: update(); break;
@@ -812,6 +816,9 @@ void TMyyMultimedia::VideoNudge() {
   if (!DocObject || !IsVideoSubtype(subtype()) || !DisplayPanel) return;
   DisplayPanel->update();
   if (VideoDisplay) VideoDisplay->update();
+  // A video waiting for its Play button shows its first picture: the
+  // reader opens its page before its window shows.
+  if (Player && Player->mode() == TMyMediaPlayer::Mode::Open && !Player->ShowsPicture()) Player->ShowFirstPicture();
 }
 
 // --- painting -----------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace {
@@ -62,6 +64,10 @@ class QtMediaEngine final : public MediaEngine {
   qint64 Position() const override { return player_.position(); }
   qint64 Duration() const override { return player_.duration(); }
   bool HasVideo() const override { return player_.hasVideo(); }
+  bool ShowsPicture() const override {
+    const QVideoSink* sink = player_.videoSink();
+    return sink && sink->videoFrame().isValid();
+  }
 
  private:
   // The events outlive the player, which may still report as it goes.
