@@ -10,10 +10,12 @@
 #include "platform/file_types.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/save_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -349,6 +351,17 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
     if (answer != platform::ResultYes)
       return true;
   }
+  // An earlier installation's list is kept until this one is registered.
+  QByteArray previous;
+  if (existed) {
+    QFile before(target);
+    if (!before.open(QIODevice::ReadOnly) || before.size() > InstallList::MaxFileBytes) {
+      MsgError(QStringLiteral("Impossibile leggere il file: ") + target);
+      RollBack();
+      return false;
+    }
+    previous = before.readAll();
+  }
   if (!CopyFileTo(source, target)) {
     // A folder nothing can be written into (no right to write, a full disk,
     // a read-only medium) would fail every file of the copy: it is said here,
@@ -361,8 +374,12 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
   }
   QFile::setPermissions(target, InstalledFilePermissions);
   listCopied_ = true;
-  if (!existed)
+  if (existed) {
+    replacedListPath_ = target;
+    replacedList_ = previous;
+  } else {
     createdFiles_ << target;
+  }
   return true;
 }
 
@@ -440,6 +457,15 @@ void InstallProcedure::RollBack() {
   for (const QString& file : createdFiles_)
     QFile::remove(file);
   createdFiles_.clear();
+  if (!replacedListPath_.isEmpty()) {
+    QSaveFile list(replacedListPath_);
+    if (!list.open(QIODevice::WriteOnly) || list.write(replacedList_) != replacedList_.size() ||
+        !platform::commitWhole(list))
+      MsgWarning(QStringLiteral("Impossibile ripristinare il file: ") + replacedListPath_);
+    QFile::setPermissions(replacedListPath_, InstalledFilePermissions);
+    replacedListPath_.clear();
+    replacedList_.clear();
+  }
   for (qsizetype i = createdFolders_.size() - 1; i >= 0; --i) {
     if (QDir().rmdir(createdFolders_[i]))
       CreatedFolders.Remove(createdFolders_[i]);

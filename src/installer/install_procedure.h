@@ -116,7 +116,8 @@ class InstallProcedure {
   void RegisterPublication();
   // An installation that stops before its registration takes away what it
   // wrote: the files it created and the folders it made (nothing it found
-  // there). The wizard calls it when it closes without registering.
+  // there), and puts back the install list it replaced. The wizard calls it
+  // when it closes without registering.
   void RollBack();
   bool Registered() const { return registered_; }
 
@@ -212,5 +213,10 @@ class InstallProcedure {
   QSet<QString> countedThisRun_;
   QSet<QString> heldBefore_;
   bool listCopied_ = false;
+  // The list an earlier installation left in the folder, which the copy
+  // replaced: an installation that stops before its registration puts it
+  // back, so that the folder's list stays that of what is installed there.
+  QString replacedListPath_;
+  QByteArray replacedList_;
   bool registered_ = false;
 };

@@ -12,6 +12,7 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -207,6 +208,45 @@ TEST_F(FileLinksTest, APlugInLinkShowsItsPlugInAndItsTextJoined) {
     return w.LpluginName->text() == "x" ? 1 : 0;
   });
   EXPECT_EQ(shown, 1);
+}
+
+TEST_F(FileLinksTest, APlugInLinkNamingAFileOfTheHypertextOpensThatFile) {
+  // The hypertext lies in a folder with a page beside it and one below it.
+  QDir(folder.path()).mkpath("Sotto");
+  for (const char* name : {"mappa.htm", "Sotto/Pagina.htm"}) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  aeh::SetAEHFileNameField(pages.doc, folder.filePath("atlante.aeh"));
+  auto link = std::make_unique<TAEHoggetto>();
+  link->SetKind(TOggettiHel::speclink);
+  link->SetDocument(&pages.doc);
+  link->Clear();
+  link->InitDefaults();
+  link->SetSubtype(10);
+  const struct {
+    const char* text;
+    QString opened;
+  } cases[] = {
+      {"mappa.htm", folder.filePath("mappa.htm")},
+      // Written where paths have "\" and ignore case.
+      {"sotto\\pagina.htm", folder.filePath("Sotto/Pagina.htm")},
+      // No such file: the text as it stands, as are addresses.
+      {"manca.htm", "manca.htm"},
+      {"http://www.esempio.it/mappa.htm", "http://www.esempio.it/mappa.htm"},
+      {"oxel:mappa.htm|1", "oxel:mappa.htm|1"},
+  };
+  for (const auto& c : cases) {
+    link->SetContent(TFLinkSpec::PluginStream("mappe", c.text, ""));
+    TFlinkPlugin window;
+    ASSERT_TRUE(window.LoadPluginLink(link.get()));
+    EXPECT_EQ(window.Llink->text(), c.text);
+    launched.opened.clear();
+    // Everything but a web address asks first.
+    if (!c.opened.startsWith("http:")) messages.answer(6);
+    window.SpeedButton1Click();
+    EXPECT_EQ(launched.opened, QStringList{c.opened}) << c.text;
+  }
 }
 
 TEST_F(FileLinksTest, TheEditScopeIsEveryOccurrenceUnlessChanged) {

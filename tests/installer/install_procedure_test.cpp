@@ -251,6 +251,44 @@ TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
   EXPECT_TRUE(QFile::exists(dest + QStringLiteral("deinstCORSO_B.lst")));
 }
 
+TEST_F(InstallProcedureTest, AnInstallationStoppedBeforeItsRegistrationLeavesTheFolderAsItWas) {
+  image.write(QStringLiteral("Corso_A"));
+  {
+    InstallProcedure first(image.f(), QStringLiteral("install.lst"));
+    messages.answer(Yes);
+    ASSERT_EQ(install(first, folder()), InstallProcedure::CopyOutcome::Register);
+  }
+  const QString list = folder() + QStringLiteral("/install.lst");
+  const QByteArray installed = readFile(list);
+  const QStringList counted = deinstLines(folder());
+  Image other;
+  other.write(QStringLiteral("Corso_B"));
+  const QString otherPage = folder() + QStringLiteral("/corso_b.htm");
+  // Stopped on the copy page, and stopped after the copy (the wizard closed
+  // before registering): the list of what is installed stays.
+  for (const bool copied : {false, true}) {
+    InstallProcedure second(other.f(), QStringLiteral("install.lst"));
+    ASSERT_TRUE(second.PrepareInstallFolder(folder()));
+    EXPECT_EQ(readFile(list), readFile(other.f() + QStringLiteral("install.lst")));
+    if (copied) {
+      ASSERT_EQ(second.CopyFiles(), InstallProcedure::CopyOutcome::Register);
+      EXPECT_TRUE(QFile::exists(otherPage));
+    }
+    second.RollBack();
+    EXPECT_EQ(readFile(list), installed) << copied;
+    EXPECT_FALSE(QFile::exists(otherPage)) << copied;
+    EXPECT_EQ(deinstLines(folder()), counted) << copied;
+  }
+  // Going back to choose another folder puts it back too.
+  const QString elsewhere = target.path() + QStringLiteral("/Altrove");
+  InstallProcedure third(other.f(), QStringLiteral("install.lst"));
+  ASSERT_TRUE(third.PrepareInstallFolder(folder()));
+  messages.answer(Yes);
+  ASSERT_TRUE(third.PrepareInstallFolder(elsewhere));
+  EXPECT_EQ(readFile(list), installed);
+  EXPECT_EQ(readFile(elsewhere + QStringLiteral("/install.lst")), readFile(other.f() + QStringLiteral("install.lst")));
+}
+
 TEST_F(InstallProcedureTest, UntickedComponentsAreLeftOut) {
   image.write(QStringLiteral("Corso_A"), {}, {});
   InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));

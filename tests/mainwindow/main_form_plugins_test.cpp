@@ -263,6 +263,36 @@ TEST_F(MainFormPluginsTest, WithoutASelectionTextPlugInsAskForOneAndObjectPlugIn
   EXPECT_EQ(script.boxes().size(), 1u);
 }
 
+TEST_F(MainFormPluginsTest, AnObjectPlugInRunWithoutASelectionInsertsItsPictureAtTheCaret) {
+  const QString picture = folder.filePath(QStringLiteral("oggetto.gif"));
+  QImage image(10, 5, QImage::Format_RGB32);
+  image.fill(Qt::darkBlue);
+  ASSERT_TRUE(ConvertPicture(TGraphic::fromImage(image), true, 90, false, picture));
+  const QString plugin = folder.filePath(QStringLiteral("oggetto.sh"));
+  {
+    QFile file(plugin);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do last=\"$a\"; done\ncp '%1' \"$last\"\n").arg(picture).toUtf8());
+  }
+  ASSERT_TRUE(QFile::setPermissions(plugin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  declare(RegistryHive::CurrentUser, "PluginObj", "O", {"Oggetto", plugin, ""});
+
+  auto form = start();
+  type(*form, QStringLiteral("prima dopo"));
+  ASSERT_FALSE(box(*form)->HasSelection);
+  int result = 0;
+  form->EditImageHook = [&](TFeditImg& window) { return result = window.exec(); };
+  pluginItem(form->PluginObj1, "Oggetto")->trigger();
+  settle();
+  // The picture is at the caret, the text around it kept, and nothing
+  // asked for a selection.
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(firstPicture(*form), nullptr);
+  EXPECT_NE(stored(*form).find("prima dopo"), std::string::npos);
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_TRUE(form->Session->IsModified());
+}
+
 TEST_F(MainFormPluginsTest, AnImagePlugInEditsThePictureOfTheContextMenu) {
   declare(RegistryHive::CurrentUser, "PluginImage", "I", {"Seppia", "/opt/seppia", "/tono=\"caldo forte\""});
   auto form = start({fixture("picture_zones")});

@@ -95,7 +95,10 @@ void PluginCommands::LendImagePlugins(TFimmagini& chooser) {
 // --- running a plug-in ------------------------------------------------------------------------------
 
 bool PluginCommands::replaceSelection(std::unique_ptr<TAEHoggetto> instance) {
-  if (TAEHTextAttributes* text = services_.Editing->Text()) text->DeleteSelection();
+  // An object plug-in runs without a selection too: its picture then goes
+  // in at the caret, with nothing to replace.
+  TAEHTextAttributes* text = services_.Editing->Text();
+  if (text && text->Box.HasSelection) text->DeleteSelection();
   return services_.Inserting->AtCaret(std::move(instance));
 }
 

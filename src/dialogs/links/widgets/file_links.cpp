@@ -265,15 +265,47 @@ bool TFlinkPlugin::LoadPluginLink(TAEHoggetto* link) {
                                link->Document() ? aeh::TextCodePage(*link->Document()) : platform::DefaultCodePage);
   // The link text's lines are one text: joined without separators.
   linkText_ = text.remove(QLatin1Char('\n'));
+  documentFolder_.clear();
+  if (link->Document() && !aeh::AEHFileName(*link->Document()).isEmpty())
+    documentFolder_ = QFileInfo(aeh::AEHFileName(*link->Document())).absolutePath();
   LpluginName->setText(id);
   Llink->setText(linkText_);
   return true;
 }
 
+namespace {
+
+// An address with a scheme ("http:", "mailto:", "oxel:"...): a letter, then
+// letters, digits, "+", "-" or ".", then ":". A drive letter ("c:") is no
+// scheme.
+bool hasScheme(const QString& text) {
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  if (colon < 2 || !text[0].isLetter()) return false;
+  for (qsizetype i = 1; i < colon; ++i) {
+    const QChar c = text[i];
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-') &&
+        c != QLatin1Char('.'))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+QString TFlinkPlugin::LinkTarget() const {
+  // A plain name handed to the desktop as it stands would be taken for a web
+  // site ("pagina.htm" as http://pagina.htm): a file the hypertext's folder
+  // holds under that name is opened instead.
+  if (linkText_.isEmpty() || hasScheme(linkText_) || documentFolder_.isEmpty()) return linkText_;
+  const QString file = MapStoredPath(linkText_.trimmed(), documentFolder_);
+  return QFileInfo(file).isFile() ? file : linkText_;
+}
+
 void TFlinkPlugin::SpeedButton1Click() {
-  if (linkText_.isEmpty()) return;
-  if (!IsPlainWebAddress(linkText_) && !ConfirmLinkTarget(linkText_)) return;
-  platform::openWithDesktop(linkText_);
+  const QString target = LinkTarget();
+  if (target.isEmpty()) return;
+  if (!IsPlainWebAddress(target) && !ConfirmLinkTarget(target)) return;
+  platform::openWithDesktop(target);
 }
 
 void OpenLinkPlugin(TAEHoggetto* link, const std::function<int(TFlinkPlugin&)>& showHook) {

@@ -110,12 +110,17 @@ class TFlinkPlugin : public QDialog {
   // Fills the window from the link's first stream; false without one.
   bool LoadPluginLink(TAEHoggetto* link);
   // "Test!": the link text goes to the desktop (after the confirmation
-  // that every address other than a web or mail one asks).
+  // that every address other than a web or mail one asks). A link text that
+  // names a file of the hypertext (a path without a scheme) is that file,
+  // taken from the hypertext's folder as its other links to files are.
   void SpeedButton1Click();
   QString LinkText() const { return linkText_; }
+  // What "Test!" hands to the desktop.
+  QString LinkTarget() const;
 
  private:
   QString linkText_;
+  QString documentFolder_;
 };
 
 // The runtime of a plug-in link (special link of subtype 10), from the main
