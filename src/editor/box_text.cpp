@@ -387,7 +387,13 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   if (next != oldNextTop) ShiftFollowing(next - oldNextTop, last + 1);
   if (first <= last) {
     const int from = Paragraphs[static_cast<std::size_t>(first)]->Top();
-    const int to = std::max(Paragraphs[static_cast<std::size_t>(last)]->PaintedBottom(), paintedBefore) + 1;
+    int to = std::max(Paragraphs[static_cast<std::size_t>(last)]->PaintedBottom(), paintedBefore) + 1;
+    // A numbered list going on below counts on from the paragraphs laid out
+    // (one numbered, or no longer numbered, renumbers it): its numbers are
+    // painted again.
+    std::size_t listEnd = static_cast<std::size_t>(last) + 1;
+    while (listEnd < Paragraphs.size() && Paragraphs[listEnd]->Numbered()) ++listEnd;
+    if (listEnd > static_cast<std::size_t>(last) + 1) to = std::max(to, Paragraphs[listEnd - 1]->PaintedBottom() + 1);
     RepaintBoxRect(QRect(0, from, std::max({bounds_.width(), layoutWidth_, TextWidth}), to - from), true);
   }
   return next;

@@ -355,6 +355,28 @@ TEST_F(BoxTextTest, ShowingASelectionRepaintsTheStretchesOfItsLines) {
   EXPECT_EQ(page.invalidated.size(), 2u);
 }
 
+// Numbering a paragraph, or taking its number off, renumbers the list that
+// goes on below it: those paragraphs are painted again with their new
+// numbers, not only the paragraph changed.
+TEST_F(BoxTextTest, ANumberingChangeRepaintsTheListBelow) {
+  show("<Z S0 N6 >a<Z S0 >b<Z S0 N6 >c<Z S0 N6 >d<Z S0 >e<Z S0 N6 >f");
+  auto repainted = [&](int paragraph) {
+    const TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(paragraph)];
+    const QRect band(0, p.Top(), 1, p.Bottom() + 1 - p.Top());
+    return std::any_of(page.invalidated.begin(), page.invalidated.end(),
+                       [&](const QRect& r) { return r.contains(band); });
+  };
+  for (const int numbering : {6, 0}) {
+    box.SetSelection({1, 0}, {1, 0});
+    page.invalidated.clear();
+    box.ParaAttributes().SetNumbering(numbering);
+    EXPECT_TRUE(repainted(1)) << numbering;
+    EXPECT_TRUE(repainted(2)) << numbering;
+    EXPECT_TRUE(repainted(3)) << numbering;
+    EXPECT_FALSE(repainted(5)) << numbering << ": past the list";
+  }
+}
+
 // A fixed line height lower than the text cuts the line, not its glyphs:
 // they reach below the paragraph, and laying it out again (as an edit does)
 // repaints down to where they reach.
