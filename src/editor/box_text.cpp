@@ -387,7 +387,13 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   if (next != oldNextTop) ShiftFollowing(next - oldNextTop, last + 1);
   if (first <= last) {
     const int from = Paragraphs[static_cast<std::size_t>(first)]->Top();
-    const int to = std::max(Paragraphs[static_cast<std::size_t>(last)]->PaintedBottom(), paintedBefore) + 1;
+    int to = std::max(Paragraphs[static_cast<std::size_t>(last)]->PaintedBottom(), paintedBefore) + 1;
+    // A numbered list going on below counts on from the paragraphs laid out
+    // (one numbered, or no longer numbered, renumbers it): its numbers are
+    // painted again.
+    std::size_t listEnd = static_cast<std::size_t>(last) + 1;
+    while (listEnd < Paragraphs.size() && Paragraphs[listEnd]->Numbered()) ++listEnd;
+    if (listEnd > static_cast<std::size_t>(last) + 1) to = std::max(to, Paragraphs[listEnd - 1]->PaintedBottom() + 1);
     RepaintBoxRect(QRect(0, from, std::max({bounds_.width(), layoutWidth_, TextWidth}), to - from), true);
   }
   return next;
@@ -415,11 +421,15 @@ void BoxText::ShiftFollowing(int dy, int first) {
   const int count = static_cast<int>(Paragraphs.size());
   first = std::max(first, 0);
   const int width = std::max({bounds_.width(), layoutWidth_, TextWidth});
+  // Where the moved text began: the top of the first paragraph moved, or the
+  // old end of the text when only its last paragraph changed.
+  int movedFrom = 0;
   if (!IsTableCell() && count > 0) {
     // What the text gave up (or covers now) below its end.
     const int end = Paragraphs.back()->Bottom() + 1;
     const int newEnd = first < count ? end + dy : end;
     const int oldEnd = newEnd - dy;
+    movedFrom = first < count ? Paragraphs[static_cast<std::size_t>(first)]->Top() : oldEnd;
     const int height = oldEnd + page_->ClientHeight() - newEnd;
     if (height > 0) RepaintBoxRect(QRect(0, newEnd, width, height), true);
   }
@@ -428,7 +438,16 @@ void BoxText::ShiftFollowing(int dy, int first) {
     if (count > 0) SetBoxHeight(Paragraphs.back()->Bottom() + 1 + CellPadding());
     CellTextHeightChanged();
   } else if (HasPage()) {
-    setVertRangeKeepingEnd(TextHeight());
+    // The text the author sees stays where it is: a change above the
+    // window keeps the window's distance from the end, so that what it
+    // shows moves with it; a change in the window or below it keeps the
+    // window where it is, so that the lines above the change stay put (an
+    // Enter or a larger font at the top of a long page scrolled the page's
+    // start out of sight).
+    if (movedFrom < page_->VertPosition())
+      setVertRangeKeepingEnd(TextHeight());
+    else
+      setVertRangeKeepingPosition(TextHeight());
   }
   // One rectangle over the shifted paragraphs: the area is what counts.
   if (first < count) {
@@ -443,6 +462,12 @@ void BoxText::setVertRangeKeepingEnd(int range) {
   const int oldPosition = page_->VertPosition();
   page_->SetVertRange(range);
   page_->SetVertPosition(std::max(0, range - (oldRange - oldPosition)));
+}
+
+void BoxText::setVertRangeKeepingPosition(int range) {
+  const int oldPosition = page_->VertPosition();
+  page_->SetVertRange(range);
+  page_->SetVertPosition(std::max(0, std::min(oldPosition, range - page_->ClientHeight())));
 }
 
 std::int32_t BoxText::widestParagraphNeed() const {

@@ -444,6 +444,7 @@ class BoxText : public ParagraphBox {
   int readStream(QBuffer& stream, int region, const MarkupRemap* remap);
   int layoutAll(int top);
   void setVertRangeKeepingEnd(int range);
+  void setVertRangeKeepingPosition(int range);
   void setHorzRangeForText();
   // The width the text needs: the layout width, or its widest paragraph's
   // when that is wider.

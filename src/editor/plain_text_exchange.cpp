@@ -65,10 +65,10 @@ QString CopyPlainText(TAEHTextAttributes& text) {
   return platform::toUnicode(plain, codePage);
 }
 
-void PastePlainText(TAEHTextAttributes& text, const QString& plain) {
+bool PastePlainText(TAEHTextAttributes& text, const QString& plain) {
   BoxText& box = text.Box;
   const TextPosition caret{std::max(box.CaretPos.paragraph, 0), std::max(box.CaretPos.character, 0)};
-  if (plain.isEmpty() || caret.paragraph >= static_cast<int>(box.Paragraphs.size())) return;
+  if (plain.isEmpty() || caret.paragraph >= static_cast<int>(box.Paragraphs.size())) return false;
   const int codePage = codePageOf(box);
   bool lossy = false;
   if (box.Converters().Text) {
@@ -76,8 +76,7 @@ void PastePlainText(TAEHTextAttributes& text, const QString& plain) {
     if (lossy) TellCharactersReplaced(box.GetDocument());
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    text.PasteText(in);
-    return;
+    return text.PasteText(in);
   }
   // One paragraph of the caret paragraph's style a line.
   const TAEHparag& at = *box.Paragraphs[static_cast<std::size_t>(caret.paragraph)];
@@ -94,5 +93,5 @@ void PastePlainText(TAEHTextAttributes& text, const QString& plain) {
   QByteArray bytes = TextFragmentBytes(fragment);
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
-  text.PasteFragment(in, PasteCaption, false);
+  return text.PasteFragment(in, PasteCaption, false);
 }

@@ -17,5 +17,6 @@ inline const QString PasteCaption = QStringLiteral("Inserimento da Cartella appu
 // The selection as plain text; empty without a selection.
 QString CopyPlainText(TAEHTextAttributes& text);
 // Plain text goes in at the caret as one undo step (PasteCaption), a
-// selection deleted first. Nothing for empty text.
-void PastePlainText(TAEHTextAttributes& text, const QString& plain);
+// selection deleted first. Nothing for empty text. Whether anything was
+// inserted.
+bool PastePlainText(TAEHTextAttributes& text, const QString& plain);

@@ -105,20 +105,20 @@ class TAEHTextAttributes {
   // The selection through a converter, and what a converter made of the input
   // pasted at the caret as a fragment. The Text and Rtf forms take the
   // converters of the box's frame set (BoxText::Converters); without one
-  // they do nothing.
+  // they do nothing. A paste answers whether it inserted anything.
   void CopyConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
   void CopyAsText(QIODevice& stream);
   void CopyAsRtf(QIODevice& stream);
-  void PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
-  void PasteText(QIODevice& stream);
-  void PasteRtf(QIODevice& stream);
+  bool PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
+  bool PasteText(QIODevice& stream);
+  bool PasteRtf(QIODevice& stream);
 
   // --- fragments (text_fragment.h) -----------------------------------------------------------
   // Writes the selection as a fragment (for the same document or another);
   // nothing without a selection. Returns the first picture carried for
   // another document.
   TAEHoggetto* CopyFragment(QIODevice& stream, bool sameDocument);
-  void PasteFragment(QIODevice& stream, const QString& caption, bool adoptStyle);
+  bool PasteFragment(QIODevice& stream, const QString& caption, bool adoptStyle);
   // Inserts the fragment at the stream's position at the caret, a selection
   // deleted first. A null caption records no step. Replace paragraph drops
   // the caret paragraph's text before the caret; adopt style gives the caret

@@ -24,8 +24,8 @@ TAEHoggetto* TAEHTextAttributes::CopyFragment(QIODevice& stream, bool sameDocume
   return WriteBoxFragment(Box, Box.GetSelStart(), Box.GetSelEnd(), options, stream);
 }
 
-void TAEHTextAttributes::PasteFragment(QIODevice& stream, const QString& caption, bool adoptStyle) {
-  ReadFragment(stream, caption, false, adoptStyle);
+bool TAEHTextAttributes::PasteFragment(QIODevice& stream, const QString& caption, bool adoptStyle) {
+  return ReadFragment(stream, caption, false, adoptStyle);
 }
 
 bool TAEHTextAttributes::ReadFragment(QIODevice& stream, const QString& caption, bool replaceParagraph,
@@ -66,10 +66,10 @@ bool TAEHTextAttributes::ReadFragment(QIODevice& stream, const QString& caption,
   return true;
 }
 
-void TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter) {
+bool TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter) {
   if (!converter || Box.CaretPos.paragraph < 0 ||
       Box.CaretPos.paragraph >= static_cast<int>(Box.Paragraphs.size()))
-    return;
+    return false;
   TAEHset* doc = Box.GetDocument();
   aeh::BusyScope busy(doc);
   const int styles = doc ? aeh::KindCount(*doc, StyleKind) : 0;
@@ -83,16 +83,19 @@ void TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextC
   }
   QBuffer in(&fragment);
   in.open(QIODevice::ReadOnly);
-  PasteFragment(in, QStringLiteral("Inserimento da Cartella appunti"), false);
+  const bool pasted = PasteFragment(in, QStringLiteral("Inserimento da Cartella appunti"), false);
   if (doc && aeh::KindCount(*doc, StyleKind) > styles) Box.StylesAdded();
+  return pasted;
 }
 
-void TAEHTextAttributes::PasteText(QIODevice& stream) {
+bool TAEHTextAttributes::PasteText(QIODevice& stream) {
   if (const TextConverterFactory& make = Box.Converters().Text)
-    PasteConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
+    return PasteConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
+  return false;
 }
 
-void TAEHTextAttributes::PasteRtf(QIODevice& stream) {
+bool TAEHTextAttributes::PasteRtf(QIODevice& stream) {
   if (const TextConverterFactory& make = Box.Converters().RtfReader)
-    PasteConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
+    return PasteConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
+  return false;
 }

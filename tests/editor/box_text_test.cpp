@@ -355,6 +355,28 @@ TEST_F(BoxTextTest, ShowingASelectionRepaintsTheStretchesOfItsLines) {
   EXPECT_EQ(page.invalidated.size(), 2u);
 }
 
+// Numbering a paragraph, or taking its number off, renumbers the list that
+// goes on below it: those paragraphs are painted again with their new
+// numbers, not only the paragraph changed.
+TEST_F(BoxTextTest, ANumberingChangeRepaintsTheListBelow) {
+  show("<Z S0 N6 >a<Z S0 >b<Z S0 N6 >c<Z S0 N6 >d<Z S0 >e<Z S0 N6 >f");
+  auto repainted = [&](int paragraph) {
+    const TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(paragraph)];
+    const QRect band(0, p.Top(), 1, p.Bottom() + 1 - p.Top());
+    return std::any_of(page.invalidated.begin(), page.invalidated.end(),
+                       [&](const QRect& r) { return r.contains(band); });
+  };
+  for (const int numbering : {6, 0}) {
+    box.SetSelection({1, 0}, {1, 0});
+    page.invalidated.clear();
+    box.ParaAttributes().SetNumbering(numbering);
+    EXPECT_TRUE(repainted(1)) << numbering;
+    EXPECT_TRUE(repainted(2)) << numbering;
+    EXPECT_TRUE(repainted(3)) << numbering;
+    EXPECT_FALSE(repainted(5)) << numbering << ": past the list";
+  }
+}
+
 // A fixed line height lower than the text cuts the line, not its glyphs:
 // they reach below the paragraph, and laying it out again (as an edit does)
 // repaints down to where they reach.
@@ -459,23 +481,31 @@ TEST_F(BoxTextTest, FindsTheFormOfAButton) {
 }
 
 // An edit lays out its paragraph and moves the ones below by exactly the
-// height change, without laying them out again.
+// height change, without laying them out again. The window stays on what it
+// shows: a change in the window (or below it) leaves the scroll position
+// where it is, one above the window moves the position with the text.
 TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
   std::string text;
-  for (int i = 0; i < 6; ++i) text += "<Z S0 >riga " + std::to_string(i);
+  for (int i = 0; i < 12; ++i) text += "<Z S0 >riga " + std::to_string(i);
   show(text);
   page.vertRange = box.TextHeight();
-  page.vertPosition = 40;
   box.SetCaretShown(true);  // a shown caret of an unfocused box does not scroll the page
+  // Where the window begins: the text's start, the paragraph changed, or the
+  // paragraph after the first one moved (the change lies above the window).
+  enum class Window { TextStart, AtChange, BelowChange };
   struct Edit {
     const char* name;
     const char* markup;
     int dy;
+    Window window;
   } edits[] = {
-      {"one line more", "<Z S0 >riga 2 e ancora", 15},
-      {"the same height", "<Z S0 >riga 2 e altro", 0},
-      {"one line fewer", "<Z S0 >r", -15},
-      {"space above and below", "<Z S0 t4 b6 >r", 10},
+      {"one line more", "<Z S0 >riga 2 e ancora", 15, Window::AtChange},
+      {"the same height", "<Z S0 >riga 2 e altro", 0, Window::AtChange},
+      {"one line fewer", "<Z S0 >r", -15, Window::AtChange},
+      {"space above and below", "<Z S0 t4 b6 >r", 10, Window::AtChange},
+      {"one line more above the window", "<Z S0 >riga 2 e ancora", 5, Window::BelowChange},
+      {"one line fewer above the window", "<Z S0 >r", -15, Window::BelowChange},
+      {"one line more with the text's start shown", "<Z S0 >riga 2 e ancora", 15, Window::TextStart},
   };
   for (const Edit& e : edits) {
     std::vector<int> tops;
@@ -484,6 +514,7 @@ TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
       tops.push_back(p->Top());
       lines.push_back(&p->Lines.front());
     }
+    page.vertPosition = e.window == Window::TextStart ? 0 : e.window == Window::AtChange ? tops[2] : tops[4];
     const int range = page.vertRange;
     const int position = page.vertPosition;
     replaceParagraph(2, e.markup);
@@ -498,8 +529,8 @@ TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
     }
     EXPECT_EQ(page.vertRange, range + e.dy) << e.name;
     EXPECT_EQ(page.vertRange, box.TextHeight()) << e.name;
-    // The scroll position keeps its distance from the end.
-    EXPECT_EQ(page.vertPosition, std::max(0, position + e.dy)) << e.name;
+    // Above the window the position keeps its distance from the end.
+    EXPECT_EQ(page.vertPosition, e.window == Window::BelowChange ? position + e.dy : position) << e.name;
     EXPECT_EQ(box.UpdateCount, 0) << e.name;
   }
 }

@@ -164,6 +164,48 @@ TEST_F(BoxClipboardTest, CopyPutsTheFragmentAndTheTextAndPasteTakesTheFragment) 
   EXPECT_EQ(QoClipboard().AsText(), QStringLiteral("uno "));
 }
 
+// A paste leaves the caret after the text pasted, nothing selected: typing
+// goes on after it and a second paste adds a second copy. A paste that
+// inserts nothing leaves the selection as it was.
+TEST_F(BoxClipboardTest, APasteLeavesTheCaretAfterThePastedText) {
+  show("<Z S0 >uno due");
+  select(0, 4, 0, 7);
+  box->CopyToClipboard();
+  caret(0, 7);
+  box->PasteFromClipboard();
+  EXPECT_FALSE(box->HasSelection);
+  EXPECT_EQ(box->CaretPos.character, 10);
+  box->PasteFromClipboard();
+  box->KeyPress(QStringLiteral("!"));
+  EXPECT_EQ(stored(), "<Z S0 >uno dueduedue!");
+
+  // Over a selection, and plain text of several lines: the caret ends the
+  // last line pasted.
+  select(0, 0, 0, 3);
+  offer({}, QStringLiteral("a\nbc"));
+  box->PasteFromClipboard();
+  EXPECT_FALSE(box->HasSelection);
+  EXPECT_EQ(box->CaretPos.paragraph, 1);
+  EXPECT_EQ(box->CaretPos.character, 2);
+  box->KeyPress(QStringLiteral("d"));
+  EXPECT_EQ(stored(), "<Z S0 >a<Z S0 >bcd dueduedue!");
+
+  // A fragment of another version inserts nothing: the selection stays.
+  QByteArray otherVersion;
+  {
+    QBuffer out(&otherVersion);
+    out.open(QIODevice::WriteOnly);
+    WriteLE32(out, 2);
+    WriteLE32(out, 0);
+  }
+  QGuiApplication::clipboard()->clear();
+  offer({{ClipFmtObjects, otherVersion}});
+  select(0, 0, 0, 1);
+  box->PasteFromClipboard();
+  EXPECT_TRUE(box->HasSelection);
+  EXPECT_EQ(box->GetSelEnd().character, 1);
+}
+
 TEST_F(BoxClipboardTest, ACopyOfOneImageAlsoPutsThePicture) {
   TAEHoggetto* picture = pictureInstance(doc);
   show("<Z S0 >x" + marker(picture->GetRef()) + "y");

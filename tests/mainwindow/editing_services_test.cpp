@@ -16,6 +16,11 @@
 #include "recording_runner.h"
 #include "service_fakes.h"
 
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFontInfo>
 
 namespace {
@@ -108,6 +113,54 @@ TEST_F(EditingServicesTest, TheFontDialogChangesOnlyWhatTheAuthorChanged) {
     EXPECT_EQ(refocused, 1) << c.name;
     // Each command leaves the text as it found it for the next.
     while (aeh::UndoList(doc).CanUndo()) undo();
+    frameSet->SetActiveControl(box);
+    select(0, 0, 0, 3);
+  }
+}
+
+// The font dialog shows the text's weight and slant: an effect ticked there
+// (and nothing else) adds that effect alone. A dialog given the font without
+// its style showed every text as the family's first style, "Bold Italic",
+// and ticking "Sottolineato" made plain text bold and italic too: the dialog
+// looks the style up by its name in the program's language, which the
+// family's styles do not bear.
+TEST_F(EditingServicesTest, TheFontDialogShowsTheTextsWeightAndSlant) {
+  struct Italian {
+    QTranslator translator;
+    Italian() {
+      if (translator.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~Italian() { QCoreApplication::removeTranslator(&translator); }
+  } italian;
+  ASSERT_FALSE(italian.translator.isEmpty());
+  QFontDialog dialog;
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  QFont preset;
+  EditingWindow window = editingWindow();
+  window.ChooseFont = [&](const QFont& shown) -> std::optional<EditingWindow::FontChoice> {
+    dialog.setCurrentFont(shown);
+    preset = dialog.currentFont();
+    QFont chosen = preset;
+    chosen.setUnderline(true);
+    return EditingWindow::FontChoice{preset, chosen};
+  };
+  struct Case {
+    const char* name;
+    std::uint8_t before;
+  };
+  const Case cases[] = {{"plain", 0}, {"bold", 1}, {"italic", 2}, {"bold and italic", 3}};
+  for (const Case& c : cases) {
+    if (c.before) text().SetFontStyle(c.before);
+    aeh::UndoList(doc).Clear();
+    EditingCommands editing(services, *frameSet, doc, window);
+    editing.ChooseFont();
+    EXPECT_EQ(preset.bold(), (c.before & 1) != 0) << c.name << " " << preset.styleName().toStdString();
+    EXPECT_EQ(preset.italic(), (c.before & 2) != 0) << c.name << " " << preset.styleName().toStdString();
+    select(0, 0, 0, 3);
+    EXPECT_EQ(text().GetFontStyle(), c.before | 4) << c.name;
+    show("<Z S0 >uno due tre");
     frameSet->SetActiveControl(box);
     select(0, 0, 0, 3);
   }

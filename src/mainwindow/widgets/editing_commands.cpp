@@ -19,10 +19,12 @@
 #include "mainwindow/widgets/style_commands.h"
 #include "platform/code_page.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,25 @@ float wholeNumber(float value) { return static_cast<float>(static_cast<int>(valu
 // document's code page.
 std::string documentBytes(TAEHset& document, const QString& text) {
   return platform::fromUnicode(text, aeh::CodePage(document));
+}
+
+// The family's style of this weight and slant (its "Regular", "Bold",
+// "Italic", "Bold Italic"), the one nearest the plain or bold weight; empty
+// when the family lists none. A font dialog given a font without a style
+// name shows the family's first style, whatever the font's weight and slant.
+QString styleOf(const QString& family, bool bold, bool italic) {
+  const int wanted = bold ? QFont::Bold : QFont::Normal;
+  QString best;
+  int bestDistance = 0;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    if (QFontDatabase::italic(family, style) != italic || QFontDatabase::bold(family, style) != bold) continue;
+    const int distance = std::abs(QFontDatabase::weight(family, style) - wanted);
+    if (best.isEmpty() || distance < bestDistance) {
+      best = style;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 } // namespace
@@ -156,6 +177,11 @@ void EditingCommands::ChooseFont() {
     shown.setPointSize(size > 0 ? size : 10);
     shown.setBold(font.bold());
     shown.setItalic(font.italic());
+    // The dialog shows the text's weight and slant: without a style name it
+    // preset the family's first style ("Bold Italic"), which any change made
+    // in the dialog (an effect ticked) then applied to the text.
+    if (const QString style = styleOf(shown.family(), font.bold(), font.italic()); !style.isEmpty())
+      shown.setStyleName(style);
     shown.setUnderline(font.underline());
     shown.setStrikeOut(font.strikeOut());
     if (const std::optional<EditingWindow::FontChoice> choice = window_.ChooseFont(shown)) {

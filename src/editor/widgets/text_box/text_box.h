@@ -324,6 +324,7 @@ class TAEHbox : public TDragCustomControl,
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
+  void caretAfterPaste();
   // CaretHost
   TAEHparag* BoxFirstParagraph() const override;
   bool BoxFocused() const override { return hasFocus(); }

@@ -168,6 +168,17 @@ void TAEHbox::CutToClipboard() {
 
 // --- paste ---------------------------------------------------------------------------------
 
+// The text pasted from the clipboard is not left selected: the caret stands
+// after it, so that the text typed next follows it instead of replacing it,
+// and a second paste adds a second copy.
+void TAEHbox::caretAfterPaste() {
+  if (!HasSelection) return;
+  const TextPosition end = GetSelEnd();
+  SetSelectionShown(end, end);
+  ExtendableSelection = false;
+  HoldCaretVisible();
+}
+
 void TAEHbox::PasteFromClipboard() {
   TAEHTextAttributes* text = GetSelAttributes();
   if (!text) return;
@@ -194,7 +205,7 @@ void TAEHbox::PasteFromClipboard() {
       if (!data.isEmpty()) {
         QBuffer in(&data);
         in.open(QIODevice::ReadOnly);
-        text->PasteFragment(in, PasteCaption, false);
+        if (text->PasteFragment(in, PasteCaption, false)) caretAfterPaste();
         finish();
         return;
       }
@@ -219,7 +230,7 @@ void TAEHbox::PasteFromClipboard() {
           if (!rtf.isEmpty()) {
             QBuffer in(&rtf);
             in.open(QIODevice::ReadOnly);
-            text->PasteRtf(in);
+            if (text->PasteRtf(in)) caretAfterPaste();
           }
           finish();
           return;
@@ -227,7 +238,7 @@ void TAEHbox::PasteFromClipboard() {
       }
     }
     const QString plain = clipboard.AsText();
-    if (!plain.isEmpty()) PastePlainText(*text, plain);
+    if (!plain.isEmpty() && PastePlainText(*text, plain)) caretAfterPaste();
   } catch (...) {
     finish();
     throw;
