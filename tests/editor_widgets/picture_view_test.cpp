@@ -267,6 +267,11 @@ TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelec
   ASSERT_EQ(view->Zones.size(), 2u);
   TMyyZona* zone = view->Zones.back();
   zone->SetSelected(true);
+  frameSet->SetActiveControl(zone);
+  frameSet->Modified = false;
+  // The window follows the active control: its undo, the page's changed mark.
+  std::vector<QObject*> selected;
+  frameSet->OnSelectionChange = [&](QObject*, QObject* control) { selected.push_back(control); };
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QCoreApplication::sendEvent(zone, &del);
   EXPECT_EQ(view->Zones.size(), 2u);  // not while the key is handled
@@ -274,6 +279,12 @@ TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelec
   ASSERT_EQ(view->Zones.size(), 1u);
   EXPECT_EQ(view->Zones.front()->geometry().x(), 10);
   EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Cancella zona cliccabile")});
+  // As the command that deletes the selected zone: the picture is the
+  // active control again and the page is changed.
+  EXPECT_EQ(frameSet->ActiveControl.data(), view);
+  EXPECT_EQ(selected, std::vector<QObject*>{view});
+  EXPECT_TRUE(frameSet->Modified);
+  frameSet->OnSelectionChange = nullptr;
 
   QObject* restored = aeh::UndoList(doc).Undo();
   auto* again = firstView<TMyyImage>(box);

@@ -421,6 +421,34 @@ TEST_F(TableViewTest, TheColumnStripNeverCoversTheLineAboveTheTable) {
   EXPECT_EQ(box->Paragraphs[2]->Top(), afterTop);
 }
 
+// The page does not move under the mouse when a cell is clicked: the room
+// the column strip takes above the table lengthens the text below the view,
+// and the view kept its distance from the text's end, so it scrolled the
+// table up by the strip and the row clicked was cut at the top.
+TEST_F(TableViewTest, SelectingATableLeavesThePageWhereItIs) {
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+  std::string below;
+  for (int i = 0; i < 80; ++i) below += "<Z S0 >riga " + std::to_string(i);
+  show(page("sopra<Z S0 >" + cells(t, {"a", "b", "c", "d"}) + below));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHpage* pageView = frameSet->PageViews().front();
+  ASSERT_GT(pageView->VertRange(), pageView->ClientHeight()) << "the page scrolls";
+  for (const int position : {0, 4}) {
+    pageView->SetVertPosition(position);
+    ASSERT_EQ(pageView->VertPosition(), position);
+    ASSERT_NE(focusCell(*view, 1, 0), nullptr);
+    painted(*box);
+    ASSERT_TRUE(view->ColumnHeader->isVisible());
+    EXPECT_EQ(pageView->VertPosition(), position) << "selected";
+    box->FocusAtStart();
+    deliverPosted();
+    painted(*box);
+    ASSERT_FALSE(view->ColumnHeader->isVisible());
+    EXPECT_EQ(pageView->VertPosition(), position) << "left";
+  }
+}
+
 TEST_F(TableViewTest, ACopiedTableIsPastedWithItsCellsAndItsCellsTakeTheTableMenu) {
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
   show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));

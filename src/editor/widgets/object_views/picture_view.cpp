@@ -738,6 +738,10 @@ void TMyyImage::DeleteZoneAt(int index) {
 void TMyyImage::DeleteSelectedZone() {
   const int index = SelectedZoneIndex();
   if (index >= 0) DeleteZoneAt(index);
+  takeOverFromDeletedZone();
+}
+
+void TMyyImage::takeOverFromDeletedZone() {
   if (FrameSetServices* frameSet = GetFrameSet()) {
     frameSet->SetActiveControl(this);
     frameSet->SetFrameSetModified(true);
@@ -752,6 +756,11 @@ bool TMyyImage::event(QEvent* e) {
         for (std::size_t i = 0; i < Zones.size(); ++i) {
           if (Zones[i].data() == zone) {
             DeleteZoneAt(static_cast<int>(i));
+            // The Delete key ends as the command that deletes the selected
+            // zone: left without an active control, the window was told of
+            // no change, and its undo stayed disabled as if the deletion
+            // could not be undone.
+            takeOverFromDeletedZone();
             return;
           }
         }

@@ -168,6 +168,10 @@ class TMyyImage : public TMyyVisual {
  private:
   void clearZones();
   void pruneZones();
+  // After a zone was deleted: the picture is the active control again (the
+  // window's undo and the page's changed mark follow it), the frame set is
+  // changed and has the focus back.
+  void takeOverFromDeletedZone();
   QPoint freePlace() const;
   // The instance's record, read without marking it changed.
   const ObjectRecord& record() const;

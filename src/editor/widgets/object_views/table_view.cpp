@@ -797,7 +797,13 @@ void TMyyTable::RelayoutInParent() {
   if (paragraph < 0) return;
   const bool wasBusy = Busy;
   Busy = true;
+  // The page holds its scroll position meanwhile: the table's line growing
+  // or shrinking (its column strip's room shown or taken away, rows added)
+  // moves the text below it, not the table under the author's mouse.
+  BoxHost* page = box->HasPage() ? box->Page() : nullptr;
+  const int position = page ? page->VertPosition() : 0;
   BoxText::LayoutRangeOf(*box, paragraph, paragraph);
+  if (page && page->VertPosition() != position) page->SetVertPosition(position);
   Busy = wasBusy;
   box->update();
 }
