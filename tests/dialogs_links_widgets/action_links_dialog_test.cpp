@@ -18,8 +18,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -231,6 +234,56 @@ TEST_F(SpecialLinksDialogTest, EveryTextShowsWhole) {
   auto d = editing(*link);
   EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("special_links")), QStringList());
   EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
+}
+
+// The sheets do not fit the dialog's width: the tab bar's arrows lead to
+// every one of them, also after another sheet was chosen, new or edited, and
+// "Auto import" appears only for a link of its kind.
+TEST_F(SpecialLinksDialogTest, EverySheetCanBeReachedWhenTheTabsDoNotFit) {
+  std::unique_ptr<TAEHoggetto> product = specialLink(pages.doc);
+  std::unique_ptr<TAEHoggetto> autoImport = specialLink(pages.doc);
+  autoImport->SetSubtype(static_cast<int>(SpecialLinkSubtype::AutoImport));
+  autoImport->SetContent(QByteArray("capitolo.htm"));
+  struct Case {
+    const char* name;
+    std::unique_ptr<TFLinkSpec> dialog;
+    bool autoImportShown;
+  };
+  Case cases[] = {
+      {"new link", fresh(SpecialLinkDialogMode::New), false},
+      {"product link", editing(*product, SpecialLinkDialogMode::EditProductLink), false},
+      {"auto import link", editing(*autoImport), true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFLinkSpec& d = *c.dialog;
+    QTabBar* bar = d.PageControl1->tabBar();
+    const int autoImportAt = d.PageControl1->indexOf(d.TSht);
+    EXPECT_EQ(autoImportAt >= 0 && bar->isTabVisible(autoImportAt), c.autoImportShown);
+    d.resize(300, d.height());
+    d.show();
+    d.PageControl1->setCurrentWidget(d.TSnormal);
+    // The arrows sit together at the bar's right end.
+    QToolButton* right = nullptr;
+    int arrowsStart = bar->width();
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+      if (button->arrowType() == Qt::RightArrow) right = button;
+      arrowsStart = std::min(arrowsStart, button->x());
+    }
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(right->isVisible()) << "the sheets fit the dialog: nothing to scroll";
+    int last = bar->count() - 1;
+    while (last >= 0 && !bar->isTabVisible(last)) --last;
+    for (int click = 0; click < 20 && right->isEnabled(); ++click) right->click();
+    const QRect shown = bar->tabRect(last);
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LE(shown.right(), arrowsStart) << "the last sheet stays out of reach";
+    EXPECT_EQ(bar->tabAt(shown.center()), last);
+  }
+  cases[2].dialog->PageControl1->setCurrentWidget(cases[2].dialog->TSht);
+  cases[2].dialog->BOkClick();
+  EXPECT_EQ(autoImport->Subtype(), static_cast<int>(SpecialLinkSubtype::AutoImport));
+  EXPECT_EQ(autoImport->ContentBytes(), QByteArray("capitolo.htm"));
 }
 
 TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {

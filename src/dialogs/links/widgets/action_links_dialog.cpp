@@ -58,10 +58,12 @@ int indexOf(const T (&table)[N], T value) {
   return -1;
 }
 
+QString tabCaption(const QString& caption) { return QStringLiteral("        ") + caption; }
+
 QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption) {
   auto* page = new QWidget(tabs);
   page->setObjectName(QString::fromLatin1(name));
-  tabs->addTab(page, QStringLiteral("        ") + caption);
+  tabs->addTab(page, tabCaption(caption));
   return page;
 }
 
@@ -284,7 +286,12 @@ void TFLinkSpec::buildActionTabs() {
     headLabel->setTextFormat(Qt::PlainText);
     form->addRow(headLabel, EmemoPluginHead);
   }
-  TSht = tab(PageControl1, "TSht", QStringLiteral("Auto import"));
+  // "Auto import" joins the sheets only for a link of its kind (loadLink):
+  // Qt's tab bar leaves both scroll arrows dead while its last tab is hidden,
+  // so once a sheet was chosen the ones to its right could not be reached.
+  TSht = new QWidget(PageControl1);
+  TSht->setObjectName(QStringLiteral("TSht"));
+  TSht->hide();
   {
     auto* form = new QFormLayout(TSht);
     EautoImport = lineEdit(TSht, "EautoImport");
@@ -367,9 +374,10 @@ void TFLinkSpec::FormShow() {
   const Offer offers[] = {
       {TSancora, !windowModes && !product}, {TSnormal, !windowModes},      {TSfinestra, true},
       {TScornice, true},                    {TSchiudiFinestra, !product},  {TSvarie, !windowModes && !product},
-      {TSCarrello, !product},               {TSplugin, true},              {TSht, false},
+      {TSCarrello, !product},               {TSplugin, true},
   };
   for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+  if (const int autoImport = PageControl1->indexOf(TSht); autoImport >= 0) PageControl1->removeTab(autoImport);
 
   BscegliPag->setVisible(editing && !product);
   LabelPag->setVisible(editing && !product);
@@ -429,7 +437,7 @@ void TFLinkSpec::loadLink() {
       CBchiudi->setChecked(r.i32(rec::speclink::Anchor) == -2);
       break;
     case SpecialLinkSubtype::AutoImport:
-      PageControl1->setTabVisible(PageControl1->indexOf(TSht), true);
+      if (PageControl1->indexOf(TSht) < 0) PageControl1->addTab(TSht, tabCaption(QStringLiteral("Auto import")));
       PageControl1->setCurrentWidget(TSht);
       EautoImport->setText(fromDocument(stream.toStdString()));
       break;
