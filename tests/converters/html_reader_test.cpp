@@ -571,6 +571,35 @@ TEST_F(HtmlReaderTest, ReferencesStayUnderTheImportedFolder) {
   EXPECT_TRUE(r.Links.empty());
 }
 
+TEST_F(HtmlReaderTest, EscapedAddressesNameTheirFiles) {
+  // Pages write a blank or an accented letter of a file's name escaped, as
+  // browsers read it; a file named with the "%" itself is still found first.
+  picture("foto mare/spiaggia d'estate.jpg");
+  picture("citt\u00e0.jpg");
+  picture("sconto%20estate.jpg");
+  picture("sconto estate.jpg");
+  file("capitolo 2.htm", "x");
+  const QString page = folder + "/page.htm";
+  const std::pair<std::string, QString> cases[] = {
+      {"foto%20mare/spiaggia%20d%27estate.jpg", folder + "/foto mare/spiaggia d'estate.jpg"},
+      {"citt%C3%A0.jpg", folder + "/citt\u00e0.jpg"},
+      {"citt%E0.jpg", folder + "/citt\u00e0.jpg"},
+      {"capitolo%202.htm#inizio", folder + "/capitolo 2.htm"},
+      {"sconto%20estate.jpg", folder + "/sconto%20estate.jpg"},
+      // An escaped way up stays inside the folder: only its own name is looked for.
+      {"%2e%2e/page.htm", folder + "/%2e%2e/page.htm"},
+  };
+  for (const auto& [reference, expected] : cases)
+    EXPECT_EQ(ResolveLocalReference(reference, page, QString()), QFileInfo(expected).absoluteFilePath()) << reference;
+  const HtmlReadResult r =
+      readText("<img src=\"foto%20mare/spiaggia%20d%27estate.jpg\"> <a href=\"capitolo%202.htm\">x</a>");
+  ASSERT_NE(objectOf(r.Markup, 0), nullptr);
+  EXPECT_EQ(objectOf(r.Markup, 0)->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(r.Markup.find("[i]"), std::string::npos);
+  ASSERT_EQ(r.Links.size(), 1u);
+  EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/capitolo 2.htm").absoluteFilePath());
+}
+
 TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
   picture("p.jpg");
   std::string html = "<map name=\"Zone\">";
