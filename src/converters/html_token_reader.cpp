@@ -387,8 +387,14 @@ void BodyReader::openingTag(std::size_t n) {
     c_.States.PushTag(THtmlTagKind::htBlock);
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.TakeBackWhiteParagraph();
-    if (c_.ParaChars > 0) c_.StartParagraph();
-    c_.StartParagraph();
+    // A paragraph that opens a list item ("<li><p>", as word processors and
+    // many page editors write items) is the item's own: it keeps its bullet
+    // or number.
+    const bool opensItem = !c_.RoundTrip && c_.ParaChars == 0 && c_.ItemHeadEnd == c_.Markup.size();
+    if (!opensItem) {
+      if (c_.ParaChars > 0) c_.StartParagraph();
+      c_.StartParagraph();
+    }
   } else if (is("div")) {
     divTag();
   } else if (isD("li")) {
@@ -405,6 +411,7 @@ void BodyReader::openingTag(std::size_t n) {
       c_.NbspToggle = true;
       c_.BlankPending = false;
       c_.EmitFontTag();
+      c_.ItemHeadEnd = c_.Markup.size();
     }
   } else if (isD("listing") || isD("pre")) {
     c_.BeginPreformatted(is("listing"));
