@@ -371,7 +371,11 @@ void BodyReader::openingTag(std::size_t n) {
     c_.States.PushTag(THtmlTagKind::htFont);
     state().Para.FontSize = HeadingFontSize(c_.At(n + 1));
     c_.EmitFontTag();
-  } else if (isD("hr") || isD("br") || isD("span") || is("dt") || is("dd") || isD("dl")) {
+  } else if (isD("span")) {
+    // A span runs inline within its paragraph ("Prezzo: <span class=...>10
+    // euro</span>"; word processors' pages wrap every run of text in one):
+    // it begins none.
+  } else if (isD("hr") || isD("br") || is("dt") || is("dd") || isD("dl")) {
     c_.StartParagraph();
   } else if (isD("ol") || isD("ul")) {
     if (!c_.RoundTrip) {

@@ -226,6 +226,8 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
            "b" + Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+      {"a span runs on in its paragraph", "<p>Prezzo: <span class=\"p\" style=\"color:red\">10</span> euro<span/>.</p>",
+       Head0 + "Prezzo: 10 euro." + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
