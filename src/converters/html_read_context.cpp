@@ -237,6 +237,23 @@ QString resolvedUnderRoot(QString path, const QString& root, LocalReferenceCache
   return path;
 }
 
+// The file a reference's text names under the page's folder (empty when
+// it names none of the imported site).
+QString resolveReferenceText(QString text, const QString& FileName, const QString& Root, LocalReferenceCache& cache) {
+  text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // A URL scheme (and a drive letter, which reads as one) or an absolute
+  // path: not a file of the imported site.
+  if (startsWithScheme(text) || text.startsWith(QLatin1Char('/'))) return {};
+  const QString folder = QFileInfo(FileName).absolutePath();
+  const QString root = Root.isEmpty() ? folder : QFileInfo(Root).absoluteFilePath();
+  const QString path = QDir::cleanPath(folder + QLatin1Char('/') + text);
+  if (!platform::isInsideFolder(path, root)) return {};
+  if (const QString* known = cache.Find(root, path)) return *known;
+  const QString answer = resolvedUnderRoot(path, root, cache);
+  cache.Keep(root, path, answer);
+  return answer;
+}
+
 } // namespace
 
 QString ResolveLocalReference(const std::string& Reference, const QString& FileName, const QString& Root,
@@ -250,22 +267,17 @@ QString ResolveLocalReference(const std::string& Reference, const QString& FileN
   const std::size_t cut = ref.find_first_of("#?");
   if (cut != std::string::npos) ref.resize(cut);
   if (ref.empty()) return {};
-  QString text = referenceText(ref);
-  text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  // A URL scheme (and a drive letter, which reads as one) or an absolute
-  // path: not a file of the imported site.
-  if (startsWithScheme(text) || text.startsWith(QLatin1Char('/'))) return {};
   if (FileName.isEmpty()) return {};
-  const QString folder = QFileInfo(FileName).absolutePath();
-  const QString root = Root.isEmpty() ? folder : QFileInfo(Root).absoluteFilePath();
-  const QString path = QDir::cleanPath(folder + QLatin1Char('/') + text);
-  if (!platform::isInsideFolder(path, root)) return {};
   LocalReferenceCache ownCache;
   LocalReferenceCache& cache = Cache ? *Cache : ownCache;
-  if (const QString* known = cache.Find(root, path)) return *known;
-  const QString answer = resolvedUnderRoot(path, root, cache);
-  cache.Keep(root, path, answer);
-  return answer;
+  const QString answer = resolveReferenceText(referenceText(ref), FileName, Root, cache);
+  // Pages write a blank or a letter beyond ASCII in a file's address as
+  // "%20", "%C3%A0", as browsers read them; a file named with the "%" itself
+  // is found first.
+  if (ref.find('%') == std::string::npos || (!answer.isEmpty() && QFileInfo::exists(answer))) return answer;
+  const QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray::fromStdString(ref));
+  const QString unescaped = resolveReferenceText(referenceText(decoded.toStdString()), FileName, Root, cache);
+  return !unescaped.isEmpty() && QFileInfo::exists(unescaped) ? unescaped : answer;
 }
 
 QString HtmlReadContext::ExpandLinkedPath(const std::string& Reference) const {

@@ -128,6 +128,8 @@ class HtmlReadContext {
   // The lists open around the reading, innermost last: 6 numbered ("ol"),
   // 10 bulleted ("ul").
   std::vector<int> ListKinds;
+  // The end of the last list item's head in Markup (npos when none).
+  std::size_t ItemHeadEnd = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
   bool NbspToggle = true;

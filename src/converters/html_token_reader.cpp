@@ -371,7 +371,11 @@ void BodyReader::openingTag(std::size_t n) {
     c_.States.PushTag(THtmlTagKind::htFont);
     state().Para.FontSize = HeadingFontSize(c_.At(n + 1));
     c_.EmitFontTag();
-  } else if (isD("hr") || isD("br") || isD("span") || is("dt") || is("dd") || isD("dl")) {
+  } else if (isD("span")) {
+    // A span runs inline within its paragraph ("Prezzo: <span class=...>10
+    // euro</span>"; word processors' pages wrap every run of text in one):
+    // it begins none.
+  } else if (isD("hr") || isD("br") || is("dt") || is("dd") || isD("dl")) {
     c_.StartParagraph();
   } else if (isD("ol") || isD("ul")) {
     if (!c_.RoundTrip) {
@@ -387,8 +391,14 @@ void BodyReader::openingTag(std::size_t n) {
     c_.States.PushTag(THtmlTagKind::htBlock);
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.TakeBackWhiteParagraph();
-    if (c_.ParaChars > 0) c_.StartParagraph();
-    c_.StartParagraph();
+    // A paragraph that opens a list item ("<li><p>", as word processors and
+    // many page editors write items) is the item's own: it keeps its bullet
+    // or number.
+    const bool opensItem = !c_.RoundTrip && c_.ParaChars == 0 && c_.ItemHeadEnd == c_.Markup.size();
+    if (!opensItem) {
+      if (c_.ParaChars > 0) c_.StartParagraph();
+      c_.StartParagraph();
+    }
   } else if (is("div")) {
     divTag();
   } else if (isD("li")) {
@@ -405,6 +415,7 @@ void BodyReader::openingTag(std::size_t n) {
       c_.NbspToggle = true;
       c_.BlankPending = false;
       c_.EmitFontTag();
+      c_.ItemHeadEnd = c_.Markup.size();
     }
   } else if (isD("listing") || isD("pre")) {
     c_.BeginPreformatted(is("listing"));

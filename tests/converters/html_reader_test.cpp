@@ -222,6 +222,12 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        "<ul><li>a<ol><li>b</ol><li>c</ul>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 N6 I-38 l86 >" + Font0 + "b" +
            "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c"},
+      {"a paragraph opening an item keeps its bullet or number",
+       "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
+           "b" + Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+      {"a span runs on in its paragraph", "<p>Prezzo: <span class=\"p\" style=\"color:red\">10</span> euro<span/>.</p>",
+       Head0 + "Prezzo: 10 euro." + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
@@ -569,6 +575,35 @@ TEST_F(HtmlReaderTest, ReferencesStayUnderTheImportedFolder) {
   EXPECT_EQ(objectOf(r.Markup, 0)->Kind(), TOggettiHel::immagineNew);
   EXPECT_EQ(objectOf(r.Markup, 1)->Kind(), TOggettiHel::internetLink);
   EXPECT_TRUE(r.Links.empty());
+}
+
+TEST_F(HtmlReaderTest, EscapedAddressesNameTheirFiles) {
+  // Pages write a blank or an accented letter of a file's name escaped, as
+  // browsers read it; a file named with the "%" itself is still found first.
+  picture("foto mare/spiaggia d'estate.jpg");
+  picture("citt\u00e0.jpg");
+  picture("sconto%20estate.jpg");
+  picture("sconto estate.jpg");
+  file("capitolo 2.htm", "x");
+  const QString page = folder + "/page.htm";
+  const std::pair<std::string, QString> cases[] = {
+      {"foto%20mare/spiaggia%20d%27estate.jpg", folder + "/foto mare/spiaggia d'estate.jpg"},
+      {"citt%C3%A0.jpg", folder + "/citt\u00e0.jpg"},
+      {"citt%E0.jpg", folder + "/citt\u00e0.jpg"},
+      {"capitolo%202.htm#inizio", folder + "/capitolo 2.htm"},
+      {"sconto%20estate.jpg", folder + "/sconto%20estate.jpg"},
+      // An escaped way up stays inside the folder: only its own name is looked for.
+      {"%2e%2e/page.htm", folder + "/%2e%2e/page.htm"},
+  };
+  for (const auto& [reference, expected] : cases)
+    EXPECT_EQ(ResolveLocalReference(reference, page, QString()), QFileInfo(expected).absoluteFilePath()) << reference;
+  const HtmlReadResult r =
+      readText("<img src=\"foto%20mare/spiaggia%20d%27estate.jpg\"> <a href=\"capitolo%202.htm\">x</a>");
+  ASSERT_NE(objectOf(r.Markup, 0), nullptr);
+  EXPECT_EQ(objectOf(r.Markup, 0)->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(r.Markup.find("[i]"), std::string::npos);
+  ASSERT_EQ(r.Links.size(), 1u);
+  EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/capitolo 2.htm").absoluteFilePath());
 }
 
 TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
