@@ -444,7 +444,17 @@ void HtmlBodyWriter::button(TAEHoggetto& button) {
   }
   out += " value=\"" + c_.Attr(r.str(ButtonCaption, FieldNameCapacity)) + "\"";
   out += c_.OwnCodeAfterBlank(button);
-  if (link) out += LinkOnClick(c_, *link);
+  if (link) {
+    std::string onClick = LinkOnClick(c_, *link);
+    // A picture input sends its form when clicked: the link's click ends by
+    // stopping that, or the sending would go on in place of the link.
+    if (type == 1 && picture) {
+      const std::size_t open = onClick.find("onClick=\"");
+      const std::size_t close = open == std::string::npos ? open : onClick.find('"', open + 9);
+      if (close != std::string::npos) onClick.insert(close, ";return false");
+    }
+    out += onClick;
+  }
   out += "/>\n";
 }
 

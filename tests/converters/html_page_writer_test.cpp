@@ -453,6 +453,35 @@ TEST_F(HtmlPageTest, SpecialLinkButtonsGoWhereTheirLinkLeads) {
   EXPECT_NE(b.find("<input type=\"button\" value=\"Go\" onClick=\"javascript:location='site-"), std::string::npos) << b;
 }
 
+// A picture button that changes page is a picture input, which sends its form
+// when clicked: its click stops the sending, which else took the place of the
+// page change (a mail form opened the mail program and the page stayed). The
+// same button without a link sends the form as before.
+TEST_F(HtmlPageTest, APictureButtonThatChangesPageSendsNoForm) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  const std::string file = "site_" + IntToHexLower(static_cast<std::uint32_t>(target->Index()), 6) + ".html";
+  const struct {
+    ObjectRef link;
+    const char* expected;
+  } cases[] = {
+      {target->GetRef(), "onClick=\"javascript:location='SITE';return false\" />"},
+      {speclink(1, 0, target)->GetRef(), ";return false\""},
+      {-1, "value=\"Vai\"/>"},
+  };
+  for (const auto& c : cases) {
+    TAEHoggetto* button = addObject(doc, TOggettiHel::bottoneCGI, 1);
+    button->Record().setI32(rec::field::ButtonPicture, picture()->Index());
+    button->Record().setI32(rec::field::ButtonTarget, c.link);
+    button->Record().setStr(97, 79, "Vai");
+    const std::string b = body("<Z S0 >" + marker(button->GetRef()));
+    std::string expected = c.expected;
+    if (const std::size_t at = expected.find("SITE"); at != std::string::npos) expected.replace(at, 4, file);
+    EXPECT_NE(b.find("<input type=\"image\""), std::string::npos) << b;
+    EXPECT_NE(b.find(expected), std::string::npos) << b;
+    if (c.link < 0) EXPECT_EQ(b.find("return false"), std::string::npos) << b;
+  }
+}
+
 TEST_F(HtmlPageTest, APlugInHeadBlockUsedTwiceIsWrittenOnce) {
   TAEHoggetto* link = speclink(10, 0, nullptr);
   link->SetContent(bytes("plugin\nparams\njavascript:go()\n$$qorv-heads$$\n<script src=\"p.js\"></script>\n$$qorv-future$$\n"));

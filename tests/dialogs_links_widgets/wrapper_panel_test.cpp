@@ -14,6 +14,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <algorithm>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +194,44 @@ TEST_F(WrapperPanelTest, ReferenceButtonsAskTheHostAndInsertItsChoice) {
   EXPECT_EQ(asked, fundamental);
   EXPECT_EQ(panel.MainObjectRef, 0x0A000007);
   EXPECT_EQ(panel.GetHtmlBytes().count("!RefF:0a000007"), 2);
+}
+
+// The author types on after a placeholder: the button clicked, or the host's
+// chooser, had taken the keyboard, so the text typed next went nowhere, and
+// the caret stayed before the placeholder, so a click back in the text put
+// the text typed next in front of it.
+TEST_F(WrapperPanelTest, TypingGoesOnAfterAPlaceholder) {
+  panel.LoadFromStream(MakeWrapperStream("<img src=\""));
+  panel.resize(600, 400);
+  panel.show();
+  panel.activateWindow();
+  QApplication::setActiveWindow(&panel);
+  TFwrapper* f = panel.Form();
+  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
+  panel.OnGetRif = [&](QObject*, int, std::int32_t& tagg) {
+    // A chooser of the host's own, which keeps the keyboard when it closes.
+    f->BInsImgR->setFocus();
+    tagg = 0x05000002;
+  };
+  const struct {
+    QPushButton* button;
+    const char* typed;
+  } steps[] = {{f->BInsImgG, "\"> <a href=\""}, {f->BInsLkR, "\">"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.button->objectName().toStdString());
+    step.button->setFocus();
+    ASSERT_TRUE(step.button->hasFocus());
+    step.button->click();
+    EXPECT_TRUE(box->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.typed));
+  }
+  const QByteArray text = panel.GetHtmlBytes();
+  EXPECT_TRUE(text.startsWith("<img src=\"!RefI:ffffffff")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<a href=\"!RefL:05000002")) << text.toStdString();
+  EXPECT_TRUE(text.trimmed().endsWith("\">")) << text.toStdString();
 }
 
 TEST_F(WrapperPanelTest, NothingIsInsertedBeforeTheEditorShowsAPage) {
@@ -385,12 +425,13 @@ TEST_F(WrapperPanelTest, ParameterAndFilePlaceholdersComeFromTheirLists) {
   pick = -1;
   panel.Form()->BinsFC->click();
   EXPECT_TRUE(panel.Form()->BinsPC->isEnabled());
+  // In the order inserted, each after the one before.
   const QByteArray text = panel.GetHtmlBytes();
-  EXPECT_EQ(text, "!ReCF:00000002!ReCP:a!b!!ReCP:colore!");
+  EXPECT_EQ(text, "!ReCP:colore!!ReCP:a!b!!ReCF:00000002");
   // A parameter holding "!" is read back up to it.
   panel.LoadFromStream(MakeWrapperStream(text));
   panel.GetEditor()->Modified = true;
-  EXPECT_EQ(panel.GetHtmlBytes(), "!ReCF:00000002!ReCP:a!b!!ReCP:colore!");
+  EXPECT_EQ(panel.GetHtmlBytes(), "!ReCP:colore!!ReCP:a!b!!ReCF:00000002");
   EXPECT_EQ(embeddedObjects(panel), 3);
 }
 

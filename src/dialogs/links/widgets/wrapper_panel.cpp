@@ -9,7 +9,9 @@
 #include "document/short_object_value.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
+#include "editor/box_text.h"
 #include "editor/text_attributes.h"
+#include "editor/text_pos.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
@@ -32,6 +34,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -366,9 +369,17 @@ void TWrapperPanel::InsertTextPlaceholder(const QString& text, std::int32_t valu
     MsgInfo(QStringLiteral("bug, signal to support@quillory.org"));
     return;
   }
-  attributes->InsertObject(std::move(marker), false);
+  if (!attributes->InsertObject(std::move(marker), false)) return;
+  // The caret goes on past the placeholder, so that what is typed next
+  // follows it.
+  BoxText& into = attributes->Box;
+  const TextPosition after{std::max(into.CaretPos.paragraph, 0), std::max(into.CaretPos.character, 0) + 1};
+  into.SetSelectionShown(after, after);
   editor->Modified = true;
   form_->SetClipboardButtons(false);
+  // The button or chooser that asked for the placeholder took the keyboard:
+  // the author goes on typing after the placeholder.
+  FocusEditor();
 }
 
 void TWrapperPanel::InsertPlaceholder(std::int32_t value, int subtype) {
