@@ -478,7 +478,9 @@ TEST_F(HtmlPageTest, APictureButtonThatChangesPageSendsNoForm) {
     if (const std::size_t at = expected.find("SITE"); at != std::string::npos) expected.replace(at, 4, file);
     EXPECT_NE(b.find("<input type=\"image\""), std::string::npos) << b;
     EXPECT_NE(b.find(expected), std::string::npos) << b;
-    if (c.link < 0) EXPECT_EQ(b.find("return false"), std::string::npos) << b;
+    if (c.link < 0) {
+      EXPECT_EQ(b.find("return false"), std::string::npos) << b;
+    }
   }
 }
 
