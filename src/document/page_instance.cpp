@@ -538,7 +538,9 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
     r.setI16(rec::instance::Height21, s.i16(rec::picture::Height));
     r.setU8(rec::instance::Byte23, 0);
     r.setI32(rec::instance::Color24, 0xFF0000);
-    r.setStr(rec::instance::Name, 32, s.str(rec::Name, 71));
+    // A picture whose name was never written holds the empty record's 0xFF
+    // there: its instance gets no name rather than 32 of those bytes.
+    r.setStr(rec::instance::Name, 32, s.text(rec::Name, 71));
     r.setI32(rec::instance::Picture5, NoRef);
     r.setI32(rec::instance::Rollover, NoRef);
     if (s.i32(rec::picture::OldIndex) != -1 || s.u8(rec::picture::Byte666) != 0) {

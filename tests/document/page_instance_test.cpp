@@ -905,6 +905,13 @@ TEST_F(PageInstanceTest, AssigningAnImageMakesAnInstanceOfIt) {
   ASSERT_TRUE(copy.Assign(*picture));
   EXPECT_EQ(copy.Record().i32(rec::instance::Zones), -1);
 
+  // A picture whose name was never written (the empty record's 0xFF) gives
+  // an instance without a name, which the site writes with no alt text.
+  picture->Record().fill(rec::Name, 72, 0xFF);
+  ASSERT_TRUE(copy.Assign(*picture));
+  EXPECT_EQ(copy.GetName(), "");
+  EXPECT_EQ(copy.Record().text(rec::instance::Name, 32), "");
+
   // Any other object is copied whole, unregistered.
   TAEHoggetto linkCopy;
   ASSERT_TRUE(linkCopy.Assign(*web));
