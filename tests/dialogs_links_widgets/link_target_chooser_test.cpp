@@ -222,6 +222,39 @@ TEST_F(LinkTargetChooserTest, EnterInTheSearchFieldSearchesAndCancelReturnsNothi
   EXPECT_EQ(d->NewLink, nullptr);
 }
 
+TEST_F(LinkTargetChooserTest, TheFocusStartsInTheSearchOfEachTabShown) {
+  auto d = chooser(ChooserMode::Link);
+  d->show();
+  // Opened from the keyboard, typing goes into "Cerca pagina per titolo:".
+  ASSERT_EQ(d->focusWidget(), d->Edit1);
+  QTest::keyClicks(d->focusWidget(), QStringLiteral("Sec"));
+  EXPECT_EQ(d->Edit1->text(), QStringLiteral("Sec"));
+
+  const struct {
+    QWidget* tab;
+    QLineEdit* field;
+  } cases[] = {
+      {d->TSlinkInternoC, d->Edit1},
+      {d->TSlinkInterno, d->Edit1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(d->PageControl1->tabText(d->PageControl1->indexOf(c.tab)).toStdString());
+    d->PageControl1->setFocus();
+    d->PageControl1->setCurrentWidget(c.tab);
+    EXPECT_EQ(d->focusWidget(), c.field);
+  }
+
+  // Enter there seeks the text typed; with the field empty it takes the
+  // page selected (an empty text would step to the next page).
+  QTest::keyClick(d->Edit1, Qt::Key_Return);
+  EXPECT_EQ(d->AEHListViewPag->SelectedObject(), second);
+  EXPECT_EQ(d->Chosen, nullptr);
+  d->Edit1->clear();
+  QTest::keyClick(d->Edit1, Qt::Key_Return);
+  EXPECT_EQ(d->Chosen, second);
+  EXPECT_EQ(linked, std::vector<TAEHoggetto*>{second});
+}
+
 TEST_F(LinkTargetChooserTest, AnEmailAddressGetsItsPrefixAndBecomesANewLink) {
   LinkDialogHost host;
   host.Document = &pages.doc;
@@ -275,6 +308,8 @@ TEST_F(LinkTargetChooserTest, AnotherHypertextGivesARelativeAddressAndTheOpenDoc
   EXPECT_EQ(d.AEHListViewAI->topLevelItemCount(), 2);
   EXPECT_EQ(d.ElinkAI->text(), QStringLiteral("oxel://sub\\altro.aeh|1"));
   ASSERT_TRUE(d.BOk->isEnabled());
+  // Clicked, OK takes the focus from the file field (where Enter searches).
+  d.BOk->setFocus();
   d.BOkClick();
   ASSERT_NE(d.NewLink, nullptr);
   EXPECT_EQ(d.NewLink->GetName(), "oxel://sub\\altro.aeh|1");

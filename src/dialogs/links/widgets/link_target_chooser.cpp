@@ -341,10 +341,14 @@ void TFCollega::connectListControls() {
   connect(CercaMod, &QPushButton::clicked, this, [this] { CercaModClick(); });
   connect(ToolbarButton971, &QPushButton::clicked, this, [this] { ReloadTemplates(); });
   connect(BBackn, &QPushButton::clicked, this, [this] { PreviewMod->ShowLastVisited(); });
-  // Enter in a search field is that field's, never OK's.
+  // Enter in a search field is that field's search; in an empty one, which
+  // has nothing to seek, it is OK's.
   for (const auto& [field, search] : searchFields()) {
     if (field == EditFileZip) continue;
-    onEnter(field, [this, search = search] { (this->*search)(); });
+    onEnter(field, [this, field = field, search = search] {
+      if (!field->text().isEmpty()) (this->*search)();
+      else if (BOk->isEnabled()) BOkClick();
+    });
   }
   onEnter(EditFileZip, [this] { EditFileZipEnter(); });
   connect(EditFileZip, &QLineEdit::textEdited, this, [this] {
@@ -631,7 +635,15 @@ void TFCollega::PageControl1Change() {
     }
     enterSourceTab();
   }
+  focusTabSearch();
   UpdateOkButtons();
+}
+
+void TFCollega::focusTabSearch() {
+  // On the page tabs typing goes at once into "Cerca pagina per titolo:":
+  // the author finds the page from the keyboard. (The other tabs' fields
+  // also show the file chosen; they keep their own focus.)
+  if ((onTab(TSlinkInterno) || onTab(TSlinkInternoC)) && Edit1->isEnabled()) Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFCollega::UpdateOkButtons() {
@@ -973,8 +985,10 @@ std::pair<QLineEdit*, TFCollega::SearchHandler> TFCollega::focusedSearch() const
 
 void TFCollega::Commit(int changePage) {
   // OK while the focus is in a search field searches; a file's path typed
-  // into the disk field is the file taken.
-  if (const auto [field, search] = focusedSearch(); field && !(field == EditFileZip && !TypedDiskFile().isEmpty())) {
+  // into the disk field is the file taken. An empty field has nothing to
+  // seek (it would step to the next entry): OK takes what is selected.
+  if (const auto [field, search] = focusedSearch();
+      field && !field->text().isEmpty() && !(field == EditFileZip && !TypedDiskFile().isEmpty())) {
     (this->*search)();
     return;
   }

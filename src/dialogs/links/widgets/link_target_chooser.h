@@ -273,6 +273,8 @@ class TFCollega : public QDialog {
   using SearchHandler = void (TFCollega::*)();
   std::pair<QLineEdit*, SearchHandler> focusedSearch() const;
   std::vector<std::pair<QLineEdit*, SearchHandler>> searchFields() const;
+  // Gives the focus to the search field of the tab shown.
+  void focusTabSearch();
   void buildSourceTabs();
   void buildFileTab();
   void connectFileTab();
