@@ -32,6 +32,18 @@ class FileLinksTest : public ::testing::Test {
   }
   void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
 
+  // A plug-in link (special link of subtype 10) of the document, not yet
+  // registered in it.
+  std::unique_ptr<TAEHoggetto> pluginLink() {
+    auto link = std::make_unique<TAEHoggetto>();
+    link->SetKind(TOggettiHel::speclink);
+    link->SetDocument(&pages.doc);
+    link->Clear();
+    link->InitDefaults();
+    link->SetSubtype(10);
+    return link;
+  }
+
   TAEHoggetto* fileLink(const std::string& name, int runAtOnce) {
     auto object = std::make_unique<TAEHoggetto>();
     object->SetKind(TOggettiHel::genLink);
@@ -174,12 +186,7 @@ TEST_F(FileLinksTest, FailedOpensAreToldByTheShellsCode) {
 }
 
 TEST_F(FileLinksTest, APlugInLinkShowsItsPlugInAndItsTextJoined) {
-  auto link = std::make_unique<TAEHoggetto>();
-  link->SetKind(TOggettiHel::speclink);
-  link->SetDocument(&pages.doc);
-  link->Clear();
-  link->InitDefaults();
-  link->SetSubtype(10);
+  std::unique_ptr<TAEHoggetto> link = pluginLink();
   TFlinkPlugin window;
   // Without a stream there is nothing to show.
   EXPECT_FALSE(window.LoadPluginLink(link.get()));
@@ -218,12 +225,7 @@ TEST_F(FileLinksTest, APlugInLinkNamingAFileOfTheHypertextOpensThatFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   aeh::SetAEHFileNameField(pages.doc, folder.filePath("atlante.aeh"));
-  auto link = std::make_unique<TAEHoggetto>();
-  link->SetKind(TOggettiHel::speclink);
-  link->SetDocument(&pages.doc);
-  link->Clear();
-  link->InitDefaults();
-  link->SetSubtype(10);
+  std::unique_ptr<TAEHoggetto> link = pluginLink();
   const struct {
     const char* text;
     QString opened;
