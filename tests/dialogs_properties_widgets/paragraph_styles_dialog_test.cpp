@@ -314,6 +314,33 @@ TEST_F(StylesDialogTest, AnnullaKeepsTheEditsStoredByPickingAnotherStyle) {
   EXPECT_EQ(undoCaptions(), QStringList{QStringLiteral("Modifica stile: Titolo")});
 }
 
+// After an import the list highlights its first style: the sheets show that
+// style and change it, and the edits made before the import stay with theirs.
+TEST_F(StylesDialogTest, AfterAnImportTheSheetsEditTheStyleTheListHighlights) {
+  auto d = dialog(0);
+  d->StileDaMod = titolo;
+  d->show();
+  d->BoldButton->setChecked(true);
+  d->ApplyFontAttributes();
+  d->RunImport = [&] {
+    addStyle(doc, "Annotazione", 9);
+    return 1;
+  };
+  d->BImportaStClick();
+  TAEHoggetto* first = d->AEHstili->ObjectOfItem(d->AEHstili->topLevelItem(0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first, titolo);
+  EXPECT_EQ(d->AEHstili->SelectedObject(), first);
+  EXPECT_EQ(d->StileDaMod, first);
+  EXPECT_EQ(d->FontSize->Value(), first->Record().i16(rec::style::FontSize));
+  EXPECT_EQ(titolo->Record().u8(rec::style::StyleBits) & 1, 1);
+  d->FontSize->SetValue(30);
+  d->ApplyFontAttributes();
+  d->BOkClick();
+  EXPECT_EQ(first->Record().i16(rec::style::FontSize), 30);
+  EXPECT_EQ(titolo->Record().i16(rec::style::FontSize), 20);
+}
+
 TEST_F(StylesDialogTest, OkBeforeAnyPickChangesTheShownStyleAndKeepsARenameMadeInTheList) {
   const std::size_t styles = liveStyleNames(doc).size();
   auto d = dialog(0);

@@ -841,7 +841,11 @@ void TFstili::BImportaStClick() {
     UpdatingScope updating(*this);
     if (QTreeWidgetItem* first = AEHstili->topLevelItem(0)) AEHstili->setCurrentItem(first);
   }
-  PreviewChanged();
+  // The first item is picked as a click picks it: the edits of the style
+  // shown are stored, and the sheets show the style the list highlights, so
+  // that what is changed next is the style the author sees selected.
+  AEHstiliPick();
+  AEHstyleView1->ReformatPages();
 }
 
 void TFstili::BOkClick() {
