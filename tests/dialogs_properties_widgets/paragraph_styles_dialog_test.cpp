@@ -296,6 +296,42 @@ TEST_F(StylesDialogTest, PickingAnotherStyleKeepsOneWithAValueOutOfRange) {
   EXPECT_TRUE(undoCaptions().isEmpty());
 }
 
+// "Nuovo" and a deletion store the edits of the style shown first: a value
+// out of range is refused there too, and nothing else happens (a deletion
+// that names the style itself as its replacement only stores those edits).
+TEST_F(StylesDialogTest, NewAndDeleteRefuseAValueOutOfRangeOfTheStyleShown) {
+  const int margin = titolo->Record().i16(rec::style::LeftMargin);
+  const std::size_t styles = liveStyleNames(doc).size();
+  const std::function<void(TFstili&)> actions[] = {
+      [](TFstili& d) { d.BnuovoStileClick(); },
+      [](TFstili& d) { d.BCancClick(); },
+      [](TFstili& d) {
+        bool allow = true;
+        d.AEHstiliDel(d.AEHstili->SelectedItem(), allow);
+        EXPECT_FALSE(allow);
+      },
+  };
+  for (const auto& act : actions) {
+    boxes.clear();
+    boxes.answer(6);
+    auto d = dialog(0);
+    d->StileDaMod = titolo;
+    d->show();
+    ASSERT_EQ(d->AEHstili->SelectedObject(), titolo);
+    d->SEsx->setValue(-5000);
+    d->AskReplacement = [](const QStringList&, QString& name) {
+      name = QStringLiteral("Titolo");
+      return true;
+    };
+    act(*d);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Margine sinistro:")));
+    EXPECT_EQ(d->StileDaMod, titolo);
+    EXPECT_EQ(titolo->Record().i16(rec::style::LeftMargin), margin);
+    EXPECT_EQ(liveStyleNames(doc).size(), styles);
+  }
+}
+
 TEST_F(StylesDialogTest, AnnullaKeepsTheEditsStoredByPickingAnotherStyle) {
   auto d = dialog(0);
   d->StileDaMod = titolo;

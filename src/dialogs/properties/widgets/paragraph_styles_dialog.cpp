@@ -724,9 +724,15 @@ void TFstili::AEHstiliPick() {
   ShowStyle();
 }
 
+bool TFstili::pendingEditsStorable() {
+  // A value out of range is refused with its message before the style being
+  // edited is stored, whatever asks for the store.
+  return !(StileDaMod && StyleChanged) || valuesInRange();
+}
+
 void TFstili::BnuovoStileClick() {
   TAEHset* doc = document();
-  if (!doc || DialogMode != 0) return;
+  if (!doc || DialogMode != 0 || !pendingEditsStorable()) return;
   {
     UpdatingScope updating(*this);
     AEHstyleView1->LoadStyle(nullptr);
@@ -791,7 +797,7 @@ void TFstili::BCancClick() {
   if (!doc) return;
   std::vector<TAEHoggetto*> styles;
   AEHstili->GetSelectedObjects(styles);
-  if (styles.empty()) return;
+  if (styles.empty() || !pendingEditsStorable()) return;
   const bool several = styles.size() > 1;
   const auto finish = [&] {
     reloadList();
@@ -820,7 +826,7 @@ void TFstili::AEHstiliDel(QTreeWidgetItem* item, bool& allow) {
   if (!doc) return;
   if (AEHstili->selectedItems().size() > 1) return BCancClick();
   TAEHoggetto* style = AEHstili->ObjectOfItem(item);
-  if (!style) return;
+  if (!style || !pendingEditsStorable()) return;
   if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != platform::ResultYes) return;
   QStringList names;
   for (const std::string& n : aeh::ParaStyleNames(*doc)) names << DocumentText(doc, n);
