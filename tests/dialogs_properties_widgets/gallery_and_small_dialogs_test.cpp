@@ -204,6 +204,29 @@ TEST_F(NewHypertextDialogTest, APresetHypertextOpensOnDaEsistenteAndAnotherFileD
   EXPECT_TRUE(aeh::AEHFileName(*d->AEHsetMod()).isEmpty());
 }
 
+// The two sheets' previews show one private document: each sheet brought to
+// front previews the file its own list highlights again.
+TEST_F(NewHypertextDialogTest, EachSheetPreviewsItsOwnHighlightedFileWhenBroughtToFront) {
+  QDir(folder.path()).mkdir(QStringLiteral("modelli"));
+  const QString model = hypertext(QStringLiteral("modelli/album.aeh"));
+  const QString existing = hypertext(QStringLiteral("mio.aeh"));
+  auto d = dialog(folder.filePath(QStringLiteral("modelli")));
+  ASSERT_EQ(aeh::AEHFileName(*d->AEHsetMod()), model);
+  d->PageControl1->setCurrentWidget(d->TSdaEsis);
+  d->EditFileAI->setText(existing);
+  d->SearchExisting();
+  ASSERT_EQ(aeh::AEHFileName(*d->AEHsetMod()), existing);
+  d->PageControl1->setCurrentWidget(d->TSmodel);
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod()), model);
+  EXPECT_GE(d->PreviewMod->MainPageNumber(), 0);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  d->PageControl1->setCurrentWidget(d->TSdaEsis);
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod()), existing);
+  EXPECT_GE(d->PreviewAI->MainPageNumber(), 0);
+  d->PageControl1->setCurrentWidget(d->TSnuovo);
+  EXPECT_TRUE(d->BOk->isEnabled());
+}
+
 TEST_F(NewHypertextDialogTest, ATypedPathOpensItsFolderFromTheComputerView) {
   const QString model = hypertext(QStringLiteral("scritto.aeh"));
   auto d = dialog(folder.path());

@@ -296,6 +296,42 @@ TEST_F(StylesDialogTest, PickingAnotherStyleKeepsOneWithAValueOutOfRange) {
   EXPECT_TRUE(undoCaptions().isEmpty());
 }
 
+// "Nuovo" and a deletion store the edits of the style shown first: a value
+// out of range is refused there too, and nothing else happens (a deletion
+// that names the style itself as its replacement only stores those edits).
+TEST_F(StylesDialogTest, NewAndDeleteRefuseAValueOutOfRangeOfTheStyleShown) {
+  const int margin = titolo->Record().i16(rec::style::LeftMargin);
+  const std::size_t styles = liveStyleNames(doc).size();
+  const std::function<void(TFstili&)> actions[] = {
+      [](TFstili& d) { d.BnuovoStileClick(); },
+      [](TFstili& d) { d.BCancClick(); },
+      [](TFstili& d) {
+        bool allow = true;
+        d.AEHstiliDel(d.AEHstili->SelectedItem(), allow);
+        EXPECT_FALSE(allow);
+      },
+  };
+  for (const auto& act : actions) {
+    boxes.clear();
+    boxes.answer(6);
+    auto d = dialog(0);
+    d->StileDaMod = titolo;
+    d->show();
+    ASSERT_EQ(d->AEHstili->SelectedObject(), titolo);
+    d->SEsx->setValue(-5000);
+    d->AskReplacement = [](const QStringList&, QString& name) {
+      name = QStringLiteral("Titolo");
+      return true;
+    };
+    act(*d);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Margine sinistro:")));
+    EXPECT_EQ(d->StileDaMod, titolo);
+    EXPECT_EQ(titolo->Record().i16(rec::style::LeftMargin), margin);
+    EXPECT_EQ(liveStyleNames(doc).size(), styles);
+  }
+}
+
 TEST_F(StylesDialogTest, AnnullaKeepsTheEditsStoredByPickingAnotherStyle) {
   auto d = dialog(0);
   d->StileDaMod = titolo;
@@ -312,6 +348,33 @@ TEST_F(StylesDialogTest, AnnullaKeepsTheEditsStoredByPickingAnotherStyle) {
   EXPECT_EQ(titolo->Record().u8(rec::style::StyleBits) & 3, 1);
   EXPECT_EQ(corpo->Record().u8(rec::style::StyleBits) & 3, 0);
   EXPECT_EQ(undoCaptions(), QStringList{QStringLiteral("Modifica stile: Titolo")});
+}
+
+// After an import the list highlights its first style: the sheets show that
+// style and change it, and the edits made before the import stay with theirs.
+TEST_F(StylesDialogTest, AfterAnImportTheSheetsEditTheStyleTheListHighlights) {
+  auto d = dialog(0);
+  d->StileDaMod = titolo;
+  d->show();
+  d->BoldButton->setChecked(true);
+  d->ApplyFontAttributes();
+  d->RunImport = [&] {
+    addStyle(doc, "Annotazione", 9);
+    return 1;
+  };
+  d->BImportaStClick();
+  TAEHoggetto* first = d->AEHstili->ObjectOfItem(d->AEHstili->topLevelItem(0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first, titolo);
+  EXPECT_EQ(d->AEHstili->SelectedObject(), first);
+  EXPECT_EQ(d->StileDaMod, first);
+  EXPECT_EQ(d->FontSize->Value(), first->Record().i16(rec::style::FontSize));
+  EXPECT_EQ(titolo->Record().u8(rec::style::StyleBits) & 1, 1);
+  d->FontSize->SetValue(30);
+  d->ApplyFontAttributes();
+  d->BOkClick();
+  EXPECT_EQ(first->Record().i16(rec::style::FontSize), 30);
+  EXPECT_EQ(titolo->Record().i16(rec::style::FontSize), 20);
 }
 
 TEST_F(StylesDialogTest, OkBeforeAnyPickChangesTheShownStyleAndKeepsARenameMadeInTheList) {

@@ -366,9 +366,11 @@ void TFNewHyp::BTrovaFileClick() {
 }
 
 void TFNewHyp::sheetChanged() {
+  // Both previews show the one private document: the sheet brought to front
+  // shows again the file its own list highlights, not the other sheet's.
   if (PageControl1->currentWidget() == TSnuovo) BOk->setEnabled(true);
-  else if (PageControl1->currentWidget() == TSmodel) BOk->setEnabled(isHypertextFile(selectedFile(ModelliList)));
-  else BOk->setEnabled(isHypertextFile(selectedFile(FileListAI)));
+  else if (PageControl1->currentWidget() == TSmodel) PreviewTemplate();
+  else PreviewExisting();
 }
 
 void TFNewHyp::BOkClick() {

@@ -724,9 +724,15 @@ void TFstili::AEHstiliPick() {
   ShowStyle();
 }
 
+bool TFstili::pendingEditsStorable() {
+  // A value out of range is refused with its message before the style being
+  // edited is stored, whatever asks for the store.
+  return !(StileDaMod && StyleChanged) || valuesInRange();
+}
+
 void TFstili::BnuovoStileClick() {
   TAEHset* doc = document();
-  if (!doc || DialogMode != 0) return;
+  if (!doc || DialogMode != 0 || !pendingEditsStorable()) return;
   {
     UpdatingScope updating(*this);
     AEHstyleView1->LoadStyle(nullptr);
@@ -791,7 +797,7 @@ void TFstili::BCancClick() {
   if (!doc) return;
   std::vector<TAEHoggetto*> styles;
   AEHstili->GetSelectedObjects(styles);
-  if (styles.empty()) return;
+  if (styles.empty() || !pendingEditsStorable()) return;
   const bool several = styles.size() > 1;
   const auto finish = [&] {
     reloadList();
@@ -820,7 +826,7 @@ void TFstili::AEHstiliDel(QTreeWidgetItem* item, bool& allow) {
   if (!doc) return;
   if (AEHstili->selectedItems().size() > 1) return BCancClick();
   TAEHoggetto* style = AEHstili->ObjectOfItem(item);
-  if (!style) return;
+  if (!style || !pendingEditsStorable()) return;
   if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != platform::ResultYes) return;
   QStringList names;
   for (const std::string& n : aeh::ParaStyleNames(*doc)) names << DocumentText(doc, n);
@@ -841,7 +847,11 @@ void TFstili::BImportaStClick() {
     UpdatingScope updating(*this);
     if (QTreeWidgetItem* first = AEHstili->topLevelItem(0)) AEHstili->setCurrentItem(first);
   }
-  PreviewChanged();
+  // The first item is picked as a click picks it: the edits of the style
+  // shown are stored, and the sheets show the style the list highlights, so
+  // that what is changed next is the style the author sees selected.
+  AEHstiliPick();
+  AEHstyleView1->ReformatPages();
 }
 
 void TFstili::BOkClick() {

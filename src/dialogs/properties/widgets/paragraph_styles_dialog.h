@@ -154,6 +154,9 @@ class TFstili : public PropertyForm {
   // reporting, the first one out of range is named with its range in a
   // message, its sheet comes to front and its field takes the focus.
   bool valuesInRange(bool report = true);
+  // True when the edits of the style being shown may be stored: none are
+  // pending, or all lie in their ranges (else reported as above).
+  bool pendingEditsStorable();
 
   PropertyDialogHost host_;
   // An unregistered style made at OK when nothing was picked.
