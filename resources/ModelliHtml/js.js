@@ -44,10 +44,11 @@ function OxelPrice(text) {
   return isNaN(value) ? 0 : value;
 }
 
-// The quantity the buyer typed: the whole number it holds, 1 when none.
+// The quantity the buyer typed: the whole number (0 or more) it holds, 1
+// when none; a count below nothing would take pieces off the total.
 function OxelQuantity(text) {
   var t = String(text).replace(/^\s+|\s+$/g, "");
-  return /^[+-]?[0-9]+$/.test(t) ? parseInt(t, 10) : 1;
+  return /^[+]?[0-9]+$/.test(t) ? parseInt(t, 10) : 1;
 }
 
 function OxelTotalText() {

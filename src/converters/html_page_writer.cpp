@@ -360,9 +360,10 @@ std::string linkOwnCode(HtmlPageContext& ctx, const TAEHoggetto& link) {
 //   anchor    the anchor number
 //   previous, next  the files of the pages before and after in the browse
 //             sequence of the page written
-//   open, search, cart, plugin  the calls of the open script, the keyword
-//             search, the cart, and the plug-in's text (each marks the
-//             script or head block it needs)
+//   open, search, cart, showcart, plugin  the calls of the open script, the
+//             keyword search, the cart (adding the link's article, or only
+//             showing it), and the plug-in's text (each marks the script or
+//             head block it needs)
 // A subtype without a row (and a target mode of a page link without one: the
 // row of mode AnyMode) is written as nothing.
 
@@ -428,6 +429,11 @@ constexpr SpecialLinkRow SpecialLinkRows[] = {
     {SpecialLinkSubtype::AddToCart, AnyMode,
      {"href=\"{cart}\""},
      {" onClick=\"{cart}\" "}},
+    // The cart without an article: the site's cart window, as the reader
+    // shows its cart.
+    {SpecialLinkSubtype::ShowCart, AnyMode,
+     {"href=\"{showcart}\""},
+     {" onClick=\"{showcart}\" "}},
     {SpecialLinkSubtype::PrintCurrentFrame, AnyMode,
      {"href=\"javascript:window.print()\" "},
      {" onClick=\"javascript:window.print()\" "}},
@@ -482,6 +488,10 @@ std::string writeForm(HtmlPageContext& ctx, TAEHoggetto& link, const LinkForm& f
     if (name == "open") return openCall(ctx, link, target);
     if (name == "search") return searchCall(ctx);
     if (name == "cart") return cartCall(ctx, link);
+    if (name == "showcart") {
+      ctx.ScriptBits |= htmlscript::CartFile;
+      return "javascript:MyShowCart(colpari,coldisp)";
+    }
     if (name == "plugin") return pluginText(ctx, link);
     throw std::logic_error("a special link's form names an unknown value");
   };

@@ -63,7 +63,9 @@ bool ParseCartPrice(const QString& text, double& price) {
 int CartQuantity(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
-  return ok ? value : 1;
+  // A count below nothing is no quantity: it would take pieces off the
+  // order's total and send the shop a negative number of them.
+  return ok && value >= 0 ? value : 1;
 }
 
 QString CartAmount(double amount) {

@@ -42,8 +42,8 @@ QString CartDataText(const QByteArray& data, int codePage);
 // False when it is none of these.
 bool ParseCartPrice(const QString& text, double& price);
 
-// The quantity typed by the buyer: the whole number it holds, 1 when it holds
-// none (blanks around it are dropped).
+// The quantity typed by the buyer: the whole number (0 or more) it holds, 1
+// when it holds none (blanks around it are dropped).
 int CartQuantity(const QString& text);
 
 // An amount with exactly two decimals and the decimal separator in use.

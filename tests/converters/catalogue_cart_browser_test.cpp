@@ -125,7 +125,8 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
 }
 
 // The buy links of every product page are gathered on the first one and
-// clicked in the order given; then the buyer types a quantity in the cart.
+// clicked in the order given; then the buyer types a quantity in the cart,
+// and then a negative one, which counts as one piece.
 // The cart's total after the clicks and after the typed quantity, and the
 // rows' descriptions, are copied into the page.
 const char* const ShopScript = R"(
@@ -151,6 +152,9 @@ window.addEventListener("load", function () {
     var out = "RESULT[" + d.getElementById("oxeltotal").textContent;
     var quantity = d.getElementsByName("quantita0")[0];
     quantity.value = " 5 ";
+    quantity.dispatchEvent(new Event("change"));
+    out += "|" + d.getElementById("oxeltotal").textContent + "|" + quantity.value;
+    quantity.value = "-2";
     quantity.dispatchEvent(new Event("change"));
     out += "|" + d.getElementById("oxeltotal").textContent + "|" + quantity.value;
     var cells = d.getElementsByTagName("td");
@@ -194,10 +198,10 @@ TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
       testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
   ASSERT_TRUE(loaded.finished);
   // 2 x 12.50 + 1234.50 + 868.97 + 0.99 + 3 = 2132.46; with five coffees (the
-  // first row) 2169.96. The coffee's apostrophe is the typographic one the
-  // catalogue writes.
+  // first row) 2169.96; with "-2" typed, one coffee: 2119.96. The coffee's
+  // apostrophe is the typographic one the catalogue writes.
   EXPECT_TRUE(loaded.dom.contains(
-      QStringLiteral("RESULT[Totale: 2132.46 €|Totale: 2169.96 €|5|Caffè dell’Etna|Divano letto|Poltrona|Tè verde|Lampada]")))
+      QStringLiteral("RESULT[Totale: 2132.46 €|Totale: 2169.96 €|5|Totale: 2119.96 €|1|Caffè dell’Etna|Divano letto|Poltrona|Tè verde|Lampada]")))
       << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
 }
 

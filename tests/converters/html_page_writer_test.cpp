@@ -297,7 +297,8 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
       {8, 0, "href=\"javascript:window.print()\" ", " onClick=\"javascript:window.print()\" ", 0, 0},
       {9, 0, "href=\"javascript:win.print()\" ", " onClick=\"javascript:win.print()\" ", 0, 0},
       {10, 0, "href=\"\"", " onClick=\"\" ", 0, 0},
-      {11, 0, "", "", 0, 0},
+      {11, 0, "href=\"javascript:MyShowCart(colpari,coldisp)\"",
+       " onClick=\"javascript:MyShowCart(colpari,coldisp)\" ", htmlscript::CartFile, htmlscript::CartFile},
       {12, 0, "", "", 0, 0},
   };
   for (const auto& c : cases) {

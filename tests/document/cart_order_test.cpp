@@ -69,7 +69,8 @@ TEST(CartOrder, QuantityIsAWholeNumberOrOne) {
   const struct {
     const char* typed;
     int quantity;
-  } cases[] = {{"3", 3}, {" 12 ", 12}, {"", 1}, {"due", 1}, {"2,5", 1}, {"0", 0}, {"99999999999", 1}};
+  } cases[] = {{"3", 3}, {" 12 ", 12}, {"", 1}, {"due", 1}, {"2,5", 1}, {"0", 0}, {"99999999999", 1},
+               {"-3", 1},  {" -1 ", 1},  {"+2", 2}};
   for (const auto& c : cases) EXPECT_EQ(CartQuantity(QString::fromUtf8(c.typed)), c.quantity) << c.typed;
 }
 

@@ -99,6 +99,48 @@ TEST_F(FormFieldTest, CheckingARadioButtonUnchecksTheOthersOfItsGroup) {
   }
 }
 
+// A group stored with two buttons checked shows one choice, the last, as a
+// browser shows the exported page, and gives one value; showing the stored
+// values again (a reset) brings that choice back after a click.
+TEST_F(FormFieldTest, AGroupStoredWithTwoButtonsCheckedShowsTheLastOne) {
+  const auto radio = [this](const std::string& name, const std::string& value) {
+    TAEHoggetto* r = formField(doc, 6, name);
+    setValue(r, value);
+    r->Record().setU8(rec::field::StatChecked, 1);
+    return r;
+  };
+  TAEHoggetto* form = formField(doc, 1, {}, TOggettiHel::inizioForm);
+  TAEHoggetto* male = radio("sesso", "M");
+  TAEHoggetto* female = radio("sesso", "F");
+  TAEHoggetto* other = radio("altro", "X");
+  std::string text;
+  for (const TAEHoggetto* o : {form, male, female, other}) text += marker(o->GetRef()) + " ";
+  show(page(text));
+  std::vector<TMyyRadioButton*> views;
+  for (TMyyVisual* view : viewsIn(box))
+    if (auto* r = qobject_cast<TMyyRadioButton*>(view)) views.push_back(r);
+  ASSERT_EQ(views.size(), 3u);
+  const auto shown = [&] {
+    return std::string(views[0]->Checked() ? "1" : "0") + (views[1]->Checked() ? "1" : "0") +
+           (views[2]->Checked() ? "1" : "0");
+  };
+  EXPECT_EQ(shown(), "011");
+  EXPECT_EQ(views[0]->GetValue(), "");
+  EXPECT_EQ(views[1]->GetValue(), "F");
+
+  views[0]->MouseDown(Qt::LeftButton, 5, 5);
+  views[0]->MouseUp(Qt::LeftButton, 5, 5);
+  EXPECT_EQ(shown(), "101");
+  for (TMyyRadioButton* view : views) view->Refresh();
+  EXPECT_EQ(shown(), "011");
+
+  // The later button no longer stored as checked: the earlier one is the
+  // group's stored choice again.
+  views[1]->DocObject->Record().setU8(rec::field::StatChecked, 0);
+  views[1]->Refresh();
+  EXPECT_EQ(shown(), "101");
+}
+
 TEST_F(FormFieldTest, ReadersReachRadioButtonsAndCheckBoxesByTabAndCheckThemWithSpace) {
   TAEHoggetto* edit = formField(doc, 1, "nome");
   TAEHoggetto* radio = formField(doc, 6, "scelta");

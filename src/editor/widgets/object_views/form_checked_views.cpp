@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <algorithm>
+#include <vector>
 
 TMyyCheckedControl::TMyyCheckedControl(QWidget* parent) : TMyyVisual(parent) {
   UndoCaption = QStringLiteral("Modifica box");
@@ -121,22 +123,53 @@ void TMyyCheckedControl::PaintCaption(QPainter& painter) {
 
 // --- radio button ------------------------------------------------------------------------------
 
-void TMyyRadioButton::ClickInside() {
-  if (Checked()) return;
-  SetChecked(true);
-  // Radio buttons of one form with one identifier are one choice: checking
-  // one unchecks the others, so that the form sends one value for it.
-  if (!DocObject) return;
+std::vector<TAEHoggetto*> TMyyRadioButton::Group() const {
+  // Radio buttons of one form with one identifier are one choice.
+  std::vector<TAEHoggetto*> group;
+  if (!DocObject) return group;
   TAEHbox* pageBox = OwnerPageBox();
-  if (!pageBox) return;
+  if (!pageBox) return {DocObject};
   std::vector<std::pair<std::string, TAEHoggetto*>> names;
   int first = 0, last = -1;
   pageBox->FindFormOf(names, first, DocObject, last);
   const std::string name = DocObject->Record().str(rec::field::Name, rec::field::NameCapacity);
   for (int i = first; i <= last && i < static_cast<int>(names.size()); ++i) {
     TAEHoggetto* object = names[static_cast<std::size_t>(i)].second;
-    if (!object || object == DocObject || object->Kind() != TOggettiHel::inputStat || object->Subtype() != 6) continue;
-    if (object->Record().str(rec::field::Name, rec::field::NameCapacity) != name) continue;
+    if (object == DocObject) {
+      group.push_back(object);
+      continue;
+    }
+    if (!object || object->Kind() != TOggettiHel::inputStat || object->Subtype() != 6) continue;
+    if (object->Record().str(rec::field::Name, rec::field::NameCapacity) == name) group.push_back(object);
+  }
+  if (std::find(group.begin(), group.end(), DocObject) == group.end()) group.push_back(DocObject);
+  return group;
+}
+
+void TMyyRadioButton::Refresh() {
+  TMyyCheckedControl::Refresh();
+  if (!DocObject || !OwnerPageBox()) return;
+  // The group shows its stored choice. When several of its buttons are
+  // stored as checked, the last of them is the choice, as a browser takes
+  // it from the exported page; the form then sends that one value.
+  const std::vector<TAEHoggetto*> group = Group();
+  TAEHoggetto* choice = nullptr;
+  for (TAEHoggetto* object : group)
+    if (object->Record().u8(rec::field::StatChecked) != 0) choice = object;
+  for (TAEHoggetto* object : group) {
+    auto* view = object == DocObject ? this : dynamic_cast<TMyyRadioButton*>(object->View());
+    if (!view) continue;
+    if (object->Record().u8(rec::field::StatChecked) != 0 || choice == DocObject) view->SetChecked(object == choice);
+  }
+}
+
+void TMyyRadioButton::ClickInside() {
+  if (Checked()) return;
+  SetChecked(true);
+  // Checking one unchecks the others of its group, so that the form sends
+  // one value for it.
+  for (TAEHoggetto* object : Group()) {
+    if (object == DocObject) continue;
     if (auto* other = dynamic_cast<TMyyRadioButton*>(object->View())) other->SetChecked(false);
   }
 }

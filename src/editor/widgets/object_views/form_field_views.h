@@ -98,8 +98,17 @@ class TMyyRadioButton : public TMyyCheckedControl {
  public:
   using TMyyCheckedControl::TMyyCheckedControl;
 
+  // Checked from the record, the group resolved: of several buttons of one
+  // group stored as checked, only the last shows checked.
+  void Refresh() override;
+  // Placed on its page it can see its group.
+  bool RefreshesWhenPlaced() const override { return true; }
+
  protected:
   void ClickInside() override;
+  // The radio buttons of its form with its identifier, itself included, in
+  // text order.
+  std::vector<TAEHoggetto*> Group() const;
   void paintEvent(QPaintEvent* event) override;
 };
 
