@@ -255,6 +255,9 @@ void HtmlReadContext::ReadMapTag(std::size_t TagStart) {
         at[1] = static_cast<std::uint8_t>(u >> 8);
       };
       put32(z, linkRef);
+      // The entry's second field is 0 in a zone of its own, as the page
+      // editor writes it; only the free entries after it stay 0xFF.
+      put32(z + 4, 0);
       put16(z + 8, x);
       put16(z + 10, y);
       put16(z + 12, w);

@@ -25,7 +25,9 @@ ZoneEntry MakeZoneEntry(std::optional<ObjectRef> link, const QRect& bounds) {
 }
 
 std::optional<ObjectRef> ZoneLinkRef(const ZoneEntry& entry) {
-  if (entry.Link == FreeZoneRef || (entry.Flags & ZoneNoLinkMark) != 0) return std::nullopt;
+  // Only the mark itself says "no link": the field holds 0 from older
+  // programs, and other bytes in the zones of HTML maps imported before.
+  if (entry.Link == FreeZoneRef || entry.Flags == ZoneNoLinkMark) return std::nullopt;
   return entry.Link;
 }
 

@@ -9,6 +9,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "editor/picture_zones.h"
 #include "editor/table_layout.h"
 #include "foundation/measure_units.h"
 #include "test_support.h"
@@ -628,6 +629,9 @@ TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
     const int at = rec::instance::Zones + z * rec::instance::ZoneStride;
     if (r.i32(at) != -1) ++zones;
     if (z == 0) {
+      // A zone of the map leads to its link, in the editor's own terms.
+      EXPECT_EQ(r.i32(at + 4), 0);
+      EXPECT_EQ(ZoneLinkRef(ZoneEntryAt(r, z)), std::optional<ObjectRef>(r.i32(at)));
       EXPECT_EQ(r.i16(at + 8), 0);
       EXPECT_EQ(r.i16(at + 10), 2);
       EXPECT_EQ(r.i16(at + 12), 5);  // at least 5 wide

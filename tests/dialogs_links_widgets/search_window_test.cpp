@@ -12,6 +12,8 @@
 #include "document/page_search.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
+#include "editor/paragraph.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
@@ -25,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -361,6 +364,32 @@ TEST_F(SearchWindowTest, TheListOfMatchingPagesReadsThePageShownAsEdited) {
   w->SpeedButton1Click();
   EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 0);
   EXPECT_EQ(editor->MainPageNumber(), 1);
+}
+
+// A page listed for the alternative shows it selected when it is chosen:
+// the word's search, which finds nothing there, leaves the caret in the last
+// paragraph, and the alternative before it was never found.
+TEST_F(SearchWindowTest, AChosenPageSelectsTheAlternativeWhenTheWordIsNotThere) {
+  page("pera matura<Z S0 >in fondo");
+  auto w = window();
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  w->Edit5->setEditText(QStringLiteral("pera"));
+  w->SpeedButton1Click();
+  QTreeWidgetItem* listed = nullptr;
+  for (int i = 0; i < w->AEHListViewPagPar->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = w->AEHListViewPagPar->topLevelItem(i);
+    if (w->AEHListViewPagPar->ObjectOfItem(item)->Index() == 4) listed = item;
+  }
+  ASSERT_NE(listed, nullptr);
+  w->AEHListViewPagPar->setCurrentItem(listed);
+  EXPECT_EQ(editor->MainPageNumber(), 4);
+  TAEHbox* box = editor->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  const TextPosition from = box->GetSelStart(), to = box->GetSelEnd();
+  ASSERT_EQ(from.paragraph, to.paragraph);
+  EXPECT_EQ(box->Paragraphs[static_cast<std::size_t>(from.paragraph)]->Text.substr(
+                static_cast<std::size_t>(from.character), static_cast<std::size_t>(to.character - from.character)),
+            "pera");
 }
 
 TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage) {

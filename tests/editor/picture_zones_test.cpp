@@ -57,6 +57,11 @@ TEST(PictureZones, AZoneWithoutLinkIsStoredAsZeroAndMarkedSoItIsNotFollowedToRef
   EXPECT_EQ(ZoneLinkRef(ZoneEntryAt(r, 0)), std::optional<ObjectRef>(0));
   EXPECT_EQ(ZoneLinkRef(ZoneEntryAt(r, 1)), std::nullopt);
   EXPECT_EQ(ZoneLinkRef(MakeZoneEntry(MakeRef(10, 3), QRect())), std::optional<ObjectRef>(MakeRef(10, 3)));
+  // Only the mark says "no link": a zone of an HTML map imported before,
+  // its second field left 0xFF, leads where its reference says.
+  r.setI32(at, MakeRef(0, 7));
+  r.setI32(at + 4, -1);
+  EXPECT_EQ(ZoneLinkRef(ZoneEntryAt(r, 0)), std::optional<ObjectRef>(MakeRef(0, 7)));
 }
 
 TEST(PictureZones, MoreThanThirtyZonesAreNeitherReadNorWrittenPastTheTable) {

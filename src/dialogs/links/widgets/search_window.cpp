@@ -705,7 +705,12 @@ void TFcerca::AEHListViewPagParClick() {
   if (!page || !editor) return;
   editor->SetMainPageNumber(page->Index());
   applyOptions();
-  if (!editor->FindNext(Edit2->currentText())) editor->FindNext(Edit5->currentText());
+  if (editor->FindNext(Edit2->currentText())) return;
+  // A search that finds nothing leaves the caret in the page's last
+  // paragraph: the alternative is looked for from the top, or a page listed
+  // for it alone would show none of its occurrences.
+  editor->CaretToPageStart();
+  editor->FindNext(Edit5->currentText());
 }
 
 bool TFcerca::askNextItem() {
