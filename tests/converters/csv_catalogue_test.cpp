@@ -627,6 +627,26 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
 }
 
+// A product without a picture or a data sheet has its cells left empty: the
+// page shows nothing there, while a named file that is missing is reported.
+TEST_F(CsvCatalogueRun, AnEmptyPictureOrDataCellShowsNothing) {
+  useTemplate("<Z S0 >[$$image$$][$$auximage$$][$$data$$]");
+  columns({csvcol::Title, csvcol::Data, csvcol::Image, csvcol::AuxImage});
+  for (const int kind : {0, 2}) {
+    input.Settings.ImageKind = kind;
+    writeCsv("Senza;;;\nMancanti;scheda.pdf;foto.jpg;aux.jpg\n");
+    const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+    ASSERT_FALSE(result.Failed);
+    ASSERT_EQ(result.ProductPages.size(), 2u);
+    EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >[][][]") << "kind " << kind;
+    const std::string missing = pageText(result.ProductPages[1]);
+    for (const char* file : {"scheda.pdf", "foto.jpg", "aux.jpg"})
+      EXPECT_NE(missing.find(std::string("File non trovato: ") + MarkupText(dir.filePath(file).toStdString())),
+                std::string::npos)
+          << file << ": " << missing;
+  }
+}
+
 TEST_F(CsvCatalogueRun, AFarWiderThanHighPictureKeepsARow) {
   // 2000 x 4 at width 200 (and a thumbnail of 120) is less than a row high.
   useTemplate("<Z S0 >$$image$$");
