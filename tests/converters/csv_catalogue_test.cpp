@@ -968,6 +968,26 @@ TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   EXPECT_EQ(chosen.Align, 1);
 }
 
+// A file that is no catalogue settings file (another program's, a picture
+// chosen by mistake) is refused and leaves the settings as they were.
+TEST(CsvCatalogueSettingsFile, AFileWithoutItsSectionsIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("altro.ini");
+  for (const QByteArray& bytes : {QByteArray("[Desktop Entry]\r\nName=Altro\r\nsep=|\r\n"),
+                                  QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01", 12), QByteArray()}) {
+    writeFile(path, bytes);
+    CsvCatalogueSettings read;
+    read.Separator = QStringLiteral(",");
+    read.PerRow = 9;
+    QStringList warnings;
+    EXPECT_FALSE(LoadCsvCatalogueSettings(path, nullptr, read, &warnings));
+    EXPECT_EQ(read.Separator, ",");
+    EXPECT_EQ(read.PerRow, 9);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(path));
+  }
+}
+
 // A tab or a blank is a separator the dialog offers, and the file's reading
 // trims blanks and takes off enclosing quotes: every text comes back whole.
 TEST(CsvCatalogueSettingsFile, TextsKeepTheirBlanksAndQuotes) {
