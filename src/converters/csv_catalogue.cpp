@@ -672,7 +672,11 @@ void Generator::goNext() {
 }
 
 std::string Generator::productPicture(TAEHtesto* page) {
-  const QString path = picturePath(fieldValue("$$image$$"));
+  // A product without a picture (its cell left empty) shows none: no
+  // "File non trovato" naming the pictures' folder on a published page.
+  const std::string file = fieldValue("$$image$$");
+  if (file.empty()) return {};
+  const QString path = picturePath(file);
   productScaleCursor_ = std::max(productScaleCursor_, line_ + 1);
   scaleAhead(productScaleCursor_, lines_.size(), [this](std::size_t line) { return productScaleJob(line); });
   if (!picturesMade_) {
@@ -749,7 +753,9 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
   if (p == "$$desc$$") return description_;
   if (p == "$$image$$") return productPicture(page);
   if (p == "$$auximage$$") {
-    const QString path = picturePath(fieldValue("$$auximage$$"));
+    const std::string file = fieldValue(p);
+    if (file.empty()) return {};  // no auxiliary picture for this product
+    const QString path = picturePath(file);
     if (!auxMade_) {
       auxMade_ = true;
       if (QFileInfo(path).isFile())
@@ -769,12 +775,13 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
   }
   if (p == "$$data$$") {
     const std::string v = fieldValue(p);
+    if (v.empty()) return {};  // no data file for this product
     if (isWebAddress(v)) return addressLink(v) + MarkupText(v) + "<%>";
     const QString joined = csvFolder_ + platform::nativePath(text(v));
     const QString found = platform::findFileNoCase(joined);
     const QString path = found.isEmpty() ? joined : found;
     const bool absolute = isAbsoluteValue(text(v));
-    if (!absolute && (v.empty() || !QFileInfo(path).exists())) return "File non trovato: " + MarkupText(bytes(path));
+    if (!absolute && !QFileInfo(path).exists()) return "File non trovato: " + MarkupText(bytes(path));
     if (absolute || !isCarriedDataFile(path)) {
       report(QStringLiteral("File escluso (solo file della cartella del CSV o delle immagini): ") + text(v));
       return "File non trovato: " + MarkupText(v);

@@ -167,6 +167,16 @@ bool LoadCsvCatalogueSettings(const QString& path, TAEHset* document, CsvCatalog
   const auto warn = [warnings](const QString& text) {
     if (warnings) *warnings << text;
   };
+  // A file with none of the catalogue's sections (another program's
+  // settings, a file chosen by mistake) is none of ours: reading it would put
+  // every option back to its default.
+  bool ours = false;
+  for (const QString* section : {&Main, &Sub, &Prod, &Opz, &Template}) ours = ours || ini.sectionExists(*section);
+  if (!ours) {
+    warn(QStringLiteral("Il file %1 non contiene impostazioni del catalogo CSV: le impostazioni restano quelle di prima.")
+             .arg(path));
+    return false;
+  }
   const auto num = [&ini](const QString& section, const char* key, int fallback) {
     return ini.readInteger(section, QString::fromLatin1(key), fallback);
   };

@@ -627,6 +627,26 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
 }
 
+// A product without a picture or a data sheet has its cells left empty: the
+// page shows nothing there, while a named file that is missing is reported.
+TEST_F(CsvCatalogueRun, AnEmptyPictureOrDataCellShowsNothing) {
+  useTemplate("<Z S0 >[$$image$$][$$auximage$$][$$data$$]");
+  columns({csvcol::Title, csvcol::Data, csvcol::Image, csvcol::AuxImage});
+  for (const int kind : {0, 2}) {
+    input.Settings.ImageKind = kind;
+    writeCsv("Senza;;;\nMancanti;scheda.pdf;foto.jpg;aux.jpg\n");
+    const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+    ASSERT_FALSE(result.Failed);
+    ASSERT_EQ(result.ProductPages.size(), 2u);
+    EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >[][][]") << "kind " << kind;
+    const std::string missing = pageText(result.ProductPages[1]);
+    for (const char* file : {"scheda.pdf", "foto.jpg", "aux.jpg"})
+      EXPECT_NE(missing.find(std::string("File non trovato: ") + MarkupText(dir.filePath(file).toStdString())),
+                std::string::npos)
+          << file << ": " << missing;
+  }
+}
+
 TEST_F(CsvCatalogueRun, AFarWiderThanHighPictureKeepsARow) {
   // 2000 x 4 at width 200 (and a thumbnail of 120) is less than a row high.
   useTemplate("<Z S0 >$$image$$");
@@ -946,6 +966,26 @@ TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   EXPECT_EQ(chosen.BuyLink, 1);
   EXPECT_EQ(chosen.ImageKind, 1);
   EXPECT_EQ(chosen.Align, 1);
+}
+
+// A file that is no catalogue settings file (another program's, a picture
+// chosen by mistake) is refused and leaves the settings as they were.
+TEST(CsvCatalogueSettingsFile, AFileWithoutItsSectionsIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("altro.ini");
+  for (const QByteArray& bytes : {QByteArray("[Desktop Entry]\r\nName=Altro\r\nsep=|\r\n"),
+                                  QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01", 12), QByteArray()}) {
+    writeFile(path, bytes);
+    CsvCatalogueSettings read;
+    read.Separator = QStringLiteral(",");
+    read.PerRow = 9;
+    QStringList warnings;
+    EXPECT_FALSE(LoadCsvCatalogueSettings(path, nullptr, read, &warnings));
+    EXPECT_EQ(read.Separator, ",");
+    EXPECT_EQ(read.PerRow, 9);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(path));
+  }
 }
 
 // A tab or a blank is a separator the dialog offers, and the file's reading

@@ -145,6 +145,20 @@ TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
   EXPECT_TRUE(boxes.boxes()[0].text.contains(settingsFile));
   EXPECT_EQ(other->Lsetfile->text(), dir.filePath("impostazioni.ini"));
   EXPECT_EQ(dialog()->Esep->text(), QStringLiteral(","));
+
+  // A file of another program chosen by mistake is refused with a message:
+  // the options stay as they were, and so does the settings file.
+  QFile foreign(dir.filePath("altro.ini"));
+  ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+  foreign.write("[Desktop Entry]\r\nName=Altro\r\n");
+  foreign.close();
+  other->EperRow->SetValue(9);
+  other->LoadSettings(foreign.fileName());
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_TRUE(boxes.boxes()[1].text.contains(foreign.fileName()));
+  EXPECT_EQ(other->EperRow->Value(), 9);
+  EXPECT_EQ(other->Esep->text(), QStringLiteral(","));
+  EXPECT_EQ(other->Lsetfile->text(), dir.filePath("impostazioni.ini"));
 }
 
 // Pages chosen in a settings file show on their buttons as pages chosen with

@@ -15,12 +15,14 @@
 #include "foundation/widgets/spin_edit.h"
 #include "test_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -362,6 +364,41 @@ TEST_F(GalleryDialogTest, DroppedFilesArePicturesKeptAsTheyAreWritten) {
   browsing.FilesScelti->topLevelItem(0)->setSelected(true);
   browsing.BcancFilClick();
   EXPECT_TRUE(browsing.ChosenFiles().isEmpty());
+}
+
+// Pictures dragged from the folder's list onto the chosen list are added as
+// "Aggiungi >>" adds them (a bitmap too); let go anywhere else they are not.
+TEST_F(GalleryDialogTest, PicturesDraggedFromTheFolderListOntoTheChosenListAreAdded) {
+  const QString mare = picture(QStringLiteral("mare.jpg"));
+  const QString monti = folder.filePath(QStringLiteral("monti.bmp"));
+  ASSERT_TRUE(QImage(8, 4, QImage::Format_RGB32).save(monti));
+  auto d = dialog();
+  d->resize(740, 700);
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  d->Edir->setText(folder.path());
+  d->BCercaClick();
+  QAbstractItemView* view = d->QoFileListView1->CurrentView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->dragEnabled());
+  QAbstractItemModel* model = view->model();
+  QModelIndexList rows;
+  for (const QString& path : {mare, monti}) {
+    const QModelIndex row = model->index(d->QoFileListView1->IndexOfPath(path), 0);
+    EXPECT_TRUE(model->flags(row) & Qt::ItemIsDragEnabled) << path.toStdString();
+    view->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    rows << row;
+  }
+  std::unique_ptr<QMimeData> data(model->mimeData(rows));
+  ASSERT_NE(data, nullptr);
+  const QPoint onList = view->mapTo(d.get(), view->rect().center());
+  EXPECT_FALSE(d->DropPictures(view, *data, onList));
+  EXPECT_TRUE(d->ChosenFiles().isEmpty());
+  const QPoint onChosen = d->FilesScelti->mapTo(d.get(), d->FilesScelti->rect().center());
+  EXPECT_TRUE(d->DropPictures(view, *data, onChosen));
+  QStringList chosen = d->ChosenFiles();
+  chosen.sort();
+  EXPECT_EQ(chosen, (QStringList{mare, monti}));
 }
 
 // Enter in the folder field reads that folder, whichever window is active;

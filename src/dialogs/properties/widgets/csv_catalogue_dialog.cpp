@@ -592,18 +592,26 @@ void TFcsv::SaveSettings(const QString& path) {
 }
 
 void TFcsv::LoadSettings(const QString& path) {
-  SettingsFileName = path;
-  Lsetfile->clear();
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-  Lsetfile->setText(path);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    SettingsFileName = path;
+    Lsetfile->clear();
+    return;
+  }
   CsvCatalogueSettings s = CurrentSettings();
   QStringList warnings;
   Loading = true;
+  bool read = false;
   {
     UpdatingScope updating(*this);
-    if (LoadCsvCatalogueSettings(path, document(), s, &warnings)) applySettings(s);
+    read = LoadCsvCatalogueSettings(path, document(), s, &warnings);
+    if (read) applySettings(s);
   }
   Loading = false;
+  // A file refused keeps the settings file the dialog had.
+  if (read) {
+    SettingsFileName = path;
+    Lsetfile->setText(path);
+  }
   if (!warnings.isEmpty()) MsgWarning(warnings.join(QLatin1Char('\n')));
   UpdateExamples();
 }

@@ -135,6 +135,8 @@ void TFgallery::buildPathTab() {
   QoFileListView1->setObjectName(QStringLiteral("QoFileListView1"));
   QoFileListView1->SetViewStyle(vsReport);
   QoFileListView1->SetMultiSelect(true);
+  // Its pictures may be dragged onto the chosen list.
+  QoFileListView1->SetDragSource(true);
   QoFileListView1->SetLinkedCombo(QoFileComboBox1);
   QoFileComboBox1->SetLinkedFileList(QoFileListView1);
   QoFileListView1->OnDirectoryChanged = [this](QObject*) { Edir->setText(platform::withTrailingSlash(QoFileListView1->Directory())); };
@@ -396,17 +398,49 @@ void TFgallery::DropShellFiles(const QStringList& files) {
   }
 }
 
+namespace {
+
+// Whether a drag started in that widget (in one of its views).
+bool draggedFrom(const QObject* source, const QObject* widget) {
+  for (const QObject* o = source; o; o = o->parent())
+    if (o == widget) return true;
+  return false;
+}
+
+} // namespace
+
+bool TFgallery::DropPictures(const QObject* source, const QMimeData& data, QPoint at) {
+  if (draggedFrom(source, QoFileListView1)) {
+    // The folder's entries go to the chosen list only: dropped anywhere else
+    // (back on the folder's list at the end of a careless click) they are
+    // not chosen.
+    if (!FilesScelti->rect().contains(FilesScelti->mapFrom(this, at))) return false;
+    const int before = FilesScelti->topLevelItemCount();
+    BAggiungiFileClick();
+    return FilesScelti->topLevelItemCount() != before;
+  }
+  QStringList files;
+  for (const QUrl& url : data.urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  if (files.isEmpty()) return false;
+  DropShellFiles(files);
+  return true;
+}
+
 void TFgallery::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
+void TFgallery::dragMoveEvent(QDragMoveEvent* event) {
+  const bool fromList = draggedFrom(event->source(), QoFileListView1);
+  if (fromList && !FilesScelti->rect().contains(FilesScelti->mapFrom(this, event->position().toPoint())))
+    event->ignore();
+  else if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+}
+
 void TFgallery::dropEvent(QDropEvent* event) {
-  QStringList files;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
-  if (files.isEmpty()) return;
-  event->acceptProposedAction();
-  DropShellFiles(files);
+  if (DropPictures(event->source(), *event->mimeData(), event->position().toPoint())) event->acceptProposedAction();
 }
 
 // --- the background ------------------------------------------------------------------------------

@@ -6,12 +6,14 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <functional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QProgressBar;
 class QTabWidget;
 class QTreeWidget;
@@ -76,6 +78,11 @@ class TFgallery : public PropertyForm {
   void BCercaClick();
   // Files dropped from the desktop: GIF and JPEG files only.
   void DropShellFiles(const QStringList& files);
+  // A drop at a point of the dialog: entries dragged from the folder's list
+  // (source) are taken by the chosen list only, as "Aggiungi >>" takes the
+  // selected ones; files from elsewhere are taken as DropShellFiles takes
+  // them. False when the drop takes nothing.
+  bool DropPictures(const QObject* source, const QMimeData& data, QPoint at);
   void BVisImmagineClick();
   void BcoloreSfondoClick();
   void BOkClick();
@@ -97,6 +104,7 @@ class TFgallery : public PropertyForm {
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
