@@ -266,6 +266,26 @@ TEST_F(SpellingPageTest, TheModalDialogWalksThePageThroughChangeIgnoreAndAdd) {
   EXPECT_EQ(marks(1), "      !!!!       ");
 }
 
+// After the dialog added a word the page is to be checked again whole; the
+// box taking the focus back from the dialog asks for a plain pass before that
+// starts, which must not leave the word marked where the dialog never went.
+// Once a recheck has walked the page, passes are plain again.
+TEST_F(SpellingPageTest, ARecheckAskedForSurvivesAPlainStartBeforeItRuns) {
+  showPage("la csaa<Z S0 >csaa bella");
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "   !!!!");
+  EXPECT_EQ(marks(1), "!!!!      ");
+  checker.AddWord(QStringLiteral("csaa"));
+  view()->ScheduleSpelling(true);
+  box()->Activate();
+  runToEnd(false);
+  EXPECT_EQ(marks(0), std::string(7, ' '));
+  EXPECT_EQ(marks(1), std::string(10, ' '));
+  box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + 1)]->SetSpellMarks(std::string(10, '!'));
+  runToEnd(false);
+  EXPECT_EQ(marks(1), std::string(10, '!'));  // checked before: passed over
+}
+
 // An embedded object is one blank of its paragraph's characters, but no
 // blank to the speller: extra blanks around it are no error, so neither the
 // marks nor the dialog's fix (the blanks but one taken out) ever take the
