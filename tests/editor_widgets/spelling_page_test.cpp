@@ -266,6 +266,91 @@ TEST_F(SpellingPageTest, TheModalDialogWalksThePageThroughChangeIgnoreAndAdd) {
   EXPECT_EQ(marks(1), "      !!!!       ");
 }
 
+// After the dialog added a word the page is to be checked again whole; the
+// box taking the focus back from the dialog asks for a plain pass before that
+// starts, which must not leave the word marked where the dialog never went.
+// Once a recheck has walked the page, passes are plain again.
+TEST_F(SpellingPageTest, ARecheckAskedForSurvivesAPlainStartBeforeItRuns) {
+  showPage("la csaa<Z S0 >csaa bella");
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "   !!!!");
+  EXPECT_EQ(marks(1), "!!!!      ");
+  checker.AddWord(QStringLiteral("csaa"));
+  view()->ScheduleSpelling(true);
+  box()->Activate();
+  runToEnd(false);
+  EXPECT_EQ(marks(0), std::string(7, ' '));
+  EXPECT_EQ(marks(1), std::string(10, ' '));
+  box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + 1)]->SetSpellMarks(std::string(10, '!'));
+  runToEnd(false);
+  EXPECT_EQ(marks(1), std::string(10, '!'));  // checked before: passed over
+}
+
+// A page split into frames: a word learnt in one frame, from the dialog or
+// from a box's menu, loses its marks in the other frame too.
+TEST_F(SpellingPageTest, AWordLearntInOneFrameLosesItsMarksInEveryFrame) {
+  QMenu spellMenu;
+  showPage("la csaa ftto");
+  frameSet->PopupSpell = &spellMenu;
+  frameSet->SingleFrame->SplitFrame(0, 120);
+  ASSERT_EQ(frameSet->SingleFrame->SubFrames.size(), 2);
+  TAEHpage* upper = frameSet->SingleFrame->SubFrames[0]->Page;
+  TAEHpage* lower = frameSet->SingleFrame->SubFrames[1]->Page;
+  ASSERT_TRUE(upper && lower && upper->Box && lower->Box);
+  TAEHbox* up = upper->Box;
+  TAEHbox* down = lower->Box;
+  const std::string typed = "csaa e ftto";
+  for (int i = 0; i < static_cast<int>(typed.size()); ++i) {
+    up->SetSelectionShown({up->HeaderCount, i}, {up->HeaderCount, i});
+    up->GetSelAttributes()->InsertChar(typed[static_cast<std::size_t>(i)]);
+  }
+  ASSERT_EQ(firstText(up), "csaa e ftto");
+  // The pass each view has pending starts at once and runs to its end.
+  auto runPending = [](TAEHpage* view) {
+    view->SpellTimer->setInterval(0);
+    for (int i = 0; i < 50 && !view->SpellThread; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 1000 && view->SpellThread; ++i) view->SpellThread->Step();
+  };
+  auto marksOf = [](TAEHbox* b) { return b->Paragraphs[static_cast<std::size_t>(b->HeaderCount)]->SpellMarks(); };
+  for (TAEHpage* view : {upper, lower}) {
+    view->ScheduleSpelling(false);
+    runPending(view);
+  }
+  ASSERT_EQ(marksOf(up), "!!!!   !!!!");
+  ASSERT_EQ(marksOf(down), "   !!!! !!!!");
+
+  // The dialog, run in the lower frame, adds "csaa" and is closed at "ftto".
+  QTimer driver;
+  QElapsedTimer deadline;
+  deadline.start();
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+    if (checker.ErrorWord() == QStringLiteral("csaa") && deadline.elapsed() < 10000)
+      dialog->BAggiungiClick();
+    else
+      dialog->BChiudiClick();
+  });
+  driver.start(10);
+  frameSet->SetActiveControl(down);
+  down->SetSelectionShown({down->HeaderCount, 0}, {down->HeaderCount, 0});
+  frameSet->SpellCheckFromCaret();
+  driver.stop();
+  for (TAEHpage* view : {upper, lower}) runPending(view);
+  EXPECT_EQ(marksOf(up), "       !!!!");
+  EXPECT_EQ(marksOf(down), "        !!!!");
+
+  // The upper box's menu adds "ftto".
+  up->SpellWord = {up->HeaderCount, 7, 11};
+  up->BuildSpellMenu(QStringLiteral("ftto"));
+  for (QAction* action : spellMenu.actions()) {
+    if (action->data().toInt() == 1 && !action->isSeparator()) up->SpellMenuAction(action);
+  }
+  for (TAEHpage* view : {upper, lower}) runPending(view);
+  EXPECT_EQ(marksOf(up), std::string(11, ' '));
+  EXPECT_EQ(marksOf(down), std::string(12, ' '));
+}
+
 // An embedded object is one blank of its paragraph's characters, but no
 // blank to the speller: extra blanks around it are no error, so neither the
 // marks nor the dialog's fix (the blanks but one taken out) ever take the

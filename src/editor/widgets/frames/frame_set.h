@@ -395,6 +395,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The linked checker when its engine is open; nullptr otherwise.
   TQoSpellChecker* openSpellChecker() const;
   void spellCheckBoxFrom(TAEHbox* Box, TextPosition At);
+  // A word is right from now on (added to the user's words or ignored): every
+  // page view shown checks all its paragraphs again, each frame's as well.
+  void recheckShownPages();
   void ScrollPageView(TAEHpage* view, int dx, int dy);
   void ReplaceRootFrame(TAEHFrame* root);
 

@@ -28,11 +28,21 @@ QStringList TAEHCustomFrameSet::SpellSuggestions(const QString& Word) {
 }
 
 void TAEHCustomFrameSet::SpellIgnoreWord(const QString& Word) {
-  if (TQoSpellChecker* checker = openSpellChecker()) checker->IgnoreAlways(Word);
+  TQoSpellChecker* checker = openSpellChecker();
+  if (!checker) return;
+  checker->IgnoreAlways(Word);
+  recheckShownPages();
 }
 
 void TAEHCustomFrameSet::SpellAddWord(const QString& Word) {
-  if (TQoSpellChecker* checker = openSpellChecker()) checker->AddWord(Word);
+  TQoSpellChecker* checker = openSpellChecker();
+  if (!checker) return;
+  checker->AddWord(Word);
+  recheckShownPages();
+}
+
+void TAEHCustomFrameSet::recheckShownPages() {
+  for (TAEHpage* view : PageViews()) view->ScheduleSpelling(true);
 }
 
 // The dialog opens at the misspelled word the box's menu was shown for.
@@ -72,9 +82,11 @@ void TAEHCustomFrameSet::spellCheckBoxFrom(TAEHbox* Box, TextPosition At) {
   const int accepted = checker->WordsAccepted;
   checker->ShowDialog();
   AutoSpellCheck = autoSpell;
-  // A word added or ignored in the dialog is right from now on: the page is
-  // checked again whole, so that its other occurrences lose their marks too.
-  if (view) view->ScheduleSpelling(checker->WordsAccepted != accepted);
+  // A word added or ignored in the dialog is right from now on: the pages
+  // shown are checked again whole, so that its other occurrences lose their
+  // marks too, in the other frames as well.
+  if (checker->WordsAccepted != accepted) recheckShownPages();
+  else if (view) view->ScheduleSpelling(false);
 }
 
 void TAEHCustomFrameSet::SpellCheckAllPages() {
@@ -104,5 +116,6 @@ void TAEHCustomFrameSet::SpellCheckAllPages() {
   SetShowNested(nested);
   if (linked_) SetMainPageNumber(page);
   AutoSpellCheck = autoSpell;
-  if (TAEHpage* view = pageViewOfBox(CurrentBox())) view->ScheduleSpelling(recheck);
+  if (recheck) recheckShownPages();
+  else if (TAEHpage* view = pageViewOfBox(CurrentBox())) view->ScheduleSpelling(false);
 }

@@ -559,7 +559,11 @@ void TAEHpage::FreeObjectViews() {
 void TAEHpage::ScheduleSpelling(bool Recheck) {
   // The reader has no background spelling: its pages never arm the timer.
   if (IsReaderRole()) return;
-  SpellTimerTag = (Recheck ? 1 : 0) & 0x7F;
+  // A recheck still owed is not turned into a plain pass by a start asked for
+  // meanwhile (the box taking the focus back from the spelling dialog, a key
+  // typed): the words it was to unmark would keep their marks.
+  if (Recheck) spellRecheckOwed_ = true;
+  SpellTimerTag = (spellRecheckOwed_ ? 1 : 0) & 0x7F;
   SpellTimer->start();
 }
 
@@ -625,7 +629,10 @@ void TAEHpage::spellNextText(TQoSpellThread* thread, QString& text, TParInfoForT
   WalkStep step;
   info.Paragraph = nullptr;
   info.ParagraphBox = nullptr;
-  if (!info.Walk.NextSpellingText(info.Recheck != 0, bytes, step)) return;
+  if (!info.Walk.NextSpellingText(info.Recheck != 0, bytes, step)) {
+    if (info.Recheck != 0) spellRecheckOwed_ = false;
+    return;
+  }
   info.ParagraphIndex = step.Index;
   info.Paragraph = step.Paragraph;
   info.ParagraphBox = step.Box;

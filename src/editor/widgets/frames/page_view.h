@@ -359,4 +359,7 @@ class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink
   int vertRange_ = 1024;
   bool pressed_ = false;
   WheelScroll wheel_;
+  // A full recheck was asked for (a word added or ignored from now on) and no
+  // recheck has walked the whole box since: every start is a recheck until one does.
+  bool spellRecheckOwed_ = false;
 };
