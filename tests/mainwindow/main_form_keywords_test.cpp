@@ -227,6 +227,21 @@ TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedB
   EXPECT_FALSE(pageHasKeyword(*page(*form, 0), 1));
 }
 
+// A keyword named with an "&" is named whole over its pages' list: the "&" is
+// no access key that drops it and underlines the next letter.
+TEST_F(MainFormKeywordsTest, AKeywordsAmpersandShowsInThePagesCaption) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  keyword(*form, 0)->SetName("sale & pepe");
+  window.AEHListViewKW->Reload();
+  window.CBListaPag->setChecked(true);
+  select(*window.AEHListViewKW, QStringLiteral("sale & pepe"));
+  window.AEHListViewKWClick();
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono \"sale && pepe\""));
+  EXPECT_TRUE(QKeySequence::mnemonic(window.CBListaPag->text()).isEmpty());
+  EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 2);
+}
+
 // A page shown from the window's own page list (no edit start in its text):
 // the window shows that page's keywords, and its buttons act on that page.
 TEST_F(MainFormKeywordsTest, APageShownFromThePageListIsTheWindowsPageAtOnce) {

@@ -9,6 +9,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/widgets/command_table.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "platform/code_page.h"
@@ -348,7 +349,8 @@ void TFKeywords::AEHListViewKWClick() {
   }
   if (!host_.Document) return;
   const QString name = platform::toUnicode(keyword->GetName(), aeh::TextCodePage(*host_.Document));
-  CBListaPag->setText(QStringLiteral("Pagine che contengono \"") + name + QLatin1Char('"'));
+  // The keyword's own "&" is shown as written, not taken for an access key.
+  CBListaPag->setText(QStringLiteral("Pagine che contengono \"") + menuItemText(name) + QLatin1Char('"'));
   FilterKeyword = keyword->Index();
   if (CBListaPag->isChecked()) AEHListViewPag->Reload();
 }
