@@ -339,6 +339,10 @@ void TFslides::ListView1KeyUp(int key, Qt::KeyboardModifiers shift) {
   const bool plain = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
   // The slides' captions are page names, never edited in place here.
   if (key == Qt::Key_Delete && plain) BCancClick();
+  // Any other key acts as a click: a slide chosen with the arrow keys shows
+  // its own delay and page, so that "mostra per" changes that slide's delay
+  // from what it is.
+  else ListView1Click();
 }
 
 void TFslides::BCancClick() {
