@@ -228,8 +228,9 @@ TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedB
 }
 
 // A keyword named with an "&" is named whole over its pages' list: the "&" is
-// no access key that drops it and underlines the next letter.
-TEST_F(MainFormKeywordsTest, AKeywordsAmpersandShowsInThePagesCaption) {
+// no access key that drops it and underlines the next letter. A hypertext
+// loaded after it names no keyword there.
+TEST_F(MainFormKeywordsTest, TheKeywordOverThePagesListIsNamedAsWrittenUntilAnotherHypertext) {
   auto form = start({file});
   TFKeywords& window = keywordsWindow(*form);
   keyword(*form, 0)->SetName("sale & pepe");
@@ -240,6 +241,12 @@ TEST_F(MainFormKeywordsTest, AKeywordsAmpersandShowsInThePagesCaption) {
   EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono \"sale && pepe\""));
   EXPECT_TRUE(QKeySequence::mnemonic(window.CBListaPag->text()).isEmpty());
   EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 2);
+
+  // A new hypertext has no such keyword: none is named any more.
+  form->Session->NewBlankDocument();
+  settle();
+  EXPECT_EQ(window.AEHListViewKW->topLevelItemCount(), 0);
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono selezione"));
 }
 
 // A page shown from the window's own page list (no edit start in its text):

@@ -244,6 +244,9 @@ void TFKeywords::Refresh() {
   KeyList->clear();
   AEHListViewPag->clear();
   FilterKeyword = -2;
+  // The keyword forgotten is no longer named over the pages' list: it may be
+  // one of the hypertext that went.
+  CBListaPag->setText(QString::fromLatin1(NoKeywordCaption));
   AEHListViewKW->Reload();
   ShowPageKeywords(host_.MainEditor ? host_.MainEditor->CurrentBox() : nullptr);
 }
