@@ -281,6 +281,9 @@ TEST_F(MainFormKeywordsTest, GlobalDeleteTakesTheKeywordFromEverySlotAndTheShown
   auto form = start({file});
   TFKeywords& window = keywordsWindow(*form);
   select(*window.AEHListViewKW, QStringLiteral("mare"));
+  window.CBListaPag->setChecked(true);
+  window.AEHListViewKWClick();
+  ASSERT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono \"mare\""));
 
   script.answer(7);
   window.CancellaKeyGlobClick();
@@ -297,6 +300,9 @@ TEST_F(MainFormKeywordsTest, GlobalDeleteTakesTheKeywordFromEverySlotAndTheShown
   EXPECT_TRUE(keyword(*form, 0)->IsDeleted());
   EXPECT_EQ(listed(*window.AEHListViewKW), QStringList{"sole"});
   EXPECT_EQ(keyList(window), QStringList{});
+  // Neither the keyword's pages nor its name stay on show.
+  EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 0);
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono selezione"));
   EXPECT_FALSE(pageHasKeyword(*window.ShownPage(), 0));
   EXPECT_FALSE(pageHasKeyword(*page(*form, 1), 0));
   EXPECT_TRUE(pageHasKeyword(*page(*form, 2), 1));

@@ -380,7 +380,11 @@ void TFKeywords::CancellaKeyGlobClick() {
     aeh::SetModified(*host_.Document, true);
     // A shown page that held the keyword is committed without it.
     if (removal.Instances > 0 && host_.MainEditor) host_.MainEditor->Modified = true;
-    if (FilterKeyword == index) FilterKeyword = -2;
+    if (FilterKeyword == index) {
+      // Its pages go from the list below, and its name from over them.
+      FilterKeyword = -2;
+      CBListaPag->setText(QString::fromLatin1(NoKeywordCaption));
+    }
   }
   delete row;
   AEHListViewPag->clear();
