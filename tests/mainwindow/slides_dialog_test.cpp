@@ -181,8 +181,8 @@ TEST_F(PageDialogsTest, RowsMoveAndGoWithTheSelectionFollowing) {
   EXPECT_EQ(rows(*d), QStringList{"Quattro:8"});
 }
 
-// A slide chosen with the arrow keys is the one "mostra per" shows and steps,
-// and the one previewed.
+// A slide chosen with the arrow keys, or selected after one removed, is the
+// one "mostra per" shows and steps; one chosen by key is also previewed.
 TEST_F(PageDialogsTest, ASlideChosenByKeyShowsItsOwnDelay) {
   link(0, 5, 1);
   link(1, 3, 2);
@@ -201,6 +201,14 @@ TEST_F(PageDialogsTest, ASlideChosenByKeyShowsItsOwnDelay) {
   EXPECT_EQ(d->Preview->MainPageNumber(), pages[2]->Index());
   QTest::keyClick(d->EtempoCorr, Qt::Key_Up);
   EXPECT_EQ(rows(*d), (QStringList{"Due:3", "Tre:10", "Quattro:0"}));
+
+  // The slide selected after one removed is the one "mostra per" shows.
+  d->ListView1->setFocus();
+  QTest::keyClick(d->ListView1, Qt::Key_Delete);
+  ASSERT_EQ(selected(*d), QStringLiteral("Quattro"));
+  EXPECT_EQ(d->EtempoCorr->Value(), 0);
+  QTest::keyClick(d->EtempoCorr, Qt::Key_Up);
+  EXPECT_EQ(rows(*d), (QStringList{"Due:3", "Quattro:1"}));
 }
 
 TEST_F(PageDialogsTest, DropsMoveRowsAndAddPages) {

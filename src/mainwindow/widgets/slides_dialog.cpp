@@ -278,6 +278,17 @@ void TFslides::selectRow(QTreeWidgetItem* row) {
   ListView1->setCurrentItem(row);
   row->setSelected(true);
   ListView1->scrollToItem(row);
+  // The slide selected (the one after a slide removed, one added or found
+  // listed) is the one "mostra per" shows and changes.
+  showDelayOf(*row);
+}
+
+void TFslides::showDelayOf(const QTreeWidgetItem& row) {
+  // The spin edit shows the row's delay without writing it back.
+  const bool was = fillingDelay_;
+  fillingDelay_ = true;
+  EtempoCorr->SetValue(slideDelayFromText(row.text(ColDelay)));
+  fillingDelay_ = was;
 }
 
 void TFslides::clearSlides() {
@@ -320,13 +331,7 @@ std::vector<SlideStep> TFslides::Slides() const {
 void TFslides::ListView1Click() {
   QTreeWidgetItem* row = selectedRow();
   if (!row) return;
-  {
-    // The spin edit shows the row's delay without writing it back.
-    const bool was = fillingDelay_;
-    fillingDelay_ = true;
-    EtempoCorr->SetValue(slideDelayFromText(row->text(ColDelay)));
-    fillingDelay_ = was;
-  }
+  showDelayOf(*row);
   previewPage(row->data(ColName, RefRole).toInt());
 }
 
