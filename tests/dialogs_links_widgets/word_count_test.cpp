@@ -187,6 +187,42 @@ TEST_F(WordCountTest, WithTheCaretInATableCellThePageCountsWhole) {
   }
 }
 
+// A page with a table counts edited as stored: every paragraph of its cells
+// a paragraph, no tab between cells a character, whichever page is shown.
+TEST_F(WordCountTest, APageWithATableCountsEditedAsStored) {
+  InstallEditorViewFactories(pages.doc);
+  TAEHoggetto* grid = tabledoc::table(pages.doc, 2, tabledoc::percents({50, 50}), 2, 0);
+  TAEHoggetto* withTable =
+      pages.page("alfa beta<Z S0 >" + tabledoc::cells(grid, {"gamma<Z S0 >delta", "", "epsilon", "zeta eta"}) +
+                 "<Z S0 >fine");
+  TAEHoggetto* plain = pages.page("due parole");
+  int storedParagraphs = 0;
+  int storedCharacters = 0;
+  const int storedWords = withTable->CountWords(2, storedParagraphs, storedCharacters);
+  ASSERT_EQ(storedWords, 8);
+
+  WordTotals totals[2];
+  for (TAEHoggetto* shown : {withTable, plain}) {
+    TAEHbox* box = edit(shown);
+    // The program's plain text, which writes the cells of tables.
+    editor->Converters = FrameSetConverters();
+    QImage image(box->size(), QImage::Format_RGB32);
+    box->render(&image);
+    auto d = dialog();
+    d->CBspaces->setChecked(true);
+    d->show();
+    if (shown == withTable) {
+      EXPECT_EQ(d->PageTotals().Words, storedWords);
+      EXPECT_EQ(d->PageTotals().Paragraphs, storedParagraphs);
+      EXPECT_EQ(d->PageTotals().Characters, storedCharacters);
+    }
+    totals[shown == plain ? 1 : 0] = d->HypertextTotals();
+  }
+  EXPECT_EQ(totals[0].Words, totals[1].Words);
+  EXPECT_EQ(totals[0].Paragraphs, totals[1].Paragraphs);
+  EXPECT_EQ(totals[0].Characters, totals[1].Characters);
+}
+
 TEST_F(WordCountTest, WithoutAnEditorOnlyTheHypertextCounts) {
   pages.page("uno due tre");
   TAEHoggetto* gone = pages.page("quattro cinque");

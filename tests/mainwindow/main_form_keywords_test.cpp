@@ -227,6 +227,28 @@ TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedB
   EXPECT_FALSE(pageHasKeyword(*page(*form, 0), 1));
 }
 
+// A keyword named with an "&" is named whole over its pages' list: the "&" is
+// no access key that drops it and underlines the next letter. A hypertext
+// loaded after it names no keyword there.
+TEST_F(MainFormKeywordsTest, TheKeywordOverThePagesListIsNamedAsWrittenUntilAnotherHypertext) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  keyword(*form, 0)->SetName("sale & pepe");
+  window.AEHListViewKW->Reload();
+  window.CBListaPag->setChecked(true);
+  select(*window.AEHListViewKW, QStringLiteral("sale & pepe"));
+  window.AEHListViewKWClick();
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono \"sale && pepe\""));
+  EXPECT_TRUE(QKeySequence::mnemonic(window.CBListaPag->text()).isEmpty());
+  EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 2);
+
+  // A new hypertext has no such keyword: none is named any more.
+  form->Session->NewBlankDocument();
+  settle();
+  EXPECT_EQ(window.AEHListViewKW->topLevelItemCount(), 0);
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono selezione"));
+}
+
 // A page shown from the window's own page list (no edit start in its text):
 // the window shows that page's keywords, and its buttons act on that page.
 TEST_F(MainFormKeywordsTest, APageShownFromThePageListIsTheWindowsPageAtOnce) {
@@ -259,6 +281,9 @@ TEST_F(MainFormKeywordsTest, GlobalDeleteTakesTheKeywordFromEverySlotAndTheShown
   auto form = start({file});
   TFKeywords& window = keywordsWindow(*form);
   select(*window.AEHListViewKW, QStringLiteral("mare"));
+  window.CBListaPag->setChecked(true);
+  window.AEHListViewKWClick();
+  ASSERT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono \"mare\""));
 
   script.answer(7);
   window.CancellaKeyGlobClick();
@@ -275,6 +300,9 @@ TEST_F(MainFormKeywordsTest, GlobalDeleteTakesTheKeywordFromEverySlotAndTheShown
   EXPECT_TRUE(keyword(*form, 0)->IsDeleted());
   EXPECT_EQ(listed(*window.AEHListViewKW), QStringList{"sole"});
   EXPECT_EQ(keyList(window), QStringList{});
+  // Neither the keyword's pages nor its name stay on show.
+  EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 0);
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono selezione"));
   EXPECT_FALSE(pageHasKeyword(*window.ShownPage(), 0));
   EXPECT_FALSE(pageHasKeyword(*page(*form, 1), 0));
   EXPECT_TRUE(pageHasKeyword(*page(*form, 2), 1));

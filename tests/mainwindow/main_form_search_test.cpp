@@ -4,6 +4,7 @@
 // mode.
 
 #include "dialogs/links/widgets/search_window.h"
+#include "document/record_layout.h"
 #include "document/undo_list.h"
 #include "main_form_fixture.h"
 #include "page_fixtures.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -350,4 +352,36 @@ TEST_F(MainFormSearchTest, ReplaceThroughTheHypertextTakesEachPageWhole) {
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sostituisco neretto? (-> nero) ?"));
   EXPECT_EQ(textOf(shown), "neretto e nero");
   EXPECT_EQ(textOf(cell), "in neretto");
+}
+
+// A new hypertext leaves none of the keywords and pages of the one before in
+// the open find window: its rows would stand for the new hypertext's keywords
+// and pages of the same numbers.
+TEST_F(MainFormSearchTest, ANewHypertextEmptiesTheKeywordTab) {
+  auto form = start();
+  auto keyword = std::make_unique<TAEHoggetto>();
+  keyword->SetKind(TOggettiHel::keyword);
+  keyword->SetDocument(form->mainAEHset);
+  keyword->Clear();
+  keyword->InitDefaults();
+  keyword->SetName("mare");
+  TAEHoggetto* mare = TAEHoggetto::RegisterInSet(std::move(keyword));
+  ASSERT_NE(mare, nullptr);
+  TAEHoggetto* page = pagefixtures::addPage(*form->mainAEHset, "<Z S0 >onde");
+  page->Record().setI32(rec::page::Keywords, mare->Index());
+
+  ASSERT_TRUE(form->dispatch(MainCommand::KeywordSearch));
+  TFcerca* window = form->Search->Made();
+  ASSERT_NE(window, nullptr);
+  window->Edit1->setText(QStringLiteral("ma"));
+  QTest::keyClick(window->Edit1, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(window->AEHListViewPag->topLevelItemCount(), 1);
+  ASSERT_EQ(window->Label3->text(), QStringLiteral("Pagine che contengono \"mare\""));
+
+  form->Session->NewBlankDocument();
+  settle();
+  EXPECT_EQ(window->AEHListViewKW->topLevelItemCount(), 0);
+  EXPECT_EQ(window->AEHListViewPag->topLevelItemCount(), 0);
+  EXPECT_TRUE(window->Label3->text().isEmpty());
 }

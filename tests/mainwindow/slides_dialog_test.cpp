@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,36 @@ TEST_F(PageDialogsTest, RowsMoveAndGoWithTheSelectionFollowing) {
   d->EtempoCorr->SetValue(8);
   d->EtempoCorrChange();
   EXPECT_EQ(rows(*d), QStringList{"Quattro:8"});
+}
+
+// A slide chosen with the arrow keys, or selected after one removed, is the
+// one "mostra per" shows and steps; one chosen by key is also previewed.
+TEST_F(PageDialogsTest, ASlideChosenByKeyShowsItsOwnDelay) {
+  link(0, 5, 1);
+  link(1, 3, 2);
+  link(2, 9, 3);
+  link(3, 2, -1);
+  auto d = slides(0);
+  ASSERT_EQ(rows(*d), (QStringList{"Due:3", "Tre:9", "Quattro:0"}));
+  d->ListView1->setFocus();
+  select(*d->ListView1, QStringLiteral("Due"));
+  d->ListView1Click();
+  ASSERT_EQ(d->EtempoCorr->Value(), 3);
+
+  QTest::keyClick(d->ListView1, Qt::Key_Down);
+  ASSERT_EQ(selected(*d), QStringLiteral("Tre"));
+  EXPECT_EQ(d->EtempoCorr->Value(), 9);
+  EXPECT_EQ(d->Preview->MainPageNumber(), pages[2]->Index());
+  QTest::keyClick(d->EtempoCorr, Qt::Key_Up);
+  EXPECT_EQ(rows(*d), (QStringList{"Due:3", "Tre:10", "Quattro:0"}));
+
+  // The slide selected after one removed is the one "mostra per" shows.
+  d->ListView1->setFocus();
+  QTest::keyClick(d->ListView1, Qt::Key_Delete);
+  ASSERT_EQ(selected(*d), QStringLiteral("Quattro"));
+  EXPECT_EQ(d->EtempoCorr->Value(), 0);
+  QTest::keyClick(d->EtempoCorr, Qt::Key_Up);
+  EXPECT_EQ(rows(*d), (QStringList{"Due:3", "Quattro:1"}));
 }
 
 TEST_F(PageDialogsTest, DropsMoveRowsAndAddPages) {

@@ -375,6 +375,9 @@ void DocumentSession::NewBlankDocument() {
     editor.ShowCoverPage();
     SetModified(false);
   }
+  // The find window's keywords and pages were those of the hypertext that
+  // went, as after a load.
+  services_.Search->ResetKeywordLists();
   services_.Tools->RefreshKeywordsWindow();
   services_.Window->Refocus();
 }

@@ -9,6 +9,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/widgets/command_table.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "platform/code_page.h"
@@ -243,6 +244,9 @@ void TFKeywords::Refresh() {
   KeyList->clear();
   AEHListViewPag->clear();
   FilterKeyword = -2;
+  // The keyword forgotten is no longer named over the pages' list: it may be
+  // one of the hypertext that went.
+  CBListaPag->setText(QString::fromLatin1(NoKeywordCaption));
   AEHListViewKW->Reload();
   ShowPageKeywords(host_.MainEditor ? host_.MainEditor->CurrentBox() : nullptr);
 }
@@ -348,7 +352,8 @@ void TFKeywords::AEHListViewKWClick() {
   }
   if (!host_.Document) return;
   const QString name = platform::toUnicode(keyword->GetName(), aeh::TextCodePage(*host_.Document));
-  CBListaPag->setText(QStringLiteral("Pagine che contengono \"") + name + QLatin1Char('"'));
+  // The keyword's own "&" is shown as written, not taken for an access key.
+  CBListaPag->setText(QStringLiteral("Pagine che contengono \"") + menuItemText(name) + QLatin1Char('"'));
   FilterKeyword = keyword->Index();
   if (CBListaPag->isChecked()) AEHListViewPag->Reload();
 }
@@ -375,7 +380,11 @@ void TFKeywords::CancellaKeyGlobClick() {
     aeh::SetModified(*host_.Document, true);
     // A shown page that held the keyword is committed without it.
     if (removal.Instances > 0 && host_.MainEditor) host_.MainEditor->Modified = true;
-    if (FilterKeyword == index) FilterKeyword = -2;
+    if (FilterKeyword == index) {
+      // Its pages go from the list below, and its name from over them.
+      FilterKeyword = -2;
+      CBListaPag->setText(QString::fromLatin1(NoKeywordCaption));
+    }
   }
   delete row;
   AEHListViewPag->clear();

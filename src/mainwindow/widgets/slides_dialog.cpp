@@ -278,6 +278,17 @@ void TFslides::selectRow(QTreeWidgetItem* row) {
   ListView1->setCurrentItem(row);
   row->setSelected(true);
   ListView1->scrollToItem(row);
+  // The slide selected (the one after a slide removed, one added or found
+  // listed) is the one "mostra per" shows and changes.
+  showDelayOf(*row);
+}
+
+void TFslides::showDelayOf(const QTreeWidgetItem& row) {
+  // The spin edit shows the row's delay without writing it back.
+  const bool was = fillingDelay_;
+  fillingDelay_ = true;
+  EtempoCorr->SetValue(slideDelayFromText(row.text(ColDelay)));
+  fillingDelay_ = was;
 }
 
 void TFslides::clearSlides() {
@@ -320,13 +331,7 @@ std::vector<SlideStep> TFslides::Slides() const {
 void TFslides::ListView1Click() {
   QTreeWidgetItem* row = selectedRow();
   if (!row) return;
-  {
-    // The spin edit shows the row's delay without writing it back.
-    const bool was = fillingDelay_;
-    fillingDelay_ = true;
-    EtempoCorr->SetValue(slideDelayFromText(row->text(ColDelay)));
-    fillingDelay_ = was;
-  }
+  showDelayOf(*row);
   previewPage(row->data(ColName, RefRole).toInt());
 }
 
@@ -339,6 +344,10 @@ void TFslides::ListView1KeyUp(int key, Qt::KeyboardModifiers shift) {
   const bool plain = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
   // The slides' captions are page names, never edited in place here.
   if (key == Qt::Key_Delete && plain) BCancClick();
+  // Any other key acts as a click: a slide chosen with the arrow keys shows
+  // its own delay and page, so that "mostra per" changes that slide's delay
+  // from what it is.
+  else ListView1Click();
 }
 
 void TFslides::BCancClick() {

@@ -106,7 +106,9 @@ class TFslides : public PropertyForm {
  private:
   QTreeWidgetItem* rowOf(ObjectRef page) const;
   QTreeWidgetItem* selectedRow() const;
+  // Selects the row, and shows its delay in EtempoCorr.
   void selectRow(QTreeWidgetItem* row);
+  void showDelayOf(const QTreeWidgetItem& row);
   void moveSelected(int step);
   // The preview shows the page (when "Preview" is checked).
   void previewPage(ObjectRef page);

@@ -567,6 +567,8 @@ void TFcerca::ResetKeywordLists() {
   AEHListViewKW->Reload();
   selectedKeyword_ = -1;
   AEHListViewPag->clear();
+  // Nor is the keyword forgotten named over the pages' list any more.
+  Label3->clear();
   // The pages listed for the words were those of the publication before.
   AEHListViewPagPar->clear();
 }

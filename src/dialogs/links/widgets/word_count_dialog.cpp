@@ -36,18 +36,26 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
   return label;
 }
 
-// What a text counted is: a selection, or the whole text of a box.
-enum class Counted { Selection, WholeBox };
-
-WordTotals countText(const QString& text, int options, int codePage, Counted counted) {
+WordTotals countSelection(const QString& text, int options, int codePage) {
   WordTotals totals;
   const std::string bytes = platform::fromUnicode(text, codePage);
   totals.Words = CountWords(bytes, options, totals.Paragraphs, totals.Characters, codePage);
-  // The text of a box joins its paragraphs with line breaks and ends without
-  // one: its last paragraph counts too, as a stored page's does, also when it
-  // is empty (a page ended by a blank line, an empty page). A selection that
-  // ends where a paragraph begins holds nothing of that paragraph.
-  if (counted == Counted::WholeBox || (!bytes.empty() && bytes.back() != '\n')) ++totals.Paragraphs;
+  // The selection joins its paragraphs with line breaks and ends without one:
+  // its last paragraph counts too, unless the selection ends where that
+  // paragraph begins and holds nothing of it.
+  if (!bytes.empty() && bytes.back() != '\n') ++totals.Paragraphs;
+  return totals;
+}
+
+// The page being edited counts as the same page stored does: its text as the
+// page keeps it, every paragraph (an empty last one, those in table cells)
+// one line. The plain text of a copy would join a table's cells with tabs and
+// a cell's paragraphs with blanks, so that the hypertext's totals changed
+// with the page shown.
+WordTotals countPageText(const QByteArray& stored, int options, int codePage) {
+  WordTotals totals;
+  const std::string text = MarkupPlainText(StoredPageText(stored), MarkupFormat::Current);
+  totals.Words = CountWords(text, options, totals.Paragraphs, totals.Characters, codePage);
   return totals;
 }
 
@@ -194,10 +202,15 @@ void TFwordcount::CountCurrent() {
   const int cp = codePage();
   if (editor) {
     if (TAEHTextAttributes* attributes = editor->ActiveSelAttributes())
-      selection_ = countText(CopyPlainText(*attributes), options_, cp, Counted::Selection);
-    if (TAEHbox* box = pageBoxOf(editor->CurrentBox())) {
-      page_ = countText(box->GetPlainText(), options_, cp, Counted::WholeBox);
-      if (TAEHtesto* instance = box->PageInstance()) livePage_ = instance->Index();
+      selection_ = countSelection(CopyPlainText(*attributes), options_, cp);
+    TAEHbox* box = pageBoxOf(editor->CurrentBox());
+    TAEHtesto* instance = box ? box->PageInstance() : nullptr;
+    if (box && box->TextLoaded) {
+      page_ = countPageText(box->TextAsStored(), options_, cp);
+      if (instance) livePage_ = instance->Index();
+    } else if (instance) {
+      // A box that holds no text of its page counts the page as stored.
+      page_.Words = instance->CountWords(options_, page_.Paragraphs, page_.Characters);
     }
   }
   showTotals(selection_, LSelText, LselTextPar, LselTextChar);
