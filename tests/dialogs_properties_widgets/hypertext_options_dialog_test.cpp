@@ -791,6 +791,22 @@ TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPage
   EXPECT_EQ(header().i32(hdr::BackgroundPicture), -1);
 }
 
+// Coming back to the CSS sheet shows the text as it was left: the stored
+// text was pasted in again at every visit, so OK stored it twice or more.
+TEST_F(HypertextOptionsTest, TheCssSheetTakesTheStoredTextOnceAndKeepsWhatWasTyped) {
+  setSetting("css-add", "body { color: navy }");
+  auto d = dialog();
+  d->PageControl1->setCurrentWidget(d->TScss);
+  EXPECT_EQ(d->WrapperPanelCSS->GetHtmlText().trimmed(), QStringLiteral("body { color: navy }"));
+  d->WrapperPanelCSS->SetHtmlText(QStringLiteral("p { margin: 0 } "));  // typed at the caret
+  const QString typed = d->WrapperPanelCSS->GetHtmlText();
+  ASSERT_TRUE(typed.contains(QStringLiteral("p { margin: 0 }")));
+  for (QWidget* sheet : {d->TSeditor, d->TScss, d->TSglobali, d->TScss}) d->PageControl1->setCurrentWidget(sheet);
+  EXPECT_EQ(d->WrapperPanelCSS->GetHtmlText(), typed);
+  d->BOkClick();
+  EXPECT_EQ(QString::fromStdString(setting("css-add")), typed);
+}
+
 TEST_F(HypertextOptionsTest, CartSettingsTemplateAndCustomFields) {
   setSetting("cart", "manca.js");
   setSetting("cartcolp", "verde");

@@ -647,7 +647,9 @@ void TFopzHyp::refreshBackground() {
 void TFopzHyp::PageControl1Change() {
   if (Updating || PageControl1->currentWidget() != TScss) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  WrapperPanelCSS->SetHtmlText(text(setting("css-add")));
+  // The panel pastes what it is given at its caret: the stored text goes in
+  // on the first visit only, and what was typed since stays as it is.
+  if (!cssVisited_) WrapperPanelCSS->SetHtmlText(text(setting("css-add")));
   MemoCss->setPlainText(host_.HtmlConverter ? text(host_.HtmlConverter->GenerateCss()) : QString());
   QApplication::restoreOverrideCursor();
   cssVisited_ = true;
