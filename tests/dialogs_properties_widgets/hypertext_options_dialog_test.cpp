@@ -807,6 +807,19 @@ TEST_F(HypertextOptionsTest, TheCssSheetTakesTheStoredTextOnceAndKeepsWhatWasTyp
   EXPECT_EQ(QString::fromStdString(setting("css-add")), typed);
 }
 
+// Ctrl+Tab goes round the sheets shown: after "CSS" it opened the hidden
+// passwords and "Internet" sheets.
+TEST_F(HypertextOptionsTest, CtrlTabGoesRoundTheSheetsShownOnly) {
+  for (const bool passwords : {false, true}) {
+    auto d = dialog(passwords);
+    d->PageControl1->setCurrentWidget(d->TScss);
+    QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d->PageControl1->currentWidget(), passwords ? d->TSpass : d->TSeditor) << passwords;
+    QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d->PageControl1->currentWidget(), passwords ? d->TSeditor : d->TSglobali) << passwords;
+  }
+}
+
 TEST_F(HypertextOptionsTest, CartSettingsTemplateAndCustomFields) {
   setSetting("cart", "manca.js");
   setSetting("cartcolp", "verde");

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +241,27 @@ TEST_F(PagePropertiesTest, APageInASubFrameShowsTheFrameSheet) {
   EXPECT_EQ(sub->NameText(), QStringLiteral("indice"));
   EXPECT_EQ(sub->Record.Border(), 0);
   EXPECT_EQ(sub->ParentFrame()->Record.BarWidth(), 7);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go round the sheets shown: the hidden frame
+// sheet of a page that is in no sub-frame was opened by them.
+TEST_F(PagePropertiesTest, CtrlTabGoesRoundTheSheetsShownOnly) {
+  auto d = dialog();
+  ASSERT_FALSE(d->FrameSheetShown());
+  ASSERT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+  QTest::keyClick(d->PageControl1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSjavaScript);
+  QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  frame = frame->SubFrames[0];
+  auto inFrame = dialog(TFpropTesto::SheetSlides);
+  ASSERT_TRUE(inFrame->FrameSheetShown());
+  inFrame->PageControl1->setCurrentWidget(inFrame->TSjavaScript);
+  QTest::keyClick(inFrame->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(inFrame->PageControl1->currentWidget(), inFrame->TScornici);
 }
 
 // What a preview could leave behind in the document: pages, undo steps, the
