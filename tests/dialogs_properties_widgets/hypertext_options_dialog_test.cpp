@@ -820,6 +820,19 @@ TEST_F(HypertextOptionsTest, CtrlTabGoesRoundTheSheetsShownOnly) {
   }
 }
 
+// Tab leaves the description and the custom cart fields for the next box:
+// it typed a tab into them, and the keyboard could not get past them.
+TEST_F(HypertextOptionsTest, TabLeavesTheMemosWithoutTypingATab) {
+  auto d = dialog();
+  TFcartcustom custom(d.get());
+  for (QPlainTextEdit* memo : {d->Memo1, custom.Memo1}) {
+    memo->setPlainText(QStringLiteral("riga"));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("riga")) << memo->window()->objectName().toStdString();
+  }
+}
+
 TEST_F(HypertextOptionsTest, CartSettingsTemplateAndCustomFields) {
   setSetting("cart", "manca.js");
   setSetting("cartcolp", "verde");

@@ -92,6 +92,8 @@ TFcartcustom::TFcartcustom(QWidget* parent)
   layout->addWidget(new QLabel(QStringLiteral("Inserisci campi personalizzati (custom) uno per linea:"), this));
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
+  // Tab goes on to the buttons: a field name holds no tab.
+  Memo1->setTabChangesFocus(true);
   layout->addWidget(Memo1, 1);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -174,6 +176,9 @@ void TFopzHyp::buildInfoPage() {
   Ecopyright = NamedEdit(TSeditor, "Ecopyright", 150);
   Memo1 = new QPlainTextEdit(TSeditor);
   Memo1->setObjectName(QStringLiteral("Memo1"));
+  // Tab goes on to the next field, as in every other box of the sheet,
+  // rather than typing a tab into the description.
+  Memo1->setTabChangesFocus(true);
   Evers = NamedEdit(TSeditor, "Evers");
   Evers->setReadOnly(true);
   cbReadOnly = NamedCheckBox(TSeditor, "cbReadOnly", QStringLiteral("Aeh sola lettura. Pass per l'edit:"));
