@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -262,6 +263,29 @@ TEST_F(PagePropertiesTest, CtrlTabGoesRoundTheSheetsShownOnly) {
   inFrame->PageControl1->setCurrentWidget(inFrame->TSjavaScript);
   QTest::keyClick(inFrame->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(inFrame->PageControl1->currentWidget(), inFrame->TScornici);
+}
+
+// With the frame sheet the dialog shows all five tabs, also made as small as
+// it goes: "Proprietà cornice" was off the end of the tab bar, behind its
+// scroll arrows.
+TEST_F(PagePropertiesTest, EveryTabShowsWholeWithTheFrameSheet) {
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  frame = frame->SubFrames[0];
+  auto d = dialog(TFpropTesto::SheetText);
+  ASSERT_TRUE(d->FrameSheetShown());
+  for (const bool smallest : {false, true}) {
+    if (smallest)
+      window_layout::showSmallest(*d);
+    else
+      window_layout::showDefault(*d);
+    const QTabBar* bar = d->PageControl1->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+      if (!bar->isTabVisible(i)) continue;
+      EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString() << " " << smallest;
+      EXPECT_GE(bar->tabRect(i).left(), 0) << bar->tabText(i).toStdString() << " " << smallest;
+    }
+  }
 }
 
 // What a preview could leave behind in the document: pages, undo steps, the
