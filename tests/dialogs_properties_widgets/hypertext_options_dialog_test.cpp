@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -817,6 +818,25 @@ TEST_F(HypertextOptionsTest, CtrlTabGoesRoundTheSheetsShownOnly) {
     EXPECT_EQ(d->PageControl1->currentWidget(), passwords ? d->TSpass : d->TSeditor) << passwords;
     QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(d->PageControl1->currentWidget(), passwords ? d->TSeditor : d->TSglobali) << passwords;
+  }
+}
+
+// Every tab shows whole, the passwords tab too, also made as small as it goes.
+TEST_F(HypertextOptionsTest, EveryTabShowsWhole) {
+  for (const bool passwords : {false, true}) {
+    auto d = dialog(passwords);
+    for (const bool smallest : {false, true}) {
+      if (smallest)
+        window_layout::showSmallest(*d);
+      else
+        window_layout::showDefault(*d);
+      const QTabBar* bar = d->PageControl1->tabBar();
+      for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i)) continue;
+        EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString() << " " << smallest;
+        EXPECT_GE(bar->tabRect(i).left(), 0) << bar->tabText(i).toStdString() << " " << smallest;
+      }
+    }
   }
 }
 

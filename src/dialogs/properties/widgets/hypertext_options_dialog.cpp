@@ -130,6 +130,9 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
   setWindowTitle(QStringLiteral("Opzioni dell'ipertesto"));
   auto* layout = new QVBoxLayout(this);
   PageControl1 = AddTabs(layout, this, "PageControl1");
+  // The dialog is as wide as its tabs, the passwords tab shown too: no tab
+  // stands behind the tab bar's scroll arrows.
+  PageControl1->setUsesScrollButtons(false);
   TSeditor = AddSheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
   TSglobali = AddSheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
   TScart = AddSheet(PageControl1, "TScart", QStringLiteral("Carrello"));
