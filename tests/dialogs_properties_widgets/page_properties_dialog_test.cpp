@@ -16,6 +16,7 @@
 #include "window_layout.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
@@ -254,6 +255,18 @@ TEST_F(PagePropertiesTest, CtrlTabGoesRoundTheSheetsShownOnly) {
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSjavaScript);
   QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+  // From the HEAD sheet's list of models too, which took the keys for a
+  // letter to look for.
+  window_layout::showDefault(*d);
+  d->PageControl1->setCurrentWidget(d->TSjavaScript);
+  auto* models = d->TSjavaScript->findChild<QComboBox*>();
+  ASSERT_NE(models, nullptr);
+  QTest::keyClick(models, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+  d->PageControl1->setCurrentWidget(d->TSjavaScript);
+  QTest::keyClick(models, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSaltro);
+  d->BAnnullaClick();
 
   frameSet->SetSaveOnExit(true);
   frame->SplitFrame(1, 200);
