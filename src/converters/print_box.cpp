@@ -179,6 +179,19 @@ void TAEHboxP::PaintBackground(QPainter& painter, const QRect& rect) {
   const double w = PrintPage.ImageLength(picture->width());
   const double h = PrintPage.ImageLength(picture->height());
   if (w < 1 || h < 1) return;
+  if (!cell && (BackImageMode & 2)) {
+    // A page background that is not repeated prints once, as the page shows
+    // it: at the page's top left, or, fixed to the window, at the top left
+    // of every sheet; the rest of the sheet takes the background colour.
+    painter.fillRect(rect, QColorOf(static_cast<std::uint32_t>(BackColor)));
+    const QRectF once(0, (BackImageMode & 1) ? PrintPage.Window.top() : 0, w, h);
+    if (!once.intersects(rect)) return;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    PrintPicture(painter, PrintPage, *picture, once);
+    painter.restore();
+    return;
+  }
   painter.save();
   painter.setClipRect(rect, Qt::IntersectClip);
   const int absLeft = rect.left() + AbsLeft() - Left;

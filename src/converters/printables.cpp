@@ -491,6 +491,7 @@ void InstallPrintFactories(TAEHset& document) {
     }
     box->BackImage = settings.backgroundImage;
     box->BackColor = settings.backgroundColor;
+    if (settings.backgroundMode >= 0) box->BackImageMode = settings.backgroundMode;
     return box;
   };
 }

@@ -734,6 +734,47 @@ TEST_F(Printing, ATransparentGifPrintsWhiteOverTheBackground) {
   EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::yellow));  // the page's background, on the whole sheet
 }
 
+// The page's background picture prints as the page shows it: tiled over the
+// sheets, or, when not repeated ("non ripetere"), once at the page's top
+// left, and, fixed to the window as well, once at the top left of every sheet.
+TEST_F(Printing, ABackgroundPictureNotRepeatedPrintsOnce) {
+  TAEHoggetto* picture = addPicture(doc, solid(100, 100, Qt::blue), "sfondo.png");
+  struct Case {
+    std::int32_t mode;
+    bool onSecondSheet;
+  };
+  for (const Case c : {Case{2, false}, Case{3, true}}) {
+    TAEHoggetto* page = addPage(doc, longParagraphs(30, 150));
+    page->Record().setI32(rec::page::BackgroundColor, 0xFFFFFF);
+    page->Record().setI32(rec::page::BackgroundPicture, picture->Index());
+    page->Record().setI32(rec::page::BackgroundMode, c.mode);
+    PrintPageOptions options;
+    options.PrintBackground = true;
+    const std::vector<PrintedPage> printed = print({page->GetRef()}, options);
+    ASSERT_EQ(printed.size(), 1u);
+    ASSERT_GT(printed[0].Sheets, 1);
+    // 100 pixels at a quarter of a millimetre each: 25 mm.
+    const QRect first = boxOf(sheet(1), Qt::blue);
+    EXPECT_NEAR(first.width(), 250, 4) << c.mode;
+    EXPECT_NEAR(first.height(), 250, 4) << c.mode;
+    const QRect second = boxOf(sheet(2), Qt::blue);
+    if (c.onSecondSheet) {
+      EXPECT_EQ(second.topLeft(), first.topLeft());
+      EXPECT_NEAR(second.width(), 250, 4);
+    } else {
+      EXPECT_TRUE(second.isEmpty()) << second.width() << "x" << second.height();
+    }
+  }
+  // Repeated, it covers the sheet.
+  TAEHoggetto* tiled = addPage(doc, longParagraphs(1, 10));
+  tiled->Record().setI32(rec::page::BackgroundPicture, picture->Index());
+  tiled->Record().setI32(rec::page::BackgroundMode, 0);
+  PrintPageOptions options;
+  options.PrintBackground = true;
+  print({tiled->GetRef()}, options);
+  EXPECT_GT(boxOf(sheet(1), Qt::blue).height(), 2000);
+}
+
 // A metafile picture is played onto the paper: its shapes print as paths at
 // the printer's resolution (the PDF holds no picture), in the places the
 // metafile's mapping and clip put them.

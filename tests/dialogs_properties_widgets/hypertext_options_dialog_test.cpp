@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -789,6 +790,67 @@ TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPage
   // Registered for the pages, it stays; the header is unchanged.
   EXPECT_EQ(aeh::LiveCount(pages.doc, ImageKind), 1);
   EXPECT_EQ(header().i32(hdr::BackgroundPicture), -1);
+}
+
+// Coming back to the CSS sheet shows the text as it was left: the stored
+// text was pasted in again at every visit, so OK stored it twice or more.
+TEST_F(HypertextOptionsTest, TheCssSheetTakesTheStoredTextOnceAndKeepsWhatWasTyped) {
+  setSetting("css-add", "body { color: navy }");
+  auto d = dialog();
+  d->PageControl1->setCurrentWidget(d->TScss);
+  EXPECT_EQ(d->WrapperPanelCSS->GetHtmlText().trimmed(), QStringLiteral("body { color: navy }"));
+  d->WrapperPanelCSS->SetHtmlText(QStringLiteral("p { margin: 0 } "));  // typed at the caret
+  const QString typed = d->WrapperPanelCSS->GetHtmlText();
+  ASSERT_TRUE(typed.contains(QStringLiteral("p { margin: 0 }")));
+  for (QWidget* sheet : {d->TSeditor, d->TScss, d->TSglobali, d->TScss}) d->PageControl1->setCurrentWidget(sheet);
+  EXPECT_EQ(d->WrapperPanelCSS->GetHtmlText(), typed);
+  d->BOkClick();
+  EXPECT_EQ(QString::fromStdString(setting("css-add")), typed);
+}
+
+// Ctrl+Tab goes round the sheets shown: after "CSS" it opened the hidden
+// passwords and "Internet" sheets.
+TEST_F(HypertextOptionsTest, CtrlTabGoesRoundTheSheetsShownOnly) {
+  for (const bool passwords : {false, true}) {
+    auto d = dialog(passwords);
+    d->PageControl1->setCurrentWidget(d->TScss);
+    QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d->PageControl1->currentWidget(), passwords ? d->TSpass : d->TSeditor) << passwords;
+    QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d->PageControl1->currentWidget(), passwords ? d->TSeditor : d->TSglobali) << passwords;
+  }
+}
+
+// Every tab shows whole, the passwords tab too, also made as small as it goes.
+TEST_F(HypertextOptionsTest, EveryTabShowsWhole) {
+  for (const bool passwords : {false, true}) {
+    auto d = dialog(passwords);
+    for (const bool smallest : {false, true}) {
+      if (smallest)
+        window_layout::showSmallest(*d);
+      else
+        window_layout::showDefault(*d);
+      const QTabBar* bar = d->PageControl1->tabBar();
+      for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i)) continue;
+        EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString() << " " << smallest;
+        EXPECT_GE(bar->tabRect(i).left(), 0) << bar->tabText(i).toStdString() << " " << smallest;
+      }
+    }
+  }
+}
+
+// Tab leaves the description and the custom cart fields for the next box:
+// it typed a tab into them, and the keyboard could not get past them.
+TEST_F(HypertextOptionsTest, TabLeavesTheMemosWithoutTypingATab) {
+  auto d = dialog();
+  TFcartcustom custom(d.get());
+  for (QPlainTextEdit* memo : {d->Memo1, custom.Memo1}) {
+    memo->setPlainText(QStringLiteral("riga"));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("riga")) << memo->window()->objectName().toStdString();
+  }
 }
 
 TEST_F(HypertextOptionsTest, CartSettingsTemplateAndCustomFields) {

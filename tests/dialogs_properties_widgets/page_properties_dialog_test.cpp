@@ -16,12 +16,15 @@
 #include "window_layout.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +243,62 @@ TEST_F(PagePropertiesTest, APageInASubFrameShowsTheFrameSheet) {
   EXPECT_EQ(sub->NameText(), QStringLiteral("indice"));
   EXPECT_EQ(sub->Record.Border(), 0);
   EXPECT_EQ(sub->ParentFrame()->Record.BarWidth(), 7);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go round the sheets shown: the hidden frame
+// sheet of a page that is in no sub-frame was opened by them.
+TEST_F(PagePropertiesTest, CtrlTabGoesRoundTheSheetsShownOnly) {
+  auto d = dialog();
+  ASSERT_FALSE(d->FrameSheetShown());
+  ASSERT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+  QTest::keyClick(d->PageControl1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSjavaScript);
+  QTest::keyClick(d->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+  // From the HEAD sheet's list of models too, which took the keys for a
+  // letter to look for.
+  window_layout::showDefault(*d);
+  d->PageControl1->setCurrentWidget(d->TSjavaScript);
+  auto* models = d->TSjavaScript->findChild<QComboBox*>();
+  ASSERT_NE(models, nullptr);
+  QTest::keyClick(models, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+  d->PageControl1->setCurrentWidget(d->TSjavaScript);
+  QTest::keyClick(models, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSaltro);
+  d->BAnnullaClick();
+
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  frame = frame->SubFrames[0];
+  auto inFrame = dialog(TFpropTesto::SheetSlides);
+  ASSERT_TRUE(inFrame->FrameSheetShown());
+  inFrame->PageControl1->setCurrentWidget(inFrame->TSjavaScript);
+  QTest::keyClick(inFrame->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(inFrame->PageControl1->currentWidget(), inFrame->TScornici);
+}
+
+// With the frame sheet the dialog shows all five tabs, also made as small as
+// it goes: "Proprietà cornice" was off the end of the tab bar, behind its
+// scroll arrows.
+TEST_F(PagePropertiesTest, EveryTabShowsWholeWithTheFrameSheet) {
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  frame = frame->SubFrames[0];
+  auto d = dialog(TFpropTesto::SheetText);
+  ASSERT_TRUE(d->FrameSheetShown());
+  for (const bool smallest : {false, true}) {
+    if (smallest)
+      window_layout::showSmallest(*d);
+    else
+      window_layout::showDefault(*d);
+    const QTabBar* bar = d->PageControl1->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+      if (!bar->isTabVisible(i)) continue;
+      EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString() << " " << smallest;
+      EXPECT_GE(bar->tabRect(i).left(), 0) << bar->tabText(i).toStdString() << " " << smallest;
+    }
+  }
 }
 
 // What a preview could leave behind in the document: pages, undo steps, the

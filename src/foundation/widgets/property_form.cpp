@@ -6,13 +6,47 @@
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabWidget>
 
 // --- the dialogs' base -----------------------------------------------------------------------
+
+namespace {
+
+// A list box that is not editable takes Ctrl+Tab for a letter to look for,
+// so a sheet whose focus was on one kept the keys that go round the sheets:
+// they go on to the sheets the box is on.
+class SheetKeysPastLists : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+      return false;
+    auto* box = qobject_cast<QComboBox*>(watched);
+    if (!box || box->isEditable()) return false;
+    for (QWidget* up = box->parentWidget(); up; up = up->parentWidget()) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(tabs, &copy);
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+} // namespace
 
 PropertyForm::PropertyForm(const QString& name, QSize minimum, QWidget* parent) : QDialog(parent) {
   setObjectName(name);
@@ -38,6 +72,8 @@ void PropertyForm::setVisible(bool visible) {
       layout()->activate();
       setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     }
+    auto* sheetKeys = new SheetKeysPastLists(this);
+    for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(sheetKeys);
     // The size a window not sized by its maker opens at (what showing it
     // would give it), before the kept one.
     if (!testAttribute(Qt::WA_Resized)) adjustSize();

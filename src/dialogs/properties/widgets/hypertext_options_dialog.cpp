@@ -92,6 +92,8 @@ TFcartcustom::TFcartcustom(QWidget* parent)
   layout->addWidget(new QLabel(QStringLiteral("Inserisci campi personalizzati (custom) uno per linea:"), this));
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
+  // Tab goes on to the buttons: a field name holds no tab.
+  Memo1->setTabChangesFocus(true);
   layout->addWidget(Memo1, 1);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -128,6 +130,9 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
   setWindowTitle(QStringLiteral("Opzioni dell'ipertesto"));
   auto* layout = new QVBoxLayout(this);
   PageControl1 = AddTabs(layout, this, "PageControl1");
+  // The dialog is as wide as its tabs, the passwords tab shown too: no tab
+  // stands behind the tab bar's scroll arrows.
+  PageControl1->setUsesScrollButtons(false);
   TSeditor = AddSheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
   TSglobali = AddSheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
   TScart = AddSheet(PageControl1, "TScart", QStringLiteral("Carrello"));
@@ -142,8 +147,12 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
   buildCssPage();
   buildPasswordPage();
   buildInternetPage();
-  PageControl1->setTabVisible(PageControl1->indexOf(TSpass), false);
-  PageControl1->setTabVisible(PageControl1->indexOf(TSserver), false);
+  // A hidden sheet is disabled too: Ctrl+Tab passes over disabled sheets
+  // only, and would open a hidden one.
+  for (QWidget* hidden : {TSpass, TSserver}) {
+    PageControl1->setTabVisible(PageControl1->indexOf(hidden), false);
+    PageControl1->setTabEnabled(PageControl1->indexOf(hidden), false);
+  }
   PageControl1->setCurrentWidget(TSeditor);
 
   AddOkCancelRow(this, layout, BOk, BAnnulla);
@@ -170,6 +179,9 @@ void TFopzHyp::buildInfoPage() {
   Ecopyright = NamedEdit(TSeditor, "Ecopyright", 150);
   Memo1 = new QPlainTextEdit(TSeditor);
   Memo1->setObjectName(QStringLiteral("Memo1"));
+  // Tab goes on to the next field, as in every other box of the sheet,
+  // rather than typing a tab into the description.
+  Memo1->setTabChangesFocus(true);
   Evers = NamedEdit(TSeditor, "Evers");
   Evers->setReadOnly(true);
   cbReadOnly = NamedCheckBox(TSeditor, "cbReadOnly", QStringLiteral("Aeh sola lettura. Pass per l'edit:"));
@@ -607,6 +619,7 @@ void TFopzHyp::FormShow() {
   if (OpenOnPasswords) {
     // Reached only from the passwords command: its tab is shown then.
     PageControl1->setTabVisible(PageControl1->indexOf(TSpass), true);
+    PageControl1->setTabEnabled(PageControl1->indexOf(TSpass), true);
     PageControl1->setCurrentWidget(TSpass);
   }
   if (AEHListViewPag->count() == 0) {
@@ -647,7 +660,9 @@ void TFopzHyp::refreshBackground() {
 void TFopzHyp::PageControl1Change() {
   if (Updating || PageControl1->currentWidget() != TScss) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  WrapperPanelCSS->SetHtmlText(text(setting("css-add")));
+  // The panel pastes what it is given at its caret: the stored text goes in
+  // on the first visit only, and what was typed since stays as it is.
+  if (!cssVisited_) WrapperPanelCSS->SetHtmlText(text(setting("css-add")));
   MemoCss->setPlainText(host_.HtmlConverter ? text(host_.HtmlConverter->GenerateCss()) : QString());
   QApplication::restoreOverrideCursor();
   cssVisited_ = true;

@@ -81,6 +81,9 @@ TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
   setWindowTitle(QStringLiteral("Proprietà pagina"));
   auto* layout = new QVBoxLayout(this);
   PageControl1 = AddTabs(layout, this, "PageControl1");
+  // The dialog is as wide as its tabs: the frame sheet's tab, the fifth,
+  // would otherwise stand behind the tab bar's scroll arrows.
+  PageControl1->setUsesScrollButtons(false);
   TSprop = AddSheet(PageControl1, "TSprop", QStringLiteral("Proprietà testo"));
   TShead = AddSheet(PageControl1, "TShead", QStringLiteral("Intestazione e piè di pagina"));
   TSaltro = AddSheet(PageControl1, "TSaltro", QStringLiteral("Altre funzioni, diapositive"));
@@ -435,7 +438,9 @@ void TFpropTesto::FormShow() {
 
   // The frame sheet: only for a page in a sub-frame.
   frameSheetShown_ = Frame->parentWidget() != Frame->FrameSet.data() && Frame->FrameSet;
+  // Hidden, the sheet is disabled too, or Ctrl+Tab would still open it.
   PageControl1->setTabVisible(PageControl1->indexOf(TScornici), frameSheetShown_);
+  PageControl1->setTabEnabled(PageControl1->indexOf(TScornici), frameSheetShown_);
   if (frameSheetShown_) {
     const TFrameRecord& fr = Frame->Record;
     EditTitCor->setText(Frame->NameText());
