@@ -156,7 +156,7 @@ constexpr RefField MediaRefs[] = {
      .subtype = 6,
      .usesCode = 15,
      .pageLinkRule = true,
-     .passes = Find},
+     .passes = Find | PassTranslate},
     {.holds = RefHolds::ItemProperties, .when = RefWhen::Subtype, .subtype = 6, .usesCode = 15, .passes = FindCollect},
 };
 
@@ -313,7 +313,7 @@ constexpr KindInfo KindInfoTable[KindCountAll] = {
      .nameOffset = 17, .nameCapacity = 40, .olderBelow = 0, .blocks = CustomBlocks,
      .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
      .dataSize = DataSizeRule::ContentAndAttributes, .viewState = ViewState::None,
-     .flags = static_cast<std::uint32_t>(K::NoAttributeText), .refs = CustomRefs,
+     .flags = K::NoAttributeText | K::FragmentSupport, .refs = CustomRefs,
      .listIcon = ListIcon::Prototype},
     {.recordSize = 67, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 7,
      .nameOffset = 17, .nameCapacity = 15, .olderBelow = 0, .blocks = DblocBlocks,

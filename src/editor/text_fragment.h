@@ -19,7 +19,8 @@
 //                             0x6F) where it was copied; -1 when it had none
 //            object
 //   int32  S                support objects, then S times:
-//            int32  kind      5 picture, 6 picture map, 17 paragraph style
+//            int32  kind      3 file, 5 picture, 6 picture map, 12 prototype,
+//                             17 paragraph style
 //            object
 //   int32  O                embedded objects, then O times:
 //            int32  kind

@@ -2,7 +2,8 @@
 // objects of the range (those in table cells included), the page-local link
 // objects that the text and those objects lead to, and the support objects
 // that the receiver needs: the background pictures of tables always, and for
-// another document the paragraph styles and the pictures of the objects.
+// another document the paragraph styles, the pictures of the objects and the
+// prototypes of custom components with their files.
 
 #include "editor/text_fragment_transfer.h"
 
@@ -11,8 +12,10 @@
 #include "document/handed_out_files.h"
 #include "document/page_object.h"
 #include "document/picture.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "editor/media_rules.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
@@ -76,6 +79,16 @@ class Collector {
     addSupport(picture);
   }
 
+  // The prototype a custom component shows, with the files it uses: the
+  // other document keeps its own prototypes, if any, in other places.
+  void addPrototype(const TAEHoggetto& item) {
+    if (!doc_ || item.Kind() != TOggettiHel::multiMedia || item.Subtype() != media_subtype::PrototypeItem) return;
+    TAEHoggetto* prototype = aeh::ObjectByRef(*doc_, item.Record().i32(rec::media::Object));
+    if (!prototype || prototype->IsDeleted() || prototype->Kind() != TOggettiHel::custom) return;
+    for (std::int32_t ref : ReadPrototypeFileList(prototype->ContentBytes()).refs) addFile(ref);
+    addSupport(prototype);
+  }
+
   // What an embedded object's fields name, as the table of kinds marks them
   // carried (in either mode, or into another document only).
   void visitObject(TAEHoggetto& object) {
@@ -89,7 +102,10 @@ class Collector {
         addPicture(PictureFieldRef(field.holds, r.i32(offset)));
       }
     });
-    if (other) return;
+    if (other) {
+      addPrototype(object);
+      return;
+    }
     if (object.Kind() == TOggettiHel::immagineNew && r.i32(rec::instance::Picture) == -1 && object.OwnPicture()) {
       // The instance shows a picture file of its own: the receiver loads it again.
       const QString file = object.OwnPicture()->ImageNameL();

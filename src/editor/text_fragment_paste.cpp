@@ -17,6 +17,7 @@
 #include "document/handed_out_files.h"
 #include "document/page_object.h"
 #include "document/picture.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "foundation/little_endian.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -118,6 +120,12 @@ class Remapper {
     if (named == NoRef) return value;
     const auto found = refs_.find(named);
     return found != refs_.end() ? PictureFieldValue(holds, value, found->second) : value;
+  }
+
+  // The copy made here of an object the fragment carried, if any.
+  std::optional<ObjectRef> carried(ObjectRef ref) const {
+    const auto found = refs_.find(ref);
+    return found != refs_.end() ? std::optional<ObjectRef>(found->second) : std::nullopt;
   }
 
   // A field of an embedded object, by what it holds.
@@ -251,6 +259,15 @@ class ObjectFiler {
       }
       prepare(*object);
       const ObjectRef inFragment = MakeRef(entry.Kind, object->Index());
+      if (object->Kind() == TOggettiHel::custom) {
+        // A prototype is known by its name: the document's prototype of that
+        // name serves; a new one uses the files carried for it.
+        if (TAEHoggetto* same = options_.ReuseEqualObjects ? namesakePrototype(*object) : nullptr) {
+          remap_.addRef(inFragment, same->GetRef());
+          continue;
+        }
+        takeCarriedFiles(*object);
+      }
       if (TAEHoggetto* equal = options_.ReuseEqualObjects ? aeh::FindEqualObject(doc_, *object) : nullptr) {
         remap_.addRef(inFragment, equal->GetRef());
         continue;
@@ -339,6 +356,34 @@ class ObjectFiler {
       if (!found) found = candidate;
     }
     return found;
+  }
+
+  // A live prototype of the document with the carried prototype's name.
+  TAEHoggetto* namesakePrototype(const TAEHoggetto& carried) const {
+    const std::string name = carried.GetName();
+    const int codePage = aeh::CodePage(doc_);
+    const int kind = carried.KindByte();
+    for (int slot = 0; slot < aeh::KindCount(doc_, kind); ++slot) {
+      TAEHoggetto* candidate = aeh::ObjectAt(doc_, kind, slot);
+      if (candidate && !candidate->IsDeleted() && SameTextNoCase(candidate->GetName(), name, codePage)) return candidate;
+    }
+    return nullptr;
+  }
+
+  // A carried prototype's file list names the copies filed here of its files;
+  // a file the fragment did not bring is no entry (0), and the files after it
+  // keep their places.
+  void takeCarriedFiles(TAEHoggetto& prototype) const {
+    QByteArray content = prototype.ContentBytes();
+    const PrototypeFileList list = ReadPrototypeFileList(content);
+    bool changed = false;
+    for (std::size_t i = 0; i < list.refs.size(); ++i) {
+      const std::int32_t ref = list.refs[i];
+      if (ref == 0) continue;
+      const std::optional<ObjectRef> copy = remap_.carried(ref);
+      changed = PutLE32At(content, PrototypeFileEntryAt(i), copy ? *copy : 0) || changed;
+    }
+    if (changed) prototype.SetContent(content);
   }
 
   // Where a file's bytes are, without reading them: memory, the document

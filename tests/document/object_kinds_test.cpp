@@ -96,7 +96,10 @@ TEST(ObjectKinds, FragmentFieldsAreWhereTheRecordLayoutsPutThem) {
   // A media object's file and the picture shown in its place (not a prototype item's).
   const std::set<Field> mediaFields = {link(rec::media::Object, RefWhen::NotSubtype, 6),
                                        {RefHolds::PictureLow24, rec::media::Picture, RefWhen::NotSubtype, 6}};
-  expected[TOggettiHel::multiMedia] = {{}, mediaFields, mediaFields, {}};
+  // A prototype item's prototype is carried to another document as a support
+  // object, and the item then names the copy.
+  const Field prototype = link(rec::media::Object, RefWhen::Subtype, 6);
+  expected[TOggettiHel::multiMedia] = {{}, mediaFields, unite(mediaFields, {prototype}), {}};
 
   for (int kind = 0; kind < KindCountAll; ++kind) {
     const Expected& e = expected[static_cast<TOggettiHel>(kind)];
@@ -116,7 +119,7 @@ TEST(ObjectKinds, KindSetsOfFragmentsAndTheFirstVersion) {
   };
   const Set sets[] = {
       {"links carried", KindFlag::CarriedLink, {1, 10}},
-      {"support objects", KindFlag::FragmentSupport, {3, 5, 6, 17}},
+      {"support objects", KindFlag::FragmentSupport, {3, 5, 6, 12, 17}},
       {"pictures in the first markup", KindFlag::FirstFormatPicture, {5, 6}},
   };
   for (const Set& set : sets) {

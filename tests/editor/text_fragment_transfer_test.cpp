@@ -6,9 +6,11 @@
 // made elsewhere.
 
 #include "box_fixtures.h"
+#include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/handed_out_files.h"
 #include "document/picture.h"
+#include "document/prototype_files.h"
 #include "editor/text_attributes.h"
 #include "editor/text_fragment_transfer.h"
 #include "foundation/little_endian.h"
@@ -372,6 +374,89 @@ TEST_F(TextFragmentTransfer, AMediaObjectTakesItsFileAndPictureToAnotherDocument
   ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
   EXPECT_EQ(target.live(FileKind), 3);
   EXPECT_EQ(target.objectAt(0, 0)->Record().i32(rec::media::Object), played->GetRef());
+}
+
+// A custom component pasted into another document shows its own prototype
+// there: the prototype goes along with the files it uses, or the document's
+// prototype of that name is taken; it is never the prototype that happens to
+// hold the same place in the other document.
+TEST_F(TextFragmentTransfer, AComponentTakesItsPrototypeToAnotherDocument) {
+  constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
+  constexpr int PrototypeKind = KindOrdinal(TOggettiHel::custom);
+  const auto prototype = [](Side& side, const std::string& name, const std::vector<std::int32_t>& files) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(TOggettiHel::custom);
+    made->SetDocument(&side.doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetName(name);
+    QByteArray content = WritePrototypeFileList(files);
+    content.append(WritePropDefinitions({TProp{propkind::Stringa, "Titolo", ""}}));
+    made->SetContent(content);
+    made->Record().setI32(rec::custom::ContentSize, static_cast<std::int32_t>(4 * files.size()));
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  };
+  auto file = std::make_unique<TAEHoggetto>();
+  file->SetKind(TOggettiHel::genLink);
+  file->SetDocument(&source.doc);
+  file->Clear();
+  file->InitDefaults();
+  file->SetSubtype(4);
+  file->Record().setStr(rec::Name, rec::file::NameCapacity, "stile.css");
+  file->SetContent("css-bytes");
+  const TAEHoggetto* css = TAEHoggetto::RegisterInSet(std::move(file));
+  ASSERT_NE(css, nullptr);
+  const TAEHoggetto* box = prototype(source, "Riquadro", {css->GetRef()});
+  auto made = std::make_unique<TAEHoggetto>();
+  made->SetKind(TOggettiHel::multiMedia);
+  made->SetDocument(&source.doc);
+  made->Clear();
+  made->InitDefaults();
+  made->SetSubtype(6);
+  made->Record().setI32(rec::media::Object, box->GetRef());
+  made->SetContent(WritePropValues({TProp{propkind::Stringa, "Titolo", "Ciao"}}));
+  TAEHoggetto* item = TAEHoggetto::RegisterInSet(std::move(made));
+  ASSERT_NE(item, nullptr);
+  source.show("<Z S0 >" + marker(item->GetRef()));
+
+  // The other document has a prototype of its own where the source has hers.
+  const TAEHoggetto* other = prototype(target, "Altro", {});
+  ASSERT_EQ(other->GetRef(), box->GetRef());
+  target.show("<Z S0 >");
+  const auto prototypeOf = [](Side& side) {
+    const TAEHoggetto* pasted = side.objectAt(0, 0);
+    EXPECT_NE(pasted, nullptr);
+    return pasted ? aeh::ObjectByRef(side.doc, pasted->Record().i32(rec::media::Object)) : nullptr;
+  };
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  const TAEHoggetto* carried = prototypeOf(target);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->Kind(), TOggettiHel::custom);
+  EXPECT_EQ(carried->GetName(), "Riquadro");
+  EXPECT_EQ(target.objectAt(0, 0)->ContentBytes(), item->ContentBytes());
+  const PrototypeFileList files = ReadPrototypeFileList(carried->ContentBytes());
+  ASSERT_EQ(files.refs.size(), 1u);
+  const TAEHoggetto* usedFile = aeh::ObjectByRef(target.doc, files.refs[0]);
+  ASSERT_NE(usedFile, nullptr);
+  EXPECT_EQ(usedFile->ContentBytes(), QByteArray("css-bytes"));
+  std::vector<TProp> definitions;
+  ASSERT_TRUE(ReadPropDefinitions(carried->ContentBytes(), files.definitions, definitions));
+  ASSERT_EQ(definitions.size(), 1u);
+  EXPECT_EQ(definitions[0].name, "Titolo");
+
+  // Pasted again there: the prototype and its file are those of the first paste.
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(prototypeOf(target), carried);
+  EXPECT_EQ(target.live(PrototypeKind), 2);
+  EXPECT_EQ(target.live(FileKind), 1);
+
+  // Pasted where it was copied, in either mode: the same prototype, nothing added.
+  for (const bool sameDocument : {false, true}) {
+    ASSERT_TRUE(source.paste(source.copyAll(sameDocument), {0, 0}).Inserted) << sameDocument;
+    EXPECT_EQ(prototypeOf(source), box) << sameDocument;
+    EXPECT_EQ(source.live(PrototypeKind), 1) << sameDocument;
+    EXPECT_EQ(source.live(FileKind), 1) << sameDocument;
+  }
 }
 
 // Every reference field of the embedded objects is translated: page-local
