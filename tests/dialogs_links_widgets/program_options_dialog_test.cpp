@@ -169,6 +169,29 @@ TEST_F(ProgramOptionsTest, EditorOptionsComeBackAsSet) {
   EXPECT_FALSE(again.CBautohide->isEnabled());
 }
 
+// Numbers typed past their field's range and confirmed with OK at once (the
+// Enter key, the field never left) are kept within the range, as leaving the
+// field keeps them.
+TEST_F(ProgramOptionsTest, NumbersOutOfRangeAreKeptWithinIt) {
+  TFopzProg& d = open();
+  d.EformLim->setText("50");
+  d.EmaxCacheImg->setText("0");
+  d.EundoDeep->setText("500");
+  d.EditTime->setText("-3");
+  d.BOkClick();
+  EXPECT_EQ(formLimit, 10);
+  EXPECT_EQ(ReadOption("formLim"), "10");
+  EXPECT_EQ(ReadOption("maxCacheImg"), "10");
+  EXPECT_EQ(ReadOption("undoDeep"), "100");
+  EXPECT_EQ(ReadOption("TimeSave"), "1");
+
+  TFopzProg& again = open();
+  EXPECT_EQ(again.EundoDeep->text(), "100");
+  again.EundoDeep->setText("4");
+  again.BOkClick();
+  EXPECT_EQ(ReadOption("undoDeep"), "5");
+}
+
 TEST_F(ProgramOptionsTest, ADeletedExtensionIsGoneEvenAfterCancel) {
   storeExtension(".pdf", "2", "", "Documento");
   storeExtension(".doc", "3", "/usr/bin/lowriter", "Testo");

@@ -813,6 +813,13 @@ bool TFopzProg::eventFilter(QObject* watched, QEvent* event) {
 
 void TFopzProg::BOkClick() {
   if (EditingCaption()) return;
+  // A number typed past its field's range and confirmed with Enter never
+  // left the field: it is brought within the range as leaving it does.
+  for (TQoSpinEdit* edit : {EformLim, EmaxCacheImg, EundoDeep, EditTime}) {
+    bool isNumber = false;
+    const int value = edit->text().trimmed().toInt(&isNumber);
+    if (isNumber) edit->SetValue(value);
+  }
   const bool changed = shownValues() != shownValues_;
   try {
     if (host_.SetFormLimit) host_.SetFormLimit(EformLim->Value());
