@@ -376,6 +376,22 @@ TEST_F(ProgramSpellingTest, TheLanguageChosenIsStoredAndTheCheckerSwitchesToIt) 
   EXPECT_FALSE(again.CBauto->isChecked());
 }
 
+// The checker matched to an English hypertext while Italian is stored: the
+// dialog shows English, and OK keeps English, which the main window then
+// gives the checker, rather than the Italian stored before.
+TEST_F(ProgramSpellingTest, TheLanguageShownIsKeptThoughTheCheckerHasIt) {
+  WriteSubOption("orto", "lang", "1040");
+  SpellerFolder = dictionaries.path();
+  checker.SetLanguage(1033);
+  checker.Open();
+  ASSERT_TRUE(checker.Active());
+  TFopzProg& d = open(TFopzProg::TabSpelling);
+  EXPECT_EQ(d.CBlang->currentData().toInt(), 1033);
+  d.BOkClick();
+  EXPECT_EQ(ReadSubOption("orto", "lang"), "1033");
+  EXPECT_EQ(checker.Language(), 1033);
+}
+
 TEST_F(ProgramSpellingTest, TheSwitchTurnsSpellingOffAtOnceAndOnAgainRereadsTheDialog) {
   TFopzProg& d = open(TFopzProg::TabSpelling);
   ASSERT_TRUE(checker.Active());
