@@ -169,6 +169,29 @@ TEST_F(ProgramOptionsTest, EditorOptionsComeBackAsSet) {
   EXPECT_FALSE(again.CBautohide->isEnabled());
 }
 
+// Numbers typed past their field's range and confirmed with OK at once (the
+// Enter key, the field never left) are kept within the range, as leaving the
+// field keeps them.
+TEST_F(ProgramOptionsTest, NumbersOutOfRangeAreKeptWithinIt) {
+  TFopzProg& d = open();
+  d.EformLim->setText("50");
+  d.EmaxCacheImg->setText("0");
+  d.EundoDeep->setText("500");
+  d.EditTime->setText("-3");
+  d.BOkClick();
+  EXPECT_EQ(formLimit, 10);
+  EXPECT_EQ(ReadOption("formLim"), "10");
+  EXPECT_EQ(ReadOption("maxCacheImg"), "10");
+  EXPECT_EQ(ReadOption("undoDeep"), "100");
+  EXPECT_EQ(ReadOption("TimeSave"), "1");
+
+  TFopzProg& again = open();
+  EXPECT_EQ(again.EundoDeep->text(), "100");
+  again.EundoDeep->setText("4");
+  again.BOkClick();
+  EXPECT_EQ(ReadOption("undoDeep"), "5");
+}
+
 TEST_F(ProgramOptionsTest, ADeletedExtensionIsGoneEvenAfterCancel) {
   storeExtension(".pdf", "2", "", "Documento");
   storeExtension(".doc", "3", "/usr/bin/lowriter", "Testo");
@@ -351,6 +374,22 @@ TEST_F(ProgramSpellingTest, TheLanguageChosenIsStoredAndTheCheckerSwitchesToIt) 
   TFopzProg& again = open(TFopzProg::TabSpelling);
   EXPECT_EQ(again.CBlang->currentData().toInt(), 1033);
   EXPECT_FALSE(again.CBauto->isChecked());
+}
+
+// The checker matched to an English hypertext while Italian is stored: the
+// dialog shows English, and OK keeps English, which the main window then
+// gives the checker, rather than the Italian stored before.
+TEST_F(ProgramSpellingTest, TheLanguageShownIsKeptThoughTheCheckerHasIt) {
+  WriteSubOption("orto", "lang", "1040");
+  SpellerFolder = dictionaries.path();
+  checker.SetLanguage(1033);
+  checker.Open();
+  ASSERT_TRUE(checker.Active());
+  TFopzProg& d = open(TFopzProg::TabSpelling);
+  EXPECT_EQ(d.CBlang->currentData().toInt(), 1033);
+  d.BOkClick();
+  EXPECT_EQ(ReadSubOption("orto", "lang"), "1033");
+  EXPECT_EQ(checker.Language(), 1033);
 }
 
 TEST_F(ProgramSpellingTest, TheSwitchTurnsSpellingOffAtOnceAndOnAgainRereadsTheDialog) {

@@ -813,6 +813,13 @@ bool TFopzProg::eventFilter(QObject* watched, QEvent* event) {
 
 void TFopzProg::BOkClick() {
   if (EditingCaption()) return;
+  // A number typed past its field's range and confirmed with Enter never
+  // left the field: it is brought within the range as leaving it does.
+  for (TQoSpinEdit* edit : {EformLim, EmaxCacheImg, EundoDeep, EditTime}) {
+    bool isNumber = false;
+    const int value = edit->text().trimmed().toInt(&isNumber);
+    if (isNumber) edit->SetValue(value);
+  }
   const bool changed = shownValues() != shownValues_;
   try {
     if (host_.SetFormLimit) host_.SetFormLimit(EformLim->Value());
@@ -881,8 +888,12 @@ void TFopzProg::saveSpelling() {
     if (cbdisable->isChecked() || !checker || PanelOrto->isHidden()) return;
     const int old = checker->Language();
     const int chosen = CBlang->currentIndex() >= 0 ? CBlang->currentData().toInt() : old;
+    // The language shown is the one kept, also when the checker has it
+    // already (matched to the hypertext's): the main window gives the checker
+    // the stored language as it applies the options, and would otherwise
+    // switch it to another than the one confirmed here.
+    WriteSubOption(Orto, QStringLiteral("lang"), QString::number(chosen));
     if (chosen != old) {
-      WriteSubOption(Orto, QStringLiteral("lang"), QString::number(chosen));
       TAEHCustomFrameSet* editor = host_.MainEditor;
       const bool readOnly = editor ? editor->ReadOnly : true;
       if (editor) editor->SetReadOnly(true);
