@@ -4,6 +4,7 @@
 // the selection saved as a template; the page tree beside the editor.
 
 #include "dialogs/links/widgets/link_target_chooser.h"
+#include "dialogs/properties/widgets/page_properties_dialog.h"
 #include "document/document_access.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
@@ -390,6 +391,60 @@ TEST_F(MainFormPagesTest, APageOfTheHypertextPastesIntoThePageShown) {
   EXPECT_EQ(pageCount(*form), second + 1);
   EXPECT_NE(stored(*form).find("originale"), std::string::npos) << stored(*form);
   EXPECT_TRUE(form->Session->IsModified());
+}
+
+// A page renamed in its properties is stored once it is left: the tree names
+// it by its new title at once, also when shown afterwards, and by the stored
+// title when the rename was not kept.
+TEST_F(MainFormPagesTest, APageRenamedInItsPropertiesHasItsNewTitleInThePageTree) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  show(*form, 1);
+  auto nodeOfPage = [&form](int index) {
+    const QTreeWidgetItem* root = form->FTocTree->topLevelItem(0);
+    return root && index < root->childCount() ? root->child(index)->text(0) : QString();
+  };
+  QString title;
+  form->RunPropertyDialog = [&title](QDialog& dialog) {
+    auto* page = qobject_cast<TFpropTesto*>(&dialog);
+    if (!page) return static_cast<int>(QDialog::Rejected);
+    page->FormShow();
+    page->EditTit->setText(title);
+    page->BOkClick();
+    return page->result();
+  };
+  form->Seetree1->trigger();
+  settle();
+  ASSERT_FALSE(form->FTocTree->isHidden());
+  ASSERT_EQ(nodeOfPage(1), "P1");
+
+  title = QStringLiteral("Capitolo uno");
+  form->Proprietpaginasfondo1->trigger();
+  settle();
+  EXPECT_EQ(nodeOfPage(1), title);
+  EXPECT_EQ(nodeOfPage(0), "P0");
+  // Hidden and shown again while the page is still being edited.
+  form->Seetree1->trigger();
+  form->Seetree1->trigger();
+  settle();
+  EXPECT_EQ(nodeOfPage(1), title);
+  // Stored when left: the tree reads it from the document.
+  show(*form, 2);
+  EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->GetName(), "Capitolo uno");
+  EXPECT_EQ(nodeOfPage(1), title);
+
+  // A reload that drops the edits gives the tree the stored title back.
+  show(*form, 1);
+  title = QStringLiteral("Provvisorio");
+  form->Proprietpaginasfondo1->trigger();
+  settle();
+  ASSERT_EQ(nodeOfPage(1), title);
+  form->Editor->SetSaveOnExit(false);
+  show(*form, 0);
+  form->Editor->SetSaveOnExit(true);
+  settle();
+  EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->GetName(), "Capitolo uno");
+  EXPECT_EQ(nodeOfPage(1), "Capitolo uno");
 }
 
 // The page tree beside the editor shows the pages of the hypertext open now:

@@ -303,6 +303,21 @@ TAEHoggetto* TAEHorderedTree::SelectRef(ObjectRef ref) {
   return liveObject(ref);
 }
 
+void TAEHorderedTree::ShowPageNames(const std::map<ObjectRef, std::string>& edited) {
+  if (!document_) return;
+  const int codePage = document_->CodePage();
+  forEachNode(*this, [&](QTreeWidgetItem* node) {
+    const OrderNodeData data = NodeData(node);
+    const auto* page = std::get_if<TAEHpageOgg>(&data);
+    if (!page) return;
+    const auto given = edited.find(page->Ref);
+    const TAEHoggetto* object = liveObject(page->Ref);
+    if (given == edited.end() && !object) return;
+    const QString caption = platform::toUnicode(given != edited.end() ? given->second : object->GetName(), codePage);
+    if (node->text(0) != caption) node->setText(0, caption);
+  });
+}
+
 void TAEHorderedTree::GetPageObjects(std::vector<TAEHoggetto*>& list) const {
   forEachNode(*this, [&](QTreeWidgetItem* node) {
     const OrderNodeData data = NodeData(node);

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QTreeWidget>
 #include <functional>
+#include <map>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -81,6 +83,9 @@ class TAEHorderedTree : public QTreeWidget {
   static OrderNodeData NodeData(const QTreeWidgetItem* node);
   // Selects the node of a reference; its live object, nullptr when no node has it.
   TAEHoggetto* SelectRef(ObjectRef ref);
+  // Names the page nodes by their objects' names, or by the name given for
+  // their reference (the title of a page being edited, not stored yet).
+  void ShowPageNames(const std::map<ObjectRef, std::string>& edited);
   // The live object of every page node, in tree order.
   void GetPageObjects(std::vector<TAEHoggetto*>& list) const;
   // Every chapter and page node in tree order: level + "." + caption, with the

@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QToolBar>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -51,6 +53,22 @@ class KeyUpFilter : public QObject {
  private:
   std::function<void(int key)> onKeyUp_;
 };
+
+// The pages the editor shows are stored when they are left: until then the
+// tree names a page by the title given meanwhile (in the page properties),
+// which is the one its edits will store. A page without edits to store keeps
+// the stored name, also when renamed elsewhere (in the album) meanwhile.
+void showTitlesBeingEdited(TAEHorderedTree& tree, TAEHCustomFrameSet& editor, const TAEHset& document) {
+  std::map<ObjectRef, std::string> edited;
+  for (const QPointer<TAEHpage>& view : editor.PageViewRegistry) {
+    if (!view || !view->Instance || !view->StoredPage || view->StoredRef < 0) continue;
+    // Only a page the document still holds as the one shown is the same page.
+    if (aeh::ObjectByRef(document, view->StoredRef) != view->StoredPage) continue;
+    std::string title = view->Instance->GetName();
+    if (title != view->StoredPage->GetName() && view->HasEditsToStore()) edited[view->StoredRef] = std::move(title);
+  }
+  tree.ShowPageNames(edited);
+}
 
 } // namespace
 
@@ -238,6 +256,7 @@ void TMainForm::showPageTree(bool show) {
       first->setExpanded(true);
       FTocTree->setCurrentItem(first);
     }
+    showTitlesBeingEdited(*FTocTree, *Editor, *mainAEHset);
   } catch (...) {
     absorbFailure("the page tree shows the pages when it is next reloaded");
   }
@@ -249,12 +268,14 @@ void TMainForm::refreshPageTree() {
   if (!FTocTree || FTocTree->isHidden()) return;
   const OrderNodeData selected = TAEHorderedTree::NodeData(FTocTree->currentItem());
   try {
-    if (!FTocTree->Refresh()) return;
-    if (QTreeWidgetItem* first = FTocTree->topLevelItem(0)) {
-      first->setExpanded(true);
-      const auto* page = std::get_if<TAEHpageOgg>(&selected);
-      if (!page || !FTocTree->SelectRef(page->Ref)) FTocTree->setCurrentItem(first);
+    if (FTocTree->Refresh()) {
+      if (QTreeWidgetItem* first = FTocTree->topLevelItem(0)) {
+        first->setExpanded(true);
+        const auto* page = std::get_if<TAEHpageOgg>(&selected);
+        if (!page || !FTocTree->SelectRef(page->Ref)) FTocTree->setCurrentItem(first);
+      }
     }
+    showTitlesBeingEdited(*FTocTree, *Editor, *mainAEHset);
   } catch (...) {
     absorbFailure("the page tree shows the pages when it is next reloaded");
   }
