@@ -552,8 +552,10 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         paraPending_ = true;
         rowEdges_.clear();
         rowBackgrounds_.clear();
-        rowCells_ = 0;
-        rowGrid_ = 0;
+        // Row properties given again inside a row (LibreOffice repeats them
+        // after a table nested in a cell, Word before "\row") describe the
+        // same row: the cells it already has stay counted. A row starts only
+        // after "\row".
         borderPending_ = false;
         break;
       case Word::cellx: {

@@ -666,6 +666,29 @@ TEST_F(RtfImportTest, ATableInACellIsATableInTheCell) {
   EXPECT_LT(text.find("esterna"), text.find(marker(inner->GetRef())));
 }
 
+TEST_F(RtfImportTest, RowPropertiesRepeatedAfterANestedTableKeepTheRowsCells) {
+  // LibreOffice gives the outer row's properties again after the cell that
+  // holds a nested table, before the row's other cells.
+  const std::string row = "\\trowd\\cellx3000\\cellx6000 ";
+  const std::string body =
+      row + "\\pard\\intbl uno\\cell due\\cell\\row\r\n" + row +
+      "\\pard\\intbl\\itap2 interna a\\nestcell interna b\\nestcell"
+      "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+      "\\pard\\intbl\\itap1 \\cell" +
+      row + "\\pard\\intbl tre\\cell\\row\r\n" + row +
+      "\\pard\\intbl quattro\\cell cinque\\cell\\row\r\n\\pard dopo\\par";
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageMarkupAt(doc, pages[0]);
+  const std::vector<std::string> expected = {"uno", "due", "interna a", "interna b", "", "tre", "quattro", "cinque"};
+  EXPECT_EQ(cellTexts(text), expected) << text;
+  const TAEHoggetto* outer = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->Record().u8(rec::table::Columns), 2);
+  EXPECT_EQ(outer->Record().u8(rec::table::Rows), 3);
+  EXPECT_GT(text.find("dopo"), text.rfind("<T>")) << text;
+}
+
 TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {
   QImage image(4, 4, QImage::Format_RGB32);
   image.fill(Qt::green);
