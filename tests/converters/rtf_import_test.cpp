@@ -321,6 +321,35 @@ TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegistered
   EXPECT_TRUE(decodeGif(gif->ContentBytes()).has_value());
 }
 
+TEST_F(RtfImportTest, APicturePlacedAsAShapeIsReadOnce) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer pngOut(&png);
+  pngOut.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&pngOut, "PNG"));
+  const std::string pict = "{\\pict\\pngblip\\picw3\\pich2 " + hexOf(png) + "}";
+  const std::string pictureShape =
+      "{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv " + pict + "}}}";
+  const struct {
+    const char* what;
+    std::string shape;
+  } cases[] = {
+      {"a picture anchored to a paragraph or a character (LibreOffice)", "{\\shp" + pictureShape + "}"},
+      {"the same with a result repeating the picture", "{\\shp" + pictureShape + "{\\shprslt " + pict + "}}"},
+      {"a text box shown by its result's picture",
+       "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt casella}}{\\shprslt " + pict + "}}"},
+  };
+  for (const auto& c : cases) {
+    const TextFragment fragment = paste(rtfDocument("\\pard Prima " + c.shape + " dopo\\par"));
+    ASSERT_EQ(fragment.Objects.size(), 1u) << c.what << "\n" << fragment.Markup;
+    EXPECT_EQ(fragment.Objects[0].Kind, KindOrdinal(TOggettiHel::immagineNew)) << c.what;
+    EXPECT_NE(fragment.Markup.find("Prima " + EmbeddedObjectMarker(0)), std::string::npos) << c.what;
+    EXPECT_NE(fragment.Markup.find(" dopo"), std::string::npos) << c.what << "\n" << fragment.Markup;
+    EXPECT_EQ(fragment.Markup.find("casella"), std::string::npos) << c.what;
+  }
+}
+
 TEST_F(RtfImportTest, AnExportedPictureReadsBackThroughItsMetafile) {
   QImage image(6, 3, QImage::Format_RGB32);
   image.fill(Qt::red);
