@@ -410,6 +410,22 @@ bool TRtfPage::handleDestination() {
     readPicture();
     return consumed();
   }
+  // A picture placed as a shape (anchored to a paragraph or a character)
+  // is in the shape's properties; the shape's result, when there is one,
+  // repeats it for readers that know no shapes.
+  if (d == "shp") {
+    shapePicture_ = false;
+    return false;
+  }
+  if (d == "shpinst") {
+    readShapePicture();
+    return consumed();
+  }
+  if (d == "shprslt" && shapePicture_) {
+    shapePicture_ = false;
+    SkipGroup(in, 1);
+    return consumed();
+  }
   if (d == "nesttableprops") {
     // The row of the table inside a cell ends here; its words give its columns.
     RtfWordList properties;
@@ -552,8 +568,10 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         paraPending_ = true;
         rowEdges_.clear();
         rowBackgrounds_.clear();
-        rowCells_ = 0;
-        rowGrid_ = 0;
+        // Row properties given again inside a row (LibreOffice repeats them
+        // after a table nested in a cell, Word before "\row") describe the
+        // same row: the cells it already has stay counted. A row starts only
+        // after "\row".
         borderPending_ = false;
         break;
       case Word::cellx: {
@@ -1038,6 +1056,24 @@ void TRtfPage::readPicture() {
   instance->SetName(name);
   pendingHead();
   placeObject(std::move(instance));
+}
+
+void TRtfPage::readShapePicture() {
+  RtfInput& in = imp_.In;
+  RtfInput end = in;
+  SkipGroup(end, 1);
+  // The picture is the value of the shape's property "pib".
+  const std::string_view group(in.data + in.pos, end.pos - in.pos);
+  const std::size_t name = group.find("{\\sn pib}");
+  const std::size_t picture = name == std::string_view::npos ? name : group.find("{\\pict", name);
+  if (picture != std::string_view::npos) {
+    in.pos += picture + 1;
+    States.Push();
+    readPicture();
+    States.Pop();
+    shapePicture_ = true;
+  }
+  in.pos = std::max(in.pos, end.pos);
 }
 
 void TRtfPage::readAnnotation() {

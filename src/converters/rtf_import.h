@@ -130,6 +130,7 @@ class TRtfPage {
   void copyTableLayout();
   void endTable();
   void readPicture();
+  void readShapePicture();
   void readAnnotation();
   void readFootnote();
   void readHeaderFooter();
@@ -168,6 +169,9 @@ class TRtfPage {
   // A border word waits for its style (\brdrs ... or \brdrnone).
   bool borderPending_ = false;
   bool borderDrawn_ = false;
+  // The picture of the current shape ("\shp") has been read from its
+  // properties: the shape's result group shows the same picture again.
+  bool shapePicture_ = false;
   // A table inside a cell of the current one ("\itap2"): its cells end at
   // "\nestcell", its rows at the "\nestrow" of its properties group, which
   // also gives its columns; innerCells_ counts the cells of its row.

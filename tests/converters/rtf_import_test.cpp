@@ -321,6 +321,35 @@ TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegistered
   EXPECT_TRUE(decodeGif(gif->ContentBytes()).has_value());
 }
 
+TEST_F(RtfImportTest, APicturePlacedAsAShapeIsReadOnce) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer pngOut(&png);
+  pngOut.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&pngOut, "PNG"));
+  const std::string pict = "{\\pict\\pngblip\\picw3\\pich2 " + hexOf(png) + "}";
+  const std::string pictureShape =
+      "{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv " + pict + "}}}";
+  const struct {
+    const char* what;
+    std::string shape;
+  } cases[] = {
+      {"a picture anchored to a paragraph or a character (LibreOffice)", "{\\shp" + pictureShape + "}"},
+      {"the same with a result repeating the picture", "{\\shp" + pictureShape + "{\\shprslt " + pict + "}}"},
+      {"a text box shown by its result's picture",
+       "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt casella}}{\\shprslt " + pict + "}}"},
+  };
+  for (const auto& c : cases) {
+    const TextFragment fragment = paste(rtfDocument("\\pard Prima " + c.shape + " dopo\\par"));
+    ASSERT_EQ(fragment.Objects.size(), 1u) << c.what << "\n" << fragment.Markup;
+    EXPECT_EQ(fragment.Objects[0].Kind, KindOrdinal(TOggettiHel::immagineNew)) << c.what;
+    EXPECT_NE(fragment.Markup.find("Prima " + EmbeddedObjectMarker(0)), std::string::npos) << c.what;
+    EXPECT_NE(fragment.Markup.find(" dopo"), std::string::npos) << c.what << "\n" << fragment.Markup;
+    EXPECT_EQ(fragment.Markup.find("casella"), std::string::npos) << c.what;
+  }
+}
+
 TEST_F(RtfImportTest, AnExportedPictureReadsBackThroughItsMetafile) {
   QImage image(6, 3, QImage::Format_RGB32);
   image.fill(Qt::red);
@@ -664,6 +693,29 @@ TEST_F(RtfImportTest, ATableInACellIsATableInTheCell) {
   EXPECT_EQ(inner->Record().u8(rec::table::Rows), 1);
   EXPECT_LT(text.find(marker(outer->GetRef())), text.find(marker(inner->GetRef())));
   EXPECT_LT(text.find("esterna"), text.find(marker(inner->GetRef())));
+}
+
+TEST_F(RtfImportTest, RowPropertiesRepeatedAfterANestedTableKeepTheRowsCells) {
+  // LibreOffice gives the outer row's properties again after the cell that
+  // holds a nested table, before the row's other cells.
+  const std::string row = "\\trowd\\cellx3000\\cellx6000 ";
+  const std::string body =
+      row + "\\pard\\intbl uno\\cell due\\cell\\row\r\n" + row +
+      "\\pard\\intbl\\itap2 interna a\\nestcell interna b\\nestcell"
+      "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+      "\\pard\\intbl\\itap1 \\cell" +
+      row + "\\pard\\intbl tre\\cell\\row\r\n" + row +
+      "\\pard\\intbl quattro\\cell cinque\\cell\\row\r\n\\pard dopo\\par";
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageMarkupAt(doc, pages[0]);
+  const std::vector<std::string> expected = {"uno", "due", "interna a", "interna b", "", "tre", "quattro", "cinque"};
+  EXPECT_EQ(cellTexts(text), expected) << text;
+  const TAEHoggetto* outer = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->Record().u8(rec::table::Columns), 2);
+  EXPECT_EQ(outer->Record().u8(rec::table::Rows), 3);
+  EXPECT_GT(text.find("dopo"), text.rfind("<T>")) << text;
 }
 
 TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {
