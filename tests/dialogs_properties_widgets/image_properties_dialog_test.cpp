@@ -149,6 +149,47 @@ TEST_F(ImagePropertiesTest, APictureWithoutASizeKeepsItsPixels) {
   EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 40);
 }
 
+// A picture of 333 x 250 set to 30% shows at 100 x 75. Opening its
+// properties shows 30% (the integer division of 100 x 100 / 333) and OK
+// without touching the size keeps 100 x 75, however often it is done; so
+// does switching the percent off and on. A percent the author types gives
+// its own pixels.
+TEST_F(ImagePropertiesTest, ASizeInPercentLeftAloneKeepsItsPixels) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage(QSize(333, 250)));
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
+  ObjectRecord& r = instance->Record();
+  r.setI16(rec::instance::Width19, 100);
+  r.setI16(rec::instance::Height21, 75);
+  r.setU8(rec::instance::Byte23, 1);
+  for (int round = 0; round < 3; ++round) {
+    auto d = dialog();
+    d->Instance = instance.get();
+    ASSERT_TRUE(d->FormShow());
+    EXPECT_TRUE(d->CBpercent->isChecked());
+    EXPECT_EQ(d->EditX->Value(), 30);
+    EXPECT_EQ(d->EditY->Value(), 30);
+    if (round == 1) {
+      d->CBpercent->click();
+      EXPECT_EQ(d->EditX->Value(), 100);
+      EXPECT_EQ(d->EditY->Value(), 75);
+      d->CBpercent->click();
+      EXPECT_EQ(d->EditX->Value(), 30);
+    }
+    d->BOkClick();
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(r.i16(rec::instance::Width19), 100) << "round " << round;
+    EXPECT_EQ(r.i16(rec::instance::Height21), 75) << "round " << round;
+    EXPECT_EQ(r.u8(rec::instance::Byte23), 1);
+  }
+  auto d = dialog();
+  d->Instance = instance.get();
+  ASSERT_TRUE(d->FormShow());
+  d->EditX->SetValue(50);
+  d->BOkClick();
+  EXPECT_EQ(r.i16(rec::instance::Width19), 166);
+  EXPECT_EQ(r.i16(rec::instance::Height21), 75);
+}
+
 TEST_F(ImagePropertiesTest, ResamplingMakesThePictureOfTheDisplayedSize) {
   TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
   std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);

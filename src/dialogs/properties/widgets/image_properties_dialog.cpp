@@ -72,6 +72,9 @@ void hold(PendingObject& slot, ImageChoice& choice) {
 
 int PercentOfSize(int pixels, int size) { return size > 0 ? pixels * 100 / size : pixels; }
 int PixelsOfPercent(int percent, int size) { return size > 0 ? percent * size / 100 : percent; }
+int PixelsOfPercentFrom(int percent, int size, int knownPixels) {
+  return PercentOfSize(knownPixels, size) == percent ? knownPixels : PixelsOfPercent(percent, size);
+}
 
 TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFPropImm"), QSize(500, 350), parent), host_(std::move(host)),
@@ -287,6 +290,8 @@ void TFPropImm::fillSizeControls() {
   // A picture without a size has no percent.
   CBpercent->setEnabled(size_.Width > 0 && size_.Height > 0);
   CBpercent->setChecked(size_.Percent && CBpercent->isEnabled());
+  knownWidth_ = size_.ShownWidth;
+  knownHeight_ = size_.ShownHeight;
   if (CBpercent->isChecked()) {
     EditX->SetValue(PercentOfSize(size_.ShownWidth, size_.Width));
     EditY->SetValue(PercentOfSize(size_.ShownHeight, size_.Height));
@@ -306,8 +311,8 @@ void TFPropImm::readSizeControls() {
   }
   size_.Percent = CBpercent->isChecked();
   if (size_.Percent) {
-    size_.ShownWidth = PixelsOfPercent(EditX->Value(), size_.Width);
-    size_.ShownHeight = PixelsOfPercent(EditY->Value(), size_.Height);
+    size_.ShownWidth = PixelsOfPercentFrom(EditX->Value(), size_.Width, knownWidth_);
+    size_.ShownHeight = PixelsOfPercentFrom(EditY->Value(), size_.Height, knownHeight_);
   } else {
     size_.ShownWidth = EditX->Value();
     size_.ShownHeight = EditY->Value();
@@ -317,11 +322,15 @@ void TFPropImm::readSizeControls() {
 void TFPropImm::CBpercentClick() {
   if (Updating) return;
   if (CBpercent->isChecked()) {
-    EditX->SetValue(PercentOfSize(EditX->Value(), size_.Width));
-    EditY->SetValue(PercentOfSize(EditY->Value(), size_.Height));
+    knownWidth_ = EditX->Value();
+    knownHeight_ = EditY->Value();
+    EditX->SetValue(PercentOfSize(knownWidth_, size_.Width));
+    EditY->SetValue(PercentOfSize(knownHeight_, size_.Height));
   } else {
-    EditX->SetValue(PixelsOfPercent(EditX->Value(), size_.Width));
-    EditY->SetValue(PixelsOfPercent(EditY->Value(), size_.Height));
+    knownWidth_ = PixelsOfPercentFrom(EditX->Value(), size_.Width, knownWidth_);
+    knownHeight_ = PixelsOfPercentFrom(EditY->Value(), size_.Height, knownHeight_);
+    EditX->SetValue(knownWidth_);
+    EditY->SetValue(knownHeight_);
   }
 }
 
