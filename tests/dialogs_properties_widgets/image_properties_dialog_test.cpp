@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -147,6 +148,26 @@ TEST_F(ImagePropertiesTest, APictureWithoutASizeKeepsItsPixels) {
   d->BOkClick();
   EXPECT_EQ(instance->Record().i16(rec::instance::Width19), 120);
   EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 40);
+}
+
+// Tab goes down the picture's sheet as it reads: the alternative text, the
+// border, the sizes, the percent and resample, then the placement.
+TEST_F(ImagePropertiesTest, TabFollowsTheSheetFromTopToBottom) {
+  auto d = dialog();
+  d->SetChosenImage(nullptr, freshImage());
+  ASSERT_TRUE(d->FormShow());
+  QRadioButton* firstPlacement = d->Rallinea->findChildren<QRadioButton*>().value(0);
+  ASSERT_NE(firstPlacement, nullptr);
+  const QList<QWidget*> expected{d->EditAlt, d->Eborder, d->EditXX, d->EditYY,     d->EditX,
+                                 d->EditY,   d->CBpercent, d->BResample, firstPlacement};
+  QList<QWidget*> chain;
+  QWidget* w = d->EditAlt;
+  do {
+    if (expected.contains(w)) chain.append(w);
+    w = w->nextInFocusChain();
+  } while (w && w != d->EditAlt);
+  EXPECT_EQ(chain, expected);
+  d->BAnnullaClick();
 }
 
 // A picture of 333 x 250 set to 30% shows at 100 x 75. Opening its

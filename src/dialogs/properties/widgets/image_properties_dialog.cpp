@@ -92,9 +92,6 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   EditAlt = new QLineEdit(TSprop);
   EditAlt->setObjectName(QStringLiteral("EditAlt"));
   EditAlt->setMaxLength(32);
-  Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
-                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSprop);
-  Rallinea->setObjectName(QStringLiteral("Rallinea"));
   Eborder = NamedSpin(TSprop, "Eborder", 0, 254);
   EditXX = new QLineEdit(TSprop);
   EditXX->setObjectName(QStringLiteral("EditXX"));
@@ -105,6 +102,11 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   EditY = NamedSpin(TSprop, "EditY", 0, MaxShownLength);
   CBpercent = NamedCheckBox(TSprop, "CBpercent", QStringLiteral("Percentuale"));
   BResample = NamedButton(TSprop, "BResample", QStringLiteral("> Resample!"));
+  // Made after the size controls: Tab goes through the sheet as it reads,
+  // the placement last.
+  Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
+                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSprop);
+  Rallinea->setObjectName(QStringLiteral("Rallinea"));
   CBstretch = NamedCheckBox(TSprop, "CBstretch", QStringLiteral("stretch"));
   CBtrans = NamedCheckBox(TSprop, "CBtrans", QStringLiteral("Trasparente in tutto l'ipertesto"));
   DisplayImg = NamedDisplay(TSprop, "DisplayImg", QSize(200, 150));
