@@ -313,6 +313,27 @@ TEST_F(ImagePropertiesTest, OkRefusesADisplayedSizeOfNoPixelsOrTooMany) {
   EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 1);
 }
 
+// A border typed past its range and confirmed with Enter (the field still
+// holds the text) is written as the largest border, not as 255, which the
+// site reads as none; a border typed below 0 is none.
+TEST_F(ImagePropertiesTest, ABorderTypedPastItsRangeIsTakenAtItsEnd) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
+  struct Case {
+    const char* typed;
+    int stored;
+  };
+  for (const Case& c : {Case{"300", 254}, Case{"255", 254}, Case{"-4", 0}, Case{"7", 7}}) {
+    auto d = dialog();
+    d->Instance = instance.get();
+    ASSERT_TRUE(d->FormShow());
+    d->Eborder->setText(QString::fromLatin1(c.typed));
+    d->BOkClick();
+    ASSERT_EQ(d->result(), QDialog::Accepted) << c.typed;
+    EXPECT_EQ(instance->Record().u8(rec::instance::Byte14), c.stored) << c.typed;
+  }
+}
+
 TEST_F(ImagePropertiesTest, WithoutAnyPictureTheDialogSaysErrorAndCloses) {
   auto d = dialog();
   EXPECT_FALSE(d->FormShow());

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -510,7 +511,10 @@ void TFPropImm::BOkClick() {
   ObjectRecord& r = instance->Record();
   AltText.Set(r, document_, EditAlt->text());
   if (!floating_) Placement.Set(r, std::max(0, Rallinea->ItemIndex()) + 3);
-  Border.Set(r, Eborder->Value());
+  // The field holds what was typed until it loses the focus: a border past
+  // its range confirmed with Enter is taken at the range's end (255 would
+  // be read as no border).
+  Border.Set(r, std::clamp(Eborder->Value(), Eborder->MinValue(), Eborder->MaxValue()));
   PictureWidth.Set(r, size_.Width);
   PictureHeight.Set(r, size_.Height);
   ShownWidth.Set(r, size_.ShownWidth);
