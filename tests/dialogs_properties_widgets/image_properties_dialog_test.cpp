@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -149,6 +150,67 @@ TEST_F(ImagePropertiesTest, APictureWithoutASizeKeepsItsPixels) {
   EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 40);
 }
 
+// Tab goes down the picture's sheet as it reads: the alternative text, the
+// border, the sizes, the percent and resample, then the placement.
+TEST_F(ImagePropertiesTest, TabFollowsTheSheetFromTopToBottom) {
+  auto d = dialog();
+  d->SetChosenImage(nullptr, freshImage());
+  ASSERT_TRUE(d->FormShow());
+  QRadioButton* firstPlacement = d->Rallinea->findChildren<QRadioButton*>().value(0);
+  ASSERT_NE(firstPlacement, nullptr);
+  const QList<QWidget*> expected{d->EditAlt, d->Eborder, d->EditXX, d->EditYY,     d->EditX,
+                                 d->EditY,   d->CBpercent, d->BResample, firstPlacement};
+  QList<QWidget*> chain;
+  QWidget* w = d->EditAlt;
+  do {
+    if (expected.contains(w)) chain.append(w);
+    w = w->nextInFocusChain();
+  } while (w && w != d->EditAlt);
+  EXPECT_EQ(chain, expected);
+  d->BAnnullaClick();
+}
+
+// A picture of 333 x 250 set to 30% shows at 100 x 75. Opening its
+// properties shows 30% (the integer division of 100 x 100 / 333) and OK
+// without touching the size keeps 100 x 75, however often it is done; so
+// does switching the percent off and on. A percent the author types gives
+// its own pixels.
+TEST_F(ImagePropertiesTest, ASizeInPercentLeftAloneKeepsItsPixels) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage(QSize(333, 250)));
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
+  ObjectRecord& r = instance->Record();
+  r.setI16(rec::instance::Width19, 100);
+  r.setI16(rec::instance::Height21, 75);
+  r.setU8(rec::instance::Byte23, 1);
+  for (int round = 0; round < 3; ++round) {
+    auto d = dialog();
+    d->Instance = instance.get();
+    ASSERT_TRUE(d->FormShow());
+    EXPECT_TRUE(d->CBpercent->isChecked());
+    EXPECT_EQ(d->EditX->Value(), 30);
+    EXPECT_EQ(d->EditY->Value(), 30);
+    if (round == 1) {
+      d->CBpercent->click();
+      EXPECT_EQ(d->EditX->Value(), 100);
+      EXPECT_EQ(d->EditY->Value(), 75);
+      d->CBpercent->click();
+      EXPECT_EQ(d->EditX->Value(), 30);
+    }
+    d->BOkClick();
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(r.i16(rec::instance::Width19), 100) << "round " << round;
+    EXPECT_EQ(r.i16(rec::instance::Height21), 75) << "round " << round;
+    EXPECT_EQ(r.u8(rec::instance::Byte23), 1);
+  }
+  auto d = dialog();
+  d->Instance = instance.get();
+  ASSERT_TRUE(d->FormShow());
+  d->EditX->SetValue(50);
+  d->BOkClick();
+  EXPECT_EQ(r.i16(rec::instance::Width19), 166);
+  EXPECT_EQ(r.i16(rec::instance::Height21), 75);
+}
+
 TEST_F(ImagePropertiesTest, ResamplingMakesThePictureOfTheDisplayedSize) {
   TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
   std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
@@ -249,6 +311,27 @@ TEST_F(ImagePropertiesTest, OkRefusesADisplayedSizeOfNoPixelsOrTooMany) {
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_EQ(instance->Record().i16(rec::instance::Width19), 32767);
   EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 1);
+}
+
+// A border typed past its range and confirmed with Enter (the field still
+// holds the text) is written as the largest border, not as 255, which the
+// site reads as none; a border typed below 0 is none.
+TEST_F(ImagePropertiesTest, ABorderTypedPastItsRangeIsTakenAtItsEnd) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
+  struct Case {
+    const char* typed;
+    int stored;
+  };
+  for (const Case& c : {Case{"300", 254}, Case{"255", 254}, Case{"-4", 0}, Case{"7", 7}}) {
+    auto d = dialog();
+    d->Instance = instance.get();
+    ASSERT_TRUE(d->FormShow());
+    d->Eborder->setText(QString::fromLatin1(c.typed));
+    d->BOkClick();
+    ASSERT_EQ(d->result(), QDialog::Accepted) << c.typed;
+    EXPECT_EQ(instance->Record().u8(rec::instance::Byte14), c.stored) << c.typed;
+  }
 }
 
 TEST_F(ImagePropertiesTest, WithoutAnyPictureTheDialogSaysErrorAndCloses) {

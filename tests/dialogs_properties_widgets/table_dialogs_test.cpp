@@ -302,6 +302,26 @@ TEST_F(TableDialogsTest, PropertiesAreWrittenClampedToTheirBytesWithOneUndoStep)
   EXPECT_EQ(std::as_const(*view->TableObject()).Record().i16(tablerec::PixelWidth), 400);
 }
 
+// A table without a border gets one of 1 pixel when "Bordo" is checked;
+// unchecking it again takes the width back to 0.
+TEST_F(TableDialogsTest, CheckingBordoGivesATableWithoutBorderOne) {
+  TMyyTable* view = shownTable();
+  ASSERT_NE(view, nullptr);
+  TAEHoggetto* table = view->TableObject();
+  table->Record().setU8(tablerec::BorderWidth, 0);
+  EditTableProperties(host, table, nullptr, nullptr, [](TFtabelle& d) {
+    EXPECT_FALSE(d.CBbordo->isChecked());
+    d.CBbordo->click();
+    EXPECT_EQ(d.Ebordo->Value(), 1);
+    d.CBbordo->click();
+    EXPECT_EQ(d.Ebordo->Value(), 0);
+    d.CBbordo->click();
+    EXPECT_TRUE(d.CBbordo->isChecked());
+    d.BOkClick();
+  });
+  EXPECT_EQ(std::as_const(*table).Record().u8(tablerec::BorderWidth), 1);
+}
+
 TEST_F(TableDialogsTest, CancelChangesNothing) {
   TMyyTable* view = shownTable();
   TAEHoggetto* table = view->TableObject();

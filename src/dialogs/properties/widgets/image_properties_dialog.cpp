@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -72,6 +73,9 @@ void hold(PendingObject& slot, ImageChoice& choice) {
 
 int PercentOfSize(int pixels, int size) { return size > 0 ? pixels * 100 / size : pixels; }
 int PixelsOfPercent(int percent, int size) { return size > 0 ? percent * size / 100 : percent; }
+int PixelsOfPercentFrom(int percent, int size, int knownPixels) {
+  return PercentOfSize(knownPixels, size) == percent ? knownPixels : PixelsOfPercent(percent, size);
+}
 
 TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
     : PropertyForm(QStringLiteral("TFPropImm"), QSize(500, 350), parent), host_(std::move(host)),
@@ -89,9 +93,6 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   EditAlt = new QLineEdit(TSprop);
   EditAlt->setObjectName(QStringLiteral("EditAlt"));
   EditAlt->setMaxLength(32);
-  Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
-                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSprop);
-  Rallinea->setObjectName(QStringLiteral("Rallinea"));
   Eborder = NamedSpin(TSprop, "Eborder", 0, 254);
   EditXX = new QLineEdit(TSprop);
   EditXX->setObjectName(QStringLiteral("EditXX"));
@@ -102,6 +103,11 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   EditY = NamedSpin(TSprop, "EditY", 0, MaxShownLength);
   CBpercent = NamedCheckBox(TSprop, "CBpercent", QStringLiteral("Percentuale"));
   BResample = NamedButton(TSprop, "BResample", QStringLiteral("> Resample!"));
+  // Made after the size controls: Tab goes through the sheet as it reads,
+  // the placement last.
+  Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
+                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSprop);
+  Rallinea->setObjectName(QStringLiteral("Rallinea"));
   CBstretch = NamedCheckBox(TSprop, "CBstretch", QStringLiteral("stretch"));
   CBtrans = NamedCheckBox(TSprop, "CBtrans", QStringLiteral("Trasparente in tutto l'ipertesto"));
   DisplayImg = NamedDisplay(TSprop, "DisplayImg", QSize(200, 150));
@@ -287,6 +293,8 @@ void TFPropImm::fillSizeControls() {
   // A picture without a size has no percent.
   CBpercent->setEnabled(size_.Width > 0 && size_.Height > 0);
   CBpercent->setChecked(size_.Percent && CBpercent->isEnabled());
+  knownWidth_ = size_.ShownWidth;
+  knownHeight_ = size_.ShownHeight;
   if (CBpercent->isChecked()) {
     EditX->SetValue(PercentOfSize(size_.ShownWidth, size_.Width));
     EditY->SetValue(PercentOfSize(size_.ShownHeight, size_.Height));
@@ -306,8 +314,8 @@ void TFPropImm::readSizeControls() {
   }
   size_.Percent = CBpercent->isChecked();
   if (size_.Percent) {
-    size_.ShownWidth = PixelsOfPercent(EditX->Value(), size_.Width);
-    size_.ShownHeight = PixelsOfPercent(EditY->Value(), size_.Height);
+    size_.ShownWidth = PixelsOfPercentFrom(EditX->Value(), size_.Width, knownWidth_);
+    size_.ShownHeight = PixelsOfPercentFrom(EditY->Value(), size_.Height, knownHeight_);
   } else {
     size_.ShownWidth = EditX->Value();
     size_.ShownHeight = EditY->Value();
@@ -317,11 +325,15 @@ void TFPropImm::readSizeControls() {
 void TFPropImm::CBpercentClick() {
   if (Updating) return;
   if (CBpercent->isChecked()) {
-    EditX->SetValue(PercentOfSize(EditX->Value(), size_.Width));
-    EditY->SetValue(PercentOfSize(EditY->Value(), size_.Height));
+    knownWidth_ = EditX->Value();
+    knownHeight_ = EditY->Value();
+    EditX->SetValue(PercentOfSize(knownWidth_, size_.Width));
+    EditY->SetValue(PercentOfSize(knownHeight_, size_.Height));
   } else {
-    EditX->SetValue(PixelsOfPercent(EditX->Value(), size_.Width));
-    EditY->SetValue(PixelsOfPercent(EditY->Value(), size_.Height));
+    knownWidth_ = PixelsOfPercentFrom(EditX->Value(), size_.Width, knownWidth_);
+    knownHeight_ = PixelsOfPercentFrom(EditY->Value(), size_.Height, knownHeight_);
+    EditX->SetValue(knownWidth_);
+    EditY->SetValue(knownHeight_);
   }
 }
 
@@ -499,7 +511,10 @@ void TFPropImm::BOkClick() {
   ObjectRecord& r = instance->Record();
   AltText.Set(r, document_, EditAlt->text());
   if (!floating_) Placement.Set(r, std::max(0, Rallinea->ItemIndex()) + 3);
-  Border.Set(r, Eborder->Value());
+  // The field holds what was typed until it loses the focus: a border past
+  // its range confirmed with Enter is taken at the range's end (255 would
+  // be read as no border).
+  Border.Set(r, std::clamp(Eborder->Value(), Eborder->MinValue(), Eborder->MaxValue()));
   PictureWidth.Set(r, size_.Width);
   PictureHeight.Set(r, size_.Height);
   ShownWidth.Set(r, size_.ShownWidth);

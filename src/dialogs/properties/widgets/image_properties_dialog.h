@@ -34,6 +34,11 @@ inline constexpr int MaxShownLength = 32767;
 // passes unchanged instead of dividing by zero.
 int PercentOfSize(int pixels, int size);
 int PixelsOfPercent(int percent, int size);
+// The pixels a percent stands for, given the pixel size it was shown for:
+// a percent the integer division took from those pixels gives them back
+// whole (30% of 333 shown for 100 pixels stays 100, not 99), so a size
+// shown in percent and left alone keeps its pixels.
+int PixelsOfPercentFrom(int percent, int size, int knownPixels);
 
 class TFPropImm : public PropertyForm {
   Q_OBJECT
@@ -112,6 +117,9 @@ class TFPropImm : public PropertyForm {
   TAEHset* document_;
   PendingObject image_, lowRes_, over_, replacement_, clip_, chosen_;
   ImageSizeRecord size_;
+  // The displayed size in pixels that EditX and EditY last showed (as
+  // pixels or as percent).
+  int knownWidth_ = 0, knownHeight_ = 0;
   bool floating_ = false;
   bool shown_ = false;
   TQoSingleTimer* blinker_ = nullptr;

@@ -338,7 +338,12 @@ void TFtabelle::RGsfondoCClick() {
 }
 
 void TFtabelle::CBbordoClick() {
-  if (!CBbordo->isChecked()) Ebordo->SetValue(0);
+  if (!CBbordo->isChecked())
+    Ebordo->SetValue(0);
+  else if (Ebordo->Value() == 0)
+    // A border switched on has a width: with 0 the table would stay
+    // without one and the box would come back unchecked.
+    Ebordo->SetValue(1);
 }
 
 void TFtabelle::EbordoChange() {
