@@ -1,8 +1,11 @@
 #include "document/prototype_files.h"
 
+#include "document/custom_properties.h"
 #include "foundation/little_endian.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 PrototypeFileList ReadPrototypeFileList(const QByteArray& content) {
   PrototypeFileList list;
@@ -25,4 +28,20 @@ QByteArray WritePrototypeFileList(const std::vector<std::int32_t>& refs) {
   AppendLE32(out, static_cast<std::int32_t>(4 * refs.size()));
   for (const std::int32_t ref : refs) AppendLE32(out, ref);
   return out;
+}
+
+std::vector<PrototypeItemRef> PrototypeItemRefs(const QByteArray& prototypeContent, const PropLines& values) {
+  std::vector<PrototypeItemRef> found;
+  const PrototypeFileList list = ReadPrototypeFileList(prototypeContent);
+  std::vector<TProp> definitions;
+  if (!list.fits || !ReadPropDefinitions(prototypeContent, list.definitions, definitions)) return found;
+  std::map<std::string, int> rowKinds;
+  for (const TProp& definition : definitions) rowKinds.emplace(LowerPropName(definition.name), definition.kind);
+  for (std::size_t p = 0; p < values.PairCount(); ++p) {
+    const auto row = rowKinds.find(LowerPropName(values.lines[2 * p]));
+    if (row == rowKinds.end() || !PropKindIsReference(row->second)) continue;
+    if (const std::optional<std::int32_t> ref = ParsePropInt(values.lines[2 * p + 1]))
+      found.push_back({2 * p + 1, row->second, *ref});
+  }
+  return found;
 }

@@ -5,8 +5,11 @@
 // trusted.
 
 #include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct PropLines;
 
 struct PrototypeFileList {
   bool fits = false;              // N is not negative and lies inside the block
@@ -20,3 +23,17 @@ PrototypeFileList ReadPrototypeFileList(const QByteArray& content);
 QByteArray WritePrototypeFileList(const std::vector<std::int32_t>& refs);
 // Where entry i stands in the content block.
 constexpr qsizetype PrototypeFileEntryAt(std::size_t i) { return static_cast<qsizetype>(4 + 4 * i); }
+
+// A value of an item of the prototype that names an object: its line in the
+// item's PropValues block, the kind of its row (page, picture or album file)
+// and the reference it holds.
+struct PrototypeItemRef {
+  std::size_t line = 0;
+  int kind = 0;
+  std::int32_t ref = 0;
+};
+
+// The values of `values` that name objects, read against the definitions of
+// the prototype's content block: a row of a reference kind whose value is a
+// number. None when the block's file list does not fit.
+std::vector<PrototypeItemRef> PrototypeItemRefs(const QByteArray& prototypeContent, const PropLines& values);

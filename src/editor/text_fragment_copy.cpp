@@ -7,6 +7,7 @@
 
 #include "editor/text_fragment_transfer.h"
 
+#include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
@@ -79,14 +80,25 @@ class Collector {
     addSupport(picture);
   }
 
-  // The prototype a custom component shows, with the files it uses: the
-  // other document keeps its own prototypes, if any, in other places.
+  // The prototype a custom component shows, with the files it uses, and the
+  // pictures and album files its values name: the other document keeps its
+  // own prototypes and objects, if any, in other places. The pages its values
+  // name are this document's and stay behind.
   void addPrototype(const TAEHoggetto& item) {
     if (!doc_ || item.Kind() != TOggettiHel::multiMedia || item.Subtype() != media_subtype::PrototypeItem) return;
     TAEHoggetto* prototype = aeh::ObjectByRef(*doc_, item.Record().i32(rec::media::Object));
     if (!prototype || prototype->IsDeleted() || prototype->Kind() != TOggettiHel::custom) return;
-    for (std::int32_t ref : ReadPrototypeFileList(prototype->ContentBytes()).refs) addFile(ref);
+    const QByteArray content = prototype->ContentBytes();
+    for (std::int32_t ref : ReadPrototypeFileList(content).refs) addFile(ref);
     addSupport(prototype);
+    PropLines values;
+    if (!ReadPropLines(item.ContentBytes(), 0, values)) return;
+    for (const PrototypeItemRef& value : PrototypeItemRefs(content, values)) {
+      if (value.kind == propkind::Immagine)
+        addPicture(value.ref);
+      else
+        addFile(value.ref);
+    }
   }
 
   // What an embedded object's fields name, as the table of kinds marks them

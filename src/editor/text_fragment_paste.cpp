@@ -12,6 +12,7 @@
 
 #include "editor/text_fragment_transfer.h"
 
+#include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
@@ -20,6 +21,7 @@
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "editor/media_rules.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_case.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -188,6 +191,28 @@ void remapEmbedded(TAEHoggetto& object, const Remapper& remap, int codePage) {
     loadExternalPicture(object, codePage);
 }
 
+// The values of a custom component that name objects, read against the
+// prototype it shows here: a picture or album file the fragment carried
+// becomes its copy, as the links of the other objects do; any other
+// reference stays as it is.
+void remapItemValues(TAEHoggetto& item, const Remapper& remap) {
+  const TAEHset* doc = item.Document();
+  if (!doc || item.Kind() != TOggettiHel::multiMedia || item.Subtype() != media_subtype::PrototypeItem) return;
+  const TAEHoggetto* prototype = aeh::ObjectByRef(*doc, item.Record().i32(rec::media::Object));
+  if (!prototype || prototype->IsDeleted() || prototype->Kind() != TOggettiHel::custom) return;
+  PropLines values;
+  if (!ReadPropLines(item.ContentBytes(), 0, values)) return;
+  bool changed = false;
+  for (const PrototypeItemRef& value : PrototypeItemRefs(prototype->ContentBytes(), values)) {
+    const ObjectRef mapped = value.kind == propkind::Immagine ? remap.carried(value.ref).value_or(value.ref)
+                                                               : remap.link(value.ref);
+    if (mapped == value.ref) continue;
+    values.lines[value.line] = std::to_string(mapped);
+    changed = true;
+  }
+  if (changed) item.SetContent(WritePropLines(values));
+}
+
 // Objects a page shows in its text with a view of their own.
 bool embeddable(int kind) {
   return kind != KindOrdinal(TOggettiHel::testoHtml) && IsObjectKind(kind) &&
@@ -302,6 +327,7 @@ class ObjectFiler {
       }
       prepare(*object);
       remapEmbedded(*object, remap_, aeh::CodePage(doc_));
+      remapItemValues(*object, remap_);
       TAEHoggetto* copy = page_->AdoptCopy(std::move(object));
       embedded_.push_back(copy);
       copy->CreateVisual(options_.PageView);

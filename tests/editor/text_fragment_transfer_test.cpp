@@ -459,6 +459,94 @@ TEST_F(TextFragmentTransfer, AComponentTakesItsPrototypeToAnotherDocument) {
   }
 }
 
+// The values of a custom component pasted into another document name what
+// they named where it was copied: the picture and the album file go along
+// (the other document's objects in the same places are not shown instead);
+// a page, as the pages links lead to, is kept as it is, and so is a text
+// value that reads as a number. Within one document nothing changes.
+TEST_F(TextFragmentTransfer, AComponentsValuesNameWhatTheyNamedInAnotherDocument) {
+  const auto file = [](Side& side, const std::string& name, const QByteArray& bytes) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(TOggettiHel::genLink);
+    made->SetDocument(&side.doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetSubtype(4);
+    made->Record().setStr(rec::Name, rec::file::NameCapacity, name);
+    made->SetContent(bytes);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  };
+  const TAEHoggetto* photo = source.picture("GIF89a-photo");
+  const TAEHoggetto* sheet = file(source, "scheda.pdf", "pdf-bytes");
+  const ObjectRef page = addPage(source.doc, "<Z S0 >altro")->GetRef();
+  auto definition = std::make_unique<TAEHoggetto>();
+  definition->SetKind(TOggettiHel::custom);
+  definition->SetDocument(&source.doc);
+  definition->Clear();
+  definition->InitDefaults();
+  definition->SetName("Scheda");
+  const std::vector<TProp> definitions = {{propkind::Immagine, "Foto", ""},
+                                          {propkind::FileAlbum, "Allegato", ""},
+                                          {propkind::Pagina, "Dove", ""},
+                                          {propkind::Numero, "Conto", ""}};
+  QByteArray content = WritePrototypeFileList({});
+  content.append(WritePropDefinitions(definitions));
+  definition->SetContent(content);
+  const TAEHoggetto* prototype = TAEHoggetto::RegisterInSet(std::move(definition));
+  ASSERT_NE(prototype, nullptr);
+  const std::vector<TProp> values = {{propkind::Immagine, "Foto", std::to_string(photo->GetRef())},
+                                     {propkind::FileAlbum, "Allegato", std::to_string(sheet->GetRef())},
+                                     {propkind::Pagina, "Dove", std::to_string(page)},
+                                     {propkind::Numero, "Conto", std::to_string(photo->GetRef())}};
+  auto made = std::make_unique<TAEHoggetto>();
+  made->SetKind(TOggettiHel::multiMedia);
+  made->SetDocument(&source.doc);
+  made->Clear();
+  made->InitDefaults();
+  made->SetSubtype(6);
+  made->Record().setI32(rec::media::Object, prototype->GetRef());
+  made->SetContent(WritePropValues(values));
+  TAEHoggetto* item = TAEHoggetto::RegisterInSet(std::move(made));
+  ASSERT_NE(item, nullptr);
+  source.show("<Z S0 >" + marker(item->GetRef()));
+
+  // The other document has a picture and a file of its own in those places.
+  ASSERT_EQ(target.picture("GIF89a-unrelated")->GetRef(), photo->GetRef());
+  ASSERT_EQ(file(target, "altro.pdf", "other-bytes")->GetRef(), sheet->GetRef());
+  target.show("<Z S0 >");
+  const auto valuesOf = [&definitions](Side& side) {
+    const TAEHoggetto* pasted = side.objectAt(0, 0);
+    TQoPropLoader loader;
+    if (!pasted) return loader;
+    loader.LoadDefinitions(WritePropDefinitions(definitions));
+    loader.LoadValues(pasted->ContentBytes());
+    return loader;
+  };
+  const auto named = [](Side& side, const TQoPropLoader& loader, const char* name) {
+    const std::optional<std::int32_t> ref = ParsePropInt(loader.Find(name)->value);
+    return ref ? aeh::ObjectByRef(side.doc, *ref) : nullptr;
+  };
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  const TQoPropLoader pasted = valuesOf(target);
+  ASSERT_EQ(pasted.Count(), 4);
+  const TAEHoggetto* shownPhoto = named(target, pasted, "Foto");
+  ASSERT_NE(shownPhoto, nullptr);
+  EXPECT_EQ(shownPhoto->ContentBytes(), QByteArray("GIF89a-photo"));
+  const TAEHoggetto* attached = named(target, pasted, "Allegato");
+  ASSERT_NE(attached, nullptr);
+  EXPECT_EQ(attached->ContentBytes(), QByteArray("pdf-bytes"));
+  EXPECT_EQ(pasted.Find("Dove")->value, std::to_string(page));
+  EXPECT_EQ(pasted.Find("Conto")->value, std::to_string(photo->GetRef()));
+
+  // Pasted where it was copied, in either mode: the values as they were.
+  for (const bool sameDocument : {false, true}) {
+    ASSERT_TRUE(source.paste(source.copyAll(sameDocument), {0, 0}).Inserted) << sameDocument;
+    const TQoPropLoader back = valuesOf(source);
+    ASSERT_EQ(back.Count(), 4) << sameDocument;
+    for (const TProp& value : values) EXPECT_EQ(back.Find(value.name)->value, value.value) << sameDocument;
+  }
+}
+
 // Every reference field of the embedded objects is translated: page-local
 // links to the copies made here (none when not carried), pictures to those
 // filed here, anything else kept.
