@@ -532,7 +532,7 @@ void TFCollega::FormShow() {
   {
     // No tab's set-up runs while tabs come and go: the start tab's runs below.
     const QSignalBlocker quiet(PageControl1);
-    for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+    for (const Offer& offer : offers) ShowSheet(PageControl1, offer.tab, offer.shown);
   }
   setNewPageCaptions();
 
