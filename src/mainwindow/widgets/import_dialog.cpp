@@ -18,6 +18,7 @@
 #include "foundation/widgets/folder_browser.h"
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_form.h"
 #include "foundation/widgets/property_rows.h"
 #include "mainwindow/widgets/conversion_dialog_rows.h"
 #include "platform/code_page.h"
@@ -183,6 +184,7 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   PageControl1->setCurrentWidget(TSpath);
   PageControl2->setCurrentWidget(TSnormalPath);
   showColor();
+  PassSheetKeysPastLists(this);
 }
 
 TFimp::~TFimp() {

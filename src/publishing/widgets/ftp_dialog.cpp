@@ -15,6 +15,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_form.h"
 #include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
@@ -170,6 +171,7 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   if (host_.PluginMenu) {
     BPluginHTML->setMenu(host_.PluginMenu);
   }
+  PassSheetKeysPastLists(this);
 }
 
 TFftp::~TFftp() {

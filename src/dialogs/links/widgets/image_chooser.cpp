@@ -23,6 +23,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/image_control.h"
+#include "foundation/widgets/property_form.h"
 #include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/wait_cursor.h"
@@ -233,6 +234,7 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
     FileListF->SetDirectory(last);
   connectControls();
   connectPluginButtons();
+  PassSheetKeysPastLists(this);
 }
 
 // "Dall'album interno": the list and its search on the left, the picture
