@@ -340,6 +340,21 @@ TEST_F(PictureDialogsTest, TheAlbumShowsAPictureNeverNamedWithoutAName) {
   chooser.BAnnullaClick();
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab go round the sheets shown from the folder
+// boxes the disk sheets open on: the boxes took them for a letter to look
+// for, and the keys stopped there.
+TEST_F(PictureDialogsTest, CtrlTabGoesRoundTheSheetsFromTheFolderBoxes) {
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 2;
+  chooser.FormShow();
+  chooser.PageControl1->setCurrentWidget(chooser.TSaltri);
+  QTest::keyClick(chooser.FileComboAI, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSdisco);
+  QTest::keyClick(chooser.FileComboF, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSaltri);
+  chooser.BAnnullaClick();
+}
+
 TEST_F(PictureDialogsTest, TheAlbumHandsBackTheImagesChosen) {
   TAEHoggetto* red = registeredImage(picture(QStringLiteral("rosso.jpg")));
   TAEHoggetto* gif = registeredImage(picture(QStringLiteral("trasp.gif"), QSize(10, 10), true));

@@ -561,6 +561,23 @@ TEST_F(SearchWindowTest, AReadOnlyEditorOffersNoReplacing) {
   EXPECT_TRUE(w->PageControl1->isTabVisible(replaceTab));
 }
 
+// Ctrl+Tab goes round the sheets shown: after "Sostituisci" it opened the
+// hidden "Dove" sheets, and from "Parola" the replacing sheet a read-only
+// editor does not offer.
+TEST_F(SearchWindowTest, CtrlTabGoesRoundTheSheetsShownOnly) {
+  for (const bool readOnly : {false, true}) {
+    editor->SetReadOnly(readOnly);
+    auto w = window();
+    w->ResetPageSearch();
+    w->PageControl1->setCurrentWidget(readOnly ? w->TSparola : w->TSsost);
+    QTest::keyClick(w->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TSkey) << readOnly;
+    QTest::keyClick(w->PageControl1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->PageControl1->currentWidget(), readOnly ? w->TSparola : w->TSsost) << readOnly;
+  }
+  editor->SetReadOnly(false);
+}
+
 TEST_F(SearchWindowTest, KeywordTabListsThePagesOfTheKeywordTyped) {
   TAEHoggetto* beta = keyword("Beta");
   TAEHoggetto* alfa = keyword("alfa");

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -200,6 +202,43 @@ TEST(PropertyKitRows, AColourRowPicksFromTheSwatchAndFromItsButton) {
   QTest::mouseClick(button, Qt::LeftButton);
   QTest::mouseClick(shape, Qt::LeftButton);
   EXPECT_EQ(picks, 2);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go round the sheets shown: a sheet hidden but
+// left enabled was opened by them, with no tab selected.
+TEST(PropertyKitRows, CtrlTabGoesRoundTheSheetsShownOnly) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  QTabWidget* tabs = AddTabs(layout, &form, "PageControl1");
+  QWidget* sheets[4];
+  for (int i = 0; i < 4; ++i) sheets[i] = AddSheet(tabs, "TS", QString::number(i));
+  ShowSheet(tabs, 1, false);
+  ShowSheet(tabs, sheets[3], false);
+  ShowSheet(tabs, 9, false);  // no such sheet: nothing happens
+  ShowSheet(tabs, nullptr, true);
+  ASSERT_EQ(tabs->count(), 4);
+  EXPECT_FALSE(tabs->isTabVisible(1));
+  EXPECT_FALSE(tabs->isTabEnabled(3));
+
+  struct Step {
+    QKeyCombination key;
+    int from, to;
+  } const steps[] = {{Qt::ControlModifier | Qt::Key_Tab, 0, 2},
+                     {Qt::ControlModifier | Qt::Key_Tab, 2, 0},
+                     {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 0, 2},
+                     {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 2, 0}};
+  for (const Step& step : steps) {
+    tabs->setCurrentIndex(step.from);
+    QTest::keyClick(tabs, step.key.key(), step.key.keyboardModifiers());
+    EXPECT_EQ(tabs->currentIndex(), step.to) << step.from;
+  }
+
+  // Shown again, a sheet is opened by the keys and its controls work.
+  ShowSheet(tabs, sheets[1], true);
+  EXPECT_TRUE(sheets[1]->isEnabled());
+  tabs->setCurrentIndex(0);
+  QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
 TEST(PropertyKitMeasures, LengthsInUnitsBecomeWholePixelsAt96Dpi) {

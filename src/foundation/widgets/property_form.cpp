@@ -48,6 +48,11 @@ class SheetKeysPastLists : public QObject {
 
 } // namespace
 
+void PassSheetKeysPastLists(QWidget* form) {
+  auto* sheetKeys = new SheetKeysPastLists(form);
+  for (QComboBox* box : form->findChildren<QComboBox*>()) box->installEventFilter(sheetKeys);
+}
+
 PropertyForm::PropertyForm(const QString& name, QSize minimum, QWidget* parent) : QDialog(parent) {
   setObjectName(name);
   setMinimumSize(minimum);
@@ -72,8 +77,7 @@ void PropertyForm::setVisible(bool visible) {
       layout()->activate();
       setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     }
-    auto* sheetKeys = new SheetKeysPastLists(this);
-    for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(sheetKeys);
+    PassSheetKeysPastLists(this);
     // The size a window not sized by its maker opens at (what showing it
     // would give it), before the kept one.
     if (!testAttribute(Qt::WA_Resized)) adjustSize();

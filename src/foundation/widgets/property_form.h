@@ -59,6 +59,13 @@ class PropertyForm : public QDialog {
 
 // --- building the forms ----------------------------------------------------------------------
 
+// The list boxes of the form that cannot be typed into hand Ctrl+Tab and
+// Ctrl+Shift+Tab on to the sheets they are on: they would take them for a
+// letter to look for, and the keys would stop going round the sheets there.
+// Covers the boxes the form holds when called. Property forms do it when
+// first shown; other tabbed dialogs call it once their controls are made.
+void PassSheetKeysPastLists(QWidget* form);
+
 // Components named as the forms name them (their objectName).
 QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption);
 // A spin edit between minimum and maximum, showing the minimum.

@@ -20,6 +20,17 @@ QWidget* AddSheet(QTabWidget* tabs, const char* name, const QString& caption) {
   return page;
 }
 
+void ShowSheet(QTabWidget* tabs, int index, bool shown) {
+  if (index < 0 || index >= tabs->count()) return;
+  // Enabled before it shows, disabled once hidden: the tab bar never picks a
+  // disabled sheet as the one opened.
+  if (shown) tabs->setTabEnabled(index, true);
+  tabs->setTabVisible(index, shown);
+  if (!shown) tabs->setTabEnabled(index, false);
+}
+
+void ShowSheet(QTabWidget* tabs, QWidget* sheet, bool shown) { ShowSheet(tabs, tabs->indexOf(sheet), shown); }
+
 QLineEdit* NamedEdit(QWidget* parent, const char* name, int maxLength) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));

@@ -29,6 +29,12 @@ QTabWidget* AddTabs(QBoxLayout* layout, QWidget* parent, const char* name, int s
 // A page of the tab widget, named name, its tab captioned caption.
 QWidget* AddSheet(QTabWidget* tabs, const char* name, const QString& caption);
 
+// Shows or hides a sheet of the tab widget, and enables it with it: Ctrl+Tab
+// and Ctrl+Shift+Tab pass over disabled sheets only, so a sheet hidden but
+// left enabled would still be opened by them, with no tab selected.
+void ShowSheet(QTabWidget* tabs, int index, bool shown);
+void ShowSheet(QTabWidget* tabs, QWidget* sheet, bool shown);
+
 // A line edit named name that takes at most maxLength characters (none: no limit).
 QLineEdit* NamedEdit(QWidget* parent, const char* name, int maxLength = -1);
 

@@ -9,6 +9,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/widgets/property_rows.h"
 #include "mainwindow/file_command_rules.h"
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "mainwindow/widgets/command_window.h"
@@ -32,8 +33,8 @@ namespace {
 // for the folder the options name.
 void showPathTab(TFimp& dialog) {
   QTabWidget& tabs = *dialog.PageControl2;
-  tabs.setTabVisible(tabs.indexOf(dialog.TSnormalPath), false);
-  tabs.setTabVisible(tabs.indexOf(dialog.TSnormalPath), true);
+  ShowSheet(&tabs, dialog.TSnormalPath, false);
+  ShowSheet(&tabs, dialog.TSnormalPath, true);
   tabs.setCurrentWidget(dialog.TSnormalPath);
 }
 

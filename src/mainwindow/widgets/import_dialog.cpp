@@ -18,6 +18,7 @@
 #include "foundation/widgets/folder_browser.h"
 #include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_form.h"
 #include "foundation/widgets/property_rows.h"
 #include "mainwindow/widgets/conversion_dialog_rows.h"
 #include "platform/code_page.h"
@@ -167,7 +168,7 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   TSordine = new QWidget;
   TSordine->setObjectName(QStringLiteral("TSordine"));
   PageControl1->addTab(TSordine, QStringLiteral("Ordine pagine"));
-  PageControl1->setTabVisible(PageControl1->indexOf(TSordine), false);
+  ShowSheet(PageControl1, TSordine, false);
 
   BOk = QuietButton(this, "BOk", QStringLiteral("&Importa"));
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("&Annulla"));
@@ -183,6 +184,7 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   PageControl1->setCurrentWidget(TSpath);
   PageControl2->setCurrentWidget(TSnormalPath);
   showColor();
+  PassSheetKeysPastLists(this);
 }
 
 TFimp::~TFimp() {
@@ -380,7 +382,7 @@ void TFimp::selectFormat(int format) {
   QoFileListView1->SetMask(entry ? QString::fromLatin1(entry->Mask) : QStringLiteral("*.*"));
   QoFileListView1->Refresh();
   const bool html = format == static_cast<int>(ImportFormat::Html);
-  PageControl2->setTabVisible(PageControl2->indexOf(TSrecur), html);
+  ShowSheet(PageControl2, TSrecur, html);
   if (!html) PageControl2->setCurrentWidget(TSnormalPath);
   updateMainLabel();
 }
@@ -393,7 +395,7 @@ void TFimp::CBformatoClick() {
   }
   SaveFormatOptions();
   selectFormat(format);
-  PageControl1->setTabVisible(PageControl1->indexOf(TSopzioni), true);
+  ShowSheet(PageControl1, TSopzioni, true);
 }
 
 void TFimp::LoadFormatOptions() {

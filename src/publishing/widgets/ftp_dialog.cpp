@@ -15,6 +15,8 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_form.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
 #include "publishing/ftp_configurations.h"
@@ -169,6 +171,7 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   if (host_.PluginMenu) {
     BPluginHTML->setMenu(host_.PluginMenu);
   }
+  PassSheetKeysPastLists(this);
 }
 
 TFftp::~TFftp() {
@@ -502,16 +505,16 @@ void TFftp::FormShow() {
     case 0:
     case 1:
       CBmodif->setVisible(Mode == 0);
-      PageControl1->setTabVisible(documentIndex, false);
-      PageControl1->setTabVisible(publishIndex, true);
+      ShowSheet(PageControl1, documentIndex, false);
+      ShowSheet(PageControl1, publishIndex, true);
       PageControl1->setCurrentIndex(publishIndex);
       AEHListHtmlToTx1->Reload();
       Epass->show();
       break;
     case 2: {
-      PageControl1->setTabVisible(documentIndex, true);
+      ShowSheet(PageControl1, documentIndex, true);
       PageControl1->setCurrentIndex(documentIndex);
-      PageControl1->setTabVisible(publishIndex, false);
+      ShowSheet(PageControl1, publishIndex, false);
       FilterComboBoxChange();
       const QString file = host_.FileName ? host_.FileName() : QString();
       const QFileInfo info(file);
@@ -525,8 +528,8 @@ void TFftp::FormShow() {
     }
     default:
       PageControl1->setCurrentIndex(configIndex);
-      PageControl1->setTabVisible(publishIndex, false);
-      PageControl1->setTabVisible(documentIndex, false);
+      ShowSheet(PageControl1, publishIndex, false);
+      ShowSheet(PageControl1, documentIndex, false);
       Epass->hide();
       break;
   }

@@ -14,6 +14,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 #include "platform/message_box.h"
@@ -376,7 +377,7 @@ void TFLinkSpec::FormShow() {
       {TScornice, true},                    {TSchiudiFinestra, !product},  {TSvarie, !windowModes && !product},
       {TSCarrello, !product},               {TSplugin, true},
   };
-  for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+  for (const Offer& offer : offers) ShowSheet(PageControl1, offer.tab, offer.shown);
   if (const int autoImport = PageControl1->indexOf(TSht); autoImport >= 0) PageControl1->removeTab(autoImport);
 
   BscegliPag->setVisible(editing && !product);

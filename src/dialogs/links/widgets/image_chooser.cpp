@@ -23,6 +23,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/image_control.h"
+#include "foundation/widgets/property_form.h"
 #include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/wait_cursor.h"
@@ -233,6 +234,7 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
     FileListF->SetDirectory(last);
   connectControls();
   connectPluginButtons();
+  PassSheetKeysPastLists(this);
 }
 
 // "Dall'album interno": the list and its search on the left, the picture
@@ -528,19 +530,19 @@ void TFimmagini::FormShow() {
   const bool hasImages = document_ && aeh::LiveCount(*document_, static_cast<int>(TOggettiHel::immagine)) > 0;
   switch (Mode) {
     case 1:
-      PageControl1->setTabVisible(1, false);
-      PageControl1->setTabVisible(2, false);
+      ShowSheet(PageControl1, 1, false);
+      ShowSheet(PageControl1, 2, false);
       PageControl1->setCurrentIndex(0);
       FillAlbumList();
       break;
     case 2:
-      PageControl1->setTabVisible(0, false);
+      ShowSheet(PageControl1, 0, false);
       PageControl1->setCurrentIndex(1);
       PageControl1Change();
       break;
     case 3:
-      PageControl1->setTabVisible(0, false);
-      PageControl1->setTabVisible(2, false);
+      ShowSheet(PageControl1, 0, false);
+      ShowSheet(PageControl1, 2, false);
       PageControl1->setCurrentIndex(1);
       visitedDisk_ = true;
       EditFileF->setText(PresetFile);
@@ -969,7 +971,7 @@ void TFimmagini::RunImagePlugin(int index) {
   const int result = EditWindowHook ? EditWindowHook(window) : window.exec();
   if (result != 1 || !window.ResultImage) return;
   const ObjectRef made = window.ResultImage->GetRef();
-  PageControl1->setTabVisible(0, true);
+  ShowSheet(PageControl1, 0, true);
   PageControl1->setCurrentIndex(0);
   AEHListViewImg->Reload();
   AEHListViewImg->SelectRef(made);

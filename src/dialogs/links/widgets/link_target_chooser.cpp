@@ -20,6 +20,7 @@
 #include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/form_layout.h"
+#include "foundation/widgets/property_form.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "converters/html_export.h"
 #include "foundation/widgets/spin_edit.h"
@@ -110,6 +111,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   connectPageControls();
   connectListControls();
   startTimers();
+  PassSheetKeysPastLists(this);
 }
 
 // "Pagina dell'ipertesto": its panel is shared with the copy of a page.
@@ -532,7 +534,7 @@ void TFCollega::FormShow() {
   {
     // No tab's set-up runs while tabs come and go: the start tab's runs below.
     const QSignalBlocker quiet(PageControl1);
-    for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+    for (const Offer& offer : offers) ShowSheet(PageControl1, offer.tab, offer.shown);
   }
   setNewPageCaptions();
 

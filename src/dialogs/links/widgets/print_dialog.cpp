@@ -13,6 +13,7 @@
 #include "dialogs/links/widgets/page_chooser_dialog.h"
 #include "dialogs/links/widgets/program_printing.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_rows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -397,11 +398,11 @@ void TFprint::FormShow() {
   const int page = MainEditorPage(host_);
   const int print = PageControl1->indexOf(TSstampa), order = PageControl1->indexOf(TSordine),
             options = PageControl1->indexOf(TSOpzioni);
-  if (IsReaderRole()) PageControl1->setTabVisible(order, false);
+  if (IsReaderRole()) ShowSheet(PageControl1, order, false);
   switch (Mode) {
     case 1:
-      PageControl1->setTabVisible(print, false);
-      PageControl1->setTabVisible(options, false);
+      ShowSheet(PageControl1, print, false);
+      ShowSheet(PageControl1, options, false);
       BOk->setVisible(false);
       Bokey->setVisible(true);
       PreviewOrd->SetMainPageNumber(page);
@@ -410,7 +411,7 @@ void TFprint::FormShow() {
       break;
     case 2:
       PreviewOrd->SetMainPageNumber(page);
-      PageControl1->setTabVisible(print, false);
+      ShowSheet(PageControl1, print, false);
       PageControl1->setCurrentWidget(TSOpzioni);
       Bokey->setVisible(true);
       BOk->setVisible(false);

@@ -18,6 +18,7 @@
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/property_rows.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -274,8 +275,8 @@ void TFcerca::build() {
   PageControl1->addTab(TSsost, QStringLiteral("Sostituisci"));
   PageControl1->addTab(TSdove, QStringLiteral("Dove"));
   PageControl1->addTab(TSlista, QStringLiteral("Dove"));
-  PageControl1->setTabVisible(PageControl1->indexOf(TSdove), false);
-  PageControl1->setTabVisible(PageControl1->indexOf(TSlista), false);
+  ShowSheet(PageControl1, TSdove, false);
+  ShowSheet(PageControl1, TSlista, false);
   PageControl1->setCurrentWidget(TSparola);
 
   auto* layout = new QVBoxLayout(this);
@@ -468,7 +469,7 @@ void TFcerca::showStatus(const QString& text) {
 }
 
 void TFcerca::offerReplaceTab(bool offered) {
-  PageControl1->setTabVisible(PageControl1->indexOf(TSsost), offered);
+  ShowSheet(PageControl1, TSsost, offered);
   if (!offered && PageControl1->currentWidget() == TSsost) PageControl1->setCurrentWidget(TSparola);
 }
 
@@ -483,7 +484,7 @@ void TFcerca::FormShow() {
   const int charset = host_.FontCharset ? host_.FontCharset() : 1;
   PanelTit->setVisible(charset != 1);
   const bool snippet = SnippetMode();
-  PageControl1->setTabVisible(PageControl1->indexOf(TSkey), !snippet);
+  ShowSheet(PageControl1, TSkey, !snippet);
   for (QWidget* w : std::initializer_list<QWidget*>{BSostTutteIpertesto, RGparti, BContinuaNellIpertesto,
                                                     SpeedButton1, AEHListViewPagPar, PanelOp})
     w->setVisible(!snippet);

@@ -147,12 +147,7 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
   buildCssPage();
   buildPasswordPage();
   buildInternetPage();
-  // A hidden sheet is disabled too: Ctrl+Tab passes over disabled sheets
-  // only, and would open a hidden one.
-  for (QWidget* hidden : {TSpass, TSserver}) {
-    PageControl1->setTabVisible(PageControl1->indexOf(hidden), false);
-    PageControl1->setTabEnabled(PageControl1->indexOf(hidden), false);
-  }
+  for (QWidget* hidden : {TSpass, TSserver}) ShowSheet(PageControl1, hidden, false);
   PageControl1->setCurrentWidget(TSeditor);
 
   AddOkCancelRow(this, layout, BOk, BAnnulla);
@@ -618,8 +613,7 @@ void TFopzHyp::FormShow() {
 
   if (OpenOnPasswords) {
     // Reached only from the passwords command: its tab is shown then.
-    PageControl1->setTabVisible(PageControl1->indexOf(TSpass), true);
-    PageControl1->setTabEnabled(PageControl1->indexOf(TSpass), true);
+    ShowSheet(PageControl1, TSpass, true);
     PageControl1->setCurrentWidget(TSpass);
   }
   if (AEHListViewPag->count() == 0) {

@@ -278,7 +278,7 @@ bool TFPropImm::FormShow() {
   LOver->setVisible(!over_);
   if (OpenOnRollover) PageControl1->setCurrentWidget(TSrollover);
   if (!image_) return false;
-  PageControl1->setTabVisible(PageControl1->indexOf(TSsost), image_.IsRegistered());
+  ShowSheet(PageControl1, TSsost, image_.IsRegistered());
   fillSizeControls();
   refreshPreviews();
   if (floating_) {

@@ -19,6 +19,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/paths.h"
 
@@ -256,7 +257,7 @@ TFmultimedia::~TFmultimedia() {
 }
 
 void TFmultimedia::showOnlySheet(QWidget* sheet) {
-  for (QWidget* each : {TSmulti, TSgen, TScustom}) PageControl1->setTabVisible(PageControl1->indexOf(each), each == sheet);
+  for (QWidget* each : {TSmulti, TSgen, TScustom}) ShowSheet(PageControl1, each, each == sheet);
   PageControl1->setCurrentWidget(sheet);
 }
 

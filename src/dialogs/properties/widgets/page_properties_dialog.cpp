@@ -438,9 +438,7 @@ void TFpropTesto::FormShow() {
 
   // The frame sheet: only for a page in a sub-frame.
   frameSheetShown_ = Frame->parentWidget() != Frame->FrameSet.data() && Frame->FrameSet;
-  // Hidden, the sheet is disabled too, or Ctrl+Tab would still open it.
-  PageControl1->setTabVisible(PageControl1->indexOf(TScornici), frameSheetShown_);
-  PageControl1->setTabEnabled(PageControl1->indexOf(TScornici), frameSheetShown_);
+  ShowSheet(PageControl1, TScornici, frameSheetShown_);
   if (frameSheetShown_) {
     const TFrameRecord& fr = Frame->Record;
     EditTitCor->setText(Frame->NameText());

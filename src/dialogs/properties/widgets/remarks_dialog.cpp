@@ -225,12 +225,12 @@ void TFcommenti::FormShow() {
     sheetsMayChange_ = false;
     for (QWidget* sheet : {TSann, TShtml, TSfin}) {
       const int index = PageControl1->indexOf(sheet);
-      PageControl1->setTabVisible(index, false);
+      ShowSheet(PageControl1, index, false);
     }
     switch (subtype) {
       case Annotazione: {
         setWindowTitle(QStringLiteral("Modifica annotazioni"));
-        PageControl1->setTabVisible(PageControl1->indexOf(TSann), true);
+        ShowSheet(PageControl1, TSann, true);
         PageControl1->setCurrentWidget(TSann);
         QByteArray bytes = Oggetto->ContentBytes();
         QBuffer buffer(&bytes);
@@ -251,7 +251,7 @@ void TFcommenti::FormShow() {
       }
       case Html:
         setWindowTitle(QStringLiteral("Modifica Html/script"));
-        PageControl1->setTabVisible(PageControl1->indexOf(TShtml), true);
+        ShowSheet(PageControl1, TShtml, true);
         PageControl1->setCurrentWidget(TShtml);
         WrapperPanel1->LoadFromStream(Oggetto);
         break;
@@ -264,7 +264,7 @@ void TFcommenti::FormShow() {
       }
       case LanciaFinestra:
         setWindowTitle(QStringLiteral("Modifica Lancia Finestra"));
-        PageControl1->setTabVisible(PageControl1->indexOf(TSfin), true);
+        ShowSheet(PageControl1, TSfin, true);
         PageControl1->setCurrentWidget(TSfin);
         Bedita->show();
         loadWindowLink();

@@ -4,6 +4,7 @@
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/form_object_values.h"
+#include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -107,7 +108,7 @@ TFdin::TFdin(PropertyDialogHost host, QWidget* parent)
     s->setObjectName(QString::fromLatin1(Sheets[i].name));
     forms[i] = new QFormLayout(s);
     PageControl1->addTab(s, QString::fromUtf8(Sheets[i].caption));
-    PageControl1->setTabVisible(i, Sheets[i].tab);
+    ShowSheet(PageControl1, i, Sheets[i].tab);
   }
   QWidget* const box = PageControl1->widget(0);
   Erows = spin(box, "Erows", 20);
@@ -199,8 +200,9 @@ void TFdin::FormShow() {
     setWindowTitle(QStringLiteral("Inserisci elementi di modulo server side"));
     ShowSheetOfKind(6);
   }
+  // A sheet no kind opens stays disabled, as it was hidden.
   for (int i = 0; i < PageControl1->count(); ++i)
-    PageControl1->setTabEnabled(i, CanChangeKind || i == PageControl1->currentIndex());
+    PageControl1->setTabEnabled(i, (CanChangeKind && Sheets[i].tab) || i == PageControl1->currentIndex());
 }
 
 void TFdin::BOkClick() {

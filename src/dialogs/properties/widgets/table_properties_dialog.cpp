@@ -222,7 +222,7 @@ void TFtabelle::FormShow() {
   TMyyTable* table = view();
   // The cells' backgrounds as the view shows them now.
   if (table) table->StoreCellBackgrounds();
-  PageControl1->setTabVisible(PageControl1->indexOf(TScasella), CellBox != nullptr);
+  ShowSheet(PageControl1, TScasella, CellBox != nullptr);
   WrapperPanel1->LoadFromStream(OggettoTabella);
 
   TAEHset* document = OggettoTabella->Document();
