@@ -1,6 +1,7 @@
 // The main window's page history (back, forward, the visited pages) and the
 // recent pages of its menus.
 
+#include "dialogs/properties/widgets/page_properties_dialog.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/widgets/tool_bar.h"
@@ -175,6 +176,49 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   items.last()->trigger();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+}
+
+// A page renamed in its properties is stored once it is left: meanwhile the
+// recent pages name it by its new title, and by the stored title again when
+// the rename was not kept.
+TEST_F(MainFormHistoryTest, APageRenamedInItsPropertiesHasItsNewTitleInTheRecentPages) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  form->History->ClearRecentPages();
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  QString title;
+  form->RunPropertyDialog = [&title](QDialog& dialog) {
+    auto* page = qobject_cast<TFpropTesto*>(&dialog);
+    if (!page) return static_cast<int>(QDialog::Rejected);
+    page->FormShow();
+    page->EditTit->setText(title);
+    page->BOkClick();
+    return page->result();
+  };
+  title = QStringLiteral("Capitolo uno");
+  form->Proprietpaginasfondo1->trigger();
+  settle();
+  ASSERT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->GetName(), "P1") << "stored when left";
+
+  // The hypertext menu opens on the recent pages with their titles.
+  emit form->Ipertesto1->aboutToShow();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), QStringList{title});
+  EXPECT_EQ(recent(form->PopupMenuChPag, form->N39), QStringList{title});
+  // Listed again (a quick link made to it): every menu has the new title.
+  form->History->AddRecentPage(1);
+  const QStringList captions{QStringLiteral("Capitolo uno (@1)")};
+  EXPECT_EQ(recent(form->Collegamentospecialevelocea1, form->N38), captions);
+  EXPECT_EQ(recent(form->Collegamentospecialevelocea5, form->N50), captions);
+
+  // Left without storing its edits: the stored title again.
+  form->Editor->SetSaveOnExit(false);
+  form->Editor->SetMainPageNumber(0);
+  form->Editor->SetSaveOnExit(true);
+  settle();
+  ASSERT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->GetName(), "P1");
+  emit form->Ipertesto1->aboutToShow();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), (QStringList{"P0", "P1"}));
 }
 
 // A page deleted since it was listed: choosing it leaves the page shown and

@@ -447,6 +447,39 @@ TEST_F(MainFormPagesTest, APageRenamedInItsPropertiesHasItsNewTitleInThePageTree
   EXPECT_EQ(nodeOfPage(1), "Capitolo uno");
 }
 
+// A page clicked in the page tree is shown and the tree keeps the keys: the
+// arrow keys go on through the pages, each one shown in turn.
+TEST_F(MainFormPagesTest, TheArrowKeysWalkThePageTreeAfterAClick) {
+  auto form = start();
+  pagesUpTo(*form, 4);
+  show(*form, 3);
+  form->Seetree1->trigger();
+  settle();
+  TAEHorderedTree* tree = form->FTocTree;
+  ASSERT_FALSE(tree->isHidden());
+  const QTreeWidgetItem* root = tree->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->childCount(), 4);
+  auto shownFromTree = [&form](int page) {
+    ASSERT_EQ(form->FPendingAction, paTreeClick) << page;
+    form->RunPendingAction();
+    settle();
+    EXPECT_EQ(form->Editor->MainPageNumber(), page);
+  };
+
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root->child(0)).center());
+  shownFromTree(0);
+  EXPECT_EQ(QApplication::focusWidget(), tree);
+  for (const auto& [key, page] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Down, 2}, std::pair{Qt::Key_Up, 1}}) {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr) << page;
+    QTest::keyClick(keys, key);
+    shownFromTree(page);
+    EXPECT_EQ(QApplication::focusWidget(), tree) << page;
+  }
+  EXPECT_EQ(form->PageNumber->Value(), 1);
+}
+
 // The page tree beside the editor shows the pages of the hypertext open now:
 // the pages made and deleted since it was shown, none of a hypertext that
 // was replaced; looking at it gives the hypertext no stored order, and the

@@ -12,6 +12,7 @@
 #include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/page_commands.h"
 #include "mainwindow/widgets/page_remarks.h"
+#include "mainwindow/widgets/page_view_commands.h"
 #include "mainwindow/widgets/search_commands.h"
 #include "mainwindow/widgets/tool_windows.h"
 #include "platform/code_page.h"
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -29,6 +32,14 @@ QList<QAction*> recentItemsOf(QMenu* menu, QAction* separator) {
   const QList<QAction*> all = menu->actions();
   const qsizetype at = all.indexOf(separator);
   return at < 0 ? QList<QAction*>() : all.mid(at + 1);
+}
+
+// The title of a live page as the author sees it: a page shown that was
+// renamed in its properties goes by its new title before it is stored.
+QString titleOf(const TAEHoggetto& page, int index, const std::map<ObjectRef, std::string>& edited,
+                const TAEHset& document) {
+  const auto given = edited.find(MakeRef(PageKind, index));
+  return platform::toUnicode(given != edited.end() ? given->second : page.GetName(), aeh::TextCodePage(document));
 }
 
 } // namespace
@@ -115,7 +126,7 @@ void HistoryCommands::ComboChosen() {
 void HistoryCommands::AddRecentPage(int page) {
   TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, page);
   if (!object || object->IsDeleted()) return;
-  const QString caption = menuItemText(platform::toUnicode(object->GetName(), aeh::TextCodePage(document_))) +
+  const QString caption = menuItemText(titleOf(*object, page, TitlesBeingEdited(editor_, document_), document_)) +
                           QStringLiteral(" (@") + QString::number(page) + QLatin1Char(')');
   for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
     QList<QAction*> items = recentItemsOf(m.Menu, m.Separator);
@@ -156,6 +167,7 @@ void HistoryCommands::FillRecentPages() {
 }
 
 void HistoryCommands::RefreshRecentPageCaptions() {
+  const std::map<ObjectRef, std::string> edited = TitlesBeingEdited(editor_, document_);
   for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
     for (QAction* item : recentItemsOf(m.Menu, m.Separator)) {
       const int page = item->data().toInt();
@@ -165,7 +177,7 @@ void HistoryCommands::RefreshRecentPageCaptions() {
       }
       if (!m.ShowsPage) continue;
       const TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, page);
-      item->setText(menuItemText(platform::toUnicode(object->GetName(), aeh::TextCodePage(document_))));
+      item->setText(menuItemText(titleOf(*object, page, edited, document_)));
     }
     if (m.ShowsPage && recentItemsOf(m.Menu, m.Separator).isEmpty()) m.Separator->setVisible(false);
   }

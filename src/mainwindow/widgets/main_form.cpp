@@ -18,6 +18,7 @@
 #include "dialogs/properties/widgets/tips_window.h"
 #include "document/document_container.h"
 #include "document/widgets/ordered_tree.h"
+#include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -71,6 +72,15 @@ namespace {
 const char* const ToolbarKey = "toolbar";
 // The window's place is kept under "forms\" + this name.
 const char* const MainFormPlacement = "MainForm";
+
+// A page shown gives its box the focus once the messages pending now are
+// handled. A page shown from the page tree leaves the keys in the tree, so
+// that the arrow keys go on through the pages: those attempts are made here
+// and the tree takes the focus back.
+void keepKeysInTree(TInsiemeCornici& editor, QWidget& tree) {
+  for (int attempt = 0; attempt < 10; ++attempt) QCoreApplication::sendPostedEvents(&editor, ACM_REFOCUS);
+  tree.setFocus();
+}
 
 } // namespace
 
@@ -522,8 +532,10 @@ void TMainForm::RunPendingAction() {
       case paRepaintPages: Editor->RepaintPages(); break;
       case paTreeClick:
         if (FTocTree) {
+          const bool treeHasKeys = FTocTree->hasFocus();
           PageView->ShowTreePage(FTocTree->currentItem());
           FTocTree->setEnabled(true);
+          if (treeHasKeys) keepKeysInTree(*Editor, *FTocTree);
         }
         break;
       default: break;

@@ -54,22 +54,6 @@ class KeyUpFilter : public QObject {
   std::function<void(int key)> onKeyUp_;
 };
 
-// The pages the editor shows are stored when they are left: until then the
-// tree names a page by the title given meanwhile (in the page properties),
-// which is the one its edits will store. A page without edits to store keeps
-// the stored name, also when renamed elsewhere (in the album) meanwhile.
-void showTitlesBeingEdited(TAEHorderedTree& tree, TAEHCustomFrameSet& editor, const TAEHset& document) {
-  std::map<ObjectRef, std::string> edited;
-  for (const QPointer<TAEHpage>& view : editor.PageViewRegistry) {
-    if (!view || !view->Instance || !view->StoredPage || view->StoredRef < 0) continue;
-    // Only a page the document still holds as the one shown is the same page.
-    if (aeh::ObjectByRef(document, view->StoredRef) != view->StoredPage) continue;
-    std::string title = view->Instance->GetName();
-    if (title != view->StoredPage->GetName() && view->HasEditsToStore()) edited[view->StoredRef] = std::move(title);
-  }
-  tree.ShowPageNames(edited);
-}
-
 } // namespace
 
 // --- building --------------------------------------------------------------------------------
@@ -256,7 +240,7 @@ void TMainForm::showPageTree(bool show) {
       first->setExpanded(true);
       FTocTree->setCurrentItem(first);
     }
-    showTitlesBeingEdited(*FTocTree, *Editor, *mainAEHset);
+    FTocTree->ShowPageNames(TitlesBeingEdited(*Editor, *mainAEHset));
   } catch (...) {
     absorbFailure("the page tree shows the pages when it is next reloaded");
   }
@@ -275,7 +259,7 @@ void TMainForm::refreshPageTree() {
         if (!page || !FTocTree->SelectRef(page->Ref)) FTocTree->setCurrentItem(first);
       }
     }
-    showTitlesBeingEdited(*FTocTree, *Editor, *mainAEHset);
+    FTocTree->ShowPageNames(TitlesBeingEdited(*Editor, *mainAEHset));
   } catch (...) {
     absorbFailure("the page tree shows the pages when it is next reloaded");
   }

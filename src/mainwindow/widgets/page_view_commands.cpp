@@ -25,6 +25,18 @@ TAEHpage* pageViewOfBox(TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box
 
 } // namespace
 
+std::map<ObjectRef, std::string> TitlesBeingEdited(const TInsiemeCornici& editor, const TAEHset& document) {
+  std::map<ObjectRef, std::string> edited;
+  for (const QPointer<TAEHpage>& view : editor.PageViewRegistry) {
+    if (!view || !view->Instance || !view->StoredPage || view->StoredRef < 0) continue;
+    // Only a page the document still holds as the one shown is the same page.
+    if (aeh::ObjectByRef(document, view->StoredRef) != view->StoredPage) continue;
+    std::string title = view->Instance->GetName();
+    if (title != view->StoredPage->GetName() && view->HasEditsToStore()) edited[view->StoredRef] = std::move(title);
+  }
+  return edited;
+}
+
 PageViewCommands::PageViewCommands(MainServices& services, TInsiemeCornici& editor, TAEHset& document,
                                    PageViewWindow window)
     : services_(services), editor_(editor), document_(document), window_(window) {}

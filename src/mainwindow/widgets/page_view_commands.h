@@ -7,6 +7,10 @@
 // the window's, main_form_modes.cpp); the window lends it what it needs
 // through PageViewWindow.
 
+#include "document/object_kinds.h"
+
+#include <map>
+#include <string>
 
 class QAction;
 class QTreeWidgetItem;
@@ -65,3 +69,10 @@ class PageViewCommands {
   TAEHset& document_;
   PageViewWindow window_;
 };
+
+// The pages the editor shows are stored when they are left: until then a
+// page renamed in its properties goes by the title given, which is the one
+// its edits will store. These titles, by page reference; a page without
+// edits to store keeps the stored name, also when renamed elsewhere (in the
+// album) meanwhile.
+std::map<ObjectRef, std::string> TitlesBeingEdited(const TInsiemeCornici& editor, const TAEHset& document);
