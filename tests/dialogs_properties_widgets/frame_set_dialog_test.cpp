@@ -332,6 +332,8 @@ TEST_F(FrameSetDialogTest, CopyingWithTheOtherFramesMovesTheCopiedPageOntoThisOn
 
   d->PageControl1->setCurrentWidget(d->TScopia);
   d->Preview->SetMainPageNumber(pageB->Index());
+  // A click on the button takes the focus from the search box of the sheet.
+  d->BcopiaAncheInt->setFocus();
   d->BcopiaAncheIntClick();
   d->BOkClick();
   const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,25 @@ TEST_F(ImagePropertiesTest, TabFollowsTheSheetFromTopToBottom) {
   } while (w && w != d->EditAlt);
   EXPECT_EQ(chain, expected);
   d->BAnnullaClick();
+}
+
+// The dialog opens with the focus in the alternative text, the first field
+// of its picture's sheet, so what the author types at once goes there; on
+// the rollover sheet it is in that sheet's first field.
+TEST_F(ImagePropertiesTest, TheFocusStartsInTheFirstFieldOfTheSheetShown) {
+  for (const bool rollover : {false, true}) {
+    auto d = dialog();
+    d->SetChosenImage(nullptr, freshImage());
+    d->OpenOnRollover = rollover;
+    d->show();
+    ASSERT_NE(d->focusWidget(), nullptr) << rollover;
+    EXPECT_FALSE(qobject_cast<QTabBar*>(d->focusWidget())) << rollover;
+    if (rollover)
+      EXPECT_TRUE(d->TSrollover->isAncestorOf(d->focusWidget()));
+    else
+      EXPECT_EQ(d->focusWidget(), d->EditAlt);
+    d->BAnnullaClick();
+  }
 }
 
 // A picture of 333 x 250 set to 30% shows at 100 x 75. Opening its

@@ -17,6 +17,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -165,4 +169,42 @@ TEST(FormLayout, APropertyDialogIsPlacedBeforeItsWindowIsMade) {
   EXPECT_EQ(form.geometry().topLeft(), kept);
   form.reject();
   EXPECT_EQ(ReadSubOption(key, QStringLiteral("Top")), QString::number(kept.y()));
+}
+
+// A property dialog opens with the focus in the first field of the sheet it
+// shows, not on the tabs of its sheets nor on the arrows that scroll them
+// (what the author types at once would be lost there); a field the dialog
+// focused itself keeps the focus.
+TEST(FormLayout, APropertyDialogOpensWithTheFocusInTheFirstFieldOfTheSheetShown) {
+  for (const bool ownFocus : {false, true}) {
+    PropertyForm form(QStringLiteral("TFfocus"), QSize(200, 100));
+    auto* layout = new QVBoxLayout(&form);
+    auto* sheets = new QTabWidget(&form);
+    layout->addWidget(sheets);
+    QList<QLineEdit*> fields;
+    for (int s = 0; s < 6; ++s) {
+      auto* sheet = new QWidget;
+      auto* column = new QVBoxLayout(sheet);
+      auto* disabled = new QLineEdit(sheet);
+      disabled->setEnabled(false);
+      column->addWidget(disabled);
+      for (int i = 0; i < 2; ++i) {
+        fields.append(new QLineEdit(sheet));
+        column->addWidget(fields.back());
+      }
+      sheets->addTab(sheet, QStringLiteral("Proprietà del foglio numero %1").arg(s));
+    }
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    AddOkCancelRow(&form, layout, ok, cancel);
+    sheets->setCurrentIndex(1);
+    if (ownFocus) fields[3]->setFocus();
+    form.resize(260, 160);
+    form.show();
+    bool arrows = false;
+    for (const QToolButton* arrow : sheets->tabBar()->findChildren<QToolButton*>()) arrows |= arrow->isVisible();
+    EXPECT_TRUE(arrows);
+    EXPECT_EQ(form.focusWidget(), ownFocus ? fields[3] : fields[2]) << ownFocus;
+    form.reject();
+  }
 }

@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 // --- the dialogs' base -----------------------------------------------------------------------
@@ -45,6 +46,23 @@ class SheetKeysPastLists : public QObject {
     return false;
   }
 };
+
+// A sheet's tabs, or the arrows that scroll them.
+bool OnSheetTabs(const QWidget* widget, const QWidget* form) {
+  for (const QWidget* w = widget; w && w != form; w = w->parentWidget())
+    if (qobject_cast<const QTabBar*>(w)) return true;
+  return false;
+}
+
+// The first control Tab reaches in the form that is not on a sheet's tabs:
+// the first field of the sheets shown. Null when there is none.
+QWidget* FirstField(QWidget* form) {
+  for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+    if (w->window() != form || w->focusProxy() || OnSheetTabs(w, form)) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(form) && w->isEnabled()) return w;
+  }
+  return nullptr;
+}
 
 } // namespace
 
@@ -85,7 +103,17 @@ void PropertyForm::setVisible(bool visible) {
     RestoreFormPlacement(this, objectName(), KeepSize);
     resize(size().expandedTo(minimumSize()));
   }
+  const bool showing = visible && !isVisible();
   QDialog::setVisible(visible);
+  // What the author types at once goes into the first field of the sheet
+  // shown, unless the form put the focus on a field of its own; left to
+  // itself, the window would give it to the tabs of its sheets.
+  if (showing && isVisible()) {
+    QWidget* focused = focusWidget();
+    if (!focused || OnSheetTabs(focused, this) || !focused->isVisibleTo(this) || !focused->isEnabled()) {
+      if (QWidget* first = FirstField(this)) first->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
 }
 
 void PropertyForm::showEvent(QShowEvent* event) {
