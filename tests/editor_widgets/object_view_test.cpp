@@ -10,7 +10,9 @@
 #include "foundation/program_clipboard.h"
 #include "object_view_fixtures.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace {
@@ -171,6 +173,28 @@ TEST_F(ObjectViewTest, ADoubleClickSwallowsTheReleaseThatFollows) {
   EXPECT_TRUE(menu.isVisible());
   EXPECT_EQ(PopupComponent(&menu), view);
   menu.hide();
+}
+
+// The menu key and Shift+F10 on a view (a picture, a field, a frame) show
+// the view's own menu, not the menu of the text the view stands in.
+TEST_F(ObjectViewTest, TheMenuKeyOnAViewShowsTheViewsMenu) {
+  QMenu own;
+  QMenu text;
+  view->PopupMenu = &own;
+  box->PopupMenu = &text;
+  frameSet->SetActiveControl(nullptr);
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), view->mapToGlobal(QPoint(1, 1)));
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  for (QEvent* event : std::initializer_list<QEvent*>{&key, &shiftF10}) {
+    QCoreApplication::sendEvent(view, event);
+    EXPECT_TRUE(event->isAccepted());
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_FALSE(text.isVisible());
+    EXPECT_EQ(PopupComponent(&own), view);
+    EXPECT_EQ(frameSet->ActiveControl.data(), view);
+    own.hide();
+    text.hide();
+  }
 }
 
 TEST_F(ObjectViewTest, RightClickOnALockedViewInEditModeOffersTheInactiveMenuAndGivesTheCaretToThePage) {

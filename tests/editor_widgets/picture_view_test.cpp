@@ -15,6 +15,7 @@
 #include "platform/code_page.h"
 
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
@@ -291,6 +292,27 @@ TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelec
   ASSERT_EQ(again->Zones.size(), 2u);
   EXPECT_EQ(again->Zones.back()->geometry().x(), 100);
   EXPECT_EQ(restored, again->Zones.back().data());
+}
+
+TEST_F(PictureViewTest, TheMenuKeyOnAZoneShowsTheZonesMenu) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 10, 40, 40))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_EQ(view->Zones.size(), 1u);
+  QMenu zoneMenu;
+  QMenu pictureMenu;
+  frameSet->PopupMapZone = &zoneMenu;
+  view->PopupMenu = &pictureMenu;
+  TMyyZona* zone = view->Zones.front();
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), zone->mapToGlobal(QPoint(1, 1)));
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  for (QEvent* event : std::initializer_list<QEvent*>{&key, &shiftF10}) {
+    QCoreApplication::sendEvent(zone, event);
+    EXPECT_TRUE(zoneMenu.isVisible());
+    EXPECT_FALSE(pictureMenu.isVisible());
+    zoneMenu.hide();
+    pictureMenu.hide();
+  }
 }
 
 TEST_F(PictureViewTest, ScaleToPercentOfTheNaturalSize) {

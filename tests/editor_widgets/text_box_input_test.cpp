@@ -16,11 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -419,6 +422,70 @@ TEST_F(TextBoxInputTest, ClicksOnLinks) {
   EXPECT_TRUE(own.isVisible());
   EXPECT_EQ(PopupComponent(&own), box);
   own.close();
+}
+
+// A selection made by a double click, by dragging or by Shift+arrows keeps
+// its context menu: the right button anywhere in the box, the menu key and
+// Shift+F10 show the box's own menu, and the selection stays for its
+// commands, also over a linked word.
+TEST_F(TextBoxInputTest, TheContextMenuOverASelectionKeepsTheSelection) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >altra");
+  TAEHbox* box = show("<Z S0 >uno due " + marker(target->GetRef()) + "tre<%> fine");
+  ASSERT_NE(box, nullptr);
+  QMenu own;
+  box->PopupMenu = &own;
+  auto rightClick = [&](TextPosition where) {
+    sendMouse(box, QEvent::MouseButtonPress, at(box, where), Qt::RightButton);
+    sendMouse(box, QEvent::MouseButtonRelease, at(box, where), Qt::RightButton);
+  };
+  auto doubleClick = [&](TextPosition where) {
+    sendMouse(box, QEvent::MouseButtonDblClick, at(box, where));
+    sendMouse(box, QEvent::MouseButtonRelease, at(box, where));
+  };
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  const struct {
+    const char* how;
+    std::function<void()> open;
+  } ways[] = {
+      {"right click on it", [&] { rightClick({0, 5}); }},
+      {"right click beside it", [&] { rightClick({0, 13}); }},
+      {"menu key",
+       [&] {
+         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), box->mapToGlobal(QPoint(1, 1)));
+         QApplication::sendEvent(box, &key);
+       }},
+      {"Shift+F10", [&] { QApplication::sendEvent(box, &shiftF10); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    doubleClick({0, 5});
+    ASSERT_EQ(selected(box), "due ");
+    way.open();
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_EQ(PopupComponent(&own), box);
+    EXPECT_FALSE(frameSet.genLink.isVisible());
+    EXPECT_EQ(selected(box), "due ");
+    own.close();
+  }
+  // A linked word selected: the box's menu, not the link's.
+  doubleClick({0, 9});
+  ASSERT_EQ(selected(box), "tre ");
+  rightClick({0, 9});
+  EXPECT_TRUE(own.isVisible());
+  EXPECT_FALSE(frameSet.genLink.isVisible());
+  EXPECT_EQ(selected(box), "tre ");
+  own.close();
+  // Without a selection the menu key shows the menu at the caret.
+  box->ClearSelection();
+  box->PlaceCaret({0, 2});
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), box->mapToGlobal(QPoint(1, 1)));
+  QApplication::sendEvent(box, &key);
+  EXPECT_TRUE(own.isVisible());
+  own.close();
+  // A mouse-made context menu event adds nothing to the release's menus.
+  QContextMenuEvent mouse(QContextMenuEvent::Mouse, at(box, {0, 2}), box->mapToGlobal(at(box, {0, 2})));
+  QApplication::sendEvent(box, &mouse);
+  EXPECT_FALSE(own.isVisible());
 }
 
 TEST_F(TextBoxInputTest, HoveringALinkShowsItsHintAndTheLinkPointer) {

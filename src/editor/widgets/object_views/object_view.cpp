@@ -15,6 +15,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -266,6 +267,33 @@ void TMyyVisual::PopupAt(QMenu* menu, QPoint clientPoint) {
   menu->popup(mapToGlobal(clientPoint));
 }
 
+void TMyyVisual::ShowOwnMenu(QPoint clientPoint) {
+  const bool lockedInEditMode = Locked && !ReadOnly;
+  ObjectViewFrameSet* frameSetWidget = FrameSetWidget();
+  QMenu* menu =
+      lockedInEditMode ? (frameSetWidget ? frameSetWidget->PopupInactive.data() : nullptr) : PopupMenu.data();
+  if (menu) {
+    if (!lockedInEditMode) {
+      FrameSetFocus* frameSet = GetFrameSet();
+      if (frameSet && frameSet->ActiveControlObject() != this) frameSet->SetActiveControl(this);
+    }
+    PopupAt(menu, clientPoint);
+  }
+  if (CanFocus() && !hasFocus() && !ReadOnly && !Locked) {
+    setFocus(Qt::MouseFocusReason);
+  } else if (lockedInEditMode) {
+    // The page's own text box takes the caret.
+    if (TAEHbox* pageBox = OwnerPageBox()) pageBox->FocusAndShowCaret();
+  }
+}
+
+void TMyyVisual::contextMenuEvent(QContextMenuEvent* event) {
+  // The right button's menu comes with its release; the menu key (and
+  // Shift+F10) on the view shows the same menu, not the text's around it.
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard) ShowOwnMenu(rect().center());
+}
+
 void TMyyVisual::MouseUp(Qt::MouseButton button, int x, int y) {
   LastClickX = x;
   LastClickY = y;
@@ -277,24 +305,8 @@ void TMyyVisual::MouseUp(Qt::MouseButton button, int x, int y) {
   if (moved && HandleGroup) HandleGroup->SetResizing(false);
   PressPending = false;
   SelectionDragPending = false;
-  const bool lockedInEditMode = Locked && !ReadOnly;
   if (button == Qt::RightButton) {
-    ObjectViewFrameSet* frameSetWidget = FrameSetWidget();
-    QMenu* menu = lockedInEditMode ? (frameSetWidget ? frameSetWidget->PopupInactive.data() : nullptr)
-                                   : PopupMenu.data();
-    if (menu) {
-      if (!lockedInEditMode) {
-        FrameSetFocus* frameSet = GetFrameSet();
-        if (frameSet && frameSet->ActiveControlObject() != this) frameSet->SetActiveControl(this);
-      }
-      PopupAt(menu, QPoint(x, y));
-    }
-    if (CanFocus() && !hasFocus() && !ReadOnly && !Locked) {
-      setFocus(Qt::MouseFocusReason);
-    } else if (lockedInEditMode) {
-      // The page's own text box takes the caret.
-      if (TAEHbox* pageBox = OwnerPageBox()) pageBox->FocusAndShowCaret();
-    }
+    ShowOwnMenu(QPoint(x, y));
   } else if (ReadOnly || Locked) {
     ReadModeClick();
   }
@@ -378,6 +390,11 @@ bool TMyyVisual::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TMyyVisual::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    ShowOwnMenu(rect().center());
+    event->accept();
+    return;
+  }
   TAEHbox* box = ParentBox();
   // A free-placed view that takes the key has deleted itself with it: the
   // key is done, and must not go on to the text the caret went back to.

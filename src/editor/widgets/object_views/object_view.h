@@ -185,12 +185,16 @@ class TMyyVisual : public TDragCustomControl,
   void UpdateKindMenu();
   // Shows a menu at a client point with this view as its popup component.
   void PopupAt(QMenu* menu, QPoint clientPoint);
+  // The view's context menu at a client point (the inactive menu while
+  // locked in edit mode); the view then takes the focus.
+  void ShowOwnMenu(QPoint clientPoint);
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
  private:

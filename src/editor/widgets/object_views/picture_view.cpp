@@ -22,6 +22,7 @@
 #include "platform/code_page.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -230,6 +231,23 @@ void TMyyZona::MouseMove(int x, int y) {
   }
 }
 
+void TMyyZona::showZoneMenu(QPoint clientPoint) {
+  TMyyImage* picture = Picture();
+  ObjectViewFrameSet* frameSet = picture ? picture->FrameSetWidget() : nullptr;
+  if (QMenu* menu = frameSet ? frameSet->PopupMapZone.data() : nullptr) {
+    SetPopupComponent(menu, this);
+    menu->popup(mapToGlobal(clientPoint));
+  }
+  if (CanFocus()) setFocus(Qt::MouseFocusReason);
+}
+
+void TMyyZona::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu key (and Shift+F10) on a zone shows the zone's menu, not the
+  // picture's or the text's; the right button's comes with its release.
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard && !ReadOnly) showZoneMenu(rect().center());
+}
+
 void TMyyZona::MouseUp(Qt::MouseButton button, int x, int y) {
   HintSet = false;
   if (SwallowMouse) {
@@ -242,15 +260,7 @@ void TMyyZona::MouseUp(Qt::MouseButton button, int x, int y) {
     releaseMouse();
     setCursor(ScreenCursor(GrabCursor));
   }
-  if (button == Qt::RightButton && !ReadOnly) {
-    TMyyImage* picture = Picture();
-    ObjectViewFrameSet* frameSet = picture ? picture->FrameSetWidget() : nullptr;
-    if (QMenu* menu = frameSet ? frameSet->PopupMapZone.data() : nullptr) {
-      SetPopupComponent(menu, this);
-      menu->popup(mapToGlobal(QPoint(x, y)));
-    }
-    if (CanFocus()) setFocus(Qt::MouseFocusReason);
-  }
+  if (button == Qt::RightButton && !ReadOnly) showZoneMenu(QPoint(x, y));
   if (Selected && !moved) {
     if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
   }
@@ -306,6 +316,11 @@ void TMyyZona::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete && !(event->modifiers() & shifts) && !ReadOnly) {
     // The zone goes once the key that deleted it is handled.
     postPrivateMessage(Picture(), ACM_DELZONE, controlParam(this));
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier && !ReadOnly) {
+    showZoneMenu(rect().center());
     event->accept();
     return;
   }

@@ -86,9 +86,12 @@ class TMyyZona : public TDragCustomControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void moveInZones(bool toFront);
+  // The zone menu at a client point; the zone then takes the focus.
+  void showZoneMenu(QPoint clientPoint);
   void setHint(TAEHoggetto* target);
   std::optional<ObjectRef> linkRef_;
 };

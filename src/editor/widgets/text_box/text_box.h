@@ -146,6 +146,11 @@ class TAEHbox : public TDragCustomControl,
   // and footer text gives the frame set's inactive menu, a misspelled word
   // the spelling menu.
   void ShowPopup(int kind);
+  // The same menus at a point of the box, whatever the button.
+  void PopupAt(int kind, QPoint point);
+  // The menu key and Shift+F10: the box's menu at the caret, or at the start
+  // of the selection.
+  void PopupFromKeyboard();
   // The spelling menu for the word: the spell checker's suggestions, then
   // "&Ignora tutti", "&Aggiungi", "&Controllo ortografia".
   void BuildSpellMenu(const QString& word);

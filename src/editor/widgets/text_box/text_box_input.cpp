@@ -301,6 +301,12 @@ void TAEHbox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Shift+F10 asks for the context menu as the menu key does.
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    PopupFromKeyboard();
+    event->accept();
+    return;
+  }
   if (KeyDown(event->key(), event->modifiers())) {
     event->accept();
     return;
@@ -473,10 +479,13 @@ void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x
     PlaceCaret(PosFromPoint(4, x, y));
     Anchor = SelEnd = CaretPos;
   };
-  if (!HasSelection) {
+  // The right button shows a menu over a selection too, and keeps the
+  // selection for the menu's commands; a link under it then offers no
+  // link menu, the box's own menu acts on what is selected.
+  if (!HasSelection || isRightButton(button)) {
     if (readOnly || Locked || isRightButton(button)) {
       const TAEHTextPos at = PosFromPoint(5, x, y);
-      const ObjectRef link = PointInChar(x, y, at) ? GetLinkAt(at) : NoRef;
+      const ObjectRef link = !HasSelection && PointInChar(x, y, at) ? GetLinkAt(at) : NoRef;
       if (link == NoRef) {
         if (readOnly && frameSet) frameSet->FrameSetClick();
         ShowPopup(0);
@@ -591,17 +600,32 @@ void TAEHbox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TAEHbox::contextMenuEvent(QContextMenuEvent* event) {
-  // The box shows its menus itself when the right button is released.
+  // The box shows its menus itself when the right button is released; the
+  // menu key (and Shift+F10) shows the box's menu at the caret or the
+  // selection, whose commands then act on it.
   event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard) PopupFromKeyboard();
+}
+
+void TAEHbox::PopupFromKeyboard() {
+  if (UpdateCount > 0 || dragging_) return;
+  const TAEHTextPos at = HasSelection ? GetSelStartPos() : Resolved(CaretPos);
+  if (!at.Valid()) return;
+  PopupAt(0, QPoint(at.left + 1, at.top + at.height / 2));
 }
 
 // --- context menus --------------------------------------------------------------------------------
 
 void TAEHbox::ShowPopup(int kind) {
-  if (!isRightButton(releaseButton_) || IsTableOwnBox()) return;
+  if (!isRightButton(releaseButton_)) return;
+  PopupAt(kind, releasePoint_);
+}
+
+void TAEHbox::PopupAt(int kind, QPoint point) {
+  if (IsTableOwnBox()) return;
   FrameSetServices* frameSet = GetFrameSet();
   const bool readOnly = TDragCustomControl::ReadOnly;
-  const TAEHTextPos at = PosFromPoint(5, releasePoint_.x(), releasePoint_.y());
+  const TAEHTextPos at = PosFromPoint(5, point.x(), point.y());
   QMenu* menu = nullptr;
   const std::string* marks = at.Valid() ? &at.parag->SpellMarks() : nullptr;
   const int c = at.character;
@@ -628,7 +652,7 @@ void TAEHbox::ShowPopup(int kind) {
   }
   if (menu) {
     SetPopupComponent(menu, this);
-    menu->popup(mapToGlobal(releasePoint_));
+    menu->popup(mapToGlobal(point));
   }
   if (readOnly) return;
   if (!Locked) {
