@@ -148,7 +148,8 @@ TEST_F(HtmlSiteTest, LinksToPagesOfHypertextsNameTheirExportedFiles) {
     TAEHset& other = *otherHandle;
     plainStyleZero(other);
     for (int i = 0; i < 4; ++i) addPage(other, "<Z S0 >x");
-    aeh::SetExpPrefix(other, "alt");
+    // Its own export writes "alt_..." for this prefix.
+    aeh::SetExpPrefix(other, "Alt");
     aeh::Header(other).setI32(hdr::StartPage, 0);
     ASSERT_TRUE(aeh::SaveToFile(other, root.filePath(QStringLiteral("altro/manuale.aeh")), 2, 1));
   }
