@@ -429,8 +429,12 @@ void HtmlBodyWriter::button(TAEHoggetto& button) {
       " width=\"" + num(r.i16(ButtonShownWidth)) + "\" height=\"" + num(r.i16(ButtonShownHeight)) + "\"";
   if ((type == 3 || type == 4) && picture) {
     c_.AddMedia(picture);
-    out += "<a href=\"#\" onclick=\"document.forms[" + num(std::max(formsOpened_ - 1, 0)) + "].reset()\"><img src=\"" +
-           c_.Attr(c_.FileName(picture)) + "\" border=\"0\"" + size + "/></a>\n";
+    // A page change takes the place of the reset, as on a button without a
+    // picture: the picture leads where the link leads.
+    const std::string opening =
+        link ? "<a " + LinkHref(c_, *link) + ">"
+             : "<a href=\"#\" onclick=\"document.forms[" + num(std::max(formsOpened_ - 1, 0)) + "].reset()\">";
+    out += opening + "<img src=\"" + c_.Attr(c_.FileName(picture)) + "\" border=\"0\"" + size + "/></a>\n";
     return;
   }
   if (type == 1 && picture) out += "<input type=\"image\"";

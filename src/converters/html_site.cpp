@@ -16,6 +16,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "foundation/folder_paths.h"
 #include "foundation/html_entities.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_case.h"
@@ -323,9 +324,15 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
         const aeh::HypertextLink link = aeh::ParseHypertextLink(*doc, platform::toUnicode(address, codePage), 0);
         if (link.isHypertext) {
           QString folder;
-          if (!aeh::AEHFileName(*doc).isEmpty() && !link.file.isEmpty()) {
-            folder = QDir(QFileInfo(aeh::AEHFileName(*doc)).absolutePath())
-                         .relativeFilePath(QFileInfo(link.file).absolutePath());
+          const QString here = aeh::AEHFileName(*doc);
+          if (!here.isEmpty() && !link.file.isEmpty()) {
+            // The other site lies where its document lies, as seen from this
+            // document; but a site exported into the folder proposed beside
+            // its document finds the other in the folder proposed beside that
+            // one, not among its own files.
+            const bool proposed = QDir::cleanPath(ExportPath()) == QDir::cleanPath(ProposedSiteFolder(here));
+            folder = proposed ? QDir(ExportPath()).relativeFilePath(ProposedSiteFolder(link.file))
+                              : QDir(QFileInfo(here).absolutePath()).relativeFilePath(QFileInfo(link.file).absolutePath());
             if (folder == QLatin1String(".")) folder.clear();
             if (!folder.isEmpty()) folder += QLatin1Char('/');
           }

@@ -1415,7 +1415,8 @@ QString ForeignPageFileName(const QString& file, ObjectRef pageRef, const QStrin
       !readExact(in, 0, reinterpret_cast<char*>(header.data()), HeaderSize))
     return {};
   if (header.i16(hdr::Version) < 2) return QStringLiteral("LinkToOldHypertext") + suffix;
-  const QString prefix = platform::toUnicode(header.str(hdr::ExportPrefix, 16));
+  // The prefix as that document's own export names its files with it.
+  const QString prefix = platform::toUnicode(SafeLinkedFileChars(AsciiLowered(header.str(hdr::ExportPrefix, 16))));
   if (pageRef == header.i32(hdr::StartPage)) return prefix + QStringLiteral("_index") + suffix;
   return prefix + QLatin1Char('_') + QStringLiteral("%1").arg(static_cast<quint32>(pageRef) & 0xFFFFFF, 6, 16, QLatin1Char('0')) +
          suffix;

@@ -85,6 +85,10 @@ QString ProposedOutputFolder(const QString& documentFile, const QString& kind) {
   return QDir(parent).filePath(name) + QLatin1Char('/');
 }
 
+QString ProposedSiteFolder(const QString& documentFile) {
+  return ProposedOutputFolder(documentFile, QStringLiteral("sito"));
+}
+
 QString DocumentKey(const QString& documentFile) {
   return documentFile.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(documentFile).absoluteFilePath());
 }

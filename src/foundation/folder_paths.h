@@ -51,6 +51,8 @@ QString DocumentsFolder();
 // else (and for a document never saved) in the documents folder. The folder
 // is not created. With a trailing "/".
 QString ProposedOutputFolder(const QString& documentFile, const QString& kind);
+// The folder proposed for the web site of a document ("<name>-sito/").
+QString ProposedSiteFolder(const QString& documentFile);
 
 // How a folder remembered for a document names that document: its whole
 // path, so that a folder chosen for one hypertext is not proposed for

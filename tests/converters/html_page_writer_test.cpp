@@ -485,6 +485,27 @@ TEST_F(HtmlPageTest, APictureButtonThatChangesPageSendsNoForm) {
   }
 }
 
+// A reset picture button that changes page leads to its page, as a reset
+// button without a picture does; without a page it resets its form.
+TEST_F(HtmlPageTest, AResetPictureButtonThatChangesPageLeadsToThePage) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  const std::string file = "site_" + IntToHexLower(static_cast<std::uint32_t>(target->Index()), 6) + ".html";
+  for (const int type : {3, 4}) {
+    SCOPED_TRACE(type);
+    TAEHoggetto* button = addObject(doc, TOggettiHel::bottoneCGI, type);
+    button->Record().setI32(rec::field::ButtonPicture, picture()->Index());
+    button->Record().setI32(rec::field::ButtonTarget, target->GetRef());
+    const std::string linked = body("<Z S0 >" + marker(button->GetRef()));
+    EXPECT_NE(linked.find("<a href=\"" + file + "\"><img src=\""), std::string::npos) << linked;
+    EXPECT_EQ(linked.find("reset()"), std::string::npos) << linked;
+
+    button->Record().setI32(rec::field::ButtonTarget, -1);
+    const std::string reset = body("<Z S0 >" + marker(button->GetRef()));
+    EXPECT_NE(reset.find("<a href=\"#\" onclick=\"document.forms[0].reset()\"><img src=\""), std::string::npos)
+        << reset;
+  }
+}
+
 TEST_F(HtmlPageTest, APlugInHeadBlockUsedTwiceIsWrittenOnce) {
   TAEHoggetto* link = speclink(10, 0, nullptr);
   link->SetContent(bytes("plugin\nparams\njavascript:go()\n$$qorv-heads$$\n<script src=\"p.js\"></script>\n$$qorv-future$$\n"));

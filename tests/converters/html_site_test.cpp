@@ -7,6 +7,7 @@
 #include "converters/html_escape.h"
 #include "document/document_access.h"
 #include "document/page_object.h"
+#include "foundation/folder_paths.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
 #include "test_support.h"
@@ -148,7 +149,8 @@ TEST_F(HtmlSiteTest, LinksToPagesOfHypertextsNameTheirExportedFiles) {
     TAEHset& other = *otherHandle;
     plainStyleZero(other);
     for (int i = 0; i < 4; ++i) addPage(other, "<Z S0 >x");
-    aeh::SetExpPrefix(other, "alt");
+    // Its own export writes "alt_..." for this prefix.
+    aeh::SetExpPrefix(other, "Alt");
     aeh::Header(other).setI32(hdr::StartPage, 0);
     ASSERT_TRUE(aeh::SaveToFile(other, root.filePath(QStringLiteral("altro/manuale.aeh")), 2, 1));
   }
@@ -165,6 +167,16 @@ TEST_F(HtmlSiteTest, LinksToPagesOfHypertextsNameTheirExportedFiles) {
     TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, row.address));
     EXPECT_EQ(name(link), row.expected) << row.address;
   }
+
+  // Exported into the folder proposed for its site, the link goes to the
+  // folder proposed for the other's: the two sites lie side by side as they
+  // are proposed, and a name among this site's own files leads nowhere.
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "oxel://..\\altro\\manuale.aeh|3"));
+  conv.SetExportPath(ProposedSiteFolder(aeh::AEHFileName(doc)));
+  EXPECT_EQ(name(link), "../../altro/manuale-sito/alt_000003.html");
+  ASSERT_TRUE(QFile::copy(root.filePath(QStringLiteral("altro/manuale.aeh")), root.filePath(QStringLiteral("src/corso.aeh"))));
+  link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "oxel://corso.aeh|3"));
+  EXPECT_EQ(name(link), "../corso-sito/alt_000003.html");
 }
 
 TEST_F(HtmlSiteTest, NamesFromTheDocumentStayInsideTheExportFolder) {

@@ -233,7 +233,7 @@ QString TFexp::FormatKey(int code) { return QStringLiteral("exp\\") + QString::n
 QString TFexp::ProposedFolder(int code) const {
   const char* kind = "esportazione";
   switch (static_cast<ExportFormat>(code)) {
-    case ExportFormat::Html: kind = "sito"; break;
+    case ExportFormat::Html: return ProposedSiteFolder(host_.FileName);
     case ExportFormat::HtmlHelp: kind = "htmlhelp"; break;
     case ExportFormat::JavaHelp: kind = "javahelp"; break;
     case ExportFormat::WinHelp: kind = "winhelp"; break;
