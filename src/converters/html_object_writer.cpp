@@ -255,10 +255,14 @@ void HtmlBodyWriter::nextCell() {
     }
     const auto& r = t.table->Record();
     out += "<td";
-    const std::vector<TableColumn> columns = ColumnsScaledToWholeWidth(ReadTableColumns(r, t.columns));
-    const TableColumn& column = columns[static_cast<std::size_t>(k % t.columns)];
+    const WebPageColumns columns = ColumnsForWebPage(ReadTableColumns(r, t.columns));
+    const TableColumn& column = columns.columns[static_cast<std::size_t>(k % t.columns)];
     if (column.kind == ColumnKind::Percent) out += " width=\"" + num(column.value) + "%\"";
     else if (column.kind == ColumnKind::Pixels) out += " width=\"" + num(column.value) + "\"";
+    // Beside percent columns a browser narrows a fixed column below its width
+    // unless it is told that width is its least.
+    if (columns.mixed && column.kind == ColumnKind::Pixels && column.value > 0)
+      out += " style=\"min-width:" + num(column.value) + "px\"";
     const int valign = r.u8(CellAlign);
     out += std::string(" valign=\"") + CellAlignNames[valign <= 2 ? valign : 0] + "\"";
     if (t.table->HasContent()) {

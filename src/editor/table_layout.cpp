@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 TableSizing ReadTableSizing(const ObjectRecord& record) {
   TableSizing s;
@@ -45,12 +46,19 @@ void WriteTableColumns(ObjectRecord& record, const std::vector<TableColumn>& col
   }
 }
 
-std::vector<TableColumn> ColumnsScaledToWholeWidth(std::vector<TableColumn> columns) {
+namespace {
+
+std::int64_t percentSum(const std::vector<TableColumn>& columns) {
   std::int64_t sum = 0;
   for (const TableColumn& column : columns) {
     if (column.kind == ColumnKind::Percent) sum += std::max(column.value, 0);
   }
-  if (sum <= 100) return columns;
+  return sum;
+}
+
+// The percent values (sum: their positive total, above 0) scaled to add up
+// to exactly 100, the remainders of the division carried along the row.
+std::vector<TableColumn> percentScaledToHundred(std::vector<TableColumn> columns, std::int64_t sum) {
   std::int64_t carried = 0;
   for (TableColumn& column : columns) {
     if (column.kind != ColumnKind::Percent || column.value < 0) continue;
@@ -64,6 +72,28 @@ std::vector<TableColumn> ColumnsScaledToWholeWidth(std::vector<TableColumn> colu
     column.value = value;
   }
   return columns;
+}
+
+} // namespace
+
+std::vector<TableColumn> ColumnsScaledToWholeWidth(std::vector<TableColumn> columns) {
+  const std::int64_t sum = percentSum(columns);
+  if (sum <= 100) return columns;
+  return percentScaledToHundred(std::move(columns), sum);
+}
+
+WebPageColumns ColumnsForWebPage(std::vector<TableColumn> columns) {
+  WebPageColumns page;
+  bool anyPercent = false;
+  bool anyOther = false;
+  for (const TableColumn& column : columns) (column.kind == ColumnKind::Percent ? anyPercent : anyOther) = true;
+  page.mixed = anyPercent && anyOther;
+  const std::int64_t sum = percentSum(columns);
+  if (page.mixed && sum > 0)
+    page.columns = percentScaledToHundred(std::move(columns), sum);
+  else
+    page.columns = ColumnsScaledToWholeWidth(std::move(columns));
+  return page;
 }
 
 namespace {

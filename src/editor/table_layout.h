@@ -70,6 +70,20 @@ void WriteTableColumns(ObjectRecord& record, const std::vector<TableColumn>& col
 // nothing and is kept); any other column, and percent values adding up to
 // 100 or less, are kept as they are.
 std::vector<TableColumn> ColumnsScaledToWholeWidth(std::vector<TableColumn> columns);
+// The columns as a web page's cells state them. Beside pixel or "*" columns
+// the layout gives the percent columns what those leave, in proportion to
+// their values; a browser would give each its percentage of the whole table
+// and the fixed columns only the rest (all of a 50% column's other half, or
+// nothing beside percentages adding up to 100). There the percent values are
+// therefore scaled to add up to exactly 100 whatever their sum, and the page
+// keeps the fixed columns at their width with MixedColumns set (a minimum
+// width on their cells). A table of percent columns alone goes out as
+// ColumnsScaledToWholeWidth states it.
+struct WebPageColumns {
+  std::vector<TableColumn> columns;
+  bool mixed = false;  // percent columns beside pixel or "*" ones
+};
+WebPageColumns ColumnsForWebPage(std::vector<TableColumn> columns);
 
 // A cell as the layout sees it: a box of text laid out for a layout width.
 class TableLayoutCell {

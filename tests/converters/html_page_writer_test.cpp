@@ -650,7 +650,7 @@ TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {
   std::size_t count = 0;
   for (std::size_t at = b.find("&#160;"); at != std::string::npos; at = b.find("&#160;", at + 1)) ++count;
   EXPECT_EQ(count, 5u) << b;  // three cells, the paragraph that held the table, and the one after
-  EXPECT_NE(b.find("<tr>\n<td width=\"10%\" valign=\"top\">\n<div class=\"s0\">\na</div>\r\n</td>\n"), std::string::npos) << b;
+  EXPECT_NE(b.find("<tr>\n<td width=\"100%\" valign=\"top\">\n<div class=\"s0\">\na</div>\r\n</td>\n"), std::string::npos) << b;
   EXPECT_NE(b.find("</td></tr></table>"), std::string::npos);
   // A table the text cuts off is closed all the same.
   body(tableMarkup(*table, {"a"}));
@@ -659,8 +659,8 @@ TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {
 // The editor shares the width among the percent columns in proportion to
 // their values; a browser takes each percentage of the whole table. Values
 // adding up to more than 100 (new columns come with 10 each) go out scaled
-// to add up to 100, so the last columns are not squeezed; any other table
-// goes out as stored.
+// to add up to 100, so the last columns are not squeezed; a table of percent
+// columns adding up to 100 or less goes out as stored.
 TEST_F(HtmlPageTest, PercentColumnsAddingUpToMoreThanAHundredAreScaledToAHundred) {
   const auto P = ColumnKind::Percent;
   const auto X = ColumnKind::Pixels;
@@ -696,6 +696,50 @@ TEST_F(HtmlPageTest, PercentColumnsAddingUpToMoreThanAHundredAreScaledToAHundred
       widths += w == std::string::npos ? "-" : cell.substr(w + 8, cell.find('"', w + 8) - w - 8);
     }
     EXPECT_EQ(widths, c.widths) << b;
+  }
+}
+
+// Beside pixel or "*" columns the editor gives the percent columns what
+// those leave, in proportion: a 50% column beside a 200-pixel one takes all
+// the rest. The page says so to a browser: the percentages scaled to add up
+// to 100, the pixel columns held at their width by a minimum width (without
+// it a browser gives them what the percentages leave of the whole table).
+TEST_F(HtmlPageTest, PercentColumnsBesideFixedOnesShareWhatTheFixedOnesLeave) {
+  const auto P = ColumnKind::Percent;
+  const auto X = ColumnKind::Pixels;
+  const auto S = ColumnKind::Star;
+  const struct {
+    std::vector<TableColumn> columns;
+    const char* cells;  // each cell's width attribute, "+min" when it has a minimum width
+  } cases[] = {
+      {{{P, 50}, {X, 200}}, "100% 200+min"},
+      {{{P, 30}, {P, 20}, {X, 200}}, "60% 40% 200+min"},
+      {{{X, 120}, {P, 33}, {P, 33}, {X, 80}}, "120+min 50% 50% 80+min"},
+      {{{P, 20}, {S, 40}, {P, 20}}, "50% - 50%"},
+      {{{X, 300}, {P, 100}}, "300+min 100%"},
+      {{{P, 90}, {P, 60}, {X, 10}}, "60% 40% 10+min"},
+      // Percent columns of no value get nothing, as in the editor.
+      {{{P, 0}, {X, 200}}, "0% 200+min"},
+      // Without percent columns the pixel columns are as stored.
+      {{{X, 200}, {X, 100}}, "200 100"},
+      {{{X, 200}, {S, 0}}, "200 -"},
+  };
+  for (const auto& c : cases) {
+    TAEHoggetto* table = addTable(doc, 1, static_cast<int>(c.columns.size()));
+    WriteTableColumns(table->Record(), c.columns);
+    std::string markup = "<Z S0 >" + marker(table->GetRef());
+    for (std::size_t i = 0; i < c.columns.size(); ++i) markup += "<Z S0 >x<T>";
+    const std::string b = body(markup);
+    std::string cells;
+    for (std::size_t at = b.find("<td"); at != std::string::npos; at = b.find("<td", at + 1)) {
+      if (!cells.empty()) cells += ' ';
+      const std::string cell = b.substr(at, b.find('>', at) - at);
+      const std::size_t w = cell.find(" width=\"");
+      const std::string width = w == std::string::npos ? "-" : cell.substr(w + 8, cell.find('"', w + 8) - w - 8);
+      cells += width;
+      if (cell.find(" style=\"min-width:" + width + "px\"") != std::string::npos) cells += "+min";
+    }
+    EXPECT_EQ(cells, c.cells) << b;
   }
 }
 
