@@ -76,7 +76,7 @@ std::vector<TableColumn> ColumnsScaledToWholeWidth(std::vector<TableColumn> colu
 // and the fixed columns only the rest (all of a 50% column's other half, or
 // nothing beside percentages adding up to 100). There the percent values are
 // therefore scaled to add up to exactly 100 whatever their sum, and the page
-// keeps the fixed columns at their width with MixedColumns set (a minimum
+// keeps the fixed columns at their width when `mixed` is set (a minimum
 // width on their cells). A table of percent columns alone goes out as
 // ColumnsScaledToWholeWidth states it.
 struct WebPageColumns {
