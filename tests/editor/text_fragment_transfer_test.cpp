@@ -79,6 +79,19 @@ struct Side {
     return TAEHoggetto::RegisterInSet(std::move(made));
   }
 
+  // A file of the album (an external file kept in the document).
+  TAEHoggetto* file(const std::string& name, const QByteArray& bytes) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(TOggettiHel::genLink);
+    made->SetDocument(&doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetSubtype(4);
+    made->Record().setStr(rec::Name, rec::file::NameCapacity, name);
+    made->SetContent(bytes);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  }
+
   TAEHoggetto* picture(const QByteArray& bytes) {
     auto made = std::make_unique<TAEHoggetto>();
     made->SetKind(TOggettiHel::immagine);
@@ -315,19 +328,8 @@ TEST_F(TextFragmentTransfer, PictureAlreadyInTheDocumentIsReused) {
 // its own when the document has a file of that name already. Within one
 // document the object keeps naming the same file.
 TEST_F(TextFragmentTransfer, AMediaObjectTakesItsFileAndPictureToAnotherDocument) {
-  const auto file = [](Side& side, const std::string& name, const QByteArray& bytes) {
-    auto made = std::make_unique<TAEHoggetto>();
-    made->SetKind(TOggettiHel::genLink);
-    made->SetDocument(&side.doc);
-    made->Clear();
-    made->InitDefaults();
-    made->SetSubtype(4);
-    made->Record().setStr(rec::Name, rec::file::NameCapacity, name);
-    made->SetContent(bytes);
-    return TAEHoggetto::RegisterInSet(std::move(made));
-  };
   constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
-  TAEHoggetto* video = file(source, "clip.mpg", "video-bytes");
+  TAEHoggetto* video = source.file("clip.mpg", "video-bytes");
   TAEHoggetto* poster = source.picture("GIF89a-poster");
   auto made = std::make_unique<TAEHoggetto>();
   made->SetKind(TOggettiHel::multiMedia);
@@ -341,8 +343,8 @@ TEST_F(TextFragmentTransfer, AMediaObjectTakesItsFileAndPictureToAnotherDocument
   ASSERT_NE(media, nullptr);
   source.show("<Z S0 >" + marker(media->GetRef()));
 
-  file(target, "unrelated.wav", "sound");
-  TAEHoggetto* namesake = file(target, "CLIP.mpg", "another video");
+  target.file("unrelated.wav", "sound");
+  TAEHoggetto* namesake = target.file("CLIP.mpg", "another video");
   target.show("<Z S0 >");
   ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
   const TAEHoggetto* pasted = target.objectAt(0, 0);
@@ -396,15 +398,7 @@ TEST_F(TextFragmentTransfer, AComponentTakesItsPrototypeToAnotherDocument) {
     made->Record().setI32(rec::custom::ContentSize, static_cast<std::int32_t>(4 * files.size()));
     return TAEHoggetto::RegisterInSet(std::move(made));
   };
-  auto file = std::make_unique<TAEHoggetto>();
-  file->SetKind(TOggettiHel::genLink);
-  file->SetDocument(&source.doc);
-  file->Clear();
-  file->InitDefaults();
-  file->SetSubtype(4);
-  file->Record().setStr(rec::Name, rec::file::NameCapacity, "stile.css");
-  file->SetContent("css-bytes");
-  const TAEHoggetto* css = TAEHoggetto::RegisterInSet(std::move(file));
+  const TAEHoggetto* css = source.file("stile.css", "css-bytes");
   ASSERT_NE(css, nullptr);
   const TAEHoggetto* box = prototype(source, "Riquadro", {css->GetRef()});
   auto made = std::make_unique<TAEHoggetto>();
@@ -465,19 +459,8 @@ TEST_F(TextFragmentTransfer, AComponentTakesItsPrototypeToAnotherDocument) {
 // a page, as the pages links lead to, is kept as it is, and so is a text
 // value that reads as a number. Within one document nothing changes.
 TEST_F(TextFragmentTransfer, AComponentsValuesNameWhatTheyNamedInAnotherDocument) {
-  const auto file = [](Side& side, const std::string& name, const QByteArray& bytes) {
-    auto made = std::make_unique<TAEHoggetto>();
-    made->SetKind(TOggettiHel::genLink);
-    made->SetDocument(&side.doc);
-    made->Clear();
-    made->InitDefaults();
-    made->SetSubtype(4);
-    made->Record().setStr(rec::Name, rec::file::NameCapacity, name);
-    made->SetContent(bytes);
-    return TAEHoggetto::RegisterInSet(std::move(made));
-  };
   const TAEHoggetto* photo = source.picture("GIF89a-photo");
-  const TAEHoggetto* sheet = file(source, "scheda.pdf", "pdf-bytes");
+  const TAEHoggetto* sheet = source.file("scheda.pdf", "pdf-bytes");
   const ObjectRef page = addPage(source.doc, "<Z S0 >altro")->GetRef();
   auto definition = std::make_unique<TAEHoggetto>();
   definition->SetKind(TOggettiHel::custom);
@@ -512,7 +495,7 @@ TEST_F(TextFragmentTransfer, AComponentsValuesNameWhatTheyNamedInAnotherDocument
 
   // The other document has a picture and a file of its own in those places.
   ASSERT_EQ(target.picture("GIF89a-unrelated")->GetRef(), photo->GetRef());
-  ASSERT_EQ(file(target, "altro.pdf", "other-bytes")->GetRef(), sheet->GetRef());
+  ASSERT_EQ(target.file("altro.pdf", "other-bytes")->GetRef(), sheet->GetRef());
   target.show("<Z S0 >");
   const auto valuesOf = [&definitions](Side& side) {
     const TAEHoggetto* pasted = side.objectAt(0, 0);
