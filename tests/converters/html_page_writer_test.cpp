@@ -54,6 +54,27 @@ class HtmlPageTest : public ::testing::Test {
     return html.substr(at + 22, end - at - 22);
   }
 
+  // The cells of a one-row table of these columns as the page writes them:
+  // each cell's width attribute ("-" without one), followed by "+min" when
+  // markMinimum and the cell also holds that width as its least.
+  std::string cellWidths(const std::vector<TableColumn>& columns, bool markMinimum) {
+    TAEHoggetto* table = addTable(doc, 1, static_cast<int>(columns.size()));
+    WriteTableColumns(table->Record(), columns);
+    std::string markup = "<Z S0 >" + marker(table->GetRef());
+    for (std::size_t i = 0; i < columns.size(); ++i) markup += "<Z S0 >x<T>";
+    const std::string b = body(markup);
+    std::string cells;
+    for (std::size_t at = b.find("<td"); at != std::string::npos; at = b.find("<td", at + 1)) {
+      if (!cells.empty()) cells += ' ';
+      const std::string cell = b.substr(at, b.find('>', at) - at);
+      const std::size_t w = cell.find(" width=\"");
+      const std::string width = w == std::string::npos ? "-" : cell.substr(w + 8, cell.find('"', w + 8) - w - 8);
+      cells += width;
+      if (markMinimum && cell.find(" style=\"min-width:" + width + "px\"") != std::string::npos) cells += "+min";
+    }
+    return cells;
+  }
+
   TAEHoggetto* style(int index) {
     while (aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)) <= index) addObject(doc, TOggettiHel::stileParagrafo);
     return aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), index);
@@ -682,21 +703,7 @@ TEST_F(HtmlPageTest, PercentColumnsAddingUpToMoreThanAHundredAreScaledToAHundred
       {{{P, 10}, {P, 20}}, "10% 20%"},
       {{{X, 300}, {P, 100}}, "300 100%"},
   };
-  for (const auto& c : cases) {
-    TAEHoggetto* table = addTable(doc, 1, static_cast<int>(c.columns.size()));
-    WriteTableColumns(table->Record(), c.columns);
-    std::string markup = "<Z S0 >" + marker(table->GetRef());
-    for (std::size_t i = 0; i < c.columns.size(); ++i) markup += "<Z S0 >x<T>";
-    const std::string b = body(markup);
-    std::string widths;
-    for (std::size_t at = b.find("<td"); at != std::string::npos; at = b.find("<td", at + 1)) {
-      if (!widths.empty()) widths += ' ';
-      const std::string cell = b.substr(at, b.find('>', at) - at);
-      const std::size_t w = cell.find(" width=\"");
-      widths += w == std::string::npos ? "-" : cell.substr(w + 8, cell.find('"', w + 8) - w - 8);
-    }
-    EXPECT_EQ(widths, c.widths) << b;
-  }
+  for (const auto& c : cases) EXPECT_EQ(cellWidths(c.columns, false), c.widths);
 }
 
 // Beside pixel or "*" columns the editor gives the percent columns what
@@ -724,23 +731,7 @@ TEST_F(HtmlPageTest, PercentColumnsBesideFixedOnesShareWhatTheFixedOnesLeave) {
       {{{X, 200}, {X, 100}}, "200 100"},
       {{{X, 200}, {S, 0}}, "200 -"},
   };
-  for (const auto& c : cases) {
-    TAEHoggetto* table = addTable(doc, 1, static_cast<int>(c.columns.size()));
-    WriteTableColumns(table->Record(), c.columns);
-    std::string markup = "<Z S0 >" + marker(table->GetRef());
-    for (std::size_t i = 0; i < c.columns.size(); ++i) markup += "<Z S0 >x<T>";
-    const std::string b = body(markup);
-    std::string cells;
-    for (std::size_t at = b.find("<td"); at != std::string::npos; at = b.find("<td", at + 1)) {
-      if (!cells.empty()) cells += ' ';
-      const std::string cell = b.substr(at, b.find('>', at) - at);
-      const std::size_t w = cell.find(" width=\"");
-      const std::string width = w == std::string::npos ? "-" : cell.substr(w + 8, cell.find('"', w + 8) - w - 8);
-      cells += width;
-      if (cell.find(" style=\"min-width:" + width + "px\"") != std::string::npos) cells += "+min";
-    }
-    EXPECT_EQ(cells, c.cells) << b;
-  }
+  for (const auto& c : cases) EXPECT_EQ(cellWidths(c.columns, true), c.cells);
 }
 
 TEST_F(HtmlPageTest, AFormStartMovesTheParagraphAfterTheFormTag) {

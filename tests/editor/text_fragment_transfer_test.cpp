@@ -79,16 +79,43 @@ struct Side {
     return TAEHoggetto::RegisterInSet(std::move(made));
   }
 
-  // A file of the album (an external file kept in the document).
-  TAEHoggetto* file(const std::string& name, const QByteArray& bytes) {
+  // A new object of the kind with its defaults, not registered yet.
+  std::unique_ptr<TAEHoggetto> blank(TOggettiHel kind) {
     auto made = std::make_unique<TAEHoggetto>();
-    made->SetKind(TOggettiHel::genLink);
+    made->SetKind(kind);
     made->SetDocument(&doc);
     made->Clear();
     made->InitDefaults();
+    return made;
+  }
+
+  // A file of the album (an external file kept in the document).
+  TAEHoggetto* file(const std::string& name, const QByteArray& bytes) {
+    auto made = blank(TOggettiHel::genLink);
     made->SetSubtype(4);
     made->Record().setStr(rec::Name, rec::file::NameCapacity, name);
     made->SetContent(bytes);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  }
+
+  // A prototype of custom components: its file list, then its rows.
+  TAEHoggetto* prototype(const std::string& name, const std::vector<std::int32_t>& files,
+                         const std::vector<TProp>& rows) {
+    auto made = blank(TOggettiHel::custom);
+    made->SetName(name);
+    QByteArray content = WritePrototypeFileList(files);
+    content.append(WritePropDefinitions(rows));
+    made->SetContent(content);
+    made->Record().setI32(rec::custom::ContentSize, static_cast<std::int32_t>(4 * files.size()));
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  }
+
+  // A custom component showing the prototype, with its values.
+  TAEHoggetto* component(const TAEHoggetto& prototype, const std::vector<TProp>& values) {
+    auto made = blank(TOggettiHel::multiMedia);
+    made->SetSubtype(6);
+    made->Record().setI32(rec::media::Object, prototype.GetRef());
+    made->SetContent(WritePropValues(values));
     return TAEHoggetto::RegisterInSet(std::move(made));
   }
 
@@ -331,11 +358,7 @@ TEST_F(TextFragmentTransfer, AMediaObjectTakesItsFileAndPictureToAnotherDocument
   constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
   TAEHoggetto* video = source.file("clip.mpg", "video-bytes");
   TAEHoggetto* poster = source.picture("GIF89a-poster");
-  auto made = std::make_unique<TAEHoggetto>();
-  made->SetKind(TOggettiHel::multiMedia);
-  made->SetDocument(&source.doc);
-  made->Clear();
-  made->InitDefaults();
+  auto made = source.blank(TOggettiHel::multiMedia);
   made->SetSubtype(3);
   made->Record().setI32(rec::media::Object, video->GetRef());
   made->Record().setI32(rec::media::Picture, poster->GetRef());
@@ -386,30 +409,12 @@ TEST_F(TextFragmentTransfer, AComponentTakesItsPrototypeToAnotherDocument) {
   constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
   constexpr int PrototypeKind = KindOrdinal(TOggettiHel::custom);
   const auto prototype = [](Side& side, const std::string& name, const std::vector<std::int32_t>& files) {
-    auto made = std::make_unique<TAEHoggetto>();
-    made->SetKind(TOggettiHel::custom);
-    made->SetDocument(&side.doc);
-    made->Clear();
-    made->InitDefaults();
-    made->SetName(name);
-    QByteArray content = WritePrototypeFileList(files);
-    content.append(WritePropDefinitions({TProp{propkind::Stringa, "Titolo", ""}}));
-    made->SetContent(content);
-    made->Record().setI32(rec::custom::ContentSize, static_cast<std::int32_t>(4 * files.size()));
-    return TAEHoggetto::RegisterInSet(std::move(made));
+    return side.prototype(name, files, {TProp{propkind::Stringa, "Titolo", ""}});
   };
   const TAEHoggetto* css = source.file("stile.css", "css-bytes");
   ASSERT_NE(css, nullptr);
   const TAEHoggetto* box = prototype(source, "Riquadro", {css->GetRef()});
-  auto made = std::make_unique<TAEHoggetto>();
-  made->SetKind(TOggettiHel::multiMedia);
-  made->SetDocument(&source.doc);
-  made->Clear();
-  made->InitDefaults();
-  made->SetSubtype(6);
-  made->Record().setI32(rec::media::Object, box->GetRef());
-  made->SetContent(WritePropValues({TProp{propkind::Stringa, "Titolo", "Ciao"}}));
-  TAEHoggetto* item = TAEHoggetto::RegisterInSet(std::move(made));
+  TAEHoggetto* item = source.component(*box, {TProp{propkind::Stringa, "Titolo", "Ciao"}});
   ASSERT_NE(item, nullptr);
   source.show("<Z S0 >" + marker(item->GetRef()));
 
@@ -462,34 +467,17 @@ TEST_F(TextFragmentTransfer, AComponentsValuesNameWhatTheyNamedInAnotherDocument
   const TAEHoggetto* photo = source.picture("GIF89a-photo");
   const TAEHoggetto* sheet = source.file("scheda.pdf", "pdf-bytes");
   const ObjectRef page = addPage(source.doc, "<Z S0 >altro")->GetRef();
-  auto definition = std::make_unique<TAEHoggetto>();
-  definition->SetKind(TOggettiHel::custom);
-  definition->SetDocument(&source.doc);
-  definition->Clear();
-  definition->InitDefaults();
-  definition->SetName("Scheda");
   const std::vector<TProp> definitions = {{propkind::Immagine, "Foto", ""},
                                           {propkind::FileAlbum, "Allegato", ""},
                                           {propkind::Pagina, "Dove", ""},
                                           {propkind::Numero, "Conto", ""}};
-  QByteArray content = WritePrototypeFileList({});
-  content.append(WritePropDefinitions(definitions));
-  definition->SetContent(content);
-  const TAEHoggetto* prototype = TAEHoggetto::RegisterInSet(std::move(definition));
+  const TAEHoggetto* prototype = source.prototype("Scheda", {}, definitions);
   ASSERT_NE(prototype, nullptr);
   const std::vector<TProp> values = {{propkind::Immagine, "Foto", std::to_string(photo->GetRef())},
                                      {propkind::FileAlbum, "Allegato", std::to_string(sheet->GetRef())},
                                      {propkind::Pagina, "Dove", std::to_string(page)},
                                      {propkind::Numero, "Conto", std::to_string(photo->GetRef())}};
-  auto made = std::make_unique<TAEHoggetto>();
-  made->SetKind(TOggettiHel::multiMedia);
-  made->SetDocument(&source.doc);
-  made->Clear();
-  made->InitDefaults();
-  made->SetSubtype(6);
-  made->Record().setI32(rec::media::Object, prototype->GetRef());
-  made->SetContent(WritePropValues(values));
-  TAEHoggetto* item = TAEHoggetto::RegisterInSet(std::move(made));
+  TAEHoggetto* item = source.component(*prototype, values);
   ASSERT_NE(item, nullptr);
   source.show("<Z S0 >" + marker(item->GetRef()));
 

@@ -5,6 +5,7 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "dialogs/properties/widgets/page_properties_dialog.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -42,6 +43,20 @@ inline void letLoopsRunAgain() { platform::LetEventLoopsRunAgain(); }
 // A stored document of tests/fixtures.
 inline QString fixture(const char* name) {
   return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
+}
+
+// The page properties dialog, when the window opens it, gives the page the
+// title held in title at that moment and is confirmed; other dialogs are
+// cancelled. title must outlive the window's use of it.
+inline void titlePagesFrom(TMainForm& form, const QString& title) {
+  form.RunPropertyDialog = [&title](QDialog& dialog) {
+    auto* page = qobject_cast<TFpropTesto*>(&dialog);
+    if (!page) return static_cast<int>(QDialog::Rejected);
+    page->FormShow();
+    page->EditTit->setText(title);
+    page->BOkClick();
+    return page->result();
+  };
 }
 
 class MainFormFixture : public ::testing::Test {

@@ -188,14 +188,7 @@ TEST_F(MainFormHistoryTest, APageRenamedInItsPropertiesHasItsNewTitleInTheRecent
   form->Editor->SetMainPageNumber(1);
   settle();
   QString title;
-  form->RunPropertyDialog = [&title](QDialog& dialog) {
-    auto* page = qobject_cast<TFpropTesto*>(&dialog);
-    if (!page) return static_cast<int>(QDialog::Rejected);
-    page->FormShow();
-    page->EditTit->setText(title);
-    page->BOkClick();
-    return page->result();
-  };
+  titlePagesFrom(*form, title);
   title = QStringLiteral("Capitolo uno");
   form->Proprietpaginasfondo1->trigger();
   settle();

@@ -405,14 +405,7 @@ TEST_F(MainFormPagesTest, APageRenamedInItsPropertiesHasItsNewTitleInThePageTree
     return root && index < root->childCount() ? root->child(index)->text(0) : QString();
   };
   QString title;
-  form->RunPropertyDialog = [&title](QDialog& dialog) {
-    auto* page = qobject_cast<TFpropTesto*>(&dialog);
-    if (!page) return static_cast<int>(QDialog::Rejected);
-    page->FormShow();
-    page->EditTit->setText(title);
-    page->BOkClick();
-    return page->result();
-  };
+  titlePagesFrom(*form, title);
   form->Seetree1->trigger();
   settle();
   ASSERT_FALSE(form->FTocTree->isHidden());
