@@ -18,7 +18,6 @@
 #include "dialogs/properties/widgets/tips_window.h"
 #include "document/document_container.h"
 #include "document/widgets/ordered_tree.h"
-#include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -78,7 +77,7 @@ const char* const MainFormPlacement = "MainForm";
 // that the arrow keys go on through the pages: those attempts are made here
 // and the tree takes the focus back.
 void keepKeysInTree(TInsiemeCornici& editor, QWidget& tree) {
-  for (int attempt = 0; attempt < 10; ++attempt) QCoreApplication::sendPostedEvents(&editor, ACM_REFOCUS);
+  editor.SettleRefocus();
   tree.setFocus();
 }
 

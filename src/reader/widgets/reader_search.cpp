@@ -4,13 +4,11 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
-#include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "reader/widgets/reader_page_commands.h"
 #include "reader/widgets/reader_services.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -97,7 +95,7 @@ bool ReaderSearch::QuickSearchKeyPress(QLineEdit& box, int key) {
   // The page shown gives its box the focus only once the messages pending
   // now are handled: those attempts are made here, so that the box keeps
   // the focus and the next Enter finds the next occurrence.
-  for (int attempt = 0; attempt < 10; ++attempt) QCoreApplication::sendPostedEvents(&editor_, ACM_REFOCUS);
+  editor_.SettleRefocus();
   box.setFocus();
   return swallowed;
 }

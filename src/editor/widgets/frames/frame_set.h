@@ -214,6 +214,10 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void SetLastBox(QObject* Box) override;
   void DefocusActiveControl();
   void RefocusActiveControl() override;
+  // Makes now the focusing attempts that wait for the messages pending (a
+  // page just shown gives its box the focus that way), so that a control
+  // given the focus next keeps it.
+  void SettleRefocus();
   // The text box to act on; nullptr when none.
   TAEHbox* CurrentBox() const;
   // The attribute objects of the active control when it is a text box;

@@ -14,6 +14,7 @@
 #include "foundation/absorbed_failure.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -107,12 +108,23 @@ void TAEHCustomFrameSet::DefocusActiveControl() {
   ActiveControl = nullptr;
 }
 
+namespace {
+
+// A focus that did not take is tried again, this many times at most.
+constexpr int RefocusAttempts = 10;
+
+} // namespace
+
 void TAEHCustomFrameSet::RefocusActiveControl() { RefocusAttempt(0); }
 
+void TAEHCustomFrameSet::SettleRefocus() {
+  // Each attempt handled may post the next one.
+  for (int attempt = 0; attempt < RefocusAttempts; ++attempt) QCoreApplication::sendPostedEvents(this, ACM_REFOCUS);
+}
+
 void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
-  // A focus that did not take is tried again, a few times at most.
   auto tryAgain = [this, Attempt] {
-    if (Attempt + 1 < 10) postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
+    if (Attempt + 1 < RefocusAttempts) postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
   };
   try {
     if (Building) return;
