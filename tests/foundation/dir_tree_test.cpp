@@ -191,6 +191,32 @@ TEST_F(DirTreeTest, ReloadKeepsTheFolderAndALinkedListFollowsClicks) {
   Qo100Timer->SetEnabled(false);
 }
 
+TEST_F(DirTreeTest, AFolderClickedOrReachedWithTheKeysIsToldOnceChosen) {
+  // The forms that follow the tree (an edit field with the chosen folder)
+  // read GetDirectory in OnChange: a click makes the node current before it
+  // selects it, and the folder is told once it is selected.
+  TQoDirTree tree;
+  tree.resize(260, 300);
+  tree.show();
+  tree.SetDirectory(disk + "Windows");
+  QStringList told;
+  tree.OnChange = [&](QObject*) { told << tree.GetDirectory(); };
+  QTreeWidgetItem* programmi = tree.NodeOfPath(disk + "Programmi");
+  ASSERT_NE(programmi, nullptr);
+  tree.scrollToItem(programmi);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(programmi).center());
+  EXPECT_EQ(tree.GetDirectory(), disk + "Programmi/");
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_EQ(told.last(), disk + "Programmi/");
+  EXPECT_EQ(told.count(disk + "Programmi/"), 1);
+
+  told.clear();
+  tree.setFocus();
+  QTest::keyClick(tree.viewport(), Qt::Key_Up);
+  EXPECT_EQ(told, QStringList{tree.GetDirectory()});
+  EXPECT_NE(tree.GetDirectory(), disk + "Programmi/");
+}
+
 TEST_F(DirTreeTest, Look) {
   QDir().mkpath(disk + "Documenti/Lettere");
   QDir().mkpath(disk + "Documenti/Foto");

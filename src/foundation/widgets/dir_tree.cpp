@@ -76,6 +76,12 @@ TQoDirTree::TQoDirTree(QWidget* parent) : QTreeWidget(parent) {
   header()->setStretchLastSection(true);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { expanded(node); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this] { currentFolderChanged(); });
+  // A click makes a node current before it selects it: the folder is chosen
+  // (GetDirectory names it) only then, and OnChange tells it then.
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (!currentToldUnselected_ || !currentItem() || !currentItem()->isSelected()) return;
+    currentFolderChanged();
+  });
   connect(this, &QAbstractItemView::clicked, this, [this] { Click(); });
   // Every root's last folder starts as the root itself; the working folder
   // is the last one of its root.
@@ -357,6 +363,7 @@ void TQoDirTree::keyReleaseEvent(QKeyEvent* event) {
 
 void TQoDirTree::currentFolderChanged() {
   if (destroying_ || !loaded_) return;
+  currentToldUnselected_ = currentItem() && !currentItem()->isSelected();
   if (QTreeWidgetItem* node = currentItem()) {
     QStringList listedRoots;
     for (int i = 0; i < topLevelItemCount(); ++i) listedRoots << NodePath(topLevelItem(i));

@@ -91,4 +91,7 @@ class TQoDirTree : public QTreeWidget {
   bool loaded_ = false;
   bool listedOnce_ = false;
   bool destroying_ = false;
+  // The current node was told before it was selected (a click): its
+  // selection tells it again.
+  bool currentToldUnselected_ = false;
 };
