@@ -220,10 +220,17 @@ void TMyyMultimedia::freePlayer() {
   Player = nullptr;
   delete TimeLabel;
   TimeLabel = nullptr;
+  freeDisplayPanel();
+  mediaShown_ = false;
+}
+
+void TMyyMultimedia::freeDisplayPanel() {
+  if (!DisplayPanel) return;
+  // A video's message lies on its display: it stays with the view.
+  if (MessageLabel && MessageLabel->parentWidget() == DisplayPanel) MessageLabel->setParent(this);
   delete DisplayPanel;
   DisplayPanel = nullptr;
   VideoDisplay = nullptr;
-  mediaShown_ = false;
 }
 
 void TMyyMultimedia::makeMessageLabel(QWidget* on) {
@@ -266,11 +273,7 @@ void TMyyMultimedia::makePlayer(bool video) {
     forwardEvents(VideoDisplay);
     DisplayPanel->show();
   }
-  if (!video && DisplayPanel) {
-    delete DisplayPanel;
-    DisplayPanel = nullptr;
-    VideoDisplay = nullptr;
-  }
+  if (!video) freeDisplayPanel();
   if (!Player) {
     Player = new TMyMediaPlayer(this);
     Player->setObjectName(QStringLiteral("Player"));
