@@ -268,6 +268,23 @@ TEST_F(MultimediaTest, MissingFilesAndEmbeddedFilesAreNamed) {
   fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_files"));
 }
 
+// An applet or plug-in placed as code alone ("Embed/Java/activeX...") names
+// no file: its box tells nothing, neither the Flash hint of the editor nor,
+// in read mode, editing keys the reader does not have.
+TEST_F(MultimediaTest, CodeWithoutAFileShowsNoHint) {
+  showItems({mediaItem(5, QString(), 70, 70)}, false);
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly);
+    frameSet->SetReadOnly(readOnly);
+    deliverPosted();
+    TMyyMultimedia* view = viewAt(0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->size(), QSize(70, 70));
+    EXPECT_TRUE(view->MessageText.isEmpty());
+    EXPECT_TRUE(!view->MessageLabel || !view->MessageLabel->isVisibleTo(view)) << view->MessageLabel->text().toStdString();
+  }
+}
+
 // The Flash placeholder paints the whole of its area under its caption, so
 // that a caption painted again (a new text, a repaint of the label alone)
 // never shows over what was there before.

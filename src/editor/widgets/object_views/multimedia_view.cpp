@@ -357,11 +357,18 @@ void TMyyMultimedia::Refresh() {
     makePlayer(IsVideoSubtype(kind));
   } else if (kind == media_subtype::Embedded) {
     freePlayer();
-    makeMessageLabel(this);
     bool exists = false;
     const QString path = filePath(exists);
     const QString name = QFileInfo(path).fileName();
     MessageText = name;
+    if (path.isEmpty()) {
+      // Code alone (an applet, a plug-in) names no file: its box tells
+      // nothing, and no Flash hint comes over it.
+      delete MessageLabel;
+      MessageLabel = nullptr;
+    } else {
+      makeMessageLabel(this);
+    }
     if (name.toLower().endsWith(QStringLiteral(".swf"))) {
       // No player for Flash movies exists here: the mark and the name.
       Icon = IconKind::Flash;
