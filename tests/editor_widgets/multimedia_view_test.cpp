@@ -164,6 +164,34 @@ TEST_F(MultimediaTest, SoundIsThePlayersBarOrANoteWhenItStartsByItself) {
   EXPECT_EQ(viewAt(1)->HandleGroup->HandleMode(), 0);
 }
 
+// The author turns a video into a sound, or a sound or video into an
+// embedded file, in its dialog: the view rebuilds its parts, and its message
+// (which lay on the video's display) stays with the view.
+TEST_F(MultimediaTest, AVideoTurnedIntoASoundOrAFileKeepsItsMessage) {
+  const QString file = tone();
+  showItems({mediaItem(3, file, 320, 240)}, false);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->DisplayPanel, nullptr);
+  ASSERT_EQ(view->MessageLabel->parentWidget(), view->DisplayPanel);
+
+  struct Change {
+    int subtype;
+    QSize size;
+  };
+  for (const Change change : {Change{1, QSize(198, 30)}, Change{3, QSize(320, 270)}, Change{5, QSize(320, 240)}}) {
+    SCOPED_TRACE(change.subtype);
+    view->DocObject->SetSubtype(change.subtype);
+    view->ShowChangedObject();
+    EXPECT_EQ(view->size(), change.size);
+    EXPECT_EQ(view->DisplayPanel != nullptr, change.subtype == 3);
+    ASSERT_NE(view->MessageLabel, nullptr);
+    EXPECT_EQ(view->MessageLabel->parentWidget(), change.subtype == 3 ? view->DisplayPanel : view);
+  }
+  EXPECT_EQ(view->MessageLabel->text(), QFileInfo(file).fileName());
+  EXPECT_TRUE(view->MessageLabel->isVisibleTo(view));
+}
+
 // The bar is one control for the keyboard: the arrows choose among the
 // buttons that can be pressed, Space or Enter presses the chosen one as a
 // click does. In edit mode the media is closed and no key plays it.
@@ -238,6 +266,23 @@ TEST_F(MultimediaTest, MissingFilesAndEmbeddedFilesAreNamed) {
   EXPECT_EQ(view->MessageText, QStringLiteral("File non trovato: ") + missing);
   EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
   fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_files"));
+}
+
+// An applet or plug-in placed as code alone ("Embed/Java/activeX...") names
+// no file: its box tells nothing, neither the Flash hint of the editor nor,
+// in read mode, editing keys the reader does not have.
+TEST_F(MultimediaTest, CodeWithoutAFileShowsNoHint) {
+  showItems({mediaItem(5, QString(), 70, 70)}, false);
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly);
+    frameSet->SetReadOnly(readOnly);
+    deliverPosted();
+    TMyyMultimedia* view = viewAt(0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->size(), QSize(70, 70));
+    EXPECT_TRUE(view->MessageText.isEmpty());
+    EXPECT_TRUE(!view->MessageLabel || !view->MessageLabel->isVisibleTo(view)) << view->MessageLabel->text().toStdString();
+  }
 }
 
 // The Flash placeholder paints the whole of its area under its caption, so

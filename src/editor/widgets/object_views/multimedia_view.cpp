@@ -220,10 +220,17 @@ void TMyyMultimedia::freePlayer() {
   Player = nullptr;
   delete TimeLabel;
   TimeLabel = nullptr;
+  freeDisplayPanel();
+  mediaShown_ = false;
+}
+
+void TMyyMultimedia::freeDisplayPanel() {
+  if (!DisplayPanel) return;
+  // A video's message lies on its display: it stays with the view.
+  if (MessageLabel && MessageLabel->parentWidget() == DisplayPanel) MessageLabel->setParent(this);
   delete DisplayPanel;
   DisplayPanel = nullptr;
   VideoDisplay = nullptr;
-  mediaShown_ = false;
 }
 
 void TMyyMultimedia::makeMessageLabel(QWidget* on) {
@@ -266,11 +273,7 @@ void TMyyMultimedia::makePlayer(bool video) {
     forwardEvents(VideoDisplay);
     DisplayPanel->show();
   }
-  if (!video && DisplayPanel) {
-    delete DisplayPanel;
-    DisplayPanel = nullptr;
-    VideoDisplay = nullptr;
-  }
+  if (!video) freeDisplayPanel();
   if (!Player) {
     Player = new TMyMediaPlayer(this);
     Player->setObjectName(QStringLiteral("Player"));
@@ -354,11 +357,18 @@ void TMyyMultimedia::Refresh() {
     makePlayer(IsVideoSubtype(kind));
   } else if (kind == media_subtype::Embedded) {
     freePlayer();
-    makeMessageLabel(this);
     bool exists = false;
     const QString path = filePath(exists);
     const QString name = QFileInfo(path).fileName();
     MessageText = name;
+    if (path.isEmpty()) {
+      // Code alone (an applet, a plug-in) names no file: its box tells
+      // nothing, and no Flash hint comes over it.
+      delete MessageLabel;
+      MessageLabel = nullptr;
+    } else {
+      makeMessageLabel(this);
+    }
     if (name.toLower().endsWith(QStringLiteral(".swf"))) {
       // No player for Flash movies exists here: the mark and the name.
       Icon = IconKind::Flash;

@@ -95,6 +95,8 @@ class TMyyMultimedia : public TMyyVisual {
 
  private:
   void freePlayer();
+  // The video's display goes; the message label on it stays with the view.
+  void freeDisplayPanel();
   void makePlayer(bool video);
   void makeMessageLabel(QWidget* on);
   void placeMessageLabel();
