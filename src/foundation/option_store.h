@@ -13,8 +13,9 @@
 // (so a read creates a missing key, never a value) and closes it: nothing is
 // cached, and a value written is seen by the next read at once, also by the
 // other programs. A missing value reads as the empty text, which each caller
-// maps to its own default; flags are "1" and "0", numbers decimal text. Reading
-// a value stored with another type than string throws platform::RegistryError.
+// maps to its own default; flags are "1" and "0", numbers decimal text. A value
+// stored with another type than string reads as missing too (AccessRegPath
+// alone throws platform::RegistryError for it).
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,11 @@ void setOptionStoreProfile(OptionStoreProfile profile);
 OptionStoreProfile optionStoreProfile();
 // The running program's root key, with its trailing "\".
 QString optionStoreRoot();
+
+// What the store could not do since the last call, one sentence each, for the
+// program to tell the user: a value it could not read (each value once a run)
+// and, once a run, that settings could not be stored.
+QStringList TakeOptionStoreProblems();
 
 void WriteOption(const QString& name, const QString& value);
 QString ReadOption(const QString& name);

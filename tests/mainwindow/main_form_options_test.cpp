@@ -15,11 +15,15 @@
 #include "foundation/widgets/spin_edit.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/document_session.h"
+#include "platform/registry.h"
 #include "spell_fixtures.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -132,6 +136,55 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksSayWhenSpellingIsOff) {
   EXPECT_EQ(ReadOption("SpellDisable"), "0");
   EXPECT_TRUE(form->QoSpellChecker1->Active());
 }
+// A settings file edited by hand or by another program: the window starts
+// (a value of another kind than text ended the program), that value counts
+// as not there, and the author is told which it was once the window is up.
+// A settings file that cannot be written: confirmed options say, once, that
+// they were not stored.
+TEST_F(MainFormOptionsTest, SettingsThatCannotBeReadOrStoredAreToldOnce) {
+  {
+    platform::Registry r;
+    ASSERT_TRUE(r.openKey(QString::fromLatin1(AuthoringStoreRoot) + QStringLiteral("options"), true));
+    r.writeInteger(QStringLiteral("undoDeep"), 7);
+  }
+  script.clear();
+  auto form = start();
+  EXPECT_EQ(aeh::UndoDeep(*form->mainAEHset), 20);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("Oxel3.0pro\\options\\undoDeep\" in ")))
+      << script.boxes()[0].text.toStdString();
+
+  // Confirmed, the options store the value as text again.
+  watchOptions(*form);
+  answer = [](TFopzProg& options) { options.BOkClick(); };
+  script.clear();
+  ASSERT_TRUE(form->dispatch(Id::ProgramOptions));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(ReadOption("undoDeep"), "20");
+
+  // A lock that cannot be taken: the file is read, never written.
+  const QString hive = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  ASSERT_TRUE(QFile::remove(hive + QStringLiteral(".lock")));
+  ASSERT_TRUE(QDir().mkpath(hive + QStringLiteral(".lock")));
+  answer = [](TFopzProg& options) {
+    options.EundoDeep->SetValue(30);
+    options.BOkClick();
+  };
+  for (int round = 0; round < 2; ++round) {
+    script.clear();
+    ASSERT_TRUE(form->dispatch(Id::ProgramOptions));
+    EXPECT_EQ(aeh::UndoDeep(*form->mainAEHset), 20);
+    if (round == 0) {
+      ASSERT_EQ(script.boxes().size(), 1u);
+      EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Le impostazioni non possono essere salvate in ") + hive +
+                                            QStringLiteral(": quelle cambiate non vengono memorizzate."));
+    } else {
+      EXPECT_TRUE(script.boxes().empty());
+    }
+  }
+  EXPECT_EQ(ReadOption("undoDeep"), "20");
+}
+
 // OK applies what it stored: the editor's options reach the document.
 TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
   auto form = start();

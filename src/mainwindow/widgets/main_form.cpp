@@ -495,6 +495,10 @@ void TMainForm::FormShow() {
   } catch (...) {
     absorbFailure("the tips window is a greeting; the start goes on without it");
   }
+  // What the settings store could not do as the program started (a value
+  // of the wrong kind, a file that cannot be written) is told once the
+  // window is on the screen, before anything else the start asks.
+  QMetaObject::invokeMethod(this, [this] { tellSettingsProblems(); }, Qt::QueuedConnection);
   // A start that prints or publishes leaves the emergency copies to the next.
   const bool copies = !FHelpMode && FPendingAction == paNone && Session->EmergencyCopiesWaiting();
   if (presentation || copies) {
