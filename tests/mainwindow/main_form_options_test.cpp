@@ -185,6 +185,59 @@ TEST_F(MainFormOptionsTest, SettingsThatCannotBeReadOrStoredAreToldOnce) {
   EXPECT_EQ(ReadOption("undoDeep"), "20");
 }
 
+// The save reminder set in the options asks every "TimeSave" minutes about a
+// changed hypertext only: No leaves it, Sì saves it. It never asks over a
+// window that waits for the author (a link's question about another file):
+// a save from there reloaded the hypertext under the question.
+TEST_F(MainFormOptionsTest, TheSaveReminderAsksAboutChangesAndNeverOverADialog) {
+  WriteOption("PromemSave", "1");
+  WriteOption("TimeSave", "2");
+  saveAs = folder.filePath(QStringLiteral("promemoria.aeh"));
+  auto form = start();
+  ASSERT_TRUE(form->TimerSave->isActive());
+  EXPECT_EQ(form->TimerSave->interval(), 2 * 60000);
+  script.clear();
+  form->TimerSaveTimer();
+  EXPECT_TRUE(script.boxes().empty());
+
+  type(*form, QStringLiteral("abc"));
+  for (const bool modal : {true, false}) {
+    QDialog question(form.get());
+    QMenu menu(form.get());
+    if (modal) {
+      question.setModal(true);
+      question.show();
+    } else {
+      menu.addAction(QStringLiteral("x"));
+      menu.popup(form->mapToGlobal(QPoint(50, 50)));
+    }
+    settle();
+    ASSERT_TRUE(modal ? QApplication::activeModalWidget() == &question : QApplication::activePopupWidget() == &menu);
+    form->TimerSaveTimer();
+    EXPECT_TRUE(script.boxes().empty()) << (modal ? "dialog" : "menu");
+    EXPECT_TRUE(form->TimerSave->isActive());
+  }
+  settle();
+
+  script.answer(platform::ResultNo);
+  form->TimerSaveTimer();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Promemoria: vuoi salvare?"));
+  EXPECT_FALSE(QFileInfo::exists(saveAs));
+  EXPECT_TRUE(form->TimerSave->isActive());
+
+  script.clear();
+  script.answer(platform::ResultYes);
+  form->TimerSaveTimer();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(saveAs));
+  EXPECT_EQ(form->FFileName, saveAs);
+  EXPECT_TRUE(form->TimerSave->isActive());
+  script.clear();
+  form->TimerSaveTimer();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 // OK applies what it stored: the editor's options reach the document.
 TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
   auto form = start();

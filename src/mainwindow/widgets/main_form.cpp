@@ -586,6 +586,11 @@ void TMainForm::AppDeActivate() {
 
 void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle || Tools->SearchesBusy()) return;
+  // Nor over a question, a dialog or a menu that waits for the author (a
+  // link's question about another file, a message told after a load): a
+  // save from there would reload the document under the code that asked.
+  // The next period asks again.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
   TimerSave->stop();
   if (Session->IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
     command(rulesOf(MainCommand::FileSave), [this] { Session->Save(); });
