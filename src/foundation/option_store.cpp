@@ -34,13 +34,31 @@ StoreProblems& storeProblems() {
 
 QString settingsFile() { return platform::hiveFilePath(platform::RegistryHive::CurrentUser); }
 
+QString toldName(const QString& what) { return settingsFile() + QLatin1Char('|') + what.toLower(); }
+
 void noteProblem(const QString& what, const QString& text) {
   StoreProblems& problems = storeProblems();
   const QMutexLocker lock(&problems.mutex);
-  const QString told = settingsFile() + QLatin1Char('|') + what.toLower();
-  if (problems.told.contains(told)) return;
-  problems.told.insert(told);
+  if (problems.told.contains(toldName(what))) return;
+  problems.told.insert(toldName(what));
   problems.pending << text;
+}
+
+// A settings file with lines that cannot be read (damaged on the disk, or
+// edited by hand): what can be read is used, and the file as it was is kept
+// beside it when it is first written.
+void noteDamagedFile() {
+  const QString what = QStringLiteral("|damaged");
+  {
+    StoreProblems& problems = storeProblems();
+    const QMutexLocker lock(&problems.mutex);
+    if (problems.told.contains(toldName(what))) return;
+  }
+  if (!platform::Registry().damaged()) return;
+  noteProblem(what, QStringLiteral("Il file delle impostazioni ") + settingsFile() +
+                        QStringLiteral(" contiene righe illeggibili, che sono state ignorate; prima di riscriverlo "
+                                       "se ne tiene una copia in ") +
+                        platform::damagedHiveCopyPath(platform::RegistryHive::CurrentUser) + QLatin1Char('.'));
 }
 
 void noteUnreadable(const QString& key, const QString& name) {
@@ -124,6 +142,7 @@ void reportMissingKey(const QString& key, const QString& name) {
 void setOptionStoreProfile(OptionStoreProfile profile) { currentProfile = profile; }
 
 QStringList TakeOptionStoreProblems() {
+  noteDamagedFile();
   StoreProblems& problems = storeProblems();
   const QMutexLocker lock(&problems.mutex);
   return std::exchange(problems.pending, QStringList());

@@ -36,8 +36,9 @@ OptionStoreProfile optionStoreProfile();
 QString optionStoreRoot();
 
 // What the store could not do since the last call, one sentence each, for the
-// program to tell the user: a value it could not read (each value once a run)
-// and, once a run, that settings could not be stored.
+// program to tell the user, each once for a settings file: a value it could
+// not read, that settings could not be stored, and that the settings file holds
+// lines that could not be read.
 QStringList TakeOptionStoreProblems();
 
 void WriteOption(const QString& name, const QString& value);

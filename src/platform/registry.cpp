@@ -112,6 +112,12 @@ QString hiveFilePath(RegistryHive hive) {
   return configFolder() + QLatin1Char('/') + file;
 }
 
+QString damagedHiveCopyPath(RegistryHive hive) {
+  const QString file = hive == RegistryHive::CurrentUser ? QStringLiteral("registry_current_user.damaged.ini")
+                                                         : QStringLiteral("registry_local_machine.damaged.ini");
+  return configFolder() + QLatin1Char('/') + file;
+}
+
 QStringList SweepStaleHiveFiles() {
   QStringList removed;
   const QDir folder(configFolder());
@@ -168,8 +174,18 @@ bool Registry::modify(Change change) {
   HiveData data = *load(&readable);
   if (!readable) return false;
   if (!change(data)) return true;
+  // What could not be read of a damaged file would be gone with the file:
+  // the file is kept, as it was, before its first replacement.
+  if (data.skippedLines > 0) {
+    QFile damaged(path);
+    if (!damaged.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = damaged.readAll();
+    if (damaged.error() != QFileDevice::NoError || !replaceFile(damagedHiveCopyPath(hive_), bytes)) return false;
+  }
   return replaceFile(path, serializeHive(data, hiveTitle(hive_)));
 }
+
+bool Registry::damaged() const { return load()->skippedLines > 0; }
 
 bool Registry::openKey(const QString& key, bool canCreate) {
   const QString path = resolve(key);

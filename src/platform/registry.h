@@ -37,6 +37,9 @@ class RegistryError : public std::runtime_error {
 
 // The file that holds the hive.
 QString hiveFilePath(RegistryHive hive);
+// Where a hive file with lines that could not be read is copied, as it was,
+// before it is first replaced by what could be read of it.
+QString damagedHiveCopyPath(RegistryHive hive);
 
 // Removes the temporary files that writers of the hives left when they were
 // killed between writing a new hive and renaming it into place (the hive's
@@ -84,6 +87,9 @@ class Registry {
   QStringList getKeyNames() const;
   QStringList getValueNames() const;
 
+  // The hive file holds lines that could not be read (a damaged file).
+  bool damaged() const;
+
   // Deletes the key with every key and value below it. False when it does not
   // exist, is the hive root, or the hive cannot be written.
   bool deleteKey(const QString& key);
@@ -95,7 +101,8 @@ class Registry {
   std::shared_ptr<const HiveData> load(bool* readable = nullptr) const;
   const RegistryValue* find(const HiveData& data, const QString& name) const;
   // Applies change under the hive's lock to what the file holds now; writes the
-  // file when change returns true. False when the file could not be written.
+  // file when change returns true, a damaged file copied beside it first.
+  // False when the file (or that copy) could not be written.
   template <class Change>
   bool modify(Change change);
   void write(const RegistryValue& value);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,32 @@ TEST_F(OptionStoreTest, AValueOfAnotherTypeReadsAsMissingAndIsToldOnce) {
   EXPECT_THROW(AccessRegPath(Root + QStringLiteral("options\\number"), QString(), true), RegistryError);
   WriteOption(QStringLiteral("number"), QStringLiteral("4"));  // a write replaces it
   EXPECT_EQ(ReadOption(QStringLiteral("number")), QStringLiteral("4"));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A settings file damaged on the disk or by hand: what can be read is used,
+// the author is told once, and the file as it was is kept when it is first
+// written again.
+TEST_F(OptionStoreTest, ADamagedSettingsFileIsToldOnceAndKept) {
+  TakeOptionStoreProblems();
+  const QString file = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  const QString copy = platform::damagedHiveCopyPath(platform::RegistryHive::CurrentUser);
+  {
+    QFile hive(file);
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    hive.write("[SOFTWARE\\BW\\Oxel3.0pro\\options]\n\"a\"=\"1\"\n\x01\x02 rubbish\n\"b\"=\"2\"\n");
+  }
+  EXPECT_EQ(ReadOption(QStringLiteral("a")), QStringLiteral("1"));
+  EXPECT_EQ(ReadOption(QStringLiteral("b")), QStringLiteral("2"));
+  EXPECT_EQ(TakeOptionStoreProblems(),
+            QStringList{QStringLiteral("Il file delle impostazioni ") + file +
+                        QStringLiteral(" contiene righe illeggibili, che sono state ignorate; prima di riscriverlo se "
+                                       "ne tiene una copia in ") +
+                        copy + QLatin1Char('.')});
+  WriteOption(QStringLiteral("c"), QStringLiteral("3"));
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(ReadOption(QStringLiteral("a")), QStringLiteral("1"));
+  EXPECT_TRUE(TakeOptionStoreProblems().isEmpty());
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
