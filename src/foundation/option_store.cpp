@@ -141,6 +141,10 @@ void reportMissingKey(const QString& key, const QString& name) {
 
 void setOptionStoreProfile(OptionStoreProfile profile) { currentProfile = profile; }
 
+void CheckOptionStoreWritable() {
+  if (!platform::HiveWritable(platform::RegistryHive::CurrentUser)) noteUnwritable();
+}
+
 QStringList TakeOptionStoreProblems() {
   noteDamagedFile();
   StoreProblems& problems = storeProblems();

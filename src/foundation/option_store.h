@@ -40,6 +40,10 @@ QString optionStoreRoot();
 // not read, that settings could not be stored, and that the settings file holds
 // lines that could not be read.
 QStringList TakeOptionStoreProblems();
+// Notes, for TakeOptionStoreProblems, that settings could not be stored when
+// the settings file cannot be written now (run at start, so that the author
+// hears it before changes are lost).
+void CheckOptionStoreWritable();
 
 void WriteOption(const QString& name, const QString& value);
 QString ReadOption(const QString& name);

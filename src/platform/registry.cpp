@@ -140,6 +140,22 @@ QStringList SweepStaleHiveFiles() {
   return removed;
 }
 
+bool HiveWritable(RegistryHive hive) {
+  const QString path = hiveFilePath(hive);
+  QDir().mkpath(configFolder());
+  HiveLock lock(path);
+  if (!lock.locked()) return false;
+  // A hive that is there but cannot be read is never replaced.
+  QFile file(path);
+  if (file.exists() && !file.open(QIODevice::ReadOnly)) return false;
+  QByteArray probe = QFile::encodeName(path) + '.' + QByteArray::number(qint64(::getpid())) + ".XXXXXX";
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return true;
+}
+
 Registry::Registry(RegistryHive hive) : hive_(hive) {}
 
 QString Registry::resolve(const QString& key) const {

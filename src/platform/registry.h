@@ -47,6 +47,11 @@ QString damagedHiveCopyPath(RegistryHive hive);
 // suffix). Run at start-up; the paths removed.
 QStringList SweepStaleHiveFiles();
 
+// Whether the hive file could be written now: its folder made, its lock
+// taken, the file read and a new file made beside it (and removed). Nothing
+// of the hive changes.
+bool HiveWritable(RegistryHive hive);
+
 class Registry {
  public:
   explicit Registry(RegistryHive hive = RegistryHive::CurrentUser);

@@ -185,6 +185,31 @@ TEST_F(OptionStoreTest, ADamagedSettingsFileIsToldOnceAndKept) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// The check at start finds a settings file that cannot be written before a
+// setting is lost, and leaves a file that can be written as it was.
+TEST_F(OptionStoreTest, TheCheckAtStartFindsAFileThatCannotBeWritten) {
+  TakeOptionStoreProblems();
+  CheckOptionStoreWritable();
+  WriteOption(QStringLiteral("a"), QStringLiteral("1"));
+  CheckOptionStoreWritable();
+  EXPECT_TRUE(TakeOptionStoreProblems().isEmpty());
+  const QDir folder(QFileInfo(platform::hiveFilePath(platform::RegistryHive::CurrentUser)).path());
+  EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("registry_current_user.ini"), QStringLiteral("registry_current_user.ini.lock")}));
+  EXPECT_EQ(valueNames(Root + QStringLiteral("options")), QStringList{QStringLiteral("a")});
+
+  // A lock that cannot be taken.
+  const QString lock = platform::hiveFilePath(platform::RegistryHive::CurrentUser) + QStringLiteral(".lock");
+  ASSERT_TRUE(QFile::remove(lock));
+  ASSERT_TRUE(QDir().mkpath(lock));
+  CheckOptionStoreWritable();
+  EXPECT_EQ(TakeOptionStoreProblems(),
+            QStringList{QStringLiteral("Le impostazioni non possono essere salvate in ") +
+                        platform::hiveFilePath(platform::RegistryHive::CurrentUser) +
+                        QStringLiteral(": quelle cambiate non vengono memorizzate.")});
+  EXPECT_EQ(ReadOption(QStringLiteral("a")), QStringLiteral("1"));
+}
+
 TEST_F(OptionStoreTest, AnUnusableStoreLosesWritesQuietly) {
   TakeOptionStoreProblems();
   breakStore();

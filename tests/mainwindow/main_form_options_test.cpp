@@ -185,6 +185,22 @@ TEST_F(MainFormOptionsTest, SettingsThatCannotBeReadOrStoredAreToldOnce) {
   EXPECT_EQ(ReadOption("undoDeep"), "20");
 }
 
+// A settings file that cannot be written is told as the window starts: the
+// window's place, the recent files and the last document would otherwise be
+// lost at the close without a word.
+TEST_F(MainFormOptionsTest, ASettingsFileThatCannotBeWrittenIsToldAtStart) {
+  // A start that has nothing to write: the settings of an earlier run.
+  start()->close();
+  const QString hive = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  ASSERT_TRUE(QFile::remove(hive + QStringLiteral(".lock")));
+  ASSERT_TRUE(QDir().mkpath(hive + QStringLiteral(".lock")));
+  script.clear();
+  auto form = start();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Le impostazioni non possono essere salvate in ") + hive +
+                                        QStringLiteral(": quelle cambiate non vengono memorizzate."));
+}
+
 // The save reminder set in the options asks every "TimeSave" minutes about a
 // changed hypertext only: No leaves it, Sì saves it. It never asks over a
 // window that waits for the author (a link's question about another file):

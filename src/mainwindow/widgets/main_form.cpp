@@ -496,8 +496,10 @@ void TMainForm::FormShow() {
     absorbFailure("the tips window is a greeting; the start goes on without it");
   }
   // What the settings store could not do as the program started (a value
-  // of the wrong kind, a file that cannot be written) is told once the
+  // of the wrong kind, a file that cannot be written, where the window's
+  // place and the recent files would go at the close) is told once the
   // window is on the screen, before anything else the start asks.
+  CheckOptionStoreWritable();
   QMetaObject::invokeMethod(this, [this] { tellSettingsProblems(); }, Qt::QueuedConnection);
   // A start that prints or publishes leaves the emergency copies to the next.
   const bool copies = !FHelpMode && FPendingAction == paNone && Session->EmergencyCopiesWaiting();
