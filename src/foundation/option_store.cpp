@@ -4,8 +4,11 @@
 #include "platform/registry.h"
 
 #include <QDebug>
+#include <QMutex>
+#include <QSet>
 #include <atomic>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -15,26 +18,92 @@ QString subKeyPath(const QString& subkey) { return optionStoreRoot() + subkey + 
 
 QString optionsKey() { return optionStoreRoot() + QStringLiteral("options\\"); }
 
+// What the store could not do, kept for the program to tell: each value that
+// could not be read, and that settings could not be stored, once for each
+// settings file.
+struct StoreProblems {
+  QMutex mutex;
+  QStringList pending;
+  QSet<QString> told;
+};
+
+StoreProblems& storeProblems() {
+  static StoreProblems problems;
+  return problems;
+}
+
+QString settingsFile() { return platform::hiveFilePath(platform::RegistryHive::CurrentUser); }
+
+QString toldName(const QString& what) { return settingsFile() + QLatin1Char('|') + what.toLower(); }
+
+void noteProblem(const QString& what, const QString& text) {
+  StoreProblems& problems = storeProblems();
+  const QMutexLocker lock(&problems.mutex);
+  if (problems.told.contains(toldName(what))) return;
+  problems.told.insert(toldName(what));
+  problems.pending << text;
+}
+
+// A settings file with lines that cannot be read (damaged on the disk, or
+// edited by hand): what can be read is used, and the file as it was is kept
+// beside it when it is first written.
+void noteDamagedFile() {
+  const QString what = QStringLiteral("|damaged");
+  {
+    StoreProblems& problems = storeProblems();
+    const QMutexLocker lock(&problems.mutex);
+    if (problems.told.contains(toldName(what))) return;
+  }
+  if (!platform::Registry().damaged()) return;
+  noteProblem(what, QStringLiteral("Il file delle impostazioni ") + settingsFile() +
+                        QStringLiteral(" contiene righe illeggibili, che sono state ignorate; prima di riscriverlo "
+                                       "se ne tiene una copia in ") +
+                        platform::damagedHiveCopyPath(platform::RegistryHive::CurrentUser) + QLatin1Char('.'));
+}
+
+void noteUnreadable(const QString& key, const QString& name) {
+  const QString where = platform::normaliseKeyPath(key) + QLatin1Char('\\') + name;
+  noteProblem(where, QStringLiteral("L'impostazione \"") + where + QStringLiteral("\" in ") + settingsFile() +
+                         QStringLiteral(" non è un testo: è stata ignorata e vale il suo valore predefinito."));
+}
+
+void noteUnwritable() {
+  noteProblem(QString(), QStringLiteral("Le impostazioni non possono essere salvate in ") + settingsFile() +
+                             QStringLiteral(": quelle cambiate non vengono memorizzate."));
+}
+
 // Reads a string value of the key, opened with creation allowed; missingKey when
-// the key cannot be opened. A value of another type throws RegistryError.
+// the key cannot be opened. A value stored with another type (a settings file
+// edited by hand or by another program) reads as missing: every caller has its
+// default for that, and the program starts and says which value it left.
 QString readValue(const QString& key, const QString& name, const QString& missingKey = QString()) {
   platform::Registry registry;
-  // The window reads a few hundred settings as it starts: the hive is read
-  // once for each, unless the key has to be made.
-  if (std::optional<QString> value = registry.readStringOfKey(key, name)) return *value;
-  if (!registry.openKey(key, true)) return missingKey;
-  return registry.readString(name);
+  try {
+    // The window reads a few hundred settings as it starts: the hive is read
+    // once for each, unless the key has to be made.
+    if (std::optional<QString> value = registry.readStringOfKey(key, name)) return *value;
+    if (!registry.openKey(key, true)) return missingKey;
+    return registry.readString(name);
+  } catch (const platform::RegistryError& error) {
+    qWarning() << "setting not read:" << key << name << error.what();
+    noteUnreadable(key, name);
+    return QString();
+  }
 }
 
 // A write whose key cannot be opened, or whose file cannot be stored, is lost
-// without a message.
+// without a message from here; the program tells it once (TakeOptionStoreProblems).
 void writeValue(const QString& key, const QString& name, const QString& value) {
   platform::Registry registry;
-  if (!registry.openKey(key, true)) return;
+  if (!registry.openKey(key, true)) {
+    noteUnwritable();
+    return;
+  }
   try {
     registry.writeString(name, value);
   } catch (const platform::RegistryError& error) {
     qWarning() << "setting not stored:" << key << name << error.what();
+    noteUnwritable();
   }
 }
 
@@ -71,6 +140,17 @@ void reportMissingKey(const QString& key, const QString& name) {
 } // namespace
 
 void setOptionStoreProfile(OptionStoreProfile profile) { currentProfile = profile; }
+
+void CheckOptionStoreWritable() {
+  if (!platform::HiveWritable(platform::RegistryHive::CurrentUser)) noteUnwritable();
+}
+
+QStringList TakeOptionStoreProblems() {
+  noteDamagedFile();
+  StoreProblems& problems = storeProblems();
+  const QMutexLocker lock(&problems.mutex);
+  return std::exchange(problems.pending, QStringList());
+}
 
 OptionStoreProfile optionStoreProfile() { return currentProfile; }
 

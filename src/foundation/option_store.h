@@ -13,8 +13,9 @@
 // (so a read creates a missing key, never a value) and closes it: nothing is
 // cached, and a value written is seen by the next read at once, also by the
 // other programs. A missing value reads as the empty text, which each caller
-// maps to its own default; flags are "1" and "0", numbers decimal text. Reading
-// a value stored with another type than string throws platform::RegistryError.
+// maps to its own default; flags are "1" and "0", numbers decimal text. A value
+// stored with another type than string reads as missing too (AccessRegPath
+// alone throws platform::RegistryError for it).
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,16 @@ void setOptionStoreProfile(OptionStoreProfile profile);
 OptionStoreProfile optionStoreProfile();
 // The running program's root key, with its trailing "\".
 QString optionStoreRoot();
+
+// What the store could not do since the last call, one sentence each, for the
+// program to tell the user, each once for a settings file: a value it could
+// not read, that settings could not be stored, and that the settings file holds
+// lines that could not be read.
+QStringList TakeOptionStoreProblems();
+// Notes, for TakeOptionStoreProblems, that settings could not be stored when
+// the settings file cannot be written now (run at start, so that the author
+// hears it before changes are lost).
+void CheckOptionStoreWritable();
 
 void WriteOption(const QString& name, const QString& value);
 QString ReadOption(const QString& name);

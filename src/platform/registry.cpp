@@ -112,6 +112,12 @@ QString hiveFilePath(RegistryHive hive) {
   return configFolder() + QLatin1Char('/') + file;
 }
 
+QString damagedHiveCopyPath(RegistryHive hive) {
+  const QString file = hive == RegistryHive::CurrentUser ? QStringLiteral("registry_current_user.damaged.ini")
+                                                         : QStringLiteral("registry_local_machine.damaged.ini");
+  return configFolder() + QLatin1Char('/') + file;
+}
+
 QStringList SweepStaleHiveFiles() {
   QStringList removed;
   const QDir folder(configFolder());
@@ -132,6 +138,22 @@ QStringList SweepStaleHiveFiles() {
     }
   }
   return removed;
+}
+
+bool HiveWritable(RegistryHive hive) {
+  const QString path = hiveFilePath(hive);
+  QDir().mkpath(configFolder());
+  HiveLock lock(path);
+  if (!lock.locked()) return false;
+  // A hive that is there but cannot be read is never replaced.
+  QFile file(path);
+  if (file.exists() && !file.open(QIODevice::ReadOnly)) return false;
+  QByteArray probe = QFile::encodeName(path) + '.' + QByteArray::number(qint64(::getpid())) + ".XXXXXX";
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return true;
 }
 
 Registry::Registry(RegistryHive hive) : hive_(hive) {}
@@ -168,8 +190,18 @@ bool Registry::modify(Change change) {
   HiveData data = *load(&readable);
   if (!readable) return false;
   if (!change(data)) return true;
+  // What could not be read of a damaged file would be gone with the file:
+  // the file is kept, as it was, before its first replacement.
+  if (data.skippedLines > 0) {
+    QFile damaged(path);
+    if (!damaged.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = damaged.readAll();
+    if (damaged.error() != QFileDevice::NoError || !replaceFile(damagedHiveCopyPath(hive_), bytes)) return false;
+  }
   return replaceFile(path, serializeHive(data, hiveTitle(hive_)));
 }
+
+bool Registry::damaged() const { return load()->skippedLines > 0; }
 
 bool Registry::openKey(const QString& key, bool canCreate) {
   const QString path = resolve(key);

@@ -37,12 +37,20 @@ class RegistryError : public std::runtime_error {
 
 // The file that holds the hive.
 QString hiveFilePath(RegistryHive hive);
+// Where a hive file with lines that could not be read is copied, as it was,
+// before it is first replaced by what could be read of it.
+QString damagedHiveCopyPath(RegistryHive hive);
 
 // Removes the temporary files that writers of the hives left when they were
 // killed between writing a new hive and renaming it into place (the hive's
 // name followed by "." and a suffix; the writer's process id leads the
 // suffix). Run at start-up; the paths removed.
 QStringList SweepStaleHiveFiles();
+
+// Whether the hive file could be written now: its folder made, its lock
+// taken, the file read and a new file made beside it (and removed). Nothing
+// of the hive changes.
+bool HiveWritable(RegistryHive hive);
 
 class Registry {
  public:
@@ -84,6 +92,9 @@ class Registry {
   QStringList getKeyNames() const;
   QStringList getValueNames() const;
 
+  // The hive file holds lines that could not be read (a damaged file).
+  bool damaged() const;
+
   // Deletes the key with every key and value below it. False when it does not
   // exist, is the hive root, or the hive cannot be written.
   bool deleteKey(const QString& key);
@@ -95,7 +106,8 @@ class Registry {
   std::shared_ptr<const HiveData> load(bool* readable = nullptr) const;
   const RegistryValue* find(const HiveData& data, const QString& name) const;
   // Applies change under the hive's lock to what the file holds now; writes the
-  // file when change returns true. False when the file could not be written.
+  // file when change returns true, a damaged file copied beside it first.
+  // False when the file (or that copy) could not be written.
   template <class Change>
   bool modify(Change change);
   void write(const RegistryValue& value);

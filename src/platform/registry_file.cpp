@@ -399,6 +399,7 @@ HiveData parseHive(const QByteArray& bytes) {
   // A byte-order mark that an editor put first is skipped, once.
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
   QString text = decoder(bytes);
+  if (decoder.hasError()) ++hive.skippedLines;
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
 
   RegistryKeyData* key = nullptr;  // nothing: values are ignored until a good header
@@ -407,13 +408,14 @@ HiveData parseHive(const QByteArray& bytes) {
     if (line.isEmpty() || line[0] == QLatin1Char(';') || line[0] == QLatin1Char('#')) continue;
     if (line[0] == QLatin1Char('[')) {
       key = nullptr;
-      if (!line.endsWith(QLatin1Char(']')) || line.size() < 2) continue;
-      if (const auto path = parseHeader(line)) key = &hive.createKey(*path);
+      if (line.endsWith(QLatin1Char(']')) && line.size() >= 2)
+        if (const auto path = parseHeader(line)) key = &hive.createKey(*path);
+      if (!key) ++hive.skippedLines;
       continue;
     }
-    if (!key) continue;
-    const auto value = parseValueLine(line);
-    if (value && !key->findValue(value->name)) key->values.push_back(*value);
+    const auto value = key ? parseValueLine(line) : std::nullopt;
+    if (!value) ++hive.skippedLines;
+    else if (!key->findValue(value->name)) key->values.push_back(*value);
   }
   return hive;
 }

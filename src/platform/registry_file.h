@@ -76,6 +76,10 @@ class HiveData {
   // Every key, parents before children, siblings sorted regardless of case.
   std::vector<const RegistryKeyData*> keys() const;
 
+  // Lines of the file that could not be read (bytes that are no UTF-8 count
+  // as one): a damaged file.
+  int skippedLines = 0;
+
  private:
   // Keyed by the case-folded path. Lookups are what every access does, so they
   // hash; order is made only where it is shown (listing, writing the file).

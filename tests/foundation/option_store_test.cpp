@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,17 +131,87 @@ TEST_F(OptionStoreTest, RegStringsOnAnyKey) {
   EXPECT_TRUE(keyExists(QString::fromLatin1(PrinterProfilesKey)));
 }
 
-TEST_F(OptionStoreTest, AValueOfAnotherTypeRaises) {
+// A value of another type (a settings file edited by hand or by another
+// program) reads as missing, so that every caller takes its default, and is
+// told once; a link that names it (AccessRegPath) still raises.
+TEST_F(OptionStoreTest, AValueOfAnotherTypeReadsAsMissingAndIsToldOnce) {
+  TakeOptionStoreProblems();
   Registry r;
   ASSERT_TRUE(r.openKey(Root + QStringLiteral("options"), true));
   r.writeInteger(QStringLiteral("number"), 3);
-  EXPECT_THROW(ReadOption(QStringLiteral("number")), RegistryError);
+  ASSERT_TRUE(r.openKey(Root + QStringLiteral("orto"), true));
+  r.writeBinaryData(QStringLiteral("lang"), QByteArray("\x10\x04", 2));
+  EXPECT_EQ(ReadOption(QStringLiteral("number")), QString());
+  EXPECT_EQ(ReadOption(QStringLiteral("NUMBER")), QString());
+  EXPECT_EQ(ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")), QString());
+  EXPECT_EQ(ReadRegString(Root + QStringLiteral("orto"), QStringLiteral("lang")), QString());
+  const QString file = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  EXPECT_EQ(TakeOptionStoreProblems(),
+            (QStringList{QStringLiteral("L'impostazione \"SOFTWARE\\BW\\Oxel3.0pro\\options\\number\" in ") + file +
+                             QStringLiteral(" non è un testo: è stata ignorata e vale il suo valore predefinito."),
+                         QStringLiteral("L'impostazione \"SOFTWARE\\BW\\Oxel3.0pro\\orto\\lang\" in ") + file +
+                             QStringLiteral(" non è un testo: è stata ignorata e vale il suo valore predefinito.")}));
+  EXPECT_EQ(ReadOption(QStringLiteral("number")), QString());
+  EXPECT_TRUE(TakeOptionStoreProblems().isEmpty());
   EXPECT_THROW(AccessRegPath(Root + QStringLiteral("options\\number"), QString(), true), RegistryError);
   WriteOption(QStringLiteral("number"), QStringLiteral("4"));  // a write replaces it
   EXPECT_EQ(ReadOption(QStringLiteral("number")), QStringLiteral("4"));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A settings file damaged on the disk or by hand: what can be read is used,
+// the author is told once, and the file as it was is kept when it is first
+// written again.
+TEST_F(OptionStoreTest, ADamagedSettingsFileIsToldOnceAndKept) {
+  TakeOptionStoreProblems();
+  const QString file = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  const QString copy = platform::damagedHiveCopyPath(platform::RegistryHive::CurrentUser);
+  {
+    QFile hive(file);
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    hive.write("[SOFTWARE\\BW\\Oxel3.0pro\\options]\n\"a\"=\"1\"\n\x01\x02 rubbish\n\"b\"=\"2\"\n");
+  }
+  EXPECT_EQ(ReadOption(QStringLiteral("a")), QStringLiteral("1"));
+  EXPECT_EQ(ReadOption(QStringLiteral("b")), QStringLiteral("2"));
+  EXPECT_EQ(TakeOptionStoreProblems(),
+            QStringList{QStringLiteral("Il file delle impostazioni ") + file +
+                        QStringLiteral(" contiene righe illeggibili, che sono state ignorate; prima di riscriverlo se "
+                                       "ne tiene una copia in ") +
+                        copy + QLatin1Char('.')});
+  WriteOption(QStringLiteral("c"), QStringLiteral("3"));
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(ReadOption(QStringLiteral("a")), QStringLiteral("1"));
+  EXPECT_TRUE(TakeOptionStoreProblems().isEmpty());
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The check at start finds a settings file that cannot be written before a
+// setting is lost, and leaves a file that can be written as it was.
+TEST_F(OptionStoreTest, TheCheckAtStartFindsAFileThatCannotBeWritten) {
+  TakeOptionStoreProblems();
+  CheckOptionStoreWritable();
+  WriteOption(QStringLiteral("a"), QStringLiteral("1"));
+  CheckOptionStoreWritable();
+  EXPECT_TRUE(TakeOptionStoreProblems().isEmpty());
+  const QDir folder(QFileInfo(platform::hiveFilePath(platform::RegistryHive::CurrentUser)).path());
+  EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("registry_current_user.ini"), QStringLiteral("registry_current_user.ini.lock")}));
+  EXPECT_EQ(valueNames(Root + QStringLiteral("options")), QStringList{QStringLiteral("a")});
+
+  // A lock that cannot be taken.
+  const QString lock = platform::hiveFilePath(platform::RegistryHive::CurrentUser) + QStringLiteral(".lock");
+  ASSERT_TRUE(QFile::remove(lock));
+  ASSERT_TRUE(QDir().mkpath(lock));
+  CheckOptionStoreWritable();
+  EXPECT_EQ(TakeOptionStoreProblems(),
+            QStringList{QStringLiteral("Le impostazioni non possono essere salvate in ") +
+                        platform::hiveFilePath(platform::RegistryHive::CurrentUser) +
+                        QStringLiteral(": quelle cambiate non vengono memorizzate.")});
+  EXPECT_EQ(ReadOption(QStringLiteral("a")), QStringLiteral("1"));
 }
 
 TEST_F(OptionStoreTest, AnUnusableStoreLosesWritesQuietly) {
+  TakeOptionStoreProblems();
   breakStore();
   WriteOption(QStringLiteral("a"), QStringLiteral("1"));
   WriteRegString(QString::fromLatin1(CdDriveKey), QStringLiteral("cddrive"), QStringLiteral("x"));
@@ -149,6 +220,13 @@ TEST_F(OptionStoreTest, AnUnusableStoreLosesWritesQuietly) {
   EXPECT_EQ(ReadRegString(QString::fromLatin1(CdDriveKey), QStringLiteral("cddrive")), QStringLiteral("notfound"));
   EXPECT_EQ(ReadExtOpenMode(QStringLiteral(".avi"), 2), 2);
   EXPECT_TRUE(boxes.boxes().empty());
+  // The program tells it, once for the file.
+  EXPECT_EQ(TakeOptionStoreProblems(),
+            QStringList{QStringLiteral("Le impostazioni non possono essere salvate in ") +
+                        platform::hiveFilePath(platform::RegistryHive::CurrentUser) +
+                        QStringLiteral(": quelle cambiate non vengono memorizzate.")});
+  WriteOption(QStringLiteral("b"), QStringLiteral("1"));
+  EXPECT_TRUE(TakeOptionStoreProblems().isEmpty());
 
   // Only AccessRegPath tells the user.
   EXPECT_EQ(AccessRegPath(Root + QStringLiteral("options\\a"), QString(), true), QString());

@@ -15,11 +15,15 @@
 #include "foundation/widgets/spin_edit.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/document_session.h"
+#include "platform/registry.h"
 #include "spell_fixtures.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -132,6 +136,124 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksSayWhenSpellingIsOff) {
   EXPECT_EQ(ReadOption("SpellDisable"), "0");
   EXPECT_TRUE(form->QoSpellChecker1->Active());
 }
+// A settings file edited by hand or by another program: the window starts
+// (a value of another kind than text ended the program), that value counts
+// as not there, and the author is told which it was once the window is up.
+// A settings file that cannot be written: confirmed options say, once, that
+// they were not stored.
+TEST_F(MainFormOptionsTest, SettingsThatCannotBeReadOrStoredAreToldOnce) {
+  {
+    platform::Registry r;
+    ASSERT_TRUE(r.openKey(QString::fromLatin1(AuthoringStoreRoot) + QStringLiteral("options"), true));
+    r.writeInteger(QStringLiteral("undoDeep"), 7);
+  }
+  script.clear();
+  auto form = start();
+  EXPECT_EQ(aeh::UndoDeep(*form->mainAEHset), 20);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("Oxel3.0pro\\options\\undoDeep\" in ")))
+      << script.boxes()[0].text.toStdString();
+
+  // Confirmed, the options store the value as text again.
+  watchOptions(*form);
+  answer = [](TFopzProg& options) { options.BOkClick(); };
+  script.clear();
+  ASSERT_TRUE(form->dispatch(Id::ProgramOptions));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(ReadOption("undoDeep"), "20");
+
+  // A lock that cannot be taken: the file is read, never written.
+  const QString hive = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  ASSERT_TRUE(QFile::remove(hive + QStringLiteral(".lock")));
+  ASSERT_TRUE(QDir().mkpath(hive + QStringLiteral(".lock")));
+  answer = [](TFopzProg& options) {
+    options.EundoDeep->SetValue(30);
+    options.BOkClick();
+  };
+  for (int round = 0; round < 2; ++round) {
+    script.clear();
+    ASSERT_TRUE(form->dispatch(Id::ProgramOptions));
+    EXPECT_EQ(aeh::UndoDeep(*form->mainAEHset), 20);
+    if (round == 0) {
+      ASSERT_EQ(script.boxes().size(), 1u);
+      EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Le impostazioni non possono essere salvate in ") + hive +
+                                            QStringLiteral(": quelle cambiate non vengono memorizzate."));
+    } else {
+      EXPECT_TRUE(script.boxes().empty());
+    }
+  }
+  EXPECT_EQ(ReadOption("undoDeep"), "20");
+}
+
+// A settings file that cannot be written is told as the window starts: the
+// window's place, the recent files and the last document would otherwise be
+// lost at the close without a word.
+TEST_F(MainFormOptionsTest, ASettingsFileThatCannotBeWrittenIsToldAtStart) {
+  // A start that has nothing to write: the settings of an earlier run.
+  start()->close();
+  const QString hive = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  ASSERT_TRUE(QFile::remove(hive + QStringLiteral(".lock")));
+  ASSERT_TRUE(QDir().mkpath(hive + QStringLiteral(".lock")));
+  script.clear();
+  auto form = start();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Le impostazioni non possono essere salvate in ") + hive +
+                                        QStringLiteral(": quelle cambiate non vengono memorizzate."));
+}
+
+// The save reminder set in the options asks every "TimeSave" minutes about a
+// changed hypertext only: No leaves it, Sì saves it. It never asks over a
+// window that waits for the author (a link's question about another file):
+// a save from there reloaded the hypertext under the question.
+TEST_F(MainFormOptionsTest, TheSaveReminderAsksAboutChangesAndNeverOverADialog) {
+  WriteOption("PromemSave", "1");
+  WriteOption("TimeSave", "2");
+  saveAs = folder.filePath(QStringLiteral("promemoria.aeh"));
+  auto form = start();
+  ASSERT_TRUE(form->TimerSave->isActive());
+  EXPECT_EQ(form->TimerSave->interval(), 2 * 60000);
+  script.clear();
+  form->TimerSaveTimer();
+  EXPECT_TRUE(script.boxes().empty());
+
+  type(*form, QStringLiteral("abc"));
+  for (const bool modal : {true, false}) {
+    QDialog question(form.get());
+    QMenu menu(form.get());
+    if (modal) {
+      question.setModal(true);
+      question.show();
+    } else {
+      menu.addAction(QStringLiteral("x"));
+      menu.popup(form->mapToGlobal(QPoint(50, 50)));
+    }
+    settle();
+    ASSERT_TRUE(modal ? QApplication::activeModalWidget() == &question : QApplication::activePopupWidget() == &menu);
+    form->TimerSaveTimer();
+    EXPECT_TRUE(script.boxes().empty()) << (modal ? "dialog" : "menu");
+    EXPECT_TRUE(form->TimerSave->isActive());
+  }
+  settle();
+
+  script.answer(platform::ResultNo);
+  form->TimerSaveTimer();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Promemoria: vuoi salvare?"));
+  EXPECT_FALSE(QFileInfo::exists(saveAs));
+  EXPECT_TRUE(form->TimerSave->isActive());
+
+  script.clear();
+  script.answer(platform::ResultYes);
+  form->TimerSaveTimer();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(saveAs));
+  EXPECT_EQ(form->FFileName, saveAs);
+  EXPECT_TRUE(form->TimerSave->isActive());
+  script.clear();
+  form->TimerSaveTimer();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 // OK applies what it stored: the editor's options reach the document.
 TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
   auto form = start();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -338,7 +339,7 @@ TEST_F(RegistryTest, HivesAreSeparateFiles) {
 }
 
 TEST_F(RegistryTest, ADamagedFileGivesWhatCanBeRead) {
-  writeHiveText(
+  const QByteArray damaged =
       "\xEF\xBB\xBF; written by hand\n"
       "\"orphan\"=\"before any section\"\n"
       "[Good\\Key]\r\n"
@@ -360,8 +361,10 @@ TEST_F(RegistryTest, ADamagedFileGivesWhatCanBeRead) {
       "\"later\"=\"merged\"\n"
       "[Bad%5cName]\n"
       "\"ignored\"=\"1\"\n"
-      "[100%\\%zz%41]\n");
+      "[100%\\%zz%41]\n";
+  writeHiveText(damaged);
   Registry r;
+  EXPECT_TRUE(r.damaged());
   ASSERT_TRUE(r.openKey(QStringLiteral("\\Good\\Key"), false));
   EXPECT_EQ(r.currentPath(), QStringLiteral("Good\\Key"));
   EXPECT_EQ(r.readString(QStringLiteral("s")), QStringLiteral("spaced"));
@@ -378,11 +381,39 @@ TEST_F(RegistryTest, ADamagedFileGivesWhatCanBeRead) {
   EXPECT_TRUE(r.keyExists(QStringLiteral("\\100%\\%zzA")));  // a '%' that escapes nothing stays
   EXPECT_EQ(r.getKeyNames(), (QStringList{QStringLiteral("100%"), QStringLiteral("Good"), QStringLiteral("Only")}));
 
-  // The next write keeps everything that was read.
+  // The next write keeps everything that was read, and the file as it was
+  // beside it (the sweep of killed writers' files leaves that copy): what
+  // could not be read is not lost with it.
+  const QString copy = damagedHiveCopyPath(RegistryHive::CurrentUser);
+  EXPECT_FALSE(QFileInfo::exists(copy));
   ASSERT_TRUE(r.openKey(QStringLiteral("\\Good\\Key"), false));
   r.writeString(QStringLiteral("new"), QStringLiteral("1"));
   EXPECT_EQ(r.readInteger(QStringLiteral("n")), 42);
   EXPECT_EQ(r.readString(QStringLiteral("later")), QStringLiteral("merged"));
+  EXPECT_FALSE(r.damaged());
+  QFile kept(copy);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
+  kept.close();
+  SweepStaleHiveFiles();
+  EXPECT_TRUE(QFileInfo::exists(copy));
+
+  // The file written is whole: later writes copy nothing, and a file that
+  // only has comments, blank lines and its own writing is not damaged.
+  ASSERT_TRUE(QFile::remove(copy));
+  r.writeString(QStringLiteral("new"), QStringLiteral("2"));
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  for (const QByteArray& clean : {QByteArray(), QByteArray("\xEF\xBB\xBF; comment\r\n\n# other\n[]\n[A]\n@=\"x\"\n")}) {
+    writeHiveText(clean);
+    EXPECT_FALSE(r.damaged()) << clean.constData();
+  }
+
+  // One bad line, or bytes that are no UTF-8, make a file damaged.
+  for (const QByteArray& bad : {QByteArray("[A]\nnonsense\n"), QByteArray("[A]\n\"v\"=\"\xFF\"\n"),
+                                QByteArray("[A\n"), QByteArray("\"v\"=\"before a section\"\n")}) {
+    writeHiveText(bad);
+    EXPECT_TRUE(r.damaged()) << bad.constData();
+  }
 }
 
 TEST_F(RegistryTest, AnUnusableHiveFileReadsEmptyAndRefusesWrites) {

@@ -495,6 +495,12 @@ void TMainForm::FormShow() {
   } catch (...) {
     absorbFailure("the tips window is a greeting; the start goes on without it");
   }
+  // What the settings store could not do as the program started (a value
+  // of the wrong kind, a file that cannot be written, where the window's
+  // place and the recent files would go at the close) is told once the
+  // window is on the screen, before anything else the start asks.
+  CheckOptionStoreWritable();
+  QMetaObject::invokeMethod(this, [this] { tellSettingsProblems(); }, Qt::QueuedConnection);
   // A start that prints or publishes leaves the emergency copies to the next.
   const bool copies = !FHelpMode && FPendingAction == paNone && Session->EmergencyCopiesWaiting();
   if (presentation || copies) {
@@ -582,6 +588,11 @@ void TMainForm::AppDeActivate() {
 
 void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle || Tools->SearchesBusy()) return;
+  // Nor over a question, a dialog or a menu that waits for the author (a
+  // link's question about another file, a message told after a load): a
+  // save from there would reload the document under the code that asked.
+  // The next period asks again.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
   TimerSave->stop();
   if (Session->IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
     command(rulesOf(MainCommand::FileSave), [this] { Session->Save(); });

@@ -638,9 +638,13 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   void bindEditor();
   // Runs a command's work under the rules of its entry (or under the rules
   // given, for a handler outside the table); never lets an error out; the
-  // status pass follows.
+  // status pass follows, and what the settings store could not do meanwhile
+  // is told.
   void command(MainCommand id, const std::function<void()>& work);
   void command(const CommandRules& rules, const std::function<void()>& work);
+  // Tells the author, in one message, the settings that could not be read
+  // and that settings could not be stored, when that happened since last told.
+  void tellSettingsProblems();
   void applyEditMode(bool edit);
   // The page tree and its bar shown (reloaded, its first node selected) or
   // hidden.

@@ -8,6 +8,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/mode_items.h"
 
@@ -262,6 +263,12 @@ void TMainForm::command(const CommandRules& rules, const std::function<void()>& 
   // A command may have made, deleted or renamed pages.
   refreshPageTree();
   updateCommandStatus();
+  tellSettingsProblems();
+}
+
+void TMainForm::tellSettingsProblems() {
+  const QStringList problems = TakeOptionStoreProblems();
+  if (!problems.isEmpty()) MsgWarning(problems.join(QLatin1Char('\n')));
 }
 
 bool TMainForm::dispatch(MainCommand id) {
