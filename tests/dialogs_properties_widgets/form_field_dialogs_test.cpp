@@ -113,6 +113,29 @@ TEST_F(FormFieldDialogsTest, AListIsWrittenAndReadBackWithItsItems) {
   EXPECT_EQ(made, nullptr);
 }
 
+// A list or combo box of more items than its rows byte holds (255) opens
+// with all of them, and OK keeps them.
+TEST_F(FormFieldDialogsTest, ALongListKeepsItsItemsBeyondTheRowsByte) {
+  std::vector<FormGridRow> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({"voce " + std::to_string(i), std::to_string(i), i == 280 ? "X" : ""});
+  const QByteArray items = FormGridItemsBlock(rows);
+  for (const int kind : {8, 9}) {
+    TAEHoggetto* list = formdoc::field(doc, kind, "lunga");
+    list->Record().setU8(formrec::Rows, 255);
+    list->SetContent(items);
+    std::unique_ptr<TAEHoggetto> made;
+    EditFormField(host, list, made, nullptr, [kind](TFmoduli& d) {
+      QTableWidget* grid = kind == 8 ? d.StringGrid1 : d.StringGrid2;
+      ASSERT_EQ(grid->rowCount(), 300) << kind;
+      EXPECT_EQ((kind == 8 ? d.ElistTotRows : d.EcomboTotRows)->Value(), 300) << kind;
+      EXPECT_EQ(grid->item(299, 0)->text(), QStringLiteral("voce 299")) << kind;
+      d.BOkClick();
+    });
+    EXPECT_EQ(FormGridRowsOf(list->ContentBytes()), rows) << kind;
+    EXPECT_EQ(list->Record().u8(formrec::Rows), 255) << kind;
+  }
+}
+
 // Down on a grid's last row adds one row, and the total shows it: the list
 // stored has the rows the author sees, no empty item more.
 TEST_F(FormFieldDialogsTest, DownOnTheLastGridRowAddsOneItemRow) {
