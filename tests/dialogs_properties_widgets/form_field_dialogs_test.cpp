@@ -233,6 +233,31 @@ TEST_F(FormFieldDialogsTest, AFormStartSentToAPageLosesItsActionAndEncType) {
   EXPECT_EQ(marker->Record().u8(formrec::EncTypeSwitch), 0);
 }
 
+// An action longer than 79 characters (an imported page's address, a
+// recipient, a comment) comes back whole in its sheet and OK keeps it; a
+// server-side field's file name likewise up to its 127.
+TEST_F(FormFieldDialogsTest, LongActionsAndServerFileNamesSurviveOk) {
+  const std::string address = "https://www.example.it/cgi-bin/prenotazioni/modulo.cgi?lingua=it&sezione=" +
+                              std::string(150, 'x');
+  for (const int kind : {1, 2, 4, 5}) {
+    TAEHoggetto* start = pagefixtures::addFormObject(doc, TOggettiHel::inizioForm, kind, {});
+    start->Record().setStr(formrec::Action, 255, address);
+    std::unique_ptr<TAEHoggetto> made;
+    EditFormStart(host, start, made, nullptr, [&address, kind](TFinizioForm& d) {
+      const QLineEdit* shown = kind == 1 ? d.EazioneG : kind == 2 ? d.Eazione : kind == 4 ? d.Email : d.Esave;
+      EXPECT_EQ(shown->text().toStdString(), address) << kind;
+      d.BOkClick();
+    });
+    EXPECT_EQ(str(*start, formrec::Action, 255), address) << kind;
+  }
+  const std::string file = "dati/" + std::string(100, 'f') + ".txt";
+  TAEHoggetto* server = formdoc::field(doc, 6, "lista", TOggettiHel::inputDin);
+  server->Record().setStr(formrec::ServerFile, 127, file);
+  std::unique_ptr<TAEHoggetto> made;
+  EditServerField(host, server, made, nullptr, [](TFdin& d) { d.BOkClick(); });
+  EXPECT_EQ(str(*server, formrec::ServerFile, 127), file);
+}
+
 TEST_F(FormFieldDialogsTest, AServerSideFieldKeepsItsFileNameAndLiveListBytes) {
   std::unique_ptr<TAEHoggetto> made;
   EditServerField(host, nullptr, made, nullptr, [](TFdin& d) {
