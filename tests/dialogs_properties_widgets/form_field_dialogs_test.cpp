@@ -113,6 +113,29 @@ TEST_F(FormFieldDialogsTest, AListIsWrittenAndReadBackWithItsItems) {
   EXPECT_EQ(made, nullptr);
 }
 
+// A list or combo box of more items than its rows byte holds (255) opens
+// with all of them, and OK keeps them.
+TEST_F(FormFieldDialogsTest, ALongListKeepsItsItemsBeyondTheRowsByte) {
+  std::vector<FormGridRow> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({"voce " + std::to_string(i), std::to_string(i), i == 280 ? "X" : ""});
+  const QByteArray items = FormGridItemsBlock(rows);
+  for (const int kind : {8, 9}) {
+    TAEHoggetto* list = formdoc::field(doc, kind, "lunga");
+    list->Record().setU8(formrec::Rows, 255);
+    list->SetContent(items);
+    std::unique_ptr<TAEHoggetto> made;
+    EditFormField(host, list, made, nullptr, [kind](TFmoduli& d) {
+      QTableWidget* grid = kind == 8 ? d.StringGrid1 : d.StringGrid2;
+      ASSERT_EQ(grid->rowCount(), 300) << kind;
+      EXPECT_EQ((kind == 8 ? d.ElistTotRows : d.EcomboTotRows)->Value(), 300) << kind;
+      EXPECT_EQ(grid->item(299, 0)->text(), QStringLiteral("voce 299")) << kind;
+      d.BOkClick();
+    });
+    EXPECT_EQ(FormGridRowsOf(list->ContentBytes()), rows) << kind;
+    EXPECT_EQ(list->Record().u8(formrec::Rows), 255) << kind;
+  }
+}
+
 // Down on a grid's last row adds one row, and the total shows it: the list
 // stored has the rows the author sees, no empty item more.
 TEST_F(FormFieldDialogsTest, DownOnTheLastGridRowAddsOneItemRow) {
@@ -208,6 +231,31 @@ TEST_F(FormFieldDialogsTest, AFormStartSentToAPageLosesItsActionAndEncType) {
   EXPECT_EQ(str(*marker, formrec::Action, 255), "");
   EXPECT_EQ(str(*marker, formrec::EncType, 79), "");
   EXPECT_EQ(marker->Record().u8(formrec::EncTypeSwitch), 0);
+}
+
+// An action longer than 79 characters (an imported page's address, a
+// recipient, a comment) comes back whole in its sheet and OK keeps it; a
+// server-side field's file name likewise up to its 127.
+TEST_F(FormFieldDialogsTest, LongActionsAndServerFileNamesSurviveOk) {
+  const std::string address = "https://www.example.it/cgi-bin/prenotazioni/modulo.cgi?lingua=it&sezione=" +
+                              std::string(150, 'x');
+  for (const int kind : {1, 2, 4, 5}) {
+    TAEHoggetto* start = pagefixtures::addFormObject(doc, TOggettiHel::inizioForm, kind, {});
+    start->Record().setStr(formrec::Action, 255, address);
+    std::unique_ptr<TAEHoggetto> made;
+    EditFormStart(host, start, made, nullptr, [&address, kind](TFinizioForm& d) {
+      const QLineEdit* shown = kind == 1 ? d.EazioneG : kind == 2 ? d.Eazione : kind == 4 ? d.Email : d.Esave;
+      EXPECT_EQ(shown->text().toStdString(), address) << kind;
+      d.BOkClick();
+    });
+    EXPECT_EQ(str(*start, formrec::Action, 255), address) << kind;
+  }
+  const std::string file = "dati/" + std::string(100, 'f') + ".txt";
+  TAEHoggetto* server = formdoc::field(doc, 6, "lista", TOggettiHel::inputDin);
+  server->Record().setStr(formrec::ServerFile, 127, file);
+  std::unique_ptr<TAEHoggetto> made;
+  EditServerField(host, server, made, nullptr, [](TFdin& d) { d.BOkClick(); });
+  EXPECT_EQ(str(*server, formrec::ServerFile, 127), file);
 }
 
 TEST_F(FormFieldDialogsTest, AServerSideFieldKeepsItsFileNameAndLiveListBytes) {

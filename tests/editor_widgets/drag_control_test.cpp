@@ -181,6 +181,34 @@ TEST_F(DragControlTest, AViewWithInnerControlsFollowsTheFocusEnteringAndLeavingI
   EXPECT_EQ(frameSet.calls, (Calls{"start view", "stop view"}));
 }
 
+// A field typed into while the page was read keeps the focus when editing
+// resumes: it is the active control then, and a click into the text after
+// it leaves the text box active, not the field.
+TEST_F(DragControlTest, AViewFocusedWhileReadIsActiveWhenEditingResumes) {
+  page.show();
+  View view(&page);
+  view.ActivateOnFocus = false;
+  QPushButton inner(&view);
+  View box(&page, "box");
+  box.setGeometry(200, 150, 50, 50);
+  view.SetReadOnly(true);
+  box.SetReadOnly(true);
+  view.show();
+  inner.show();
+  box.show();
+  page.activateWindow();
+  inner.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(inner.hasFocus());
+  EXPECT_TRUE(frameSet.calls.empty());
+  view.SetReadOnly(false);
+  box.SetReadOnly(false);
+  box.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(box.hasFocus());
+  EXPECT_EQ(frameSet.calls, (Calls{"start view", "start box", "stop view"}));
+}
+
 TEST_F(DragControlTest, AClickFocusesAnEditableControl) {
   page.show();
   page.activateWindow();

@@ -250,6 +250,41 @@ TEST_F(FormFieldTest, TextMemoAndPasswordBoxesRoundTripAndReset) {
   EXPECT_EQ(memoView->GetValue(), "scritto");
 }
 
+// A first text the author stops showing ("Visualizza contenuto iniziale"
+// turned off) leaves the text box and the memo at once: the page shows, and
+// the form sends, what the page stores.
+TEST_F(FormFieldTest, AFirstTextNoLongerShownLeavesTheBoxes) {
+  TAEHoggetto* edit = formField(doc, 1, "nome");
+  edit->Record().setU8(rec::field::StatSize, 12);
+  edit->Record().setU8(rec::field::StatInitial, 1);
+  setValue(edit, "Mario");
+  TAEHoggetto* memo = formField(doc, 4, "note");
+  memo->Record().setU8(rec::field::StatMemoColumns, 30);
+  memo->Record().setU8(rec::field::StatMemoRows, 5);
+  memo->Record().setU8(rec::field::StatInitial, 1);
+  memo->SetContent(QByteArray("prima riga\r\n"));
+  show(page(marker(edit->GetRef()) + marker(memo->GetRef())));
+  std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), 2u);
+  ASSERT_EQ(views[0]->GetValue(), "Mario");
+  ASSERT_EQ(views[1]->GetValue(), "prima riga\r\n");
+
+  // As the properties dialog's OK changes them: the record, then the view.
+  for (TMyyVisual* view : views) {
+    view->DocObject->Record().setU8(rec::field::StatInitial, 0);
+    view->ShowChangedObject();
+  }
+  EXPECT_EQ(views[0]->GetValue(), "");
+  EXPECT_EQ(views[1]->GetValue(), "");
+  // Shown again, it comes back.
+  for (TMyyVisual* view : views) {
+    view->DocObject->Record().setU8(rec::field::StatInitial, 1);
+    view->ShowChangedObject();
+  }
+  EXPECT_EQ(views[0]->GetValue(), "Mario");
+  EXPECT_EQ(views[1]->GetValue(), "prima riga\r\n");
+}
+
 struct ListCase {
   const char* name;
   const char* items;

@@ -23,6 +23,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -269,9 +270,14 @@ void TFmoduli::fillFrom(const TAEHoggetto& field) {
   const QString value = DocumentText(document, r.view(formrec::Value, formrec::ValueCapacity));
   const bool showInitial = r.u8(formrec::ShowInitial) != 0;
   const QByteArray block = field.ContentBytes();
-  const auto fillGrid = [&block](QTableWidget* grid, int rows, TAEHset* doc) {
-    SetGridRows(grid, rows + 1);
+  // The grid shows every item the field holds: the rows byte stops at 255,
+  // a longer list keeps its items beyond it, and OK writes back what the
+  // grid shows. The total rows say how many the grid has.
+  const auto fillGrid = [&block](QTableWidget* grid, TQoSpinEdit* total, int rows, TAEHset* doc) {
     const std::vector<FormGridRow> items = FormGridRowsOf(block);
+    rows = std::max(rows, static_cast<int>(items.size()));
+    total->SetValue(rows);
+    SetGridRows(grid, rows + 1);
     for (int row = 0; row < grid->rowCount() && row < static_cast<int>(items.size()); ++row) {
       for (int column = 0; column < 3; ++column)
         grid->setItem(row, column, new QTableWidgetItem(DocumentText(doc, items[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)])));
@@ -314,15 +320,13 @@ void TFmoduli::fillFrom(const TAEHoggetto& field) {
       break;
     case 8:
       ElistROws->SetValue(r.u8(formrec::Size));
-      ElistTotRows->SetValue(r.u8(formrec::Rows));
       CBmultiple->setChecked(r.u8(formrec::Multiple) != 0);
-      fillGrid(StringGrid1, r.u8(formrec::Rows), document);
+      fillGrid(StringGrid1, ElistTotRows, r.u8(formrec::Rows), document);
       EParList->setText(value);
       break;
     case 9:
-      EcomboTotRows->SetValue(r.u8(formrec::Rows));
       CBsize->SetValue(r.u8(formrec::Size));
-      fillGrid(StringGrid2, r.u8(formrec::Rows), document);
+      fillGrid(StringGrid2, EcomboTotRows, r.u8(formrec::Rows), document);
       EparCombo->setText(value);
       break;
     default: break;

@@ -18,10 +18,13 @@
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const char* name) {
+// An edit takes what its record field holds: an action (address, recipient
+// or comment) of up to 255 characters, as an imported page may bring, comes
+// back whole and OK keeps it.
+QLineEdit* edit(QWidget* parent, const char* name, int maxLength = formrec::EncTypeCapacity) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
-  e->setMaxLength(79);
+  e->setMaxLength(maxLength);
   return e;
 }
 
@@ -54,19 +57,19 @@ TFinizioForm::TFinizioForm(PropertyDialogHost host, QWidget* parent)
   TSsalva = formSheet(PageControl1, "TSsalva", QStringLiteral("Salva su file"));
 
   auto* mail = new QFormLayout(TSmail);
-  Email = edit(TSmail, "Email");
+  Email = edit(TSmail, "Email", formrec::ActionCapacity);
   mail->addRow(QStringLiteral("Indirizzo e-mail:"), Email);
   const QString program = QStringLiteral("Path e nome del programma (sul server):");
   const QString encType = QStringLiteral("Seleziona codifica ENCTYPE");
   auto* post = new QFormLayout(TSpost);
-  Eazione = edit(TSpost, "Eazione");
+  Eazione = edit(TSpost, "Eazione", formrec::ActionCapacity);
   CBputEncType = new QCheckBox(encType, TSpost);
   CBputEncType->setObjectName(QStringLiteral("CBputEncType"));
   Eenctype = edit(TSpost, "Eenctype");
   post->addRow(program, Eazione);
   post->addRow(CBputEncType, Eenctype);
   auto* get = new QFormLayout(TSget);
-  EazioneG = edit(TSget, "EazioneG");
+  EazioneG = edit(TSget, "EazioneG", formrec::ActionCapacity);
   CBputEncTypeG = new QCheckBox(encType, TSget);
   CBputEncTypeG->setObjectName(QStringLiteral("CBputEncTypeG"));
   EencTypeG = edit(TSget, "EencTypeG");
@@ -79,7 +82,7 @@ TFinizioForm::TFinizioForm(PropertyDialogHost host, QWidget* parent)
   page->addWidget(explanation);
   page->addStretch(1);
   auto* save = new QFormLayout(TSsalva);
-  Esave = edit(TSsalva, "Esave");
+  Esave = edit(TSsalva, "Esave", formrec::ActionCapacity);
   save->addRow(QStringLiteral("Commento per l'utente"), Esave);
 
   AddOkCancelRow(*this, *layout, BOk, BAnnulla, [this] { BOkClick(); });

@@ -91,7 +91,7 @@ TFdin::TFdin(PropertyDialogHost host, QWidget* parent)
   auto* top = new QFormLayout;
   EFile = new QLineEdit(this);
   EFile->setObjectName(QStringLiteral("EFile"));
-  EFile->setMaxLength(79);
+  EFile->setMaxLength(formrec::ServerFileCapacity);
   Ename = new QLineEdit(QStringLiteral("identificatore"), this);
   Ename->setObjectName(QStringLiteral("Ename"));
   Ename->setMaxLength(79);

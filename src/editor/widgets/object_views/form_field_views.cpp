@@ -161,7 +161,13 @@ void TMyyEdit::Refresh() {
   if (!DocObject) return;
   const int width = FieldCharWidth * recordByte(DocObject, rec::field::StatSize);
   InnerEdit->setEchoMode(DocObject->Subtype() == PasswordSubtype ? QLineEdit::Password : QLineEdit::Normal);
-  if (recordByte(DocObject, rec::field::StatInitial) == 1) InnerEdit->setText(ScreenText(statValue(*DocObject)));
+  // The box shows its first text when the field says so, else nothing: a
+  // first text the author has just stopped showing does not stay on screen
+  // (and in the form sent) until the page is opened again.
+  if (recordByte(DocObject, rec::field::StatInitial) == 1)
+    InnerEdit->setText(ScreenText(statValue(*DocObject)));
+  else
+    InnerEdit->clear();
   ResizeView(width, FieldHeight);
   ApplyHint(InnerEdit);
 }
@@ -202,6 +208,9 @@ void TMyyMemo::Refresh() {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     InnerMemo->setPlainText(text);
+  } else if (isStat(DocObject) && recordByte(DocObject, rec::field::StatInitial) == 0) {
+    // As the text box: a first text no longer shown leaves the memo.
+    InnerMemo->clear();
   }
   ApplyHint(InnerMemo);
 }

@@ -72,12 +72,17 @@ void TDragCustomControl::SetShowFrame(bool b) {
 
 void TDragCustomControl::UpdateEditState() {
   if (!HandleGroup) return;
+  // A view holding inner controls has the focus while one of them has it (a
+  // field typed into while the page was read): editing resumes with that
+  // view active, so that the focus leaving it later only stops its editing
+  // and does not make it active over the control the focus went to.
+  const bool focused = ActivateOnFocus ? hasFocus() : hasFocusWithin_;
   if (ReadOnly || Locked) {
     HandleGroup->SetShowBorders(false);
-    if (hasFocus()) Deactivate();
+    if (focused) Deactivate();
   } else {
     HandleGroup->SetShowBorders(ShowFrame);
-    if (hasFocus()) Activate();
+    if (focused) Activate();
   }
 }
 
