@@ -307,13 +307,17 @@ void TMyyRectangleP::SetAvailableWidth(int width) {
   const ObjectRecord& r = object->Record();
   const int room = PrintPage.PrintableHeight();
   switch (shapeOf(*object)) {
-    case PrintedShape::Frame:
+    case PrintedShape::Frame: {
       // A frame sized in percent: of the line's width and of the sheet's
-      // height.
+      // height; inside a table cell the height is pixels, as on screen (a
+      // share of the cell, which holds the frame itself, would be none).
       if (r.u8(rec::field::FloatPercent) == 0) return;
       Width = PercentOf(width, r.i16(rec::field::FloatWidth));
-      Height = PercentOf(room, r.i16(rec::field::FloatHeight));
+      const auto* box = dynamic_cast<const TAEHboxP*>(Parent);
+      const int height = r.i16(rec::field::FloatHeight);
+      Height = box && box->Table() ? std::max(0, height) : PercentOf(room, height);
       return;
+    }
     case PrintedShape::Media: {
       MediaSizeInput in;
       in.subtype = object->Subtype();

@@ -9,6 +9,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/free_objects.h"
+#include "editor/object_view_rules.h"
 #include "editor/table_layout.h"
 #include "editor/text_measurer.h"
 #include "foundation/gif_codec.h"
@@ -551,6 +552,50 @@ TEST_F(Printing, ATablePrintsItsCellsBetweenTheTextAroundIt) {
   EXPECT_NEAR(red.height(), green.height(), 2);
   EXPECT_LT(red.height(), 100);  // one line, not the rest of the page
   EXPECT_GT(red.width(), first.width() * 3 / 4);
+}
+
+// A floating frame sized in percent prints its width as a share of the line
+// it stands in; its height is a share of the sheet, but inside a table cell
+// it is pixels, as the page shows it: a frame 120 pixels high in a cell
+// prints 120 pixels high, on the one sheet of its page, not as 120 % of a
+// sheet over two.
+TEST_F(Printing, AFloatingFrameInATableCellPrintsItsHeightInPixels) {
+  auto frame = [this](int height) {
+    TAEHoggetto* floating = addObject(doc, TOggettiHel::inputStat, 18);
+    floating->Record().setU8(rec::field::FloatPercent, 1);
+    floating->Record().setI16(rec::field::FloatWidth, 50);
+    floating->Record().setI16(rec::field::FloatHeight, static_cast<std::int16_t>(height));
+    return floating;
+  };
+  TAEHoggetto* inCell = frame(120);
+  TAEHoggetto* inText = frame(25);
+  TAEHoggetto* table = percentTable(doc, {50, 50}, 0);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(inText->GetRef()) + "<Z S0 >" + marker(table->GetRef()) +
+                                       "<T><Z S0 >" + marker(inCell->GetRef()) + "<T><Z S0 >accanto<Z S0 >dopo");
+  PdfTarget target(dir.filePath(QStringLiteral("tree.pdf")));
+  PrintJob job(target.writer, PrintPageSetup{});
+  ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+  TAEHpageP printed;
+  ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+  // The printables of the page's copies of the two frames, told by height.
+  auto printableOf = [&printed](int height) -> TMyyPrintual* {
+    for (TAEHoggetto* object : printed.PageInstance->PrintObjects())
+      if (object->Kind() == TOggettiHel::inputStat && object->Record().i16(rec::field::FloatHeight) == height)
+        return dynamic_cast<TMyyPrintual*>(object->Printable());
+    return nullptr;
+  };
+  TMyyPrintual* cellFrame = printableOf(120);
+  TMyyPrintual* textFrame = printableOf(25);
+  ASSERT_NE(cellFrame, nullptr);
+  ASSERT_NE(textFrame, nullptr);
+  EXPECT_EQ(cellFrame->Height, 120);
+  EXPECT_EQ(textFrame->Height, PercentOf(printed.PrintableHeight(), 25));
+  EXPECT_GT(cellFrame->Width, 0);
+  EXPECT_LT(cellFrame->Width, textFrame->Width);
+
+  const std::vector<PrintedPage> pages = print({page->GetRef()});
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].Sheets, 1);
 }
 
 // The next sheet after a table cut by the bottom starts at the cut picture's

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -118,15 +119,51 @@ TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {
   EXPECT_EQ(r.i32(rec::instance::Rollover), -1);
 }
 
-TEST_F(ImagePropertiesTest, AFloatingPictureComesOutPlacedInTheLine) {
+// A floating picture shows its place on the page (left in pixels, top in
+// percent of the page) in place of the placement in the line, which a
+// picture in the line shows alone; OK puts it in the line.
+TEST_F(ImagePropertiesTest, AFloatingPictureShowsItsPlaceAndComesOutPlacedInTheLine) {
   TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
   std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
-  instance->Record().setU8(rec::instance::Placement, 255);
+  {
+    auto d = dialog();
+    d->Instance = instance.get();
+    ASSERT_TRUE(d->FormShow());
+    d->show();
+    EXPECT_FALSE(d->Floating());
+    EXPECT_TRUE(d->Rallinea->isVisible());
+    for (QWidget* w : std::initializer_list<QWidget*>{d->LpositionAbs, d->EditLeft, d->EditTop, d->CBpercentL, d->CBpercentT})
+      EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    d->BAnnullaClick();
+  }
+
+  ObjectRecord& r = instance->Record();
+  r.setU8(rec::instance::Placement, 255);
+  r.setI32(rec::instance::Left, 140);
+  r.setU8(rec::instance::LeftPercent, 0);
+  r.setI32(rec::instance::Top, 30);
+  r.setU8(rec::instance::TopPercent, 1);
   auto d = dialog();
   d->Instance = instance.get();
   ASSERT_TRUE(d->FormShow());
+  d->show();
   EXPECT_TRUE(d->Floating());
   EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("(libera - flottante)")));
+  EXPECT_FALSE(d->Rallinea->isVisible());
+  for (QWidget* w : std::initializer_list<QWidget*>{d->LpositionAbs, d->EditLeft, d->EditTop, d->CBpercentL, d->CBpercentT})
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+  EXPECT_EQ(d->LpositionAbs->text(), QStringLiteral("Posizione:"));
+  EXPECT_EQ(d->CBpercentL->text(), d->CBpercent->text());
+  EXPECT_EQ(d->EditLeft->Value(), 140);
+  EXPECT_FALSE(d->CBpercentL->isChecked());
+  EXPECT_EQ(d->EditTop->Value(), 30);
+  EXPECT_TRUE(d->CBpercentT->isChecked());
+  // What OK does not keep takes no input.
+  EXPECT_TRUE(d->EditLeft->ReadOnly());
+  EXPECT_TRUE(d->EditTop->ReadOnly());
+  EXPECT_FALSE(d->CBpercentL->isEnabled());
+  EXPECT_FALSE(d->CBpercentT->isEnabled());
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("image_properties_floating")), QStringList());
   d->BOkClick();
   EXPECT_EQ(instance->Record().u8(rec::instance::Placement), 4);
 }

@@ -66,6 +66,29 @@ TEST_F(FloatingTest, ShowsAnotherPageOfTheDocumentInsideThePage) {
   EXPECT_EQ(frameSet->PageViews().front()->NestedFrameSets.size(), 0u);
 }
 
+// A click on the frame's margin selects its root frame, as in any frame set;
+// the margin keeps the colour the object gives it, selected or not.
+TEST_F(FloatingTest, AClickOnTheMarginKeepsItsColour) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 200, 90);
+  frame->Record().setU8(rec::field::FloatMarginHeight, 6);
+  frame->Record().setI32(rec::field::FloatMarginColor, 0x0000FF);
+  show(page("Fuori " + marker(frame->GetRef())));
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  TInsiemeCornici* inner = floating->InnerFrameSet();
+  TAEHFrame* root = inner->SingleFrame;
+  ASSERT_NE(root, nullptr);
+  const QColor red(Qt::red);
+  ASSERT_EQ(root->Inner->Color(), red);
+  ASSERT_TRUE(root->Inner->OnMyClick);
+  root->Inner->OnMyClick(root->Inner);
+  EXPECT_EQ(inner->SelectedFrame, root);
+  EXPECT_EQ(root->Inner->Color(), red);
+  inner->SelectFrame(nullptr);
+  EXPECT_EQ(root->Inner->Color(), red);
+}
+
 TEST_F(FloatingTest, PercentSizesFollowTheRoomOffered) {
   TAEHoggetto* inside = page("Dentro");
   TAEHoggetto* frame = floatingFrame(doc, inside, 50, 25);

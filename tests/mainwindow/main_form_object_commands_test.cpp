@@ -27,10 +27,12 @@
 #include "main_form_fixture.h"
 #include "platform/message_box.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <functional>
 
@@ -573,6 +575,47 @@ TEST_F(ObjectCommandsTest, AFloatingFramesMenuOpensItsPropertiesAndItsPage) {
   form->Objects->EditFloatingPage(form->PopupMenuFloating);
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), inside);
+}
+
+// The author clicks into the page a floating frame shows, which selects the
+// frame, and opens its properties. Ok shows the page anew, taking away the
+// text that held the window's focus while the dialog was the active window:
+// the window keeps its focus in the frame, so that the window active again
+// does not give it to its first field (the page number), which would take
+// the keys typed next.
+TEST_F(ObjectCommandsTest, AFloatingFrameSelectedFromInsideKeepsTheFocusAfterItsProperties) {
+  auto form = start({fixture("form_fields")});
+  std::vector<TMyyFloating*> frames = viewsIn<TMyyFloating>(*form);
+  ASSERT_EQ(frames.size(), 1u);
+  const QPointer<TMyyFloating> floating = frames.front();
+  const QPointer<TAEHbox> innerBox = floating->findChild<TAEHbox*>();
+  ASSERT_TRUE(innerBox);
+  activate(innerBox);
+  innerBox->setFocus(Qt::MouseFocusReason);
+  settle();
+  ASSERT_EQ(form->Editor->ActiveControl.data(), floating.data());
+  ASSERT_EQ(form->focusWidget(), innerBox.data());
+
+  form->ObjectDialogHook = [](QDialog& dialog) {
+    auto* d = qobject_cast<TFFloat*>(&dialog);
+    if (!d) return static_cast<int>(QDialog::Rejected);
+    d->show();
+    QApplication::setActiveWindow(d);
+    d->BOkClick();
+    d->hide();
+    return d->result();
+  };
+  form->dispatch(MainCommand::FloatingProperties);
+  settle();
+  ASSERT_TRUE(floating);
+  EXPECT_FALSE(innerBox) << "the frame's page is shown anew";
+  QApplication::setActiveWindow(form.get());
+  settle();
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_TRUE(focused && (focused == floating.data() || floating->isAncestorOf(focused)))
+      << (focused ? focused->objectName().toStdString() : "no focus");
+  EXPECT_EQ(form->Editor->ActiveControl.data(), floating.data());
+  EXPECT_TRUE(floating->Selected);
 }
 
 } // namespace

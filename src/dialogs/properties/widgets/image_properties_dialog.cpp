@@ -43,6 +43,11 @@ const Int16Field ShownWidth{rec::instance::Width19};
 const Int16Field ShownHeight{rec::instance::Height21};
 const ByteField Percent{rec::instance::Byte23};
 const TextField AltText{rec::instance::Name, 32};
+// A floating picture's place.
+const Int32Field FloatLeft{rec::instance::Left};
+const Int32Field FloatTop{rec::instance::Top};
+const ByteField FloatLeftPercent{rec::instance::LeftPercent};
+const ByteField FloatTopPercent{rec::instance::TopPercent};
 // The image object's size.
 const Int16Field ImageWidth{rec::picture::Width};
 const Int16Field ImageHeight{rec::picture::Height};
@@ -108,6 +113,14 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
                              {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSprop);
   Rallinea->setObjectName(QStringLiteral("Rallinea"));
+  LpositionAbs = new QLabel(TSprop);
+  LpositionAbs->setObjectName(QStringLiteral("LpositionAbs"));
+  EditLeft = NamedSpin(TSprop, "EditLeft", -MaxShownLength, MaxShownLength);
+  EditTop = NamedSpin(TSprop, "EditTop", -MaxShownLength, MaxShownLength);
+  CBpercentL = NamedCheckBox(TSprop, "CBpercentL", CBpercent->text());
+  CBpercentT = NamedCheckBox(TSprop, "CBpercentT", CBpercent->text());
+  for (TQoSpinEdit* edit : {EditLeft, EditTop}) edit->SetReadOnly(true);
+  for (QCheckBox* box : {CBpercentL, CBpercentT}) box->setEnabled(false);
   CBstretch = NamedCheckBox(TSprop, "CBstretch", QStringLiteral("stretch"));
   CBtrans = NamedCheckBox(TSprop, "CBtrans", QStringLiteral("Trasparente in tutto l'ipertesto"));
   DisplayImg = NamedDisplay(TSprop, "DisplayImg", QSize(200, 150));
@@ -128,6 +141,14 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   sizeButtons->addWidget(BResample);
   form->addRow(sizeButtons);
   form->addRow(Rallinea);
+  auto* position = new QGridLayout;
+  position->addWidget(LpositionAbs, 0, 0, 1, 2);
+  position->addWidget(EditLeft, 1, 0);
+  position->addWidget(EditTop, 1, 1);
+  position->addWidget(CBpercentL, 2, 0);
+  position->addWidget(CBpercentT, 2, 1);
+  form->addRow(position);
+  for (QWidget* w : std::initializer_list<QWidget*>{LpositionAbs, EditLeft, EditTop, CBpercentL, CBpercentT}) w->hide();
   grid->addLayout(form, 0, 0);
   auto* right = new QVBoxLayout;
   right->addWidget(DisplayImg, 1);
@@ -283,6 +304,14 @@ bool TFPropImm::FormShow() {
   refreshPreviews();
   if (floating_) {
     Rallinea->hide();
+    const ObjectRecord& r = std::as_const(*Instance).Record();
+    LpositionAbs->setText(Rallinea->title());
+    EditLeft->SetValue(FloatLeft.Get(r));
+    EditTop->SetValue(FloatTop.Get(r));
+    CBpercentL->setChecked(FloatLeftPercent.Get(r) != 0);
+    CBpercentT->setChecked(FloatTopPercent.Get(r) != 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{LpositionAbs, EditLeft, EditTop, CBpercentL, CBpercentT})
+      w->show();
     setWindowTitle(windowTitle() + QStringLiteral(" (") + QStringLiteral("libera - flottante") + QStringLiteral(")"));
   }
   return true;

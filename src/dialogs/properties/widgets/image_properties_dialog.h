@@ -70,6 +70,12 @@ class TFPropImm : public PropertyForm {
   QWidget *TSprop, *TSrollover, *TShtml, *TSsost;
   QLineEdit* EditAlt;
   TRadioGroup* Rallinea;
+  // A floating picture's place on its page, shown instead of Rallinea: left
+  // and top, each in pixels or in percent of the page. OK puts the picture
+  // in the line, so they show where it stood and take no input.
+  QLabel* LpositionAbs;
+  TQoSpinEdit *EditLeft, *EditTop;
+  QCheckBox *CBpercentL, *CBpercentT;
   TQoSpinEdit *Eborder, *EditX, *EditY;
   QLineEdit *EditXX, *EditYY;
   QCheckBox *CBpercent, *CBstretch, *CBtrans;

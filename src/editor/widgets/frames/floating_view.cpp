@@ -33,6 +33,10 @@ TMyyFloating::TMyyFloating(QWidget* parent) : TMyyVisual(parent), inner_(new TIn
   inner_->setGeometry(rect());
   inner_->show();
   ActivateOnFocus = false;
+  // The frame itself can hold the focus: when the page inside is shown anew
+  // (its text, which held the focus, goes), the frame set gives it back to
+  // the frame it keeps as its active control.
+  setFocusPolicy(Qt::ClickFocus);
   HandleGroup->SetHandleMode(2);
   UndoCaption = QStringLiteral("Modifica cornice indipendente");
 }

@@ -229,9 +229,12 @@ bool TAEHCustomFrameSet::SelectFrameByName(const QString& Name) {
 
 void TAEHCustomFrameSet::SelectFrame(PageFrame* Frame) {
   auto* frame = dynamic_cast<TAEHFrame*>(Frame);
-  if (SelectedFrame) SelectedFrame->Inner->SetColor(QColorOf(clBtnFace, palette()));
+  // The root frame of a floating frame shows the margin colour of its
+  // object, whether selected or not.
+  auto marks = [this](TAEHFrame* f) { return f && !(NestedInFloating && f == SingleFrame.data()); };
+  if (marks(SelectedFrame.data())) SelectedFrame->Inner->SetColor(QColorOf(clBtnFace, palette()));
   SelectedFrame = frame;
-  if (frame) frame->Inner->SetColor(QColorOf(clBtnShadow, palette()));
+  if (marks(frame)) frame->Inner->SetColor(QColorOf(clBtnShadow, palette()));
   if (OnClickFrame) OnClickFrame(frame);
 }
 
