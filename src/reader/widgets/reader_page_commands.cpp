@@ -99,6 +99,8 @@ void ReaderPageCommands::ShowFrames(bool shown) {
 void ReaderPageCommands::ShowRemarks(bool shown) {
   window_.RemarksPane->setVisible(shown);
   window_.RemarksSplitter->setVisible(shown);
+  // The bar at the pane's right edge, so that it stays beside the pane.
+  window_.RemarksSplitter->move(window_.RemarksPane->geometry().right() + 1, window_.RemarksSplitter->y());
   ShowPageRemark();
 }
 
