@@ -62,6 +62,10 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
   void LayOutCell(int width, int x, int y);
 
   // --- ParagraphBox --------------------------------------------------------
+  // The printed page keeps the sizes its author gave: the reader's zoom is
+  // for reading on the screen, and a print made while it is on comes out as
+  // one made without it.
+  int ZoomScale(int size) const override { return size; }
   TAEHoggetto* ViewObjectByIndex(int index) override;
   bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) override;
   void PrepareObjectView(TAEHoggetto& object, int availableWidth) override;

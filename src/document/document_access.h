@@ -181,6 +181,8 @@ bool LeaveTmpFrameSet(TAEHset& document);
 
 // --- the file's identity -----------------------------------------------------
 const QString& AEHFileName(const TAEHset& document);
+// TAEHset::FileCutShort: the file read last lacks blocks past its end.
+bool FileCutShort(const TAEHset& document);
 bool Modified(const TAEHset& document);
 void SetModified(TAEHset& document, bool modified);
 

@@ -129,6 +129,7 @@ void TAEHset::Clear() {
   untitled_ = UntitledNumbers{};
   openFile_.reset();
   fileName_.clear();
+  cutShort_ = false;
   diskStamp_ = {};
   defaultStyle0_ = nullptr;
   defaultStyle1_ = nullptr;
@@ -919,6 +920,7 @@ const std::vector<DocumentFrameSet*>& FrameSets(const TAEHset& document) { retur
 void ResolveAutoImportLinks(TAEHset& document) { document.ResolveAutoImportLinks(); }
 
 const QString& AEHFileName(const TAEHset& document) { return document.AEHFileName(); }
+bool FileCutShort(const TAEHset& document) { return document.FileCutShort(); }
 bool Modified(const TAEHset& document) { return document.Modified(); }
 void SetModified(TAEHset& document, bool modified) { document.SetModified(modified); }
 

@@ -59,6 +59,10 @@ class TAEHset : public QObject {
   void SetModified(bool modified) { modified_ = modified; }
   const QString& AEHFileName() const { return fileName_; }
   void SetAEHFileNameField(const QString& name) { fileName_ = name; }
+  // The file read last places blocks past its end: it was cut short (a copy
+  // or a download that stopped), and the objects of those blocks were read
+  // without them.
+  bool FileCutShort() const { return cutShort_; }
   int Version() const { return header_.i16(hdr::Version); }
   int MaxCacheImg = 20;
   // Decoded pictures take memory by their size, not their number: the cached
@@ -339,6 +343,7 @@ class TAEHset : public QObject {
   bool modified_ = false;
   int globalMarginCache_ = -1;
   QString fileName_;
+  bool cutShort_ = false;
   std::unique_ptr<QFile> openFile_;
   // The document's file as it was read (or written) here.
   platform::FileStamp diskStamp_;

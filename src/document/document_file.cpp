@@ -318,7 +318,7 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 
 bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                                bool skipContent, RecordStore* records, std::uint8_t* recordBytes,
-                               LoadedBlocks* blocks) {
+                               LoadedBlocks* blocks, bool* cutShort) {
   // The record keeps what its kind uses, and whatever more the file stored.
   const int stored = std::min(recordSize, RecordMemorySize);
   if (records && stored >= RecordSizeOfKind(KindByte())) {
@@ -337,9 +337,15 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
     MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
     return true;
   }
-  // A block lies inside the file, or there is none.
+  // A block lies inside the file, or there is none; one that lies past its
+  // end is missing from a file cut short.
+  auto pastTheEnd = [&](std::int64_t pos, std::int64_t size) {
+    const bool past = pos >= 0 && size > 0 && !file.inside(dataStart + pos, size);
+    if (past && cutShort) *cutShort = true;
+    return past;
+  };
   auto readBlock = [&](std::int64_t pos, std::int64_t size, HeldBlock& held) {
-    if (pos < 0 || size <= 0 || !file.inside(dataStart + pos, size)) return false;
+    if (pos < 0 || size <= 0 || pastTheEnd(pos, size)) return false;
     QByteArray bytes;
     if (!(blocks ? blocks->read(dataStart + pos, size, bytes) : file.read(dataStart + pos, size, bytes)))
       return false;
@@ -352,6 +358,7 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
     if (info.Has(KindFlag::CarriedFile)) {
       // The document file itself stands as the content, read when needed.
       contentInFile_ = !skipContent;
+      pastTheEnd(record_.i32(loc.contentPos), ContentSizeInRecord());
     } else {
       if (!readBlock(record_.i32(loc.contentPos), ContentSizeInRecord(), content_) &&
           kind_ == TOggettiHel::testoHtml && older)
@@ -812,7 +819,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
       object->index_ = static_cast<int>(j);
       if (!object->ReadFromFile(chunks, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
                                 table.dataStart, false, kindRecords ? records.get() : nullptr,
-                                kindRecords ? kindRecords + j * k.size : nullptr, &blocks))
+                                kindRecords ? kindRecords + j * k.size : nullptr, &blocks, &cutShort_))
         return false;
       memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
       if (memory > memoryBudget) return false;

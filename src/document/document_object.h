@@ -178,9 +178,11 @@ class TAEHoggetto {
   // that read the records of the object's kind before, in one piece, gives
   // them (`records`) and where the object's record lies in them: the record
   // then points there. A load gives the buffers its blocks go to (`blocks`).
+  // A block the record places past the end of the file is not read; it sets
+  // `cutShort` when given.
   bool ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                     bool skipContent = false, RecordStore* records = nullptr, std::uint8_t* recordBytes = nullptr,
-                    LoadedBlocks* blocks = nullptr);
+                    LoadedBlocks* blocks = nullptr, bool* cutShort = nullptr);
   // Writes the blocks to the data stream (positions relative to dataStart) and
   // stores their places in the record; then the saved record bytes. A page is
   // written in the markup it holds: the document brings pages of the first

@@ -10,9 +10,11 @@
 #include "document/document_object.h"
 #include "editor/free_objects.h"
 #include "editor/object_view_rules.h"
+#include "editor/page_control_globals.h"
 #include "editor/table_layout.h"
 #include "editor/text_measurer.h"
 #include "foundation/gif_codec.h"
+#include "foundation/scoped_override.h"
 #include "metafile_fixtures.h"
 #include "platform/code_page.h"
 #include "test_support.h"
@@ -352,6 +354,23 @@ TEST_F(Printing, AParagraphCrossingTheBottomStartsTheNextSheetWhole) {
   QStringList expected;
   for (int i = 0; i < 30 * 150; ++i) expected << QStringLiteral("w%1").arg(i);
   EXPECT_EQ(all, expected);
+}
+
+// The reader's zoom enlarges the text on the screen only: a page printed
+// while it is on takes the sheets, and breaks its lines, as without it.
+TEST_F(Printing, TheReadersZoomLeavesThePrintAsItIs) {
+  TAEHoggetto* page = addPage(doc, longParagraphs(8, 150));
+  const std::vector<PrintedPage> plain = print({page->GetRef()});
+  ASSERT_EQ(plain.size(), 1u);
+  const QStringList plainSheets = sheetTexts(pdf());
+  ASSERT_FALSE(plainSheets.isEmpty());
+  for (const int zoom : {5, 20}) {
+    const ScopedOverride<int> zoomed{ReaderZoom, zoom};
+    const std::vector<PrintedPage> printed = print({page->GetRef()});
+    ASSERT_EQ(printed.size(), 1u) << zoom;
+    EXPECT_EQ(printed[0].Sheets, plain[0].Sheets) << zoom;
+    EXPECT_EQ(sheetTexts(pdf()), plainSheets) << zoom;
+  }
 }
 
 TEST_F(Printing, AParagraphTallerThanASheetContinuesLineByLine) {

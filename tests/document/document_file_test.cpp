@@ -812,6 +812,38 @@ TEST(DocumentFile, BlocksOutsideTheFileAreNotRead) {
   ASSERT_TRUE(doc.LoadFromFile(path));
   EXPECT_FALSE(doc.ObjectAt(0, 0)->HasContent());
   EXPECT_FALSE(doc.ObjectAt(0, 0)->HasAttrBlock());
+  // The document knows that its file lacks what it read without.
+  EXPECT_TRUE(doc.FileCutShort());
+  doc.New();
+  EXPECT_FALSE(doc.FileCutShort());
+}
+
+// A file whose last bytes are missing (a copy or a download that stopped)
+// still loads, and tells that it was cut short; the whole file does not.
+TEST(DocumentFile, AFileCutShortLoadsAndTellsIt) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("intera.aeh");
+  {
+    TAEHset doc;
+    doc.New();
+    ASSERT_TRUE(fixtures::writeBytes(dir.filePath("allegato.bin"), QByteArray(3000, 'a')));
+    doc.AddFileObject(dir.filePath("allegato.bin"));
+    ASSERT_TRUE(doc.SaveToFile(path));
+  }
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  EXPECT_FALSE(doc.FileCutShort());
+  for (const qint64 lost : {1, 2000}) {
+    const QString cut = dir.filePath(QStringLiteral("tronca%1.aeh").arg(lost));
+    ASSERT_TRUE(QFile::copy(path, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(path).size() - lost));
+    ASSERT_TRUE(doc.LoadFromFile(cut)) << lost;
+    EXPECT_TRUE(doc.FileCutShort()) << lost;
+    ASSERT_TRUE(doc.LoadFromFile(path));
+    EXPECT_FALSE(doc.FileCutShort());
+  }
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 TEST(DocumentFile, ALazyBlockOfAFileThatShrankFailsCleanly) {

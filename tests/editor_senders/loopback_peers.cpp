@@ -62,6 +62,14 @@ void HttpServer::accept() {
           if (request.method != "HEAD") streamBody(socket);
           continue;
         }
+        if (!bodyContent.isEmpty()) {
+          QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) +
+                             " OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                             QByteArray::number(bodyContent.size()) + "\r\n\r\n";
+          if (request.method != "HEAD") reply += bodyContent;
+          socket->write(reply);
+          continue;
+        }
         const QByteArray body = status == 200 ? QByteArray("ok") : QByteArray("no");
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
                            "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +

@@ -34,6 +34,8 @@ class HttpServer : public QObject {
   // Above 0: GET and POST get a body of this many bytes, written piece by
   // piece as the connection takes them, so that the server never holds it.
   qint64 bodyBytes = 0;
+  // When not empty (and bodyBytes is 0): GET and POST get these bytes.
+  QByteArray bodyContent;
   // The bytes the connections have taken from the server so far.
   qint64 bytesTaken = 0;
   // A request for redirectPath is answered "302 Found" to redirectTarget.

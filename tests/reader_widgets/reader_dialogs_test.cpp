@@ -17,12 +17,14 @@
 #include "printed_pdf.h"
 #include "../foundation/modal_dialogs.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <utility>
 
 namespace {
 
@@ -138,10 +140,27 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_TRUE(saved.readAll().startsWith("\x89PNG"));
+  // A name chosen without an extension takes the picture's; one with an
+  // extension of its own keeps it.
+  for (const auto& [chosen, written] : {std::pair{"porto", "porto.png"}, std::pair{"porto.dat", "porto.dat"}}) {
+    form->SaveDialogHook = [&, chosen = chosen](QString& name) {
+      name = folder.filePath(QString::fromLatin1(chosen));
+      return true;
+    };
+    form->Services.Pages->SaveImageAs();
+    QFile file(folder.filePath(QString::fromLatin1(written)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << written;
+    EXPECT_TRUE(file.readAll().startsWith("\x89PNG")) << written;
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("porto")));
   EXPECT_TRUE(script.boxes().empty());
   // Without a picture under the menu nothing is asked.
   SetPopupComponent(form->PopupReader, nullptr);
   proposed.clear();
+  form->SaveDialogHook = [&](QString& name) {
+    proposed = name;
+    return false;
+  };
   form->Services.Pages->SaveImageAs();
   EXPECT_EQ(proposed, "");
 }

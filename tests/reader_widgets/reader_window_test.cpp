@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -249,6 +250,36 @@ TEST_F(ReaderWindowTest, ClosingWhileAShowIsPendingStoresNoBounds) {
   auto again = start({hypertext("chiudi.aeh", 1)});
   again->close();
   EXPECT_EQ(ReadOption("Main_width"), QString::number(again->width()));
+}
+
+// The remarks pane has a bar at its right edge: dragging it widens the pane,
+// and the width the reader leaves comes back at the next start.
+TEST_F(ReaderWindowTest, TheRemarksBarResizesThePaneAndTheWidthIsKept) {
+  const QString file = hypertext("note.aeh", 2);
+  auto form = start({file});
+  form->AddShowremarks1->trigger();
+  settle();
+  ASSERT_FALSE(form->RemarksPane->isHidden());
+  ASSERT_FALSE(form->RemarksSplitter->isHidden());
+  EXPECT_EQ(form->RemarksPane->width(), 200);
+  EXPECT_EQ(form->RemarksSplitter->x(), form->RemarksPane->geometry().right() + 1);
+  const int editorLeft = form->Editor->x();
+  QTest::mousePress(form->RemarksSplitter, Qt::LeftButton, {}, QPoint(0, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(60, 10), form->RemarksSplitter->mapToGlobal(QPointF(60, 10)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form->RemarksSplitter, &move);
+  QTest::mouseRelease(form->RemarksSplitter, Qt::LeftButton, {}, QPoint(60, 10));
+  settle();
+  EXPECT_EQ(form->RemarksPane->width(), 260);
+  EXPECT_EQ(form->Editor->x(), editorLeft + 60);
+  form->close();
+  EXPECT_EQ(ReadOption("WRemark"), "260");
+
+  auto again = start({file});
+  again->AddShowremarks1->trigger();
+  settle();
+  EXPECT_EQ(again->RemarksPane->width(), 260);
+  again->close();
 }
 
 TEST_F(ReaderWindowTest, TheSearchWindowOffersNoReplace) {

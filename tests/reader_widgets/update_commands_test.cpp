@@ -102,3 +102,43 @@ TEST_F(ReaderUpdateCommandTest, TheAutomaticUpdateOfTheWindowShowsThePublication
   EXPECT_TRUE(boxTexts().isEmpty());
   form->close();
 }
+
+// A newer copy cut short on the server (or by a transfer that stopped and was
+// taken for whole) loads without what it lacks: the update refuses it, says
+// so, and the reader goes on with the publication it had, update folder
+// included.
+TEST_F(ReaderUpdateCommandTest, ANewCopyCutShortIsRefusedAndTheOldOneKept) {
+  peers::HttpServer server;
+  const auto publication = [&](const QString& name, int pages) {
+    return hypertext(name, pages, [&](TAEHset& doc) {
+      aeh::SettingsObject(doc)->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
+    });
+  };
+  const QString file = publication(QStringLiteral("guida.aeh"), 3);
+  QFile newer(publication(QStringLiteral("nuova.aeh"), 5));
+  ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
+  server.bodyContent = newer.readAll();
+  server.bodyContent.chop(20);
+  const QByteArray before = [&] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+
+  auto form = start({file});
+  const int pages = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::testoHtml));
+  DownloadWindowCloser closer;
+  form->AutomaticUpdate1->trigger();
+  EXPECT_EQ(closer.state, TFErr::dsDone);
+  runShow(*form);
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_EQ(boxTexts().first(), QStringLiteral("File incompleto (ne manca la parte finale): ") + file);
+  QFile after(file);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("old-1-guida.aeh"))));
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), file);
+  EXPECT_FALSE(aeh::FileCutShort(*form->mainAEHset));
+  EXPECT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::testoHtml)), pages);
+  EXPECT_TRUE(form->AutomaticUpdate1->isVisible());
+  form->close();
+}

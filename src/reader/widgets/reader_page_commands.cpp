@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <algorithm>
 
@@ -61,16 +62,27 @@ void ReaderPageCommands::SaveImageAs() {
   if (!picture) return;
   // The name comes from the document: its last component only.
   QString file = platform::safeBaseName(platform::toUnicode(picture->GetFileName(), aeh::TextCodePage(document_)));
+  const QString extension = QFileInfo(file).suffix();
   if (window_.SaveDialogHook && *window_.SaveDialogHook) {
     if (!(*window_.SaveDialogHook)(file)) return;
   } else {
-    file = QFileDialog::getSaveFileName(
-        window_.Parent, QString(), file,
+    QFileDialog dialog(
+        window_.Parent, QString(), QString(),
         QStringLiteral("Immagini GIF (*.GIF *.gif);;Immagini JPEG (*.JPG *.JPEG *.jpg *.jpeg);;Immagini PNG (*.PNG "
                        "*.png);;Immagini BMP (*.BMP *.bmp);;Immagini PCX (*.PCX *.pcx);;Immagini TIF (*.TIF "
                        "*.tif);;Immagini WMF (*.WMF *.wmf);;Immagini EMF (*.EMF *.emf);;Tutti i files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog asks before it overwrites the file the extension names.
+    dialog.setDefaultSuffix(extension);
+    dialog.selectFile(file);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    file = dialog.selectedFiles().constFirst();
     if (file.isEmpty()) return;
   }
+  // The picture's extension is the default one: a name chosen without any
+  // takes it, so that the file opens as the picture it holds.
+  if (!extension.isEmpty() && !QFileInfo(file).fileName().contains(QLatin1Char('.')))
+    file += QLatin1Char('.') + extension;
   if (!picture->SaveDataToFile(file)) MsgError(QStringLiteral("Errore nella scrittura file ") + file);
   window_.Refocus();
 }
@@ -99,6 +111,8 @@ void ReaderPageCommands::ShowFrames(bool shown) {
 void ReaderPageCommands::ShowRemarks(bool shown) {
   window_.RemarksPane->setVisible(shown);
   window_.RemarksSplitter->setVisible(shown);
+  // The bar at the pane's right edge, so that it stays beside the pane.
+  window_.RemarksSplitter->move(window_.RemarksPane->geometry().right() + 1, window_.RemarksSplitter->y());
   ShowPageRemark();
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/option_store.h"
 #include "foundation/program_state.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/align_layout.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/tool_bar.h"
 #include "platform/paths.h"
@@ -42,7 +43,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,15 +92,16 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
 
   PanelSottoInsiemeCornici = new QWidget(this);
   PanelSottoInsiemeCornici->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
-  auto* layout = new QHBoxLayout(PanelSottoInsiemeCornici);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  // Aligned controls: the remarks pane and its bar at the left, the editor
+  // in the rest.
+  new AlignLayout(PanelSottoInsiemeCornici);
   buildRemarksPane();
   Editor = new TInsiemeCornici(PanelSottoInsiemeCornici);
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->ActivePreview = true;
   Editor->Converters = FrameSetConverters();
-  layout->addWidget(Editor, 1);
+  SetControlAlign(Editor, TAlign::alClient);
+  PanelSottoInsiemeCornici->layout()->addWidget(Editor);
   setCentralWidget(PanelSottoInsiemeCornici);
 
   buildMenus();

@@ -13,6 +13,8 @@
 #include "editor/page_control_globals.h"
 #include "editor/widgets/text_box/popup_component.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/align_layout.h"
+#include "foundation/widgets/splitters.h"
 #include "foundation/widgets/tool_bar.h"
 #include "reader/publication_update.h"
 #include "reader/reader_window_settings.h"
@@ -22,7 +24,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,17 +121,20 @@ void TMainForm::buildRemarksPane() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int screenWidth = screen ? screen->size().width() : 1024;
   const int stored = ReadOption(QStringLiteral("WRemark")).toInt();
-  RemarksPane->setFixedWidth(stored > 10 && stored < screenWidth - 100 ? stored : 200);
+  const int width = stored > 10 && stored < screenWidth - 100 ? stored : 200;
+  RemarksPane->setGeometry(0, 0, width, 100);
+  SetControlAlign(RemarksPane, TAlign::alLeft);
   RemarksPane->hide();
-  auto* splitter = new QFrame(PanelSottoInsiemeCornici);
+  // The reader drags the bar to widen or narrow the pane; the width it
+  // leaves is the one stored for the next start.
+  auto* splitter = new TWQoSplit(PanelSottoInsiemeCornici);
   splitter->setObjectName(QStringLiteral("RemarksSplitter"));
-  splitter->setFrameShape(QFrame::VLine);
-  splitter->setFixedWidth(3);
+  splitter->setGeometry(width, 0, 3, 100);
+  splitter->SetTargetControl(RemarksPane);
   splitter->hide();
   RemarksSplitter = splitter;
-  auto* layout = static_cast<QHBoxLayout*>(PanelSottoInsiemeCornici->layout());
-  layout->addWidget(RemarksPane);
-  layout->addWidget(RemarksSplitter);
+  PanelSottoInsiemeCornici->layout()->addWidget(RemarksPane);
+  PanelSottoInsiemeCornici->layout()->addWidget(RemarksSplitter);
 }
 
 void TMainForm::buildContextMenu() {

@@ -4,6 +4,7 @@
 #include "document/document_access.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "reader/publication_update.h"
 
@@ -36,7 +37,14 @@ void ReaderAutomaticUpdate(TAEHset& document, QWidget* window,
   };
   host.OpenPublication = [&document, &openPublication](const QString& toOpen) {
     openPublication(toOpen);
-    return aeh::AEHFileName(document) == toOpen;
+    if (aeh::AEHFileName(document) != toOpen) return false;
+    if (!aeh::FileCutShort(document)) return true;
+    // A file cut short loads without the blocks it lacks (pages without
+    // their text, the settings with the update folder): such a copy is
+    // refused, and the update puts the old one back, rather than kept as the
+    // publication.
+    MsgError(QStringLiteral("File incompleto (ne manca la parte finale): ") + toOpen);
+    return false;
   };
   AutomaticUpdate(file, title, UpgradeLink(document), host);
 }

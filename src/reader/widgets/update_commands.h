@@ -17,7 +17,9 @@ class TInsiemeCornici;
 
 // Empties the document, fetches the new copy of its file in the report
 // window's download mode (TFErr) and opens the file, or the old copy when no
-// update came, through openPublication (TMainForm.OpenPublication).
+// update came, through openPublication (TMainForm.OpenPublication). A new
+// copy that cannot be read, or that is cut short, is told and refused: the
+// old copy comes back under the file's name.
 void ReaderAutomaticUpdate(TAEHset& document, QWidget* window,
                            const std::function<void(const QString& file)>& openPublication);
 void ReaderSemiAutomaticUpdate(TAEHset& document);
