@@ -355,4 +355,40 @@ TEST_F(ServerDialogTest, NewAndRenamedConfigurationsAreStored) {
   EXPECT_TRUE(ReadSubOption(QStringLiteral("oxelnet\\0"), QStringLiteral("pass")).isEmpty());
 }
 
+// Another configuration is another server or user: the sections and the
+// hypertexts of the one before are not shown under it, whether it asks for
+// its rights (a user) or not ("unknown").
+TEST_F(ServerDialogTest, AnotherConfigurationShowsNothingOfTheServerBefore) {
+  auto dialog = open();
+  dialog->AskName = [](const QString&, const QString&, QString& text) {
+    text = QStringLiteral("Seconda");
+    return true;
+  };
+  const auto showsNothing = [&dialog] {
+    EXPECT_EQ(dialog->Oxel3ComboBox1->count(), 0);
+    EXPECT_EQ(dialog->Oxel3ComboBox1->SelectedSection(), -1);
+    EXPECT_EQ(dialog->Oxel3ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialog->URLLabel1->Caption().isEmpty());
+    EXPECT_TRUE(dialog->LLiberi->text().isEmpty());
+  };
+  dialog->BNuovaClick();
+  showsNothing();
+  // Back to the first: its sections come again.
+  dialog->CBconfig->setCurrentIndex(0);
+  dialog->CBconfigChange(0);
+  EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog->RightsReceived(); }, 5000));
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
+  dialog->CBconfig->setCurrentIndex(1);
+  dialog->CBconfigChange(1);
+  showsNothing();
+  // Applying other fields without a user to ask for: the same.
+  dialog->CBconfig->setCurrentIndex(0);
+  dialog->CBconfigChange(0);
+  EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog->RightsReceived(); }, 5000));
+  dialog->Eserver->setText(QStringLiteral("localhost"));
+  dialog->Eutente->setText(QStringLiteral("unknown"));
+  dialog->BApplicaClick();
+  showsNothing();
+}
+
 } // namespace
