@@ -151,6 +151,16 @@ TEST_F(ServerDialogTest, PublishingAskedToSaveAndDeclinedPublishesTheLastSavedFi
   EXPECT_EQ(script.boxes().back().text, QStringLiteral("NPassword errata"));
   // The status line tells the failure, not the earlier success.
   EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("NPassword errata"));
+  // An error page instead of the script's answer is shown as its text, not
+  // laid out as a page in the dialog.
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  peer.overrideCommandReply = true;
+  peer.commandReply = "<h1>Errore interno</h1>";
+  script.answer(7);
+  script.answer(6);
+  dialog->BPubblicaClick();
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("<h1>Errore interno</h1>"));
+  EXPECT_EQ(dialog->LabelInfo->textFormat(), Qt::PlainText);
 }
 
 // A document never saved has no file to send: the author is told so, and

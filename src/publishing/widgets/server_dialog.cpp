@@ -252,6 +252,8 @@ void TFrete::buildForm() {
   auto* status = new QHBoxLayout;
   LabelInfo = new QLabel(this);
   LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
+  // What the server says is shown as it is, never as markup.
+  LabelInfo->setTextFormat(Qt::PlainText);
   LabelInfo->setWordWrap(true);
   LabelInfo->setMinimumHeight(2 * fontMetrics().height());
   status->addWidget(LabelInfo, 1);
