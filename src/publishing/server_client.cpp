@@ -340,7 +340,7 @@ int TOxel3Comm::checkCommandReply(const QByteArray& reply) {
   if (reply.isEmpty()) {
     SetStatus(-8, QStringLiteral("Superamento quota o Password errata"));
   } else if (reply.front() != 'Y') {
-    SetStatus(-7, platform::toUnicode(reply.left(4096).toStdString(), CodePage));
+    SetStatus(-7, platform::toUnicode(sep::ReplyExcerpt(reply.toStdString()), CodePage));
   }
   return status_;
 }

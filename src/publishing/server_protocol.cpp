@@ -82,6 +82,18 @@ std::string CommandBody(std::string_view user, std::string_view proof, std::stri
   return body;
 }
 
+std::string ReplyExcerpt(std::string_view reply) {
+  constexpr std::size_t MaxLines = 12;
+  constexpr std::size_t MaxBytes = 1000;
+  std::size_t end = 0;
+  for (std::size_t lines = 0; end < reply.size() && end < MaxBytes; ++end)
+    if (reply[end] == '\n' && ++lines == MaxLines) break;
+  if (end >= reply.size() || reply.find_first_not_of("\r\n", end) == std::string_view::npos) return std::string(reply);
+  std::string_view kept = reply.substr(0, std::min(end, MaxBytes));
+  while (!kept.empty() && (kept.back() == '\r' || kept.back() == '\n')) kept.remove_suffix(1);
+  return std::string(kept) + "\n...";
+}
+
 std::string ChallengeLine(std::string_view reply) {
   std::string_view line = reply.substr(0, reply.find('\n'));
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

@@ -56,6 +56,11 @@ inline constexpr char ActionChangePassword[] = "CHPASS";
 std::string CommandBody(std::string_view user, std::string_view proof, std::string_view base,
                         std::string_view action, std::string_view parameter, std::int64_t uploadLength = -1);
 
+// What is told of a reply the command script gave instead of "Y": the reply
+// as it is, or, when it is longer than a message can show (an error page),
+// its first 12 lines within 1000 bytes followed by a line "...".
+std::string ReplyExcerpt(std::string_view reply);
+
 // The challenge in an AUTHINI reply: its first line, cut to 255 bytes.
 std::string ChallengeLine(std::string_view reply);
 // The log-in proof: the letter form of MD5(challenge + password), the joined

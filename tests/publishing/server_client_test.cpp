@@ -326,6 +326,10 @@ TEST_F(ServerClientTest, LoginAndCommandRepliesGiveTheirStatusCodes) {
       {"accepted", good, "segreta", false, {}, 200, QStringLiteral("OK")},
       {"wrong password", good, "sbagliata", false, {}, -7, QStringLiteral("NPassword errata")},
       {"empty reply", good, "segreta", true, "", -8, QStringLiteral("Superamento quota o Password errata")},
+      // An error page the script sent with 200: its first lines, not the page.
+      {"error page", good, "segreta", true, "<h1>Errore</h1>\r\n" + QByteArray("<p>traccia</p>\r\n").repeated(40), -7,
+       QStringLiteral("<h1>Errore</h1>\r\n") + QStringLiteral("<p>traccia</p>\r\n").repeated(10) +
+           QStringLiteral("<p>traccia</p>\n...")},
       {"challenge of 31", QByteArray(31, 'k'), "segreta", false, {}, -9,
        QString(31, QLatin1Char('k')) + QStringLiteral("\nChallenge KO.")},
       {"challenge of 33", QByteArray(33, 'k'), "segreta", false, {}, -9,

@@ -194,3 +194,25 @@ TEST(ServerProtocol, OnlyPlainNamesArePublishable) {
   for (const char* bad : {"", "..", "a/b.aeh", "a\\b", "a\"b", "a>b", "a\rb", "a\nb", "a?b", "a#b"})
     EXPECT_FALSE(sep::IsPublishableName(bad)) << bad;
 }
+
+// A refusal is told as it came, unless it is an error page longer than a
+// message can show: then its first lines.
+TEST(ServerProtocol, ALongRefusalIsToldByItsFirstLines) {
+  std::string page = "<html><body>\r\n";
+  for (int i = 0; i < 60; ++i) page += "<p>riga " + std::to_string(i) + "</p>\r\n";
+  std::string firstLines = "<html><body>\r\n";
+  for (int i = 0; i < 10; ++i) firstLines += "<p>riga " + std::to_string(i) + "</p>\r\n";
+  firstLines += "<p>riga 10</p>\n...";
+  const std::string twelve = "N1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\r\n";
+  const std::string wide(3000, 'x');
+  const struct {
+    std::string reply, told;
+  } cases[] = {
+      {"NPassword errata", "NPassword errata"},
+      {twelve, twelve},
+      {twelve + "13", twelve.substr(0, twelve.size() - 2) + "\n..."},
+      {page, firstLines},
+      {wide, wide.substr(0, 1000) + "\n..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sep::ReplyExcerpt(c.reply), c.told) << c.reply.substr(0, 40);
+}

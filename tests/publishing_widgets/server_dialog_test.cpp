@@ -151,6 +151,16 @@ TEST_F(ServerDialogTest, PublishingAskedToSaveAndDeclinedPublishesTheLastSavedFi
   EXPECT_EQ(script.boxes().back().text, QStringLiteral("NPassword errata"));
   // The status line tells the failure, not the earlier success.
   EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("NPassword errata"));
+  // An error page instead of the script's answer is shown as its text, not
+  // laid out as a page in the dialog.
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  peer.overrideCommandReply = true;
+  peer.commandReply = "<h1>Errore interno</h1>";
+  script.answer(7);
+  script.answer(6);
+  dialog->BPubblicaClick();
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("<h1>Errore interno</h1>"));
+  EXPECT_EQ(dialog->LabelInfo->textFormat(), Qt::PlainText);
 }
 
 // A document never saved has no file to send: the author is told so, and
@@ -353,6 +363,42 @@ TEST_F(ServerDialogTest, NewAndRenamedConfigurationsAreStored) {
   EXPECT_EQ(ReadSubOption(QStringLiteral("oxelnet"), QStringLiteral("NumSelectedConf")), QStringLiteral("1"));
   // Nothing of the password was written anywhere.
   EXPECT_TRUE(ReadSubOption(QStringLiteral("oxelnet\\0"), QStringLiteral("pass")).isEmpty());
+}
+
+// Another configuration is another server or user: the sections and the
+// hypertexts of the one before are not shown under it, whether it asks for
+// its rights (a user) or not ("unknown").
+TEST_F(ServerDialogTest, AnotherConfigurationShowsNothingOfTheServerBefore) {
+  auto dialog = open();
+  dialog->AskName = [](const QString&, const QString&, QString& text) {
+    text = QStringLiteral("Seconda");
+    return true;
+  };
+  const auto showsNothing = [&dialog] {
+    EXPECT_EQ(dialog->Oxel3ComboBox1->count(), 0);
+    EXPECT_EQ(dialog->Oxel3ComboBox1->SelectedSection(), -1);
+    EXPECT_EQ(dialog->Oxel3ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialog->URLLabel1->Caption().isEmpty());
+    EXPECT_TRUE(dialog->LLiberi->text().isEmpty());
+  };
+  dialog->BNuovaClick();
+  showsNothing();
+  // Back to the first: its sections come again.
+  dialog->CBconfig->setCurrentIndex(0);
+  dialog->CBconfigChange(0);
+  EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog->RightsReceived(); }, 5000));
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
+  dialog->CBconfig->setCurrentIndex(1);
+  dialog->CBconfigChange(1);
+  showsNothing();
+  // Applying other fields without a user to ask for: the same.
+  dialog->CBconfig->setCurrentIndex(0);
+  dialog->CBconfigChange(0);
+  EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog->RightsReceived(); }, 5000));
+  dialog->Eserver->setText(QStringLiteral("localhost"));
+  dialog->Eutente->setText(QStringLiteral("unknown"));
+  dialog->BApplicaClick();
+  showsNothing();
 }
 
 } // namespace

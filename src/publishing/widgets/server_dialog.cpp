@@ -252,6 +252,8 @@ void TFrete::buildForm() {
   auto* status = new QHBoxLayout;
   LabelInfo = new QLabel(this);
   LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
+  // What the server says is shown as it is, never as markup.
+  LabelInfo->setTextFormat(Qt::PlainText);
   LabelInfo->setWordWrap(true);
   LabelInfo->setMinimumHeight(2 * fontMetrics().height());
   status->addWidget(LabelInfo, 1);
@@ -288,9 +290,7 @@ void TFrete::buildForm() {
   Oxel3ListView1->OnClick = [this](QObject*) { ListClick(); };
   Oxel3ListView1->OnKeyUp = [this](QObject*) { ListClick(); };
   RxBar->OnStopClick = [this](QObject*) {
-    // No section is chosen any more: neither is its quota shown.
-    LQuota->setVisible(false);
-    LLiberi->clear();
+    forgetSections();
     LabelInfo->setText(QStringLiteral("Interrotto dall'utente"));
     EnableControls(true);
   };
@@ -417,6 +417,18 @@ void TFrete::ApplyConfiguration() {
   comm->SetcgiUpURL(host + EOxelbasedir2->text() + EOxelUpCgi->text());
   comm->SetcgiParseURL(host + EOxelbasedir2->text() + EoxelCGI->text());
   comm->SetTemplateURL(host + EoxelBaseDir->text() + QStringLiteral("template.htm"));
+  // Another server or user has stopped the client, which has forgotten the
+  // sections of the one before: neither are they shown any more, nor its
+  // hypertexts, nor an address there.
+  if (!comm->RightsValid()) forgetSections();
+}
+
+void TFrete::forgetSections() {
+  Oxel3ComboBox1->Forget();
+  Oxel3ListView1->clear();
+  LQuota->setVisible(false);
+  LLiberi->clear();
+  URLLabel1->SetCaption(QString());
 }
 
 void TFrete::CBconfigChange(int index) {

@@ -141,6 +141,8 @@ class TFrete : public QDialog {
   bool prepareCommand();
   void sectionChanged();
   void showQuota();
+  // No section is chosen: the box, the list, the quota and the address are emptied.
+  void forgetSections();
   bool mayClose();
   QString configKey(int index) const;
 
