@@ -229,6 +229,24 @@ TEST_F(RemarksDialogTest, RemarkWithoutAnEarlyLineEndLoadsWholeIntoTheMemo) {
   EXPECT_TRUE(remark->ContentBytes().startsWith("mario\r\n" + longLine));
 }
 
+// A remark or program opened again takes the keyboard in its text, as a new
+// one does: what the author typed went into the author's name.
+TEST_F(RemarksDialogTest, AnObjectOpenedAgainTakesTheKeyboardInItsText) {
+  for (const int subtype : {10, 12}) {
+    SCOPED_TRACE(subtype);
+    std::unique_ptr<TAEHoggetto> object = std::make_unique<TAEHoggetto>();
+    object->SetKind(TOggettiHel::shortObj);
+    object->SetDocument(&pages.doc);
+    object->Clear();
+    object->SetSubtype(subtype);
+    object->SetContent("anna\r\ntesto");
+    auto d = dialog(object.get(), 0);
+    EXPECT_EQ(d->focusWidget(), subtype == 10 ? static_cast<QWidget*>(d->MemoAnn) : d->MemoProg);
+  }
+  auto fresh = dialog(nullptr, TFcommenti::Annotazione);
+  EXPECT_EQ(fresh->focusWidget(), fresh->MemoAnn);
+}
+
 TEST_F(RemarksDialogTest, HtmlAndProgramSheets) {
   auto d = dialog(nullptr, TFcommenti::Html);
   EXPECT_EQ(d->PageControl1->indexOf(d->TSprog), -1);  // never offered for a new object

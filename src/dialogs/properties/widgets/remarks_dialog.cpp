@@ -328,7 +328,8 @@ void TFcommenti::showPageLabel() {
 }
 
 void TFcommenti::PageControl1Change() {
-  if (!sheetsMayChange_ && Oggetto) return;
+  // Also for an object opened again on its one sheet: what the author types
+  // goes into its text, not into its author's name.
   Bedita->setVisible(Oggetto && Oggetto->Subtype() == LanciaFinestra);
   if (PageControl1->currentWidget() == TSprog) MemoProg->setFocus();
   if (PageControl1->currentWidget() == TSann) MemoAnn->setFocus();
