@@ -325,6 +325,24 @@ TEST_F(RemarksDialogTest, ClosingOffersEachSeparateWindowOnce) {
   d->EfinNome->hidePopup();
   ASSERT_EQ(d->EfinNome->count(), 2);
   EXPECT_EQ(d->EfinNome->itemText(0), QStringLiteral("alfa"));
+
+  // The list offers names without taking the place of the name typed: a list
+  // opened and closed again left the first name to be stored.
+  for (const QString& typed : {QStringLiteral("mia"), QStringLiteral("zeta")}) {
+    auto e = dialog(nullptr, TFcommenti::LanciaFinestra);
+    e->PageControl2->setCurrentWidget(e->TSchiudi);
+    e->show();
+    e->EfinNome->setEditText(typed);
+    e->EfinNome->showPopup();
+    e->EfinNome->hidePopup();
+    EXPECT_EQ(e->EfinNome->count(), 2);
+    EXPECT_EQ(e->EfinNome->currentText(), typed);
+    e->BOkClick();
+    ASSERT_TRUE(e->NewObject);
+    const TAEHoggetto* window = instance->ObjectByRef(e->NewObject->Record().i32(rec::shortobj::Number));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(std::as_const(*window).Record().str(rec::speclink::WindowName, 27), typed.toStdString());
+  }
 }
 
 // A separate window opened from the page being edited, not yet stored in the

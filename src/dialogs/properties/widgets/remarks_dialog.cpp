@@ -385,7 +385,12 @@ QStringList TFcommenti::WindowNames() const {
 
 void TFcommenti::EfinNomeDropDown() {
   if (EfinNome->count() > 0) return;
+  // The list only offers names: the name typed or loaded stays until the
+  // author chooses one (filled, the box took the first name in its place).
+  const QString name = EfinNome->currentText();
   EfinNome->addItems(WindowNames());
+  EfinNome->setCurrentIndex(EfinNome->findText(name));
+  EfinNome->setEditText(name);
 }
 
 void TFcommenti::BOkClick() {
