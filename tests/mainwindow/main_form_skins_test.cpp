@@ -170,6 +170,22 @@ TEST_F(MainFormSkinsTest, TheRemarkOfThePageLeftIsStoredAndComesBackWithThePage)
   EXPECT_EQ(settings.find("remark"), std::string::npos) << "no empty remark is kept";
 }
 
+// The panel comes back as wide as the author made it: its width was read at
+// the start but never written.
+TEST_F(MainFormSkinsTest, TheRemarksPanelKeepsItsWidthToTheNextStart) {
+  {
+    auto form = start();
+    form->dispatch(MainCommand::ShowRemarks);
+    ASSERT_FALSE(form->FRemarksMemo->isHidden());
+    form->FRemarksMemo->resize(320, form->FRemarksMemo->height());
+    form->close();
+    settle();
+  }
+  EXPECT_EQ(ReadOption(QStringLiteral("WRemark")), QStringLiteral("320"));
+  auto form = start();
+  EXPECT_EQ(form->FRemarksMemo->width(), 320);
+}
+
 TEST_F(MainFormSkinsTest, AnEmptyPanelTouchedOnAPageWithoutRemarkStoresNothing) {
   auto form = start();
   const int first = form->Editor->MainPageNumber();

@@ -57,6 +57,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -648,6 +649,9 @@ void TMainForm::FormDestroy() {
   destroyed_ = true;
   FIdle = 0;
   try {
+    // The remarks panel opens next time as wide as the author left it.
+    if (FRemarksMemo && !FRemarksMemo->isHidden())
+      WriteOption(QStringLiteral("WRemark"), QString::number(FRemarksMemo->width()));
     if (!FLastFile.isEmpty() && QFileInfo::exists(FLastFile)) WriteOption(QStringLiteral("LastFile"), FLastFile);
     storePlacement();
     // The help viewer never read the recent files: an empty list written
