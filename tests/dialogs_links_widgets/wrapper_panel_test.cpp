@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <algorithm>
 #include <QComboBox>
 #include <QDir>
@@ -232,6 +233,44 @@ TEST_F(WrapperPanelTest, TypingGoesOnAfterAPlaceholder) {
   EXPECT_TRUE(text.startsWith("<img src=\"!RefI:ffffffff")) << text.toStdString();
   EXPECT_TRUE(text.contains("<a href=\"!RefL:05000002")) << text.toStdString();
   EXPECT_TRUE(text.trimmed().endsWith("\">")) << text.toStdString();
+}
+
+// The keys the editor's menu shows for cutting, copying, pasting and undoing
+// act while the author types, as in the menu: they did nothing unless the
+// menu was open.
+TEST_F(WrapperPanelTest, TheMenuKeysActWhileTyping) {
+  panel.LoadFromStream(MakeWrapperStream("<b>uno</b>"));
+  panel.resize(600, 400);
+  panel.show();
+  panel.activateWindow();
+  QApplication::setActiveWindow(&panel);
+  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  ASSERT_TRUE(box->hasFocus());
+  QGuiApplication::clipboard()->clear();
+
+  panel.Form()->Selezionatutto1Click();
+  panel.Form()->SetClipboardButtons(box->HasSelection);
+  QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("<b>uno</b>")))
+      << QGuiApplication::clipboard()->text().toStdString();
+
+  box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
+  QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(panel.GetHtmlBytes().count("<b>uno</b>"), 2) << panel.GetHtmlBytes().toStdString();
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(panel.GetHtmlBytes().count("<b>uno</b>"), 1) << panel.GetHtmlBytes().toStdString();
+
+  box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  panel.Form()->Selezionatutto1Click();
+  panel.Form()->SetClipboardButtons(box->HasSelection);
+  QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_FALSE(panel.GetHtmlBytes().contains("uno")) << panel.GetHtmlBytes().toStdString();
+  EXPECT_TRUE(panel.GetEditor()->Modified);
 }
 
 TEST_F(WrapperPanelTest, NothingIsInsertedBeforeTheEditorShowsAPage) {

@@ -229,6 +229,24 @@ TEST_F(RemarksDialogTest, RemarkWithoutAnEarlyLineEndLoadsWholeIntoTheMemo) {
   EXPECT_TRUE(remark->ContentBytes().startsWith("mario\r\n" + longLine));
 }
 
+// A remark or program opened again takes the keyboard in its text, as a new
+// one does: what the author typed went into the author's name.
+TEST_F(RemarksDialogTest, AnObjectOpenedAgainTakesTheKeyboardInItsText) {
+  for (const int subtype : {10, 12}) {
+    SCOPED_TRACE(subtype);
+    std::unique_ptr<TAEHoggetto> object = std::make_unique<TAEHoggetto>();
+    object->SetKind(TOggettiHel::shortObj);
+    object->SetDocument(&pages.doc);
+    object->Clear();
+    object->SetSubtype(subtype);
+    object->SetContent("anna\r\ntesto");
+    auto d = dialog(object.get(), 0);
+    EXPECT_EQ(d->focusWidget(), subtype == 10 ? static_cast<QWidget*>(d->MemoAnn) : d->MemoProg);
+  }
+  auto fresh = dialog(nullptr, TFcommenti::Annotazione);
+  EXPECT_EQ(fresh->focusWidget(), fresh->MemoAnn);
+}
+
 TEST_F(RemarksDialogTest, HtmlAndProgramSheets) {
   auto d = dialog(nullptr, TFcommenti::Html);
   EXPECT_EQ(d->PageControl1->indexOf(d->TSprog), -1);  // never offered for a new object
@@ -307,6 +325,24 @@ TEST_F(RemarksDialogTest, ClosingOffersEachSeparateWindowOnce) {
   d->EfinNome->hidePopup();
   ASSERT_EQ(d->EfinNome->count(), 2);
   EXPECT_EQ(d->EfinNome->itemText(0), QStringLiteral("alfa"));
+
+  // The list offers names without taking the place of the name typed: a list
+  // opened and closed again left the first name to be stored.
+  for (const QString& typed : {QStringLiteral("mia"), QStringLiteral("zeta")}) {
+    auto e = dialog(nullptr, TFcommenti::LanciaFinestra);
+    e->PageControl2->setCurrentWidget(e->TSchiudi);
+    e->show();
+    e->EfinNome->setEditText(typed);
+    e->EfinNome->showPopup();
+    e->EfinNome->hidePopup();
+    EXPECT_EQ(e->EfinNome->count(), 2);
+    EXPECT_EQ(e->EfinNome->currentText(), typed);
+    e->BOkClick();
+    ASSERT_TRUE(e->NewObject);
+    const TAEHoggetto* window = instance->ObjectByRef(e->NewObject->Record().i32(rec::shortobj::Number));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(std::as_const(*window).Record().str(rec::speclink::WindowName, 27), typed.toStdString());
+  }
 }
 
 // A separate window opened from the page being edited, not yet stored in the

@@ -693,6 +693,27 @@ TEST_F(MarkerTest, TheReadersPreviewedAnchorKeepsTheDefaultCursor) {
   EXPECT_EQ(note->size(), QSize(18, 18));
 }
 
+// The properties a double click opens may show another page, as "Ok, Edita"
+// of a window launcher does: the marker goes with the page it was on, and
+// the double click went on in the freed view and brought the program down.
+TEST_F(MarkerTest, ADoubleClickWhosePropertiesShowAnotherPageEndsThere) {
+  TAEHoggetto* other = page("altra");
+  show(page(marker(shortObj(13)->GetRef()) + " testo"));
+  const std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), 1u);
+  QPointer<TMyyVisual> launcher = views[0];
+  int asked = 0;
+  frameSet->OnProperties = [&](QObject*, QObject* view) {
+    ++asked;
+    EXPECT_EQ(view, launcher.data());
+    show(other);
+  };
+  launcher->DblClick();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(launcher.isNull());
+  EXPECT_EQ(frameSet->MainPageNumber(), other->Index());
+}
+
 TEST_F(MarkerTest, AnchorsAndLaunchersJoinTheirPageAndLeaveIt) {
   TAEHoggetto* anchor = shortObj(14);
   TAEHoggetto* launcher = shortObj(13);

@@ -16,8 +16,10 @@
 #include "page_fixtures.h"
 #include "prototype_fixtures.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -170,6 +173,22 @@ TEST_F(MainFormSkinsTest, TheRemarkOfThePageLeftIsStoredAndComesBackWithThePage)
   EXPECT_EQ(settings.find("remark"), std::string::npos) << "no empty remark is kept";
 }
 
+// The panel comes back as wide as the author made it: its width was read at
+// the start but never written.
+TEST_F(MainFormSkinsTest, TheRemarksPanelKeepsItsWidthToTheNextStart) {
+  {
+    auto form = start();
+    form->dispatch(MainCommand::ShowRemarks);
+    ASSERT_FALSE(form->FRemarksMemo->isHidden());
+    form->FRemarksMemo->resize(320, form->FRemarksMemo->height());
+    form->close();
+    settle();
+  }
+  EXPECT_EQ(ReadOption(QStringLiteral("WRemark")), QStringLiteral("320"));
+  auto form = start();
+  EXPECT_EQ(form->FRemarksMemo->width(), 320);
+}
+
 TEST_F(MainFormSkinsTest, AnEmptyPanelTouchedOnAPageWithoutRemarkStoresNothing) {
   auto form = start();
   const int first = form->Editor->MainPageNumber();
@@ -233,6 +252,35 @@ TEST_F(MainFormSkinsTest, ADocumentWhoseFirstPageHasARemarkOpensThePanelOncePerL
   form->Session->LoadDocument(file, false);
   settle();
   EXPECT_FALSE(form->FRemarksMemo->isHidden());
+}
+
+// Pasting, copying and undoing with the keys in the remarks panel act on the
+// remark: the window took Ctrl+V and Ctrl+Z for the editor, so a remark's
+// paste went into the page text and its undo undid the page's typing.
+TEST_F(MainFormSkinsTest, TheClipboardAndUndoKeysInTheRemarksPanelActOnTheRemark) {
+  auto form = start();
+  form->dispatch(MainCommand::ShowRemarks);
+  ASSERT_FALSE(form->FRemarksMemo->isHidden());
+  TAEHbox* page = box(*form);
+  ASSERT_NE(page, nullptr);
+  const std::vector<std::string> before = [&] {
+    std::vector<std::string> texts;
+    for (const auto& p : page->Paragraphs) texts.push_back(p->Text);
+    return texts;
+  }();
+  QApplication::clipboard()->setText(QStringLiteral("incollato"));
+  form->FRemarksMemo->setFocus();
+  settle();
+  ASSERT_TRUE(form->FRemarksMemo->hasFocus());
+  QTest::keyClicks(form->FRemarksMemo, QStringLiteral("nota "));
+  QTest::keyClick(form->FRemarksMemo, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("nota incollato"));
+  QTest::keyClick(form->FRemarksMemo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("nota "));
+  std::vector<std::string> after;
+  for (const auto& p : box(*form)->Paragraphs) after.push_back(p->Text);
+  EXPECT_EQ(after, before) << "the page text is left alone";
+  EXPECT_TRUE(form->FRemarksMemo->hasFocus());
 }
 
 TEST_F(MainFormSkinsTest, ARemarkBeingTypedIsSavedWithTheDocument) {

@@ -43,6 +43,7 @@
 #include "platform/widgets/backing_store_pages.h"
 #include "platform/widgets/ending_loops.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -55,11 +56,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <vector>
@@ -79,6 +83,18 @@ const char* const MainFormPlacement = "MainForm";
 void keepKeysInTree(TInsiemeCornici& editor, QWidget& tree) {
   editor.SettleRefocus();
   tree.setFocus();
+}
+
+// Ctrl+C, Ctrl+V, Ctrl+X or Ctrl+Z typed in a text field of the window other
+// than the editor (the remarks panel, the address and style boxes): the field
+// copies, pastes, cuts or undoes in its own text.
+bool fieldKeepsKey(const QWidget* widget, const QWidget* editor, int key, Qt::KeyboardModifiers shift) {
+  if (key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_X && key != Qt::Key_Z) return false;
+  if ((shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::ControlModifier)
+    return false;
+  if (!widget || widget == editor || editor->isAncestorOf(widget)) return false;
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
 } // namespace
@@ -659,6 +675,9 @@ void TMainForm::FormDestroy() {
   destroyed_ = true;
   FIdle = 0;
   try {
+    // The remarks panel opens next time as wide as the author left it.
+    if (FRemarksMemo && !FRemarksMemo->isHidden())
+      WriteOption(QStringLiteral("WRemark"), QString::number(FRemarksMemo->width()));
     if (!FLastFile.isEmpty() && QFileInfo::exists(FLastFile)) WriteOption(QStringLiteral("LastFile"), FLastFile);
     storePlacement();
     // The help viewer never read the recent files: an empty list written
@@ -746,7 +765,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this && isActiveWindow()) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (FormKeyDown(key->key(), key->modifiers())) return true;
+      // Taken for the editor, Ctrl+V in the remarks panel pasted into the page.
+      if (!fieldKeepsKey(widget, Editor, key->key(), key->modifiers()) && FormKeyDown(key->key(), key->modifiers()))
+        return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

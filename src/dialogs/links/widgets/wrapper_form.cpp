@@ -291,15 +291,21 @@ void TFwrapper::buildMenus() {
   Taglia1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
   Copia1 = PopupMenuCorniceFiglia->addAction(QStringLiteral("&Copia"), this, [this] { Copia1Click(); });
   Copia1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-  PopupMenuCorniceFiglia->addAction(QStringLiteral("&Incolla"), this, [this] { Incolla1Click(); })
-      ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  QAction* paste = PopupMenuCorniceFiglia->addAction(QStringLiteral("&Incolla"), this, [this] { Incolla1Click(); });
+  paste->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   PopupMenuCorniceFiglia->addSeparator();
   PopupMenuCorniceFiglia->addAction(QStringLiteral("C&arica..."), this, [this] { BcaricaClick(); });
   PopupMenuCorniceFiglia->addAction(QStringLiteral("&Salva..."), this, [this] { BsalvaClick(); });
   PopupMenuCorniceFiglia->addSeparator();
   PopupMenuCorniceFiglia->addAction(QStringLiteral("S&eleziona tutto"), this, [this] { Selezionatutto1Click(); });
-  PopupMenuCorniceFiglia->addAction(QStringLiteral("&Undo"), this, [this] { UndoButtonClick(); })
-      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+  QAction* undo = PopupMenuCorniceFiglia->addAction(QStringLiteral("&Undo"), this, [this] { UndoButtonClick(); });
+  undo->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+  // The keys the menu shows act while the author types in the editor, not
+  // only while the menu is open.
+  for (QAction* keyed : {Taglia1, Copia1, paste, undo}) {
+    keyed->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    EditHtml->addAction(keyed);
+  }
   EditHtml->PopupComment = PopupMenuCommenti;
   EditHtml->PopupFrameChild = PopupMenuCorniceFiglia;
   EditHtml->PopupFrame = PopupMenuCorniceFiglia;

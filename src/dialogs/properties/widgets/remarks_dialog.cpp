@@ -328,7 +328,8 @@ void TFcommenti::showPageLabel() {
 }
 
 void TFcommenti::PageControl1Change() {
-  if (!sheetsMayChange_ && Oggetto) return;
+  // Also for an object opened again on its one sheet: what the author types
+  // goes into its text, not into its author's name.
   Bedita->setVisible(Oggetto && Oggetto->Subtype() == LanciaFinestra);
   if (PageControl1->currentWidget() == TSprog) MemoProg->setFocus();
   if (PageControl1->currentWidget() == TSann) MemoAnn->setFocus();
@@ -384,7 +385,12 @@ QStringList TFcommenti::WindowNames() const {
 
 void TFcommenti::EfinNomeDropDown() {
   if (EfinNome->count() > 0) return;
+  // The list only offers names: the name typed or loaded stays until the
+  // author chooses one (filled, the box took the first name in its place).
+  const QString name = EfinNome->currentText();
   EfinNome->addItems(WindowNames());
+  EfinNome->setCurrentIndex(EfinNome->findText(name));
+  EfinNome->setEditText(name);
 }
 
 void TFcommenti::BOkClick() {

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace {
 
@@ -215,8 +216,11 @@ void TMyyBelPanel::Click() {
 }
 
 void TMyyBelPanel::DblClick() {
+  // The properties may show another page ("Ok, Edita" of a window launcher),
+  // and the marker goes with the page it was on.
+  const QPointer<TMyyBelPanel> alive(this);
   if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
-  TMyyVisual::DblClick();
+  if (alive) TMyyVisual::DblClick();
 }
 
 void TMyyBelPanel::paintEvent(QPaintEvent*) {
