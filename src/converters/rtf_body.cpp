@@ -272,36 +272,52 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
 
   int available = c_.FPaperWidth - c_.FMarginLeft - c_.FMarginRight - tableLeft_ - tableRight_;
   if (available < 0) available = 1000;
-  // Percent columns that add up to more than 100 share the width in proportion, as on the page.
-  const std::vector<TableColumn> columns = ColumnsScaledToWholeWidth(ReadTableColumns(table.object->Record(), table.columns));
+  // The table is as wide as in the editor: its share of the line, or its
+  // width in pixels (a table that states no width takes the whole line).
+  int tableWidth = available;
+  if (sizing.percentWidth)
+    tableWidth = static_cast<int>(static_cast<std::int64_t>(available) * sizing.percent / 100);
+  else if (sizing.pixelWidth > 0)
+    tableWidth = PixelsToTwips(sizing.pixelWidth);
+  // The percent columns share the table's width, not the page's; beside
+  // pixel or "*" columns they share what those leave, together all of it,
+  // as the editor and the web page show them. Percent columns that add up
+  // to more than 100 share the width in proportion, as on the page.
+  const WebPageColumns stated = ColumnsForWebPage(ReadTableColumns(table.object->Record(), table.columns));
+  const std::vector<TableColumn>& columns = stated.columns;
   std::vector<int> widths(columns.size(), 0);
-  int remainders = 0;
   std::vector<std::size_t> stars;
+  std::int64_t percentShare = tableWidth;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const TableColumn& column = columns[i];
-    switch (column.kind) {
-      case ColumnKind::Percent: {
-        const std::int64_t product = static_cast<std::int64_t>(column.value) * available;
-        widths[i] = static_cast<int>(product / 100);
-        remainders += static_cast<int>(product % 100);
-        if (remainders > 100) {
-          ++widths[i];
-          remainders -= 100;
-        }
-        break;
-      }
-      case ColumnKind::Pixels: widths[i] = PixelsToTwips(column.value); break;
-      case ColumnKind::Star:
-        widths[i] = 30;
-        stars.push_back(i);
-        break;
+    if (column.kind == ColumnKind::Pixels) {
+      widths[i] = PixelsToTwips(column.value);
+    } else if (column.kind == ColumnKind::Star) {
+      // Beside percent columns a "*" column keeps the width the editor last
+      // measured for it (at least 30 twips); alone with fixed columns it
+      // shares what they leave (below).
+      widths[i] = stated.mixed ? std::max(PixelsToTwips(column.value), 30) : 30;
+      stars.push_back(i);
+    }
+    if (column.kind != ColumnKind::Percent) percentShare -= widths[i];
+  }
+  percentShare = std::max<std::int64_t>(percentShare, 0);
+  int remainders = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].kind != ColumnKind::Percent) continue;
+    const std::int64_t product = static_cast<std::int64_t>(std::max(columns[i].value, 0)) * percentShare;
+    widths[i] = static_cast<int>(product / 100);
+    remainders += static_cast<int>(product % 100);
+    if (remainders > 100) {
+      ++widths[i];
+      remainders -= 100;
     }
   }
-  // The "*" columns share what the others leave of the width, the last one
-  // taking the division's remainder; a width too small to share leaves each
-  // of them 30 twips.
-  if (!stars.empty()) {
-    std::int64_t rest = available + 30 * static_cast<std::int64_t>(stars.size());
+  // Without percent columns the "*" columns share what the others leave of
+  // the width, the last one taking the division's remainder; a width too
+  // small to share leaves each of them 30 twips.
+  if (!stars.empty() && !stated.mixed) {
+    std::int64_t rest = tableWidth + 30 * static_cast<std::int64_t>(stars.size());
     for (const int w : widths) rest -= w;
     const std::int64_t share = rest / static_cast<std::int64_t>(stars.size());
     if (rest > 0 && (share > 0 || stars.size() == 1)) {

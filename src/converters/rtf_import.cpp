@@ -253,6 +253,14 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
     footnotes_.clear();
     headKnown_ = false;
   }
+  // A table begun as the pass before ended opens this one.
+  if (!carriedTable_.empty()) {
+    tableMarkupStart_ = Text.size();
+    Text += carriedTable_;
+    tableMarkupEnd_ = Text.size();
+    carriedTable_.clear();
+    inTable_ = true;
+  }
   topicKeywords_.clear();
 
   RtfWordList words;
@@ -303,7 +311,7 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
         if (w.name == "sect" || (w.name == "page" && !inTable_)) pageBreak = true;
       }
       if (pageBreak && mode_ == 0) {
-        endParagraph(paraPending_);
+        if (!carryFreshTable()) endParagraph(paraPending_);
         paraPending_ = false;
         return true;
       }
@@ -867,12 +875,14 @@ RtfTable* TRtfPage::placeNewTable() {
 }
 
 void TRtfPage::startTable() {
+  tableMarkupStart_ = Text.size();
   if (paraPending_) {
     newParagraph();
     paraPending_ = false;
   }
   currentTable_ = placeNewTable();
   if (!currentTable_) return;
+  tableMarkupEnd_ = Text.size();
   rowCells_ = 0;
   rowGrid_ = 0;
   pendingShading_ = -1;
@@ -881,6 +891,15 @@ void TRtfPage::startTable() {
   pendingMerged_ = false;
   paraPending_ = true;
   inTable_ = true;
+}
+
+bool TRtfPage::carryFreshTable() {
+  if (!currentTable_ || currentTable_->rows > 0 || !currentTable_->cells.empty() || rowCells_ > 0 || innerTable_)
+    return false;
+  if (tableMarkupEnd_ != Text.size() || tableMarkupStart_ > tableMarkupEnd_) return false;
+  carriedTable_ = Text.substr(tableMarkupStart_);
+  Text.erase(tableMarkupStart_);
+  return true;
 }
 
 void TRtfPage::copyTableLayout() {

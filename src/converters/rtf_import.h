@@ -153,6 +153,15 @@ class TRtfPage {
   bool inTable_ = false;
   RtfTable* currentTable_ = nullptr;
   RtfTable* previousTable_ = nullptr;
+  // Where the current table's paragraph and tag begin in Text, and the end
+  // of its tag. A table whose row is defined just before a section break
+  // (as LibreOffice writes a section that begins with a table) has no cell
+  // yet when the pass ends: its paragraph and tag go on to the next pass,
+  // the page its cells are on.
+  std::size_t tableMarkupStart_ = 0;
+  std::size_t tableMarkupEnd_ = 0;
+  std::string carriedTable_;
+  bool carryFreshTable();
   // The row being read: its cells' right edges and colours from its
   // definition, the cells it has read and the columns they cover.
   std::vector<int> rowEdges_;

@@ -281,8 +281,8 @@ void TAEHTextAttributes::AssignTo(TAEHTextAttributes& target) {
 
 // --- converted copy --------------------------------------------------------------------------
 
-void TAEHTextAttributes::CopyConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter) {
-  if (!converter || !Box.HasSelection) return;
+QByteArray TAEHTextAttributes::SelectionMarkup() {
+  if (!Box.HasSelection) return {};
   const TextPosition start = Box.GetSelStart();
   const TextPosition end = Box.GetSelEnd();
   QByteArray markup;
@@ -298,6 +298,12 @@ void TAEHTextAttributes::CopyConverted(QIODevice& stream, std::unique_ptr<TextCo
     }
     out.write("\0", 1);
   }
+  return markup;
+}
+
+void TAEHTextAttributes::CopyConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter) {
+  if (!converter || !Box.HasSelection) return;
+  QByteArray markup = SelectionMarkup();
   QBuffer in(&markup);
   in.open(QIODevice::ReadOnly);
   converter->ViewObjects = [this](int index) { return Box.ViewObjectByIndex(index); };

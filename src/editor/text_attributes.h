@@ -107,6 +107,10 @@ class TAEHTextAttributes {
   // converters of the box's frame set (BoxText::Converters); without one
   // they do nothing. A paste answers whether it inserted anything.
   void CopyConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
+  // The selection's markup as a copy converts it: its paragraphs, each from
+  // its head, with the cells of the tables in them; ends with a 0 byte.
+  // Empty without a selection.
+  QByteArray SelectionMarkup();
   void CopyAsText(QIODevice& stream);
   void CopyAsRtf(QIODevice& stream);
   bool PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);

@@ -235,6 +235,40 @@ TEST_F(RtfImportTest, APageBreakInsideATableDoesNotCutASectionBreakDoes) {
   EXPECT_NE(pageMarkupAt(doc, pages[1]).find("Seconda sezione"), std::string::npos);
 }
 
+// LibreOffice writes the first row's definition of a section that begins
+// with a table before the section break: the table is on the page of its
+// cells, the page before holds no empty table of its own.
+TEST_F(RtfImportTest, ATableThatBeginsASectionIsOnThatSectionsPage) {
+  const std::string body =
+      "\\pard Prima\\par \\trowd\\cellx2000\\cellx4000\\sect\\sectd"
+      "\\pard\\plain\\intbl uno\\cell\\pard\\plain\\intbl due\\cell\\trowd\\cellx2000\\cellx4000\\row"
+      "\\pard Dopo\\par";
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages = importPages(rtfDocument(body), true);
+  ASSERT_EQ(pages.size(), 2u);
+  const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(table, nullptr);
+  const std::string first = pageMarkupAt(doc, pages[0]);
+  const std::string second = pageMarkupAt(doc, pages[1]);
+  EXPECT_NE(first.find("Prima"), std::string::npos) << first;
+  EXPECT_EQ(first.find(marker(table->GetRef())), std::string::npos) << first;
+  EXPECT_EQ(countOf(first, "<T>"), 0) << first;
+  ASSERT_NE(second.find(marker(table->GetRef())), std::string::npos) << second;
+  EXPECT_EQ(countOf(second, "<T>"), 2) << second;
+  EXPECT_LT(second.find(marker(table->GetRef())), second.find("uno")) << second;
+  EXPECT_NE(withoutTags(second).find("unodueDopo"), std::string::npos) << second;
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 1);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 2);
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml)), 1) << "no second table";
+
+  // Not split, the text is one page with the table whole.
+  const std::vector<int> whole = importPages(rtfDocument(body), false);
+  ASSERT_EQ(whole.size(), 1u);
+  const std::string text = pageMarkupAt(doc, whole[0]);
+  EXPECT_EQ(countOf(text, "<T>"), 2) << text;
+  EXPECT_NE(withoutTags(text).find("PrimaunodueDopo"), std::string::npos) << text;
+}
+
 // LibreOffice writes a manual page break as "\pagebb" on the paragraph that
 // begins the new page.
 TEST_F(RtfImportTest, AParagraphThatBeginsAPageBeginsTheNextPage) {

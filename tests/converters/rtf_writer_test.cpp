@@ -149,33 +149,53 @@ TEST_F(RtfWriterTest, NumberedListsCountAndRestart) {
   EXPECT_NE(bullets.find("{\\pntext\\f1\\'b7\\tab}"), std::string::npos) << bullets;
 }
 
-// The columns of relative width ("*") share what the others leave of the
-// page's width (9,071 twips here): none is left so narrow that its text
-// disappears in a word processor.
-TEST_F(RtfWriterTest, RelativeColumnsShareTheWidthTheOthersLeave) {
+// A table is as wide as in the editor, and its columns share its width:
+// relative ("*") columns beside fixed ones what those leave of it, percent
+// columns beside fixed or relative ones all that those leave (a "*" column
+// there keeping its measured width), so that none runs past the table or is
+// left so narrow that its text disappears in a word processor. The line is
+// 9,071 twips here; one pixel is 15 twips.
+TEST_F(RtfWriterTest, ColumnsShareTheTablesWidth) {
   TAEHoggetto* table = addTable(doc, 1, 3);
   const struct {
     const char* name;
+    int percent;     // of the line; 0: a width in pixels
+    int pixelWidth;
     std::vector<TableColumn> columns;
     const char* edges;
   } cases[] = {
-      {"two relative columns around 100 pixels",
+      {"two relative columns around 100 pixels", 100, 0,
        {{ColumnKind::Star, 1}, {ColumnKind::Pixels, 100}, {ColumnKind::Star, 1}},
        "\\cellx3785\\cellx5285\\cellx9071 "},
-      {"three relative columns, the remainder to the last",
+      {"three relative columns, the remainder to the last", 100, 0,
        {{ColumnKind::Star, 1}, {ColumnKind::Star, 1}, {ColumnKind::Star, 1}},
        "\\cellx3023\\cellx6046\\cellx9071 "},
-      {"one relative column after a half and 100 pixels",
-       {{ColumnKind::Percent, 50}, {ColumnKind::Pixels, 100}, {ColumnKind::Star, 1}},
-       "\\cellx4535\\cellx6035\\cellx9071 "},
-      {"no width left: 30 twips each",
+      {"a half beside 100 pixels and a relative column of 40 pixels takes all they leave", 100, 0,
+       {{ColumnKind::Percent, 50}, {ColumnKind::Pixels, 100}, {ColumnKind::Star, 40}},
+       "\\cellx6971\\cellx8471\\cellx9071 "},
+      {"a whole between two narrow relative columns", 100, 0,
        {{ColumnKind::Star, 1}, {ColumnKind::Percent, 100}, {ColumnKind::Star, 1}},
-       "\\cellx30\\cellx9101\\cellx9131 "},
-      {"percent columns adding up to 180 share the line in proportion",
+       "\\cellx30\\cellx9041\\cellx9071 "},
+      {"percent columns adding up to 180 share the line in proportion", 100, 0,
        {{ColumnKind::Percent, 60}, {ColumnKind::Percent, 60}, {ColumnKind::Percent, 60}},
        "\\cellx2993\\cellx5986\\cellx9070 "},
+      {"halves of a table half the line wide", 50, 0,
+       {{ColumnKind::Percent, 50}, {ColumnKind::Percent, 25}, {ColumnKind::Percent, 25}},
+       "\\cellx2267\\cellx3401\\cellx4534 "},
+      {"a table of 300 pixels", 0, 300,
+       {{ColumnKind::Percent, 50}, {ColumnKind::Percent, 25}, {ColumnKind::Percent, 25}},
+       "\\cellx2250\\cellx3375\\cellx4500 "},
+      {"percent and fixed columns of a table of 300 pixels", 0, 300,
+       {{ColumnKind::Percent, 25}, {ColumnKind::Pixels, 100}, {ColumnKind::Percent, 25}},
+       "\\cellx1500\\cellx3000\\cellx4500 "},
+      {"relative and fixed columns of a table half the line wide", 50, 0,
+       {{ColumnKind::Star, 1}, {ColumnKind::Pixels, 100}, {ColumnKind::Star, 1}},
+       "\\cellx1517\\cellx3017\\cellx4535 "},
   };
   for (const auto& c : cases) {
+    table->Record().setU8(tablerec::PercentFlag, c.percent > 0 ? 1 : 0);
+    table->Record().setU8(tablerec::Percent, static_cast<std::uint8_t>(c.percent));
+    table->Record().setI16(tablerec::PixelWidth, static_cast<std::int16_t>(c.pixelWidth));
     WriteTableColumns(table->Record(), c.columns);
     const std::string out = body(tableMarkup(*table, {"uno", "due", "tre"}));
     EXPECT_NE(out.find(c.edges), std::string::npos) << c.name << ": " << out;
@@ -189,8 +209,8 @@ TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
   WriteTableColumns(table->Record(), {{ColumnKind::Percent, 50}, {ColumnKind::Pixels, 100}});
   const std::string out = body("<Z S0 >x" + tableMarkup(*table, {"a", "b", "c", "d"}) + "<Z S0 >after");
   EXPECT_NE(out.find("\\trowd\\trleft0\\trgaph30\\trbrdrt\\brdrs\\brdrw60\\trbrdrl"), std::string::npos) << out;
-  EXPECT_NE(out.find("\\clbrdrr\\brdrs\\brdrw60\\cellx4535\\clbrdrb"), std::string::npos) << out;
-  EXPECT_NE(out.find("\\cellx6035 "), std::string::npos) << out;
+  EXPECT_NE(out.find("\\clbrdrr\\brdrs\\brdrw60\\cellx7571\\clbrdrb"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\cellx9071 "), std::string::npos) << out;
   EXPECT_NE(out.find("\\pard\\intbl\\s1"), std::string::npos) << out;
   EXPECT_NE(out.find("a\\cell "), std::string::npos);
   EXPECT_NE(out.find("b\\cell \\row \\trowd"), std::string::npos) << out;
@@ -210,9 +230,9 @@ TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
   const std::string coloured = body(tableMarkup(*table, {"a", "b", "c", "d"}));
   const std::string blue = std::to_string(conv.ColorNumber(0xFFC0A0));
   const std::string green = std::to_string(conv.ColorNumber(0x00FF00));
-  EXPECT_NE(coloured.find("\\trgaph30 \\clcbpat" + blue + "\\cellx4535\\cellx6035 "), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("\\row \\trowd\\trleft0\\trgaph30 \\clcbpat" + green + "\\cellx4535\\clcbpat" + blue +
-                          "\\cellx6035 "),
+  EXPECT_NE(coloured.find("\\trgaph30 \\clcbpat" + blue + "\\cellx7571\\cellx9071 "), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\\row \\trowd\\trleft0\\trgaph30 \\clcbpat" + green + "\\cellx7571\\clcbpat" + blue +
+                          "\\cellx9071 "),
             std::string::npos)
       << coloured;
   EXPECT_EQ(coloured.find("\\clcfpat"), std::string::npos) << coloured;

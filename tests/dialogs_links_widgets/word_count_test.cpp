@@ -188,7 +188,8 @@ TEST_F(WordCountTest, WithTheCaretInATableCellThePageCountsWhole) {
 }
 
 // A page with a table counts edited as stored: every paragraph of its cells
-// a paragraph, no tab between cells a character, whichever page is shown.
+// a paragraph, no tab between cells a character, whichever page is shown;
+// the whole page selected counts as the page.
 TEST_F(WordCountTest, APageWithATableCountsEditedAsStored) {
   InstallEditorViewFactories(pages.doc);
   TAEHoggetto* grid = tabledoc::table(pages.doc, 2, tabledoc::percents({50, 50}), 2, 0);
@@ -208,6 +209,7 @@ TEST_F(WordCountTest, APageWithATableCountsEditedAsStored) {
     editor->Converters = FrameSetConverters();
     QImage image(box->size(), QImage::Format_RGB32);
     box->render(&image);
+    box->SetSelection(TextPosition{0, 0}, box->TextEndPos());
     auto d = dialog();
     d->CBspaces->setChecked(true);
     d->show();
@@ -215,6 +217,7 @@ TEST_F(WordCountTest, APageWithATableCountsEditedAsStored) {
       EXPECT_EQ(d->PageTotals().Words, storedWords);
       EXPECT_EQ(d->PageTotals().Paragraphs, storedParagraphs);
       EXPECT_EQ(d->PageTotals().Characters, storedCharacters);
+      EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), row(d->Lpage, d->LpagePar, d->LpageChar));
     }
     totals[shown == plain ? 1 : 0] = d->HypertextTotals();
   }

@@ -5,7 +5,8 @@
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
-#include "editor/plain_text_exchange.h"
+#include "editor/box_text.h"
+#include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
@@ -36,14 +37,20 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
   return label;
 }
 
-WordTotals countSelection(const QString& text, int options, int codePage) {
+// The selection counts as the page does (below): its text as the page keeps
+// it, every paragraph it holds one line, those in table cells too. Its plain
+// copy would join a table's cells with tabs, so that a whole page selected
+// counted other paragraphs and characters than the page. A paragraph the
+// selection ends at the start of, holding nothing of it, does not count.
+WordTotals countSelection(TAEHTextAttributes& attributes, int options, int codePage) {
   WordTotals totals;
-  const std::string bytes = platform::fromUnicode(text, codePage);
-  totals.Words = CountWords(bytes, options, totals.Paragraphs, totals.Characters, codePage);
-  // The selection joins its paragraphs with line breaks and ends without one:
-  // its last paragraph counts too, unless the selection ends where that
-  // paragraph begins and holds nothing of it.
-  if (!bytes.empty() && bytes.back() != '\n') ++totals.Paragraphs;
+  const QByteArray markup = attributes.SelectionMarkup();
+  if (markup.isEmpty()) return totals;
+  const std::string text = MarkupPlainText(StoredPageText(markup), MarkupFormat::Current);
+  totals.Words = CountWords(text, options, totals.Paragraphs, totals.Characters, codePage);
+  const TextPosition start = attributes.Box.GetSelStart();
+  const TextPosition end = attributes.Box.GetSelEnd();
+  if (end.paragraph > start.paragraph && end.character == 0 && totals.Paragraphs > 0) --totals.Paragraphs;
   return totals;
 }
 
@@ -202,7 +209,7 @@ void TFwordcount::CountCurrent() {
   const int cp = codePage();
   if (editor) {
     if (TAEHTextAttributes* attributes = editor->ActiveSelAttributes())
-      selection_ = countSelection(CopyPlainText(*attributes), options_, cp);
+      selection_ = countSelection(*attributes, options_, cp);
     TAEHbox* box = pageBoxOf(editor->CurrentBox());
     TAEHtesto* instance = box ? box->PageInstance() : nullptr;
     if (box && box->TextLoaded) {
