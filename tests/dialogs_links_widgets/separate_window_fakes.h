@@ -35,6 +35,8 @@ class RecordingSeparateWindowHost : public SeparateWindowHost {
   void OpenDesktopAddress(const QString& Address) override { addresses << Address; }
   void EditorDoLink(QObject*, QObject*, TAEHoggetto* AOgg) override { handed.push_back(AOgg); }
   void SeparateWindowClosed(TFseparato*) override { ++closed; }
+  void PrinterSetup() override { actions << "printer setup"; }
+  void PageMargins() override { actions << "margins"; }
 
   TAEHset* document = nullptr;
   QStringList named, actions, commands, addresses;

@@ -6,6 +6,7 @@
 #include "dialogs/links/widgets/separate_window.h"
 
 #include "converters/window_features.h"
+#include "dialogs/links/widgets/about_box.h"
 #include "dialogs/links/widgets/link_runner.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -301,6 +303,37 @@ TEST_F(SeparateWindowTest, AClickInAPopupClosesItAfterTheClick) {
   }
   EXPECT_FALSE(guard.isNull());
   EXPECT_TRUE(goneAfterEvents(guard));
+}
+
+TEST_F(SeparateWindowTest, ItsMenusSetUpThePrinterAndMarginsAndShowTheAboutBox) {
+  TFseparato window(host, "popup00000005");
+  window.ApplyWindowFeatures(nullptr, "Info");
+  window.ShowLinkTarget(nullptr, a, -1, TFseparato::Normal, 2);
+  settle();
+  auto item = [&window](const char* menu, const char* caption) -> QAction* {
+    for (QAction* top : window.menuBar()->actions()) {
+      if (top->text() != QLatin1String(menu) || !top->menu()) continue;
+      for (QAction* action : top->menu()->actions())
+        if (action->text() == QLatin1String(caption)) return action;
+    }
+    return nullptr;
+  };
+  QAction* printer = item("&File", "I&mposta stampante...");
+  QAction* margins = item("&File", "Imposta mar&gini...");
+  QAction* about = item("&?", "&Informazioni...");
+  ASSERT_NE(printer, nullptr);
+  ASSERT_NE(margins, nullptr);
+  ASSERT_NE(about, nullptr);
+  printer->trigger();
+  margins->trigger();
+  EXPECT_EQ(host.actions, (QStringList{"printer setup", "margins"}));
+  int shown = 0;
+  window.AboutHook = [&shown, &window](TFabout& box) {
+    ++shown;
+    EXPECT_EQ(box.parentWidget(), &window);
+  };
+  about->trigger();
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(SeparateWindowTest, SpecialLinksInsideAskTheMainWindowForWhatItKeeps) {

@@ -16,6 +16,8 @@
 #include "main_form_fixture.h"
 #include "dialogs/links/widgets/print_dialog.h"
 #include "dialogs/links/widgets/program_printing.h"
+#include "dialogs/links/widgets/separate_window.h"
+#include "mainwindow/widgets/link_following.h"
 #include "mainwindow/widgets/export_dialog.h"
 #include "printed_pdf.h"
 #include "../foundation/modal_dialogs.h"
@@ -325,6 +327,34 @@ TEST_F(PrintCommandsTest, TheMarginsAndThePrinterAreKeptInTheProfile) {
   ASSERT_TRUE(next.LoadPrinterSettings(QStringLiteral("PrinterSettings1")));
   EXPECT_EQ(next.MarginLeft(), 2500);
   EXPECT_EQ(MakePrinterJob(next)->Setup().MarginLeft, 2500);
+}
+
+// A separate window's File menu sets the main window's margins: the page
+// setup comes up and what it keeps is the profile's.
+TEST_F(PrintCommandsTest, ASeparateWindowsMarginsItemSetsTheMainWindowsMargins) {
+  auto form = start({pages});
+  TFseparato* window = form->Following->GetSeparateWindow(QStringLiteral("Info"));
+  ASSERT_NE(window, nullptr);
+  QAction* margins = nullptr;
+  for (QAction* action : window->FileMenu->actions())
+    if (action->text() == QLatin1String("Imposta mar&gini...")) margins = action;
+  ASSERT_NE(margins, nullptr);
+  int shown = 0;
+  modal::whenShown([&shown](QDialog* dialog) {
+    ASSERT_NE(qobject_cast<QPageSetupDialog*>(dialog), nullptr) << dialog->metaObject()->className();
+    ++shown;
+    auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    unit->setCurrentIndex(unit->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+    dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"))->setValue(18);
+    dialog->accept();
+  });
+  margins->trigger();
+  EXPECT_EQ(shown, 1);
+  const PrinterProfileStore store{QString(), QString::fromLatin1(PrinterProfilesKey)};
+  const auto profile = LoadPrinterProfile(store, QStringLiteral("PrinterSettings1"));
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->left, 1800);
+  window->close();
 }
 
 // A file that cannot be written is a printer error: told once, by the

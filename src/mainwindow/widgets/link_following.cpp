@@ -165,6 +165,11 @@ void LinkFollowing::KeywordSearch() {
                                [this] { services_.Search->KeywordSearch(false); });
 }
 
+// The print commands run under their own rules.
+void LinkFollowing::PrinterSetup() { services_.Printing->SetUpPrinter(); }
+
+void LinkFollowing::PageMargins() { services_.Printing->SetMargins(); }
+
 void LinkFollowing::SetLinkPageChange(bool changing) {
   if (window_.PageChanging) *window_.PageChanging = changing;
 }

@@ -101,6 +101,8 @@ class LinkFollowing : public LinkHostWindow {
   TAEHset* MainDocument() const override { return &document_; }
   QSize MainWindowSize() const override;
   void KeywordSearch() override;
+  void PrinterSetup() override;
+  void PageMargins() override;
   TInsiemeCornici* LinkFrameSet() override { return &editor_; }
   // The open separate windows; a closed one leaves its place empty.
   std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return separateWindows_; }

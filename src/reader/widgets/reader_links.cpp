@@ -123,6 +123,10 @@ QSize ReaderLinkFollowing::MainWindowSize() const { return window_.Window->size(
 
 void ReaderLinkFollowing::KeywordSearch() { services_.Search->KeywordSearch(false); }
 
+void ReaderLinkFollowing::PrinterSetup() { services_.Printing->SetUpPrinter(); }
+
+void ReaderLinkFollowing::PageMargins() { services_.Printing->SetMargins(); }
+
 void ReaderLinkFollowing::SetLinkPageChange(bool changing) { services_.History->SetPageChanging(changing); }
 
 void ReaderLinkFollowing::CloseMainByLink() { window_.Window->close(); }

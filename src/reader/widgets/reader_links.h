@@ -86,6 +86,8 @@ class ReaderLinkFollowing : public LinkHostWindow {
   TAEHset* MainDocument() const override { return &document_; }
   QSize MainWindowSize() const override;
   void KeywordSearch() override;
+  void PrinterSetup() override;
+  void PageMargins() override;
   TInsiemeCornici* LinkFrameSet() override { return &editor_; }
   std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return separateWindows_; }
   bool ShowLinkDocument(const QString& file) override { return SwitchToDocument(file); }

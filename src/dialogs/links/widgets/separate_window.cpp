@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/file_links.h"
 
 #include "converters/window_features.h"
+#include "dialogs/links/widgets/about_box.h"
 #include "dialogs/links/widgets/link_runner.h"
 #include "document/document_access.h"
 #include "document/link_addresses.h"
@@ -106,6 +107,13 @@ TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Ho
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  Impostastampante1 = FileMenu->addAction(QStringLiteral("I&mposta stampante..."), this, [this] {
+    if (!closing_) host_.PrinterSetup();
+  });
+  Impostamargini1 = FileMenu->addAction(QStringLiteral("Imposta mar&gini..."), this, [this] {
+    if (!closing_) host_.PageMargins();
+  });
+  FileMenu->addSeparator();
   FileExitItem = FileMenu->addAction(QStringLiteral("&Esci"), this, [this] { close(); });
   FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   Ipertesto1 = menuBar()->addMenu(QStringLiteral("&Ipertesto"));
@@ -113,6 +121,8 @@ TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Ho
   Ipertesto1->addAction(QStringLiteral("&Sommario"), this, [this] { SummaryButtonClick(); });
   Ipertesto1->addAction(QStringLiteral("P&agina precedente"), this, [this] { BPrecedenteClick(); });
   Ipertesto1->addAction(QStringLiteral("Pagi&na seguente"), this, [this] { BseguenteClick(); });
+  HelpMenu = menuBar()->addMenu(QStringLiteral("&?"));
+  HelpAboutItem = HelpMenu->addAction(QStringLiteral("&Informazioni..."), this, [this] { HelpAboutItemClick(); });
 
   connect(BPrecedente, &QAction::triggered, this, [this] { BPrecedenteClick(); });
   connect(Bseguente, &QAction::triggered, this, [this] { BseguenteClick(); });
@@ -457,6 +467,13 @@ void TFseparato::SummaryButtonClick() {
 
 void TFseparato::CercaKeyButtonClick() {
   if (!closing_) host_.KeywordSearch();
+}
+
+void TFseparato::HelpAboutItemClick() {
+  if (closing_) return;
+  TFabout about(this);
+  if (AboutHook) AboutHook(about);
+  else about.exec();
 }
 
 // --- closing ----------------------------------------------------------------------------------

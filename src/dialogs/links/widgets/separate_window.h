@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TAEHbox;
 class TAEHframeSet;
 class TAEHFrame;
 class TAEHoggetto;
+class TFabout;
 class TFseparato;
 struct LinkPlan;
 
@@ -60,6 +62,9 @@ class SeparateWindowHost {
   virtual void SeparateWindowClosed(TFseparato* Window) = 0;
   // The main window's keyword search (its toolbar button's).
   virtual void KeywordSearch() {}
+  // The main window's printer setup and margins (its File menu's items).
+  virtual void PrinterSetup() {}
+  virtual void PageMargins() {}
 };
 
 // GetSeparateWindow of both programs: the open window of that name (ignoring
@@ -92,9 +97,13 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   QComboBox* HistoryCombo = nullptr;
   QAction *BPrecedente = nullptr, *Bseguente = nullptr, *CoverButton = nullptr, *SummaryButton = nullptr,
           *CercaKeyButton = nullptr;
-  QAction* FileExitItem = nullptr;
+  QAction *Impostastampante1 = nullptr, *Impostamargini1 = nullptr, *FileExitItem = nullptr;
+  QAction* HelpAboutItem = nullptr;
   QMenu* FileMenu = nullptr;
   QMenu* Ipertesto1 = nullptr;
+  QMenu* HelpMenu = nullptr;
+  // Runs the about box in place of showing it modally (tests answer it).
+  std::function<void(TFabout&)> AboutHook;
 
   // --- state ------------------------------------------------------------------------------
   int Kind() const { return kind_; }
@@ -138,6 +147,8 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   // The main window's keyword search, not while closing.
   void CercaKeyButtonClick();
   void SummaryButtonClick();
+  // The about box, modal.
+  void HelpAboutItemClick();
   bool IsClosing() const { return closing_; }
 
   // --- what the link runner asks ------------------------------------------------------------
