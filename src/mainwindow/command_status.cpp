@@ -104,8 +104,7 @@ CommandStatus selectionLinkStatus(const CommandContext& context) {
 
 CommandStatus quickLinkStatus(const CommandContext& context) {
   CommandStatus status = selectionLinkStatus(context);
-  status.Enabled =
-      status.Enabled || (context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Picture);
+  status.Enabled = status.Enabled || pictureOrZone(context);
   return status;
 }
 

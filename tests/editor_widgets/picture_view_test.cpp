@@ -135,7 +135,37 @@ TEST_F(PictureViewTest, AZoneAddedFromTheContextMenuGoesWhereThePictureWasClicke
   QCoreApplication::sendEvent(view, &leave);
   view->AddZone();
   ASSERT_EQ(view->Zones.size(), 2u);
-  EXPECT_EQ(view->Zones.front()->geometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(view->Zones.back()->geometry().topLeft(), QPoint(0, 0));
+}
+
+// A zone added over others shows in front of them: it is stored as the
+// topmost (slot 0, the first area of the exported map) and is still in
+// front once the picture is shown again.
+TEST_F(PictureViewTest, AnAddedZoneStaysInFrontOnceStoredAndShownAgain) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(0, 0, 100, 100)),
+                                      MakeZoneEntry(std::nullopt, QRect(50, 50, 100, 100))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Zones.size(), 2u);
+  view->LastClickX = 60;
+  view->LastClickY = 60;
+  view->AddZone();
+  ASSERT_EQ(view->Zones.size(), 3u);
+  TMyyZona* added = view->Zones.back();
+  EXPECT_EQ(added->geometry(), QRect(60, 60, 30, 30));
+  EXPECT_EQ(view->childAt(QPoint(70, 70)), added);
+
+  const std::vector<ZoneSlot> stored = storedZones(view);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored.back().Slot, 0);
+  EXPECT_EQ(stored.back().Entry.Left, 60);
+  EXPECT_EQ(added->ZoneId, 0);
+
+  view->ApplyObject();
+  ASSERT_EQ(view->Zones.size(), 3u);
+  EXPECT_EQ(view->Zones.back()->geometry(), QRect(60, 60, 30, 30));
+  EXPECT_EQ(view->childAt(QPoint(70, 70)), view->Zones.back().data());
 }
 
 TEST_F(PictureViewTest, ZoneSentToBackTakesTheHighestSlotAndComesBackBottommost) {
@@ -458,7 +488,7 @@ TEST_F(PictureViewTest, ZoneCopiedAndPastedThroughTheFrameSet) {
 
   frameSet->PasteFromClipboard();
   ASSERT_EQ(view->Zones.size(), 2u);
-  TMyyZona* pasted = view->Zones.front();
+  TMyyZona* pasted = view->Zones.back();
   EXPECT_EQ(pasted->geometry(), QRect(15, 25, 50, 60));
   ASSERT_NE(pasted->LinkTarget(), nullptr);
   EXPECT_EQ(pasted->LinkTarget()->GetRef(), target->GetRef());
@@ -495,7 +525,7 @@ TEST_F(PictureViewTest, AZonePastedPastThePicturesEdgeIsPulledInside) {
     clipboard.Close();
     view->PasteFromClipboard();
     ASSERT_FALSE(view->Zones.empty());
-    EXPECT_EQ(view->Zones.front()->geometry(), c.pasted) << c.copied.x() << "," << c.copied.y();
+    EXPECT_EQ(view->Zones.back()->geometry(), c.pasted) << c.copied.x() << "," << c.copied.y();
   }
 }
 

@@ -209,8 +209,9 @@ const Row StatusTable[] = {
     {Id::SpecialLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::CartLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::SelfLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
-    // The quick special links also link a picture, as one character of its text.
-    {Id::QuickLinkCover, {"----E----", "-EEEE----"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The quick special links also link a picture, as one character of its
+    // text, and a zone.
+    {Id::QuickLinkCover, {"----EE---", "-EEEEE---"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::LinkExternalFile, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::LinkEmbeddedFile, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::LinkFollowingPage, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},

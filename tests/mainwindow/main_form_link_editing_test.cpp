@@ -552,6 +552,61 @@ TEST_F(MainFormFixture, TheLinkPropertiesOfAZoneOrAPictureOpenTheLinkDialog) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A zone's menu offers the quick special links as a picture's does, after the
+// plug-in links: the start page, or a recent page, becomes the zone's link.
+TEST_F(MainFormFixture, AZoneMenuOffersTheQuickSpecialLinks) {
+  auto form = start({fixture("picture_zones")});
+  TMyyImage* map = nullptr;
+  for (const auto& paragraph : box(*form)->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects())
+      if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
+        if (picture->Zones.size() == 3) map = picture;
+  ASSERT_NE(map, nullptr);
+  TMyyZona* north = map->Zones[0];
+  TAEHoggetto* recent = aeh::ObjectAt(*form->mainAEHset, PageKind, 1);
+  ASSERT_NE(recent, nullptr);
+  form->History->AddRecentPage(recent->Index());
+
+  const QList<QAction*> actions = form->PopupMenuZona->actions();
+  const qsizetype plugin = actions.indexOf(form->Pluginlink2->menuAction());
+  const qsizetype quick = actions.indexOf(form->Collegamentospecialevelocea5->menuAction());
+  ASSERT_GE(plugin, 0);
+  EXPECT_EQ(quick, plugin + 1);
+
+  // The zone's menu opened as the author does; both quick links act on it.
+  const struct {
+    QAction* item;
+    ObjectRef target;
+  } cases[] = {{form->Copertina6, MakeRef(PageKind, aeh::StartPageIndex(*form->mainAEHset))},
+               {nullptr, recent->GetRef()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item ? "cover" : "recent page");
+    QTest::mouseClick(north, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    QTest::mouseClick(north, Qt::RightButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_TRUE(form->PopupMenuZona->isVisible());
+    QAction* item = c.item;
+    for (QAction* candidate : form->Collegamentospecialevelocea5->actions())
+      if (!item && candidate->data() == QVariant(recent->Index())) item = candidate;
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    form->PopupMenuZona->hide();
+    settle();
+    item->trigger();
+    settle();
+    TAEHoggetto* link = north->LinkTarget();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Kind(), TOggettiHel::speclink);
+    TAEHtesto* shown = form->Feedback->GetCurrentPage();
+    ASSERT_NE(shown, nullptr);
+    TAEHoggetto* target = shown->ObjectByRef(link->Record().i32(rec::speclink::Target));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetRef(), c.target);
+  }
+  EXPECT_TRUE(script.boxes().empty()) << script.boxes().front().text.toStdString();
+}
+
 // A zone given another link, or none, on a page the author did not otherwise
 // touch since it was last saved: the change is saved (the page was left as
 // it was stored, and the zone's link with it), and undo puts the old one back.

@@ -99,15 +99,15 @@ TEST_F(ObjectCommandsTest, ThePictureCommandsScaleAddAndDeleteZonesAndRestackThe
   form->dispatch(MainCommand::AddZone);
   settle();
   ASSERT_EQ(map->Zones.size(), 4u);
-  TMyyZona* added = map->Zones.front();
+  TMyyZona* added = map->Zones.back();
   EXPECT_EQ(form->Editor->ActiveControl.data(), added);
   EXPECT_TRUE(form->CancelClickZone->isEnabled());
 
-  // The new zone is the bottommost: to the front and back again.
-  form->dispatch(MainCommand::ToFront);
-  EXPECT_EQ(map->Zones.back().data(), added);
+  // The new zone is the topmost: to the back and front again.
   form->dispatch(MainCommand::ToBack);
   EXPECT_EQ(map->Zones.front().data(), added);
+  form->dispatch(MainCommand::ToFront);
+  EXPECT_EQ(map->Zones.back().data(), added);
 
   form->dispatch(MainCommand::DeleteZone);
   settle();

@@ -26,9 +26,9 @@ void TMainForm::buildLinks() {
     menu->addSeparator();
     menu->addMenu(Collegamentospecialevelocea5);
   }
-  // The picture menus offer it among the picture's link items.
-  for (auto [menu, before] :
-       {std::pair{Immagine2, "Linkproperties3"}, std::pair{PopupMenuImmagine, "Linkproperties1"}})
+  // The picture and zone menus offer it among their link items.
+  for (auto [menu, before] : {std::pair{Immagine2, "Linkproperties3"}, std::pair{PopupMenuImmagine, "Linkproperties1"},
+                              std::pair{PopupMenuZona, "Linkproperties2"}})
     menu->insertMenu(menu->findChild<QAction*>(QString::fromLatin1(before)), Collegamentospecialevelocea5);
   Editor->PopupImage = PopupMenuImmagine;
   Editor->PopupMapZone = PopupMenuZona;

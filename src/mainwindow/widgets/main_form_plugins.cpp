@@ -49,10 +49,9 @@ void TMainForm::BuildPluginMenus() {
     QAction* find = makeCommandItem(commandEntry(MainCommand::FindLinkPlugins), Pluginlink2, "FPluginlink2");
     commands_.at(static_cast<std::size_t>(MainCommand::FindLinkPlugins)).Items << find;
     Pluginlink2->addAction(find);
-    // The picture menus hold it before their quick special-link menu.
-    for (QMenu* menu : {Immagine2, PopupMenuImmagine})
+    // The picture and zone menus hold it before their quick special-link menu.
+    for (QMenu* menu : {Immagine2, PopupMenuImmagine, PopupMenuZona})
       menu->insertMenu(Collegamentospecialevelocea5->menuAction(), Pluginlink2);
-    PopupMenuZona->insertMenu(PopupMenuZona->findChild<QAction*>(QStringLiteral("Linkproperties2")), Pluginlink2);
     for (QMenu* menu : {PopupMenuCorniceUnica, PopupMenuCorniceFiglia, PopupMenuTabella, PopupSpecLink, PopupGenLink})
       menu->addMenu(Pluginlink2);
   }

@@ -594,7 +594,9 @@ void TMyyImage::PasteFromClipboard() {
 }
 
 void TMyyImage::InsertNewZone(TMyyZona* zone) {
-  Zones.insert(Zones.begin(), QPointer<TMyyZona>(zone));
+  // Shown in front of the others, it is the topmost zone: stored in slot 0,
+  // it stays in front when the page is shown again, previewed or exported.
+  Zones.push_back(QPointer<TMyyZona>(zone));
   zone->show();
   zone->SetShowFrame(true);
   zone->HandleGroup->BringToFront();

@@ -157,8 +157,8 @@ class TMyyImage : public TMyyVisual {
   QSize PageClientSize() const;
   // A new zone: its menu, parent and frame; not yet in Zones.
   TMyyZona* MakeZone();
-  // A new zone goes first in Zones (bottommost), is shown with its frame, and
-  // becomes the active control.
+  // A new zone goes last in Zones (topmost, as it is shown), is shown with its
+  // frame, and becomes the active control.
   void InsertNewZone(TMyyZona* zone);
 
  protected:
