@@ -239,26 +239,40 @@ TEST_F(ObjectViewTest, ArrowsAndDeleteOnAnInlineViewActOnItsCharacter) {
   EXPECT_FALSE(view->KeyDown(Qt::Key_Delete, Qt::NoModifier));
 }
 
-TEST_F(ObjectViewTest, WhatIsTypedOnAFocusedViewStaysOutOfTheTextAroundIt) {
+TEST_F(ObjectViewTest, WhatIsTypedOnAFocusedViewGoesIntoTheTextRightAfterIt) {
   // The box's caret was at the paragraph's start before the view took the
-  // focus: a key the view leaves would reach the box and write there.
+  // focus (as when the object was just inserted or clicked): what is typed
+  // goes on right after the object, where the caret then shows, and never
+  // to that old caret.
   const std::size_t para = static_cast<std::size_t>(box->HeaderCount);
   const std::string before = box->Paragraphs[para]->Text;
+  ASSERT_EQ(before.size(), 5u);
   const std::size_t paragraphs = box->Paragraphs.size();
-  box->FocusAndShowCaret();
-  view->setFocus();
-  const struct {
-    int key;
-    QString text;
-  } keys[] = {{Qt::Key_X, "x"}, {Qt::Key_Space, " "}, {Qt::Key_Return, "\r"}, {Qt::Key_Enter, "\r"},
-              {Qt::Key_Backspace, "\b"}};
-  for (const auto& typed : keys) {
-    QKeyEvent press(QEvent::KeyPress, typed.key, Qt::NoModifier, typed.text);
+  const auto typeOnView = [this](int key, const QString& text) {
+    box->FocusAndShowCaret();
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(view, &press);
-    EXPECT_TRUE(press.isAccepted()) << typed.key;
-    EXPECT_EQ(box->Paragraphs[para]->Text, before) << typed.key;
-    EXPECT_EQ(box->Paragraphs.size(), paragraphs) << typed.key;
-  }
+    EXPECT_TRUE(press.isAccepted()) << key;
+  };
+
+  typeOnView(Qt::Key_X, "x");
+  EXPECT_EQ(box->Paragraphs[para]->Text, before.substr(0, 3) + "x" + before.substr(3));
+  EXPECT_EQ(box->CaretPos, (TextPosition{box->HeaderCount, 4}));
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_TRUE(box->CaretShown);
+  EXPECT_EQ(frameSet->ActiveControl.data(), box);
+
+  // Enter breaks the paragraph right after the object.
+  typeOnView(Qt::Key_Return, "\r");
+  ASSERT_EQ(box->Paragraphs.size(), paragraphs + 1);
+  EXPECT_EQ(box->Paragraphs[para]->Text, before.substr(0, 3));
+  EXPECT_EQ(box->Paragraphs[para + 1]->Text, "x" + before.substr(3));
+
+  // Backspace takes the object itself back out of the text.
+  typeOnView(Qt::Key_Backspace, "\b");
+  EXPECT_EQ(box->Paragraphs[para]->Text, before.substr(0, 2));
 }
 
 // A command that shows the page anew (a save, an export) puts the caret back
@@ -289,12 +303,13 @@ TEST_F(ObjectViewTest, AFocusedViewHasTheFocusAgainOnceThePageIsShownAnew) {
   EXPECT_FALSE(again->HandleGroup->ShowInactive());
   EXPECT_EQ(box->GetSelEnd(), box->GetSelStart());
 
-  // What is typed next leaves the object and the text as they are.
+  // What is typed next leaves the object as it is and goes on after it.
   TAEHparag& paragraph = *box->Paragraphs[static_cast<std::size_t>(at.paragraph)];
-  const std::string before = paragraph.Text;
+  std::string expected = paragraph.Text;
+  expected.insert(static_cast<std::size_t>(at.character) + 1, "x");
   QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
   QApplication::sendEvent(QApplication::focusWidget(), &press);
-  EXPECT_EQ(paragraph.Text, before);
+  EXPECT_EQ(paragraph.Text, expected);
   EXPECT_EQ(paragraph.ObjectAt(at.character), again->DocObject);
 }
 

@@ -403,6 +403,28 @@ TEST_F(MainFormInsertTest, AnAnchorInATableCellTakesTheFocusAfterThePaintThatPla
   EXPECT_EQ(form->Editor->ActiveControl.data(), view);
 }
 
+// The author inserts an anchor and types on at once: the anchor's new view
+// has the focus, and the letters go on right after it.
+TEST_F(MainFormInsertTest, WhatIsTypedRightAfterAnAnchorGoesOnAfterIt) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  ASSERT_TRUE(form->dispatch(MainCommand::InsertAnchor));
+  form->repaint();
+  settle();
+  ASSERT_EQ(kinds(*form), (std::vector<TOggettiHel>{TOggettiHel::shortObj}));
+  ASSERT_EQ(QApplication::focusWidget(), dynamic_cast<QWidget*>(objects(*form)[0]->View()));
+  // Each key goes where the focus is then, as the author's do.
+  for (const char key : {'c', 'd'}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    settle();
+  }
+  TAEHbox* b = box(*form);
+  const TAEHparag& paragraph = *b->Paragraphs[static_cast<std::size_t>(b->HeaderCount)];
+  EXPECT_EQ(paragraph.Text, "ab cd");
+  EXPECT_EQ(paragraph.ObjectAt(2), objects(*form)[0]);
+  EXPECT_EQ(QApplication::focusWidget(), b);
+}
+
 TEST(FlashTemplate, FillsTheFileAndTheNameInOnePass) {
   struct Row {
     const char* file;

@@ -11,7 +11,9 @@
 #include "mainwindow/widgets/slides_dialog.h"
 
 #include <QKeySequence>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -60,4 +62,23 @@ TEST_F(MainFormKeyboardTest, TypingGoesOnWhereTheCaretWasAfterACommandPutThePage
     settle();
     EXPECT_TRUE(stored(*form).ends_with(">uno due tre")) << stored(*form);
   }
+}
+
+// Alt and a letter opens one menu of the bar: three menus underlined the I,
+// and Alt+I reached the first alone. The object menus that show one at a
+// time while an object is edited keep their own captions: the picture's
+// shares the I of "&Inserisci", the floating frame's and the object's the O.
+TEST_F(MainFormKeyboardTest, EachMenuOfTheBarHasAnAccessKeyOfItsOwn) {
+  auto form = start();
+  const QList<QMenu*> sharing{form->Immagine2, form->Cornicelibera1, form->Oggetto1, form->Internet2};
+  QMap<QString, QStringList> byKey;
+  for (QAction* menu : form->menuBar()->actions()) {
+    if (menu->isSeparator() || sharing.contains(menu->menu())) continue;
+    const QKeySequence key = QKeySequence::mnemonic(menu->text());
+    ASSERT_FALSE(key.isEmpty()) << menu->text().toStdString();
+    byKey[key.toString()] << menu->text();
+  }
+  for (auto at = byKey.cbegin(); at != byKey.cend(); ++at)
+    EXPECT_EQ(at.value().size(), 1) << at.value().join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(QKeySequence::mnemonic(form->Inserisci1->title()), QKeySequence(Qt::ALT | Qt::Key_I));
 }

@@ -78,3 +78,31 @@ TEST(MessageBox, AnsweringTheOnlyBoxOnScreenKeepsTheProgramRunning) {
   });
   EXPECT_EQ(QCoreApplication::exec(), StillRunning);
 }
+
+// The tips window stays on top of the program's windows: a box shown while it
+// is open (the greeting after the start presentation, a question of an
+// insertion command) goes above it, not under it where the author could
+// neither see it nor reach the window on top, which the box blocks.
+TEST(MessageBox, ABoxGoesAboveAWindowThatStaysOnTop) {
+  const auto flagsOfTheBoxShown = [] {
+    Qt::WindowFlags seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&seen] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        seen = box->windowFlags();
+        box->close();
+      }
+    });
+    answer.start(20);
+    showMessageBoxOnScreen({"", "Premi F1", MessageIcon::Information, MessageButtons::Ok});
+    return seen;
+  };
+  EXPECT_FALSE(flagsOfTheBoxShown().testFlag(Qt::WindowStaysOnTopHint));
+
+  QWidget tips(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+  tips.show();
+  EXPECT_TRUE(flagsOfTheBoxShown().testFlag(Qt::WindowStaysOnTopHint));
+  // Closed, it no longer lifts the boxes that follow.
+  tips.hide();
+  EXPECT_FALSE(flagsOfTheBoxShown().testFlag(Qt::WindowStaysOnTopHint));
+}

@@ -985,8 +985,10 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
         item(Id::PageList), item(Id::DeletePages), item(Id::Album), separator(), item(Id::ShowRemarks)}},
       // The history's items (back, forward, "&Vai a pagina") go first
-      // (buildPages).
-      {nullptr, "Ipertesto1", "&Ipertesto", false,
+      // (buildPages). The menus of the bar each have an access key of their
+      // own: "&Inserisci" (and the picture's "&Immagine") keep the I, the
+      // table's "T&abella" the A.
+      {nullptr, "Ipertesto1", "Iper&testo", false,
        {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
         namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),
         item(Id::CopyToTemplate), separator(), item(Id::PageKeywords), item(Id::Slides), separator(),
@@ -1000,10 +1002,10 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::Search), item(Id::SearchAndReplace), item(Id::SearchWithOperators), item(Id::KeywordSearch),
         item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext), separator(), item(Id::HypertextSearches),
         item(Id::LinkExploration)}},
-      {nullptr, "Anteprima1", "&Anteprima", true,
+      {nullptr, "Anteprima1", "Ant&eprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator(), item(Id::ExportOptionsPreview),
         item(Id::BrowserOptions), separator("N28")}},
-      {nullptr, "Internet1", "&Internet", true,
+      {nullptr, "Internet1", "I&nternet", true,
        {item(Id::PublishFtp), item(Id::PublishFtpPage), separator(), item(Id::FtpTransferDocument),
         item(Id::FtpGeneric), separator(), item(Id::FtpConfigurations)}},
       // The menus of the edited object: an edit start shows the one of its

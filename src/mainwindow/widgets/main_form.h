@@ -484,7 +484,7 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   QPlainTextEdit* FRemarksMemo = nullptr;
   QWidget* FRemarksSplitter = nullptr;
   // --- publishing by FTP (ftp_commands.h) ---
-  // The menu "&Internet" and its items; the toolbar button "BInternet" runs
+  // The menu "I&nternet" and its items; the toolbar button "BInternet" runs
   // the first. FtpDialogHook runs the FTP dialog in place of showing it
   // (tests); the publishing commands then delete the export as usual.
   QMenu* Internet1 = nullptr;

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace platform {
 
 int showMessageBoxOnScreen(const MessageBoxRequest& request) {
@@ -19,6 +21,15 @@ int showMessageBoxOnScreen(const MessageBoxRequest& request) {
   // cannot be read) is the only window on screen: answering it must not end
   // the program as its last window closed.
   box.setAttribute(Qt::WA_QuitOnClose, false);
+  // A window of the program that stays on top of the others (the tips window
+  // at start) would cover the box, which alone takes the keys and clicks
+  // while it is open: the author would type into a box out of sight, and the
+  // window on top would answer nothing. The box stays on top too, above it.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  if (std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      }))
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   switch (request.icon) {
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -408,10 +408,17 @@ void TMyyVisual::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  // The view has the focus and the keys: what would write into the text
-  // (a character, Backspace, Enter) stops here, and does not reach the box
-  // behind, which would put it at a caret it no longer shows.
+  // The view has the focus and the keys: what would write into the text (a
+  // character, Backspace, Enter) goes into the text right after the object,
+  // where the caret then shows, as typing goes on after an object just
+  // inserted; never to the caret the box had before the view took the focus.
+  // A free-placed view is in no text: the key stops here.
   if (!ReadOnly && keyWritesIntoText(*event)) {
+    if (inText && !Locked && box && box->CaretAfterObjectView(this) && box->hasFocus()) {
+      QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                          static_cast<ushort>(event->count()));
+      QCoreApplication::sendEvent(box, &forwarded);
+    }
     event->accept();
     return;
   }

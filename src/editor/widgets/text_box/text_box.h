@@ -271,6 +271,10 @@ class TAEHbox : public TDragCustomControl,
   // one-character selection; the box becomes the frame set's active control
   // and takes the focus. False when the object is not in the text.
   bool SelectObjectView(QWidget* view);
+  // The caret goes right after the object shown by a view, with nothing
+  // selected; the box becomes the frame set's active control and takes the
+  // focus. False when the object is not in the text.
+  bool CaretAfterObjectView(QWidget* view);
   // The view of an object of the text waits for the focus (the paint that
   // places it gives it), shows, and the page scrolls to the object's place.
   void ShowObjectView(TAEHoggetto& object);
@@ -330,6 +334,8 @@ class TAEHbox : public TDragCustomControl,
 
  private:
   void caretAfterPaste();
+  // The text place of the object a view shows (paragraph -1: not in the text).
+  TAEHTextPos objectViewPos(QWidget* view);
   // CaretHost
   TAEHparag* BoxFirstParagraph() const override;
   bool BoxFocused() const override { return hasFocus(); }

@@ -23,21 +23,40 @@ EmbeddedObjectView* objectViewOf(const TAEHoggetto& object) { return dynamic_cas
 
 } // namespace
 
-bool TAEHbox::SelectObjectView(QWidget* view) {
+TAEHTextPos TAEHbox::objectViewPos(QWidget* view) {
   const TAEHoggetto* object = nullptr;
   if (auto* shown = dynamic_cast<EmbeddedObjectView*>(view)) {
     object = shown->DocObject;
   } else if (auto* other = dynamic_cast<DocumentObjectView*>(view)) {
     object = other->Object();
   }
-  if (!object) return false;
+  if (!object) {
+    TAEHTextPos none;
+    none.paragraph = -1;
+    return none;
+  }
   // A view of another box says nothing by its place here.
   const QPoint place = view->parentWidget() == this ? view->pos() : QPoint(ParkedLeft, 0);
-  const TAEHTextPos at = FindObjectPos(place, *object);
+  return FindObjectPos(place, *object);
+}
+
+bool TAEHbox::SelectObjectView(QWidget* view) {
+  const TAEHTextPos at = objectViewPos(view);
   if (at.paragraph < 0) return false;
   SetSelectionShown(at, {at.paragraph, at.character + 1});
   if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
   if (CanFocus()) SetFocus();
+  return true;
+}
+
+bool TAEHbox::CaretAfterObjectView(QWidget* view) {
+  const TAEHTextPos at = objectViewPos(view);
+  if (at.paragraph < 0) return false;
+  const TextPosition after{at.paragraph, at.character + 1};
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (CanFocus()) SetFocus();
+  // The caret shows only once the box has the focus.
+  SetSelectionShown(after, after);
   return true;
 }
 
