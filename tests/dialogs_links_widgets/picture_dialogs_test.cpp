@@ -1059,6 +1059,36 @@ TEST_F(PictureDialogsTest, APictureEditedEverywhereKeepsItsNameAndZones) {
   EXPECT_EQ(images(), 1);
 }
 
+// A picture whose edit came back in another format (the bitmap a plug-in
+// left, taken as a GIF) still shows: its kept file name takes the new
+// format's extension, the one the picture is read by, and stays a name no
+// other file of the hypertext holds.
+TEST_F(PictureDialogsTest, APictureEditedIntoAnotherFormatStillShows) {
+  const struct {
+    const char* taken;     // a file name another picture holds already
+    const char* expected;  // the edited picture's file name afterwards
+  } cases[] = {{nullptr, "rosso.gif"}, {"rosso.gif", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taken ? c.taken : "-");
+    PagesDocument document;
+    TAEHoggetto* image = aeh::ImportImage(document.doc, picture(QStringLiteral("rosso.png"), QSize(40, 20)));
+    ASSERT_NE(image, nullptr);
+    if (c.taken) ASSERT_NE(aeh::ImportImage(document.doc, picture(QString::fromLatin1(c.taken), QSize(8, 8))), nullptr);
+    const QString edited = picture(QStringLiteral("modificato.gif"), QSize(64, 48));
+    aeh::FactoryResult made = aeh::MakeImageObject(document.doc, edited, false, 48, 64);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(TakeEditedPicture(*image, std::move(made.fresh), made.existing));
+    const std::string fileName = image->GetFileName();
+    if (c.expected) EXPECT_EQ(fileName, c.expected);
+    EXPECT_TRUE(QString::fromStdString(fileName).endsWith(QLatin1String(".gif"))) << fileName;
+    if (c.taken) EXPECT_NE(fileName, c.taken);
+    const TAEHpicture* shown = image->GetPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->empty());
+    EXPECT_EQ(shown->width(), 64);
+  }
+}
+
 TEST_F(PictureDialogsTest, AnEditorThatFailsWithoutSavingIsToldAndNotWaitedFor) {
   TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
   const struct {

@@ -233,7 +233,21 @@ bool TakeEditedPicture(TAEHoggetto& picture, std::unique_ptr<TAEHoggetto> fresh,
   const TAEHoggetto* source = fresh ? fresh.get() : existing;
   if (!source || source == &picture) return false;
   const std::string name = picture.GetName();
-  const std::string fileName = picture.GetFileName();
+  std::string fileName = picture.GetFileName();
+  // The picture is read by the extension of its file name: an edit that
+  // changed the format (a bitmap taken as a GIF, a PNG saved as a JPEG) gives
+  // the kept name the new format's extension, as a name no other file holds.
+  const auto extensionAt = [](const std::string& file) {
+    const std::size_t dot = file.find_last_of('.');
+    const std::size_t separator = file.find_last_of("/\\");
+    return dot == std::string::npos || (separator != std::string::npos && dot < separator) ? file.size() : dot;
+  };
+  const std::string madeName = source->GetFileName();
+  const std::string madeExtension = madeName.substr(extensionAt(madeName));
+  const std::size_t kept = extensionAt(fileName);
+  if (!fileName.empty() && !madeExtension.empty() && picture.Document() &&
+      QString::fromLatin1(fileName.substr(kept)).compare(QString::fromLatin1(madeExtension), Qt::CaseInsensitive) != 0)
+    fileName = aeh::UniqueObjectFileName(*picture.Document(), fileName.substr(0, kept) + madeExtension);
   const std::uint8_t* record = std::as_const(picture).Record().data();
   const std::vector<std::uint8_t> zones(record + rec::picture::Zones,
                                         record + rec::picture::Zones + rec::picture::ZoneBytes);

@@ -114,9 +114,10 @@ bool StopWaiting(TProcessWait* wait);
 // An edited picture takes the picture its editor saved (made from the edited
 // file, or an equal picture the document already holds) as one undo step, and
 // stays the album's entry it was: its name, the file name it came with and
-// its clickable zones are kept. The file the editor worked on lives under a
-// temporary name, which the picture made from it carries. False when nothing
-// was replaced.
+// its clickable zones are kept (the file name takes the extension of the
+// picture's new format when that changed). The file the editor worked on
+// lives under a temporary name, which the picture made from it carries.
+// False when nothing was replaced.
 bool TakeEditedPicture(TAEHoggetto& picture, std::unique_ptr<TAEHoggetto> fresh, const TAEHoggetto* existing);
 
 // A plug-in whose program is "debug" (any case) is not run: its program,
