@@ -1059,6 +1059,36 @@ TEST_F(PictureDialogsTest, APictureEditedEverywhereKeepsItsNameAndZones) {
   EXPECT_EQ(images(), 1);
 }
 
+// A picture whose edit came back in another format (the bitmap a plug-in
+// left, taken as a GIF) still shows: its kept file name takes the new
+// format's extension, the one the picture is read by, and stays a name no
+// other file of the hypertext holds.
+TEST_F(PictureDialogsTest, APictureEditedIntoAnotherFormatStillShows) {
+  const struct {
+    const char* taken;     // a file name another picture holds already
+    const char* expected;  // the edited picture's file name afterwards
+  } cases[] = {{nullptr, "rosso.gif"}, {"rosso.gif", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taken ? c.taken : "-");
+    PagesDocument document;
+    TAEHoggetto* image = aeh::ImportImage(document.doc, picture(QStringLiteral("rosso.png"), QSize(40, 20)));
+    ASSERT_NE(image, nullptr);
+    if (c.taken) ASSERT_NE(aeh::ImportImage(document.doc, picture(QString::fromLatin1(c.taken), QSize(8, 8))), nullptr);
+    const QString edited = picture(QStringLiteral("modificato.gif"), QSize(64, 48));
+    aeh::FactoryResult made = aeh::MakeImageObject(document.doc, edited, false, 48, 64);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(TakeEditedPicture(*image, std::move(made.fresh), made.existing));
+    const std::string fileName = image->GetFileName();
+    if (c.expected) EXPECT_EQ(fileName, c.expected);
+    EXPECT_TRUE(QString::fromStdString(fileName).endsWith(QLatin1String(".gif"))) << fileName;
+    if (c.taken) EXPECT_NE(fileName, c.taken);
+    const TAEHpicture* shown = image->GetPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->empty());
+    EXPECT_EQ(shown->width(), 64);
+  }
+}
+
 TEST_F(PictureDialogsTest, AnEditorThatFailsWithoutSavingIsToldAndNotWaitedFor) {
   TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
   const struct {
@@ -1092,6 +1122,60 @@ TEST_F(PictureDialogsTest, AnEditorThatFailsWithoutSavingIsToldAndNotWaitedFor) 
     EXPECT_FALSE(QFileInfo::exists(window.DataFile));
   }
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 40);
+}
+
+// With no program set for the extension the desktop's program for the type
+// edits the picture, started as its open command says: a launcher needs the
+// words after the program ("flatpak run <app> %U"), and the file goes in
+// place of the file code, or last when the command has none.
+TEST_F(PictureDialogsTest, TheDesktopsEditorRunsWithItsWholeOpenCommand) {
+  QTemporaryDir xdg;
+  // The desktop's settings for this test alone: put back however it ends.
+  struct SavedEnvironment {
+    std::vector<std::pair<const char*, QByteArray>> values;
+    ~SavedEnvironment() {
+      for (const auto& [name, value] : values) qputenv(name, value);
+    }
+  } saved;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) saved.values.emplace_back(name, qgetenv(name));
+  qputenv("HOME", QFile::encodeName(xdg.path()));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.filePath(QStringLiteral(".local/share"))));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg.filePath(QStringLiteral(".config"))));
+  ASSERT_TRUE(QDir().mkpath(xdg.filePath(QStringLiteral(".local/share/applications"))));
+  ASSERT_TRUE(QDir().mkpath(xdg.filePath(QStringLiteral(".config"))));
+  auto writeText = [](const QString& file, const QString& text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+  };
+  writeText(xdg.filePath(QStringLiteral(".config/mimeapps.list")),
+            QStringLiteral("[Default Applications]\nimage/jpeg=fotoed.desktop\n"));
+
+  const QString bigger = picture(QStringLiteral("grande.jpg"), QSize(64, 48));
+  const struct {
+    const char* exec;  // after the program
+    const char* check; // what the program asks of its arguments
+  } cases[] = {
+      {"run org.example.Foto %U", "[ \"$1\" = run ] && [ \"$2\" = org.example.Foto ] && [ $# = 3 ] || exit 2; f=\"$3\""},
+      {"--modifica", "[ \"$1\" = --modifica ] && [ $# = 2 ] || exit 2; f=\"$2\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exec);
+    messages.clear();
+    TAEHoggetto* image = registeredImage(picture(QStringLiteral("rosso.jpg"), QSize(40, 20)));
+    const QString editor = script(QStringLiteral("fotoed.sh"),
+                                  QString::fromLatin1(c.check) + QStringLiteral("\ncp '%1' \"$f\"").arg(bigger));
+    writeText(xdg.filePath(QStringLiteral(".local/share/applications/fotoed.desktop")),
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=Foto\nExec=%1 %2\nMimeType=image/jpeg;\n")
+                  .arg(editor, QString::fromLatin1(c.exec)));
+    TFeditImg window(&pages.doc);
+    window.Mode = 0;
+    window.TargetImage = image;
+    window.RGtipoM->SetItemIndex(1);
+    EXPECT_EQ(runUntilDone(window), 1);
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(image->Record().i16(rec::picture::Width), 64);
+  }
 }
 
 TEST_F(PictureDialogsTest, ApplyTakesTheFileOfAnEditorThatReturned) {

@@ -131,8 +131,36 @@ QString AskApplication() {
   return dialog.Execute() ? dialog.FileName() : QString();
 }
 
-bool FindEditorFor(const QString& fileName, QString& programPath) {
+namespace {
+
+// The desktop's open command after its program, for one file: a file code
+// (%f, %F, %u, %U) stands for the file, the other field codes go, and the
+// file comes last when the command names no place for it.
+QStringList openArguments(const QStringList& command, const QString& fileName) {
+  QStringList arguments;
+  bool placed = false;
+  for (qsizetype i = 1; i < command.size(); ++i) {
+    const QString& part = command.at(i);
+    if (part.size() == 2 && part.startsWith(QLatin1Char('%'))) {
+      const QChar code = part.at(1);
+      if (!placed && (code == QLatin1Char('f') || code == QLatin1Char('F') || code == QLatin1Char('u') ||
+                      code == QLatin1Char('U'))) {
+        arguments << fileName;
+        placed = true;
+      }
+      continue;
+    }
+    arguments << part;
+  }
+  if (!placed) arguments << fileName;
+  return arguments;
+}
+
+} // namespace
+
+bool FindEditorFor(const QString& fileName, QString& programPath, QStringList* arguments) {
   programPath.clear();
+  if (arguments) *arguments = QStringList{fileName};
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
   switch (ReadExtOpenMode(extension, 2)) {
@@ -141,10 +169,14 @@ bool FindEditorFor(const QString& fileName, QString& programPath) {
     case 2: {
       const auto linked = platform::readExtension(extension);
       const auto type = linked && !linked->typeKey.isEmpty() ? platform::readFileType(linked->typeKey) : std::nullopt;
-      if (type && !type->openCommand.isEmpty())
+      if (type && !type->openCommand.isEmpty()) {
+        // The desktop's program runs as its open command says (a launcher
+        // such as "flatpak run ..." needs the words after the program).
         programPath = type->openCommand.first();
-      else
+        if (arguments) *arguments = openArguments(type->openCommand, fileName);
+      } else {
         programPath = AskApplication();
+      }
       break;
     }
     case 3: programPath = ReadExtAppPath(extension); break;
@@ -155,10 +187,11 @@ bool FindEditorFor(const QString& fileName, QString& programPath) {
 
 TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone, QString* program) {
   QString found;
-  FindEditorFor(fileName, found);
+  QStringList arguments;
+  FindEditorFor(fileName, found, &arguments);
   if (program) *program = found;
   if (found.isEmpty()) return nullptr;
-  TProcessWait* wait = ExternalPrograms::instance().Start(found, {fileName}, QFileInfo(fileName).absolutePath());
+  TProcessWait* wait = ExternalPrograms::instance().Start(found, arguments, QFileInfo(fileName).absolutePath());
   if (wait) wait->OnDone = std::move(onDone);
   return wait;
 }
@@ -200,7 +233,21 @@ bool TakeEditedPicture(TAEHoggetto& picture, std::unique_ptr<TAEHoggetto> fresh,
   const TAEHoggetto* source = fresh ? fresh.get() : existing;
   if (!source || source == &picture) return false;
   const std::string name = picture.GetName();
-  const std::string fileName = picture.GetFileName();
+  std::string fileName = picture.GetFileName();
+  // The picture is read by the extension of its file name: an edit that
+  // changed the format (a bitmap taken as a GIF, a PNG saved as a JPEG) gives
+  // the kept name the new format's extension, as a name no other file holds.
+  const auto extensionAt = [](const std::string& file) {
+    const std::size_t dot = file.find_last_of('.');
+    const std::size_t separator = file.find_last_of("/\\");
+    return dot == std::string::npos || (separator != std::string::npos && dot < separator) ? file.size() : dot;
+  };
+  const std::string madeName = source->GetFileName();
+  const std::string madeExtension = madeName.substr(extensionAt(madeName));
+  const std::size_t kept = extensionAt(fileName);
+  if (!fileName.empty() && !madeExtension.empty() && picture.Document() &&
+      QString::fromLatin1(fileName.substr(kept)).compare(QString::fromLatin1(madeExtension), Qt::CaseInsensitive) != 0)
+    fileName = aeh::UniqueObjectFileName(*picture.Document(), fileName.substr(0, kept) + madeExtension);
   const std::uint8_t* record = std::as_const(picture).Record().data();
   const std::vector<std::uint8_t> zones(record + rec::picture::Zones,
                                         record + rec::picture::Zones + rec::picture::ZoneBytes);

@@ -80,8 +80,11 @@ class ExternalPrograms : public QObject {
 // The program that edits a file, by the open mode of its extension ("comp"
 // of "ext\"+extension, default 2): 0 asks the author; 1 or 2 the desktop's
 // program for the file type (the author is asked when the type has none); 3
-// the program stored for the extension. Empty when there is none.
-bool FindEditorFor(const QString& fileName, QString& programPath);
+// the program stored for the extension. Empty when there is none. The
+// arguments that open the file with it go into *arguments when asked for:
+// the file alone, or for the desktop's program the rest of its open command
+// with the file in place of its file code (last when it has none).
+bool FindEditorFor(const QString& fileName, QString& programPath, QStringList* arguments = nullptr);
 // "Scegli l'applicazione da usare:": the program chosen, empty on cancel.
 QString AskApplication();
 // Tests answer the question in place of the dialog.
@@ -111,9 +114,10 @@ bool StopWaiting(TProcessWait* wait);
 // An edited picture takes the picture its editor saved (made from the edited
 // file, or an equal picture the document already holds) as one undo step, and
 // stays the album's entry it was: its name, the file name it came with and
-// its clickable zones are kept. The file the editor worked on lives under a
-// temporary name, which the picture made from it carries. False when nothing
-// was replaced.
+// its clickable zones are kept (the file name takes the extension of the
+// picture's new format when that changed). The file the editor worked on
+// lives under a temporary name, which the picture made from it carries.
+// False when nothing was replaced.
 bool TakeEditedPicture(TAEHoggetto& picture, std::unique_ptr<TAEHoggetto> fresh, const TAEHoggetto* existing);
 
 // A plug-in whose program is "debug" (any case) is not run: its program,
