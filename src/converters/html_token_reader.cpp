@@ -402,7 +402,10 @@ void BodyReader::openingTag(std::size_t n) {
   } else if (is("div")) {
     divTag();
   } else if (isD("li")) {
-    if (!c_.RoundTrip && c_.ClassStyles.empty()) {
+    // A page this program exported numbers its items through the class and
+    // the list style of the division each stands in; any other page's style
+    // sheet says nothing of its items, which number as their list does.
+    if (!c_.RoundTrip && (c_.ClassStyles.empty() || !c_.ExportedPage)) {
       // An item numbers or bullets as its list does, its number or bullet
       // hanging in the margin as the editor's list buttons make it; a list
       // inside another stands further in, a step for each level (up to 8).

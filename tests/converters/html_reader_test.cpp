@@ -830,6 +830,26 @@ TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt)
   }
 }
 
+TEST_F(HtmlReaderTest, ListItemsOfAPageWithAnotherSitesStyleSheetKeepTheirBullets) {
+  // A documentation theme's sheet: a rule or two for divisions of a class
+  // among many others.
+  file("theme.css", "body { margin: 0 }\ndiv.body h3 {\n\tmargin-left: -5px;\n}\ndiv.highlight pre {\n"
+                    "\tfont-size: 90%;\n}\n");
+  const std::string head = "<head><link rel=\"stylesheet\" href=\"theme.css\"></head><body>";
+  const std::string item = "<Z S0 A0 N10 I-38 l48 >" + Font0;
+  const std::string markup = read(head + "<ul><li>uno</li><li><p>due</p></li></ul><p>dopo</p></body>");
+  EXPECT_NE(markup.find(item + "uno" + item + "due"), std::string::npos) << markup;
+
+  // A page this program exported numbers its items through its divisions:
+  // the item adds no head of its own.
+  file("s.css", "/* sheet */\n\n/* [nessuno stile] */\ndiv.s0 {\n\tfont-size:10pt;\n\t}\n");
+  const std::string exported = read(
+      "<head>\n<!-- pagOxel=\"3;guida.aeh\" -->\n<link rel=\"stylesheet\" href=\"s.css\"></head><body>\n"
+      "<div class=\"s0\" style=\"list-style-type:disc;\">\n<li>uno</div>\n</body>");
+  EXPECT_EQ(count(exported, "N10"), 1) << exported;
+  EXPECT_EQ(exported.find("I-38"), std::string::npos) << exported;
+}
+
 TEST_F(HtmlReaderTest, ALineEndBetweenTwoBlocksIsNoParagraph) {
   picture("p.jpg");
   const struct {
