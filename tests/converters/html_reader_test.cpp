@@ -223,6 +223,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        "<ul><li>a<ol><li>b</ol><li>c</ul>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 N6 I-38 l86 >" + Font0 + "b" +
            "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c"},
+      {"the line ends after a nested list are no paragraph between items",
+       "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n<li>c</li>\n</ul>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a <Z S0 A0 N10 I-38 l86 >" + Font0 + "b " +
+           "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c "},
       {"a paragraph opening an item keeps its bullet or number",
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
