@@ -402,10 +402,16 @@ void BodyReader::openingTag(std::size_t n) {
   } else if (is("div")) {
     divTag();
   } else if (isD("li")) {
-    if (!c_.RoundTrip && c_.ClassStyles.empty()) {
+    // A page this program exported numbers its items through the class and
+    // the list style of the division each stands in; any other page's style
+    // sheet says nothing of its items, which number as their list does.
+    if (!c_.RoundTrip && (c_.ClassStyles.empty() || !c_.ExportedPage)) {
       // An item numbers or bullets as its list does, its number or bullet
       // hanging in the margin as the editor's list buttons make it; a list
       // inside another stands further in, a step for each level (up to 8).
+      // The line end after a nested list's end ("</ul>\n</li>\n<li>") is
+      // no paragraph between two items.
+      c_.TakeBackWhiteParagraph();
       state().Para.Numbering = c_.ListKinds.empty() ? 10 : c_.ListKinds.back();
       const int level = static_cast<int>(std::clamp<std::size_t>(c_.ListKinds.size(), 1, 8));
       c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) +

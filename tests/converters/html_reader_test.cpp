@@ -223,6 +223,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        "<ul><li>a<ol><li>b</ol><li>c</ul>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 N6 I-38 l86 >" + Font0 + "b" +
            "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c"},
+      {"the line ends after a nested list are no paragraph between items",
+       "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n<li>c</li>\n</ul>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a <Z S0 A0 N10 I-38 l86 >" + Font0 + "b " +
+           "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c "},
       {"a paragraph opening an item keeps its bullet or number",
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
@@ -828,6 +832,26 @@ TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt)
     ASSERT_GE(got.size(), c.tail.size()) << c.name << "\n" << got;
     EXPECT_EQ(got.substr(got.size() - c.tail.size()), c.tail) << c.name << "\n" << got;
   }
+}
+
+TEST_F(HtmlReaderTest, ListItemsOfAPageWithAnotherSitesStyleSheetKeepTheirBullets) {
+  // A documentation theme's sheet: a rule or two for divisions of a class
+  // among many others.
+  file("theme.css", "body { margin: 0 }\ndiv.body h3 {\n\tmargin-left: -5px;\n}\ndiv.highlight pre {\n"
+                    "\tfont-size: 90%;\n}\n");
+  const std::string head = "<head><link rel=\"stylesheet\" href=\"theme.css\"></head><body>";
+  const std::string item = "<Z S0 A0 N10 I-38 l48 >" + Font0;
+  const std::string markup = read(head + "<ul><li>uno</li><li><p>due</p></li></ul><p>dopo</p></body>");
+  EXPECT_NE(markup.find(item + "uno" + item + "due"), std::string::npos) << markup;
+
+  // A page this program exported numbers its items through its divisions:
+  // the item adds no head of its own.
+  file("s.css", "/* sheet */\n\n/* [nessuno stile] */\ndiv.s0 {\n\tfont-size:10pt;\n\t}\n");
+  const std::string exported = read(
+      "<head>\n<!-- pagOxel=\"3;guida.aeh\" -->\n<link rel=\"stylesheet\" href=\"s.css\"></head><body>\n"
+      "<div class=\"s0\" style=\"list-style-type:disc;\">\n<li>uno</div>\n</body>");
+  EXPECT_EQ(count(exported, "N10"), 1) << exported;
+  EXPECT_EQ(exported.find("I-38"), std::string::npos) << exported;
 }
 
 TEST_F(HtmlReaderTest, ALineEndBetweenTwoBlocksIsNoParagraph) {

@@ -319,6 +319,11 @@ TEST_F(ImportDialogTest, PagesFoundThroughTheLinksOfAStartPageAreImportedAndLink
   ASSERT_EQ(d->LVpages->topLevelItemCount(), 2);
   EXPECT_EQ(d->LabNum->text(), QStringLiteral("(2)"));
   d->BackColor = 0x00FF00;
+  // The options are set last, Import pressed with their page shown; a file
+  // chosen on the other page earlier is not what the links found.
+  d->AddFile(write(QStringLiteral("altro.htm"), "altro"));
+  d->PageControl2->setCurrentWidget(d->TSrecur);
+  d->PageControl1->setCurrentWidget(d->TSopzioni);
   d->BOkClick();
   EXPECT_EQ(d->result(), QDialog::Accepted);
   ASSERT_EQ(pages(), 2);

@@ -522,8 +522,11 @@ void TFimp::updateMainLabel() {
 }
 
 bool TFimp::linkPageActive() const {
-  return Format == static_cast<int>(ImportFormat::Html) && PageControl1->currentWidget() == TSpath &&
-         PageControl2->currentWidget() == TSrecur;
+  return PageControl1->currentWidget() == TSpath && linksChosen();
+}
+
+bool TFimp::linksChosen() const {
+  return Format == static_cast<int>(ImportFormat::Html) && PageControl2->currentWidget() == TSrecur;
 }
 
 // --- following links -----------------------------------------------------------------------------
@@ -645,7 +648,7 @@ void TFimp::BVisImmagineClick() {
 // --- importing ---------------------------------------------------------------------------------
 
 QStringList TFimp::ChosenFiles() const {
-  const QTreeWidget* list = linkPageActive() ? LVpages : FilesScelti;
+  const QTreeWidget* list = linksChosen() ? LVpages : FilesScelti;
   QStringList files;
   for (int i = 0; i < list->topLevelItemCount(); ++i) files.append(list->topLevelItem(i)->text(0));
   return files;
@@ -722,7 +725,7 @@ ImportRequest TFimp::chosenRequest(const QStringList& files) {
   request.Files = files;
   // Pages found through the links of a start page may name each other's
   // files anywhere under its folder.
-  if (linkPageActive()) request.LinkRoot = QFileInfo(Eroot->text()).absolutePath();
+  if (linksChosen()) request.LinkRoot = QFileInfo(Eroot->text()).absolutePath();
   request.Encoding = CBcodifica->currentData().toString().toLatin1();
   request.SkipTables = CBskipTable->isChecked();
   request.ConvertToGif = Cbgif->isChecked();
@@ -764,7 +767,7 @@ ImportOutcome TFimp::runImport(ImportRequest request) {
 void TFimp::BOkClick() {
   if (running_) return;
   if (!CBsfondo->isChecked()) backPicture_.reset();
-  if (linkPageActive()) {
+  if (linksChosen()) {
     if (LVpages->topLevelItemCount() == 0) {
       MsgWarning(NoFileWarning);
       return;

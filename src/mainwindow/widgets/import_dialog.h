@@ -171,7 +171,12 @@ class TFimp : public QDialog {
   void updateMainLabel();
   void showColor();
   void addChosen(const QString& path);
+  // The link-following page shown (on the "Path" page).
   bool linkPageActive() const;
+  // The pages found through the links are what the import reads: the
+  // link-following page is the one the "Path" page holds open, also while
+  // the author sets the options before Import.
+  bool linksChosen() const;
   // What the author chose, as the import driver takes it.
   ImportRequest chosenRequest(const QStringList& files);
   ImportOutcome runImport(ImportRequest request);
