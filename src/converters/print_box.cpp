@@ -56,6 +56,12 @@ int drawnBottomOf(const TAEHparag& paragraph) {
   return bottom;
 }
 
+// True when a paragraph puts nothing on paper: no characters, no object
+// and no list mark (the empty lines an author leaves at a page's end).
+bool drawsNothing(const TAEHparag& paragraph) {
+  return paragraph.Text.empty() && paragraph.Objects().empty() && paragraph.Style->GetNumbering() == 0;
+}
+
 } // namespace
 
 TAEHboxP::TAEHboxP(TAEHpageP& page, TextMeasurer& measurer, TMyyTableP* cellTable)
@@ -369,7 +375,13 @@ void TAEHboxP::paginate(QPainter& painter) {
 
   const int sheetHeight = PrintPage.PrintableHeight();
   const int sheetWidth = PrintPage.PrintableWidth();
-  const int end = std::max(Paragraphs.empty() ? 0 : drawnBottomOf(*Paragraphs.back()) + 1, freeBottom);
+  // The sheets go on to the last thing printed: empty lines after it start
+  // no sheet of their own.
+  int textEnd = 0;
+  for (const auto& paragraph : Paragraphs) {
+    if (!drawsNothing(*paragraph)) textEnd = std::max(textEnd, drawnBottomOf(*paragraph) + 1);
+  }
+  const int end = std::max(textEnd, freeBottom);
   int top = 0;
   painter_ = &painter;
   while (true) {

@@ -356,6 +356,24 @@ TEST_F(Printing, AParagraphCrossingTheBottomStartsTheNextSheetWhole) {
   EXPECT_EQ(all, expected);
 }
 
+// Empty lines left at a page's end put nothing on paper: they start no
+// sheet of their own, however many there are.
+TEST_F(Printing, EmptyLinesAtThePagesEndStartNoSheet) {
+  const std::string text = longParagraphs(10, 150);
+  TAEHoggetto* plainPage = addPage(doc, text);
+  const std::vector<PrintedPage> plain = print({plainPage->GetRef()});
+  ASSERT_EQ(plain.size(), 1u);
+  std::string emptyLines;
+  for (int i = 0; i < 150; ++i) emptyLines += "<Z S0 >";
+  TAEHoggetto* page = addPage(doc, text + emptyLines);
+  const std::vector<PrintedPage> printed = print({page->GetRef(), plainPage->GetRef()});
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[0].Sheets, plain[0].Sheets);
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_EQ(sheets.size(), 2 * plain[0].Sheets);
+  for (int s = 0; s < sheets.size(); ++s) EXPECT_FALSE(wordsOf(sheets[s]).isEmpty()) << "sheet " << s + 1;
+}
+
 // The reader's zoom enlarges the text on the screen only: a page printed
 // while it is on takes the sheets, and breaks its lines, as without it.
 TEST_F(Printing, TheReadersZoomLeavesThePrintAsItIs) {
