@@ -323,6 +323,33 @@ TEST_F(AlbumDialogTest, DeletingGoesThroughTheCleanUp) {
   EXPECT_TRUE(deleted[1].onlyUnused);
 }
 
+TEST_F(AlbumDialogTest, TheFirstPageAloneIsKeptAndTheAuthorIsToldWhy) {
+  auto window = album();
+  window->SetTab(TFalbum::TabPages);
+  for (bool onlyUnused : {false, true}) {
+    SCOPED_TRACE(onlyUnused);
+    testing_support::MessageScript script;
+    select(*window, cover);
+    window->BcancClick(onlyUnused);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_TRUE(script.boxes()[0].text.startsWith(
+        QStringLiteral("La prima pagina dell'ipertesto non può essere cancellata")));
+    EXPECT_TRUE(deleted.empty());
+  }
+
+  // With other pages selected those go to the clean-up, without a word.
+  testing_support::MessageScript script;
+  for (int i = 0; i < window->AEHListViewImg->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = window->AEHListViewImg->topLevelItem(i);
+    const int ref = item->data(TAEHListView::ColTitle, TAEHListView::RefRole).toInt();
+    item->setSelected(ref == cover->GetRef() || ref == second->GetRef());
+  }
+  window->BcancClick(false);
+  EXPECT_TRUE(script.boxes().empty());
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0].list, std::vector<TAEHoggetto*>{second});
+}
+
 TEST_F(AlbumDialogTest, EditingAPageShowsItAndCloses) {
   auto window = album();
   window->SetTab(TFalbum::TabPages);

@@ -220,6 +220,19 @@ TEST_F(HypertextSearchTest, DeletingHandsTheSelectedObjectsToTheAlbumCleanUp) {
   EXPECT_EQ(deleted, expected);
 }
 
+TEST_F(HypertextSearchTest, DeletingTheFirstPageAloneSaysItIsKept) {
+  page("Seconda");
+  auto w = window();
+  chooseKind(*w, 0);
+  selectOnly(w->AEHListViewOgg, cover);
+  testing_support::MessageScript script;
+  w->BcancClick();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(
+      script.boxes()[0].text.startsWith(QStringLiteral("La prima pagina dell'ipertesto non può essere cancellata")));
+  EXPECT_TRUE(deleted.empty());
+}
+
 TEST_F(HypertextSearchTest, TheExplorationListsWhoLeadsHereAndWhereThePageLeadsAndFollowsTheResults) {
   TAEHoggetto* next = page("Seguente");
   TAEHoggetto* web = object(TOggettiHel::internetLink, "http://example.org");

@@ -6,6 +6,7 @@
 
 #include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_dialog.h"
+#include "dialogs/links/widgets/hypertext_search_window.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 #include <utility>
@@ -223,8 +225,8 @@ TEST_F(ModifiedStateTest, APageChangedWithoutTheEditorsFlagsIsStoredAsBefore) {
 }
 
 
-// The album changes the document behind the editor's back: a page deleted or
-// renamed there is a change that the editor's next word (a click, a caret
+// The album and the searches window change the document behind the editor's
+// back: a page deleted or renamed there is a change that the editor's next word (a click, a caret
 // move) does not take away, and closing asks about it; so does a remark typed.
 // A hypertext opened in preview (its edit password not given) counts a remark
 // too, while only viewing it still changes nothing.
@@ -254,6 +256,21 @@ TEST_F(ModifiedStateTest, WhatTheAlbumOrARemarkChangesIsKeptUntilClosingAsks) {
     });
     EXPECT_TRUE(page.IsDeleted());
   };
+  // The searches window's "Cancella selezione" goes through the same clean-up.
+  auto deleteInSearches = [](TMainForm& form, TAEHoggetto& page) {
+    form.Tools->CleanupHook = [](TFCancella& cleanup) {
+      cleanup.BOkClick();
+      return 1;
+    };
+    ASSERT_TRUE(form.dispatch(MainCommand::HypertextSearches));
+    QPointer<TFricerca> window = form.Tools->SearchesWindow();
+    ASSERT_FALSE(window.isNull());
+    window->AEHListViewOgg->clearSelection();
+    window->AEHListViewOgg->SelectRef(page.GetRef());
+    window->BcancClick();
+    EXPECT_TRUE(page.IsDeleted());
+    window->close();
+  };
   auto renamePage = [inAlbum](TMainForm& form, TAEHoggetto& page) {
     inAlbum(form, [&page](TFalbum& album) {
       album.show();
@@ -275,7 +292,9 @@ TEST_F(ModifiedStateTest, WhatTheAlbumOrARemarkChangesIsKeptUntilClosingAsks) {
     ASSERT_FALSE(form.FRemarksMemo->isHidden());
     form.FRemarksMemo->setPlainText(QStringLiteral("da rivedere"));
   };
-  for (const Case& c : {Case{"page deleted", false, deletePage}, Case{"page renamed", false, renamePage},
+  for (const Case& c : {Case{"page deleted", false, deletePage},
+                        Case{"page deleted in the searches window", false, deleteInSearches},
+                        Case{"page renamed", false, renamePage},
                         Case{"remark typed in preview", true, typeRemark}}) {
     SCOPED_TRACE(c.name);
     auto form = startOn("links");

@@ -160,6 +160,14 @@ void TAEHListView::GetSelectedObjects(std::vector<TAEHoggetto*>& list) const {
   }
 }
 
+bool TAEHListView::FirstPageSelected() const {
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = topLevelItem(i);
+    if (item->isSelected() && item->data(ColTitle, RefRole).toInt() == 0 && ObjectOfItem(item)) return true;
+  }
+  return false;
+}
+
 void TAEHListView::SelectAllObjects(std::vector<TAEHoggetto*>& list, bool includeFirst) {
   selectAll();
   for (int i = 0; i < topLevelItemCount(); ++i) {

@@ -62,6 +62,8 @@ class TAEHListView : public QTreeWidget {
   TAEHoggetto* ObjectOfItem(QTreeWidgetItem* item) const;
   // Appends the objects of the selected rows, never the first page (reference 0).
   void GetSelectedObjects(std::vector<TAEHoggetto*>& list) const;
+  // Whether the first page (reference 0) is among the selected rows.
+  bool FirstPageSelected() const;
   // Selects every row and appends every row's object; the first page only
   // with includeFirst.
   void SelectAllObjects(std::vector<TAEHoggetto*>& list, bool includeFirst);

@@ -284,8 +284,11 @@ int ToolWindows::DeleteAlbumObjects(std::vector<TAEHoggetto*>& list, bool onlyUn
   cleanup.OnlyUnused = onlyUnused;
   cleanup.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   cleanup.SetObjects(list);
-  if (CleanupHook) CleanupHook(cleanup);
-  else cleanup.exec();
+  const int result = CleanupHook ? CleanupHook(cleanup) : cleanup.exec();
+  // OK deleted the objects and the references to them in the pages: a change
+  // to save, whichever window asked for it (the searches window and the link
+  // chooser do not say so themselves).
+  if (result == 1 && services_.Session) services_.Session->SetModified(true);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -36,6 +37,11 @@ void appendLine(QTextEdit* memo, const QString& line) {
 }
 
 } // namespace
+
+void TellFirstPageIsKept() {
+  MsgInfo(QStringLiteral("La prima pagina dell'ipertesto non può essere cancellata: è la pagina da cui l'ipertesto "
+                         "comincia. Puoi cambiarne il contenuto o il titolo."));
+}
 
 TFCancella::TFCancella(TAEHset* document, TAEHCustomFrameSet* mainEditor, QWidget* parent)
     : QDialog(parent), document_(document), mainEditor_(mainEditor) {

@@ -29,6 +29,11 @@ class TAEHoggetto;
 class TAEHset;
 class TQoSearchThread;
 
+// Tells the author that the first page is never deleted: said by a delete
+// command whose selection held nothing else, which would otherwise do
+// nothing without a word.
+void TellFirstPageIsKept();
+
 class TFCancella : public QDialog {
   Q_OBJECT
  public:

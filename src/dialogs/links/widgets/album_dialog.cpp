@@ -1,4 +1,5 @@
 #include "dialogs/links/widgets/album_dialog.h"
+#include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/external_editor.h"
 
 #include "foundation/widgets/dialog_placement.h"
@@ -552,7 +553,10 @@ void TFalbum::BcancClick(bool onlyUnused) {
     if (MsgYesNo(QStringLiteral("Seleziona tutto?")) != platform::ResultYes) return;
     AEHListViewImg->SelectAllObjects(list, false);
   }
-  if (list.empty()) return;
+  if (list.empty()) {
+    if (AEHListViewImg->FirstPageSelected()) TellFirstPageIsKept();
+    return;
+  }
   if (AEHframeSet1->MainPageNumber() >= 0) AEHframeSet1->SetMainPageNumber(-1);
   host_.DeleteAlbumObjects(list, onlyUnused);
   if (host_.SetModified) host_.SetModified();

@@ -1,5 +1,6 @@
 #include "dialogs/links/widgets/hypertext_search_window.h"
 
+#include "dialogs/links/widgets/album_cleanup.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/reference_snapshot.h"
@@ -503,7 +504,10 @@ void TFricerca::BcancClick() {
   if (searching_ || !host_.DeleteAlbumObjects) return;
   std::vector<TAEHoggetto*> objects;
   AEHListViewOgg->GetSelectedObjects(objects);
-  if (objects.empty()) return;
+  if (objects.empty()) {
+    if (AEHListViewOgg->FirstPageSelected()) TellFirstPageIsKept();
+    return;
+  }
   host_.DeleteAlbumObjects(objects);
   reloadObjects();
 }
