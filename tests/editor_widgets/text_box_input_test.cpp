@@ -54,6 +54,10 @@ class InputFrameSet : public fakes::FrameSet {
     return suggestions;
   }
   void SpellIgnoreWord(const QString& word) override { ignored << word; }
+  // The frame set takes the focus as its window does: from the box.
+  void FocusFrameSet() override {
+    if (focusHolder) focusHolder->setFocus(Qt::MouseFocusReason);
+  }
 
   QMenu inactive, specLink, genLink, spell, drag;
   TAEHoggetto* currentLink = nullptr;
@@ -67,6 +71,7 @@ class InputFrameSet : public fakes::FrameSet {
   QStringList suggestions;
   QString lastWord;
   QStringList ignored;
+  QWidget* focusHolder = nullptr;
 };
 
 // Takes the addresses the desktop would have opened.
@@ -253,6 +258,31 @@ TEST_F(TextBoxInputTest, AMouseSelectionStartsAfterFourPixels) {
   EXPECT_FALSE(box->HasSelection);
   EXPECT_EQ(box->CaretPos, (TextPosition{0, 2}));
   EXPECT_TRUE(box->Caret.Shown);
+}
+
+// In a read-only box (the reader, the editor's read mode) the press hands the
+// focus from the box to the frame set; dragging then still selects the text,
+// which Ctrl+C copies.
+TEST_F(TextBoxInputTest, AMouseSelectionInAReadOnlyBoxSurvivesTheFocusGoingToTheFrameSet) {
+  TAEHbox* box = show("<Z S0 >uno due tre quattro");
+  ASSERT_NE(box, nullptr);
+  QWidget holder(view.get());
+  holder.setFocusPolicy(Qt::StrongFocus);
+  holder.show();
+  frameSet.focusHolder = &holder;
+  box->SetReadOnly(true);
+  ASSERT_TRUE(box->hasFocus());
+  sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 4}));
+  EXPECT_TRUE(holder.hasFocus());
+  EXPECT_TRUE(box->Pressed);
+  // Read-only, the selection starts where the pointer passed the threshold.
+  sendMouse(box, QEvent::MouseMove, at(box, {0, 8}), Qt::LeftButton);
+  EXPECT_TRUE(box->MouseSelecting);
+  sendMouse(box, QEvent::MouseMove, at(box, {0, 11}), Qt::LeftButton);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 11}));
+  EXPECT_EQ(selected(box), "tre");
+  box->KeyDown(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("tre"));
 }
 
 TEST_F(TextBoxInputTest, APressInsideTheSelectionStartsADragAfterFourPixels) {

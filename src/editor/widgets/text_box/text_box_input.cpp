@@ -359,18 +359,21 @@ void TAEHbox::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
   MouseSelecting = false;
   ExtendableSelection = false;
   if (isRightButton(button) && !DragCandidate) return;
-  PressX = x;
-  PressY = y;
-  PressPos = editable;
-  Pressed = true;
+  // The focus moves before the press is recorded: Qt has already given it to
+  // the box pressed, and a read-only box handing it on to its frame set is
+  // deactivated, which ends any press under way (no selection could start).
   if (!DragCandidate) {
-    Anchor = SelEnd = editable;
     if (readOnly) {
       if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->FocusFrameSet();
     } else {
       TakeFocus();
     }
   }
+  PressX = x;
+  PressY = y;
+  PressPos = editable;
+  Pressed = true;
+  if (!DragCandidate) Anchor = SelEnd = editable;
   SetCaretShown(false);
 }
 
