@@ -9,8 +9,10 @@
 #include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/spin_edit.h"
 #include "mainwindow/widgets/import_dialog.h"
 
+#include <QComboBox>
 #include <QFile>
 
 namespace {
@@ -377,4 +379,57 @@ TEST_F(MainFormLinksTest, AnAutoImportLinkImportsItsFileOnceAndThenShowsItsPage)
   click(*form, lost);
   EXPECT_EQ(imported, QStringList({chapter, openName}));
   EXPECT_EQ(aeh::KindCount(doc, PageKind), pagesBefore + 2);
+}
+
+// A special link shown "in the same frame" from a page that is not split into
+// frames replaces the whole page: the page shown, the page number box and
+// the visited pages all name the target, and a plain link followed next is
+// recorded too.
+TEST_F(MainFormLinksTest, ASameFrameLinkOfAWholePageShowsItsPageAsThePageShown) {
+  auto form = start();
+  pagesUpTo(*form, 4);
+  form->Editor->SetMainPageNumber(1);
+  form->Editor->SetReadOnly(true);
+  settle();
+  const auto address = [&](int page) { return VisitedPages::AddressOf(aeh::AEHFileName(*form->mainAEHset), page); };
+  ASSERT_EQ(form->HistoryCombo->currentText(), address(1));
+
+  // The frames byte: 0 a single frame; another value keeps the editor's way.
+  auto sameFrame = [&](int page, int frames) {
+    TAEHoggetto* link = addObject(*form, TOggettiHel::speclink);
+    link->SetSubtype(1);
+    link->Record().setU8(rec::speclink::Mode, 0);
+    link->Record().setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(frames));
+    link->Record().setI32(rec::speclink::Target, MakeRef(PageKind, page));
+    link->Record().setI32(rec::speclink::Anchor, -1);
+    return link;
+  };
+  click(*form, sameFrame(3, 0));
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join('|').toStdString();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  ASSERT_NE(box(*form), nullptr);
+  ASSERT_NE(box(*form)->PageInstance(), nullptr);
+  EXPECT_EQ(box(*form)->PageInstance()->GetName(), "P3");
+  EXPECT_TRUE(box(*form)->isVisible());
+  EXPECT_EQ(form->PageNumber->Value(), 3);
+  EXPECT_EQ(form->HistoryCombo->currentText(), address(3));
+
+  // A plain link afterwards is a visit like any other, and back returns to
+  // the page the same-frame link showed.
+  click(*form, aeh::ObjectAt(*form->mainAEHset, PageKind, 2));
+  EXPECT_EQ(form->PageNumber->Value(), 2);
+  EXPECT_EQ(form->HistoryCombo->currentText(), address(2));
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  EXPECT_EQ(form->PageNumber->Value(), 3);
+  click(*form, sameFrame(0, 255));
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(form->PageNumber->Value(), 0);
+  EXPECT_EQ(form->HistoryCombo->currentText(), address(0));
+  // Edit mode goes on with the page last shown.
+  form->EditButton->setChecked(true);
+  form->EditButtonClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
 }

@@ -11,6 +11,7 @@
 #include "main_form_fixture.h"
 
 #include <QMenu>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -335,3 +336,52 @@ TEST_F(MainFormModesTest, FramesCoverSummaryAndThePageTree) {
 }
 
 } // namespace
+
+// A window launcher on a page opens its window whenever the page is shown to
+// the reader: on entering preview on that page as well as on going there in
+// preview. While editing it opens nothing.
+TEST_F(MainFormModesTest, EnteringPreviewStartsTheWindowLaunchersOfThePageShown) {
+  auto form = start();
+  pagesUpTo(*form, 2);
+  TAEHset& doc = *form->mainAEHset;
+  auto object = [&](TOggettiHel kind, int subtype) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(kind);
+    made->SetDocument(&doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetSubtype(subtype);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  };
+  // A special link opening page 0 in a new window, and its launcher.
+  TAEHoggetto* link = object(TOggettiHel::speclink, 1);
+  link->Record().setU8(rec::speclink::Mode, 3);
+  link->Record().setI32(rec::speclink::Target, MakeRef(PageKind, 0));
+  link->Record().setI32(rec::speclink::Anchor, -1);
+  TAEHoggetto* launcher = object(TOggettiHel::shortObj, 13);
+  launcher->Record().setI32(rec::shortobj::Number, link->GetRef());
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(launcher->GetRef()));
+  const std::string text = std::string("<Z S0 >Con finestra <$") + digits + ">";
+  aeh::ObjectAt(doc, PageKind, 1)->SetContent(QByteArray(text.data(), static_cast<qsizetype>(text.size())) +
+                                              QByteArray(1, '\0'));
+  const auto windows = [&] {
+    settle();
+    return form->Following->LinkSeparateWindows().size();
+  };
+
+  form->Editor->SetMainPageNumber(1);
+  ASSERT_TRUE(inEditMode(*form));
+  EXPECT_EQ(windows(), 0u);
+  form->Sololettura1->trigger();
+  EXPECT_EQ(windows(), 1u);
+  // Back to editing opens nothing; going to the page in preview opens it.
+  form->Sololettura1->trigger();
+  EXPECT_EQ(windows(), 1u);
+  form->Sololettura1->trigger();
+  EXPECT_EQ(windows(), 2u);
+  form->Editor->SetMainPageNumber(0);
+  form->Editor->SetMainPageNumber(1);
+  EXPECT_EQ(windows(), 3u);
+  EXPECT_TRUE(script.boxes().empty());
+}

@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,9 +182,22 @@ void TMainForm::EditButtonClick() {
     Editor->DefocusActiveControl();
     // A page with a next slide is built again read-only, which starts its
     // slide show; that also shows a page changed meanwhile.
-    if (PageView->RestartSlideShow()) FRefreshOnPreview = 0;
-    if (FRefreshOnPreview) Session->RefreshPage();
+    bool shownAgain = PageView->RestartSlideShow();
+    if (shownAgain) FRefreshOnPreview = 0;
+    if (FRefreshOnPreview) {
+      Session->RefreshPage();
+      shownAgain = true;
+    }
     FRefreshOnPreview = 0;
+    // The reader sees the page start its launch objects (the windows it
+    // opens); a page shown again has started them itself.
+    if (!shownAgain && Editor->ActivePreview) {
+      for (TAEHpage* view : Editor->PageViews()) {
+        for (PageMarkerView* marker : std::vector<PageMarkerView*>(view->Launchers)) {
+          if (TAEHoggetto* object = marker ? marker->MarkerObject() : nullptr) Editor->PostLink(view, object, view);
+        }
+      }
+    }
   });
 }
 

@@ -303,7 +303,25 @@ bool TAEHCustomFrameSet::ShowInFrame(TAEHFrame* Frame, TAEHoggetto* Object, int 
 }
 
 bool TAEHCustomFrameSet::OpenInPageFrame(TAEHpage* PageView, TAEHoggetto* Object, int Anchor, int Mode) {
-  return OpenInFrame(PageView ? dynamic_cast<TAEHFrame*>(PageView->GetFrame()) : nullptr, Object, Anchor, Mode);
+  auto* frame = PageView ? dynamic_cast<TAEHFrame*>(PageView->GetFrame()) : nullptr;
+  // The root frame of a page not split into frames is the whole page: a page
+  // shown there becomes the page shown, as a plain link would show it, so
+  // that its number, the visited pages and the mode switches follow it. A
+  // single-frame view of a page that has a frame layout stays a frame view;
+  // a link that names neither appearance keeps the frame set's own.
+  if (frame && frame == SingleFrame.data() && frame->SubFrames.isEmpty() && isPage(Object) && linked_) {
+    const auto appearance = static_cast<LinkAppearance>(Mode);
+    const bool framed = aeh::FrameMapOfPage(*linked_, Object->Index()) != nullptr;
+    const bool asPageShown = appearance == LinkAppearance::Single ? !framed
+                             : appearance == LinkAppearance::FrameSet ? showNested_ || !framed
+                                                                      : true;
+    if (asPageShown) {
+      SetMainPageNumber(Object->Index());
+      GotoAnchor(Anchor);
+      return true;
+    }
+  }
+  return OpenInFrame(frame, Object, Anchor, Mode);
 }
 
 bool TAEHCustomFrameSet::OpenInNamedFrame(const QString& Name, TAEHoggetto* Object, int Anchor, int Mode) {
