@@ -539,6 +539,6 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
     RepaintBoxRect(QRect(0, 0, width, height), true);
     InSetBounds = false;
   }
-  if (HasFocus()) AnnounceRulerPos();
+  if (CarriesRuler()) AnnounceRulerPos();
   return bounds_;
 }

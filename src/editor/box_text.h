@@ -413,6 +413,9 @@ class BoxText : public ParagraphBox {
   // The box moved or changed its layout while it is edited: the frame set
   // places the ruler over it (OnRulerPosChanged).
   virtual void AnnounceRulerPos() { page_->RulerPosChanged(); }
+  // Whether the ruler stands over this box: the box has the focus, or it is
+  // the box being edited while the focus is elsewhere (a toolbar's box).
+  virtual bool CarriesRuler() { return HasFocus(); }
 
  protected:
   // A rectangle of the box to paint again; through parents, what lies behind a

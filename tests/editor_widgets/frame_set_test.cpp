@@ -436,6 +436,36 @@ TEST_F(FrameSetTest, TheCaretGoesToThePageStartWithTheFocus) {
   EXPECT_TRUE(box()->CaretShown);
 }
 
+// The ruler stands over the box being edited and measures its text width.
+// With the focus on another control (a toolbar's box) the box is still the
+// one the ruler's drags change: a narrower page must place the ruler again
+// with the new width, or a marker dropped there sets the margin where the old
+// width had it.
+TEST_F(FrameSetTest, TheRulerFollowsTheEditedBoxNarrowedWhileTheFocusIsElsewhere) {
+  TAEHoggetto* a = pages.page("un paragrafo da modificare");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  deliverPosted();
+  frameSet->CaretToPageStart();
+  deliverPosted();
+  ASSERT_TRUE(box()->hasFocus());
+  ASSERT_EQ(frameSet->ActiveControl.data(), box());
+  std::vector<int> placedWidths;
+  frameSet->OnRulerPosChanged = [&](QObject*, QObject* obj) {
+    if (obj == box()) placedWidths.push_back(box()->GetLayoutWidth());
+  };
+  frameSet->setFocus();
+  ASSERT_FALSE(box()->hasFocus());
+  ASSERT_EQ(frameSet->ActiveControl.data(), box());
+
+  const int before = box()->GetLayoutWidth();
+  frameSet->resize(400, 400);
+  deliverPosted();
+  ASSERT_LT(box()->GetLayoutWidth(), before);
+  ASSERT_FALSE(placedWidths.empty());
+  EXPECT_EQ(placedWidths.back(), box()->GetLayoutWidth());
+}
+
 TEST_F(FrameSetTest, OpeningObjectsInFrames) {
   TAEHoggetto* main = pages.page("principale");
   TAEHoggetto* other = pages.page("altra");

@@ -365,6 +365,16 @@ void TAEHbox::AnnounceRulerPos() {
   }
 }
 
+// The ruler follows the frame set's active box, which its drags change,
+// also while the focus is on a toolbar: a page narrowed then must move the
+// ruler's text width along, or a marker dropped there would put the margin
+// where the old width had it.
+bool TAEHbox::CarriesRuler() {
+  if (hasFocus()) return true;
+  FrameSetFocus* frameSet = GetFrameSet();
+  return frameSet && frameSet->ActiveControlObject() == this;
+}
+
 // --- links ---------------------------------------------------------------------------------------
 
 void TAEHbox::FollowLink(ObjectRef link) {

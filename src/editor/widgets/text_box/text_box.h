@@ -294,6 +294,7 @@ class TAEHbox : public TDragCustomControl,
   void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) override;
   void BecomeActiveControl() override;
   void AnnounceRulerPos() override;
+  bool CarriesRuler() override;
 
  protected:
   void CaretChanged() override;
