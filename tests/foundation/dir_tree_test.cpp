@@ -79,6 +79,29 @@ TEST_F(DirTreeTest, SetDirectoryOpensEachLevelAndSelectsTheFolder) {
   EXPECT_EQ(tree.GetDirectory(), "");
 }
 
+TEST_F(DirTreeTest, SetDirectoryFindsFoldersMadeAfterTheirLevelWasRead) {
+  QString told;
+  TQoDirTree tree;
+  tree.SetDirectory(disk + "Windows/Fonts");
+  ASSERT_EQ(tree.GetDirectory(), disk + "Windows/Fonts/");
+  QTreeWidgetItem* root = tree.topLevelItem(0);
+  // Made on the disk while the tree shows the levels above: a folder typed
+  // into the export dialog's folder box is then reached, not the old one kept.
+  tree.OnDirectoryChanged = [&](QObject*) { told = tree.GetDirectory(); };
+  for (const QString& p : {disk + "Nuovo sito/città", disk + "Windows/Fonts/Altri"}) {
+    ASSERT_TRUE(QDir().mkpath(p));
+    told.clear();
+    tree.SetDirectory(p);
+    EXPECT_EQ(tree.GetDirectory(), p + "/");
+    EXPECT_EQ(told, p + "/");
+  }
+  // In its place among the folders already shown, which stay.
+  EXPECT_EQ(childCaptions(root), QStringList({".nascosta", "Nuovo sito", "Programmi", "Windows"}));
+  tree.SetDirectory(disk + "Windows/Fonts");
+  EXPECT_EQ(tree.GetDirectory(), disk + "Windows/Fonts/");
+  EXPECT_EQ(childCaptions(tree.currentItem()), QStringList({"Altri"}));
+}
+
 TEST_F(DirTreeTest, ExpandButtonsShowExactlyWhereThereAreSubFolders) {
   TQoDirTree tree;
   tree.show();

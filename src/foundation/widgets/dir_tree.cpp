@@ -34,6 +34,12 @@ QString slashEnded(const QString& path) {
   return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
+// The order of the folders of a level: by name regardless of case, then by case.
+bool folderNameBefore(const QString& a, const QString& b) {
+  const int c = a.compare(b, Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : a < b;
+}
+
 QString withoutSlash(const QString& path) {
   QString p = path;
   while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
@@ -175,11 +181,25 @@ void TQoDirTree::loadSubFolders(QTreeWidgetItem* node) {
     if (OnAddDir && !DoAddDir(slashEnded(info.absoluteFilePath()))) continue;
     names << info.fileName();
   }
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-  });
+  std::sort(names.begin(), names.end(), folderNameBefore);
   for (const QString& name : names) addFolderNode(node, folder + name);
+}
+
+// A folder made on the disk after its parent's level was read (by another
+// program, or typed into a folder box) joins that level in its place; the
+// nodes already there, the current one among them, stay.
+QTreeWidgetItem* TQoDirTree::addMadeSinceRead(QTreeWidgetItem* node, const QString& path) {
+  const QString folder = slashEnded(path);
+  if (!node || NodeState(node) != stateRead || !QFileInfo(folder).isDir() || !DoAddDir(folder)) return nullptr;
+  if (!addFolderNode(node, folder)) return nullptr;
+  QTreeWidgetItem* made = node->takeChild(node->childCount() - 1);
+  const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+  int at = 0;
+  while (at < node->childCount() &&
+         folderNameBefore(QFileInfo(QDir::cleanPath(NodePath(node->child(at)))).fileName(), name))
+    ++at;
+  node->insertChild(at, made);
+  return made;
 }
 
 QTreeWidgetItem* TQoDirTree::findDriveNode(const QString& root) {
@@ -242,6 +262,7 @@ void TQoDirTree::SetDirectory(const QString& path) {
     QTreeWidgetItem* node = drive.isEmpty() ? nullptr : findDriveNode(drive);
     for (int n = CountBackslashes(drive) + 1; node && n <= CountBackslashes(folder); ++n) {
       QTreeWidgetItem* child = FindChildNode(node, PathToLevel(folder, n));
+      if (!child) child = addMadeSinceRead(node, PathToLevel(folder, n));
       if (child) node->setExpanded(true);
       node = child;
     }

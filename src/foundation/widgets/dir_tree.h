@@ -80,6 +80,7 @@ class TQoDirTree : public QTreeWidget {
   QStringList roots() const;
   bool addFolderNode(QTreeWidgetItem* parent, const QString& path);
   void loadSubFolders(QTreeWidgetItem* node);
+  QTreeWidgetItem* addMadeSinceRead(QTreeWidgetItem* node, const QString& path);
   QTreeWidgetItem* findDriveNode(const QString& root);
   void expanded(QTreeWidgetItem* node);
   // The current folder changed: remembered for its drive, and OnChange runs.
