@@ -70,7 +70,9 @@ struct PrinterRun {
 };
 
 // Prints the pages of the document (references, in order) as PrintJob::
-// PrintPages does; into a file always in one job.
+// PrintPages does; into a file always in one job. A file is replaced only by
+// a print that ends with sheets in it: one that fails or is stopped leaves
+// the file as it was (a stopped one counts nothing printed).
 PrinterRun PrintOnPrinter(TPageSetupDialog& setup, TAEHset& document, const std::vector<ObjectRef>& pages,
                           const PrintPageOptions& options, bool allInOne,
                           const std::function<bool(int, int)>& progress = {});
