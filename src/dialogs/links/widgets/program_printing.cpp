@@ -2,6 +2,7 @@
 
 #include "document/document_object.h"
 #include "foundation/folder_paths.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 
@@ -136,6 +137,14 @@ void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool i
 
 void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile) {
   WriteOption(PrintFileOption, PrintsToFile(printer) ? DocumentKey(documentFile) : QString());
+}
+
+bool MayPrintIntoFile(const QPrinter& printer, const QString& documentFile) {
+  if (!PrintsToFile(printer) || !QFileInfo::exists(printer.outputFileName())) return true;
+  const QString chosenFor = ReadOption(PrintFileOption);
+  if (!chosenFor.isEmpty() && chosenFor == DocumentKey(documentFile)) return true;
+  return MsgYesNo(QStringLiteral("Il file \"%1\" esiste già.\nSostituirlo?").arg(printer.outputFileName())) ==
+         platform::ResultYes;
 }
 
 bool PrintsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }

@@ -55,6 +55,10 @@ void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool i
 // The printer set-up was confirmed while this document was open: the file
 // it prints into, if any, is this document's.
 void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile);
+// A print into a file that is already there and was not chosen for this
+// document (its PDF proposed in place of the set-up's file) writes over it
+// only when the author says so: false when the print is not to be made.
+bool MayPrintIntoFile(const QPrinter& printer, const QString& documentFile);
 
 // A print job on the set-up's printer with the set-up's margins; the printer
 // takes the job's title as its document name, and the job prints the copies
