@@ -12,6 +12,7 @@
 #include "page_fixtures.h"
 #include "printed_pdf.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -182,4 +183,30 @@ TEST_F(ProgramPrintingTest, WithNothingToPrintWithTheAuthorIsToldWhatToDoHere) {
   const PrinterRun failed = PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, true);
   EXPECT_EQ(failed.Printed, 0);
   EXPECT_TRUE(failed.PrinterError.contains(unwritable)) << failed.PrinterError.toStdString();
+}
+
+// The print that was in the file stays whole until a new one is done: a
+// print stopped half-way leaves it as it was, with no file of its own left
+// beside it; a print that ends replaces it.
+TEST_F(ProgramPrintingTest, AFailedPrintLeavesTheFileThatWasThereWhole) {
+  const std::vector<ObjectRef> refs = addPages({{"Uno", "alfa"}, {"Due", "beta"}});
+  TPageSetupDialog setup;
+  Printer()->setOutputFileName(pdf("vecchia.pdf"));
+  ASSERT_EQ(PrintOnPrinter(setup, doc, {refs[1]}, PrintPageOptions{}, true).Printed, 1);
+  const QStringList before = printed_pdf::wordsOfPdf(pdf("vecchia.pdf"));
+  ASSERT_EQ(before, QStringList({"beta"}));
+
+  const auto stopAfterOne = [](int done, int) { return done < 1; };
+  const PrinterRun stopped = PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, true, stopAfterOne);
+  EXPECT_EQ(stopped.Printed, 0);
+  EXPECT_TRUE(stopped.PrinterError.isEmpty()) << stopped.PrinterError.toStdString();
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("vecchia.pdf")), before);
+  EXPECT_EQ(Printer()->outputFileName(), pdf("vecchia.pdf"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"vecchia.pdf"}));
+
+  EXPECT_EQ(PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, true).Printed, 2);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("vecchia.pdf")), QStringList({"alfa", "beta"}));
+  EXPECT_EQ(PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[1]), PrintPageOptions{}).Printed, 1);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("vecchia.pdf")), QStringList({"beta"}));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"vecchia.pdf"}));
 }

@@ -195,3 +195,59 @@ TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
   if (previousConfigHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
   else qputenv("XDG_CONFIG_HOME", previousConfigHome);
 }
+
+// The file the printer set-up chose belongs to the publication it was chosen
+// for: another publication prints into its own PDF in the documents folder,
+// and when a file of that name is already there the reader is asked first.
+// Answered no, nothing is written, nor is the first publication's file.
+TEST_F(ReaderDialogsTest, APrintNeverWritesOverAFileTheReaderDidNotChoose) {
+  const ScopedOverride<bool> printerFound{NoPrinter, false};
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("HOME"), previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+  const QString before = Printer()->outputFileName();
+  Printer()->setOutputFileName(QString());
+  const QString first = QDir(home.path()).filePath("stampa.pdf");
+  {
+    auto form = start({hypertext("stampa.aeh", 1)});
+    modal::whenShown([](QDialog* dialog) { dialog->accept(); });
+    form->Services.Printing->PrintAll();
+    ASSERT_EQ(printed_pdf::wordsOfPdf(first), QStringList({"Pagina", "0"}));
+  }
+  const QString other = QDir(home.path()).filePath("altra.pdf");
+  const auto contentOf = [](const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  {
+    QFile kept(other);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("il file del lettore");
+  }
+  const QByteArray firstPrint = contentOf(first);
+  auto form = start({hypertext("altra.aeh", 2)});
+  script.clear();
+  const std::vector<std::pair<const char*, std::function<void()>>> prints = {
+      {"Stampa tutte", [&] { form->Services.Printing->PrintAll(); }},
+      {"Stampa corrente", [&] { form->Services.Printing->PrintCurrent(); }}};
+  for (const auto& [name, print] : prints) {
+    SCOPED_TRACE(name);
+    script.answer(platform::ResultNo);
+    print();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_TRUE(script.boxes()[0].text.contains(other)) << script.boxes()[0].text.toStdString();
+    EXPECT_EQ(contentOf(other), "il file del lettore");
+    EXPECT_EQ(contentOf(first), firstPrint);
+    script.clear();
+  }
+  script.answer(platform::ResultYes);
+  form->Services.Printing->PrintAll();
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(other), QStringList({"Pagina", "0", "Pagina", "1"}));
+  EXPECT_EQ(contentOf(first), firstPrint);
+  Printer()->setOutputFileName(before);
+  qputenv("HOME", previousHome);
+  if (previousConfigHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", previousConfigHome);
+}

@@ -39,28 +39,6 @@ class ReaderPageServerTest : public ReaderFixture {
   }
 };
 
-// What the title bar shows each time the window's title is set: the title,
-// followed by the application's name unless it ends with it (as the name is
-// at that moment), as the platforms' window titles are made.
-class TitleBarRecorder : public QObject {
- public:
-  explicit TitleBarRecorder(QWidget& window) : window_(window) { window.installEventFilter(this); }
-  QStringList bars;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && event->type() == QEvent::WindowTitleChange) {
-      const QString title = window_.windowTitle();
-      const QString name = QGuiApplication::applicationDisplayName();
-      bars << (name.isEmpty() || title.endsWith(name) ? title : title + QStringLiteral(" \u2014 ") + name);
-    }
-    return false;
-  }
-
- private:
-  QWidget& window_;
-};
-
 TEST_F(ReaderPageServerTest, ARequestToTheRunningReaderShowsThePage) {
   const QString first = hypertext("primo.aeh", 2);
   const QString second = hypertext("secondo.aeh", 4);

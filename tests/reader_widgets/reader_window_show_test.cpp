@@ -4,6 +4,7 @@
 
 #include "reader_fixture.h"
 
+#include "dialogs/links/widgets/search_window.h"
 #include "foundation/widgets/tool_bar.h"
 
 #include <QElapsedTimer>
@@ -159,5 +160,23 @@ TEST_F(ReaderWindowShowTest, AnotherPublicationHidesTheWindowOnlyToChangeItsTitl
       }
     }
   }
+  form->close();
+}
+
+// The title bars of the reader's other windows name the publication as the
+// main window does, and follow it when another one is opened.
+TEST_F(ReaderWindowShowTest, TheSearchWindowsTitleBarFollowsThePublicationOpened) {
+  const QString first = hypertext("primo.aeh", 1);
+  const QString second = hypertext("secondo.aeh", 1);
+  auto form = start({first});
+  form->Services.Search->Search();
+  QWidget& search = *form->Services.Search->Window();
+  ASSERT_TRUE(search.windowHandle());
+  TitleBarRecorder titleBar(search);
+  form->OpenPublication(second);
+  ASSERT_TRUE(waitUntilShown(*form));
+  ASSERT_FALSE(titleBar.bars.isEmpty());
+  EXPECT_EQ(titleBar.bars.last(), QStringLiteral("Cerca: \u2014 secondo.aeh - Quillory"));
+  EXPECT_EQ(search.windowTitle(), "Cerca:");
   form->close();
 }

@@ -11,6 +11,8 @@
 #include "foundation/widgets/wait_cursor.h"
 #include "reader/widgets/reader_services.h"
 
+#include <QPrinter>
+
 namespace {
 
 const QString ProfileName = QString::fromLatin1(PrintProfileName);
@@ -77,6 +79,7 @@ void ReaderPrinting::PrintOptions() {
 }
 
 void ReaderPrinting::printOnPrinter(TAEHoggetto& page) {
+  if (!MayPrintIntoFile(*window_.PageSetup->printer(), aeh::AEHFileName(document_))) return;
   WaitCursor hourglass;
   const PrinterRun run = PrintPageOnPrinter(*window_.PageSetup, page, StoredPrintOptions());
   if (!run.PrinterError.isEmpty()) MsgError(run.PrinterError);

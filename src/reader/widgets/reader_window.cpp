@@ -265,6 +265,15 @@ void TMainForm::setCaptionFromFile() {
   // never the file shown before.
   QGuiApplication::setApplicationDisplayName(caption);
   setWindowTitle(caption);
+  // The bars of the program's other windows (the search window, the
+  // viewers) were made with the name as it was: each title is set again so
+  // that they name the file now shown.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == this || !window->windowHandle() || window->windowTitle().isEmpty()) continue;
+    const QString title = window->windowTitle();
+    window->setWindowTitle(QString());
+    window->setWindowTitle(title);
+  }
 }
 
 void TMainForm::RunScheduledShow() {

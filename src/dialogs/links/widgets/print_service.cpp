@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/print_service.h"
 
 #include "dialogs/links/widgets/program_printing.h"
+#include "document/document_access.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "foundation/widgets/page_setup_dialog.h"
@@ -38,6 +39,7 @@ void PrintService::RunDialog(TAEHset& document, TInsiemeCornici* viewer, QWidget
   // A printer error is told here: the print dialog says nothing of its own.
   PrintPagesFunction print = [this, &document](const std::vector<ObjectRef>& pages, const PrintPageOptions& options,
                                                bool allInOne, const std::function<bool(int, int)>& progress) {
+    if (!MayPrintIntoFile(*pageSetup_.printer(), aeh::AEHFileName(document))) return 0;
     WaitCursor hourglass;
     const PrinterRun run = PrintOnPrinter(pageSetup_, document, pages, options, allInOne, progress);
     if (!run.PrinterError.isEmpty()) MsgError(run.PrinterError);

@@ -2,6 +2,7 @@
 
 #include "document/document_object.h"
 #include "foundation/folder_paths.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 
@@ -9,8 +10,10 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -23,15 +26,68 @@ const QString PrintFileOption = QStringLiteral("printfilefor");
 
 bool optionOn(const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); }
 
+QString fileNotWritten(const QPrinter& printer) {
+  return QStringLiteral("Non riesco a stampare nel file \"%1\".").arg(printer.outputFileName());
+}
+
 // Why the printer printed nothing, once a run is over: nowhere to print, or
 // a device that would not open (a job began and no sheet was ever started).
 QString printerError(const QPrinter& printer, const PrintJob* job) {
   if (!CanPrint(printer)) return NoPrinterText();
   if (!job || job->SheetCount() > 0 || job->Error().isEmpty()) return {};
-  if (PrintsToFile(printer))
-    return QStringLiteral("Non riesco a stampare nel file \"%1\".").arg(printer.outputFileName());
+  if (PrintsToFile(printer)) return fileNotWritten(printer);
   return NoPrinterText() + QStringLiteral(" (") + job->Error() + QLatin1Char(')');
 }
+
+// A print into a file goes into a new file beside it, which takes the file's
+// place only once the job is over with sheets in it: a print that fails or is
+// stopped leaves the file that was there whole. The printer is aimed at its
+// file again when the print is over.
+class PrintFileSwap {
+ public:
+  explicit PrintFileSwap(QPrinter& printer) : printer_(printer), target_(printer.outputFileName()) {
+    if (target_.isEmpty()) return;
+    const QFileInfo target(target_);
+    partial_ = std::make_unique<QTemporaryFile>(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
+                                                                               QStringLiteral(".XXXXXX")));
+    // A folder that takes no new file: the printer fails on the file itself
+    // and names it.
+    if (!partial_->open()) {
+      partial_.reset();
+      return;
+    }
+    partial_->close();
+    printer_.setOutputFileName(partial_->fileName());
+  }
+  ~PrintFileSwap() {
+    if (partial_) printer_.setOutputFileName(target_);
+  }
+  PrintFileSwap(const PrintFileSwap&) = delete;
+  PrintFileSwap& operator=(const PrintFileSwap&) = delete;
+
+  // The job is over: the new file replaces the old one when sheets were
+  // printed into it; false when it could not.
+  bool Finish(bool printed) {
+    if (!partial_) return true;
+    printer_.setOutputFileName(target_);
+    if (!printed) return true;
+    const QString partial = partial_->fileName();
+    const QFileDevice::Permissions kept = QFileInfo::exists(target_)
+                                              ? QFile::permissions(target_)
+                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(partial, kept);
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target_).constData()) != 0) return false;
+    partial_->setAutoRemove(false);
+    partial_.reset();
+    return true;
+  }
+
+ private:
+  QPrinter& printer_;
+  QString target_;
+  std::unique_ptr<QTemporaryFile> partial_;
+};
 
 } // namespace
 
@@ -83,6 +139,14 @@ void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile) 
   WriteOption(PrintFileOption, PrintsToFile(printer) ? DocumentKey(documentFile) : QString());
 }
 
+bool MayPrintIntoFile(const QPrinter& printer, const QString& documentFile) {
+  if (!PrintsToFile(printer) || !QFileInfo::exists(printer.outputFileName())) return true;
+  const QString chosenFor = ReadOption(PrintFileOption);
+  if (!chosenFor.isEmpty() && chosenFor == DocumentKey(documentFile)) return true;
+  return MsgYesNo(QStringLiteral("Il file \"%1\" esiste già.\nSostituirlo?").arg(printer.outputFileName())) ==
+         platform::ResultYes;
+}
+
 bool PrintsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
 
 bool CanPrint(const QPrinter& printer) {
@@ -111,9 +175,23 @@ PrinterRun PrintOnPrinter(TPageSetupDialog& setup, TAEHset& document, const std:
     return run;
   }
   if (pages.empty()) return run;
+  PrintFileSwap file(printer);
   const std::unique_ptr<PrintJob> job = MakePrinterJob(setup);
-  run.Printed = job->PrintPages(document, pages, options, allInOne || PrintsToFile(printer), progress);
-  if (run.Printed == 0) run.PrinterError = printerError(printer, job.get());
+  // A print stopped half-way is no print for a file: the old one stays.
+  bool stopped = false;
+  const auto goOn = [&progress, &stopped](int done, int count) {
+    stopped = progress && !progress(done, count);
+    return !stopped;
+  };
+  run.Printed = job->PrintPages(document, pages, options, allInOne || PrintsToFile(printer), goOn);
+  job->EndJob();
+  if (stopped && PrintsToFile(printer)) run.Printed = 0;
+  if (!file.Finish(run.Printed > 0)) {
+    run.Printed = 0;
+    run.PrinterError = fileNotWritten(printer);
+  } else if (run.Printed == 0) {
+    run.PrinterError = printerError(printer, job.get());
+  }
   return run;
 }
 
@@ -124,10 +202,17 @@ PrinterRun PrintPageOnPrinter(TPageSetupDialog& setup, TAEHoggetto& page, const 
     run.PrinterError = printerError(printer, nullptr);
     return run;
   }
+  PrintFileSwap file(printer);
   const std::unique_ptr<PrintJob> job = MakePrinterJob(setup);
   const int copies = job->Copies();
   for (int copy = 0; copy < copies; ++copy)
     if (job->PrintPage(&page, options, copy == 0, copy == copies - 1)) ++run.Printed;
-  if (run.Printed == 0) run.PrinterError = printerError(printer, job.get());
+  job->EndJob();
+  if (!file.Finish(run.Printed > 0)) {
+    run.Printed = 0;
+    run.PrinterError = fileNotWritten(printer);
+  } else if (run.Printed == 0) {
+    run.PrinterError = printerError(printer, job.get());
+  }
   return run;
 }

@@ -55,6 +55,10 @@ void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool i
 // The printer set-up was confirmed while this document was open: the file
 // it prints into, if any, is this document's.
 void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile);
+// A print into a file that is already there and was not chosen for this
+// document (its PDF proposed in place of the set-up's file) writes over it
+// only when the author says so: false when the print is not to be made.
+bool MayPrintIntoFile(const QPrinter& printer, const QString& documentFile);
 
 // A print job on the set-up's printer with the set-up's margins; the printer
 // takes the job's title as its document name, and the job prints the copies
@@ -70,7 +74,9 @@ struct PrinterRun {
 };
 
 // Prints the pages of the document (references, in order) as PrintJob::
-// PrintPages does; into a file always in one job.
+// PrintPages does; into a file always in one job. A file is replaced only by
+// a print that ends with sheets in it: one that fails or is stopped leaves
+// the file as it was (a stopped one counts nothing printed).
 PrinterRun PrintOnPrinter(TPageSetupDialog& setup, TAEHset& document, const std::vector<ObjectRef>& pages,
                           const PrintPageOptions& options, bool allInOne,
                           const std::function<bool(int, int)>& progress = {});
