@@ -30,6 +30,34 @@ namespace {
 
 using namespace reader_testing;
 
+// A reader that never printed, in a fresh home without a documents folder:
+// its printer prints nowhere yet. Home and printer come back at the end.
+class FreshPrintingHome {
+ public:
+  explicit FreshPrintingHome(QPrinter* printer)
+      : printer_(printer), before_(printer->outputFileName()), previousHome_(qgetenv("HOME")),
+        previousConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(".config")));
+    printer_->setOutputFileName(QString());
+  }
+  ~FreshPrintingHome() {
+    printer_->setOutputFileName(before_);
+    qputenv("HOME", previousHome_);
+    if (previousConfigHome_.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", previousConfigHome_);
+  }
+  FreshPrintingHome(const FreshPrintingHome&) = delete;
+  FreshPrintingHome& operator=(const FreshPrintingHome&) = delete;
+  QString filePath(const QString& name) const { return QDir(home_.path()).filePath(name); }
+
+ private:
+  QTemporaryDir home_;
+  QPrinter* printer_;
+  QString before_;
+  QByteArray previousHome_, previousConfigHome_;
+};
+
 class ReaderDialogsTest : public ReaderFixture {
  protected:
   void installList(const QByteArray& options) {
@@ -171,12 +199,7 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
 // confirmed prints at once.
 TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
   const ScopedOverride<bool> printerFound{NoPrinter, false};
-  QTemporaryDir home;
-  const QByteArray previousHome = qgetenv("HOME"), previousConfigHome = qgetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", QFile::encodeName(home.path()));
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
-  const QString before = Printer()->outputFileName();
-  Printer()->setOutputFileName(QString());
+  const FreshPrintingHome home(Printer());
   auto form = start({hypertext("stampa.aeh", 2)});
   QString proposed;
   modal::whenShown([&](QDialog* dialog) {
@@ -186,14 +209,10 @@ TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
     dialog->accept();
   });
   form->Services.Printing->PrintAll();
-  const QString pdf = QDir(home.path()).filePath("stampa.pdf");
+  const QString pdf = home.filePath("stampa.pdf");
   EXPECT_EQ(proposed, pdf);
   EXPECT_EQ(printed_pdf::wordsOfPdf(pdf), QStringList({"Pagina", "0", "Pagina", "1"}));
   EXPECT_TRUE(script.boxes().empty());
-  Printer()->setOutputFileName(before);
-  qputenv("HOME", previousHome);
-  if (previousConfigHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-  else qputenv("XDG_CONFIG_HOME", previousConfigHome);
 }
 
 // The file the printer set-up chose belongs to the publication it was chosen
@@ -202,20 +221,15 @@ TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
 // Answered no, nothing is written, nor is the first publication's file.
 TEST_F(ReaderDialogsTest, APrintNeverWritesOverAFileTheReaderDidNotChoose) {
   const ScopedOverride<bool> printerFound{NoPrinter, false};
-  QTemporaryDir home;
-  const QByteArray previousHome = qgetenv("HOME"), previousConfigHome = qgetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", QFile::encodeName(home.path()));
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
-  const QString before = Printer()->outputFileName();
-  Printer()->setOutputFileName(QString());
-  const QString first = QDir(home.path()).filePath("stampa.pdf");
+  const FreshPrintingHome home(Printer());
+  const QString first = home.filePath("stampa.pdf");
   {
     auto form = start({hypertext("stampa.aeh", 1)});
     modal::whenShown([](QDialog* dialog) { dialog->accept(); });
     form->Services.Printing->PrintAll();
     ASSERT_EQ(printed_pdf::wordsOfPdf(first), QStringList({"Pagina", "0"}));
   }
-  const QString other = QDir(home.path()).filePath("altra.pdf");
+  const QString other = home.filePath("altra.pdf");
   const auto contentOf = [](const QString& name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -246,8 +260,4 @@ TEST_F(ReaderDialogsTest, APrintNeverWritesOverAFileTheReaderDidNotChoose) {
   EXPECT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(printed_pdf::wordsOfPdf(other), QStringList({"Pagina", "0", "Pagina", "1"}));
   EXPECT_EQ(contentOf(first), firstPrint);
-  Printer()->setOutputFileName(before);
-  qputenv("HOME", previousHome);
-  if (previousConfigHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-  else qputenv("XDG_CONFIG_HOME", previousConfigHome);
 }
