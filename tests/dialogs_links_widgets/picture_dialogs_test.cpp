@@ -1073,15 +1073,21 @@ TEST_F(PictureDialogsTest, APictureEditedIntoAnotherFormatStillShows) {
     PagesDocument document;
     TAEHoggetto* image = aeh::ImportImage(document.doc, picture(QStringLiteral("rosso.png"), QSize(40, 20)));
     ASSERT_NE(image, nullptr);
-    if (c.taken) ASSERT_NE(aeh::ImportImage(document.doc, picture(QString::fromLatin1(c.taken), QSize(8, 8))), nullptr);
+    if (c.taken) {
+      ASSERT_NE(aeh::ImportImage(document.doc, picture(QString::fromLatin1(c.taken), QSize(8, 8))), nullptr);
+    }
     const QString edited = picture(QStringLiteral("modificato.gif"), QSize(64, 48));
     aeh::FactoryResult made = aeh::MakeImageObject(document.doc, edited, false, 48, 64);
     ASSERT_TRUE(made);
     ASSERT_TRUE(TakeEditedPicture(*image, std::move(made.fresh), made.existing));
     const std::string fileName = image->GetFileName();
-    if (c.expected) EXPECT_EQ(fileName, c.expected);
+    if (c.expected) {
+      EXPECT_EQ(fileName, c.expected);
+    }
     EXPECT_TRUE(QString::fromStdString(fileName).endsWith(QLatin1String(".gif"))) << fileName;
-    if (c.taken) EXPECT_NE(fileName, c.taken);
+    if (c.taken) {
+      EXPECT_NE(fileName, c.taken);
+    }
     const TAEHpicture* shown = image->GetPicture();
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->empty());
