@@ -22,7 +22,26 @@ void setValue(TAEHoggetto* field, const std::string& value) {
   field->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, value);
 }
 
-class FormFieldTest : public ViewPageTest {};
+class FormFieldTest : public ViewPageTest {
+ protected:
+  // A text box 12 characters wide and a memo of 30 columns by 5 rows, each
+  // showing its first text.
+  TAEHoggetto* shownTextBox(const char* name, const std::string& text) {
+    TAEHoggetto* edit = formField(doc, 1, name);
+    edit->Record().setU8(rec::field::StatSize, 12);
+    edit->Record().setU8(rec::field::StatInitial, 1);
+    setValue(edit, text);
+    return edit;
+  }
+  TAEHoggetto* shownMemo(const char* name, const QByteArray& text) {
+    TAEHoggetto* memo = formField(doc, 4, name);
+    memo->Record().setU8(rec::field::StatMemoColumns, 30);
+    memo->Record().setU8(rec::field::StatMemoRows, 5);
+    memo->Record().setU8(rec::field::StatInitial, 1);
+    memo->SetContent(text);
+    return memo;
+  }
+};
 
 TEST_F(FormFieldTest, RadioButtonsAndCheckBoxesFollowClicksReleasedInside) {
   TAEHoggetto* radio = formField(doc, 6, "scelta");
@@ -204,17 +223,10 @@ TEST_F(FormFieldTest, CheckedValuesTakenAndSentAndReset) {
 }
 
 TEST_F(FormFieldTest, TextMemoAndPasswordBoxesRoundTripAndReset) {
-  TAEHoggetto* edit = formField(doc, 1, "nome");
-  edit->Record().setU8(rec::field::StatSize, 12);
-  edit->Record().setU8(rec::field::StatInitial, 1);
-  setValue(edit, "Mario");
+  TAEHoggetto* edit = shownTextBox("nome", "Mario");
   TAEHoggetto* password = formField(doc, 2, "chiave");
   password->Record().setU8(rec::field::StatSize, 8);
-  TAEHoggetto* memo = formField(doc, 4, "note");
-  memo->Record().setU8(rec::field::StatMemoColumns, 30);
-  memo->Record().setU8(rec::field::StatMemoRows, 5);
-  memo->Record().setU8(rec::field::StatInitial, 1);
-  memo->SetContent(QByteArray("prima riga\r\nseconda riga"));
+  TAEHoggetto* memo = shownMemo("note", QByteArray("prima riga\r\nseconda riga"));
   show(page(marker(edit->GetRef()) + marker(password->GetRef()) + marker(memo->GetRef())));
   std::vector<TMyyVisual*> views = viewsIn(box);
   ASSERT_EQ(views.size(), 3u);
@@ -254,15 +266,8 @@ TEST_F(FormFieldTest, TextMemoAndPasswordBoxesRoundTripAndReset) {
 // turned off) leaves the text box and the memo at once: the page shows, and
 // the form sends, what the page stores.
 TEST_F(FormFieldTest, AFirstTextNoLongerShownLeavesTheBoxes) {
-  TAEHoggetto* edit = formField(doc, 1, "nome");
-  edit->Record().setU8(rec::field::StatSize, 12);
-  edit->Record().setU8(rec::field::StatInitial, 1);
-  setValue(edit, "Mario");
-  TAEHoggetto* memo = formField(doc, 4, "note");
-  memo->Record().setU8(rec::field::StatMemoColumns, 30);
-  memo->Record().setU8(rec::field::StatMemoRows, 5);
-  memo->Record().setU8(rec::field::StatInitial, 1);
-  memo->SetContent(QByteArray("prima riga\r\n"));
+  TAEHoggetto* edit = shownTextBox("nome", "Mario");
+  TAEHoggetto* memo = shownMemo("note", QByteArray("prima riga\r\n"));
   show(page(marker(edit->GetRef()) + marker(memo->GetRef())));
   std::vector<TMyyVisual*> views = viewsIn(box);
   ASSERT_EQ(views.size(), 2u);
@@ -363,10 +368,7 @@ TEST_F(FormFieldTest, ListAndComboSizesAndServerSideFields) {
 // Canc on a text field of a page being edited deletes the field, as it
 // deletes a check box; reading, it is the field's own key.
 TEST_F(FormFieldTest, DeleteInATextFieldDeletesTheFieldWhileEditing) {
-  TAEHoggetto* edit = formField(doc, 1, "nome");
-  edit->Record().setU8(rec::field::StatSize, 12);
-  edit->Record().setU8(rec::field::StatInitial, 1);
-  setValue(edit, "Mario");
+  TAEHoggetto* edit = shownTextBox("nome", "Mario");
   const TAEHoggetto* shown = page("a" + marker(edit->GetRef()) + "b");
   auto pressDelete = [](QWidget* control) {
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
