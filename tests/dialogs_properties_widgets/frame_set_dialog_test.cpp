@@ -280,6 +280,29 @@ TEST_F(FrameSetDialogTest, FramesSplitOrJoinedInTheDialogKeepTheirPages) {
   EXPECT_EQ(firstText(shown), "A");
 }
 
+// A page without frames is drawn in the dialog as one frame showing the page
+// itself: splitting it there keeps the page's text in the second part, as a
+// split in the editor does, instead of leaving the page's own text in no frame.
+TEST_F(FrameSetDialogTest, APageWithoutFramesSplitInTheDialogKeepsItsTextInAFrame) {
+  editor->SetMainPageNumber(pageB->Index());
+  auto d = dialog();
+  TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(drawn && !drawn->HasSubFrames());
+  drawn->SplitFrame(1, 150);
+  ASSERT_EQ(drawn->SubFrames.size(), 2);
+  d->InsiemeCorniciFrame->SelectFrame(drawn->SubFrames.at(1));
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 1);  // "master"
+  d->BOkClick();
+
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageB->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), -1);
+  EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageB->Index());
+  TAEHbox* shown = editor->SingleFrame->SubFrames.at(1)->Page->Box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(firstText(shown), "B");
+}
+
 // Enter in a size box applies the number typed there and leaves the dialog
 // open, as the spin buttons do; OK is what stores the layout.
 TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {
@@ -457,3 +480,4 @@ TEST_F(FrameSetDialogTest, ThePageListsShowWholeTitles) {
   }
   icon_looks::save(d->grab().toImage(), QStringLiteral("frame_set_dialog_copy_sheet"));
 }
+

@@ -458,6 +458,9 @@ void TFpropCorn::loadEditingLayout(const QByteArray& stream, bool dropPageRefs) 
     if (InsiemeCorniciFrame->MainPageNumber() != -1) InsiemeCorniciFrame->SetMainPageNumber(-1);
     InsiemeCorniciFrame->SetMainPageNumber(0);
     InsiemeCorniciFrame->SetFrameMargins(true);
+    // That frame shows the main editor's page: a split passes it on to the
+    // second part, as a split in the editor does.
+    if (TAEHFrame* root = InsiemeCorniciFrame->SingleFrame.data()) root->Record.SetPageRef(mainPage());
     return;
   }
   if (!InsiemeCorniciFrame->SingleFrame) loadEditingLayout({}, dropPageRefs);
