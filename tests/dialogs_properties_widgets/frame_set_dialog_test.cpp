@@ -13,6 +13,8 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/shared_timer.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -438,6 +440,47 @@ TEST_F(FrameSetDialogTest, LoadingALayoutOpensOnTheModelFilesAndOtherwiseOnTheFr
   d->ModelFileSelected();
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text.toStdString();
   EXPECT_FALSE(d->InsiemeCorniciMod->SingleFrame);
+}
+
+// A model file that is not a layout is refused once, when it is chosen:
+// opening the models on such a file, and the several notices of one choice,
+// showed "Formato file errato!" again and again before the dialog appeared.
+TEST_F(FrameSetDialogTest, AMalformedModelIsRefusedOnceForEachChoice) {
+  struct SharedClockOn {
+    SharedClockOn() { Qo100Timer->SetEnabled(true); }
+    ~SharedClockOn() { Qo100Timer->SetEnabled(false); }
+  } sharedClock;
+  QFile bad(folder.filePath(QStringLiteral("a_rotto.frm")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("non sono cornici");
+  bad.close();
+  const QString good = folder.filePath(QStringLiteral("b_buono.frm"));
+  ASSERT_TRUE(SaveFrameMapFile(good, twoFrames(-1, -1)));
+  const auto refusals = [&] {
+    return std::count_if(boxes.boxes().begin(), boxes.boxes().end(), [](const platform::MessageBoxRequest& box) {
+      return box.text == FrameMapErrorText(FrameMapError::WrongSignature);
+    });
+  };
+
+  auto d = dialog(&TFpropCorn::TSmodello);
+  QApplication::processEvents();
+  EXPECT_LE(refusals(), 1);
+  boxes.clear();
+  // One choice of the bad file, announced as a click and as a change.
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(good));
+  d->ModelFileSelected();
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(bad.fileName()));
+  d->ModelFileSelected();
+  d->ModelFileSelected();
+  EXPECT_EQ(refusals(), 1);
+  // Chosen again after another file, it is refused again; the good one shows.
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(good));
+  d->ModelFileSelected();
+  ASSERT_TRUE(d->InsiemeCorniciMod->SingleFrame);
+  EXPECT_EQ(d->InsiemeCorniciMod->SingleFrame->SubFrames.size(), 2);
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(bad.fileName()));
+  d->ModelFileSelected();
+  EXPECT_EQ(refusals(), 2);
 }
 
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
