@@ -13,6 +13,8 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/shared_timer.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -280,6 +282,29 @@ TEST_F(FrameSetDialogTest, FramesSplitOrJoinedInTheDialogKeepTheirPages) {
   EXPECT_EQ(firstText(shown), "A");
 }
 
+// A page without frames is drawn in the dialog as one frame showing the page
+// itself: splitting it there keeps the page's text in the second part, as a
+// split in the editor does, instead of leaving the page's own text in no frame.
+TEST_F(FrameSetDialogTest, APageWithoutFramesSplitInTheDialogKeepsItsTextInAFrame) {
+  editor->SetMainPageNumber(pageB->Index());
+  auto d = dialog();
+  TAEHFrame* drawn = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(drawn && !drawn->HasSubFrames());
+  drawn->SplitFrame(1, 150);
+  ASSERT_EQ(drawn->SubFrames.size(), 2);
+  d->InsiemeCorniciFrame->SelectFrame(drawn->SubFrames.at(1));
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 1);  // "master"
+  d->BOkClick();
+
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageB->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), -1);
+  EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageB->Index());
+  TAEHbox* shown = editor->SingleFrame->SubFrames.at(1)->Page->Box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(firstText(shown), "B");
+}
+
 // Enter in a size box applies the number typed there and leaves the dialog
 // open, as the spin buttons do; OK is what stores the layout.
 TEST_F(FrameSetDialogTest, EnterInASizeBoxAppliesTheNumberAndKeepsTheDialogOpen) {
@@ -417,6 +442,47 @@ TEST_F(FrameSetDialogTest, LoadingALayoutOpensOnTheModelFilesAndOtherwiseOnTheFr
   EXPECT_FALSE(d->InsiemeCorniciMod->SingleFrame);
 }
 
+// A model file that is not a layout is refused once, when it is chosen:
+// opening the models on such a file, and the several notices of one choice,
+// showed "Formato file errato!" again and again before the dialog appeared.
+TEST_F(FrameSetDialogTest, AMalformedModelIsRefusedOnceForEachChoice) {
+  struct SharedClockOn {
+    SharedClockOn() { Qo100Timer->SetEnabled(true); }
+    ~SharedClockOn() { Qo100Timer->SetEnabled(false); }
+  } sharedClock;
+  QFile bad(folder.filePath(QStringLiteral("a_rotto.frm")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("non sono cornici");
+  bad.close();
+  const QString good = folder.filePath(QStringLiteral("b_buono.frm"));
+  ASSERT_TRUE(SaveFrameMapFile(good, twoFrames(-1, -1)));
+  const auto refusals = [&] {
+    return std::count_if(boxes.boxes().begin(), boxes.boxes().end(), [](const platform::MessageBoxRequest& box) {
+      return box.text == FrameMapErrorText(FrameMapError::WrongSignature);
+    });
+  };
+
+  auto d = dialog(&TFpropCorn::TSmodello);
+  QApplication::processEvents();
+  EXPECT_LE(refusals(), 1);
+  boxes.clear();
+  // One choice of the bad file, announced as a click and as a change.
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(good));
+  d->ModelFileSelected();
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(bad.fileName()));
+  d->ModelFileSelected();
+  d->ModelFileSelected();
+  EXPECT_EQ(refusals(), 1);
+  // Chosen again after another file, it is refused again; the good one shows.
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(good));
+  d->ModelFileSelected();
+  ASSERT_TRUE(d->InsiemeCorniciMod->SingleFrame);
+  EXPECT_EQ(d->InsiemeCorniciMod->SingleFrame->SubFrames.size(), 2);
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(bad.fileName()));
+  d->ModelFileSelected();
+  EXPECT_EQ(refusals(), 2);
+}
+
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
   editor->SetMainPageNumber(pageA->Index());
   auto d = dialog();
@@ -457,3 +523,4 @@ TEST_F(FrameSetDialogTest, ThePageListsShowWholeTitles) {
   }
   icon_looks::save(d->grab().toImage(), QStringLiteral("frame_set_dialog_copy_sheet"));
 }
+

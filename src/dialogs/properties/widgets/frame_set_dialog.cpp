@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -458,6 +459,9 @@ void TFpropCorn::loadEditingLayout(const QByteArray& stream, bool dropPageRefs) 
     if (InsiemeCorniciFrame->MainPageNumber() != -1) InsiemeCorniciFrame->SetMainPageNumber(-1);
     InsiemeCorniciFrame->SetMainPageNumber(0);
     InsiemeCorniciFrame->SetFrameMargins(true);
+    // That frame shows the main editor's page: a split passes it on to the
+    // second part, as a split in the editor does.
+    if (TAEHFrame* root = InsiemeCorniciFrame->SingleFrame.data()) root->Record.SetPageRef(mainPage());
     return;
   }
   if (!InsiemeCorniciFrame->SingleFrame) loadEditingLayout({}, dropPageRefs);
@@ -685,9 +689,17 @@ void TFpropCorn::ModelFileSelected() {
   const int item = QoFileListViewMod->ItemIndex();
   const QString file = item >= 0 ? QoFileListViewMod->ItemFilePath(item) : QString();
   if (file.isEmpty()) {
+    modelRead_.clear();
     showNothing(InsiemeCorniciMod);
     return;
   }
+  // A click, a change of the selection and a folder change may all announce
+  // one choice: the file is read (and a file that is no layout refused) once.
+  const QFileInfo info(file);
+  const QString read = file + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                       QString::number(info.lastModified().toMSecsSinceEpoch());
+  if (read == modelRead_) return;
+  modelRead_ = read;
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) {
     MsgError(FrameMapErrorText(FrameMapError::Unreadable));
@@ -756,6 +768,7 @@ void TFpropCorn::BcopiaAncheIntClick() {
   loadEditingLayout(layoutOf(Preview), false);
   InsiemeCorniciFrame->ReplaceFramePage(copied, mainPage());
   QoFileListViewMod->SetItemIndex(-1);
+  modelRead_.clear();
   showNothing(InsiemeCorniciMod);
   afterLayoutSource(true);
 }

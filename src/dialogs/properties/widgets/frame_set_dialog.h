@@ -147,6 +147,9 @@ class TFpropCorn : public PropertyForm {
   std::vector<std::pair<QPointer<TAEHFrame>, std::int32_t>> editorNewPages_;
   bool pageListStale_ = true;
   bool copyListLoaded_ = false;
+  // The model file the model preview last read (path, size and time), so
+  // that the several notices of one choice read it once.
+  QString modelRead_;
   bool inPageChoice_ = false;
   bool shown_ = false;
 };
