@@ -267,8 +267,11 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
   // that stands in the folder is named as it stands there (NAME.HHC is not
   // NAME.hhc to every file system).
   auto path = [&](const QString& text) { return platform::fromUnicode(text, codePage); };
+  auto standing = [&](const QString& extension) {
+    return platform::findFileNoCase(folder + QLatin1Char('/') + stem + extension);
+  };
   auto beside = [&](const QString& extension) {
-    const QString found = platform::findFileNoCase(folder + QLatin1Char('/') + stem + extension);
+    const QString found = standing(extension);
     return path(found.isEmpty() ? stem + extension : QFileInfo(found).fileName());
   };
   auto existsInFolder = [&](const std::string& name) { return fileInFolder(folder, name, codePage); };
@@ -280,7 +283,11 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
   out += "; compile it with an HTML Help compiler\r\n\r\n";
   out += "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\n";
   out += "Compiled file=" + path(stem + QStringLiteral(".chm")) + "\r\n";
-  out += "Contents file=" + beside(QStringLiteral(".hhc")) + "\r\n";
+  // A hypertext without a page tree has no contents file (one left by an
+  // earlier export is not its contents): a project that named one would
+  // not compile.
+  if (!treeLines(doc).empty() && !standing(QStringLiteral(".hhc")).isEmpty())
+    out += "Contents file=" + beside(QStringLiteral(".hhc")) + "\r\n";
   out += "Default topic=" + homeFile(*this, doc, Pages, folder, codePage) + "\r\n";
   out += "Display compile progress=No\r\n";
   out += "Error log file=" + path(stem) + "LOGFILE.txt\r\n";
@@ -328,7 +335,10 @@ bool TAEHtoHtml::WriteHelpSet(const QString& FileName, const std::vector<ObjectR
   out += "<title>" + XmlLatin1Escape(oneLine(aeh::Header(*doc).str(hdr::Title, 79)), codePage) + "</title>\r\n";
   out += "  <maps>\r\n    <mapref location=\"Map.jhm\"/>\r\n    <homeID>" + XmlLatin1Escape(home, codePage) +
          "</homeID>\r\n  </maps>\r\n";
-  out += "  <view>\r\n    <name>TOC</name>\r\n    <label>TOC</label>\r\n    <type>javax.help.TOCView</type>\r\n"
+  // The contents view only where there are contents: without a page tree
+  // no TOC.xml is written, and the help set names no file it lacks.
+  if (!treeLines(doc).empty())
+    out += "  <view>\r\n    <name>TOC</name>\r\n    <label>TOC</label>\r\n    <type>javax.help.TOCView</type>\r\n"
          "    <data>TOC.xml</data>\r\n  </view>\r\n";
   out += "       <view>\r\n            <name>Index</name>\r\n            <label>Index</label>\r\n"
          "            <type>javax.help.IndexView</type>\r\n            <data>Index.xml</data>\r\n       </view>\r\n";

@@ -307,7 +307,9 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
       }
       out += text.substr(at, open - at);
       const std::string title = text.substr(open + 1, close - open - 1);
-      TAEHoggetto* target = pageNamed(made, doc, title, codePage);
+      // The title stands escaped in the markup ("&", "<" and ">" as
+      // references); the page's name holds the characters themselves.
+      TAEHoggetto* target = pageNamed(made, doc, DecodeEntities(title), codePage);
       TAEHoggetto* link = nullptr;
       if (target) {
         auto special = std::make_unique<TAEHoggetto>();

@@ -200,10 +200,19 @@ bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages)
   TAEHset* doc = LinkedAEHset;
   if (!doc) return false;
   std::string out = "[OPTIONS]\r\nTITLE=" + oneLine(aeh::Header(*doc).str(hdr::Title, 79)).substr(0, 85) + "\r\n";
+  // The first topic is the start page's when it was exported, else the
+  // first exported page's: a context id the topic file does not define
+  // names no topic and the help compiler refuses it.
+  const auto exported = [&](int index) {
+    const TAEHoggetto* page = index >= 0 ? aeh::ObjectAt(*doc, PageKind, index) : nullptr;
+    return page && !page->IsDeleted() ? page : nullptr;
+  };
   const int start = aeh::StartPageIndex(*doc);
-  const TAEHoggetto* startPage = start >= 0 ? aeh::ObjectAt(*doc, PageKind, start) : nullptr;
-  if (startPage && !startPage->IsDeleted()) {
-    out += "CONTENTS=" + MakeContextId(startPage->GetName(), start) + "\r\n";
+  const TAEHoggetto* first =
+      std::find(Pages.begin(), Pages.end(), start) != Pages.end() ? exported(start) : nullptr;
+  for (std::size_t i = 0; !first && i < Pages.size(); ++i) first = exported(Pages[i]);
+  if (first) {
+    out += "CONTENTS=" + MakeContextId(first->GetName(), first->Index()) + "\r\n";
     out += "CITATION=Built with Brenwick Oxel\r\n\r\n";
   }
   out += "[WINDOWS]\r\n";

@@ -298,12 +298,31 @@ TEST_F(HelpProjectTest, JavaHelpFilesAreWellFormedXml) {
   EXPECT_NE(text(QStringLiteral("guida.hs")).find("<homeID>guida_index</homeID>"), std::string::npos);
 }
 
+// Without a page tree there are no contents, and the project and the help
+// set name none: neither a file never written nor one an earlier export
+// left in the folder.
 TEST_F(HelpProjectTest, NoTreeNoContents) {
   const std::vector<ObjectRef> pages = exportPages({start});
   EXPECT_FALSE(conv.WriteHhc(root.filePath(QStringLiteral("g.hhc")), pages));
   EXPECT_FALSE(conv.WriteJavaHelpToc(root.filePath(QStringLiteral("g.hs")), pages));
   EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("g.hhc"))));
   EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("TOC.xml"))));
+  ASSERT_TRUE(conv.WriteHhp(root.filePath(QStringLiteral("g.hhp")), pages));
+  ASSERT_TRUE(conv.WriteHelpSet(root.filePath(QStringLiteral("g.hs")), pages));
+  EXPECT_EQ(text(QStringLiteral("g.hhp")).find("Contents file="), std::string::npos) << text(QStringLiteral("g.hhp"));
+  EXPECT_EQ(text(QStringLiteral("g.hs")).find("TOC"), std::string::npos) << text(QStringLiteral("g.hs"));
+  writeFile(root.filePath(QStringLiteral("g.hhc")), "old");
+  ASSERT_TRUE(conv.WriteHhp(root.filePath(QStringLiteral("g.hhp")), pages));
+  EXPECT_EQ(text(QStringLiteral("g.hhp")).find("Contents file="), std::string::npos) << text(QStringLiteral("g.hhp"));
+
+  // With a tree the contents are named, as the folder holds them.
+  tree({{1, start->Index(), "x"}});
+  ASSERT_TRUE(conv.WriteHhc(root.filePath(QStringLiteral("g.hhc")), pages));
+  ASSERT_TRUE(conv.WriteHhp(root.filePath(QStringLiteral("g.hhp")), pages));
+  ASSERT_TRUE(conv.WriteHelpSet(root.filePath(QStringLiteral("g.hs")), pages));
+  EXPECT_NE(text(QStringLiteral("g.hhp")).find("Contents file=g.hhc\r\n"), std::string::npos)
+      << text(QStringLiteral("g.hhp"));
+  EXPECT_NE(text(QStringLiteral("g.hs")).find("<data>TOC.xml</data>"), std::string::npos);
 }
 
 } // namespace

@@ -195,6 +195,26 @@ TEST_F(TextConverterTest, XTextNamesTheHypertextAndLinksItsPagesByTitle) {
   EXPECT_EQ(port.reported.size(), 1);
 }
 
+// A title with the characters the markup escapes links its page all the same.
+TEST_F(TextConverterTest, XTextLinksTitlesWithMarkupCharacters) {
+  const QString guide = root.filePath(QStringLiteral("guida.xtx"));
+  writeFile(guide, ".P Prima\r\nvai a ~Sale & pepe <fine>~\r\n.P Sale & pepe <fine>\r\ntesto\r\n");
+  const int first = conv.ImportXText({guide});
+  ASSERT_GE(first, 0);
+  TAEHoggetto* target = aeh::ObjectAt(doc, PageKind, first + 1);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->GetName(), "Sale & pepe <fine>");
+  const std::string text = ContentText(*aeh::ObjectAt(doc, PageKind, first));
+  const std::size_t at = text.find("<$0a");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::uint32_t ref = 0;
+  ASSERT_TRUE(ReadObjectMarker(text, at, ref));
+  const TAEHoggetto* link = aeh::ObjectByRef(doc, static_cast<ObjectRef>(ref));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Record().i32(rec::speclink::Target), target->GetRef());
+  EXPECT_EQ(text, "<Z S0 >vai a " + marker(link->GetRef()) + "Sale &#38; pepe &lt;fine&gt;<%><Z S0 >");
+}
+
 TEST_F(TextConverterTest, PastedTextBecomesParagraphsOfTheCaretStyle) {
   QByteArray source("one\r\ntwo & <three>\rfour\n");
   QBuffer in(&source);

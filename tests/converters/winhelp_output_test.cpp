@@ -285,6 +285,12 @@ TEST_F(WinHelpTest, ProjectAndContentsFilesOfTheExportedPages) {
       "\r\n\r\n[FILES]\r\nguida.rtf\r\n[CONFIG]\r\nBROWSEBUTTONS()\r\n";
   EXPECT_EQ(project, expected);
 
+  // The start page left out: the first topic is the first page exported.
+  ASSERT_TRUE(conv.WriteHpj(hpj, {left->Index(), second->Index()}));
+  EXPECT_NE(fileBytes(hpj).toStdString().find("\r\nCONTENTS=" + MakeContextId("Esclusa", left->Index()) + "\r\n"),
+            std::string::npos)
+      << fileBytes(hpj).toStdString();
+
   const QString cnt = root.filePath(QStringLiteral("GUIDA.CNT"));
   EXPECT_FALSE(conv.WriteCnt(cnt, pages)) << "no page tree, no contents file";
   EXPECT_FALSE(QFileInfo::exists(cnt));
