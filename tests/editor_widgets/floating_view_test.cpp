@@ -319,6 +319,30 @@ TEST_F(FloatingTest, ARefreshKeepsTheDocumentsUndoSteps) {
   EXPECT_EQ(aeh::UndoList(doc).UndoCount(), 1);
 }
 
+// A paragraph style changed in its dialog (or put back by undo) is measured
+// again in the page a floating frame shows as in the page around it: the
+// frame's text was painted in the new font at the old font's widths, its
+// letters run together.
+TEST_F(FloatingTest, PagesLaidOutAgainIncludeTheFramesPage) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 300, 90);
+  show(page("Fuori " + marker(frame->GetRef())));
+  auto lineWidth = [](TAEHbox* shown) { return shown->Paragraphs.front()->Lines[0].Width; };
+  TAEHbox* shown = innerBox(floatingIn(box));
+  ASSERT_NE(shown, nullptr);
+  const int before = lineWidth(shown);
+  const int outsideBefore = lineWidth(box);
+  TAEHoggetto* style = aeh::ObjectAt(doc, StyleKind, 0);
+  ASSERT_NE(style, nullptr);
+  style->Record().setI16(rec::style::FontSize, static_cast<std::int16_t>(style->Record().i16(rec::style::FontSize) * 2));
+
+  frameSet->ReformatPages();
+  EXPECT_GT(lineWidth(box), outsideBefore);
+  shown = innerBox(floatingIn(box));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GT(lineWidth(shown), before);
+}
+
 } // namespace
 
 // The page growing taller (a tool bar hidden when an object is selected)

@@ -14,6 +14,9 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
 
+#include <QPointer>
+#include <vector>
+
 namespace {
 TAEHtesto* asPage(TAEHoggetto* object) { return dynamic_cast<TAEHtesto*>(object); }
 } // namespace
@@ -30,6 +33,13 @@ void TAEHFramePanel::ReformatPages() {
   PageViews(views);
   for (TAEHpage* view : views) {
     if (view->Box) view->Box->RefreshAllParagraphs();
+    // The floating frames of the page show pages of the same document, in
+    // the same styles: they are measured again too, or their text would be
+    // painted in a changed font at the old widths. Taken as they stand after
+    // the page's own text was rebuilt.
+    for (const QPointer<QObject>& nested : std::vector<QPointer<QObject>>(view->NestedFrameSets)) {
+      if (auto* frameSet = qobject_cast<TAEHFramePanel*>(nested.data())) frameSet->ReformatPages();
+    }
   }
 }
 
