@@ -453,7 +453,10 @@ TEST_F(GalleryDialogTest, CreaNamesThePicturesItCouldNotRead) {
   auto d = dialog();
   const QString good = picture(QStringLiteral("buona.jpg"));
   const QString empty = folder.filePath(QStringLiteral("vuota.jpg"));
-  QFile(empty).open(QIODevice::WriteOnly);
+  {
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+  }
   const QString other = folder.filePath(QStringLiteral("finta.jpg"));
   ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(other, "PNG"));
   for (const QString& file : {good, empty, other}) d->AddChosen(file);
