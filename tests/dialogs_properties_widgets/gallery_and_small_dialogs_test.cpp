@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -443,6 +444,39 @@ TEST_F(GalleryDialogTest, CreaMakesTheAlbumInThePageShownAndShowsItAgain) {
   // The title as the pages carry it is shown back.
   EXPECT_EQ(d->Etitle->text(), QStringLiteral("Foto  1 "));
   EXPECT_EQ(ReadSubOption(QStringLiteral("gallery"), QStringLiteral("Title")), QStringLiteral("Foto <1>"));
+}
+
+// Pictures that cannot be read (an empty file, one of another kind than its
+// extension says) still get their detail pages, and the author is told which
+// they are; the pictures that can be read say nothing.
+TEST_F(GalleryDialogTest, CreaNamesThePicturesItCouldNotRead) {
+  auto d = dialog();
+  const QString good = picture(QStringLiteral("buona.jpg"));
+  const QString empty = folder.filePath(QStringLiteral("vuota.jpg"));
+  {
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+  }
+  const QString other = folder.filePath(QStringLiteral("finta.jpg"));
+  ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(other, "PNG"));
+  for (const QString& file : {good, empty, other}) d->AddChosen(file);
+  const int pagesBefore = aeh::LiveCount(doc, KindOrdinal(TOggettiHel::testoHtml));
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(aeh::LiveCount(doc, KindOrdinal(TOggettiHel::testoHtml)), pagesBefore + 3);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  const QString text = messages.boxes()[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Immagini non leggibili"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(empty))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(other))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("buona.jpg"))) << text.toStdString();
+
+  messages.clear();
+  auto readable = dialog();
+  readable->AddChosen(picture(QStringLiteral("altra.jpg")));
+  readable->BOkClick();
+  EXPECT_EQ(readable->result(), 1);
+  EXPECT_TRUE(messages.boxes().empty());
 }
 
 // While the album is being made only "Annulla" answers: a second "Crea" or

@@ -281,6 +281,11 @@ TEST_F(ObjectCommandsTest, APictureChangedEverywhereInItsPropertiesIsAChangeAlso
     form->Properties->PictureProperties(false);
     c.check(*image);
     EXPECT_TRUE(form->Session->IsModified());
+    // The page shows the changed picture at once: a picture made transparent
+    // lets the page show through.
+    TMyyImage* shown = mapOf(*form);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->testAttribute(Qt::WA_OpaquePaintEvent), shown->IsOpaque());
   }
 }
 

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -540,19 +541,33 @@ void TFgallery::generate(const QStringList& files) {
     if (host_.ShowPage) host_.ShowPage(page);
     ProgressBar1->hide();
   };
+  // The pictures that could not be read: their detail pages are made without
+  // the picture and the index leaves them out, which the author is told.
+  QStringList unreadable;
   try {
     const GalleryResult result = MakeGallery(document, page, files, settings, [this, &run](int, int) {
       ProgressBar1->setValue(ProgressBar1->value() + 1);
       run.Pump();
       return !cancel_;
     });
-    if (result.Cancelled) MsgInfo(QStringLiteral("Interrotto dall'utente"));
+    if (result.Cancelled) {
+      MsgInfo(QStringLiteral("Interrotto dall'utente"));
+    } else {
+      for (const GalleryPicture& picture : result.Pictures)
+        if (!picture.Large || !picture.Thumbnail) unreadable << QDir::toNativeSeparators(picture.Source);
+    }
     aeh::SetModified(document, true);
   } catch (...) {
     restore();
     throw;
   }
   restore();
+  if (!unreadable.isEmpty())
+    MsgWarning((unreadable.size() == 1 ? QStringLiteral("Immagine non leggibile (file danneggiato, vuoto o di un "
+                                                         "altro formato), la sua pagina è senza immagine:\n")
+                                       : QStringLiteral("Immagini non leggibili (file danneggiati, vuoti o di un "
+                                                        "altro formato), le loro pagine sono senza immagine:\n")) +
+               unreadable.join(QLatin1Char('\n')));
 }
 
 void TFgallery::BAnnullaClick() {

@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/picture_view.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/picture_resampling.h"
 #include "foundation/picture_saving.h"
@@ -217,7 +218,17 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
     if (Updating || !image_) return;
     if (TAEHpicture* picture = image_->GetPicture()) {
       picture->SetGifTransparent(on);
-      if (image_.IsRegistered()) PicturesChanged = true;
+      if (image_.IsRegistered()) {
+        PicturesChanged = true;
+        // The pictures on the pages shown paint the change at once: where the
+        // picture became transparent the page shows through.
+        if (host_.MainEditor) {
+          for (TMyyImage* shown : host_.MainEditor->findChildren<TMyyImage*>()) {
+            shown->UpdateOpaqueness();
+            shown->update();
+          }
+        }
+      }
     }
     refreshPreviews();
   });
