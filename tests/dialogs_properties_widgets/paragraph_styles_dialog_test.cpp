@@ -519,6 +519,32 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   EXPECT_FALSE(aeh::Modified(doc));
 }
 
+// A style changed in the styles dialog and not yet stored is compared with
+// the imported styles by the look the author gave it: the source's style of
+// its old look comes in under a free name.
+TEST_F(StyleImportTest, TheStyleBeingEditedIsComparedByItsNewLook) {
+  const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Corpo", 12); });
+  auto styles = dialog(0);
+  styles->StileDaMod = corpo;
+  styles->show();
+  styles->FontSize->SetValue(14);
+  styles->ApplyFontAttributes();
+  styles->RunImport = [&] {
+    auto d = importDialog();
+    d->EditFileAI->setText(file);
+    d->RefreshSource();
+    checkAll(*d, true);
+    d->BOkClick();
+    return d->result();
+  };
+  styles->BImportaStClick();
+
+  EXPECT_EQ(corpo->Record().i16(rec::style::FontSize), 14);
+  TAEHoggetto* imported = aeh::FindParaStyle(doc, "Corpo 1");
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(imported->Record().i16(rec::style::FontSize), 12);
+}
+
 TEST_F(StyleImportTest, ThePreviewShowsTheStyleJustClickedInTheList) {
   const QString file = sourceFile([](TAEHset& source) {
     addStyle(source, "Grande", 40);

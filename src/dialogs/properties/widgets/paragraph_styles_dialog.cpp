@@ -841,6 +841,11 @@ void TFstili::AEHstiliDel(QTreeWidgetItem* item, bool& allow) {
 }
 
 void TFstili::BImportaStClick() {
+  // The edits of the style shown are stored first: the import compares the
+  // styles it brings with the document's, and must see the look the author
+  // has given that style, not the one it had.
+  if (!pendingEditsStorable()) return;
+  if (StileDaMod && StyleChanged) storeWorkingOver(StileDaMod);
   if (RunImport() != 1) return;
   reloadList();
   {
