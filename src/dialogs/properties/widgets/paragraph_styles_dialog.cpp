@@ -863,6 +863,13 @@ void TFstili::BOkClick() {
   TAEHset* doc = document();
   if (!doc) return done(2);
   if (!valuesInRange()) return;
+  // Styles are chosen by their names: a style without one could never be
+  // applied from the style box.
+  if ((DialogMode == 1 || DialogMode == 2) && Enome->text().trimmed().isEmpty()) {
+    MsgError(QStringLiteral("Il nome dello stile non può essere vuoto."));
+    Enome->setFocus();
+    return;
+  }
   if (!StileDaMod) {
     auto style = std::make_unique<TAEHoggetto>();
     style->SetKind(TOggettiHel::stileParagrafo);
