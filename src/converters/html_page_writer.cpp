@@ -44,9 +44,17 @@ const char* unitName(int u) { return u >= 0 && u <= 5 ? UnitNames[u] : "px"; }
 
 std::string HtmlMeasure(int pixels, int unit) {
   const int u = unit >= 0 && unit <= 5 ? unit : umPixel;
-  const double v = std::nearbyint(static_cast<double>(ConvertMeasure(umPixel, u, static_cast<float>(pixels))));
-  const double bounded = std::clamp(v, -2.0e9, 2.0e9);
-  return std::to_string(static_cast<long long>(bounded)) + unitName(u);
+  // Hundredths of the unit: a whole centimetre or inch is many pixels, and a
+  // margin of half a centimetre rounded to whole ones showed as none or as
+  // twice itself in the browser.
+  const double v =
+      std::nearbyint(static_cast<double>(ConvertMeasure(umPixel, u, static_cast<float>(pixels))) * 100.0) / 100.0;
+  const double bounded = std::clamp(std::isfinite(v) ? v : 0.0, -2.0e9, 2.0e9);
+  QString text = QString::number(bounded, 'f', 2);
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  if (text == QLatin1String("-0")) text = QStringLiteral("0");
+  return text.toStdString() + unitName(u);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "converters/html_export.h"
 #include "converters/html_escape.h"
 #include "converters/html_source_encoding.h"
+#include "converters/html_writer_context.h"
 #include "converters/site_pictures.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -36,7 +37,6 @@
 namespace {
 
 const char* const PageExtensions[] = {".htm", ".html", ".asp", ".shtml", ".php", ".cfm"};
-const char* const CssUnitNames[] = {"cm", "mm", "in", "pt", "pc", "px"};
 
 // The site address the search page names when ExpDomain gives none.
 const char* const DefaultSiteAddress = "http://www.example.com/";
@@ -384,10 +384,7 @@ std::string TAEHtoHtml::GenerateCss() {
     TAEHParaStyle style;
     style.SetBaseStyle(object);
     const int unit = style.GetUnit() <= umPixel ? static_cast<int>(style.GetUnit()) : static_cast<int>(umPixel);
-    const std::string unitName = CssUnitNames[unit];
-    auto length = [&](std::int32_t pixels) {
-      return std::to_string(std::lround(ConvertMeasure(umPixel, unit, static_cast<float>(pixels)))) + unitName;
-    };
+    auto length = [&](std::int32_t pixels) { return HtmlMeasure(pixels, unit); };
     std::string name = object->GetName().substr(0, 32);
     ReplaceAll(name, "*/", "* /");
     std::string face = style.GetFontName();

@@ -73,8 +73,8 @@ struct HtmlPageContext {
   void Report(const QString& text);
 };
 
-// A length in pixels converted to a unit of measure and rounded, with the
-// unit's name ("12mm").
+// A length in pixels converted to a unit of measure and rounded to
+// hundredths, with the unit's name ("12mm", "0.5cm").
 std::string HtmlMeasure(int pixels, int unit);
 // An object's wrapper code: its second data block after the header.
 std::string WrapperCode(const TAEHoggetto& owner);

@@ -109,7 +109,7 @@ TEST_F(HtmlPageTest, AParagraphOfAStyleWithoutOverridesIsItsClassAlone) {
   style(3);
   EXPECT_EQ(body("<Z S3 >Hello"), "<div class=\"s3\">\nHello&#160;</div>\r\n");
   EXPECT_EQ(body("<Z S0 A2 l20 >x<Z S0 f0 ><Z S0 N10 >y"),
-            "<div align=\"center\" class=\"s0\" style=\"text-align: center;margin-left: 5mm;\">\nx&#160;</div>\r\n"
+            "<div align=\"center\" class=\"s0\" style=\"text-align: center;margin-left: 5.29mm;\">\nx&#160;</div>\r\n"
             "<div class=\"s0\" style=\"list-style-type:disc;\">\n<li>y&#160;</li></div>\r\n");
 }
 

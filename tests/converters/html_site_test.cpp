@@ -319,6 +319,27 @@ TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
   EXPECT_NE(css.find("a.s0 {\n\tcolor:#0000FF;\n\t}\n"), std::string::npos) << css;
 }
 
+// Lengths keep hundredths of the style's unit: half a centimetre is neither
+// none nor a whole one in the browser.
+TEST_F(HtmlSiteTest, StyleSheetLengthsKeepHundredthsOfTheUnit) {
+  auto& r = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record();
+  const struct {
+    int unit, pixels;
+    const char* text;
+  } cases[] = {
+      {umCentimetres, 19, "margin-left:0.5cm;"},  {umCentimetres, 10, "margin-left:0.26cm;"},
+      {umInches, 96, "margin-left:1in;"},         {umInches, 48, "margin-left:0.5in;"},
+      {umMillimeters, 10, "margin-left:2.65mm;"}, {umPixel, 20, "margin-left:20px;"},
+      {umPoints, -4, "margin-left:-3pt;"},        {umCentimetres, 0, "margin-left:0cm;"},
+  };
+  for (const auto& c : cases) {
+    r.setU8(rec::style::Unit, static_cast<std::uint8_t>(c.unit));
+    r.setI16(rec::style::LeftMargin, static_cast<std::int16_t>(c.pixels));
+    const std::string css = conv.GenerateCss();
+    EXPECT_NE(css.find(std::string("\t") + c.text + "\n"), std::string::npos) << c.text << "\n" << css;
+  }
+}
+
 TEST_F(HtmlSiteTest, OnlyALineHeightAboveZeroFixesTheLines) {
   // The editor lays lines out by their fonts unless the height is above 0.
   auto& r = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record();

@@ -447,6 +447,35 @@ TEST_F(StylesDialogTest, CreatingAStyleGivesItAFreeNameAndRegistersItOnlyOnOk) {
   EXPECT_EQ(titolo->GetName(), "Titolo");
 }
 
+// A style is chosen by its name: OK with the name field emptied (or blanks
+// only) is refused with a message, whether a style is made or changed.
+TEST_F(StylesDialogTest, OkRefusesAnEmptyName) {
+  for (const int mode : {1, 2}) {
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+      boxes.clear();
+      const std::size_t styles = liveStyleNames(doc).size();
+      auto d = dialog(mode);
+      d->StileDaMod = corpo;
+      d->show();
+      d->Enome->setText(typed);
+      d->EnomeChange();
+      d->BOkClick();
+      EXPECT_NE(d->result(), 1) << mode;
+      ASSERT_EQ(boxes.boxes().size(), 1u) << mode;
+      EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("Il nome dello stile non può essere vuoto.")) << mode;
+      EXPECT_EQ(corpo->GetName(), "Corpo") << mode;
+      EXPECT_EQ(liveStyleNames(doc).size(), styles) << mode;
+      d->Enome->setText(QStringLiteral("Testo"));
+      d->EnomeChange();
+      d->BOkClick();
+      EXPECT_EQ(d->result(), 1) << mode;
+      TAEHoggetto* named = aeh::FindParaStyle(doc, "Testo");
+      ASSERT_TRUE(named) << mode;
+      named->SetName(mode == 1 ? "Corpo" : "Altro");
+    }
+  }
+}
+
 // --- the style import ------------------------------------------------------------------------
 
 class StyleImportTest : public StylesDialogTest {
@@ -517,6 +546,32 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   again->BOkClick();
   EXPECT_EQ(liveStyleNames(doc).size(), 6u);
   EXPECT_FALSE(aeh::Modified(doc));
+}
+
+// A style changed in the styles dialog and not yet stored is compared with
+// the imported styles by the look the author gave it: the source's style of
+// its old look comes in under a free name.
+TEST_F(StyleImportTest, TheStyleBeingEditedIsComparedByItsNewLook) {
+  const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Corpo", 12); });
+  auto styles = dialog(0);
+  styles->StileDaMod = corpo;
+  styles->show();
+  styles->FontSize->SetValue(14);
+  styles->ApplyFontAttributes();
+  styles->RunImport = [&] {
+    auto d = importDialog();
+    d->EditFileAI->setText(file);
+    d->RefreshSource();
+    checkAll(*d, true);
+    d->BOkClick();
+    return d->result();
+  };
+  styles->BImportaStClick();
+
+  EXPECT_EQ(corpo->Record().i16(rec::style::FontSize), 14);
+  TAEHoggetto* imported = aeh::FindParaStyle(doc, "Corpo 1");
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(imported->Record().i16(rec::style::FontSize), 12);
 }
 
 TEST_F(StyleImportTest, ThePreviewShowsTheStyleJustClickedInTheList) {

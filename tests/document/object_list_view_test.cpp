@@ -263,6 +263,25 @@ TEST_F(ObjectList, EditingACaptionRenamesTheObjectAndKeywordsStayUnique) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A paragraph style takes a free name; an emptied caption leaves it its own
+// (a style without a name could never be chosen).
+TEST_F(ObjectList, AParagraphStyleKeepsItsNameWhenTheCaptionIsEmptied) {
+  TAEHoggetto* nota = fixtures::add(*doc, TOggettiHel::stileParagrafo, "Nota");
+  fixtures::add(*doc, TOggettiHel::stileParagrafo, "Titolo");
+  list.SetObjects(TOggettiHel::stileParagrafo);
+  list.Reload();
+  rename(row("Nota"), "Titolo");
+  EXPECT_EQ(nota->GetName(), "Titolo 1");
+  aeh::SetModified(*doc, false);
+  for (const QString& emptied : {QString(), QStringLiteral("  ")}) {
+    rename(row("Titolo 1"), emptied);
+    EXPECT_EQ(nota->GetName(), "Titolo 1");
+    EXPECT_TRUE(row("Titolo 1"));
+  }
+  EXPECT_FALSE(aeh::Modified(*doc));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(ObjectList, EndingAnEditFromOutsideRenamesNothing) {
   list.Reload();
   aeh::SetModified(*doc, false);

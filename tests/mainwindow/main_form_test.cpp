@@ -169,6 +169,44 @@ TEST_F(MainFormTest, TheStyleBoxMakesTheStyleTypedIntoIt) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A style renamed in the styles dialog and the rename undone: the style box
+// lists the name the style bears again, and choosing it applies the style.
+TEST_F(MainFormTest, UndoingAStylesRenameListsItsNameAgainInTheStyleBox) {
+  auto form = start();
+  type(*form, QStringLiteral("Un paragrafo"));
+  enter(*form);
+  type(*form, QStringLiteral("Un altro"));
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  auto style = b->ParaAttributes().CreateStyleObject();
+  style->SetName("Senza nome");
+  TAEHoggetto::RegisterInSet(std::move(style));
+  b->ParaAttributes().SetStyle("Senza nome");
+  form->Styles->FillStyleBox();
+
+  modal::whenShown([](QDialog* dialog) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("Enome"))->setText(QStringLiteral("Cella"));
+    dialog->findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+  });
+  form->Styles->ParagraphStyle();
+  settle();
+  QComboBox& styles = *form->ParStyle;
+  ASSERT_GE(styles.findText(QStringLiteral("Cella")), 0);
+
+  form->Editing->Undo();
+  settle();
+  EXPECT_TRUE(aeh::FindParaStyle(*form->mainAEHset, "Senza nome"));
+  EXPECT_GE(styles.findText(QStringLiteral("Senza nome")), 0);
+  EXPECT_LT(styles.findText(QStringLiteral("Cella")), 0);
+
+  b = box(*form);
+  b->SetSelection({0, 0}, {0, 0});
+  ASSERT_NE(b->ParaAttributes().GetStyleName(), "Senza nome");
+  form->Editing->ApplyStyle(styles.itemText(styles.findText(QStringLiteral("Senza nome"))));
+  EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Senza nome");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(MainFormTest, DockedAtASideTheBoxesGiveWayToTheirButtons) {
   auto form = start();
   for (QToolBar* bar : {static_cast<QToolBar*>(form->ToolbarFormato), static_cast<QToolBar*>(form->ToolbarParag)}) {

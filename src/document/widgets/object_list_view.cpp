@@ -283,13 +283,18 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     const std::string name = AuthorBytesToldLater(document_, caption, codePage);
     const QString old = platform::toUnicode(object->GetName(), codePage);
     // A change of letter case only is taken as typed; another name of a
-    // keyword or paragraph style must not be taken twice in its kind.
-    if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::keyword)
+    // keyword or paragraph style must not be taken twice in its kind. A
+    // paragraph style is chosen by its name: an emptied caption keeps it.
+    const bool styleEmptied = object->Kind() == TOggettiHel::stileParagrafo && caption.trimmed().isEmpty();
+    if (styleEmptied) {
+      // The style keeps its name.
+    } else if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::keyword) {
       object->SetName(document_->UniqueName(name, object->KindByte()));
-    else if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::stileParagrafo)
+    } else if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::stileParagrafo) {
       object->SetName(document_->UniqueParaStyleName(name));
-    else
+    } else {
       object->SetName(name);
+    }
     shown = platform::toUnicode(object->GetName(), codePage);
     // A new name is a change of the document, whichever dialog the list sits
     // in: closing then asks to save it.

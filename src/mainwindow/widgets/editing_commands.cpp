@@ -111,6 +111,10 @@ void EditingCommands::UndoSeveral(QObject* under) {
 
 void EditingCommands::afterUndo(QObject* result, const QPointer<QObject>& noted) {
   services_.Window->UpdateCommandStatus();
+  // An undone step may give a style its old name back: the style box lists
+  // the names the styles bear now, or a name chosen from it would apply no
+  // style at all.
+  if (services_.Styles) services_.Styles->FillStyleBox();
   // A step with no control of its own (a style or a picture changed by a
   // dialog) may have focused one itself; when it did not, the control the
   // author worked in takes the keys back, as the undo took them from it.

@@ -841,6 +841,11 @@ void TFstili::AEHstiliDel(QTreeWidgetItem* item, bool& allow) {
 }
 
 void TFstili::BImportaStClick() {
+  // The edits of the style shown are stored first: the import compares the
+  // styles it brings with the document's, and must see the look the author
+  // has given that style, not the one it had.
+  if (!pendingEditsStorable()) return;
+  if (StileDaMod && StyleChanged) storeWorkingOver(StileDaMod);
   if (RunImport() != 1) return;
   reloadList();
   {
@@ -858,6 +863,13 @@ void TFstili::BOkClick() {
   TAEHset* doc = document();
   if (!doc) return done(2);
   if (!valuesInRange()) return;
+  // Styles are chosen by their names: a style without one could never be
+  // applied from the style box.
+  if ((DialogMode == 1 || DialogMode == 2) && Enome->text().trimmed().isEmpty()) {
+    MsgError(QStringLiteral("Il nome dello stile non può essere vuoto."));
+    Enome->setFocus();
+    return;
+  }
   if (!StileDaMod) {
     auto style = std::make_unique<TAEHoggetto>();
     style->SetKind(TOggettiHel::stileParagrafo);
