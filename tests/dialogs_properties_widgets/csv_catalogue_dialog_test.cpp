@@ -240,6 +240,40 @@ TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {
   EXPECT_EQ(aeh::KindCount(pages.doc, 0), pagesBefore);
 }
 
+// A workbook chosen for the list, or a list without products, makes nothing:
+// a message says why and the dialog stays open with its settings.
+TEST_F(CsvCatalogueDialogTest, AListThatIsNoTextOrHasNoProductMakesNothing) {
+  auto d = dialog();
+  only(*d, {csvcol::Title, csvcol::Price});
+  d->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(d->TemplatePath(), templateFile);
+  QByteArray workbook("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12);
+  for (int i = 0; i < 300; ++i) workbook += static_cast<char>(i * 37 % 256);
+  const struct {
+    const char* file;
+    QByteArray bytes;
+    const char* said;
+  } cases[] = {{"listino.xlsx", workbook, "non è un elenco di testo"},
+               {"vuoto.csv", "\r\n\r\n", "non contiene prodotti"}};
+  const int pagesBefore = aeh::KindCount(pages.doc, 0);
+  for (const auto& c : cases) {
+    d->CsvFileName = dir.filePath(QString::fromLatin1(c.file));
+    writeText(d->CsvFileName, c.bytes);
+    const std::size_t boxesBefore = boxes.boxes().size();
+    d->BOkClick();
+    ASSERT_EQ(boxes.boxes().size(), boxesBefore + 1) << c.file;
+    EXPECT_TRUE(boxes.boxes().back().text.contains(QString::fromUtf8(c.said))) << boxes.boxes().back().text.toStdString();
+    EXPECT_EQ(d->result(), 0) << c.file;
+    EXPECT_TRUE(reports.isEmpty()) << c.file;
+    EXPECT_EQ(aeh::KindCount(pages.doc, 0), pagesBefore) << c.file;
+  }
+  // Choosing the workbook says so at once.
+  const std::size_t boxesBefore = boxes.boxes().size();
+  d->ShowFileHead(dir.filePath("listino.xlsx"));
+  ASSERT_EQ(boxes.boxes().size(), boxesBefore + 1);
+  EXPECT_TRUE(boxes.boxes().back().text.contains(QStringLiteral("non è un elenco di testo")));
+}
+
 // Enter in the template field searches the templates; it never makes the
 // catalogue, whichever window is active.
 TEST_F(CsvCatalogueDialogTest, EnterInTheTemplateFieldOnlySearches) {
