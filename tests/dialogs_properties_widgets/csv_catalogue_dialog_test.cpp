@@ -274,6 +274,32 @@ TEST_F(CsvCatalogueDialogTest, AListThatIsNoTextOrHasNoProductMakesNothing) {
   EXPECT_TRUE(boxes.boxes().back().text.contains(QStringLiteral("non è un elenco di testo")));
 }
 
+// The template field names the chosen template: searching it again (Enter,
+// "Cerca", F3) keeps that template chosen, never the first of the list, and
+// "Crea" makes the pages with it.
+TEST_F(CsvCatalogueDialogTest, SearchingTheChosenTemplateAgainKeepsIt) {
+  QFile::copy(templateFile, dir.filePath("templates/listino.aeh"));
+  auto d = dialog();
+  d->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(QFileInfo(d->TemplatePath()).fileName(), QStringLiteral("listino.aeh"));  // the first
+  for (const QString& typed : {QStringLiteral("prodotto"), templateFile}) {
+    d->EditMod->setText(typed);
+    d->CercaModClick();
+    ASSERT_EQ(d->TemplatePath(), templateFile) << typed.toStdString();
+    d->CercaModClick();  // the field now holds the template's path
+    EXPECT_EQ(d->TemplatePath(), templateFile) << typed.toStdString();
+    EXPECT_EQ(d->EditMod->text(), templateFile);
+    EXPECT_NE(d->PreviewMod->MainPageNumber(), -1) << typed.toStdString();
+  }
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mela rossa;1.50\n");
+  only(*d, {csvcol::Title, csvcol::Price});
+  d->CB_deschtml->setChecked(false);
+  d->BOkClick();
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text.toStdString();
+  EXPECT_EQ(d->result(), 1);
+}
+
 // Enter in the template field searches the templates; it never makes the
 // catalogue, whichever window is active.
 TEST_F(CsvCatalogueDialogTest, EnterInTheTemplateFieldOnlySearches) {

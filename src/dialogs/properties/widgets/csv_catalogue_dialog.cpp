@@ -805,7 +805,21 @@ void TFcsv::CercaModClick() {
   } else if (!folder.isEmpty() && folder != ModelliList->Directory()) {
     ModelliList->SetDirectory(folder);
   }
-  link_chooser::searchFileList(*ModelliList, typed.fileName());
+  // The next template whose name holds the name typed, after the chosen one
+  // and then from the top: the field names the chosen template, and searched
+  // again (Enter, F3) it finds that template, never none (which chose the
+  // list's first entry in its place).
+  const QString name = typed.fileName().trimmed();
+  if (!name.isEmpty()) {
+    const int count = ModelliList->ItemCount();
+    const int current = ModelliList->ItemIndex();
+    int found = -1;
+    for (int step = 1; step <= count && found < 0; ++step) {
+      const int i = (current + step) % count;
+      if (ModelliList->Item(i).Caption.contains(name, Qt::CaseInsensitive)) found = i;
+    }
+    if (found != current) ModelliList->SetItemIndex(found);
+  }
   QCoreApplication::processEvents();
   PreviewTemplate();
 }
