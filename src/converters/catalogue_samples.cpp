@@ -200,12 +200,16 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
 
 // The example list in UTF-8, one product a line, with the columns of the
 // example settings: category, subcategory, title, description, code, price
-// and picture.
+// and picture. A title that holds the delimiter (written doubled) is enclosed
+// in it, as spreadsheets write such a cell: unquoted, its doubled delimiters
+// would stand as they are.
 QByteArray exampleCsv() {
   QByteArray text;
   for (const Product& product : products()) {
-    text += QByteArray(product.category) + ';' + product.subcategory + ';' + product.title + ";\"" +
-            product.description + "\";" + product.code + ';' + product.price + ';' + product.picture + "\r\n";
+    const QByteArray title(product.title);
+    const QByteArray cell = title.contains('"') ? '"' + title + '"' : title;
+    text += QByteArray(product.category) + ';' + product.subcategory + ';' + cell + ";\"" + product.description +
+            "\";" + product.code + ';' + product.price + ';' + product.picture + "\r\n";
   }
   return text;
 }

@@ -882,8 +882,10 @@ CsvCatalogueResult Generator::run() {
     hx_ = "<Z S" + std::to_string(in_.TextStyle) + " >";
     report(QStringLiteral("Elaborazione: *** ") + in_.CsvFile);
     CsvRecords records;
-    if (!ReadCsvRecords(in_.CsvFile, codePage_, bytes(s_.Separator), bytes(s_.Delimiter), s_.DoubleDel, records))
-      throw std::runtime_error(("Impossibile leggere il file " + in_.CsvFile.toStdString()).c_str());
+    QString unreadable;
+    if (!ReadCsvRecords(in_.CsvFile, codePage_, bytes(s_.Separator), bytes(s_.Delimiter), s_.DoubleDel, records,
+                        &unreadable))
+      throw std::runtime_error(unreadable.toStdString());
     for (const QString& problem : records.problems) report(problem);
     lines_ = std::move(records.records);
     lineNumbers_ = std::move(records.lineNumbers);

@@ -226,21 +226,47 @@ std::string CsvFileText(const QByteArray& bytes, int codePage, bool* lossy) {
 
 namespace {
 
-bool readCsvFile(const QString& fileName, int codePage, std::string& text, bool* lossy) {
-  if (QFileInfo(fileName).isDir()) return false;
+// A list in a code page or in UTF-8 holds no control characters but tabs and
+// line breaks (a stray NUL is dropped with a note); a workbook, an archive or
+// a picture holds them throughout. UTF-16 written without its mark, whose
+// every other byte is a NUL, is text.
+bool holdsNoText(const std::string& text) {
+  const std::size_t n = std::min<std::size_t>(text.size(), 64 * 1024);
+  std::size_t controls = 0, nuls[2] = {0, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) ++nuls[i % 2];
+    else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) ++controls;
+  }
+  const std::size_t allNuls = nuls[0] + nuls[1];
+  const bool utf16 = controls == 0 && allNuls * 3 > n && (nuls[0] == 0 || nuls[1] == 0);
+  return !utf16 && (controls + allNuls) * 20 > n;
+}
+
+bool readCsvFile(const QString& fileName, int codePage, std::string& text, bool* lossy, QString* error) {
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const QString cannotRead = QStringLiteral("Impossibile leggere il file ") + fileName;
+  if (QFileInfo(fileName).isDir()) return fail(cannotRead);
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!file.open(QIODevice::ReadOnly)) return fail(cannotRead);
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
+  if (file.error() != QFileDevice::NoError) return fail(cannotRead);
   text = CsvFileText(bytes, codePage, lossy);
+  if (holdsNoText(text))
+    return fail(QStringLiteral("Il file %1 non è un elenco di testo (CSV): forse è una cartella di lavoro di un "
+                               "foglio di calcolo o un'immagine. Salva l'elenco in formato CSV e scegli quel file.")
+                    .arg(fileName));
   return true;
 }
 
 } // namespace
 
-bool ReadCsvLines(const QString& fileName, int codePage, std::vector<std::string>& lines) {
+bool ReadCsvLines(const QString& fileName, int codePage, std::vector<std::string>& lines, QString* error) {
   std::string text;
-  if (!readCsvFile(fileName, codePage, text, nullptr)) return false;
+  if (!readCsvFile(fileName, codePage, text, nullptr, error)) return false;
   lines = SplitTextLines(text);
   return true;
 }
@@ -321,10 +347,10 @@ CsvRecords CsvRecordsOfText(std::string_view text, const std::string& separator,
 }
 
 bool ReadCsvRecords(const QString& fileName, int codePage, const std::string& separator,
-                    const std::string& delimiter, bool decodeDoubled, CsvRecords& records) {
+                    const std::string& delimiter, bool decodeDoubled, CsvRecords& records, QString* error) {
   std::string text;
   bool lossy = false;
-  if (!readCsvFile(fileName, codePage, text, &lossy)) return false;
+  if (!readCsvFile(fileName, codePage, text, &lossy, error)) return false;
   records = CsvRecordsOfText(text, separator, delimiter, decodeDoubled);
   if (lossy)
     records.problems.prepend(

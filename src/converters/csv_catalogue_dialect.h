@@ -76,8 +76,11 @@ std::string CsvIdentifierLine(const std::array<bool, CsvColumnCount>& on);
 std::string CsvFileText(const QByteArray& bytes, int codePage, bool* lossy = nullptr);
 
 // The lines of a product list (as they stand in the file, for showing its
-// head). False when the file cannot be read.
-bool ReadCsvLines(const QString& fileName, int codePage, std::vector<std::string>& lines);
+// head). False when the file cannot be read or holds no text (a spreadsheet's
+// workbook, an archive or a picture chosen for the list), with the reason in
+// error when given.
+bool ReadCsvLines(const QString& fileName, int codePage, std::vector<std::string>& lines,
+                  QString* error = nullptr);
 
 // The products of a list: one record per product, where a quoted field may
 // run over line breaks as spreadsheets write them. A quoted field still open
@@ -91,9 +94,10 @@ struct CsvRecords {
 };
 CsvRecords CsvRecordsOfText(std::string_view text, const std::string& separator, const std::string& delimiter,
                             bool decodeDoubled);
-// The records of a file; false when it cannot be read.
+// The records of a file; false, as ReadCsvLines, when it cannot be read or
+// holds no text.
 bool ReadCsvRecords(const QString& fileName, int codePage, const std::string& separator,
-                    const std::string& delimiter, bool decodeDoubled, CsvRecords& records);
+                    const std::string& delimiter, bool decodeDoubled, CsvRecords& records, QString* error = nullptr);
 
 // The folder a list's pictures are looked for in, with its separator: the
 // picture folder when one is named (a relative one is a folder of the list's

@@ -144,11 +144,23 @@ TEST_F(CatalogueSamples, TheExampleRunsThroughEachTemplate) {
       }
       if (text.find("Classico") != std::string::npos) {
         notebook = true;
-        EXPECT_EQ(text.find("\"\"Classico"), std::string::npos) << text;
+        EXPECT_EQ(page->GetName(), "{P}Quaderno \x94" "Classico\x94 a righe");
+        EXPECT_EQ(text.find("\x94\x94"), std::string::npos) << text;
       }
     }
     EXPECT_TRUE(stylo);
     EXPECT_TRUE(notebook);
+    // The subcategory's thumbnail title shows the title's quotes once.
+    bool notebooks = false;
+    for (int i = 0; i < aeh::KindCount(doc, 0); ++i) {
+      TAEHoggetto* page = aeh::ObjectAt(doc, 0, i);
+      if (!page || page->GetName() != "{S}Quaderni") continue;
+      notebooks = true;
+      const std::string text = page->ContentBytes().toStdString();
+      EXPECT_NE(text.find(">Quaderno \"Classico\" a righe<%>"), std::string::npos) << text;
+      EXPECT_EQ(text.find("\"\""), std::string::npos) << text;
+    }
+    EXPECT_TRUE(notebooks);
     // Every picture was read; the thumbnails and product pictures are in the album.
     const QString report = result.Report.join('\n');
     for (const QString& picture : CatalogueExamplePictures())

@@ -9,6 +9,7 @@
 #include "document/page_object.h"
 #include "foundation/text_utils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -117,6 +118,54 @@ TEST(CsvCatalogueReading, RecordsRunOverLineBreaksInsideQuotes) {
   EXPECT_EQ(read.problems,
             (QStringList{"Riga 3 non corretta: virgolette non chiuse", "Riga 5: caratteri nulli tolti (1)"}));
   EXPECT_EQ(split(read.records[0]), (Fields{"A", "riga uno\r\nriga due", "1.50"}));
+}
+
+// A workbook, an archive or a picture chosen for the list is refused with
+// its reason; text with a stray NUL, or UTF-16 without its mark, is read.
+TEST(CsvCatalogueReading, AFileThatIsNoTextIsRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  }
+  QByteArray archive("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12);
+  for (int i = 0; i < 200; ++i) archive += static_cast<char>(i * 37 % 256);
+  QStringEncoder utf16(QStringConverter::Utf16LE);  // no byte order mark
+  const QByteArray unmarked = utf16.encode(QStringLiteral("Caffè;1.50\r\nTè;2.00\r\n"));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool text;
+  };
+  const Case cases[] = {
+      {"a picture", png, false},
+      {"a workbook, which is an archive", archive, false},
+      {"UTF-16 without its mark", unmarked, true},
+      {"text with a stray NUL", QByteArray("Mela;1.50\r\nPe\0ra;2.00\r\nUva;3.00\r\nFico;4.00\r\n", 44), true},
+  };
+  for (const Case& c : cases) {
+    const QString file = dir.filePath("lista.csv");
+    writeFile(file, c.bytes);
+    CsvRecords records;
+    QString error;
+    EXPECT_EQ(ReadCsvRecords(file, 1252, ";", "\"", true, records, &error), c.text) << c.name;
+    std::vector<std::string> lines;
+    EXPECT_EQ(ReadCsvLines(file, 1252, lines), c.text) << c.name;
+    if (c.text) {
+      const auto second = std::find_if(records.records.begin(), records.records.end(),
+                                       [](const std::string& r) { return r.find(";2.00") != std::string::npos; });
+      ASSERT_NE(second, records.records.end()) << c.name;
+      EXPECT_EQ(split(*second), (Fields{*second == "Pera;2.00" ? "Pera" : "T\xe8", "2.00"})) << c.name;
+    } else {
+      EXPECT_TRUE(error.contains(QStringLiteral("non è un elenco di testo"))) << c.name << error.toStdString();
+      EXPECT_TRUE(error.contains(file)) << c.name;
+    }
+  }
 }
 
 TEST(CsvCatalogueDialect, PriceCheckAndIdentifiers) {
@@ -883,6 +932,21 @@ TEST_F(CsvCatalogueRun, AMissingFileEndsTheRunWithItsReport) {
   const CsvCatalogueResult result = GenerateCsvCatalogue(input);
   EXPECT_TRUE(result.Failed);
   EXPECT_TRUE(result.Report.last().contains("none.csv"));
+}
+
+// A picture chosen for the list makes no page: the report ends with the reason.
+TEST_F(CsvCatalogueRun, AListThatIsNoTextMakesNoPage) {
+  useTemplate("<Z S0 >$$title$$");
+  columns({csvcol::Subcategory, csvcol::Title});
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(input.CsvFile, "PNG"));
+  const int pagesBefore = aeh::KindCount(doc, 0);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  EXPECT_TRUE(result.Failed);
+  EXPECT_TRUE(result.Report.last().contains(QStringLiteral("non è un elenco di testo"))) << result.Report.last().toStdString();
+  EXPECT_EQ(result.MainPage, -1);
+  EXPECT_EQ(aeh::KindCount(doc, 0), pagesBefore);
 }
 
 // --- the settings file -------------------------------------------------------------------------

@@ -240,6 +240,66 @@ TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {
   EXPECT_EQ(aeh::KindCount(pages.doc, 0), pagesBefore);
 }
 
+// A workbook chosen for the list, or a list without products, makes nothing:
+// a message says why and the dialog stays open with its settings.
+TEST_F(CsvCatalogueDialogTest, AListThatIsNoTextOrHasNoProductMakesNothing) {
+  auto d = dialog();
+  only(*d, {csvcol::Title, csvcol::Price});
+  d->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(d->TemplatePath(), templateFile);
+  QByteArray workbook("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12);
+  for (int i = 0; i < 300; ++i) workbook += static_cast<char>(i * 37 % 256);
+  const struct {
+    const char* file;
+    QByteArray bytes;
+    const char* said;
+  } cases[] = {{"listino.xlsx", workbook, "non è un elenco di testo"},
+               {"vuoto.csv", "\r\n\r\n", "non contiene prodotti"}};
+  const int pagesBefore = aeh::KindCount(pages.doc, 0);
+  for (const auto& c : cases) {
+    d->CsvFileName = dir.filePath(QString::fromLatin1(c.file));
+    writeText(d->CsvFileName, c.bytes);
+    const std::size_t boxesBefore = boxes.boxes().size();
+    d->BOkClick();
+    ASSERT_EQ(boxes.boxes().size(), boxesBefore + 1) << c.file;
+    EXPECT_TRUE(boxes.boxes().back().text.contains(QString::fromUtf8(c.said))) << boxes.boxes().back().text.toStdString();
+    EXPECT_EQ(d->result(), 0) << c.file;
+    EXPECT_TRUE(reports.isEmpty()) << c.file;
+    EXPECT_EQ(aeh::KindCount(pages.doc, 0), pagesBefore) << c.file;
+  }
+  // Choosing the workbook says so at once.
+  const std::size_t boxesBefore = boxes.boxes().size();
+  d->ShowFileHead(dir.filePath("listino.xlsx"));
+  ASSERT_EQ(boxes.boxes().size(), boxesBefore + 1);
+  EXPECT_TRUE(boxes.boxes().back().text.contains(QStringLiteral("non è un elenco di testo")));
+}
+
+// The template field names the chosen template: searching it again (Enter,
+// "Cerca", F3) keeps that template chosen, never the first of the list, and
+// "Crea" makes the pages with it.
+TEST_F(CsvCatalogueDialogTest, SearchingTheChosenTemplateAgainKeepsIt) {
+  QFile::copy(templateFile, dir.filePath("templates/listino.aeh"));
+  auto d = dialog();
+  d->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(QFileInfo(d->TemplatePath()).fileName(), QStringLiteral("listino.aeh"));  // the first
+  for (const QString& typed : {QStringLiteral("prodotto"), templateFile}) {
+    d->EditMod->setText(typed);
+    d->CercaModClick();
+    ASSERT_EQ(d->TemplatePath(), templateFile) << typed.toStdString();
+    d->CercaModClick();  // the field now holds the template's path
+    EXPECT_EQ(d->TemplatePath(), templateFile) << typed.toStdString();
+    EXPECT_EQ(d->EditMod->text(), templateFile);
+    EXPECT_NE(d->PreviewMod->MainPageNumber(), -1) << typed.toStdString();
+  }
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mela rossa;1.50\n");
+  only(*d, {csvcol::Title, csvcol::Price});
+  d->CB_deschtml->setChecked(false);
+  d->BOkClick();
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text.toStdString();
+  EXPECT_EQ(d->result(), 1);
+}
+
 // Enter in the template field searches the templates; it never makes the
 // catalogue, whichever window is active.
 TEST_F(CsvCatalogueDialogTest, EnterInTheTemplateFieldOnlySearches) {

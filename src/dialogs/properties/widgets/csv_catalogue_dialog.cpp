@@ -681,8 +681,9 @@ void TFcsv::missingCsvWarning() {
 void TFcsv::ShowFileHead(const QString& path) {
   Memo1->clear();
   std::vector<std::string> lines;
-  if (!ReadCsvLines(path, DocumentCodePage(document()), lines)) {
-    MsgError(QStringLiteral("Errore - ") + path);
+  QString error;
+  if (!ReadCsvLines(path, DocumentCodePage(document()), lines, &error)) {
+    MsgError(QStringLiteral("Errore - ") + path + QLatin1Char('\n') + error);
     return;
   }
   QStringList head;
@@ -719,8 +720,9 @@ void TFcsv::BParsingTestClick() {
   const std::string separator = DocumentBytes(document(), Esep->text());
   const std::string delimiter = DocumentBytes(document(), Edelimiter->text());
   CsvRecords records;
-  if (!ReadCsvRecords(CsvFileName, codePage, separator, delimiter, DecodeDoubled, records)) {
-    MsgError(QStringLiteral("Errore - ") + CsvFileName);
+  QString unreadable;
+  if (!ReadCsvRecords(CsvFileName, codePage, separator, delimiter, DecodeDoubled, records, &unreadable)) {
+    MsgError(QStringLiteral("Errore - ") + CsvFileName + QLatin1Char('\n') + unreadable);
     return;
   }
   QStringList report;
@@ -736,6 +738,24 @@ void TFcsv::BParsingTestClick() {
   report += records.problems;
   LastReport = report;
   if (host_.ShowReport) host_.ShowReport(report, this);
+}
+
+// A list that cannot be read, that is no text (a workbook chosen for it) or
+// that holds no product makes nothing: the author is told, and the dialog
+// stays open with its settings to choose another file.
+bool TFcsv::csvListUsable() {
+  CsvRecords records;
+  QString unreadable;
+  if (!ReadCsvRecords(CsvFileName, DocumentCodePage(document()), DocumentBytes(document(), Esep->text()),
+                      DocumentBytes(document(), Edelimiter->text()), DecodeDoubled, records, &unreadable)) {
+    MsgError(unreadable);
+    return false;
+  }
+  if (std::all_of(records.records.begin(), records.records.end(), [](const std::string& r) { return r.empty(); })) {
+    MsgError(QStringLiteral("Il file %1 non contiene prodotti: nessuna pagina creata.").arg(CsvFileName));
+    return false;
+  }
+  return true;
 }
 
 QString TFcsv::TemplatePath() const {
@@ -785,7 +805,21 @@ void TFcsv::CercaModClick() {
   } else if (!folder.isEmpty() && folder != ModelliList->Directory()) {
     ModelliList->SetDirectory(folder);
   }
-  link_chooser::searchFileList(*ModelliList, typed.fileName());
+  // The next template whose name holds the name typed, after the chosen one
+  // and then from the top: the field names the chosen template, and searched
+  // again (Enter, F3) it finds that template, never none (which chose the
+  // list's first entry in its place).
+  const QString name = typed.fileName().trimmed();
+  if (!name.isEmpty()) {
+    const int count = ModelliList->ItemCount();
+    const int current = ModelliList->ItemIndex();
+    int found = -1;
+    for (int step = 1; step <= count && found < 0; ++step) {
+      const int i = (current + step) % count;
+      if (ModelliList->Item(i).Caption.contains(name, Qt::CaseInsensitive)) found = i;
+    }
+    if (found != current) ModelliList->SetItemIndex(found);
+  }
   QCoreApplication::processEvents();
   PreviewTemplate();
 }
@@ -904,6 +938,7 @@ void TFcsv::BOkClick() {
     missingCsvWarning();
     return;
   }
+  if (!csvListUsable()) return;
   if (!CheckTemplateChosen()) return;
   TAEHset* doc = document();
   // The pages are copied through the main editor, which stores the page it

@@ -151,6 +151,8 @@ class TFcsv : public PropertyForm {
   void connectControls();
   void FormCreate();
   void missingCsvWarning();
+  // False, after telling why, when the list cannot be made into pages.
+  bool csvListUsable();
   void copyTemplate(int pageIndex);
   TAEHoggetto** pageOf(QPushButton* button);
   // The caption of a page button for the page it holds (none: its plain caption).
