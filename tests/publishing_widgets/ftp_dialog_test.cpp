@@ -381,6 +381,34 @@ TEST_F(FtpDialogTest, PublishingAfterARefusedFirstLogInGoesIntoTheConfiguredFold
   EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("libro.aeh"))));
 }
 
+// The configured folder is missing on the server: the list can only show
+// the folder the log-in leaves. The author is told so on connecting, and a
+// publication that has to enter the folder first sends nothing elsewhere.
+TEST_F(FtpDialogTest, AConfiguredFolderTheServerWillNotOpenIsToldAndNothingLandsElsewhere) {
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.BaseDir = QStringLiteral("/manca");
+  SaveFtpConfiguration(0, c);
+  auto dialog = open(0);
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/"));
+  for (QLabel* label : {dialog->LabelStatus, dialog->RxBar->StatusLabel})
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("La cartella remota iniziale \"/manca\" non si apre")))
+        << label->text().toStdString();
+
+  // Not yet connected when "Pubblica" is pressed, on either tab.
+  auto publishing = open(0, "");
+  publishing->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  publishing->BscegliTutteClick();
+  EXPECT_EQ(publishing->BPubblicaClick(), -2);
+  EXPECT_TRUE(publishing->LabelStatus->text().contains(QStringLiteral("\"/manca\"")))
+      << publishing->LabelStatus->text().toStdString();
+  auto transfer = open(2, "");
+  transfer->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  transfer->BPubblicaAEHClick();
+  EXPECT_TRUE(transfer->LabelStatus->text().contains(QStringLiteral("\"/manca\"")))
+      << transfer->LabelStatus->text().toStdString();
+  EXPECT_EQ(filesIn(peer.root()), QStringList());
+}
+
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   peer.put(QStringLiteral("remoto.txt"), "dal server");
   auto dialog = open(2);

@@ -106,11 +106,17 @@ TEST_F(FtpViewsTest, TheListAndThePathBoxBrowseTheServer) {
   EXPECT_EQ(list.FindFolder(QStringLiteral("b")), QStringLiteral("/b"));
   EXPECT_TRUE(list.FindFolder(QStringLiteral("vicino.htm")).isEmpty());
 
-  // A folder the server does not have keeps the old folder and rows.
+  // A folder the server does not have keeps the old folder and rows, and
+  // the server's refusal is told.
   const int rows = list.ItemCount();
+  QStringList statuses;
+  list.OnStatus = [&statuses](QObject*, const QString& text) { statuses << text; };
   list.SetDirectory(QStringLiteral("/nessuna/"));
   EXPECT_EQ(list.Directory(), QStringLiteral("/a/"));
   EXPECT_EQ(list.ItemCount(), rows);
+  ASSERT_EQ(statuses.size(), 1);
+  EXPECT_TRUE(statuses[0].startsWith(QStringLiteral("550"))) << statuses[0].toStdString();
+  list.OnStatus = nullptr;
 
   // Disconnected, the next folder connects and lists again.
   list.Disconnect();

@@ -574,10 +574,25 @@ void TFftp::BconnettiClick() {
     if (reply == FtpClient::ReplyNetworkError || reply == FtpClient::ReplyNotStarted || reply == 500) {
       LabelStatus->setText(QStringLiteral("Impossibile connettersi"));
       bar->StatusLabel->setText(QStringLiteral("Impossibile connettersi"));
+    } else {
+      tellRefusedBaseDir(list, bar);
     }
   };
   if (Mode <= 1) connectList(QoFTPListView1, RxBar);
   else if (Mode == 2) connectList(QoFTPlistView2, RxBar2);
+}
+
+bool TFftp::tellRefusedBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
+  // The list tells a folder change the server refused; it then shows the
+  // folder the log-in left, and "Pubblica" would put the site there.
+  if (list->NeedsFullReload || list->StatusText().isEmpty()) return false;
+  QString why = list->StatusText();
+  if (why.at(0).isDigit()) why = why.mid(3).trimmed();
+  const QString text = QStringLiteral("La cartella remota iniziale \"%1\" non si apre (%2): l'elenco mostra \"%3\"")
+                           .arg(EBaseDir->text(), why, list->Directory());
+  LabelStatus->setText(text);
+  bar->StatusLabel->setText(text);
+  return true;
 }
 
 void TFftp::ShowMainPageAddress() {

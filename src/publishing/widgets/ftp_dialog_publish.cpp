@@ -256,7 +256,8 @@ int TFftp::BPubblicaClick() {
   return code;
 }
 
-// -2: the password was missing (nothing to report beyond its message).
+// -2: the password was missing, or the configured folder would not open
+// (nothing to report beyond what was told).
 int TFftp::runPublish() {
   if (!CheckPassword(false)) return -2;
   if (host_.IsModified && host_.IsModified() && !saveIfModified()) return 0;
@@ -266,8 +267,9 @@ int TFftp::runPublish() {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
-  const QString remote = enteredFolder(QoFTPListView1);
-  if (remote.isEmpty()) return -1;
+  bool refused = false;
+  const QString remote = enteredFolder(QoFTPListView1, refused);
+  if (remote.isEmpty()) return refused ? -2 : -1;
   TAEHset* document = host_.Document;
   TAEHtoHtml* converter = host_.Converter;
   const QString imagePath = converter ? converter->MediaFolderName() : QString();
@@ -312,7 +314,8 @@ int TFftp::runPublish() {
   return code;
 }
 
-QString TFftp::enteredFolder(TQoFTPlistView* list) {
+QString TFftp::enteredFolder(TQoFTPlistView* list, bool& refused) {
+  refused = false;
   if (!list->NeedsFullReload && !list->Directory().isEmpty()) return list->Directory();
   // A list that never showed a folder since connecting (the first log-in
   // was refused before the password was typed, the server was away) holds
@@ -325,6 +328,10 @@ QString TFftp::enteredFolder(TQoFTPlistView* list) {
   list->SetDirectory(EBaseDir->text());
   for (int row = 0; row < AEHListHtmlToTx1->Count() && row < static_cast<int>(ticked.size()); ++row)
     AEHListHtmlToTx1->SetChecked(row, ticked[static_cast<std::size_t>(row)]);
+  // A configured folder the server would not open leaves the list in the
+  // log-in folder: nothing goes there unseen.
+  refused = tellRefusedBaseDir(list, list == QoFTPListView1 ? RxBar : RxBar2);
+  if (refused) return QString();
   return list->NeedsFullReload ? QString() : list->Directory();
 }
 
@@ -410,8 +417,9 @@ int TFftp::uploadFiles(const QStringList& files) {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
-  const QString remote = enteredFolder(QoFTPlistView2);
-  if (remote.isEmpty()) return -1;
+  bool refused = false;
+  const QString remote = enteredFolder(QoFTPlistView2, refused);
+  if (remote.isEmpty()) return refused ? -2 : -1;
   for (const QString& path : files) {
     if (path.isEmpty()) continue;
     code = comm->PutFile(path, remote + fileNameOf(path));
@@ -442,7 +450,8 @@ void TFftp::uploadAndReport(const QStringList& files) {
     ResetButtons();
     throw;
   }
-  LabelStatus->setText(transferStatus(code));
+  // -2: nothing was sent, and the status line says why.
+  if (code != -2) LabelStatus->setText(transferStatus(code));
   ResetButtons();
 }
 

@@ -212,18 +212,25 @@ void TQoFTPlistView::SetDirectory(const QString& value) {
   TQoFtpComm* comm = Comm();
   if (!comm) return;
   bool changed = false;
+  // The server's word on a folder it would not open: the list goes on
+  // showing another folder, and the author must know it is not the one asked.
+  QString refusal;
   if (value != directory_) {
     QString d = value.isEmpty() ? QStringLiteral("/") : value;
     if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
     const QString old = directory_;
     directory_ = d;
-    changed = isOk(comm->ChangeDir(d));
+    const int reply = comm->ChangeDir(d);
+    changed = isOk(reply);
     if (!changed) directory_ = old;
+    // 0: the author stopped it, and knows.
+    if (!changed && reply != 0) refusal = comm->StatusText();
   }
   if (changed || NeedsFullReload) {
     if (NeedsFullReload) directory_.clear();
     Reload();
   }
+  if (!refusal.isEmpty()) fireStatus(refusal);
   if (OnDirectoryChange) OnDirectoryChange(this);
 }
 
