@@ -444,11 +444,33 @@ TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
   fetched.close();
 
+  // A local file of that name is replaced only when the author agrees.
+  peer.put(QStringLiteral("remoto.txt"), "di nuovo dal server");
+  dialog->QoFTPlistView2->Reload();
+  select("remoto.txt");
+  messages.clear();
+  messages.answer(platform::ResultNo);
+  dialog->BdownloadClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.endsWith(QStringLiteral("remoto.txt esiste già. Lo sostituisco?")))
+      << messages.boxes()[0].text.toStdString();
+  EXPECT_TRUE(dialog->LabelStatus->text().isEmpty()) << dialog->LabelStatus->text().toStdString();
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
+  fetched.close();
+  messages.answer(platform::ResultYes);
+  dialog->BdownloadClick();
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fetched.readAll(), QByteArray("di nuovo dal server"));
+  fetched.close();
+
   QFile::remove(peer.path(QStringLiteral("remoto.txt")));
+  messages.answer(platform::ResultYes);
   dialog->BdownloadClick();
   EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Errore"));
   ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
-  EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
+  EXPECT_EQ(fetched.readAll(), QByteArray("di nuovo dal server"));
 }
 
 // Against a server that sends files without end: the version page is read
@@ -514,6 +536,7 @@ TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
     dialog->RxBar2->StopClick();
   });
   watch.start(20);
+  messages.answer(platform::ResultYes);
   dialog->BdownloadClick();
   EXPECT_FALSE(stoppedByTest);
   EXPECT_EQ(targetMeanwhile, QByteArray("vecchio"));
@@ -580,10 +603,11 @@ TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) 
     ASSERT_EQ(dialog->QoFTPlistView2->ItemCount(), 1);
     dialog->QoFTPlistView2->SetItemIndex(0);
     MessageScript boxes;
+    boxes.answer(platform::ResultYes);  // the old local file may go
     dialog->BdownloadClick();
     EXPECT_FALSE(stoppedByTest);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, c.message);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, c.message);
     EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Errore"));
     QFile t(target);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));

@@ -459,6 +459,7 @@ void TFftp::BdownloadClick() {
   if (!CheckPassword(true)) return;
   TQoFtpComm* comm = Comm2();
   int code = -1;
+  bool kept = false, fetched = false;
   try {
     bool complete = true;
     if (!comm->Client()->IsConnected()) {
@@ -478,6 +479,15 @@ void TFftp::BdownloadClick() {
       // size, and takes the target's name only when it came whole: a failed
       // or stopped transfer leaves the local file as it was.
       const QString target = QDir(localFolder).filePath(safe);
+      // A file of that name may be the author's newer work (the open
+      // hypertext itself): it is replaced only when the author says so.
+      if (QFileInfo::exists(target) &&
+          MsgYesNo(QStringLiteral("Il file ") + target + QStringLiteral(" esiste gi\u00E0. Lo sostituisco?")) !=
+              platform::ResultYes) {
+        kept = true;
+        continue;
+      }
+      fetched = true;
       QSaveFile out(target);
       if (!out.open(QIODevice::WriteOnly)) {
         MsgError(QStringLiteral("Errore nella scrittura file ") + target);
@@ -510,7 +520,9 @@ void TFftp::BdownloadClick() {
     ResetButtons();
     throw;
   }
-  LabelStatus->setText(transferStatus(code));
+  // Every file the author kept: nothing was asked of the server.
+  if (kept && !fetched) LabelStatus->clear();
+  else LabelStatus->setText(transferStatus(code));
   ResetButtons();
 }
 
