@@ -381,6 +381,30 @@ TEST_F(FtpDialogTest, PublishingAfterARefusedFirstLogInGoesIntoTheConfiguredFold
   EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("libro.aeh"))));
 }
 
+// The dialog opened without a kept password: the first log-in is refused.
+// The author types the password and reloads the remote list: the log-in
+// sends that password, and the list shows the configured folder, the one
+// "Pubblica" would use, on either tab.
+TEST_F(FtpDialogTest, AReloadAfterARefusedLogInSendsThePasswordTypedAndListsTheConfiguredFolder) {
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.BaseDir = QStringLiteral("/sito");
+  SaveFtpConfiguration(0, c);
+  peer.put(QStringLiteral("sito/pagina.htm"), "x");
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    auto dialog = open(mode, "");
+    TQoFTPlistView* list = mode == 0 ? dialog->QoFTPListView1 : dialog->QoFTPlistView2;
+    EXPECT_EQ(list->ItemCount(), 0);
+    messages.clear();
+    dialog->Epass->setText(QLatin1String(FtpServerPeer::Password));
+    (mode == 0 ? dialog->BRicarica : dialog->BRicarica2)->click();
+    EXPECT_EQ(list->Directory(), QStringLiteral("/sito/"));
+    ASSERT_EQ(list->ItemCount(), 1);
+    EXPECT_EQ(list->Item(0).Caption, QStringLiteral("pagina.htm"));
+    for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+  }
+}
+
 // The configured folder is missing on the server: the list can only show
 // the folder the log-in leaves. The author is told so on connecting, and a
 // publication that has to enter the folder first sends nothing elsewhere.

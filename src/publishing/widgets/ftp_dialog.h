@@ -234,6 +234,12 @@ class TFftp : public QDialog {
   // After the list was sent to the configured folder: when the server
   // would not open it, the status line and the bar say so and true.
   bool tellRefusedBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar);
+  // Sends the list to the configured folder (connecting when needed) and
+  // tells what kept it from there.
+  void enterBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar);
+  // The reload buttons: the list's folder read again, or the configured
+  // one when the list never showed a folder.
+  void reloadList(TQoFTPlistView* list, TQoFtpTxRxBar* bar);
   int runPublish();
 
   FtpDialogHost host_;
