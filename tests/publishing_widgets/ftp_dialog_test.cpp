@@ -27,11 +27,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -638,6 +640,38 @@ TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) 
     EXPECT_EQ(t.readAll(), QByteArray("vecchio"));
     EXPECT_EQ(filesIn(local.path()), (QStringList{QStringLiteral("grande.bin"), QStringLiteral("libro.aeh")}));
   }
+}
+
+// A configuration added while connected is another server: the session
+// and the folder of the one before go, and nothing more is published there.
+TEST_F(FtpDialogTest, AddingAConfigurationLeavesTheServerBefore) {
+  peer.put(QStringLiteral("vecchio.htm"), "x");
+  auto dialog = open(0);
+  ASSERT_EQ(dialog->QoFTPListView1->ItemCount(), 1);
+  dialog->AskName = [](const QString&, QString& name) {
+    name = QStringLiteral("Altro");
+    return true;
+  };
+  dialog->BnuovaClick();
+  EXPECT_EQ(dialog->CBconfig->currentText(), QStringLiteral("Altro"));
+  EXPECT_FALSE(dialog->Comm1()->Client()->IsConnected());
+  EXPECT_EQ(dialog->QoFTPListView1->ItemCount(), 0);
+  EXPECT_TRUE(dialog->LabelVer->text().startsWith(QStringLiteral("Non connesso"))) << dialog->LabelVer->text().toStdString();
+
+  // The new server does not answer: the publication fails, and the server
+  // before receives nothing.
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 closed = probe.serverPort();
+  probe.close();
+  dialog->Eserver->setText(QStringLiteral("127.0.0.1"));
+  dialog->SEporta->setText(QString::number(closed));
+  dialog->ApplyConfiguration();
+  dialog->Epass->setText(QStringLiteral("altra"));
+  dialog->BscegliTutteClick();
+  messages.clear();
+  EXPECT_FALSE(ok(dialog->BPubblicaClick()));
+  EXPECT_EQ(filesIn(peer.root()), QStringList{QStringLiteral("vecchio.htm")});
 }
 
 TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {

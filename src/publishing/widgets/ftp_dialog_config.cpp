@@ -133,6 +133,18 @@ void TFftp::BnuovaClick() {
   ConfigIndex = CBconfig->currentIndex();
   LoadConfiguration();
   Loading = 0;
+  // The new configuration is another server: the session of the one
+  // before is closed, as when a configuration is chosen, or "Pubblica"
+  // would go on sending there under the new name.
+  Disconnect();
+  try {
+    QoFTPlistView2->Disconnect();
+  } catch (...) {
+    absorbFailure("the connection is dropped either way");
+  }
+  LabelStatus->clear();
+  ReadServerVersion();
+  ShowMainPageAddress();
 }
 
 void TFftp::BrinominaClick() {

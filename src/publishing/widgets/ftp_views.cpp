@@ -284,6 +284,10 @@ void TQoFTPlistView::Reload() {
 void TQoFTPlistView::Disconnect() {
   directory_.clear();
   NeedsFullReload = 1;
+  // No folder is shown without a session: rows left standing would be
+  // taken for the folder of whichever server comes next.
+  clearRows();
+  if (linkedCombo_) linkedCombo_->clear();
   TQoFtpComm* comm = Comm();
   if (!comm) return;
   comm->Abort();
