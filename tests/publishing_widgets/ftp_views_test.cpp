@@ -137,6 +137,40 @@ TEST_F(FtpViewsTest, TheListAndThePathBoxBrowseTheServer) {
   EXPECT_EQ(messages.boxes().size(), 1u) << "the connection error is told";
 }
 
+// A log-in refused on the way to a folder is not tried again at once: each
+// refusal counts against the author at the server.
+TEST(FtpViewsLogIn, ARefusedLogInIsAskedOnce) {
+  testing_support::MessageScript messages;
+  peers::ScriptedFtpPeer server;
+  server.replies["USER"] = "331 password\r\n";
+  server.replies["PASS"] = "530 Login incorrect.\r\n";
+  TQoFtpTxRxBar bar;
+  TQoFTPComboBox box;
+  TQoFTPlistView list;
+  TMyFtpClient* client = bar.Comm->Client();
+  client->SetHostName(QStringLiteral("127.0.0.1"));
+  client->SetPort(server.port());
+  client->SetUserName(QStringLiteral("autore"));
+  client->SetPassWord(QStringLiteral("sbagliata"));
+  client->SetTimeout(10);
+  list.SetLinkedFTPbar(&bar);
+  list.SetLinkedFTPCombo(&box);
+  box.SetLinkedFTPList(&list);
+  QStringList statuses;
+  list.OnStatus = [&statuses](QObject*, const QString& text) { statuses << text; };
+  list.SetDirectory(QStringLiteral("/sito/"));
+  int logIns = 0;
+  for (const QByteArray& command : server.commands) logIns += command.startsWith("PASS");
+  EXPECT_EQ(logIns, 1);
+  EXPECT_EQ(list.NeedsFullReload, 1);
+  EXPECT_EQ(list.ItemCount(), 0);
+  ASSERT_EQ(box.count(), 1);
+  EXPECT_EQ(box.itemText(0), QStringLiteral("127.0.0.1"));
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_TRUE(statuses.back().startsWith(QStringLiteral("530"))) << statuses.back().toStdString();
+  EXPECT_EQ(messages.boxes().size(), 1u) << "the refusal is boxed once";
+}
+
 TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {
   list.SetDirectory(QStringLiteral("/a/"));
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);

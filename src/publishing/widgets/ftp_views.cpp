@@ -215,7 +215,8 @@ void TQoFTPlistView::SetDirectory(const QString& value) {
   // The server's word on a folder it would not open: the list goes on
   // showing another folder, and the author must know it is not the one asked.
   QString refusal;
-  if (value != directory_) {
+  const bool asked = value != directory_;
+  if (asked) {
     QString d = value.isEmpty() ? QStringLiteral("/") : value;
     if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
     const QString old = directory_;
@@ -228,7 +229,17 @@ void TQoFTPlistView::SetDirectory(const QString& value) {
   }
   if (changed || NeedsFullReload) {
     if (NeedsFullReload) directory_.clear();
-    Reload();
+    if (asked && !changed && !comm->Client()->IsConnected()) {
+      // The change found no session and could not open one (refused,
+      // no server, stopped): a reload would only log in once more, with
+      // the same name and password, a second refusal the server counts.
+      // What a failed reload leaves is shown instead.
+      if (linkedCombo_) linkedCombo_->ShowHostOnly(comm->Client()->HostName());
+      directory_ = QStringLiteral("/");
+      clearRows();
+    } else {
+      Reload();
+    }
   }
   if (!refusal.isEmpty()) fireStatus(refusal);
   if (OnDirectoryChange) OnDirectoryChange(this);
