@@ -219,6 +219,20 @@ TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {
   EXPECT_EQ(rowOf(QStringLiteral("immagini")), -1);
   EXPECT_GE(rowOf(QStringLiteral("b")), 0);
   EXPECT_EQ(statuses, QStringList{QString()});
+
+  // A folder the server keeps (it is not empty) stays listed, and why is
+  // told, though a deletion after it went through.
+  peer.put(QStringLiteral("a/ultimo.txt"), "u");
+  list.Reload();
+  list.SetItemIndex(rowOf(QStringLiteral("b")));
+  list.ReportView()->selectionModel()->select(list.ReportView()->model()->index(rowOf(QStringLiteral("ultimo.txt")), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  statuses.clear();
+  list.DeleteSelected();
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("a/ultimo.txt"))));
+  EXPECT_GE(rowOf(QStringLiteral("b")), 0);
+  ASSERT_EQ(statuses.size(), 1);
+  EXPECT_TRUE(statuses[0].startsWith(QStringLiteral("Impossibile eliminare \"b\": 550"))) << statuses[0].toStdString();
   EXPECT_TRUE(messages.boxes().empty());
 }
 

@@ -359,16 +359,21 @@ void TQoFTPlistView::DeleteSelected() {
   TQoFtpComm* comm = Comm();
   if (!comm || comm->Busy()) return;
   std::vector<int> gone;
+  // The first entry the server would not delete, and why: with several
+  // selected, the bar shows only the last reply, often a success.
+  QString refusal;
   for (int row : SelectedItems()) {
     const FtpListRow& item = rows_[static_cast<std::size_t>(row)];
     const QString path = directory_ + item.Caption;
     const int reply = item.Type == typeFile() ? comm->DeleteFile(path) : comm->RemoveDir(path);
     if (isOk(reply)) gone.push_back(row);
+    else if (refusal.isEmpty() && reply != 0)
+      refusal = QStringLiteral("Impossibile eliminare \"%1\": %2").arg(item.Caption, comm->StatusText());
   }
   std::sort(gone.rbegin(), gone.rend());
   for (int row : gone) rows_.erase(rows_.begin() + row);
   if (!gone.empty()) rebuildModel();
-  fireStatus(QString());
+  fireStatus(refusal);
 }
 
 void TQoFTPlistView::RenameSelected() {
