@@ -714,7 +714,15 @@ TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
   other.FormShow();
   EXPECT_EQ(other.ConfigIndex, 1) << "the configuration last chosen in this mode";
   other.AskFtpcFile = [&file](bool) { return file; };
-  messages.answer(7);
+  // "Aggiungi nuova...?" Yes, then no name: nothing is loaded, the current
+  // configuration keeps its settings.
+  other.Eserver->setText(QStringLiteral("ftp.corrente.it"));
+  other.AskName = [](const QString&, QString&) { return false; };
+  messages.answer(platform::ResultYes);
+  other.BloadftpClick();
+  EXPECT_EQ(other.CBconfig->count(), 2);
+  EXPECT_EQ(other.Eserver->text(), QStringLiteral("ftp.corrente.it"));
+  messages.answer(platform::ResultNo);
   other.BloadftpClick();
   EXPECT_EQ(other.Eserver->text(), QStringLiteral("ftp.esempio.it"));
   EXPECT_EQ(other.EBaseDir->text(), QStringLiteral("/pub"));

@@ -178,7 +178,8 @@ class TFftp : public QDialog {
   void SaveConfiguration();
   void ApplyConfiguration();
   void CBconfigClick();
-  void BnuovaClick();
+  // True when a configuration was added (the author named it).
+  bool BnuovaClick();
   void BrinominaClick();
   void BsetClick();
   void BsaveftpClick();
