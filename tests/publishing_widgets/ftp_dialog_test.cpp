@@ -27,11 +27,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -381,6 +383,58 @@ TEST_F(FtpDialogTest, PublishingAfterARefusedFirstLogInGoesIntoTheConfiguredFold
   EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("libro.aeh"))));
 }
 
+// The dialog opened without a kept password: the first log-in is refused.
+// The author types the password and reloads the remote list: the log-in
+// sends that password, and the list shows the configured folder, the one
+// "Pubblica" would use, on either tab.
+TEST_F(FtpDialogTest, AReloadAfterARefusedLogInSendsThePasswordTypedAndListsTheConfiguredFolder) {
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.BaseDir = QStringLiteral("/sito");
+  SaveFtpConfiguration(0, c);
+  peer.put(QStringLiteral("sito/pagina.htm"), "x");
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    auto dialog = open(mode, "");
+    TQoFTPlistView* list = mode == 0 ? dialog->QoFTPListView1 : dialog->QoFTPlistView2;
+    EXPECT_EQ(list->ItemCount(), 0);
+    messages.clear();
+    dialog->Epass->setText(QLatin1String(FtpServerPeer::Password));
+    (mode == 0 ? dialog->BRicarica : dialog->BRicarica2)->click();
+    EXPECT_EQ(list->Directory(), QStringLiteral("/sito/"));
+    ASSERT_EQ(list->ItemCount(), 1);
+    EXPECT_EQ(list->Item(0).Caption, QStringLiteral("pagina.htm"));
+    for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+  }
+}
+
+// The configured folder is missing on the server: the list can only show
+// the folder the log-in leaves. The author is told so on connecting, and a
+// publication that has to enter the folder first sends nothing elsewhere.
+TEST_F(FtpDialogTest, AConfiguredFolderTheServerWillNotOpenIsToldAndNothingLandsElsewhere) {
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.BaseDir = QStringLiteral("/manca");
+  SaveFtpConfiguration(0, c);
+  auto dialog = open(0);
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/"));
+  for (QLabel* label : {dialog->LabelStatus, dialog->RxBar->StatusLabel})
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("La cartella remota iniziale \"/manca\" non si apre")))
+        << label->text().toStdString();
+
+  // Not yet connected when "Pubblica" is pressed, on either tab.
+  auto publishing = open(0, "");
+  publishing->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  publishing->BscegliTutteClick();
+  EXPECT_EQ(publishing->BPubblicaClick(), -2);
+  EXPECT_TRUE(publishing->LabelStatus->text().contains(QStringLiteral("\"/manca\"")))
+      << publishing->LabelStatus->text().toStdString();
+  auto transfer = open(2, "");
+  transfer->Epass->setText(QLatin1String(FtpServerPeer::Password));
+  transfer->BPubblicaAEHClick();
+  EXPECT_TRUE(transfer->LabelStatus->text().contains(QStringLiteral("\"/manca\"")))
+      << transfer->LabelStatus->text().toStdString();
+  EXPECT_EQ(filesIn(peer.root()), QStringList());
+}
+
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   peer.put(QStringLiteral("remoto.txt"), "dal server");
   auto dialog = open(2);
@@ -416,11 +470,33 @@ TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
   fetched.close();
 
+  // A local file of that name is replaced only when the author agrees.
+  peer.put(QStringLiteral("remoto.txt"), "di nuovo dal server");
+  dialog->QoFTPlistView2->Reload();
+  select("remoto.txt");
+  messages.clear();
+  messages.answer(platform::ResultNo);
+  dialog->BdownloadClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.endsWith(QStringLiteral("remoto.txt esiste già. Lo sostituisco?")))
+      << messages.boxes()[0].text.toStdString();
+  EXPECT_TRUE(dialog->LabelStatus->text().isEmpty()) << dialog->LabelStatus->text().toStdString();
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
+  fetched.close();
+  messages.answer(platform::ResultYes);
+  dialog->BdownloadClick();
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fetched.readAll(), QByteArray("di nuovo dal server"));
+  fetched.close();
+
   QFile::remove(peer.path(QStringLiteral("remoto.txt")));
+  messages.answer(platform::ResultYes);
   dialog->BdownloadClick();
   EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Errore"));
   ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
-  EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
+  EXPECT_EQ(fetched.readAll(), QByteArray("di nuovo dal server"));
 }
 
 // Against a server that sends files without end: the version page is read
@@ -486,6 +562,7 @@ TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
     dialog->RxBar2->StopClick();
   });
   watch.start(20);
+  messages.answer(platform::ResultYes);
   dialog->BdownloadClick();
   EXPECT_FALSE(stoppedByTest);
   EXPECT_EQ(targetMeanwhile, QByteArray("vecchio"));
@@ -552,16 +629,49 @@ TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) 
     ASSERT_EQ(dialog->QoFTPlistView2->ItemCount(), 1);
     dialog->QoFTPlistView2->SetItemIndex(0);
     MessageScript boxes;
+    boxes.answer(platform::ResultYes);  // the old local file may go
     dialog->BdownloadClick();
     EXPECT_FALSE(stoppedByTest);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, c.message);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, c.message);
     EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Errore"));
     QFile t(target);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), QByteArray("vecchio"));
     EXPECT_EQ(filesIn(local.path()), (QStringList{QStringLiteral("grande.bin"), QStringLiteral("libro.aeh")}));
   }
+}
+
+// A configuration added while connected is another server: the session
+// and the folder of the one before go, and nothing more is published there.
+TEST_F(FtpDialogTest, AddingAConfigurationLeavesTheServerBefore) {
+  peer.put(QStringLiteral("vecchio.htm"), "x");
+  auto dialog = open(0);
+  ASSERT_EQ(dialog->QoFTPListView1->ItemCount(), 1);
+  dialog->AskName = [](const QString&, QString& name) {
+    name = QStringLiteral("Altro");
+    return true;
+  };
+  dialog->BnuovaClick();
+  EXPECT_EQ(dialog->CBconfig->currentText(), QStringLiteral("Altro"));
+  EXPECT_FALSE(dialog->Comm1()->Client()->IsConnected());
+  EXPECT_EQ(dialog->QoFTPListView1->ItemCount(), 0);
+  EXPECT_TRUE(dialog->LabelVer->text().startsWith(QStringLiteral("Non connesso"))) << dialog->LabelVer->text().toStdString();
+
+  // The new server does not answer: the publication fails, and the server
+  // before receives nothing.
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 closed = probe.serverPort();
+  probe.close();
+  dialog->Eserver->setText(QStringLiteral("127.0.0.1"));
+  dialog->SEporta->setText(QString::number(closed));
+  dialog->ApplyConfiguration();
+  dialog->Epass->setText(QStringLiteral("altra"));
+  dialog->BscegliTutteClick();
+  messages.clear();
+  EXPECT_FALSE(ok(dialog->BPubblicaClick()));
+  EXPECT_EQ(filesIn(peer.root()), QStringList{QStringLiteral("vecchio.htm")});
 }
 
 TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
@@ -604,7 +714,15 @@ TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
   other.FormShow();
   EXPECT_EQ(other.ConfigIndex, 1) << "the configuration last chosen in this mode";
   other.AskFtpcFile = [&file](bool) { return file; };
-  messages.answer(7);
+  // "Aggiungi nuova...?" Yes, then no name: nothing is loaded, the current
+  // configuration keeps its settings.
+  other.Eserver->setText(QStringLiteral("ftp.corrente.it"));
+  other.AskName = [](const QString&, QString&) { return false; };
+  messages.answer(platform::ResultYes);
+  other.BloadftpClick();
+  EXPECT_EQ(other.CBconfig->count(), 2);
+  EXPECT_EQ(other.Eserver->text(), QStringLiteral("ftp.corrente.it"));
+  messages.answer(platform::ResultNo);
   other.BloadftpClick();
   EXPECT_EQ(other.Eserver->text(), QStringLiteral("ftp.esempio.it"));
   EXPECT_EQ(other.EBaseDir->text(), QStringLiteral("/pub"));

@@ -106,11 +106,17 @@ TEST_F(FtpViewsTest, TheListAndThePathBoxBrowseTheServer) {
   EXPECT_EQ(list.FindFolder(QStringLiteral("b")), QStringLiteral("/b"));
   EXPECT_TRUE(list.FindFolder(QStringLiteral("vicino.htm")).isEmpty());
 
-  // A folder the server does not have keeps the old folder and rows.
+  // A folder the server does not have keeps the old folder and rows, and
+  // the server's refusal is told.
   const int rows = list.ItemCount();
+  QStringList statuses;
+  list.OnStatus = [&statuses](QObject*, const QString& text) { statuses << text; };
   list.SetDirectory(QStringLiteral("/nessuna/"));
   EXPECT_EQ(list.Directory(), QStringLiteral("/a/"));
   EXPECT_EQ(list.ItemCount(), rows);
+  ASSERT_EQ(statuses.size(), 1);
+  EXPECT_TRUE(statuses[0].startsWith(QStringLiteral("550"))) << statuses[0].toStdString();
+  list.OnStatus = nullptr;
 
   // Disconnected, the next folder connects and lists again.
   list.Disconnect();
@@ -129,6 +135,40 @@ TEST_F(FtpViewsTest, TheListAndThePathBoxBrowseTheServer) {
   EXPECT_EQ(list.ItemCount(), 0);
   EXPECT_EQ(boxItems(), QStringList{QStringLiteral("127.0.0.1")});
   EXPECT_EQ(messages.boxes().size(), 1u) << "the connection error is told";
+}
+
+// A log-in refused on the way to a folder is not tried again at once: each
+// refusal counts against the author at the server.
+TEST(FtpViewsLogIn, ARefusedLogInIsAskedOnce) {
+  testing_support::MessageScript messages;
+  peers::ScriptedFtpPeer server;
+  server.replies["USER"] = "331 password\r\n";
+  server.replies["PASS"] = "530 Login incorrect.\r\n";
+  TQoFtpTxRxBar bar;
+  TQoFTPComboBox box;
+  TQoFTPlistView list;
+  TMyFtpClient* client = bar.Comm->Client();
+  client->SetHostName(QStringLiteral("127.0.0.1"));
+  client->SetPort(server.port());
+  client->SetUserName(QStringLiteral("autore"));
+  client->SetPassWord(QStringLiteral("sbagliata"));
+  client->SetTimeout(10);
+  list.SetLinkedFTPbar(&bar);
+  list.SetLinkedFTPCombo(&box);
+  box.SetLinkedFTPList(&list);
+  QStringList statuses;
+  list.OnStatus = [&statuses](QObject*, const QString& text) { statuses << text; };
+  list.SetDirectory(QStringLiteral("/sito/"));
+  int logIns = 0;
+  for (const QByteArray& command : server.commands) logIns += command.startsWith("PASS");
+  EXPECT_EQ(logIns, 1);
+  EXPECT_EQ(list.NeedsFullReload, 1);
+  EXPECT_EQ(list.ItemCount(), 0);
+  ASSERT_EQ(box.count(), 1);
+  EXPECT_EQ(box.itemText(0), QStringLiteral("127.0.0.1"));
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_TRUE(statuses.back().startsWith(QStringLiteral("530"))) << statuses.back().toStdString();
+  EXPECT_EQ(messages.boxes().size(), 1u) << "the refusal is boxed once";
 }
 
 TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {
@@ -179,6 +219,20 @@ TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {
   EXPECT_EQ(rowOf(QStringLiteral("immagini")), -1);
   EXPECT_GE(rowOf(QStringLiteral("b")), 0);
   EXPECT_EQ(statuses, QStringList{QString()});
+
+  // A folder the server keeps (it is not empty) stays listed, and why is
+  // told, though a deletion after it went through.
+  peer.put(QStringLiteral("a/ultimo.txt"), "u");
+  list.Reload();
+  list.SetItemIndex(rowOf(QStringLiteral("b")));
+  list.ReportView()->selectionModel()->select(list.ReportView()->model()->index(rowOf(QStringLiteral("ultimo.txt")), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  statuses.clear();
+  list.DeleteSelected();
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("a/ultimo.txt"))));
+  EXPECT_GE(rowOf(QStringLiteral("b")), 0);
+  ASSERT_EQ(statuses.size(), 1);
+  EXPECT_TRUE(statuses[0].startsWith(QStringLiteral("Impossibile eliminare \"b\": 550"))) << statuses[0].toStdString();
   EXPECT_TRUE(messages.boxes().empty());
 }
 

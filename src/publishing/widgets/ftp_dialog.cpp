@@ -138,6 +138,13 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   buildDocumentTab();
   buildConfigTab();
 
+  // The connections log in with the password the box shows, whatever
+  // starts them (connecting, a reload, a folder opened): one typed after a
+  // refusal is the one the next log-in sends.
+  connect(Epass, &QLineEdit::textChanged, this, [this](const QString& text) {
+    for (TQoFtpComm* comm : {Comm1(), Comm2()}) comm->Client()->SetPassWord(text);
+  });
+
   LabelStatus = new QLabel(this);
   LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
   auto* bottom = new QHBoxLayout;
@@ -385,7 +392,7 @@ void TFftp::buildDocumentTab() {
   connect(BupLoad, &QPushButton::clicked, this, guarded([this] { BupLoadClick(); }));
   connect(Bdownload, &QPushButton::clicked, this, guarded([this] { BdownloadClick(); }));
   connect(BSu2, &QToolButton::clicked, this, guarded([this] { QoFTPlistView2->GoUp(); }));
-  connect(BRicarica2, &QToolButton::clicked, this, guarded([this] { QoFTPlistView2->Reload(); }));
+  connect(BRicarica2, &QToolButton::clicked, this, guarded([this] { reloadList(QoFTPlistView2, RxBar2); }));
   connect(FilterComboBox, &QComboBox::activated, this, guarded([this] { FilterComboBoxChange(); }));
   QoFTPlistView2->OnStatus = [this](QObject*, const QString& text) { QoFTPListView1Status(text); };
   QoFTPlistView2->OnReload = [this](QObject*) { UpdateLabelNum(); };
@@ -567,17 +574,42 @@ void TFftp::BconnettiClick() {
   QoFTPListView1->Disconnect();
   QoFTPlistView2->Disconnect();
   ShowMainPageAddress();
-  auto connectList = [this](TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
-    list->SetDirectory(EBaseDir->text());
-    // A session that could not be opened (refused, no server) leaves -1.
-    const int reply = bar->Comm->LastReply();
-    if (reply == FtpClient::ReplyNetworkError || reply == FtpClient::ReplyNotStarted || reply == 500) {
-      LabelStatus->setText(QStringLiteral("Impossibile connettersi"));
-      bar->StatusLabel->setText(QStringLiteral("Impossibile connettersi"));
-    }
-  };
-  if (Mode <= 1) connectList(QoFTPListView1, RxBar);
-  else if (Mode == 2) connectList(QoFTPlistView2, RxBar2);
+  if (Mode <= 1) enterBaseDir(QoFTPListView1, RxBar);
+  else if (Mode == 2) enterBaseDir(QoFTPlistView2, RxBar2);
+}
+
+void TFftp::enterBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
+  list->SetDirectory(EBaseDir->text());
+  // A session that could not be opened (refused, no server) leaves -1.
+  const int reply = bar->Comm->LastReply();
+  if (reply == FtpClient::ReplyNetworkError || reply == FtpClient::ReplyNotStarted || reply == 500) {
+    LabelStatus->setText(QStringLiteral("Impossibile connettersi"));
+    bar->StatusLabel->setText(QStringLiteral("Impossibile connettersi"));
+  } else {
+    tellRefusedBaseDir(list, bar);
+  }
+}
+
+void TFftp::reloadList(TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
+  // A list that never showed a folder since connecting (the log-in was
+  // refused before the password was typed) goes to the configured folder,
+  // as on connecting: reloading would list whatever folder the log-in
+  // leaves, and "Pubblica" would then put the site there.
+  if (list->NeedsFullReload) enterBaseDir(list, bar);
+  else list->Reload();
+}
+
+bool TFftp::tellRefusedBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
+  // The list tells a folder change the server refused; it then shows the
+  // folder the log-in left, and "Pubblica" would put the site there.
+  if (list->NeedsFullReload || list->StatusText().isEmpty()) return false;
+  QString why = list->StatusText();
+  if (why.at(0).isDigit()) why = why.mid(3).trimmed();
+  const QString text = QStringLiteral("La cartella remota iniziale \"%1\" non si apre (%2): l'elenco mostra \"%3\"")
+                           .arg(EBaseDir->text(), why, list->Directory());
+  LabelStatus->setText(text);
+  bar->StatusLabel->setText(text);
+  return true;
 }
 
 void TFftp::ShowMainPageAddress() {
@@ -607,7 +639,7 @@ void TFftp::QoFTPListView1DirectoryChange() {
 }
 
 void TFftp::BRicaricaClick() {
-  QoFTPListView1->Reload();
+  reloadList(QoFTPListView1, RxBar);
   ReadServerVersion();
   if (Mode == 0 && CBmodif->isChecked()) BscegliModificateClick();
 }

@@ -178,7 +178,8 @@ class TFftp : public QDialog {
   void SaveConfiguration();
   void ApplyConfiguration();
   void CBconfigClick();
-  void BnuovaClick();
+  // True when a configuration was added (the author named it).
+  bool BnuovaClick();
   void BrinominaClick();
   void BsetClick();
   void BsaveftpClick();
@@ -228,8 +229,18 @@ class TFftp : public QDialog {
   // The same with the password checked first and the outcome shown.
   void uploadAndReport(const QStringList& files);
   // The remote list's folder, entered first when the list never showed one;
-  // empty when it cannot be entered.
-  QString enteredFolder(TQoFTPlistView* list);
+  // empty when it cannot be entered; refused when that is because the
+  // server would not open the configured folder (told already).
+  QString enteredFolder(TQoFTPlistView* list, bool& refused);
+  // After the list was sent to the configured folder: when the server
+  // would not open it, the status line and the bar say so and true.
+  bool tellRefusedBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar);
+  // Sends the list to the configured folder (connecting when needed) and
+  // tells what kept it from there.
+  void enterBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar);
+  // The reload buttons: the list's folder read again, or the configured
+  // one when the list never showed a folder.
+  void reloadList(TQoFTPlistView* list, TQoFtpTxRxBar* bar);
   int runPublish();
 
   FtpDialogHost host_;

@@ -118,14 +118,14 @@ void TFftp::CBconfigClick() {
   ResetButtons();
 }
 
-void TFftp::BnuovaClick() {
+bool TFftp::BnuovaClick() {
   SaveConfiguration();
   QString name;
   const QString prompt = QStringLiteral("Inserisci il nome per la nuova configurazione server");
   bool ok = false;
   if (AskName) ok = AskName(prompt, name);
   else name = QInputDialog::getText(this, QLatin1String(DialogCaption), prompt, QLineEdit::Normal, QString(), &ok);
-  if (!ok || name.isEmpty()) return;
+  if (!ok || name.isEmpty()) return false;
   Loading = 1;
   CBconfig->addItem(name);
   AddFtpConfigurationCount();
@@ -133,6 +133,19 @@ void TFftp::BnuovaClick() {
   ConfigIndex = CBconfig->currentIndex();
   LoadConfiguration();
   Loading = 0;
+  // The new configuration is another server: the session of the one
+  // before is closed, as when a configuration is chosen, or "Pubblica"
+  // would go on sending there under the new name.
+  Disconnect();
+  try {
+    QoFTPlistView2->Disconnect();
+  } catch (...) {
+    absorbFailure("the connection is dropped either way");
+  }
+  LabelStatus->clear();
+  ReadServerVersion();
+  ShowMainPageAddress();
+  return true;
 }
 
 void TFftp::BrinominaClick() {
@@ -190,7 +203,10 @@ void TFftp::BsaveftpClick() {
 }
 
 void TFftp::BloadftpClick() {
-  if (MsgYesNo(Bnuova->text() + QStringLiteral("?")) == platform::ResultYes) BnuovaClick();
+  // The file was to fill a new configuration: with none made (the name
+  // not given), it would fill the current one, whose settings the next
+  // save would lose.
+  if (MsgYesNo(Bnuova->text() + QStringLiteral("?")) == platform::ResultYes && !BnuovaClick()) return;
   QString file;
   if (AskFtpcFile) {
     file = AskFtpcFile(false);

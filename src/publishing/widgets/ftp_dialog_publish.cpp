@@ -256,7 +256,8 @@ int TFftp::BPubblicaClick() {
   return code;
 }
 
-// -2: the password was missing (nothing to report beyond its message).
+// -2: the password was missing, or the configured folder would not open
+// (nothing to report beyond what was told).
 int TFftp::runPublish() {
   if (!CheckPassword(false)) return -2;
   if (host_.IsModified && host_.IsModified() && !saveIfModified()) return 0;
@@ -266,8 +267,9 @@ int TFftp::runPublish() {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
-  const QString remote = enteredFolder(QoFTPListView1);
-  if (remote.isEmpty()) return -1;
+  bool refused = false;
+  const QString remote = enteredFolder(QoFTPListView1, refused);
+  if (remote.isEmpty()) return refused ? -2 : -1;
   TAEHset* document = host_.Document;
   TAEHtoHtml* converter = host_.Converter;
   const QString imagePath = converter ? converter->MediaFolderName() : QString();
@@ -312,7 +314,8 @@ int TFftp::runPublish() {
   return code;
 }
 
-QString TFftp::enteredFolder(TQoFTPlistView* list) {
+QString TFftp::enteredFolder(TQoFTPlistView* list, bool& refused) {
+  refused = false;
   if (!list->NeedsFullReload && !list->Directory().isEmpty()) return list->Directory();
   // A list that never showed a folder since connecting (the first log-in
   // was refused before the password was typed, the server was away) holds
@@ -325,6 +328,10 @@ QString TFftp::enteredFolder(TQoFTPlistView* list) {
   list->SetDirectory(EBaseDir->text());
   for (int row = 0; row < AEHListHtmlToTx1->Count() && row < static_cast<int>(ticked.size()); ++row)
     AEHListHtmlToTx1->SetChecked(row, ticked[static_cast<std::size_t>(row)]);
+  // A configured folder the server would not open leaves the list in the
+  // log-in folder: nothing goes there unseen.
+  refused = tellRefusedBaseDir(list, list == QoFTPListView1 ? RxBar : RxBar2);
+  if (refused) return QString();
   return list->NeedsFullReload ? QString() : list->Directory();
 }
 
@@ -410,8 +417,9 @@ int TFftp::uploadFiles(const QStringList& files) {
     code = comm->Connect();
     if (!replyOk(code)) return code;
   }
-  const QString remote = enteredFolder(QoFTPlistView2);
-  if (remote.isEmpty()) return -1;
+  bool refused = false;
+  const QString remote = enteredFolder(QoFTPlistView2, refused);
+  if (remote.isEmpty()) return refused ? -2 : -1;
   for (const QString& path : files) {
     if (path.isEmpty()) continue;
     code = comm->PutFile(path, remote + fileNameOf(path));
@@ -442,7 +450,8 @@ void TFftp::uploadAndReport(const QStringList& files) {
     ResetButtons();
     throw;
   }
-  LabelStatus->setText(transferStatus(code));
+  // -2: nothing was sent, and the status line says why.
+  if (code != -2) LabelStatus->setText(transferStatus(code));
   ResetButtons();
 }
 
@@ -450,6 +459,7 @@ void TFftp::BdownloadClick() {
   if (!CheckPassword(true)) return;
   TQoFtpComm* comm = Comm2();
   int code = -1;
+  bool kept = false, fetched = false;
   try {
     bool complete = true;
     if (!comm->Client()->IsConnected()) {
@@ -469,6 +479,15 @@ void TFftp::BdownloadClick() {
       // size, and takes the target's name only when it came whole: a failed
       // or stopped transfer leaves the local file as it was.
       const QString target = QDir(localFolder).filePath(safe);
+      // A file of that name may be the author's newer work (the open
+      // hypertext itself): it is replaced only when the author says so.
+      if (QFileInfo::exists(target) &&
+          MsgYesNo(QStringLiteral("Il file ") + target + QStringLiteral(" esiste gi\u00E0. Lo sostituisco?")) !=
+              platform::ResultYes) {
+        kept = true;
+        continue;
+      }
+      fetched = true;
       QSaveFile out(target);
       if (!out.open(QIODevice::WriteOnly)) {
         MsgError(QStringLiteral("Errore nella scrittura file ") + target);
@@ -501,7 +520,9 @@ void TFftp::BdownloadClick() {
     ResetButtons();
     throw;
   }
-  LabelStatus->setText(transferStatus(code));
+  // Every file the author kept: nothing was asked of the server.
+  if (kept && !fetched) LabelStatus->clear();
+  else LabelStatus->setText(transferStatus(code));
   ResetButtons();
 }
 

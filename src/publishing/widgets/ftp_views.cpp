@@ -212,18 +212,36 @@ void TQoFTPlistView::SetDirectory(const QString& value) {
   TQoFtpComm* comm = Comm();
   if (!comm) return;
   bool changed = false;
-  if (value != directory_) {
+  // The server's word on a folder it would not open: the list goes on
+  // showing another folder, and the author must know it is not the one asked.
+  QString refusal;
+  const bool asked = value != directory_;
+  if (asked) {
     QString d = value.isEmpty() ? QStringLiteral("/") : value;
     if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
     const QString old = directory_;
     directory_ = d;
-    changed = isOk(comm->ChangeDir(d));
+    const int reply = comm->ChangeDir(d);
+    changed = isOk(reply);
     if (!changed) directory_ = old;
+    // 0: the author stopped it, and knows.
+    if (!changed && reply != 0) refusal = comm->StatusText();
   }
   if (changed || NeedsFullReload) {
     if (NeedsFullReload) directory_.clear();
-    Reload();
+    if (asked && !changed && !comm->Client()->IsConnected()) {
+      // The change found no session and could not open one (refused,
+      // no server, stopped): a reload would only log in once more, with
+      // the same name and password, a second refusal the server counts.
+      // What a failed reload leaves is shown instead.
+      if (linkedCombo_) linkedCombo_->ShowHostOnly(comm->Client()->HostName());
+      directory_ = QStringLiteral("/");
+      clearRows();
+    } else {
+      Reload();
+    }
   }
+  if (!refusal.isEmpty()) fireStatus(refusal);
   if (OnDirectoryChange) OnDirectoryChange(this);
 }
 
@@ -277,6 +295,10 @@ void TQoFTPlistView::Reload() {
 void TQoFTPlistView::Disconnect() {
   directory_.clear();
   NeedsFullReload = 1;
+  // No folder is shown without a session: rows left standing would be
+  // taken for the folder of whichever server comes next.
+  clearRows();
+  if (linkedCombo_) linkedCombo_->clear();
   TQoFtpComm* comm = Comm();
   if (!comm) return;
   comm->Abort();
@@ -337,16 +359,21 @@ void TQoFTPlistView::DeleteSelected() {
   TQoFtpComm* comm = Comm();
   if (!comm || comm->Busy()) return;
   std::vector<int> gone;
+  // The first entry the server would not delete, and why: with several
+  // selected, the bar shows only the last reply, often a success.
+  QString refusal;
   for (int row : SelectedItems()) {
     const FtpListRow& item = rows_[static_cast<std::size_t>(row)];
     const QString path = directory_ + item.Caption;
     const int reply = item.Type == typeFile() ? comm->DeleteFile(path) : comm->RemoveDir(path);
     if (isOk(reply)) gone.push_back(row);
+    else if (refusal.isEmpty() && reply != 0)
+      refusal = QStringLiteral("Impossibile eliminare \"%1\": %2").arg(item.Caption, comm->StatusText());
   }
   std::sort(gone.rbegin(), gone.rend());
   for (int row : gone) rows_.erase(rows_.begin() + row);
   if (!gone.empty()) rebuildModel();
-  fireStatus(QString());
+  fireStatus(refusal);
 }
 
 void TQoFTPlistView::RenameSelected() {
