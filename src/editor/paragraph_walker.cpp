@@ -155,6 +155,14 @@ QString SpellingTextOf(const TAEHparag& paragraph, int codePage) {
   return text;
 }
 
+std::string SearchTextOf(const TAEHparag& paragraph) {
+  std::string text = paragraph.Text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (paragraph.HasObjectAt(static_cast<int>(i))) text[i] = '\0';
+  }
+  return text;
+}
+
 void MarkMisspelling(TAEHparag& paragraph, int start, int length) {
   const auto size = static_cast<long long>(paragraph.Text.size());
   if (start < 0 || length <= 0 || static_cast<long long>(start) + length > size) return;

@@ -124,6 +124,12 @@ std::vector<WalkChainLink> WalkChainOf(BoxText& box, int paragraph);
 // it and no fix takes it away.
 QString SpellingTextOf(const TAEHparag& paragraph, int codePage);
 
+// A paragraph's characters as the search reads them: an embedded object,
+// a blank among the characters, is a 0 byte, which no text typed to find
+// holds and which parts words as a blank does. So no find (two blanks, a
+// blank and a word) takes in an object, and no replacement takes it away.
+std::string SearchTextOf(const TAEHparag& paragraph);
+
 // Marks a misspelt word in a paragraph's spelling marks ("!" over characters
 // start..start+length-1, 0-based; the marks become blanks first when empty);
 // nothing when the word passes the end of the characters.

@@ -9,10 +9,12 @@
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_access.h"
+#include "document/page_keywords.h"
 #include "document/page_search.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/paragraph.h"
+#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
@@ -29,6 +31,9 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -601,6 +606,45 @@ TEST_F(SearchWindowTest, KeywordTabListsThePagesOfTheKeywordTyped) {
   w->ResetKeywordLists();
   EXPECT_EQ(w->SelectedKeyword(), -1);
   EXPECT_EQ(w->AEHListViewPag->topLevelItemCount(), 0);
+}
+
+// The page shown counts with the keywords given to it or taken from it in
+// the keywords window and not yet stored: its instance holds them until the
+// page is left.
+TEST_F(SearchWindowTest, KeywordTabReadsThePageShownAsEdited) {
+  TAEHoggetto* alfa = keyword("alfa");
+  giveKeyword(aeh::ObjectAt(pages.doc, PageKind, 1), 0, alfa);
+  giveKeyword(aeh::ObjectAt(pages.doc, PageKind, 3), 5, alfa);
+  const auto shownInstance = [this]() -> TAEHoggetto* {
+    for (TAEHpage* view : editor->PageViews())
+      if (view && view->Box) return view->Box->PageInstance();
+    return nullptr;
+  };
+  const auto listed = [](TFcerca& w) {
+    std::vector<int> indexes;
+    for (int row = 0; row < w.AEHListViewPag->topLevelItemCount(); ++row)
+      indexes.push_back(w.AEHListViewPag->ObjectOfItem(w.AEHListViewPag->topLevelItem(row))->Index());
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
+  };
+  editor->SetMainPageNumber(2);
+  TAEHoggetto* instance = shownInstance();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(addPageKeyword(*instance, alfa->Index()), KeywordAdd::Added);
+  editor->Modified = true;
+  auto w = window();
+  w->Edit1->setText(QStringLiteral("al"));
+  w->Edit1KeyPress();
+  EXPECT_EQ(listed(*w), (std::vector<int>{1, 2, 3}));
+  // Taken from the page shown now: the page left keeps it, stored.
+  editor->SetMainPageNumber(3);
+  instance = shownInstance();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(removePageKeyword(*instance, alfa->Index()), 1);
+  editor->Modified = true;
+  w->AEHListViewKWClick();
+  EXPECT_EQ(listed(*w), (std::vector<int>{1, 2}));
+  EXPECT_EQ(editor->MainPageNumber(), 3);
 }
 
 // The list shows the keywords by name whatever order they were made in, and

@@ -104,6 +104,37 @@ TEST_F(PageViewFramesTest, SearchSelectsEachFindInTurnAndAnEmptySelectionWhenNot
   EXPECT_FALSE(empty.FindNextText(QStringLiteral("ab")));
 }
 
+// An object in the text stands as a blank among the characters, but no
+// search finds it: replacing two blanks by one where a picture sits between
+// blanks took the picture away.
+TEST_F(PageViewFramesTest, SearchFindsNoObjectInTheTextAsABlank) {
+  TAEHoggetto* anchor = addMarker(doc, 14, 1);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >vedi: " + marker(anchor->GetRef()) + " (fine)  qui");
+  auto view = makePageView(frameSet);
+  view->LoadPage(static_cast<TAEHtesto*>(page));
+  TAEHbox* box = view->Box;
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->Paragraphs[0]->HasObjectAt(6));
+  ASSERT_EQ(box->Paragraphs[0]->Text.substr(5, 3), "   ");
+
+  const auto findFromStart = [&](const QString& text) {
+    view->BeginSearch();
+    box->ClearSelection();
+    return view->FindNextText(text);
+  };
+  // The two blanks found are the real ones after "(fine)".
+  ASSERT_TRUE(findFromStart(QStringLiteral("  ")));
+  EXPECT_EQ(box->GetSelStart(), (TextPosition{0, 14}));
+  EXPECT_EQ(box->GetSelEnd(), (TextPosition{0, 16}));
+  EXPECT_FALSE(findFromStart(QStringLiteral("   ")));
+  ASSERT_TRUE(findFromStart(QStringLiteral(" (")));
+  EXPECT_EQ(box->GetSelStart(), (TextPosition{0, 7}));
+  // The object parts words as a blank does.
+  frameSet.searchOptions = stWholeWord;
+  EXPECT_TRUE(findFromStart(QStringLiteral("vedi")));
+  frameSet.searchOptions = 0;
+}
+
 TEST_F(PageViewFramesTest, TheViewFindsItsFrameAndFrameSetAndListsObjectsUnderTheFrameName) {
   auto named = [&](const std::string& name) {
     auto made = std::make_unique<TAEHoggetto>();

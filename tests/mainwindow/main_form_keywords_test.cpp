@@ -227,6 +227,31 @@ TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedB
   EXPECT_FALSE(pageHasKeyword(*page(*form, 0), 1));
 }
 
+// The pages listed for the keyword chosen follow the page shown as its
+// keywords change: the page just given the keyword shows in the list at
+// once, and leaves it when the keyword is taken off again.
+TEST_F(MainFormKeywordsTest, ThePagesOfTheKeywordChosenFollowThePageShown) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  ASSERT_EQ(form->Editor->MainPageNumber(), 0);
+  window.CBListaPag->setChecked(true);
+  select(*window.AEHListViewKW, QStringLiteral("sole"));
+  window.AEHListViewKWClick();
+  EXPECT_EQ(listed(*window.AEHListViewPag), (QStringList{"Tre"}));
+
+  window.AddKeyGloToPageClick();
+  ASSERT_EQ(keyList(window), (QStringList{"sole", "mare", "mare"}));
+  QStringList pages = listed(*window.AEHListViewPag);
+  pages.sort();
+  EXPECT_EQ(pages, (QStringList{"Tre", "Uno"}));
+
+  window.KeyList->clearSelection();
+  window.KeyList->item(0)->setSelected(true);
+  window.CancellaParolaChiaveClick();
+  EXPECT_EQ(listed(*window.AEHListViewPag), (QStringList{"Tre"}));
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+}
+
 // A keyword named with an "&" is named whole over its pages' list: the "&" is
 // no access key that drops it and underlines the next letter. A hypertext
 // loaded after it names no keyword there.

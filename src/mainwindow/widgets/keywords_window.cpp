@@ -225,6 +225,9 @@ void TFKeywords::fillKeyList() {
 void TFKeywords::pageChanged() {
   fillKeyList();
   if (host_.MainEditor) host_.MainEditor->Modified = true;
+  // The pages listed for the keyword chosen count the page shown as it is
+  // now: given the keyword, it joins them; without it, it leaves them.
+  if (CBListaPag->isChecked() && FilterKeyword >= 0) AEHListViewPag->Reload();
 }
 
 std::vector<TAEHoggetto*> TFKeywords::shownInstances() const {

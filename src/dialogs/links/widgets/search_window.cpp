@@ -6,11 +6,13 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
+#include "document/page_object.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/paragraph_walker.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
@@ -302,7 +304,7 @@ void TFcerca::bind() {
     if (!syncing_ && AEHListViewKW->SelectedObject()) AEHListViewKWClick();
   });
   AEHListViewPag->OnFilter = [this](QObject*, TAEHoggetto* page, bool& show) {
-    show = show && page && selectedKeyword_ >= 0 && PageHasKeyword(*page, selectedKeyword_);
+    show = show && page && selectedKeyword_ >= 0 && PageHasKeyword(keywordSlotsOf(*page), selectedKeyword_);
   };
   AEHListViewPag->OnClick = [this](QObject*) { AEHListViewPagClick(); };
   connect(AEHListViewPag, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -677,6 +679,18 @@ void TFcerca::AEHListViewKWClick() {
   syncing_ = true;
   AEHListViewPag->Reload();
   syncing_ = false;
+}
+
+const TAEHoggetto& TFcerca::keywordSlotsOf(const TAEHoggetto& page) const {
+  // A page the main editor shows holds its keywords in its instance until
+  // it is stored: those given or taken in the keywords window count.
+  if (SnippetMode() || !host_.MainEditor) return page;
+  for (TAEHpage* view : host_.MainEditor->PageViews()) {
+    const TAEHoggetto* instance = view && view->Box ? view->Box->PageInstance() : nullptr;
+    if (instance && instance != &page && instance->Kind() == page.Kind() && instance->Index() == page.Index())
+      return *instance;
+  }
+  return page;
 }
 
 void TFcerca::AEHListViewPagClick() {

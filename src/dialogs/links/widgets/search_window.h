@@ -35,6 +35,7 @@ class QTabWidget;
 class QToolButton;
 class TAEHCustomFrameSet;
 class TAEHListView;
+class TAEHoggetto;
 class TAEHset;
 class TQoSingleTimer;
 class TRadioGroup;
@@ -188,6 +189,9 @@ class TFcerca : public QDialog {
   std::optional<std::string> searchBytes(const QString& text) const;
   // The four word boxes, the word given in place of the first.
   SearchTerms wordTerms(const QString& word) const;
+  // The page whose keyword slots count for a page of the document: the
+  // main editor's instance of it while it is shown, else the page itself.
+  const TAEHoggetto& keywordSlotsOf(const TAEHoggetto& page) const;
 
   SearchWindowHost host_;
   TQoSingleTimer* frontTimer_ = nullptr;

@@ -46,9 +46,9 @@ bool TAEHpage::FindNextText(const QString& Text) {
   while (found < 0 && Walk.Step(WalkMode::Search, step)) {
     WalkParagraph = step.Index;
     WalkBox = dynamic_cast<TAEHbox*>(step.Box);
-    std::string_view text;
+    std::string text;
     if (step.Paragraph && IsOwnParagraph(step.Paragraph->Region)) {
-      text = step.Paragraph->Text;
+      text = SearchTextOf(*step.Paragraph);
       FoundParagraph = WalkParagraph;
     }
     int from = 0;
