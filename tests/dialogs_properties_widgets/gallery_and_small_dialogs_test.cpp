@@ -132,6 +132,42 @@ TEST(TipsWindowTest, OneTipOrNoneLeavesNextDisabled) {
   EXPECT_FALSE(one.Next->isEnabled());
 }
 
+// The window stays on top: a modal window shown while it is open (the
+// new-hypertext chooser at start, a question) would lie under it, and the
+// window itself is blocked and cannot be closed. It steps aside while the
+// modal window is open and comes back with the same tip afterwards.
+TEST(TipsWindowTest, StepsAsideWhileAModalWindowIsOpenAndComesBackWithItsTip) {
+  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+  TTipForm tips;
+  tips.Tips = TipsFromText(TipsText);
+  tips.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tips));
+  const QString tip = tips.TipText->text();
+
+  QDialog chooser;
+  chooser.setWindowModality(Qt::ApplicationModal);
+  chooser.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !tips.isVisible(); }, 5000));
+  // Stepping aside is no close: the start still counts the window as open.
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("KO"));
+
+  chooser.hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tips.isVisible(); }, 5000));
+  EXPECT_EQ(tips.TipText->text(), tip);
+
+  // A window closed by the author stays closed after a later modal window.
+  tips.CloseBtn->click();
+  EXPECT_FALSE(tips.isVisible());
+  QDialog question;
+  question.setWindowModality(Qt::ApplicationModal);
+  question.show();
+  QCoreApplication::processEvents();
+  question.hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tips.isVisible());
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
+}
+
 // --- the new-hypertext chooser ---------------------------------------------------------------------
 
 class NewHypertextDialogTest : public ::testing::Test {
