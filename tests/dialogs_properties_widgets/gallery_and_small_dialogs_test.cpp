@@ -226,6 +226,51 @@ TEST_F(NewHypertextDialogTest, TheFirstTemplateIsChosenAndPreviewed) {
   EXPECT_TRUE(QFileInfo::exists(first));
 }
 
+// A template that cannot be read is told once and not offered: the preview
+// tried it again at every click, key-up and search (Enter on the message
+// came back to the list as a key-up), and Ok or a double click replaced the
+// open document with an empty one.
+TEST_F(NewHypertextDialogTest, ATemplateThatCannotBeReadIsToldOnceAndNotOffered) {
+  QDir(folder.path()).mkdir(QStringLiteral("modelli"));
+  const QString damaged = folder.filePath(QStringLiteral("modelli/a_rotto.aeh"));
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, '\x5A'));
+  }
+  hypertext(QStringLiteral("modelli/b_buono.aeh"));
+  auto d = dialog(folder.filePath(QStringLiteral("modelli")));
+  ASSERT_EQ(d->EditMod->text(), damaged);
+  EXPECT_EQ(messages.boxes().size(), 1u);
+  EXPECT_FALSE(d->BOk->isEnabled());
+  for (int i = 0; i < 3; ++i) d->PreviewTemplate();
+  d->EditMod->setText(QStringLiteral("rotto"));
+  d->SearchTemplate();
+  EXPECT_EQ(messages.boxes().size(), 1u);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_TRUE(d->ChosenFile.isEmpty());
+
+  // The good one is offered; back on the damaged one nothing is told again.
+  d->ModelliList->SetItemIndex(1);
+  d->PreviewTemplate();
+  EXPECT_TRUE(d->BOk->isEnabled());
+  d->ModelliList->SetItemIndex(0);
+  d->PreviewTemplate();
+  EXPECT_FALSE(d->BOk->isEnabled());
+  EXPECT_EQ(messages.boxes().size(), 1u);
+
+  // Mended on disk, it is read and offered.
+  QFile::remove(damaged);
+  ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("modelli/b_buono.aeh")), damaged));
+  d->PreviewTemplate();
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod()), damaged);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(d->ChosenFile, damaged);
+}
+
 TEST_F(NewHypertextDialogTest, APresetHypertextOpensOnDaEsistenteAndAnotherFileDisablesOk) {
   const QString model = hypertext(QStringLiteral("mio.aeh"));
   QFile other(folder.filePath(QStringLiteral("note.aeh.txt")));
