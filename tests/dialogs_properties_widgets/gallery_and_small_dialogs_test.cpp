@@ -168,6 +168,33 @@ TEST(TipsWindowTest, StepsAsideWhileAModalWindowIsOpenAndComesBackWithItsTip) {
   EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
 }
 
+// The main window closed while the tips window is open ends the program: it
+// ran on with the tips window alone, and what the main window keeps at its
+// end (the recent files, the last file) waited for that window to close. The
+// tips window goes unclosed, as at any end while it is open.
+TEST(TipsWindowTest, ClosingTheMainWindowEndsTheProgramWithTheTipsWindowOpen) {
+  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+  QWidget mainWindow;
+  mainWindow.show();
+  TTipForm tips;
+  tips.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tips));
+  bool ranOn = false;
+  QTimer::singleShot(0, &mainWindow, [&] { mainWindow.close(); });
+  // A deadline, should the program not end: the test fails then.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, qApp, [&] {
+    ranOn = true;
+    QCoreApplication::exit(1);
+  });
+  deadline.start(20000);
+  const int result = QApplication::exec();
+  EXPECT_FALSE(ranOn);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("KO"));
+}
+
 // --- the new-hypertext chooser ---------------------------------------------------------------------
 
 class NewHypertextDialogTest : public ::testing::Test {

@@ -93,6 +93,12 @@ TTipForm::TTipForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TTipForm"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(false);
+  // A companion of the main window: the program ends when the main window
+  // closes, with this window still open, rather than run on with it alone.
+  // It goes then without being closed, as at any end while it is open
+  // ("TipPassed" stays "KO").
+  setAttribute(Qt::WA_QuitOnClose, false);
+  connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { hide(); });
   setFixedSize(450, 265);
 
   auto* layout = new QVBoxLayout(this);
