@@ -69,27 +69,34 @@ bool RecentFileList::add(const QString& fileName, const QString& examplesFolder)
   const QString ext = lowerExtension(fileName);
   if (ext != QLatin1String(".aeh") && ext != QLatin1String(".aer") && ext != QLatin1String(".aehr")) return false;
   if (isInFolder(fileName, examplesFolder)) return false;
+  addEntry(fileName);
+  changes_.append({true, fileName});
+  return true;
+}
+
+void RecentFileList::addEntry(const QString& fileName) {
   const QString lower = fileName.toLower();
   for (int i = 0; i < entries_.size(); ++i) {
     if (entries_[i].toLower() == lower) {
       entries_.move(i, entries_.size() - 1);
-      return true;
+      return;
     }
   }
   if (entries_.size() >= MaxEntries) entries_.removeFirst();
   entries_.append(fileName);
-  return true;
 }
 
 bool RecentFileList::remove(const QString& fileName) {
   const int i = entries_.indexOf(fileName);
   if (i < 0) return false;
   entries_.removeAt(i);
+  changes_.append({false, fileName});
   return true;
 }
 
 void RecentFileList::load() {
   entries_.clear();
+  changes_.clear();
   for (int n = 0; n < MaxEntries; ++n) {
     const QString path = ReadSubOption(QStringLiteral("RecentFile"), QString::number(n));
     if (!path.isEmpty() && !entries_.contains(path)) entries_.append(path);
@@ -97,6 +104,15 @@ void RecentFileList::load() {
 }
 
 void RecentFileList::save() const {
+  // Read alone, the stored list is the one this list was read from, and the
+  // changes make this list again.
+  RecentFileList stored;
+  stored.load();
+  for (const auto& [added, fileName] : changes_) {
+    if (added) stored.addEntry(fileName);
+    else stored.entries_.removeOne(fileName);
+  }
+  const QStringList& entries = stored.entries_;
   for (int n = 0; n < MaxEntries; ++n)
-    WriteSubOption(QStringLiteral("RecentFile"), QString::number(n), n < entries_.size() ? entries_[n] : QString());
+    WriteSubOption(QStringLiteral("RecentFile"), QString::number(n), n < entries.size() ? entries[n] : QString());
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 inline constexpr char UntitledName[] = "Senza titolo";
 // What opening a file without a reader here says (UTF-8).
@@ -82,8 +83,15 @@ class RecentFileList {
   void load();
   // Writes the entries in order and empties the values the list no longer
   // fills, so that a shrunken list does not come back at the next start.
+  // Another window of the program may have written its list since this one
+  // was read: the files added and removed here are applied to the list as
+  // it is stored now, so that neither window's files are lost.
   void save() const;
 
  private:
+  void addEntry(const QString& fileName);
   QStringList entries_;
+  // What changed since the list was read, in order: a file added (true) or
+  // removed (false).
+  QList<std::pair<bool, QString>> changes_;
 };

@@ -133,6 +133,69 @@ TEST(TipsWindowTest, OneTipOrNoneLeavesNextDisabled) {
   EXPECT_FALSE(one.Next->isEnabled());
 }
 
+// The window stays on top: a modal window shown while it is open (the
+// new-hypertext chooser at start, a question) would lie under it, and the
+// window itself is blocked and cannot be closed. It steps aside while the
+// modal window is open and comes back with the same tip afterwards.
+TEST(TipsWindowTest, StepsAsideWhileAModalWindowIsOpenAndComesBackWithItsTip) {
+  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+  TTipForm tips;
+  tips.Tips = TipsFromText(TipsText);
+  tips.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tips));
+  const QString tip = tips.TipText->text();
+
+  QDialog chooser;
+  chooser.setWindowModality(Qt::ApplicationModal);
+  chooser.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !tips.isVisible(); }, 5000));
+  // Stepping aside is no close: the start still counts the window as open.
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("KO"));
+
+  chooser.hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tips.isVisible(); }, 5000));
+  EXPECT_EQ(tips.TipText->text(), tip);
+
+  // A window closed by the author stays closed after a later modal window.
+  tips.CloseBtn->click();
+  EXPECT_FALSE(tips.isVisible());
+  QDialog question;
+  question.setWindowModality(Qt::ApplicationModal);
+  question.show();
+  QCoreApplication::processEvents();
+  question.hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tips.isVisible());
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
+}
+
+// The main window closed while the tips window is open ends the program: it
+// ran on with the tips window alone, and what the main window keeps at its
+// end (the recent files, the last file) waited for that window to close. The
+// tips window goes unclosed, as at any end while it is open.
+TEST(TipsWindowTest, ClosingTheMainWindowEndsTheProgramWithTheTipsWindowOpen) {
+  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+  QWidget mainWindow;
+  mainWindow.show();
+  TTipForm tips;
+  tips.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tips));
+  bool ranOn = false;
+  QTimer::singleShot(0, &mainWindow, [&] { mainWindow.close(); });
+  // A deadline, should the program not end: the test fails then.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, qApp, [&] {
+    ranOn = true;
+    QCoreApplication::exit(1);
+  });
+  deadline.start(20000);
+  const int result = QApplication::exec();
+  EXPECT_FALSE(ranOn);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("KO"));
+}
+
 // --- the new-hypertext chooser ---------------------------------------------------------------------
 
 class NewHypertextDialogTest : public ::testing::Test {
@@ -189,6 +252,51 @@ TEST_F(NewHypertextDialogTest, TheFirstTemplateIsChosenAndPreviewed) {
   EXPECT_EQ(d->result(), 1);
   EXPECT_EQ(QFileInfo(d->ChosenFile).fileName(), QStringLiteral("biglietto.aeh"));
   EXPECT_TRUE(QFileInfo::exists(first));
+}
+
+// A template that cannot be read is told once and not offered: the preview
+// tried it again at every click, key-up and search (Enter on the message
+// came back to the list as a key-up), and Ok or a double click replaced the
+// open document with an empty one.
+TEST_F(NewHypertextDialogTest, ATemplateThatCannotBeReadIsToldOnceAndNotOffered) {
+  QDir(folder.path()).mkdir(QStringLiteral("modelli"));
+  const QString damaged = folder.filePath(QStringLiteral("modelli/a_rotto.aeh"));
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, '\x5A'));
+  }
+  hypertext(QStringLiteral("modelli/b_buono.aeh"));
+  auto d = dialog(folder.filePath(QStringLiteral("modelli")));
+  ASSERT_EQ(d->EditMod->text(), damaged);
+  EXPECT_EQ(messages.boxes().size(), 1u);
+  EXPECT_FALSE(d->BOk->isEnabled());
+  for (int i = 0; i < 3; ++i) d->PreviewTemplate();
+  d->EditMod->setText(QStringLiteral("rotto"));
+  d->SearchTemplate();
+  EXPECT_EQ(messages.boxes().size(), 1u);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_TRUE(d->ChosenFile.isEmpty());
+
+  // The good one is offered; back on the damaged one nothing is told again.
+  d->ModelliList->SetItemIndex(1);
+  d->PreviewTemplate();
+  EXPECT_TRUE(d->BOk->isEnabled());
+  d->ModelliList->SetItemIndex(0);
+  d->PreviewTemplate();
+  EXPECT_FALSE(d->BOk->isEnabled());
+  EXPECT_EQ(messages.boxes().size(), 1u);
+
+  // Mended on disk, it is read and offered.
+  QFile::remove(damaged);
+  ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("modelli/b_buono.aeh")), damaged));
+  d->PreviewTemplate();
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod()), damaged);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(d->ChosenFile, damaged);
 }
 
 TEST_F(NewHypertextDialogTest, APresetHypertextOpensOnDaEsistenteAndAnotherFileDisablesOk) {

@@ -213,6 +213,30 @@ TEST(FileCommandRulesTest, ASavedListThatShrankDoesNotBringBackOldEntries) {
   EXPECT_EQ(again.entries(), (QStringList{"/d/f3.aeh", "/d/f4.aeh"}));
 }
 
+// Two windows of the program, each with the list it read at its start: the
+// one closed last wrote its own list over the other's, and the hypertexts
+// opened in the first were gone from the recent files.
+TEST(FileCommandRulesTest, TwoWindowsOfTheProgramKeepEachOthersRecentFiles) {
+  RecentFileList earlier;
+  for (const char* name : {"/d/a.aeh", "/d/b.aeh", "/d/c.aeh"}) earlier.add(QString::fromLatin1(name), QString());
+  earlier.save();
+
+  RecentFileList first;
+  RecentFileList second;
+  first.load();
+  second.load();
+  first.add(QStringLiteral("/d/uno.aeh"), QString());
+  first.remove(QStringLiteral("/d/b.aeh"));
+  second.add(QStringLiteral("/d/due.aeh"), QString());
+  second.add(QStringLiteral("/d/a.aeh"), QString());
+  first.save();
+  second.save();
+
+  RecentFileList next;
+  next.load();
+  EXPECT_EQ(next.entries(), (QStringList{"/d/c.aeh", "/d/uno.aeh", "/d/due.aeh", "/d/a.aeh"}));
+}
+
 TEST(SelectionRulesTest, TheEditStartTableByControlClass) {
   const EditStartRow picture = editStartRow(SelectionClass::Picture);
   EXPECT_EQ(picture.Immagini, BarState::On);

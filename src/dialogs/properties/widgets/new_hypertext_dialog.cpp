@@ -289,10 +289,18 @@ QString TFNewHyp::selectedFile(TQoFileListView* list) const {
   return item >= 0 ? list->ItemFilePath(item) : QString();
 }
 
+bool TFNewHyp::unreadable(const QString& path) const {
+  if (unreadableFile_.isEmpty() || path != unreadableFile_) return false;
+  const QFileInfo info(path);
+  return info.lastModified() == unreadableStamp_ && info.size() == unreadableSize_;
+}
+
+bool TFNewHyp::offered(const QString& path) const { return isHypertextFile(path) && !unreadable(path); }
+
 void TFNewHyp::preview(TQoFileListView* list, QLineEdit* edit, TInsiemeCornici* view) {
   const QString path = selectedFile(list);
   if (!path.isEmpty()) edit->setText(path);
-  const bool hypertext = isHypertextFile(path);
+  bool hypertext = offered(path);
   try {
     if (hypertext && path != previewFile_) {
       view->ClosePage();
@@ -301,6 +309,17 @@ void TFNewHyp::preview(TQoFileListView* list, QLineEdit* edit, TInsiemeCornici* 
       if (aeh::LoadFromFile(*preview_, path)) {
         previewFile_ = path;
         view->ShowCoverPage();
+      } else {
+        // Told by the load. Every click, key-up, sheet change and search on
+        // the same entry would try it again and tell it again; and taken,
+        // it would put an empty hypertext in place of the open document.
+        const QFileInfo info(path);
+        unreadableFile_ = path;
+        unreadableStamp_ = info.lastModified();
+        unreadableSize_ = info.size();
+        hypertext = false;
+        aeh::New(*preview_);
+        view->update();
       }
     } else if (hypertext) {
       view->ShowCoverPage();
@@ -391,7 +410,7 @@ void TFNewHyp::BOkClick() {
     return;
   }
   const QString file = selectedFile(sheet == TSmodel ? ModelliList : FileListAI);
-  if (!isHypertextFile(file)) return;
+  if (!offered(file)) return;
   ChosenFile = file;
   done(1);
 }

@@ -9,6 +9,7 @@
 #include "document/document_access.h"
 #include "document/object_views.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -87,10 +88,17 @@ class TFNewHyp : public PropertyForm {
   void sheetChanged();
   TInsiemeCornici* activePreview() const;
   QString selectedFile(TQoFileListView* list) const;
+  bool unreadable(const QString& path) const;
+  bool offered(const QString& path) const;
 
   NewHypertextHost host_;
   aeh::DocumentHandle preview_;
   QString previewFile_;
+  // The file the preview could not read, as it was on disk then: its
+  // message is told once, and it is not offered until it changes.
+  QString unreadableFile_;
+  QDateTime unreadableStamp_;
+  qint64 unreadableSize_ = -1;
   bool shown_ = false;
   bool closed_ = false;
 };

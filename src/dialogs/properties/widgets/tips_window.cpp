@@ -93,6 +93,12 @@ TTipForm::TTipForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TTipForm"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(false);
+  // A companion of the main window: the program ends when the main window
+  // closes, with this window still open, rather than run on with it alone.
+  // It goes then without being closed, as at any end while it is open
+  // ("TipPassed" stays "KO").
+  setAttribute(Qt::WA_QuitOnClose, false);
+  connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { hide(); });
   setFixedSize(450, 265);
 
   auto* layout = new QVBoxLayout(this);
@@ -174,8 +180,30 @@ void TTipForm::FormShow() {
 }
 
 void TTipForm::showEvent(QShowEvent* event) {
-  FormShow();
+  // Back after a modal window: the tip it showed stays.
+  if (!comingBack_) FormShow();
   QDialog::showEvent(event);
+}
+
+bool TTipForm::event(QEvent* event) {
+  // A modal window (the new-hypertext chooser at start, a question, a file
+  // dialog) takes every key and click while it is open. This window stays
+  // on top and would cover it, answering nothing itself: it steps aside
+  // until that window is answered, then shows again without taking the
+  // keyboard from the window the author goes on in.
+  if (event->type() == QEvent::WindowBlocked && isVisible()) {
+    hiddenWhileBlocked_ = true;
+    hide();
+  } else if (event->type() == QEvent::WindowUnblocked && hiddenWhileBlocked_) {
+    hiddenWhileBlocked_ = false;
+    comingBack_ = true;
+    const bool activates = !testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, !activates);
+    comingBack_ = false;
+  }
+  return QDialog::event(event);
 }
 
 void TTipForm::showRandomTip() {

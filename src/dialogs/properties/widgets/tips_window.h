@@ -4,7 +4,9 @@
 // modal: the main window works while it is open. Its check box writes the
 // option "TipOfTheDay"; closing it by any way writes "TipPassed" = "44", so
 // that a start during which it never closed (the program stalled) leaves "KO"
-// and the next start does not show it again.
+// and the next start does not show it again. While a modal window the
+// author must answer is open it steps aside, and comes back as it was once
+// that window is answered.
 
 #include <QDialog>
 #include <QStringList>
@@ -39,6 +41,7 @@ class TTipForm : public QDialog {
   void OkClick();
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void done(int result) override;
@@ -49,4 +52,6 @@ class TTipForm : public QDialog {
   void showRandomTip();
   void formClose();
   bool closed_ = false;
+  bool hiddenWhileBlocked_ = false;
+  bool comingBack_ = false;
 };
