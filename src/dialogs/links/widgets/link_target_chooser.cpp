@@ -856,7 +856,14 @@ void TFCollega::BaggiungiInternetLinkClick() {
   if (!registered) return;
   AEHListViewInt->Reload();
   AEHListViewInt->SelectRef(registered->GetRef());
-  if (QTreeWidgetItem* row = AEHListViewInt->SelectedItem()) AEHListViewInt->editItem(row, 0);
+  if (QTreeWidgetItem* row = AEHListViewInt->SelectedItem()) {
+    AEHListViewInt->editItem(row, 0);
+    // The caption editor opens with its text selected, so that the first key
+    // typed would replace the prefix: the caret goes after it instead, and
+    // the author types the rest of the address.
+    if (auto* editor = qobject_cast<QLineEdit*>(AEHListViewInt->indexWidget(AEHListViewInt->indexFromItem(row, 0))))
+      editor->end(false);
+  }
   UpdateOkButtons();
 }
 
