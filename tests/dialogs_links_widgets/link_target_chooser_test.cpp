@@ -321,6 +321,38 @@ TEST_F(LinkTargetChooserTest, AnAddedAddressKeepsItsPrefixWhileTheAuthorTypesThe
   }
 }
 
+// The author who goes to an empty address book finds a new address there,
+// open for typing; a book with addresses, or a dialog opened on that tab,
+// is left as it is.
+TEST_F(LinkTargetChooserTest, GoingToAnEmptyAddressBookAddsAnAddressToType) {
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  {
+    TFCollega d(host);
+    d.Mode = ChooserMode::Link;
+    d.InitialTab = 1;
+    d.FormShow();
+    ASSERT_EQ(d.PageControl1->currentWidget(), d.TSinternet);
+    EXPECT_EQ(d.AEHListViewInt->topLevelItemCount(), 0);
+  }
+  TFCollega d(host);
+  d.Mode = ChooserMode::Link;
+  d.FormShow();
+  ASSERT_EQ(d.PageControl1->currentWidget(), d.TSlinkInterno);
+  d.PageControl1->setCurrentWidget(d.TSinternet);
+  ASSERT_EQ(d.AEHListViewInt->topLevelItemCount(), 1);
+  TAEHoggetto* fresh = d.AEHListViewInt->SelectedObject();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetName(), "http://");
+  QTreeWidgetItem* row = d.AEHListViewInt->SelectedItem();
+  EXPECT_NE(qobject_cast<QLineEdit*>(d.AEHListViewInt->indexWidget(d.AEHListViewInt->indexFromItem(row, 0))), nullptr);
+  EXPECT_TRUE(d.BOk->isEnabled());
+
+  d.PageControl1->setCurrentWidget(d.TSlinkInterno);
+  d.PageControl1->setCurrentWidget(d.TSinternet);
+  EXPECT_EQ(d.AEHListViewInt->topLevelItemCount(), 1);
+}
+
 TEST_F(LinkTargetChooserTest, AnotherHypertextGivesARelativeAddressAndTheOpenDocumentIsRefused) {
   QTemporaryDir folder;
   ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
