@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -278,6 +279,78 @@ TEST_F(LinkTargetChooserTest, AnEmailAddressGetsItsPrefixAndBecomesANewLink) {
   EXPECT_FALSE(d.NewLink->Registered());
   EXPECT_EQ(d.NewLink->GetName(), "mailto:autore@esempio.it");
   EXPECT_EQ(linked, std::vector<TAEHoggetto*>{d.NewLink.get()});
+}
+
+// "Aggiungi" opens the new address's caption with the caret after the prefix
+// of its kind: what the author types follows the prefix instead of
+// replacing it.
+TEST_F(LinkTargetChooserTest, AnAddedAddressKeepsItsPrefixWhileTheAuthorTypesTheRest) {
+  struct Case {
+    int type;
+    const char* typed;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, "www.esempio.it/pagina.html", "http://www.esempio.it/pagina.html"},
+      {1, "autore@esempio.it", "mailto:autore@esempio.it"},
+      {3, "programma.exe", "prog:programma.exe"},
+  };
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  TFCollega d(host);
+  d.Mode = ChooserMode::Link;
+  d.InitialTab = 1;
+  d.FormShow();
+  ASSERT_EQ(d.PageControl1->currentWidget(), d.TSinternet);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d.RGtipoIndIntern->setCurrentIndex(c.type);
+    d.BaggiungiInternetLinkClick();
+    QTreeWidgetItem* row = d.AEHListViewInt->SelectedItem();
+    ASSERT_NE(row, nullptr);
+    auto* editor = qobject_cast<QLineEdit*>(d.AEHListViewInt->indexWidget(d.AEHListViewInt->indexFromItem(row, 0)));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    TAEHoggetto* link = d.AEHListViewInt->SelectedObject();
+    ASSERT_NE(link, nullptr);
+    // Enter ends the edit once the events are processed.
+    const QPointer<QLineEdit> open = editor;
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_EQ(link->GetName(), c.expected);
+  }
+}
+
+// The author who goes to an empty address book finds a new address there,
+// open for typing; a book with addresses, or a dialog opened on that tab,
+// is left as it is.
+TEST_F(LinkTargetChooserTest, GoingToAnEmptyAddressBookAddsAnAddressToType) {
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  {
+    TFCollega d(host);
+    d.Mode = ChooserMode::Link;
+    d.InitialTab = 1;
+    d.FormShow();
+    ASSERT_EQ(d.PageControl1->currentWidget(), d.TSinternet);
+    EXPECT_EQ(d.AEHListViewInt->topLevelItemCount(), 0);
+  }
+  TFCollega d(host);
+  d.Mode = ChooserMode::Link;
+  d.FormShow();
+  ASSERT_EQ(d.PageControl1->currentWidget(), d.TSlinkInterno);
+  d.PageControl1->setCurrentWidget(d.TSinternet);
+  ASSERT_EQ(d.AEHListViewInt->topLevelItemCount(), 1);
+  TAEHoggetto* fresh = d.AEHListViewInt->SelectedObject();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetName(), "http://");
+  QTreeWidgetItem* row = d.AEHListViewInt->SelectedItem();
+  EXPECT_NE(qobject_cast<QLineEdit*>(d.AEHListViewInt->indexWidget(d.AEHListViewInt->indexFromItem(row, 0))), nullptr);
+  EXPECT_TRUE(d.BOk->isEnabled());
+
+  d.PageControl1->setCurrentWidget(d.TSlinkInterno);
+  d.PageControl1->setCurrentWidget(d.TSinternet);
+  EXPECT_EQ(d.AEHListViewInt->topLevelItemCount(), 1);
 }
 
 TEST_F(LinkTargetChooserTest, AnotherHypertextGivesARelativeAddressAndTheOpenDocumentIsRefused) {

@@ -49,6 +49,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -466,6 +467,7 @@ void TFCollega::showEvent(QShowEvent* event) {
 }
 
 void TFCollega::FormShow() {
+  const QScopedValueRollback<bool> opening(showing_, true);
   // The application's hints go through the dialog while it is shown.
   qApp->removeEventFilter(this);
   qApp->installEventFilter(this);
@@ -619,6 +621,10 @@ void TFCollega::PageControl1Change() {
     enterSourceTab();
   } else if (onTab(TSinternet)) {
     if (AEHListViewInt->topLevelItemCount() == 0) AEHListViewInt->Reload();
+    // The author who comes to an empty address book is given a new address
+    // to type at once (the dialog that opens on this tab does not do so).
+    if (!showing_ && AEHListViewInt->topLevelItemCount() == 0) BaggiungiInternetLinkClick();
+    else if (!showing_) AEHListViewInt->setFocus(Qt::OtherFocusReason);
   } else if (onTab(TSzip)) {
     enterSourceTab();
   } else if (onTab(TSmodelli)) {
@@ -856,7 +862,14 @@ void TFCollega::BaggiungiInternetLinkClick() {
   if (!registered) return;
   AEHListViewInt->Reload();
   AEHListViewInt->SelectRef(registered->GetRef());
-  if (QTreeWidgetItem* row = AEHListViewInt->SelectedItem()) AEHListViewInt->editItem(row, 0);
+  if (QTreeWidgetItem* row = AEHListViewInt->SelectedItem()) {
+    AEHListViewInt->editItem(row, 0);
+    // The caption editor opens with its text selected, so that the first key
+    // typed would replace the prefix: the caret goes after it instead, and
+    // the author types the rest of the address.
+    if (auto* editor = qobject_cast<QLineEdit*>(AEHListViewInt->indexWidget(AEHListViewInt->indexFromItem(row, 0))))
+      editor->end(false);
+  }
   UpdateOkButtons();
 }
 

@@ -321,6 +321,8 @@ class TFCollega : public QDialog {
   QWidget* pageListPane_ = nullptr;
   QString loadedAI_, loadedMod_;
   bool linkEdited_ = false;
+  // Set while the dialog opens on its start tab and target.
+  bool showing_ = false;
   QString refusedAI_;
   // The HTML file evaluated, and the hypertext and page its marker names.
   QString htmlFile_, markedFile_;
