@@ -359,6 +359,11 @@ void TMainForm::RunScheduledShow() {
   }
   Serving = false;
   updateCommandStatus();
+  // What the settings store could not do before the window was on the
+  // screen (at the start: a value of the wrong kind, a damaged file, a file
+  // that cannot be written, where the last file, the recent files and the
+  // window's place would go at the close) is told over it.
+  QMetaObject::invokeMethod(this, [this] { tellSettingsProblems(); }, Qt::QueuedConnection);
   // A request that came in during this show is followed by the next one.
   if (firstShowDone_ && !PageServer->PendingShowRequest().isEmpty()) ShowTask->SetEnabled(true);
 }
@@ -392,6 +397,7 @@ void TMainForm::FormShow() {
     Splash->Shape1->setVisible(true);
     Splash->repaint();
   }
+  CheckOptionStoreWritable();
   if (!PageServer->PendingShowRequest().isEmpty()) {
     delete Splash.data();
     FollowPendingShowRequest();
