@@ -234,8 +234,8 @@ TEST_F(ReaderWindowTest, SettingsThatCannotBeReadOrStoredAreToldOnceTheWindowIsU
   script.clear();
   {
     auto form = make();
+    // The start chooses its file before the window is on the screen.
     form->StartUp();
-    settle();
     EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
     runShow(*form);
     ASSERT_TRUE(form->isVisible());
