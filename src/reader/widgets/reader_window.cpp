@@ -227,7 +227,15 @@ void TMainForm::OpenPublication(const QString& file) {
   updateCommandStatus();
   if (mainAEHset->AEHFileName() != file) {
     RemoveRecentFile(file);
-    if (mainAEHset->AEHFileName().isEmpty()) CaptionFile = Untitled;
+    // Nothing of the file could be read and no publication remains: no
+    // page is shown, as for the empty document. A page of the emptied
+    // document would enter the visited pages as an entry without a
+    // publication, which back and forward follow into the page of that
+    // number of whatever publication is open then.
+    if (mainAEHset->AEHFileName().isEmpty()) {
+      ShowEmptyDocument();
+      return;
+    }
   } else {
     CaptionFile = file;
     AddRecentFile(file);
