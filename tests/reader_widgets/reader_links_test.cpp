@@ -247,6 +247,42 @@ TEST_F(ReaderLinksTest, AnEntryOfAPublicationThatIsGoneLeavesTheHistoryWhereItWa
   EXPECT_TRUE(form->Bseguente->isEnabled());
 }
 
+// A file that cannot be read, opened while another publication was read:
+// after the message no page is shown, so that the visited pages gain no
+// entry without a publication, which back and forward would follow into the
+// page of that number of whatever publication is open then.
+TEST_F(ReaderLinksTest, AFileThatCannotBeReadLeavesNoPageInTheHistory) {
+  const QString first = hypertext("libro.aeh", 4);
+  const QString other = hypertext("altro.aeh", 3);
+  QFile damaged(folder.filePath("rotto.aeh"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("non una pubblicazione\n");
+  damaged.close();
+  auto form = start({first});
+  form->Editor->SetMainPageNumber(2);
+  settle();
+  const QString shown = entry(*form, 2);
+
+  form->OpenPublication(damaged.fileName());
+  runShow(*form);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(boxTexts().value(0).startsWith("Errore nella lettura file: " + damaged.fileName()))
+      << boxTexts().join('|').toStdString();
+  EXPECT_EQ(form->Editor->MainPageNumber(), -1);
+  EXPECT_EQ(form->windowTitle(), "Senza titolo - Quillory");
+  EXPECT_EQ(form->RecentFiles, QStringList{first});
+
+  form->OpenPublication(other);
+  runShow(*form);
+  ASSERT_EQ(form->Editor->MainPageNumber(), aeh::StartPageIndex(*form->mainAEHset));
+  EXPECT_EQ(history(*form), (QStringList{entry(*form, 0).replace(other, first), shown, entry(*form, 0)}));
+  form->BPrecedente->trigger();
+  runShow(*form);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), first);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_EQ(form->HistoryCombo->currentText(), shown);
+}
+
 TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
   auto form = start({hypertext("libro.aeh", 3)});
   auto special = [&](int subtype, int mode, int anchor, const std::string& window = {}) {

@@ -12,6 +12,7 @@
 #include "editor/widgets/media/media_notices.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/tool_bar.h"
+#include "platform/registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -216,6 +217,54 @@ TEST_F(ReaderWindowTest, WithoutAStartFileTheEmptyDocumentOrTheFirstHypertextBes
   auto form = start();
   EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), beside);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A settings file edited by hand or damaged, or one that cannot be written
+// (where the last file, the recent files and the window's place go at the
+// close): the reader is told once its window is on the screen, once for each
+// problem, and reads what it can.
+TEST_F(ReaderWindowTest, SettingsThatCannotBeReadOrStoredAreToldOnceTheWindowIsUp) {
+  const QString file = hypertext("impostazioni.aeh", 2);
+  {
+    platform::Registry r;
+    ASSERT_TRUE(r.openKey(QString::fromLatin1(ReaderStoreRoot) + QStringLiteral("options"), true));
+    r.writeInteger(QStringLiteral("LastFile"), 7);
+  }
+  TakeOptionStoreProblems();
+  script.clear();
+  {
+    auto form = make();
+    // The start chooses its file before the window is on the screen.
+    form->StartUp();
+    EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+    runShow(*form);
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_EQ(script.boxes().size(), 1u) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("Oxel3.0rd\\options\\LastFile\" in ")))
+        << script.boxes()[0].text.toStdString();
+    EXPECT_EQ(form->windowTitle(), "Senza titolo - Quillory");
+    form->OpenPublication(file);
+    runShow(*form);
+    form->close();
+  }
+  EXPECT_EQ(ReadOption("LastFile"), file);
+
+  // A lock that cannot be taken: the file is read, never written.
+  const QString hive = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
+  QFile::remove(hive + QStringLiteral(".lock"));
+  ASSERT_TRUE(QDir().mkpath(hive + QStringLiteral(".lock")));
+  script.clear();
+  auto form = start();
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), file);
+  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Le impostazioni non possono essere salvate in ") + hive +
+                                    QStringLiteral(": quelle cambiate non vengono memorizzate.")});
+  script.clear();
+  ASSERT_TRUE(form->dispatch(ReaderCommand::ZoomIn));
+  form->OpenPublication(file);
+  runShow(*form);
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+  form->Skin1->trigger();
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
 }
 
 TEST_F(ReaderWindowTest, ZoomScalesTheTextWithinItsLimits) {

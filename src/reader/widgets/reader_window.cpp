@@ -227,7 +227,15 @@ void TMainForm::OpenPublication(const QString& file) {
   updateCommandStatus();
   if (mainAEHset->AEHFileName() != file) {
     RemoveRecentFile(file);
-    if (mainAEHset->AEHFileName().isEmpty()) CaptionFile = Untitled;
+    // Nothing of the file could be read and no publication remains: no
+    // page is shown, as for the empty document. A page of the emptied
+    // document would enter the visited pages as an entry without a
+    // publication, which back and forward follow into the page of that
+    // number of whatever publication is open then.
+    if (mainAEHset->AEHFileName().isEmpty()) {
+      ShowEmptyDocument();
+      return;
+    }
   } else {
     CaptionFile = file;
     AddRecentFile(file);
@@ -359,6 +367,11 @@ void TMainForm::RunScheduledShow() {
   }
   Serving = false;
   updateCommandStatus();
+  // What the settings store could not do before the window was on the
+  // screen (at the start: a value of the wrong kind, a damaged file, a file
+  // that cannot be written, where the last file, the recent files and the
+  // window's place would go at the close) is told over it.
+  QMetaObject::invokeMethod(this, [this] { tellSettingsProblems(); }, Qt::QueuedConnection);
   // A request that came in during this show is followed by the next one.
   if (firstShowDone_ && !PageServer->PendingShowRequest().isEmpty()) ShowTask->SetEnabled(true);
 }
@@ -392,6 +405,7 @@ void TMainForm::FormShow() {
     Splash->Shape1->setVisible(true);
     Splash->repaint();
   }
+  CheckOptionStoreWritable();
   if (!PageServer->PendingShowRequest().isEmpty()) {
     delete Splash.data();
     FollowPendingShowRequest();

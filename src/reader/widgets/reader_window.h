@@ -165,6 +165,10 @@ class TMainForm : public QMainWindow {
   // Runs work under the rules; an error is told and never leaves it; the
   // status pass follows.
   void command(const CommandRules& rules, const std::function<void()>& work);
+  // Tells the reader, in one message, the settings that could not be read
+  // and that settings could not be stored, when that happened since last
+  // told; what happens before the window is first on the screen waits for it.
+  void tellSettingsProblems();
 
   // --- documents (reader_window.cpp) -----------------------------------------------------
   void OpenPublication(const QString& file);

@@ -12,6 +12,7 @@
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/page_control_globals.h"
 #include "editor/widgets/text_box/popup_component.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/align_layout.h"
 #include "foundation/widgets/splitters.h"
@@ -177,6 +178,13 @@ void TMainForm::rebuildRecentMenu() {
 void TMainForm::command(const CommandRules& rules, const std::function<void()>& work) {
   if (!runUnderRules(rules, {FReady, FIdle, false}, work)) return;
   updateCommandStatus();
+  tellSettingsProblems();
+}
+
+void TMainForm::tellSettingsProblems() {
+  if (!SettingsApplied || Closing) return;
+  const QStringList problems = TakeOptionStoreProblems();
+  if (!problems.isEmpty()) MsgWarning(problems.join(QLatin1Char('\n')));
 }
 
 QAction* TMainForm::commandAction(ReaderCommand id) const { return commands_ ? commands_->action(id) : nullptr; }
