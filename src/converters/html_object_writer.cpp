@@ -441,9 +441,20 @@ void HtmlBodyWriter::button(TAEHoggetto& button) {
     out += opening + "<img src=\"" + c_.Attr(c_.FileName(picture)) + "\" border=\"0\"" + size + "/></a>\n";
     return;
   }
-  if (type == 1 && picture) out += "<input type=\"image\"";
-  else if (!link) out += std::string("<input type=\"") + ButtonTypes[type >= 1 && type <= 4 ? type : 0] + "\"";
-  else out += "<input type=\"button\"";
+  if (type == 1 && picture) {
+    out += "<input type=\"image\"";
+  } else if (!link) {
+    // Without its picture a picture input is a broken image in a browser,
+    // and "clear" is no input type at all (a browser shows a text box holding
+    // the caption): such buttons are the push buttons the page shows, one
+    // that sends its form and one that resets it, as its picture does.
+    const char* typeName = ButtonTypes[type >= 1 && type <= 4 ? type : 0];
+    if (type == 2 && !picture) typeName = "submit";
+    if (type == 4) typeName = "reset";
+    out += std::string("<input type=\"") + typeName + "\"";
+  } else {
+    out += "<input type=\"button\"";
+  }
   const std::string name = r.str(rec::field::Name, FieldNameCapacity);
   if (!link && !name.empty()) out += " name=\"" + c_.Attr(name) + "\" ";
   if ((type == 2 || type == 1) && picture) {

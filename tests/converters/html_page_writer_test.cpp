@@ -527,6 +527,34 @@ TEST_F(HtmlPageTest, AResetPictureButtonThatChangesPageLeadsToThePage) {
   }
 }
 
+// Every button without a picture is written as a push button a browser shows
+// with its caption: a picture input with no picture showed a broken image,
+// and a "clear" input a text box holding the caption.
+TEST_F(HtmlPageTest, ButtonsWithoutAPictureArePushButtons) {
+  const struct {
+    int type;
+    bool withPicture;
+    const char* expected;
+  } cases[] = {
+      {1, false, "<input type=\"submit\" value=\"Invia\"/>"},
+      {2, false, "<input type=\"submit\" value=\"Invia\"/>"},
+      {3, false, "<input type=\"reset\" value=\"Invia\"/>"},
+      {4, false, "<input type=\"reset\" value=\"Invia\"/>"},
+      {2, true, "<input type=\"image\" src=\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    TAEHoggetto* button = addObject(doc, TOggettiHel::bottoneCGI, c.type);
+    button->Record().setI32(rec::field::ButtonPicture, c.withPicture ? picture()->Index() : -1);
+    button->Record().setI32(rec::field::ButtonTarget, -1);
+    button->Record().setStr(rec::field::Name, 79, "");
+    button->Record().setStr(97, 79, "Invia");
+    const std::string b = body("<Z S0 >" + marker(button->GetRef()));
+    EXPECT_NE(b.find(c.expected), std::string::npos) << b;
+    EXPECT_EQ(b.find("clear"), std::string::npos) << b;
+  }
+}
+
 TEST_F(HtmlPageTest, APlugInHeadBlockUsedTwiceIsWrittenOnce) {
   TAEHoggetto* link = speclink(10, 0, nullptr);
   link->SetContent(bytes("plugin\nparams\njavascript:go()\n$$qorv-heads$$\n<script src=\"p.js\"></script>\n$$qorv-future$$\n"));

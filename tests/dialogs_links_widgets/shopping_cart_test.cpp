@@ -125,6 +125,10 @@ TEST_F(ShoppingCartTest, QuantitiesEditedByTheBuyerUpdateTheTotals) {
   EXPECT_EQ(cart->Row(1)->Equant->text(), QStringLiteral("1"));
   EXPECT_EQ(cart->Row(0)->Ltot->text(), QStringLiteral("$ 10,00"));
   EXPECT_EQ(cart->LabelTot->text(), QStringLiteral("$ 11,00"));
+  // The largest quantity stays when the article is added once more.
+  cart->Row(0)->Equant->setText(QStringLiteral("2147483647"));
+  AddToCart(article("a\r\n2,5\r\n$\r\nuno"));
+  EXPECT_EQ(cart->Row(0)->Equant->text(), QStringLiteral("2147483647"));
 }
 
 TEST_F(ShoppingCartTest, DocumentSettingsGiveColoursFieldsRemarkAndSendingHint) {

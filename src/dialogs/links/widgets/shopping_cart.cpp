@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -158,7 +159,12 @@ int TCartElem::GetQuantity() {
   return quantity;
 }
 
-void TCartElem::AddQuantity(int count) { Equant->setText(QString::number(GetQuantity() + count)); }
+void TCartElem::AddQuantity(int count) {
+  // Past the largest quantity the sum would wrap below nothing, which the
+  // cart then reads as 1: the largest quantity stays instead.
+  const qint64 sum = static_cast<qint64>(GetQuantity()) + count;
+  Equant->setText(QString::number(std::clamp<qint64>(sum, 0, std::numeric_limits<int>::max())));
+}
 
 void TCartElem::SetBounds(int /*left*/, int top, int /*width*/, int height) {
   const int shift = top - top_;
