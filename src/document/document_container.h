@@ -284,6 +284,8 @@ class TAEHset : public QObject {
 
  private:
   void resetCaches();
+  // The size of the open document file, -1 without one.
+  std::int64_t openFileSize() const;
   // Frame sets close their pages, undo steps and cached pictures go: nothing
   // holds an object of the document any more.
   void releaseObjectHolders();
