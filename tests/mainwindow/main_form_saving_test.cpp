@@ -529,6 +529,19 @@ TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
       QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
   EXPECT_NE(storedText(untitled).find("nuovo"), std::string::npos) << untitled.toStdString();
   EXPECT_TRUE(script.boxes().empty());
+  {
+    // The copy's name is not the document's: it stays untitled, without an
+    // export prefix, and the save that names it names it.
+    const aeh::DocumentHandle copyHandle = aeh::MakeDocument();
+    TAEHset& copy = *copyHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(copy, untitled));
+    EXPECT_EQ(aeh::Header(copy).str(hdr::Title, 79), "Senza titolo");
+    EXPECT_EQ(aeh::GetExpPrefix(copy), "");
+    const QString named = folder.filePath(QStringLiteral("Mio libro.aeh"));
+    ASSERT_TRUE(aeh::SaveToFile(copy, named));
+    EXPECT_EQ(aeh::Header(copy).str(hdr::Title, 79), "Mio libro.");
+    EXPECT_EQ(aeh::GetExpPrefix(copy), "mio_libro_aeh");
+  }
 }
 
 // The program as a process: once its window is shown it sweeps the temporary
