@@ -651,6 +651,33 @@ TEST(Program, ToolsRunStartsTheProgramInTheCallersFolder) {
   EXPECT_EQ(lines[2], "/HELP");
 }
 
+// A hypertext named "versione 1.2" is written as "versione 1.2.aeh", which
+// opens again; a file of that name is replaced only when the author says so.
+TEST_F(SavingTest, AHypertextNamedWithADotIsWrittenAsAHypertextFile) {
+  auto form = start();
+  type(*form, QStringLiteral("prima versione"));
+  saveAs = folder.filePath(QStringLiteral("versione 1.2"));
+  const QString written = saveAs + QStringLiteral(".aeh");
+  EXPECT_TRUE(form->Session->FileSaveAs());
+  EXPECT_EQ(form->FFileName, written);
+  EXPECT_FALSE(QFileInfo::exists(saveAs));
+  EXPECT_NE(storedText(written).find("prima versione"), std::string::npos);
+
+  type(*form, QStringLiteral(" seconda"));
+  const QByteArray kept = bytesOf(written);
+  script.answer(platform::ResultNo);
+  EXPECT_FALSE(form->Session->FileSaveAs());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("versione 1.2.aeh esiste gi\u00E0")));
+  EXPECT_EQ(bytesOf(written), kept);
+  EXPECT_TRUE(form->Session->IsModified());
+
+  script.clear();
+  script.answer(platform::ResultYes);
+  EXPECT_TRUE(form->Session->FileSaveAs());
+  EXPECT_NE(storedText(written).find("seconda"), std::string::npos);
+}
+
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
   auto form = start();
   type(*form, QStringLiteral("testo"));
