@@ -787,9 +787,19 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   return name;
 }
 
+// The size of the file the document holds open, asked of the open file
+// itself: its name may lead nowhere by now (its folder renamed or removed
+// while the document is open) or to another file, and the blocks are read
+// from the one held open.
+std::int64_t TAEHset::openFileSize() const {
+  struct stat status {};
+  if (!openFile_ || !openFile_->isOpen() || ::fstat(openFile_->handle(), &status) != 0) return -1;
+  return status.st_size;
+}
+
 bool TAEHset::FileHoldsBlock(std::int64_t absolutePos, std::int64_t size) const {
   if (!openFile_ || !openFile_->isOpen() || absolutePos < 0 || size < 0) return false;
-  const std::int64_t fileSize = QFileInfo(openFile_->fileName()).size();
+  const std::int64_t fileSize = openFileSize();
   return absolutePos <= fileSize && size <= fileSize - absolutePos;
 }
 
@@ -797,8 +807,7 @@ bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteAr
   out.clear();
   if (!openFile_ || !openFile_->isOpen() || absolutePos < 0 || size < 0) return false;
   // The file may have changed under us: check the block against its size now.
-  const std::int64_t fileSize = QFileInfo(openFile_->fileName()).size();
-  if (absolutePos > fileSize || size > fileSize - absolutePos) return false;
+  if (!FileHoldsBlock(absolutePos, size)) return false;
   if (!openFile_->seek(absolutePos)) return false;
   out = openFile_->read(size);
   return out.size() == size;

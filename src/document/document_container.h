@@ -81,6 +81,11 @@ class TAEHset : public QObject {
   // The undo and redo steps of the document; emptied by every clear.
   TAEHundoList& UndoList() { return *undoList_; }
   bool Backups = true;
+  // Whether a save names the document after the file it writes: an untitled
+  // document takes its title from the file's name, and a document without an
+  // export prefix its prefix. Off for a copy whose name the author did not
+  // choose (the emergency copy), which leaves both for the save that names it.
+  bool NamedBySave = true;
   // The largest data area a save writes; a save that would pass it is refused
   // and leaves the previous file as it was. Tests lower it to reach the limit
   // without writing gigabytes; a value above MaxDataAreaBytes counts as that.
@@ -284,6 +289,8 @@ class TAEHset : public QObject {
 
  private:
   void resetCaches();
+  // The size of the open document file, -1 without one.
+  std::int64_t openFileSize() const;
   // Frame sets close their pages, undo steps and cached pictures go: nothing
   // holds an object of the document any more.
   void releaseObjectHolders();

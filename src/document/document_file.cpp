@@ -981,8 +981,8 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   header_.setI16(hdr::Version, static_cast<std::int16_t>(version));
   header_.setI32(hdr::SaveCounter, savesAway(SaveCounter(), 1));
   header_.setI16(hdr::PixelsPerInch, 96);
-  if (GetExpPrefix().empty()) SetExpPrefix(prefixFromFileName(targetName, 16));
-  if (header_.str(hdr::Title, 79) == "Senza titolo") {
+  if (NamedBySave && GetExpPrefix().empty()) SetExpPrefix(prefixFromFileName(targetName, 16));
+  if (NamedBySave && header_.str(hdr::Title, 79) == "Senza titolo") {
     // In the document's code page; a name it cannot hold whole leaves the
     // title untold rather than made of "?".
     bool lossy = false;

@@ -46,6 +46,21 @@ SaveKind saveKindFor(const QString& fileName, SaveKind kind) {
   return kind == SaveKind::ByExtension ? SaveKind::OtherFormat : kind;
 }
 
+QString savedFileName(const QString& fileName, SaveKind kind) {
+  const QString ext = lowerExtension(fileName);
+  switch (kind) {
+    case SaveKind::Hypertext:
+      for (const char* own : {".aeh", ".aer", ".aehr"})
+        if (ext == QLatin1String(own)) return fileName;
+      if (!ext.isEmpty() && saveKindFor(fileName, kind) != SaveKind::Hypertext) return fileName;
+      return fileName + QStringLiteral(".aeh");
+    case SaveKind::PageHtml: return ext.isEmpty() ? fileName + QStringLiteral(".htm") : fileName;
+    case SaveKind::PageRtf: return ext.isEmpty() ? fileName + QStringLiteral(".rtf") : fileName;
+    case SaveKind::PageText: return ext.isEmpty() ? fileName + QStringLiteral(".txt") : fileName;
+    default: return fileName;
+  }
+}
+
 QString backupCopyName(const QString& backupFile, const QDateTime& when) {
   static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
   const double days = static_cast<double>(epoch.msecsTo(QDateTime(when.date(), when.time()))) / 86400000.0;

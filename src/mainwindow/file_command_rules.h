@@ -57,6 +57,15 @@ enum class SaveKind {
 // ByExtension becomes OtherFormat.
 SaveKind saveKindFor(const QString& fileName, SaveKind kind);
 
+// The name a file chosen in a save dialog for a kind of save is written
+// under: a name without an extension takes the kind's (".aeh", ".htm",
+// ".rtf", ".txt"; none for the kinds the export dialog writes). A hypertext
+// also takes ".aeh" after an ending that does not make it one ("versione
+// 1.2", "libro.htm"): written under such a name it would not open again as a
+// hypertext. Its own endings (".aeh", ".aer", ".aehr") and those that choose
+// the page's text format (saveKindFor) stay as they are.
+QString savedFileName(const QString& fileName, SaveKind kind);
+
 // The copy a backup is opened as: the name without extension +
 // "-restored-backup" + N + ".aeh", N = the date and time as days since
 // 30 December 1899, times 3600, rounded.

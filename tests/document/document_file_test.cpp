@@ -864,6 +864,40 @@ TEST(DocumentFile, ALazyBlockOfAFileThatShrankFailsCleanly) {
   EXPECT_TRUE(file->ContentBytes().isEmpty());
 }
 
+// The folder of an open document renamed or removed (or the file itself
+// renamed) while it is open: the blocks are still in the file held open, so
+// the carried files show and the document saves elsewhere whole.
+TEST(DocumentFile, AnOpenDocumentWhoseNameLeadsNowhereStillReadsAndSaves) {
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "folder removed" : "folder renamed");
+    QTemporaryDir dir;
+    testing_support::MessageScript script;
+    const QString folder = dir.filePath("libro");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath("libro.aeh");
+    {
+      TAEHset doc;
+      fixtures::writeBytes(dir.filePath("allegato.bin"), QByteArray(70000, 'g'));
+      doc.AddFileObject(dir.filePath("allegato.bin"));
+      ASSERT_TRUE(doc.SaveToFile(path));
+    }
+    TAEHset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path));
+    ASSERT_TRUE(doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->ContentInFile());
+    if (removed) {
+      ASSERT_TRUE(QDir(folder).removeRecursively());
+    } else {
+      ASSERT_TRUE(QDir().rename(folder, dir.filePath("libro spostato")));
+    }
+    EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(70000, 'g'));
+    const QString rescued = dir.filePath("salvato.aeh");
+    ASSERT_TRUE(doc.SaveToFile(rescued)) << doc.ErrorList.join(QLatin1Char('\n')).toStdString();
+    TAEHset again;
+    ASSERT_TRUE(again.LoadFromFile(rescued));
+    EXPECT_EQ(again.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(70000, 'g'));
+  }
+}
+
 TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
   QTemporaryDir dir;
   testing_support::MessageScript script;

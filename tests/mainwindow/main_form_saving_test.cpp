@@ -529,6 +529,19 @@ TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
       QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
   EXPECT_NE(storedText(untitled).find("nuovo"), std::string::npos) << untitled.toStdString();
   EXPECT_TRUE(script.boxes().empty());
+  {
+    // The copy's name is not the document's: it stays untitled, without an
+    // export prefix, and the save that names it names it.
+    const aeh::DocumentHandle copyHandle = aeh::MakeDocument();
+    TAEHset& copy = *copyHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(copy, untitled));
+    EXPECT_EQ(aeh::Header(copy).str(hdr::Title, 79), "Senza titolo");
+    EXPECT_EQ(aeh::GetExpPrefix(copy), "");
+    const QString named = folder.filePath(QStringLiteral("Mio libro.aeh"));
+    ASSERT_TRUE(aeh::SaveToFile(copy, named));
+    EXPECT_EQ(aeh::Header(copy).str(hdr::Title, 79), "Mio libro.");
+    EXPECT_EQ(aeh::GetExpPrefix(copy), "mio_libro_aeh");
+  }
 }
 
 // The program as a process: once its window is shown it sweeps the temporary
@@ -636,6 +649,33 @@ TEST(Program, ToolsRunStartsTheProgramInTheCallersFolder) {
   EXPECT_EQ(lines[0], QFileInfo(dir.filePath("caller folder")).canonicalFilePath());
   EXPECT_EQ(lines[1], "mia tesi.aeh");
   EXPECT_EQ(lines[2], "/HELP");
+}
+
+// A hypertext named "versione 1.2" is written as "versione 1.2.aeh", which
+// opens again; a file of that name is replaced only when the author says so.
+TEST_F(SavingTest, AHypertextNamedWithADotIsWrittenAsAHypertextFile) {
+  auto form = start();
+  type(*form, QStringLiteral("prima versione"));
+  saveAs = folder.filePath(QStringLiteral("versione 1.2"));
+  const QString written = saveAs + QStringLiteral(".aeh");
+  EXPECT_TRUE(form->Session->FileSaveAs());
+  EXPECT_EQ(form->FFileName, written);
+  EXPECT_FALSE(QFileInfo::exists(saveAs));
+  EXPECT_NE(storedText(written).find("prima versione"), std::string::npos);
+
+  type(*form, QStringLiteral(" seconda"));
+  const QByteArray kept = bytesOf(written);
+  script.answer(platform::ResultNo);
+  EXPECT_FALSE(form->Session->FileSaveAs());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("versione 1.2.aeh esiste gi\u00E0")));
+  EXPECT_EQ(bytesOf(written), kept);
+  EXPECT_TRUE(form->Session->IsModified());
+
+  script.clear();
+  script.answer(platform::ResultYes);
+  EXPECT_TRUE(form->Session->FileSaveAs());
+  EXPECT_NE(storedText(written).find("seconda"), std::string::npos);
 }
 
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {

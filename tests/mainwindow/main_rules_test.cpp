@@ -167,6 +167,37 @@ TEST(FileCommandRulesTest, OpenDispatchBySaveKindAndExtensionInAnyCase) {
   for (const auto& c : saves) EXPECT_EQ(saveKindFor(QString::fromLatin1(c.file), c.kind), c.expected) << c.file;
 }
 
+// A name chosen for a save is written with the extension that lets the file
+// open again as what it holds: a hypertext under "versione 1.2" or
+// "libro.htm" would not open as one.
+TEST(FileCommandRulesTest, ASavedNameEndsAsItsKindOpens) {
+  using K = SaveKind;
+  const struct {
+    const char* file;
+    SaveKind kind;
+    const char* written;
+  } names[] = {
+      {"/d/libro", K::Hypertext, "/d/libro.aeh"},
+      {"/d/libro.aeh", K::Hypertext, "/d/libro.aeh"},
+      {"/d/Libro.AEH", K::Hypertext, "/d/Libro.AEH"},
+      {"/d/libro.aer", K::Hypertext, "/d/libro.aer"},
+      {"/d/versione 1.2", K::Hypertext, "/d/versione 1.2.aeh"},
+      {"/d/libro.htm", K::Hypertext, "/d/libro.htm.aeh"},
+      {"/d/libro.bak", K::Hypertext, "/d/libro.bak.aeh"},
+      {"/d/v1.0/libro", K::Hypertext, "/d/v1.0/libro.aeh"},
+      {"/d/note.txt", K::Hypertext, "/d/note.txt"},
+      {"/d/pagina", K::PageHtml, "/d/pagina.htm"},
+      {"/d/pagina.html", K::PageHtml, "/d/pagina.html"},
+      {"/d/pagina", K::PageRtf, "/d/pagina.rtf"},
+      {"/d/pagina.asc", K::PageText, "/d/pagina.asc"},
+      {"/d/pagina", K::PageText, "/d/pagina.txt"},
+      {"/d/altro", K::OtherFormat, "/d/altro"},
+      {"/d/versione 1.2", K::OtherFormat, "/d/versione 1.2"},
+  };
+  for (const auto& c : names)
+    EXPECT_EQ(savedFileName(QString::fromUtf8(c.file), c.kind), QString::fromUtf8(c.written)) << c.file;
+}
+
 TEST(FileCommandRulesTest, TheBackupCopyIsNamedByTheDateInHoursSince1899) {
   const QDateTime oneDay(QDate(1899, 12, 31), QTime(0, 0));
   EXPECT_EQ(backupCopyName(QStringLiteral("/d/doc.BAK"), oneDay), "/d/doc-restored-backup3600.aeh");

@@ -81,18 +81,6 @@ SaveKind saveKindOfFileType(int index) {
   }
 }
 
-// The extension a name given without one takes for a kind of save; none for
-// the kinds the export dialog writes.
-QString SaveKindExtension(SaveKind kind) {
-  switch (kind) {
-    case SaveKind::Hypertext: return QStringLiteral(".aeh");
-    case SaveKind::PageHtml: return QStringLiteral(".htm");
-    case SaveKind::PageRtf: return QStringLiteral(".rtf");
-    case SaveKind::PageText: return QStringLiteral(".txt");
-    default: return {};
-  }
-}
-
 // The window busy (its idle flag 0) for as long as the guard lives, and idle
 // (1) after it, whatever way the work ends.
 class WindowBusy {
@@ -268,7 +256,6 @@ bool DocumentSession::SaveAsTemplate() {
     QString file;
     SaveKind kind = SaveKind::Hypertext;
     if (runSaveDialog(folder, name, file, kind)) {
-      if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
       written = SaveByFormat(file, kind, true, true);
     }
     afterSave();
@@ -659,7 +646,7 @@ bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, 
     int fileType = 1;
     if (!services_.SaveDialogHook(fileName, fileType)) return false;
     kind = saveKindOfFileType(fileType);
-    return true;
+    return completeSavedName(fileName, kind);
   }
   TQorvSaveDialog dialog(services_.Window->DialogParent());
   dialog.SetDefaultExt(QStringLiteral("aeh"));
@@ -673,7 +660,17 @@ bool DocumentSession::runSaveDialog(const QString& folder, const QString& name, 
   const QStringList files = dialog.Files();
   fileName = files.isEmpty() ? dialog.FileName() : files.front();
   kind = saveKindOfFileType(dialog.FilterIndex());
-  return true;
+  return completeSavedName(fileName, kind);
+}
+
+bool DocumentSession::completeSavedName(QString& fileName, SaveKind kind) {
+  const QString chosen = fileName;
+  fileName = savedFileName(chosen, kind);
+  // The dialog asked about replacing the name it was given; the name
+  // completed here is asked about here.
+  if (fileName == chosen || !QFileInfo::exists(fileName)) return true;
+  return MsgYesNo(QFileInfo(fileName).fileName() + QStringLiteral(" esiste gi\u00E0.\nSostituirlo?")) ==
+         platform::ResultYes;
 }
 
 QString DocumentSession::PageExportName() {
@@ -723,7 +720,6 @@ bool DocumentSession::SaveAs() {
   bool saved = false;
   if (runSaveDialog(untitled() ? QString() : QFileInfo(current).absolutePath(),
                     QFileInfo(withoutExtension(current)).fileName(), file, kind)) {
-    if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
     if (aeh::GetExpPrefix(document).empty()) {
       // In the document's code page, as every name it keeps.
       const QString name = QFileInfo(withoutExtension(file)).fileName().left(16).toLower();

@@ -200,6 +200,9 @@ class DocumentSession {
   // The save dialog (or the test's hook): the file and the kind of its file
   // type chosen.
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, SaveKind& kind);
+  // The chosen name as the save writes it (savedFileName); false when it
+  // names another file that the author would not have replaced.
+  bool completeSavedName(QString& fileName, SaveKind kind);
   void showSaveErrors();
   bool runOpenDialog(QString& fileName);
   void rebuildRecentMenu();

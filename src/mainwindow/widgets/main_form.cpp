@@ -703,6 +703,9 @@ void TMainForm::EndOnSignal(int signal) {
       const QString name = Session->ReserveEmergencyFileName();
       // The name was made empty for this copy: it has nothing to back up.
       mainAEHset->Backups = false;
+      // The copy's name is not the document's: an untitled document stays
+      // untitled in it, and is named by the save that gives it its name.
+      mainAEHset->NamedBySave = false;
       const bool saved = mainAEHset->SaveToFile(name, 2, Editor->PageErrorLatch ? 1 : 0);
       // The next start offers the copy: the author may not see this line.
       if (saved) Session->NoteEmergencyCopy(name);
