@@ -11,6 +11,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
+#include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
@@ -44,6 +45,7 @@ class Collector {
   // A link object the fragment carries, after the chain of links it leads to
   // (a special link's target).
   void addTarget(ObjectRef ref, int depth) {
+    addPageLink(ref);
     if (depth > MaxTargetDepth || !page_) return;
     TAEHoggetto* target = page_->ObjectByRef(ref);
     if (!target || !KindHas(target->KindByte(), KindFlag::CarriedLink)) return;
@@ -55,6 +57,38 @@ class Collector {
     ForEachRefField(link, PassLinkChain,
                     [&](const RefField&, int offset) { addTarget(link.Record().i32(offset), depth); });
   }
+
+  // A page of this document that the text or a carried object links to.
+  // Another document has other pages in those places: the link goes along as
+  // the address of the page in this hypertext's file ("oxel://file|page"),
+  // which the receiver takes when it is not that file itself. A document
+  // never saved has no address to give; its page links stay as they are.
+  void addPageLink(ObjectRef ref) {
+    if (options_.SameDocument || !doc_ || ref < 0 || RefKind(ref) != PageKind || aeh::AEHFileName(*doc_).isEmpty()) return;
+    if (std::any_of(pageLinks.begin(), pageLinks.end(), [&](const auto& link) { return link.first == ref; })) return;
+    const TAEHoggetto* page = aeh::ObjectByRef(*doc_, ref);
+    if (!page || page->IsDeleted()) return;
+    const QString address = HypertextAddressFor(aeh::AEHFileName(*doc_), RefIndex(ref), {});
+    pageLinks.emplace_back(ref, aeh::NewLinkObject(*doc_, platform::fromUnicode(address, codePage())));
+  }
+
+  // The links of a stretch of a paragraph's text (to the text's end for -1),
+  // those in the cells of its tables included, that lead to pages.
+  void addTextLinks(const TAEHparag& p, int from, int to) {
+    const int length = CoveredTextLength(p);
+    if (to < 0 || to > length) to = length;
+    for (int i = std::max(0, from); i < to; ++i) {
+      addPageLink(p.Link(i));
+      TAEHoggetto* object = p.ObjectAt(i);
+      if (!object || object->Kind() != TOggettiHel::tabellaHtml || !p.Box) continue;
+      for (TAEHparag* cell : p.Box->TableCellParagraphs(*object)) {
+        if (cell) addTextLinks(*cell, 0, -1);
+      }
+    }
+  }
+
+  // The page links made for another document: the page's reference, the link.
+  std::vector<std::pair<ObjectRef, std::unique_ptr<TAEHoggetto>>> pageLinks;
 
   void addSupport(const TAEHoggetto* object) {
     if (!object || listed(supports, object)) return;
@@ -163,6 +197,7 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
     const int to = i == end.paragraph ? std::clamp(end.character, 0, CoveredTextLength(p)) : -1;
     ranges.emplace_back(from, to);
     p.CollectFragmentObjects(collect.objects, collect.tablePictures, collect.targets, to, from);
+    collect.addTextLinks(p, from, to);
     if (!options.SameDocument) p.CollectStyles(styles);
   }
   // The links the text leads to bring the links they lead to.
@@ -176,6 +211,7 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
 
   for (const TAEHoggetto* target : collect.targets)
     fragment.Targets.emplace_back(target->KindByte(), pageLocalRef(*target), target);
+  for (auto& [page, link] : collect.pageLinks) fragment.Targets.emplace_back(link->KindByte(), page, std::move(link));
   for (const TAEHoggetto* support : collect.supports) fragment.Supports.emplace_back(support->KindByte(), NoRef, support);
   for (const TAEHoggetto* object : collect.objects)
     fragment.Objects.emplace_back(object->KindByte(), object->VisualIndex(), object);

@@ -16,6 +16,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
+#include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
@@ -256,6 +257,9 @@ class ObjectFiler {
         }
       }
       prepare(*object);
+      // A link made for a page of the document copied from leads to that
+      // page: here, the page itself; elsewhere, its address from here.
+      if (RefKind(entry.Key) == PageKind && !pageAddressFromHere(*object)) continue;
       TAEHoggetto* held = object.get();
       const ObjectRef local = page_->AddLocalObject(std::move(object));
       if (local == NoRef) {
@@ -424,6 +428,21 @@ class ObjectFiler {
     if (file.HasContent()) return file.ContentBytes();
     QFile external(file.ExternalPath());
     return !file.ExternalPath().isEmpty() && external.open(QIODevice::ReadOnly) ? external.readAll() : QByteArray();
+  }
+
+  // The address of a page link carried for another document, written as this
+  // document writes a link to that hypertext; false when it names this
+  // document's own file (the text keeps its link to the page).
+  bool pageAddressFromHere(TAEHoggetto& link) const {
+    if (link.Kind() != TOggettiHel::internetLink) return true;
+    const int codePage = aeh::CodePage(doc_);
+    const QString address = platform::toUnicode(link.GetName(), codePage);
+    const aeh::HypertextLink parsed = aeh::ParseHypertextLink(doc_, address, -2);
+    if (!parsed.isHypertext || parsed.file.isEmpty()) return true;
+    const QString here = QFileInfo(aeh::AEHFileName(doc_)).canonicalFilePath();
+    if (parsed.thisDocument || (!here.isEmpty() && QFileInfo(parsed.file).canonicalFilePath() == here)) return false;
+    link.SetName(platform::fromUnicode(HypertextAddressFor(parsed.file, parsed.page, aeh::AEHFileName(doc_)), codePage));
+    return true;
   }
 
   void prepare(TAEHoggetto& object) {

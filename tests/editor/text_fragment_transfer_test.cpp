@@ -9,6 +9,7 @@
 #include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/handed_out_files.h"
+#include "document/link_addresses.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
 #include "editor/text_attributes.h"
@@ -676,6 +677,56 @@ TEST_F(TextFragmentTransfer, SpecialLinkChainIsCopiedFiveLevelsDeep) {
     at = target.instance->ObjectByRef(next);
   }
   EXPECT_EQ(target.instance->LocalObjects().size(), 6u);
+}
+
+// A link to a page pasted into another hypertext leads to that page of the
+// hypertext it was copied from, not to whatever page the other hypertext has
+// in the same place; pasted back into its own hypertext (or another window
+// of the same file) it is the link to the page it was.
+TEST_F(TextFragmentTransfer, PageLinksLeadToThePageOfTheHypertextCopiedFrom) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString sourceFile = dir.filePath(QStringLiteral("fonte/fonte.aeh"));
+  aeh::SetAEHFileNameField(source.doc, sourceFile);
+  aeh::SetAEHFileNameField(target.doc, dir.filePath(QStringLiteral("altro/altro.aeh")));
+  TAEHoggetto* arrival = addPage(source.doc, "<Z S0 >Arrivo");
+  source.show("<Z S0 >a" + marker(arrival->GetRef()) + "vai<%>b<$6f000000>salta<%>");
+  auto special = source.blank(TOggettiHel::speclink);
+  special->SetSubtype(1);
+  special->Record().setI32(rec::speclink::Target, arrival->GetRef());
+  source.instance->AddLocalObject(std::move(special));
+  // The other hypertext has a page of its own in the same place.
+  const TAEHoggetto* samePlace = addPage(target.doc, "<Z S0 >Altra");
+  ASSERT_EQ(samePlace->GetRef(), arrival->GetRef());
+
+  target.show("<Z S0 >");
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  const TAEHparag& pasted = *target.box->Paragraphs[0];
+  const auto leadsToArrival = [&](ObjectRef ref) {
+    ASSERT_EQ(RefKind(ref), LocalKindByte);
+    const TAEHoggetto* link = target.instance->ObjectByRef(ref);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Kind(), TOggettiHel::internetLink);
+    const HypertextAddressParts parts = SplitHypertextAddress(QString::fromStdString(link->GetName()));
+    EXPECT_TRUE(parts.IsHypertext) << link->GetName();
+    EXPECT_EQ(MapStoredPath(parts.File, dir.filePath(QStringLiteral("altro"))), QDir::cleanPath(sourceFile));
+    EXPECT_EQ(HypertextPageIndex(parts.PageText), arrival->Index());
+  };
+  leadsToArrival(pasted.Link(1));
+  const TAEHoggetto* pastedSpecial = target.instance->ObjectByRef(pasted.Link(5));
+  ASSERT_NE(pastedSpecial, nullptr);
+  ASSERT_EQ(pastedSpecial->Kind(), TOggettiHel::speclink);
+  leadsToArrival(pastedSpecial->Record().i32(rec::speclink::Target));
+  EXPECT_EQ(pasted.Link(1), pastedSpecial->Record().i32(rec::speclink::Target));
+
+  // Back into its own hypertext: the page itself, and no address is added.
+  const std::size_t locals = source.instance->LocalObjects().size();
+  ASSERT_TRUE(source.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(source.box->Paragraphs[0]->Link(1), arrival->GetRef());
+  const TAEHoggetto* ownSpecial = source.instance->ObjectByRef(source.box->Paragraphs[0]->Link(5));
+  ASSERT_NE(ownSpecial, nullptr);
+  EXPECT_EQ(ownSpecial->Record().i32(rec::speclink::Target), arrival->GetRef());
+  EXPECT_EQ(source.instance->LocalObjects().size(), locals + 1);
 }
 
 TEST_F(TextFragmentTransfer, PictureCopyOfVersionThreePastesAtTheCaret) {
