@@ -73,12 +73,14 @@ class Collector {
   }
 
   // The links of a stretch of a paragraph's text (to the text's end for -1),
-  // those in the cells of its tables included, that lead to pages.
+  // those in the cells of its tables included, that lead to pages or to files
+  // of the album.
   void addTextLinks(const TAEHparag& p, int from, int to) {
     const int length = CoveredTextLength(p);
     if (to < 0 || to > length) to = length;
     for (int i = std::max(0, from); i < to; ++i) {
       addPageLink(p.Link(i));
+      if (!options_.SameDocument) addFile(p.Link(i));
       TAEHoggetto* object = p.ObjectAt(i);
       if (!object || object->Kind() != TOggettiHel::tabellaHtml || !p.Box) continue;
       for (TAEHparag* cell : p.Box->TableCellParagraphs(*object)) {
@@ -197,16 +199,19 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
     const int to = i == end.paragraph ? std::clamp(end.character, 0, CoveredTextLength(p)) : -1;
     ranges.emplace_back(from, to);
     p.CollectFragmentObjects(collect.objects, collect.tablePictures, collect.targets, to, from);
-    collect.addTextLinks(p, from, to);
     if (!options.SameDocument) p.CollectStyles(styles);
   }
   // The links the text leads to bring the links they lead to.
   const std::size_t linked = collect.targets.size();
   for (std::size_t i = 0; i < linked; ++i) collect.addChain(*collect.targets[i], 1);
-  // The support objects: the tables' pictures, the styles, then what the
-  // embedded objects need.
+  // The support objects: the tables' pictures, the styles, the files the text
+  // links to, then what the embedded objects need.
   for (const TAEHoggetto* picture : collect.tablePictures) collect.addSupport(picture);
   for (const TAEHoggetto* style : styles) collect.addSupport(style);
+  for (int i = start.paragraph; i <= end.paragraph; ++i) {
+    const auto [from, to] = ranges[static_cast<std::size_t>(i - start.paragraph)];
+    collect.addTextLinks(*box.Paragraphs[static_cast<std::size_t>(i)], from, to);
+  }
   for (TAEHoggetto* object : collect.objects) collect.visitObject(*object);
 
   for (const TAEHoggetto* target : collect.targets)

@@ -729,6 +729,30 @@ TEST_F(TextFragmentTransfer, PageLinksLeadToThePageOfTheHypertextCopiedFrom) {
   EXPECT_EQ(source.instance->LocalObjects().size(), locals + 1);
 }
 
+// A link to a file of the album pasted into another hypertext leads to a copy
+// of that file there, not to the file the other hypertext has in the same
+// place; pasted back where it was copied it leads to the same file.
+TEST_F(TextFragmentTransfer, AFileTheTextLinksToGoesAlong) {
+  constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
+  const TAEHoggetto* price = source.file("Listino.txt", "prezzi");
+  source.show("<Z S0 >a" + marker(price->GetRef()) + "listino<%>");
+  const TAEHoggetto* samePlace = target.file("Altro.txt", "altro");
+  ASSERT_EQ(samePlace->GetRef(), price->GetRef());
+  target.show("<Z S0 >");
+
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  const TAEHoggetto* linked = aeh::ObjectByRef(target.doc, target.box->Paragraphs[0]->Link(1));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_NE(linked, samePlace);
+  EXPECT_EQ(linked->Kind(), TOggettiHel::genLink);
+  EXPECT_EQ(linked->ContentBytes(), QByteArray("prezzi"));
+  EXPECT_EQ(target.live(FileKind), 2);
+
+  ASSERT_TRUE(source.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(source.box->Paragraphs[0]->Link(1), price->GetRef());
+  EXPECT_EQ(source.live(FileKind), 1);
+}
+
 TEST_F(TextFragmentTransfer, PictureCopyOfVersionThreePastesAtTheCaret) {
   TAEHoggetto* picture = source.picture("GIF89a-clip");
   QBuffer clip;
