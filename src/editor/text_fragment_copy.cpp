@@ -152,6 +152,11 @@ class Collector {
     });
     if (other) {
       addPrototype(object);
+      // The page a floating frame shows: the receiver learns by it whether
+      // the frame is pasted into the hypertext that holds the page.
+      constexpr int FloatingFrame = 18;
+      if (object.Kind() == TOggettiHel::inputStat && object.Subtype() == FloatingFrame)
+        addPageLink(r.i32(rec::field::StatFloatingPage));
       return;
     }
     if (object.Kind() == TOggettiHel::immagineNew && r.i32(rec::instance::Picture) == -1 && object.OwnPicture()) {

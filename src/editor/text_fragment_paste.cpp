@@ -190,6 +190,13 @@ void remapEmbedded(TAEHoggetto& object, const Remapper& remap, int codePage) {
   }
   if (object.Kind() == TOggettiHel::immagineNew && object.Record().i32(rec::instance::Picture) == -1)
     loadExternalPicture(object, codePage);
+  // A floating frame shows a page of its own hypertext only: pasted into
+  // another one it shows none rather than the page that one has in the same
+  // place.
+  constexpr int FloatingFrame = 18;
+  if (object.Kind() == TOggettiHel::inputStat && object.Subtype() == FloatingFrame &&
+      remap.carried(object.Record().i32(rec::field::StatFloatingPage)))
+    object.Record().setI32(rec::field::StatFloatingPage, NoRef);
 }
 
 // The values of a custom component that name objects, read against the

@@ -753,6 +753,37 @@ TEST_F(TextFragmentTransfer, AFileTheTextLinksToGoesAlong) {
   EXPECT_EQ(source.live(FileKind), 1);
 }
 
+// A floating frame pasted into another hypertext shows no page rather than
+// the page that hypertext has where the frame's page was; pasted back into
+// its own hypertext it shows its page.
+TEST_F(TextFragmentTransfer, AFloatingFrameShowsNoPageOfAnotherHypertext) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  aeh::SetAEHFileNameField(source.doc, dir.filePath(QStringLiteral("fonte.aeh")));
+  aeh::SetAEHFileNameField(target.doc, dir.filePath(QStringLiteral("altro.aeh")));
+  const TAEHoggetto* inside = addPage(source.doc, "<Z S0 >Dentro");
+  auto made = source.blank(TOggettiHel::inputStat);
+  made->SetSubtype(18);
+  made->Record().setI32(rec::field::StatFloatingPage, inside->GetRef());
+  TAEHoggetto* frame = TAEHoggetto::RegisterInSet(std::move(made));
+  ASSERT_NE(frame, nullptr);
+  source.show("<Z S0 >" + marker(frame->GetRef()));
+  const TAEHoggetto* samePlace = addPage(target.doc, "<Z S0 >Altra");
+  ASSERT_EQ(samePlace->GetRef(), inside->GetRef());
+  target.show("<Z S0 >");
+
+  const auto shownBy = [](const Side& side) {
+    const TAEHoggetto* pasted = side.objectAt(0, 0);
+    EXPECT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted ? pasted->Kind() : TOggettiHel::testoHtml, TOggettiHel::inputStat);
+    return pasted ? pasted->Record().i32(rec::field::StatFloatingPage) : NoRef;
+  };
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(shownBy(target), NoRef);
+  ASSERT_TRUE(source.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(shownBy(source), inside->GetRef());
+}
+
 TEST_F(TextFragmentTransfer, PictureCopyOfVersionThreePastesAtTheCaret) {
   TAEHoggetto* picture = source.picture("GIF89a-clip");
   QBuffer clip;
