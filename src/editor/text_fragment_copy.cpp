@@ -64,12 +64,9 @@ class Collector {
   // which the receiver takes when it is not that file itself. A document
   // never saved has no address to give; its page links stay as they are.
   void addPageLink(ObjectRef ref) {
-    if (options_.SameDocument || !doc_ || ref < 0 || RefKind(ref) != PageKind || aeh::AEHFileName(*doc_).isEmpty()) return;
+    if (options_.SameDocument || !doc_ || ref < 0 || RefKind(ref) != PageKind) return;
     if (std::any_of(pageLinks.begin(), pageLinks.end(), [&](const auto& link) { return link.first == ref; })) return;
-    const TAEHoggetto* page = aeh::ObjectByRef(*doc_, ref);
-    if (!page || page->IsDeleted()) return;
-    const QString address = HypertextAddressFor(aeh::AEHFileName(*doc_), RefIndex(ref), {});
-    pageLinks.emplace_back(ref, aeh::NewLinkObject(*doc_, platform::fromUnicode(address, codePage())));
+    if (std::unique_ptr<TAEHoggetto> link = PageAddressLink(*doc_, ref)) pageLinks.emplace_back(ref, std::move(link));
   }
 
   // The links of a stretch of a paragraph's text (to the text's end for -1),
@@ -187,6 +184,15 @@ ObjectRef pageLocalRef(const TAEHoggetto& object) {
 }
 
 } // namespace
+
+std::unique_ptr<TAEHoggetto> PageAddressLink(TAEHset& document, ObjectRef page) {
+  const QString file = aeh::AEHFileName(document);
+  if (file.isEmpty() || page < 0 || RefKind(page) != PageKind) return nullptr;
+  const TAEHoggetto* shown = aeh::ObjectByRef(document, page);
+  if (!shown || shown->IsDeleted()) return nullptr;
+  const QString address = HypertextAddressFor(file, RefIndex(page), {});
+  return aeh::NewLinkObject(document, platform::fromUnicode(address, aeh::CodePage(document)));
+}
 
 TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition end, const FragmentCopyOptions& options,
                                 TAEHoggetto** firstPicture) {

@@ -266,7 +266,7 @@ class ObjectFiler {
       prepare(*object);
       // A link made for a page of the document copied from leads to that
       // page: here, the page itself; elsewhere, its address from here.
-      if (RefKind(entry.Key) == PageKind && !pageAddressFromHere(*object)) continue;
+      if (RefKind(entry.Key) == PageKind && !TakePageAddressLink(*object, doc_)) continue;
       TAEHoggetto* held = object.get();
       const ObjectRef local = page_->AddLocalObject(std::move(object));
       if (local == NoRef) {
@@ -435,21 +435,6 @@ class ObjectFiler {
     if (file.HasContent()) return file.ContentBytes();
     QFile external(file.ExternalPath());
     return !file.ExternalPath().isEmpty() && external.open(QIODevice::ReadOnly) ? external.readAll() : QByteArray();
-  }
-
-  // The address of a page link carried for another document, written as this
-  // document writes a link to that hypertext; false when it names this
-  // document's own file (the text keeps its link to the page).
-  bool pageAddressFromHere(TAEHoggetto& link) const {
-    if (link.Kind() != TOggettiHel::internetLink) return true;
-    const int codePage = aeh::CodePage(doc_);
-    const QString address = platform::toUnicode(link.GetName(), codePage);
-    const aeh::HypertextLink parsed = aeh::ParseHypertextLink(doc_, address, -2);
-    if (!parsed.isHypertext || parsed.file.isEmpty()) return true;
-    const QString here = QFileInfo(aeh::AEHFileName(doc_)).canonicalFilePath();
-    if (parsed.thisDocument || (!here.isEmpty() && QFileInfo(parsed.file).canonicalFilePath() == here)) return false;
-    link.SetName(platform::fromUnicode(HypertextAddressFor(parsed.file, parsed.page, aeh::AEHFileName(doc_)), codePage));
-    return true;
   }
 
   void prepare(TAEHoggetto& object) {
@@ -680,6 +665,18 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
   result.Inserted = true;
   result.StylesAdded = filer.stylesAdded;
   return result;
+}
+
+bool TakePageAddressLink(TAEHoggetto& link, TAEHset& document) {
+  if (link.Kind() != TOggettiHel::internetLink) return true;
+  const int codePage = aeh::CodePage(document);
+  const QString address = platform::toUnicode(link.GetName(), codePage);
+  const aeh::HypertextLink parsed = aeh::ParseHypertextLink(document, address, -2);
+  if (!parsed.isHypertext || parsed.file.isEmpty()) return true;
+  const QString here = QFileInfo(aeh::AEHFileName(document)).canonicalFilePath();
+  if (parsed.thisDocument || (!here.isEmpty() && QFileInfo(parsed.file).canonicalFilePath() == here)) return false;
+  link.SetName(platform::fromUnicode(HypertextAddressFor(parsed.file, parsed.page, aeh::AEHFileName(document)), codePage));
+  return true;
 }
 
 FragmentPasteResult PasteTextFragment(BoxText& box, TextPosition at, QIODevice& stream,

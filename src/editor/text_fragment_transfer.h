@@ -62,7 +62,18 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
 TAEHoggetto* WriteBoxFragment(BoxText& box, TextPosition start, TextPosition end, const FragmentCopyOptions& options,
                               QIODevice& stream);
 
+// A page of a hypertext copied for another one goes as a link to its address
+// in the hypertext's file ("oxel://file|page"): another hypertext has other
+// pages in those places. The link for a page of the document (not
+// registered); nullptr for a document never saved or a page it does not hold.
+std::unique_ptr<TAEHoggetto> PageAddressLink(TAEHset& document, ObjectRef page);
+
 // --- inserting ----------------------------------------------------------------
+
+// Such a link taken into a document: its address written as this document
+// writes a link to that hypertext. False when it names the document's own
+// file: the page itself is meant, and the link is not wanted.
+bool TakePageAddressLink(TAEHoggetto& link, TAEHset& document);
 
 struct FragmentPasteOptions {
   // The text of the caret paragraph before the place is dropped (filling a
