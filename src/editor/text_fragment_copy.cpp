@@ -64,7 +64,7 @@ class Collector {
   // which the receiver takes when it is not that file itself. A document
   // never saved has no address to give; its page links stay as they are.
   void addPageLink(ObjectRef ref) {
-    if (options_.SameDocument || !doc_ || ref < 0 || RefKind(ref) != PageKind) return;
+    if (options_.SameDocument || !options_.PageAddresses || !doc_ || ref < 0 || RefKind(ref) != PageKind) return;
     if (std::any_of(pageLinks.begin(), pageLinks.end(), [&](const auto& link) { return link.first == ref; })) return;
     if (std::unique_ptr<TAEHoggetto> link = PageAddressLink(*doc_, ref)) pageLinks.emplace_back(ref, std::move(link));
   }

@@ -47,6 +47,13 @@ struct FragmentCopyOptions {
   // In the same document, a form field shown as an edit field carries the
   // text typed into it: the field's view gives it (false: no edit field).
   std::function<bool(const TAEHoggetto& field, std::string& text)> EditFieldText;
+  // For another document, through the clipboard: the pages of this document
+  // that the text, its special links, its pictures' zones and its floating
+  // frames name go along as their addresses in this hypertext's file
+  // (PageAddressLink), so that the receiver can tell them from its own pages.
+  // Copies made for a document of the program's own (templates, previews,
+  // pages made from other pages) keep the pages' references.
+  bool PageAddresses = false;
 };
 
 // The fragment of the box's text from start to end (in either order; the

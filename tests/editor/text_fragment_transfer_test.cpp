@@ -141,6 +141,7 @@ struct Side {
     out.open(QIODevice::WriteOnly);
     FragmentCopyOptions options;
     options.SameDocument = sameDocument;
+    options.PageAddresses = !sameDocument;  // as the clipboard copies
     WriteBoxFragment(*box, start, end, options, out);
     return out.data();
   }
@@ -618,7 +619,7 @@ TEST_F(TextFragmentTransfer, SameDocumentCarriesNoPicturesOrStyles) {
   TAEHoggetto* times = source.style("Times", 12);
   TAEHoggetto* picture = source.picture("GIF89a");
   source.show("<Z S" + std::to_string(times->Index()) + " >a" + marker(source.imageOf(picture)->GetRef()));
-  TextFragment same = CollectBoxFragment(*source.box, {0, 0}, {0, 2}, {true, {}});
+  TextFragment same = CollectBoxFragment(*source.box, {0, 0}, {0, 2}, {true, {}, false});
   EXPECT_TRUE(same.Supports.empty());
   ASSERT_EQ(same.Objects.size(), 1u);
   TAEHoggetto* firstPicture = nullptr;
@@ -718,6 +719,10 @@ TEST_F(TextFragmentTransfer, PageLinksLeadToThePageOfTheHypertextCopiedFrom) {
   ASSERT_EQ(pastedSpecial->Kind(), TOggettiHel::speclink);
   leadsToArrival(pastedSpecial->Record().i32(rec::speclink::Target));
   EXPECT_EQ(pasted.Link(1), pastedSpecial->Record().i32(rec::speclink::Target));
+
+  // A copy for a document of the program's own keeps the page's reference.
+  for (const FragmentEntry& entry : CollectBoxFragment(*source.box, {0, 0}, {0, 10}, {}).Targets)
+    EXPECT_NE(RefKind(entry.Key), PageKind);
 
   // Back into its own hypertext: the page itself, and no address is added.
   const std::size_t locals = source.instance->LocalObjects().size();
