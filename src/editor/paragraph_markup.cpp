@@ -390,9 +390,13 @@ int MarkupReader::remapStyle(int n) const {
   return found ? RefIndex(*found) : n;
 }
 
+// A page-local link names the copy made of its object, or nothing when none
+// was made; a link to an object of the document (a page, a file) names what
+// the paste made for it, if anything, and else stays as it is.
 ObjectRef MarkupReader::remapLink(ObjectRef ref) const {
-  if (!remap_ || RefKind(ref) != LocalKindByte) return ref;
+  if (!remap_ || ref == NoRef) return ref;
   const ObjectRef* found = remap_->FindRef(ref);
+  if (RefKind(ref) != LocalKindByte) return found ? *found : ref;
   return found ? *found : NoRef;
 }
 

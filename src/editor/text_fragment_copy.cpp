@@ -11,6 +11,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
+#include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
@@ -44,6 +45,7 @@ class Collector {
   // A link object the fragment carries, after the chain of links it leads to
   // (a special link's target).
   void addTarget(ObjectRef ref, int depth) {
+    addPageLink(ref);
     if (depth > MaxTargetDepth || !page_) return;
     TAEHoggetto* target = page_->ObjectByRef(ref);
     if (!target || !KindHas(target->KindByte(), KindFlag::CarriedLink)) return;
@@ -55,6 +57,37 @@ class Collector {
     ForEachRefField(link, PassLinkChain,
                     [&](const RefField&, int offset) { addTarget(link.Record().i32(offset), depth); });
   }
+
+  // A page of this document that the text or a carried object links to.
+  // Another document has other pages in those places: the link goes along as
+  // the address of the page in this hypertext's file ("oxel://file|page"),
+  // which the receiver takes when it is not that file itself. A document
+  // never saved has no address to give; its page links stay as they are.
+  void addPageLink(ObjectRef ref) {
+    if (options_.SameDocument || !options_.PageAddresses || !doc_ || ref < 0 || RefKind(ref) != PageKind) return;
+    if (std::any_of(pageLinks.begin(), pageLinks.end(), [&](const auto& link) { return link.first == ref; })) return;
+    if (std::unique_ptr<TAEHoggetto> link = PageAddressLink(*doc_, ref)) pageLinks.emplace_back(ref, std::move(link));
+  }
+
+  // The links of a stretch of a paragraph's text (to the text's end for -1),
+  // those in the cells of its tables included, that lead to pages or to files
+  // of the album.
+  void addTextLinks(const TAEHparag& p, int from, int to) {
+    const int length = CoveredTextLength(p);
+    if (to < 0 || to > length) to = length;
+    for (int i = std::max(0, from); i < to; ++i) {
+      addPageLink(p.Link(i));
+      if (!options_.SameDocument) addFile(p.Link(i));
+      TAEHoggetto* object = p.ObjectAt(i);
+      if (!object || object->Kind() != TOggettiHel::tabellaHtml || !p.Box) continue;
+      for (TAEHparag* cell : p.Box->TableCellParagraphs(*object)) {
+        if (cell) addTextLinks(*cell, 0, -1);
+      }
+    }
+  }
+
+  // The page links made for another document: the page's reference, the link.
+  std::vector<std::pair<ObjectRef, std::unique_ptr<TAEHoggetto>>> pageLinks;
 
   void addSupport(const TAEHoggetto* object) {
     if (!object || listed(supports, object)) return;
@@ -116,6 +149,11 @@ class Collector {
     });
     if (other) {
       addPrototype(object);
+      // The page a floating frame shows: the receiver learns by it whether
+      // the frame is pasted into the hypertext that holds the page.
+      constexpr int FloatingFrame = 18;
+      if (object.Kind() == TOggettiHel::inputStat && object.Subtype() == FloatingFrame)
+        addPageLink(r.i32(rec::field::StatFloatingPage));
       return;
     }
     if (object.Kind() == TOggettiHel::immagineNew && r.i32(rec::instance::Picture) == -1 && object.OwnPicture()) {
@@ -147,6 +185,15 @@ ObjectRef pageLocalRef(const TAEHoggetto& object) {
 
 } // namespace
 
+std::unique_ptr<TAEHoggetto> PageAddressLink(TAEHset& document, ObjectRef page) {
+  const QString file = aeh::AEHFileName(document);
+  if (file.isEmpty() || page < 0 || RefKind(page) != PageKind) return nullptr;
+  const TAEHoggetto* shown = aeh::ObjectByRef(document, page);
+  if (!shown || shown->IsDeleted()) return nullptr;
+  const QString address = HypertextAddressFor(file, RefIndex(page), {});
+  return aeh::NewLinkObject(document, platform::fromUnicode(address, aeh::CodePage(document)));
+}
+
 TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition end, const FragmentCopyOptions& options,
                                 TAEHoggetto** firstPicture) {
   if (firstPicture) *firstPicture = nullptr;
@@ -168,14 +215,19 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
   // The links the text leads to bring the links they lead to.
   const std::size_t linked = collect.targets.size();
   for (std::size_t i = 0; i < linked; ++i) collect.addChain(*collect.targets[i], 1);
-  // The support objects: the tables' pictures, the styles, then what the
-  // embedded objects need.
+  // The support objects: the tables' pictures, the styles, the files the text
+  // links to, then what the embedded objects need.
   for (const TAEHoggetto* picture : collect.tablePictures) collect.addSupport(picture);
   for (const TAEHoggetto* style : styles) collect.addSupport(style);
+  for (int i = start.paragraph; i <= end.paragraph; ++i) {
+    const auto [from, to] = ranges[static_cast<std::size_t>(i - start.paragraph)];
+    collect.addTextLinks(*box.Paragraphs[static_cast<std::size_t>(i)], from, to);
+  }
   for (TAEHoggetto* object : collect.objects) collect.visitObject(*object);
 
   for (const TAEHoggetto* target : collect.targets)
     fragment.Targets.emplace_back(target->KindByte(), pageLocalRef(*target), target);
+  for (auto& [page, link] : collect.pageLinks) fragment.Targets.emplace_back(link->KindByte(), page, std::move(link));
   for (const TAEHoggetto* support : collect.supports) fragment.Supports.emplace_back(support->KindByte(), NoRef, support);
   for (const TAEHoggetto* object : collect.objects)
     fragment.Objects.emplace_back(object->KindByte(), object->VisualIndex(), object);

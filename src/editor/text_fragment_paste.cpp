@@ -16,6 +16,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
+#include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
@@ -189,6 +190,13 @@ void remapEmbedded(TAEHoggetto& object, const Remapper& remap, int codePage) {
   }
   if (object.Kind() == TOggettiHel::immagineNew && object.Record().i32(rec::instance::Picture) == -1)
     loadExternalPicture(object, codePage);
+  // A floating frame shows a page of its own hypertext only: pasted into
+  // another one it shows none rather than the page that one has in the same
+  // place.
+  constexpr int FloatingFrame = 18;
+  if (object.Kind() == TOggettiHel::inputStat && object.Subtype() == FloatingFrame &&
+      remap.carried(object.Record().i32(rec::field::StatFloatingPage)))
+    object.Record().setI32(rec::field::StatFloatingPage, NoRef);
 }
 
 // The values of a custom component that name objects, read against the
@@ -256,6 +264,9 @@ class ObjectFiler {
         }
       }
       prepare(*object);
+      // A link made for a page of the document copied from leads to that
+      // page: here, the page itself; elsewhere, its address from here.
+      if (RefKind(entry.Key) == PageKind && !TakePageAddressLink(*object, doc_)) continue;
       TAEHoggetto* held = object.get();
       const ObjectRef local = page_->AddLocalObject(std::move(object));
       if (local == NoRef) {
@@ -654,6 +665,18 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
   result.Inserted = true;
   result.StylesAdded = filer.stylesAdded;
   return result;
+}
+
+bool TakePageAddressLink(TAEHoggetto& link, TAEHset& document) {
+  if (link.Kind() != TOggettiHel::internetLink) return true;
+  const int codePage = aeh::CodePage(document);
+  const QString address = platform::toUnicode(link.GetName(), codePage);
+  const aeh::HypertextLink parsed = aeh::ParseHypertextLink(document, address, -2);
+  if (!parsed.isHypertext || parsed.file.isEmpty()) return true;
+  const QString here = QFileInfo(aeh::AEHFileName(document)).canonicalFilePath();
+  if (parsed.thisDocument || (!here.isEmpty() && QFileInfo(parsed.file).canonicalFilePath() == here)) return false;
+  link.SetName(platform::fromUnicode(HypertextAddressFor(parsed.file, parsed.page, aeh::AEHFileName(document)), codePage));
+  return true;
 }
 
 FragmentPasteResult PasteTextFragment(BoxText& box, TextPosition at, QIODevice& stream,

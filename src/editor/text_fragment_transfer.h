@@ -47,6 +47,13 @@ struct FragmentCopyOptions {
   // In the same document, a form field shown as an edit field carries the
   // text typed into it: the field's view gives it (false: no edit field).
   std::function<bool(const TAEHoggetto& field, std::string& text)> EditFieldText;
+  // For another document, through the clipboard: the pages of this document
+  // that the text, its special links, its pictures' zones and its floating
+  // frames name go along as their addresses in this hypertext's file
+  // (PageAddressLink), so that the receiver can tell them from its own pages.
+  // Copies made for a document of the program's own (templates, previews,
+  // pages made from other pages) keep the pages' references.
+  bool PageAddresses = false;
 };
 
 // The fragment of the box's text from start to end (in either order; the
@@ -62,7 +69,18 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
 TAEHoggetto* WriteBoxFragment(BoxText& box, TextPosition start, TextPosition end, const FragmentCopyOptions& options,
                               QIODevice& stream);
 
+// A page of a hypertext copied for another one goes as a link to its address
+// in the hypertext's file ("oxel://file|page"): another hypertext has other
+// pages in those places. The link for a page of the document (not
+// registered); nullptr for a document never saved or a page it does not hold.
+std::unique_ptr<TAEHoggetto> PageAddressLink(TAEHset& document, ObjectRef page);
+
 // --- inserting ----------------------------------------------------------------
+
+// Such a link taken into a document: its address written as this document
+// writes a link to that hypertext. False when it names the document's own
+// file: the page itself is meant, and the link is not wanted.
+bool TakePageAddressLink(TAEHoggetto& link, TAEHset& document);
 
 struct FragmentPasteOptions {
   // The text of the caret paragraph before the place is dropped (filling a

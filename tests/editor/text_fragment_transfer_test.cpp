@@ -9,6 +9,7 @@
 #include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/handed_out_files.h"
+#include "document/link_addresses.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
 #include "editor/text_attributes.h"
@@ -140,6 +141,7 @@ struct Side {
     out.open(QIODevice::WriteOnly);
     FragmentCopyOptions options;
     options.SameDocument = sameDocument;
+    options.PageAddresses = !sameDocument;  // as the clipboard copies
     WriteBoxFragment(*box, start, end, options, out);
     return out.data();
   }
@@ -617,7 +619,7 @@ TEST_F(TextFragmentTransfer, SameDocumentCarriesNoPicturesOrStyles) {
   TAEHoggetto* times = source.style("Times", 12);
   TAEHoggetto* picture = source.picture("GIF89a");
   source.show("<Z S" + std::to_string(times->Index()) + " >a" + marker(source.imageOf(picture)->GetRef()));
-  TextFragment same = CollectBoxFragment(*source.box, {0, 0}, {0, 2}, {true, {}});
+  TextFragment same = CollectBoxFragment(*source.box, {0, 0}, {0, 2}, {true, {}, false});
   EXPECT_TRUE(same.Supports.empty());
   ASSERT_EQ(same.Objects.size(), 1u);
   TAEHoggetto* firstPicture = nullptr;
@@ -676,6 +678,115 @@ TEST_F(TextFragmentTransfer, SpecialLinkChainIsCopiedFiveLevelsDeep) {
     at = target.instance->ObjectByRef(next);
   }
   EXPECT_EQ(target.instance->LocalObjects().size(), 6u);
+}
+
+// A link to a page pasted into another hypertext leads to that page of the
+// hypertext it was copied from, not to whatever page the other hypertext has
+// in the same place; pasted back into its own hypertext (or another window
+// of the same file) it is the link to the page it was.
+TEST_F(TextFragmentTransfer, PageLinksLeadToThePageOfTheHypertextCopiedFrom) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString sourceFile = dir.filePath(QStringLiteral("fonte/fonte.aeh"));
+  aeh::SetAEHFileNameField(source.doc, sourceFile);
+  aeh::SetAEHFileNameField(target.doc, dir.filePath(QStringLiteral("altro/altro.aeh")));
+  TAEHoggetto* arrival = addPage(source.doc, "<Z S0 >Arrivo");
+  source.show("<Z S0 >a" + marker(arrival->GetRef()) + "vai<%>b<$6f000000>salta<%>");
+  auto special = source.blank(TOggettiHel::speclink);
+  special->SetSubtype(1);
+  special->Record().setI32(rec::speclink::Target, arrival->GetRef());
+  source.instance->AddLocalObject(std::move(special));
+  // The other hypertext has a page of its own in the same place.
+  const TAEHoggetto* samePlace = addPage(target.doc, "<Z S0 >Altra");
+  ASSERT_EQ(samePlace->GetRef(), arrival->GetRef());
+
+  target.show("<Z S0 >");
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  const TAEHparag& pasted = *target.box->Paragraphs[0];
+  const auto leadsToArrival = [&](ObjectRef ref) {
+    ASSERT_EQ(RefKind(ref), LocalKindByte);
+    const TAEHoggetto* link = target.instance->ObjectByRef(ref);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Kind(), TOggettiHel::internetLink);
+    const HypertextAddressParts parts = SplitHypertextAddress(QString::fromStdString(link->GetName()));
+    EXPECT_TRUE(parts.IsHypertext) << link->GetName();
+    EXPECT_EQ(MapStoredPath(parts.File, dir.filePath(QStringLiteral("altro"))), QDir::cleanPath(sourceFile));
+    EXPECT_EQ(HypertextPageIndex(parts.PageText), arrival->Index());
+  };
+  leadsToArrival(pasted.Link(1));
+  const TAEHoggetto* pastedSpecial = target.instance->ObjectByRef(pasted.Link(5));
+  ASSERT_NE(pastedSpecial, nullptr);
+  ASSERT_EQ(pastedSpecial->Kind(), TOggettiHel::speclink);
+  leadsToArrival(pastedSpecial->Record().i32(rec::speclink::Target));
+  EXPECT_EQ(pasted.Link(1), pastedSpecial->Record().i32(rec::speclink::Target));
+
+  // A copy for a document of the program's own keeps the page's reference.
+  for (const FragmentEntry& entry : CollectBoxFragment(*source.box, {0, 0}, {0, 10}, {}).Targets)
+    EXPECT_NE(RefKind(entry.Key), PageKind);
+
+  // Back into its own hypertext: the page itself, and no address is added.
+  const std::size_t locals = source.instance->LocalObjects().size();
+  ASSERT_TRUE(source.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(source.box->Paragraphs[0]->Link(1), arrival->GetRef());
+  const TAEHoggetto* ownSpecial = source.instance->ObjectByRef(source.box->Paragraphs[0]->Link(5));
+  ASSERT_NE(ownSpecial, nullptr);
+  EXPECT_EQ(ownSpecial->Record().i32(rec::speclink::Target), arrival->GetRef());
+  EXPECT_EQ(source.instance->LocalObjects().size(), locals + 1);
+}
+
+// A link to a file of the album pasted into another hypertext leads to a copy
+// of that file there, not to the file the other hypertext has in the same
+// place; pasted back where it was copied it leads to the same file.
+TEST_F(TextFragmentTransfer, AFileTheTextLinksToGoesAlong) {
+  constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
+  const TAEHoggetto* price = source.file("Listino.txt", "prezzi");
+  source.show("<Z S0 >a" + marker(price->GetRef()) + "listino<%>");
+  const TAEHoggetto* samePlace = target.file("Altro.txt", "altro");
+  ASSERT_EQ(samePlace->GetRef(), price->GetRef());
+  target.show("<Z S0 >");
+
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  const TAEHoggetto* linked = aeh::ObjectByRef(target.doc, target.box->Paragraphs[0]->Link(1));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_NE(linked, samePlace);
+  EXPECT_EQ(linked->Kind(), TOggettiHel::genLink);
+  EXPECT_EQ(linked->ContentBytes(), QByteArray("prezzi"));
+  EXPECT_EQ(target.live(FileKind), 2);
+
+  ASSERT_TRUE(source.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(source.box->Paragraphs[0]->Link(1), price->GetRef());
+  EXPECT_EQ(source.live(FileKind), 1);
+}
+
+// A floating frame pasted into another hypertext shows no page rather than
+// the page that hypertext has where the frame's page was; pasted back into
+// its own hypertext it shows its page.
+TEST_F(TextFragmentTransfer, AFloatingFrameShowsNoPageOfAnotherHypertext) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  aeh::SetAEHFileNameField(source.doc, dir.filePath(QStringLiteral("fonte.aeh")));
+  aeh::SetAEHFileNameField(target.doc, dir.filePath(QStringLiteral("altro.aeh")));
+  const TAEHoggetto* inside = addPage(source.doc, "<Z S0 >Dentro");
+  auto made = source.blank(TOggettiHel::inputStat);
+  made->SetSubtype(18);
+  made->Record().setI32(rec::field::StatFloatingPage, inside->GetRef());
+  TAEHoggetto* frame = TAEHoggetto::RegisterInSet(std::move(made));
+  ASSERT_NE(frame, nullptr);
+  source.show("<Z S0 >" + marker(frame->GetRef()));
+  const TAEHoggetto* samePlace = addPage(target.doc, "<Z S0 >Altra");
+  ASSERT_EQ(samePlace->GetRef(), inside->GetRef());
+  target.show("<Z S0 >");
+
+  const auto shownBy = [](const Side& side) {
+    const TAEHoggetto* pasted = side.objectAt(0, 0);
+    EXPECT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted ? pasted->Kind() : TOggettiHel::testoHtml, TOggettiHel::inputStat);
+    return pasted ? pasted->Record().i32(rec::field::StatFloatingPage) : NoRef;
+  };
+  ASSERT_TRUE(target.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(shownBy(target), NoRef);
+  ASSERT_TRUE(source.paste(source.copyAll(), {0, 0}).Inserted);
+  EXPECT_EQ(shownBy(source), inside->GetRef());
 }
 
 TEST_F(TextFragmentTransfer, PictureCopyOfVersionThreePastesAtTheCaret) {

@@ -3,6 +3,7 @@
 // with the picture and copied; the link, the free place and the animation.
 
 #include "document/document_access.h"
+#include "document/link_addresses.h"
 #include "document/picture.h"
 #include "editor/picture_zones.h"
 #include "editor/widgets/object_views/picture_view.h"
@@ -18,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -559,6 +561,48 @@ TEST_F(PictureViewTest, AZoneLinkedToAnAddressKeepsItOnAnotherPage) {
   TAEHoggetto* link = target->Zones.front()->LinkTarget();
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->GetName(), "http://example.org/blu");
+}
+
+// A zone linked to a page, pasted on a picture of another hypertext, leads to
+// that page of the hypertext it was copied from, not to the page the other
+// one has in the same place; pasted in its own hypertext it leads to the page.
+TEST_F(PictureViewTest, AZoneLinkedToAPageLeadsToThePageOfItsOwnHypertext) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString own = dir.filePath(QStringLiteral("fonte.aeh"));
+  aeh::SetAEHFileNameField(doc, own);
+  TAEHoggetto* arrival = page("arrivo");
+  TAEHoggetto* copied = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(copied->Record(), {MakeZoneEntry(arrival->GetRef(), QRect(10, 20, 50, 60))});
+  TAEHoggetto* pastedOn = pictureInstance(doc, pngPicture(doc, 300, 200));
+  const TAEHoggetto* second = page("e " + marker(pastedOn->GetRef()) + " fine");
+
+  TMyyImage* view = showInline(copied);
+  ASSERT_EQ(view->Zones.size(), 1u);
+  TMyyZona* zone = view->Zones.front();
+  ASSERT_EQ(zone->LinkTarget(), arrival);
+  zone->SetSelected(true);
+  frameSet->SetActiveControl(zone);
+  frameSet->CopyToClipboard();
+
+  show(second);
+  TMyyImage* target = firstView<TMyyImage>(box);
+  ASSERT_NE(target, nullptr);
+  target->PasteFromClipboard();
+  ASSERT_EQ(target->Zones.size(), 1u);
+  EXPECT_EQ(target->Zones.back()->LinkTarget(), arrival);
+
+  // The same page shown as a page of another hypertext file.
+  aeh::SetAEHFileNameField(doc, dir.filePath(QStringLiteral("altro.aeh")));
+  target->PasteFromClipboard();
+  ASSERT_EQ(target->Zones.size(), 2u);
+  const TAEHoggetto* link = target->Zones.back()->LinkTarget();
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(link->Kind(), TOggettiHel::internetLink);
+  const HypertextAddressParts parts = SplitHypertextAddress(QString::fromStdString(link->GetName()));
+  EXPECT_TRUE(parts.IsHypertext) << link->GetName();
+  EXPECT_EQ(MapStoredPath(parts.File, dir.path()), QDir::cleanPath(own));
+  EXPECT_EQ(HypertextPageIndex(parts.PageText), arrival->Index());
 }
 
 // A picture selected while the mouse shows its mouse-over picture shows its

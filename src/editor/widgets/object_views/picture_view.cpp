@@ -10,6 +10,7 @@
 #include "editor/object_undo_steps.h"
 #include "editor/object_view_rules.h"
 #include "editor/private_messages.h"
+#include "editor/text_fragment_transfer.h"
 #include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/hint_window.h"
 #include "editor/widgets/text_box/screen_cursors.h"
@@ -47,18 +48,22 @@ void pushPictureStep(TMyyImage* picture, const QString& caption) {
   if (picture) TAEHbackup::Push(std::make_unique<TimBackup>(picture, 0, caption));
 }
 
-// The copy of a page's own link that a copied zone carries after its entry:
-// filed in the page of the picture pasted on, it becomes the zone's link.
+// The copy of a page's own link that a copied zone carries after its entry,
+// or the address of the page it leads to: filed in the page of the picture
+// pasted on, it becomes the zone's link (a page's address only in another
+// hypertext: in the same one the zone leads to the page itself).
 void linkCarriedLink(TMyyZona& zone, TAEHtesto* page, const ZoneEntry& entry, const QByteArray& data) {
   const std::optional<ObjectRef> ref = ZoneLinkRef(entry);
   const qsizetype carried = 4 + ZoneEntrySize;
-  if (!page || !ref || RefKind(*ref) != LocalKindByte || data.size() <= carried) return;
+  if (!page || !page->Document() || !ref || data.size() <= carried) return;
+  if (RefKind(*ref) != LocalKindByte && RefKind(*ref) != PageKind) return;
   QByteArray rest = data.mid(carried);
   QBuffer in(&rest);
   in.open(QIODevice::ReadOnly);
   auto copy = std::make_unique<TAEHoggetto>();
   copy->SetDocument(page->Document());
   if (!copy->LoadFromStream(in) || !KindHas(copy->KindByte(), KindFlag::PageLocal)) return;
+  if (RefKind(*ref) == PageKind && !TakePageAddressLink(*copy, *page->Document())) return;
   TAEHoggetto* link = copy.get();
   if (page->AddLocalObject(std::move(copy)) == NoRef) return;
   zone.SetLink(link);
@@ -155,11 +160,19 @@ void TMyyZona::CopyToClipboard() {
   // A link of the page's own (an internet address, a special link) is known
   // by its place among that page's links, which means nothing on another
   // page: a copy of it follows the entry.
+  // A page is known by its place in its hypertext: the address of the page
+  // in the hypertext's file follows, for a picture of another hypertext.
   TAEHoggetto* target = LinkTarget();
   if (target && linkRef_ && RefKind(*linkRef_) == LocalKindByte) {
     QBuffer out(&data);
     out.open(QIODevice::WriteOnly | QIODevice::Append);
     target->SaveToStream(out);
+  } else if (TAEHset* document = target && linkRef_ ? target->Document() : nullptr) {
+    if (std::unique_ptr<TAEHoggetto> address = PageAddressLink(*document, *linkRef_)) {
+      QBuffer out(&data);
+      out.open(QIODevice::WriteOnly | QIODevice::Append);
+      address->SaveToStream(out);
+    }
   }
   TQoClipboard& clipboard = QoClipboard();
   clipboard.Open();

@@ -11,6 +11,7 @@
 #include "document/picture.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
+#include "editor/text_fragment_transfer.h"
 #include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/program_clipboard.h"
@@ -126,7 +127,9 @@ void TAEHbox::CopyToClipboard() {
     if (!wrapper) {
       QBuffer out(&fragment);
       out.open(QIODevice::WriteOnly);
-      picture = text.CopyFragment(out, false);
+      FragmentCopyOptions options;
+      options.PageAddresses = true;
+      picture = WriteBoxFragment(*this, GetSelStart(), GetSelEnd(), options, out);
       QBuffer rtfOut(&rtf);
       rtfOut.open(QIODevice::WriteOnly);
       text.CopyAsRtf(rtfOut);
