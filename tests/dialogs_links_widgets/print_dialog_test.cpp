@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -250,6 +251,40 @@ TEST_F(PrintDialogTest, TheDefaultOrderIsEditedInChaptersAndSavedInTheDocument) 
   again.SetLinkedAEHset(&doc);
   again.Reload();
   EXPECT_EQ(order(again), order(tree));
+}
+
+// "Aggiungi pagina" adds the page the order preview shows: a page clicked in
+// the page list, or reached there with the arrow keys, is shown and added.
+TEST_F(PrintDialogTest, APageChosenInThePageListIsThePageAdded) {
+  auto d = shown(1);
+  ASSERT_EQ(d->PreviewOrd->MainPageNumber(), RefIndex(refs[2]));
+  TAEHListView& list = *d->AEHListView1;
+  TAEHorderedTree& tree = *d->AEHorderedTree1;
+  const auto rowOf = [&](const char* name) {
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+      if (list.topLevelItem(i)->text(TAEHListView::ColTitle) == QLatin1String(name)) return list.topLevelItem(i);
+    return static_cast<QTreeWidgetItem*>(nullptr);
+  };
+  QTreeWidgetItem* uno = rowOf("Uno");
+  ASSERT_NE(uno, nullptr);
+  list.scrollToItem(uno);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(uno).center());
+  ASSERT_EQ(list.SelectedObject(), aeh::ObjectByRef(doc, refs[0]));
+  EXPECT_EQ(d->PreviewOrd->MainPageNumber(), RefIndex(refs[0]));
+  select(tree, tree.topLevelItem(0));
+  d->BaddPaginaClick(true);
+  EXPECT_EQ(order(tree).last(), QStringLiteral("1.Uno"));
+
+  // The arrow keys move the selection, and the preview with it.
+  list.setFocus();
+  const int at = list.indexOfTopLevelItem(uno);
+  QTreeWidgetItem* next = list.topLevelItem(at + 1 < list.topLevelItemCount() ? at + 1 : at - 1);
+  QTest::keyClick(&list, next == list.topLevelItem(at + 1) ? Qt::Key_Down : Qt::Key_Up);
+  ASSERT_EQ(list.SelectedItem(), next);
+  EXPECT_EQ(d->PreviewOrd->MainPageNumber(), list.SelectedObject()->Index());
+  select(tree, tree.topLevelItem(0));
+  d->BaddPaginaClick(true);
+  EXPECT_EQ(order(tree).last(), QStringLiteral("1.") + next->text(TAEHListView::ColTitle));
 }
 
 TEST_F(PrintDialogTest, CancellaRebuildsTheOrderOnlyWhenConfirmed) {

@@ -138,6 +138,8 @@ TFprint::~TFprint() {
   AEHorderedTree1->OnClick = nullptr;
   AEHorderedTree1->OnAfterDel = nullptr;
   AEHorderedTree1->OnDragDrop = nullptr;
+  AEHListView1->OnClick = nullptr;
+  AEHListView1->removeEventFilter(this);
   PreviewOrd->OnDoLink = nullptr;
   AEHorderedTree1->FreeNodeData = false;
   Qo100Timer->RemoveTimer(FrontTimer);
@@ -327,6 +329,8 @@ void TFprint::buildOrderTab() {
     TreeDragDrop(source, target);
   };
   PreviewOrd->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { PreviewDoLink(target); };
+  AEHListView1->OnClick = [this](QObject*) { previewListedPage(); };
+  AEHListView1->installEventFilter(this);
 
   PopupPreviewOrd = new QMenu(this);
   MenuItem1 = PopupPreviewOrd->addAction(QStringLiteral("Prossima slide..."));
@@ -645,6 +649,12 @@ void TFprint::PreviewSelectedNode() {
   UpdateOrderButtons();
 }
 
+void TFprint::previewListedPage() {
+  // "Aggiungi pagina" adds the page the order preview shows: a page chosen
+  // in the page list is shown there, so that it is the page added.
+  if (const TAEHoggetto* page = AEHListView1->SelectedObject()) PreviewOrd->SetMainPageNumber(page->Index());
+}
+
 void TFprint::UpdateOrderButtons() {
   const QTreeWidgetItem* node = AEHorderedTree1->currentItem();
   if (node && !node->isSelected()) node = nullptr;
@@ -677,6 +687,7 @@ bool TFprint::eventFilter(QObject* watched, QEvent* event) {
       ArmPreviewDelay();
     }
   }
+  if (AEHListView1 && watched == AEHListView1 && event->type() == QEvent::KeyRelease) previewListedPage();
   if (AEHorderedTree1 && watched == AEHorderedTree1 && event->type() == QEvent::KeyRelease &&
       static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
     ArmPreviewDelay();

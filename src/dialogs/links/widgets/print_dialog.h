@@ -110,6 +110,9 @@ class TFprint : public QDialog {
   // The preview delay: arms it, and what it does when it fires.
   void ArmPreviewDelay();
   void PreviewSelectedNode();
+  // A click or key in the page list shows its selected page in the order
+  // preview.
+  void previewListedPage();
   void UpdateOrderButtons();
   // The preview shows the next-slide page of the page it shows.
   void ShowNextSlide(TInsiemeCornici* preview);
