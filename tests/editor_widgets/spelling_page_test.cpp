@@ -340,6 +340,44 @@ TEST_F(SpellingPageTest, ClosingTheDialogEndsTheCheckOfEveryPage) {
   }
 }
 
+// The header and the footer are other pages' texts, shown here but not
+// edited: the dialog's check passes over them, so that no change of its
+// lands in them.
+TEST_F(SpellingPageTest, TheDialogPassesOverTheHeaderAndTheFooter) {
+  TAEHoggetto* header = pages.page("ftto in testa");
+  TAEHoggetto* footer = pages.page("qwer in fondo");
+  TAEHoggetto* page = pages.page("la csaa");
+  page->Record().setI32(rec::page::HeaderPage, header->Index());
+  page->Record().setI32(rec::page::FooterPage, footer->Index());
+  frameSet = shownFrameSet(pages.doc, clock);
+  frameSet->LinkedSpellChecker = &checker;
+  frameSet->SetMainPageNumber(page->Index());
+  deliverPosted();
+  ASSERT_EQ(box()->HeaderCount, 1);
+  std::vector<QString> found;
+  QTimer driver;
+  QElapsedTimer deadline;
+  deadline.start();
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+    if (deadline.elapsed() > 10000 || found.size() > 3) {
+      dialog->BChiudiClick();
+      return;
+    }
+    found.push_back(checker.ErrorWord());
+    dialog->BCambiaClick();
+  });
+  driver.start(10);
+  box()->SetSelectionShown({box()->HeaderCount, 0}, {box()->HeaderCount, 0});
+  frameSet->SpellCheckFromCaret();
+  driver.stop();
+  EXPECT_EQ(found, std::vector<QString>{"csaa"});
+  EXPECT_EQ(firstText(box()), "la casa");
+  EXPECT_EQ(box()->Paragraphs.front()->Text, "ftto in testa");
+  EXPECT_EQ(box()->Paragraphs.back()->Text, "qwer in fondo");
+}
+
 // A page split into frames: a word learnt in one frame, from the dialog or
 // from a box's menu, loses its marks in the other frame too.
 TEST_F(SpellingPageTest, AWordLearntInOneFrameLosesItsMarksInEveryFrame) {
