@@ -329,6 +329,24 @@ TEST_F(SpellCheckerTest, ChangesAreReportedWherePartOfTheTextChanged) {
   EXPECT_EQ(words.readAll(), QByteArray("xx\n"));
 }
 
+// A word file that cannot be made (its folder is a file): a word added is
+// right for the session, and the author is told that it is not kept.
+TEST_F(SpellCheckerTest, AWordAddedWithoutAWordFileIsToldNotKept) {
+  const QString folder = QFileInfo(TQoSpellChecker::UserWordFile()).absolutePath();
+  QDir(folder).removeRecursively();
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  open();
+  checker.AddWord(QStringLiteral("qwer"));
+  EXPECT_TRUE(checker.VerifyWord(QStringLiteral("qwer")));
+  QFile::remove(folder);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Impossibile scrivere il dizionario personale %1").arg(TQoSpellChecker::UserWordFile()));
+}
+
 TEST_F(SpellCheckerTest, DeletingARepeatedWordTakesTheBlankBeforeIt) {
   open(15 | 1 << spoFindRepeatWord);
   checker.SetCheckText(QStringLiteral("la casa casa bella"));
