@@ -400,6 +400,27 @@ TEST_F(SpellCheckerTest, TheEndOfTheCheckMovesWithTheChangesBeforeIt) {
   EXPECT_EQ(checker.ErrorWord(), QStringLiteral("qwer"));
 }
 
+// A word repeated after an error that was passed over: the check goes on
+// after the error knowing the word before it, in the dialog and in the
+// background alike.
+TEST_F(SpellCheckerTest, ARepeatIsFoundAfterAnErrorPassedOver) {
+  open(static_cast<TSpellOptions>(15 | 1 << spoFindUncappedSentences | 1 << spoFindRepeatWord));
+  checker.SetCheckText(QStringLiteral("la la casa"));
+  checker.SetSentenceStart();
+  ASSERT_EQ(checker.CheckText(), ssNoSentenceStartCap);
+  checker.SkipWord();
+  EXPECT_EQ(checker.CheckText(), ssRepeatWord);
+  EXPECT_EQ(checker.ErrorOffset(), 3);
+  EXPECT_EQ(checker.ErrorLength(), 2);
+  const SpellFinding first = checker.FindError(QStringLiteral("la la casa"), 0);
+  EXPECT_EQ(first.status, ssNoSentenceStartCap);
+  const SpellFinding next = checker.FindError(QStringLiteral("la la casa"), first.offset + first.length);
+  EXPECT_EQ(next.status, ssRepeatWord);
+  EXPECT_EQ(next.offset, 3);
+  // Another word after the one passed over is no repeat.
+  EXPECT_EQ(checker.FindError(QStringLiteral("la casa bella"), 2).status, ssNoErrors);
+}
+
 TEST_F(SpellCheckerTest, TheRulesOfOurOwnFollowTheirOptions) {
   struct Case {
     const char* name;
