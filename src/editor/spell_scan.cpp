@@ -108,6 +108,18 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
   QString previous;      // the word before, while only blanks follow it
   int previousEnd = -1;
   int plainEnd = -1;  // the run without blanks up to here is no address
+  // A look that begins where a word ends (past an error passed over, or at
+  // the end of a slice) has that word before it: a repeat of it is found.
+  if (i > 0 && i <= n && IsSpellWordChar(text[i - 1])) {
+    int start = i - 1;
+    while (start > 0 && (IsSpellWordChar(text[start - 1]) ||
+                         (isWordApostrophe(text[start - 1]) && start > 1 && text[start - 2].isLetter() &&
+                          text[start].isLetter()))) {
+      --start;
+    }
+    previous = text.mid(start, i - start);
+    previousEnd = i;
+  }
   while (i < n) {
     // The gap up to the next word.
     const int gapStart = i;
@@ -121,7 +133,9 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
     if (gap > 0 && previousEnd == gapStart) {
       bool allBlanks = true;
       for (int k = gapStart; k < i && allBlanks; ++k) allBlanks = isBlank(text[k]);
-      if (HasSpellOption(options, spoFindExtraSpaces) && allBlanks && gap > 1) {
+      // Not before the look began: a gap right after the word that ends
+      // there was the last look's to tell.
+      if (HasSpellOption(options, spoFindExtraSpaces) && allBlanks && gap > 1 && gapStart > std::max(0, from)) {
         // The error runs from the last letter before to the first after, so
         // that taking out the blanks but one mends it.
         return {ssExtraSpaces, gapStart - 1, gap + 2, {}};

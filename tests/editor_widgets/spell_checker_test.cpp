@@ -329,6 +329,24 @@ TEST_F(SpellCheckerTest, ChangesAreReportedWherePartOfTheTextChanged) {
   EXPECT_EQ(words.readAll(), QByteArray("xx\n"));
 }
 
+// A word file that cannot be made (its folder is a file): a word added is
+// right for the session, and the author is told that it is not kept.
+TEST_F(SpellCheckerTest, AWordAddedWithoutAWordFileIsToldNotKept) {
+  const QString folder = QFileInfo(TQoSpellChecker::UserWordFile()).absolutePath();
+  QDir(folder).removeRecursively();
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  open();
+  checker.AddWord(QStringLiteral("qwer"));
+  EXPECT_TRUE(checker.VerifyWord(QStringLiteral("qwer")));
+  QFile::remove(folder);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Impossibile scrivere il dizionario personale %1").arg(TQoSpellChecker::UserWordFile()));
+}
+
 TEST_F(SpellCheckerTest, DeletingARepeatedWordTakesTheBlankBeforeIt) {
   open(15 | 1 << spoFindRepeatWord);
   checker.SetCheckText(QStringLiteral("la casa casa bella"));
@@ -380,6 +398,27 @@ TEST_F(SpellCheckerTest, TheEndOfTheCheckMovesWithTheChangesBeforeIt) {
   checker.SetCheckText(QStringLiteral("la fatto qwer"));
   EXPECT_EQ(checker.CheckText(), ssUnknownInputWord);
   EXPECT_EQ(checker.ErrorWord(), QStringLiteral("qwer"));
+}
+
+// A word repeated after an error that was passed over: the check goes on
+// after the error knowing the word before it, in the dialog and in the
+// background alike.
+TEST_F(SpellCheckerTest, ARepeatIsFoundAfterAnErrorPassedOver) {
+  open(static_cast<TSpellOptions>(15 | 1 << spoFindUncappedSentences | 1 << spoFindRepeatWord));
+  checker.SetCheckText(QStringLiteral("la la casa"));
+  checker.SetSentenceStart();
+  ASSERT_EQ(checker.CheckText(), ssNoSentenceStartCap);
+  checker.SkipWord();
+  EXPECT_EQ(checker.CheckText(), ssRepeatWord);
+  EXPECT_EQ(checker.ErrorOffset(), 3);
+  EXPECT_EQ(checker.ErrorLength(), 2);
+  const SpellFinding first = checker.FindError(QStringLiteral("la la casa"), 0);
+  EXPECT_EQ(first.status, ssNoSentenceStartCap);
+  const SpellFinding next = checker.FindError(QStringLiteral("la la casa"), first.offset + first.length);
+  EXPECT_EQ(next.status, ssRepeatWord);
+  EXPECT_EQ(next.offset, 3);
+  // Another word after the one passed over is no repeat.
+  EXPECT_EQ(checker.FindError(QStringLiteral("la casa bella"), 2).status, ssNoErrors);
 }
 
 TEST_F(SpellCheckerTest, TheRulesOfOurOwnFollowTheirOptions) {

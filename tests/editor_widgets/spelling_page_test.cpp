@@ -14,12 +14,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -284,6 +286,96 @@ TEST_F(SpellingPageTest, ARecheckAskedForSurvivesAPlainStartBeforeItRuns) {
   box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + 1)]->SetSpellMarks(std::string(10, '!'));
   runToEnd(false);
   EXPECT_EQ(marks(1), std::string(10, '!'));  // checked before: passed over
+}
+
+// A check of every page, its dialog closed on the first page's error: Escape
+// and the window's close button end the whole check as "Chiudi" does, where
+// "Salta la pagina" goes on with the next page.
+TEST_F(SpellingPageTest, ClosingTheDialogEndsTheCheckOfEveryPage) {
+  pages.page("la csaa");
+  pages.page("ftto bella");
+  struct Case {
+    const char* name;
+    std::function<void(TQoSpellerDialog*)> close;
+    bool cancelled;
+    std::vector<QString> found;
+  };
+  const Case cases[] = {
+      {"Escape",
+       [](TQoSpellerDialog* dialog) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(dialog, &key);
+       },
+       true,
+       {"csaa"}},
+      {"close button", [](TQoSpellerDialog* dialog) { dialog->close(); }, true, {"csaa"}},
+      {"Salta la pagina", [](TQoSpellerDialog* dialog) { dialog->BSaltaPaginaClick(); }, false, {"csaa", "ftto"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frameSet = shownFrameSet(pages.doc, clock);
+    frameSet->LinkedSpellChecker = &checker;
+    deliverPosted();
+    std::vector<QString> found;
+    QTimer driver;
+    QElapsedTimer deadline;
+    deadline.start();
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      TQoSpellerDialog* dialog = checker.Dialog();
+      if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+      if (deadline.elapsed() > 10000) {
+        dialog->BChiudiClick();
+        return;
+      }
+      found.push_back(checker.ErrorWord());
+      if (found.size() == 1) c.close(dialog);
+      else dialog->BSaltaPaginaClick();
+    });
+    driver.start(10);
+    frameSet->SpellCheckAllPages();
+    driver.stop();
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(checker.Cancelled, c.cancelled);
+    EXPECT_FALSE(checker.Dialog()->isVisible());
+  }
+}
+
+// The header and the footer are other pages' texts, shown here but not
+// edited: the dialog's check passes over them, so that no change of its
+// lands in them.
+TEST_F(SpellingPageTest, TheDialogPassesOverTheHeaderAndTheFooter) {
+  TAEHoggetto* header = pages.page("ftto in testa");
+  TAEHoggetto* footer = pages.page("qwer in fondo");
+  TAEHoggetto* page = pages.page("la csaa");
+  page->Record().setI32(rec::page::HeaderPage, header->Index());
+  page->Record().setI32(rec::page::FooterPage, footer->Index());
+  frameSet = shownFrameSet(pages.doc, clock);
+  frameSet->LinkedSpellChecker = &checker;
+  frameSet->SetMainPageNumber(page->Index());
+  deliverPosted();
+  ASSERT_EQ(box()->HeaderCount, 1);
+  std::vector<QString> found;
+  QTimer driver;
+  QElapsedTimer deadline;
+  deadline.start();
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+    if (deadline.elapsed() > 10000 || found.size() > 3) {
+      dialog->BChiudiClick();
+      return;
+    }
+    found.push_back(checker.ErrorWord());
+    dialog->BCambiaClick();
+  });
+  driver.start(10);
+  box()->SetSelectionShown({box()->HeaderCount, 0}, {box()->HeaderCount, 0});
+  frameSet->SpellCheckFromCaret();
+  driver.stop();
+  EXPECT_EQ(found, std::vector<QString>{"csaa"});
+  EXPECT_EQ(firstText(box()), "la casa");
+  EXPECT_EQ(box()->Paragraphs.front()->Text, "ftto in testa");
+  EXPECT_EQ(box()->Paragraphs.back()->Text, "qwer in fondo");
 }
 
 // A page split into frames: a word learnt in one frame, from the dialog or

@@ -103,8 +103,11 @@ void TAEHpage::PrepareModalSpelling() {
     if (!self) return;
     SpellRound& round = self->SpellWrap;
     WalkStep step;
+    // The check walks the page's own text, as the search does: the header
+    // and the footer are other pages' texts, shown here but not edited, so
+    // no error of theirs is offered and no change lands in them.
     while (text.isEmpty()) {
-      if (!self->Walk.Step(WalkMode::Spelling, step)) {
+      if (!self->Walk.Step(WalkMode::Search, step)) {
         if (!round.Pending || !round.Box || !self->Box) break;
         round.Pending = false;
         round.Going = true;
@@ -113,7 +116,8 @@ void TAEHpage::PrepareModalSpelling() {
       }
       self->WalkParagraph = step.Index;
       self->WalkBox = dynamic_cast<TAEHbox*>(step.Box);
-      if (step.Paragraph) text = SpellingTextOf(*step.Paragraph, self->spellCodePage());
+      if (step.Paragraph && IsOwnParagraph(step.Paragraph->Region))
+        text = SpellingTextOf(*step.Paragraph, self->spellCodePage());
       if (round.Going && step.Box == round.Box.data() && step.Index == round.Paragraph) {
         // Back at the word the check began at: the round is complete. An
         // empty start leaves nothing to check.

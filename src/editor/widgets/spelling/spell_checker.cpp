@@ -270,7 +270,13 @@ void TQoSpellChecker::AddWord(const QString& Word) {
   engine_->AddWord(word);
   scanner_->Forget();
   ++WordsAccepted;
-  if (userWords_.isEmpty()) return;
+  if (userWords_.isEmpty()) {
+    // The word file could not be made or read as the checker opened: the
+    // word is right for this session only, and the author is told that it
+    // is not kept.
+    MsgError(QStringLiteral("Impossibile scrivere il dizionario personale %1").arg(UserWordFile()));
+    return;
+  }
   // The word file is written whole beside the old one and renamed into
   // place, so a failed write leaves the words there were.
   QByteArray bytes;

@@ -420,6 +420,11 @@ void TQoSpellerDialog::BChiudiClick() {
 
 void TQoSpellerDialog::BSaltaPaginaClick() { EndCheck(); }
 
+// The dialog closed by Escape or by its window's close button ends the check
+// as "Chiudi" does: a check of every page stops there, instead of going on
+// with the next page as "Salta la pagina" would.
+void TQoSpellerDialog::reject() { BChiudiClick(); }
+
 void TQoSpellerDialog::BAnnullaEditClick() {
   if (!edited_) return;
   edited_ = false;

@@ -57,6 +57,8 @@ class TQoSpellerDialog : public QDialog {
   void BRiprendiClick();
   void BIniziaClick();
   void BSaltaPaginaClick();
+  // Escape and the window's close button: "Chiudi".
+  void reject() override;
 
  protected:
   bool event(QEvent* e) override;
