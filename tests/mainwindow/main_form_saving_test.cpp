@@ -726,3 +726,45 @@ TEST_F(SavingTest, TheSaveDialogProposesThePagesExportNameForHtml) {
   EXPECT_TRUE(filters.at(5).startsWith(QStringLiteral("Tutti i files")));
   EXPECT_EQ(QFileInfo(shownName).fileName(), form->Session->PageExportName());
 }
+
+// The keys typed at once after a save go where the caret was, in the text of
+// the page and in a cell of a table, nested too: the page shown anew took the
+// focus from its box, and the window gave the keys to the font box of the
+// toolbar until the focus came back, a few messages later.
+TEST_F(SavingTest, KeysTypedRightAfterASaveGoWhereTheCaretWas) {
+  const QString file = folder.filePath(QStringLiteral("tabelle.aeh"));
+  // The cell that holds the text alone, or the page's box that ends with it.
+  const auto boxHolding = [](TMainForm& form, const QString& text) -> TAEHbox* {
+    for (TAEHbox* b : form.Editor->findChildren<TAEHbox*>()) {
+      const QString held = b->GetPlainText().trimmed();
+      if (held == text || (b == box(form) && held.endsWith(text))) return b;
+    }
+    return nullptr;
+  };
+  const std::pair<const char*, std::function<void(TMainForm&)>> commands[] = {
+      {"Salva", [](TMainForm& form) { form.FileSaveItem->trigger(); }},
+      {"the page's edits stored (the export, the preview)", [](TMainForm& form) { form.Session->RefreshPage(); }},
+  };
+  for (const auto& [name, run] : commands) {
+    for (const char* where : {"Fine.", "Due", "d"}) {
+      SCOPED_TRACE(std::string(name) + " in " + where);
+      QFile::remove(file);
+      ASSERT_TRUE(QFile::copy(fixture("tables"), file));
+      QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+      auto form = start({file});
+      TAEHbox* at = boxHolding(*form, QString::fromUtf8(where));
+      ASSERT_NE(at, nullptr);
+      at->setFocus();
+      QTest::keyClick(at, Qt::Key_End, Qt::ControlModifier);
+      type(at, QStringLiteral("x"));
+      ASSERT_EQ(form->Editor->ActiveControl.data(), at);
+
+      run(*form);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yz"));
+      settle();
+      EXPECT_NE(boxHolding(*form, QString::fromUtf8(where) + QStringLiteral("xyz")), nullptr);
+
+      EXPECT_NE(qobject_cast<TAEHbox*>(QApplication::focusWidget()), nullptr);
+    }
+  }
+}
