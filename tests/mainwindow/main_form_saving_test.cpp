@@ -93,6 +93,12 @@ std::string storedText(const QString& file) {
 
 class SavingTest : public MainFormFixture {};
 
+// Each key to the control that has the focus when it comes, as the window
+// hands on the keys typed.
+void typeWhereTheFocusIs(const QString& text) {
+  for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
 // Each save and each visit of a page with media items used to leave the old
 // records of its items live, so that the document grew by four records a save.
 TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
@@ -760,11 +766,41 @@ TEST_F(SavingTest, KeysTypedRightAfterASaveGoWhereTheCaretWas) {
       ASSERT_EQ(form->Editor->ActiveControl.data(), at);
 
       run(*form);
-      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yz"));
+      typeWhereTheFocusIs(QStringLiteral("yz"));
       settle();
       EXPECT_NE(boxHolding(*form, QString::fromUtf8(where) + QStringLiteral("xyz")), nullptr);
 
       EXPECT_NE(qobject_cast<TAEHbox*>(QApplication::focusWidget()), nullptr);
     }
   }
+}
+
+// A form field clicked on the page keeps the keys through a save: what is
+// typed at once goes into the text right after it, as before the save, and
+// not to the toolbar while the page shown anew places the field again.
+TEST_F(SavingTest, KeysTypedRightAfterASaveOnAFocusedFieldGoAfterIt) {
+  const QString file = folder.filePath(QStringLiteral("modulo.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("form_fields"), file));
+  QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+  startSize = QSize(900, 700);
+  auto form = start({file});
+  const auto fieldView = [&form]() -> TDragCustomControl* {
+    for (TDragCustomControl* view : box(*form)->findChildren<TDragCustomControl*>())
+      if (!qobject_cast<TAEHbox*>(view) && view->isVisible() && view->CanFocus()) return view;
+    return nullptr;
+  };
+  TDragCustomControl* field = fieldView();
+  ASSERT_NE(field, nullptr);
+  QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  settle();
+  ASSERT_TRUE(field->hasFocus());
+  const std::string before = stored(*form);
+
+  form->FileSaveItem->trigger();
+  typeWhereTheFocusIs(QStringLiteral("XY"));
+  settle();
+  EXPECT_NE(qobject_cast<TDragCustomControl*>(QApplication::focusWidget()), nullptr);
+  const std::string after = stored(*form);
+  EXPECT_EQ(after.size(), before.size() + 2);
+  EXPECT_NE(after.find("XY"), std::string::npos) << after;
 }

@@ -309,6 +309,15 @@ void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
     if (TAEHoggetto* object = objectAt(*last, el.Start)) {
       object->FocusWhenPlaced = true;
       last->update();
+      // As for a box below: the page's box places the view now, and the
+      // focus the placing leaves for after the paint is given at once, so
+      // that the keys typed right after go to the view and not to the
+      // toolbar.
+      if (!Building && !NestedInFloating && !NoFocus) {
+        for (int depth = 0; depth <= tables && object->FocusWhenPlaced && frame->Page->Box->isVisible(); ++depth)
+          frame->Page->Box->repaint();
+        if (!object->FocusWhenPlaced) QCoreApplication::sendPostedEvents(last, QEvent::MetaCall);
+      }
     }
     RefocusActiveControl();
     return;
