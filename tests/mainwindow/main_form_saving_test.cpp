@@ -93,6 +93,12 @@ std::string storedText(const QString& file) {
 
 class SavingTest : public MainFormFixture {};
 
+// Each key to the control that has the focus when it comes, as the window
+// hands on the keys typed.
+void typeWhereTheFocusIs(const QString& text) {
+  for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
 // Each save and each visit of a page with media items used to leave the old
 // records of its items live, so that the document grew by four records a save.
 TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
@@ -765,4 +771,76 @@ TEST_F(SavingTest, TheSaveDialogProposesThePagesExportNameForHtml) {
   EXPECT_TRUE(filters.at(2).startsWith(QStringLiteral("Salva pagina corrente in HTML")));
   EXPECT_TRUE(filters.at(5).startsWith(QStringLiteral("Tutti i files")));
   EXPECT_EQ(QFileInfo(shownName).fileName(), form->Session->PageExportName());
+}
+
+// The keys typed at once after a save go where the caret was, in the text of
+// the page and in a cell of a table, nested too: the page shown anew took the
+// focus from its box, and the window gave the keys to the font box of the
+// toolbar until the focus came back, a few messages later.
+TEST_F(SavingTest, KeysTypedRightAfterASaveGoWhereTheCaretWas) {
+  const QString file = folder.filePath(QStringLiteral("tabelle.aeh"));
+  // The cell that holds the text alone, or the page's box that ends with it.
+  const auto boxHolding = [](TMainForm& form, const QString& text) -> TAEHbox* {
+    for (TAEHbox* b : form.Editor->findChildren<TAEHbox*>()) {
+      const QString held = b->GetPlainText().trimmed();
+      if (held == text || (b == box(form) && held.endsWith(text))) return b;
+    }
+    return nullptr;
+  };
+  const std::pair<const char*, std::function<void(TMainForm&)>> commands[] = {
+      {"Salva", [](TMainForm& form) { form.FileSaveItem->trigger(); }},
+      {"the page's edits stored (the export, the preview)", [](TMainForm& form) { form.Session->RefreshPage(); }},
+  };
+  for (const auto& [name, run] : commands) {
+    for (const char* where : {"Fine.", "Due", "d"}) {
+      SCOPED_TRACE(std::string(name) + " in " + where);
+      QFile::remove(file);
+      ASSERT_TRUE(QFile::copy(fixture("tables"), file));
+      QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+      auto form = start({file});
+      TAEHbox* at = boxHolding(*form, QString::fromUtf8(where));
+      ASSERT_NE(at, nullptr);
+      at->setFocus();
+      QTest::keyClick(at, Qt::Key_End, Qt::ControlModifier);
+      type(at, QStringLiteral("x"));
+      ASSERT_EQ(form->Editor->ActiveControl.data(), at);
+
+      run(*form);
+      typeWhereTheFocusIs(QStringLiteral("yz"));
+      settle();
+      EXPECT_NE(boxHolding(*form, QString::fromUtf8(where) + QStringLiteral("xyz")), nullptr);
+
+      EXPECT_NE(qobject_cast<TAEHbox*>(QApplication::focusWidget()), nullptr);
+    }
+  }
+}
+
+// A form field clicked on the page keeps the keys through a save: what is
+// typed at once goes into the text right after it, as before the save, and
+// not to the toolbar while the page shown anew places the field again.
+TEST_F(SavingTest, KeysTypedRightAfterASaveOnAFocusedFieldGoAfterIt) {
+  const QString file = folder.filePath(QStringLiteral("modulo.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("form_fields"), file));
+  QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+  startSize = QSize(900, 700);
+  auto form = start({file});
+  const auto fieldView = [&form]() -> TDragCustomControl* {
+    for (TDragCustomControl* view : box(*form)->findChildren<TDragCustomControl*>())
+      if (!qobject_cast<TAEHbox*>(view) && view->isVisible() && view->CanFocus()) return view;
+    return nullptr;
+  };
+  TDragCustomControl* field = fieldView();
+  ASSERT_NE(field, nullptr);
+  QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  settle();
+  ASSERT_TRUE(field->hasFocus());
+  const std::string before = stored(*form);
+
+  form->FileSaveItem->trigger();
+  typeWhereTheFocusIs(QStringLiteral("XY"));
+  settle();
+  EXPECT_NE(qobject_cast<TDragCustomControl*>(QApplication::focusWidget()), nullptr);
+  const std::string after = stored(*form);
+  EXPECT_EQ(after.size(), before.size() + 2);
+  EXPECT_NE(after.find("XY"), std::string::npos) << after;
 }

@@ -279,6 +279,7 @@ void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
   TPosListEl el = List.back();
   List.pop_back();
   box->SetSelection(el.Start, el.End);
+  int tables = 0;
   while (!List.empty()) {
     const int p = el.Start.paragraph;
     TAEHparag* paragraph = p >= 0 && p < static_cast<int>(box->Paragraphs.size()) ? box->Paragraphs[p].get() : nullptr;
@@ -293,6 +294,7 @@ void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
     el = next;
     List.pop_back();
     box->SetSelection(el.Start, el.End);
+    ++tables;
   }
   auto* last = dynamic_cast<TAEHbox*>(box);
   if (!last) return;
@@ -307,12 +309,34 @@ void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
     if (TAEHoggetto* object = objectAt(*last, el.Start)) {
       object->FocusWhenPlaced = true;
       last->update();
+      // As for a box below: the page's box places the view now, and the
+      // focus the placing leaves for after the paint is given at once, so
+      // that the keys typed right after go to the view and not to the
+      // toolbar.
+      if (!Building && !NestedInFloating && !NoFocus) {
+        for (int depth = 0; depth <= tables && object->FocusWhenPlaced && frame->Page->Box->isVisible(); ++depth)
+          frame->Page->Box->repaint();
+        if (!object->FocusWhenPlaced) QCoreApplication::sendPostedEvents(last, QEvent::MetaCall);
+      }
     }
     RefocusActiveControl();
     return;
   }
   SetActiveControl(last);
   last->SetSelectionShown(el.Start, el.End);
+  // The box that had the focus went with the page shown anew, and the
+  // window passed the focus on to the next control that takes it (the font
+  // box of the toolbar): the box put back takes it at once, so that the keys
+  // typed right after are not given to that control until the attempts
+  // below are made.
+  if (!Building && !NestedInFloating && !NoFocus) {
+    // A cell shows once the box around it has placed its table, which that
+    // box's paint does: the page's box is painted now, once for each table
+    // the cell lies in.
+    for (int depth = 0; depth < tables && frame->Page->Box->isVisible() && !canTakeFocus(last); ++depth)
+      frame->Page->Box->repaint();
+    if (canTakeFocus(last)) last->setFocus();
+  }
   RefocusActiveControl();
 }
 
