@@ -93,13 +93,18 @@ std::string originalName(const TAEHoggetto& object, bool expOrigName, int codePa
 }
 
 // The site address of ExpDomain: from its first "www." on, else from just
-// after its first "p://"; one trailing "/" dropped.
+// after its scheme ("http://", "ftp://"; "https://" too: a secure site's
+// address gave none, and its search page named the stand-in site); one
+// trailing "/" dropped.
 std::string siteAddressOf(const std::string& domain) {
   std::string site;
+  const std::string lowered = AsciiLowered(domain);
   if (const std::size_t www = domain.find("www."); www != std::string::npos) {
     site = domain.substr(www);
-  } else if (const std::size_t scheme = domain.find("p://"); scheme != std::string::npos) {
+  } else if (const std::size_t scheme = lowered.find("p://"); scheme != std::string::npos) {
     site = domain.substr(scheme + 4);
+  } else if (const std::size_t secure = lowered.find("ps://"); secure != std::string::npos) {
+    site = domain.substr(secure + 5);
   }
   if (!site.empty() && site.back() == '/') site.pop_back();
   return site;

@@ -363,9 +363,12 @@ TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
   EXPECT_TRUE(search.contains("www.mio-sito.it/&quot;&gt;&lt;script&gt;"));
   EXPECT_FALSE(search.contains("!Ref"));
 
-  conv.ExpDomain = QStringLiteral("ftp://archivio.it/");
-  ASSERT_TRUE(conv.WriteSearchPage());
-  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("search-oxel.htm"))).contains("Ricerca in archivio.it<"));
+  // The address without its scheme, whichever it is.
+  for (const char* domain : {"ftp://archivio.it/", "https://archivio.it/", "HTTPS://archivio.it"}) {
+    conv.ExpDomain = QLatin1String(domain);
+    ASSERT_TRUE(conv.WriteSearchPage());
+    EXPECT_TRUE(fileBytes(outFile(QStringLiteral("search-oxel.htm"))).contains("Ricerca in archivio.it<")) << domain;
+  }
 
   QFile::remove(outFile(QStringLiteral("search-oxel.htm")));
   QTemporaryDir empty;
