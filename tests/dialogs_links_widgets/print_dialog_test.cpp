@@ -303,4 +303,48 @@ TEST_F(PrintDialogTest, CancellaRebuildsTheOrderOnlyWhenConfirmed) {
   EXPECT_EQ(script.boxes().size(), 2u);
 }
 
+
+TEST_F(PrintDialogTest, AnnullaLeavesTheDocumentWithTheOrderItHad) {
+  // The order the document shows: a fresh tree read from it.
+  const auto documentOrder = [this] {
+    TAEHorderedTree view;
+    view.SetLinkedAEHset(&doc);
+    view.Reload();
+    return order(view);
+  };
+  // Without an order of its own, a page made after a look at the order
+  // editor still shows.
+  shown(1)->reject();
+  TAEHoggetto* later = addPage(doc, "<Z S0 >Cinque");
+  later->SetName("Cinque");
+  ASSERT_EQ(documentOrder(), (QStringList{"1.Uno", "1.Due", "1.Tre", "1.Quattro", "1.Cinque"}));
+
+  // An order the author arranged.
+  auto d = shown(1);
+  TAEHorderedTree& tree = *d->AEHorderedTree1;
+  select(tree, tree.topLevelItem(0)->child(4));
+  d->BdelTOCClick();
+  select(tree, tree.topLevelItem(0));
+  d->BaddCapitoloClick(true);
+  if (tree.IsEditing()) tree.closePersistentEditor(tree.currentItem());
+  d->BokeyClick();
+  const QStringList arranged{"1.Uno", "1.Due", "1.Tre", "1.Quattro", "1.Nuovo capitolo"};
+  ASSERT_EQ(documentOrder(), arranged);
+  editor->Modified = false;
+
+  // Rebuilt, or edited, then given up: the arranged order stays, with nothing to save.
+  d = shown(1);
+  script.answer(6);
+  d->BCancellaClick();
+  ASSERT_EQ(order(*d->AEHorderedTree1), (QStringList{"1.Uno", "1.Due", "1.Tre", "1.Quattro", "1.Cinque"}));
+  d->reject();
+  EXPECT_EQ(documentOrder(), arranged);
+  d = shown(0);
+  select(*d->AEHorderedTree1, d->AEHorderedTree1->topLevelItem(0)->child(0));
+  d->BdelTOCClick();
+  d->close();
+  EXPECT_EQ(documentOrder(), arranged);
+  EXPECT_FALSE(editor->Modified);
+}
+
 } // namespace

@@ -385,3 +385,35 @@ TEST_F(MainFormModesTest, EnteringPreviewStartsTheWindowLaunchersOfThePageShown)
   EXPECT_EQ(windows(), 3u);
   EXPECT_TRUE(script.boxes().empty());
 }
+
+namespace {
+
+TEST_F(MainFormModesTest, InPreviewTheArrowKeysWalkThePageTree) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  form->Sololettura1->trigger();
+  ASSERT_FALSE(inEditMode(*form));
+  form->Seetree1->trigger();
+  ASSERT_NE(form->FTocTree->SelectRef(MakeRef(PageKind, 1)), nullptr);
+  form->activateWindow();
+  form->FTocTree->setFocus();
+  form->TocTreeClick();
+  form->RunPendingAction();
+  ASSERT_EQ(form->Editor->MainPageNumber(), 1);
+  ASSERT_TRUE(form->FTocTree->hasFocus());
+  // A key goes down where the focus is and comes up where the focus went.
+  for (const auto& [key, reached] : {std::pair{Qt::Key_Down, 2}, std::pair{Qt::Key_Up, 1}}) {
+    const int page = reached;
+    QTest::keyPress(QApplication::focusWidget(), key);
+    QTest::keyRelease(QApplication::focusWidget(), key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Editor->MainPageNumber() == page; }, 5000)) << page;
+    EXPECT_TRUE(form->FTocTree->hasFocus()) << page;
+  }
+  // Elsewhere they take the focus to the page shown, which they scroll.
+  form->PageNumber->setFocus();
+  ASSERT_TRUE(form->PageNumber->isAncestorOf(QApplication::focusWidget()) || form->PageNumber->hasFocus());
+  EXPECT_FALSE(form->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier));
+  EXPECT_TRUE(form->Editor->isAncestorOf(QApplication::focusWidget()));
+}
+
+} // namespace

@@ -120,7 +120,12 @@ void TMainForm::WMMouseWheel() {
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   if (Editor->ReadOnly && (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
                            key == Qt::Key_Down)) {
-    if (!Editor->isAncestorOf(QApplication::focusWidget())) Editor->setFocus();
+    // The page tree walks its pages with these keys: taken away while going
+    // down, a key would move the tree's selection and come up in the page, so
+    // that the tree named a page that was never shown.
+    QWidget* focus = QApplication::focusWidget();
+    const bool inTree = focus && FTocTree && (focus == FTocTree || FTocTree->isAncestorOf(focus));
+    if (!inTree && !Editor->isAncestorOf(focus)) Editor->setFocus();
     return false;
   }
   if ((shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=

@@ -392,6 +392,8 @@ void TFprint::FormShow() {
   Preview->SetLinkedAEHset(host_.Document);
   PreviewOrd->SetLinkedAEHset(host_.Document);
   if (!IsReaderRole()) AEHListView1->Reload();
+  TAEHoggetto* stored = host_.Document ? aeh::PageTreeObject(*host_.Document) : nullptr;
+  orderAtShow_ = stored && stored->HasContent() ? std::optional(stored->ContentBytes()) : std::nullopt;
   AEHorderedTree1->SetEditable(true);
   AEHorderedTree1->Reload();
   AEHorderedTree1->expandAll();
@@ -457,6 +459,7 @@ void TFprint::closeEvent(QCloseEvent* event) {
 
 void TFprint::done(int result) {
   if (!FormCloseQuery()) return;
+  if (result != QDialog::Accepted) restoreOrder();
   FormClose();
   QDialog::done(result);
 }
@@ -534,6 +537,20 @@ void TFprint::storeOrder() {
   // Only an order that changed makes the document one to save: printing
   // alone leaves nothing to save.
   if (AEHorderedTree1->StoreOrder() && host_.MainEditor) host_.MainEditor->Modified = true;
+}
+
+void TFprint::restoreOrder() {
+  // The tree stores the order it makes when the document has none, and
+  // "Cancella e lista tutte le pagine" drops the one it has: given up, the
+  // document keeps the order its author left, or none, so that the pages
+  // made later still show.
+  TAEHoggetto* stored = host_.Document ? aeh::PageTreeObject(*host_.Document) : nullptr;
+  if (!stored) return;
+  if (!orderAtShow_) {
+    if (stored->HasContent()) stored->DropContent();
+  } else if (!stored->HasContent() || stored->ContentBytes() != *orderAtShow_) {
+    stored->SetContent(*orderAtShow_);
+  }
 }
 
 void TFprint::BOkClick() {

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -134,7 +135,11 @@ class TFprint : public QDialog {
   void buildOptionsTab();
   void readOptions();
   void storeOrder();
+  void restoreOrder();
 
   PageChoiceHost host_;
+  // The document's stored order when the dialog was shown (none when it had
+  // none): a dialog closed without OK leaves it so.
+  std::optional<QByteArray> orderAtShow_;
   PrintPagesFunction printPages_;
 };
