@@ -105,7 +105,11 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
 bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value) {
   if (KindHas(KindByte(), KindFlag::NoAttributeText)) return false;
   const std::string key = AsciiLowered(name);
-  const std::string line = key + "=\"" + encodeBreaks(value) + "\"";
+  // A value is quoted with the quote character it does not hold, so that the
+  // scanner reads it back whole (a file name or a title may hold double quotes).
+  const bool singleQuoted = value.find('"') != std::string::npos && value.find('\'') == std::string::npos;
+  const char quote = singleQuoted ? '\'' : '"';
+  const std::string line = key + "=" + quote + encodeBreaks(value) + quote;
   if (!attrBlock_) {
     attrBlock_.emplace(QByteArray(4, '\0'));
     attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));

@@ -542,6 +542,9 @@ TEST(ObjectModel, AttributesAreWrittenAndScannedAsStored) {
   o->SetAttribute("name", "altro");
   EXPECT_EQ(o->GetAttribute("name"), "altro");
   EXPECT_EQ(o->GetAttribute("size"), "ab");
+  // A value with double quotes is read back whole.
+  o->SetAttribute("title", "Sedia \"Luigi\" 24\"");
+  EXPECT_EQ(o->GetAttribute("title"), "Sedia \"Luigi\" 24\"");
 
   auto p = made(doc, TOggettiHel::speclink);
   QByteArray block("\x02\0\0\0XY", 6);
