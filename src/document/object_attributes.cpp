@@ -49,11 +49,13 @@ std::vector<std::string> splitLines(const char* data, std::size_t size) {
 
 // The attribute scanner: tokens separated by blanks, CR, LF and zero bytes; the
 // first "=" outside quotes ends the name; a value may be quoted with either
-// quote character; characters below 32 are dropped.
+// quote character; characters below 32 are dropped. Each pair is visited with
+// where its text begins (its name) and ends (past its value).
 template <typename Visit>
 void scanAttributes(const char* p, const char* end, Visit visit) {
   auto separator = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; };
   std::string name;
+  const char* pairBegin = p;
   while (p < end) {
     const char c = *p;
     if (separator(c)) {
@@ -63,6 +65,7 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
     if (c != '=') {
       // A new name starts; one without "=" is dropped.
       name.clear();
+      pairBegin = p;
       while (p < end && !separator(*p) && *p != '=') {
         if (static_cast<unsigned char>(*p) >= 32) name.push_back(*p);
         ++p;
@@ -86,42 +89,52 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
         ++p;
       }
     }
-    visit(AsciiLowered(name), value);
+    visit(AsciiLowered(name), value, pairBegin, p);
     name.clear();
+    pairBegin = p;
   }
 }
 
 } // namespace
 
+// The attribute is found as the reader finds it, by the scanner, so that
+// attributes written one after another on a line (as earlier versions appended
+// them) are told apart: its first pair takes the new text, later pairs of the
+// same name (which the reader would take instead) go, and every other byte of
+// the block stays. A new attribute goes on a line of its own at the end.
 bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value) {
   if (KindHas(KindByte(), KindFlag::NoAttributeText)) return false;
   const std::string key = AsciiLowered(name);
-  const std::string line = key + "=\"" + encodeBreaks(value) + "\"";
+  // A value is quoted with the quote character it does not hold, so that the
+  // scanner reads it back whole (a file name or a title may hold double quotes).
+  const bool singleQuoted = value.find('"') != std::string::npos && value.find('\'') == std::string::npos;
+  const char quote = singleQuoted ? '\'' : '"';
+  const std::string line = key + "=" + quote + encodeBreaks(value) + quote;
   if (!attrBlock_) {
     attrBlock_.emplace(QByteArray(4, '\0'));
     attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));
     return true;
   }
   const qsizetype start = AttrTextStart(*attrBlock_);
-  std::vector<std::string> lines =
-      splitLines(attrBlock_->constData() + start, static_cast<std::size_t>(attrBlock_->size() - start));
-  bool replaced = false;
-  for (std::string& l : lines) {
-    if (AsciiLowered(l.substr(0, key.size() + 1)) == key + "=") {
-      l = line;
-      replaced = true;
-      break;
+  const char* begin = attrBlock_->constData();
+  std::vector<std::pair<qsizetype, qsizetype>> spans;  // offsets in the block, begin and end
+  scanAttributes(begin + start, begin + attrBlock_->size(),
+                 [&](const std::string& n, const std::string&, const char* from, const char* to) {
+                   if (n == key) spans.emplace_back(from - begin, to - begin);
+                 });
+  if (spans.empty()) {
+    const qsizetype size = attrBlock_->size();
+    if (size > start && attrBlock_->at(size - 1) != '\n' && attrBlock_->at(size - 1) != '\r') {
+      attrBlock_->append("\r\n");
     }
-  }
-  if (!replaced) {
     attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));
     return true;
   }
-  attrBlock_->truncate(start);
-  for (const std::string& l : lines) {
-    attrBlock_->append(l.data(), static_cast<qsizetype>(l.size()));
-    attrBlock_->append("\r\n");
+  for (std::size_t i = spans.size(); i-- > 1;) {
+    attrBlock_->remove(spans[i].first, spans[i].second - spans[i].first);
   }
+  attrBlock_->replace(spans[0].first, spans[0].second - spans[0].first,
+                      QByteArray(line.data(), static_cast<qsizetype>(line.size())));
   return true;
 }
 
@@ -137,7 +150,7 @@ bool TAEHoggetto::FindAttribute(const std::string& name, std::string& value) con
     return true;
   }
   bool found = false;
-  scanAttributes(begin, end, [&](const std::string& n, const std::string& v) {
+  scanAttributes(begin, end, [&](const std::string& n, const std::string& v, const char*, const char*) {
     if (n == wanted) {
       value = v;
       found = true;
@@ -157,7 +170,9 @@ std::vector<std::pair<std::string, std::string>> TAEHoggetto::AttributePairs() c
   if (KindHas(KindByte(), KindFlag::NoAttributeText) || !attrBlock_) return pairs;
   const qsizetype start = AttrTextStart(*attrBlock_);
   scanAttributes(attrBlock_->constData() + start, attrBlock_->constData() + attrBlock_->size(),
-                 [&](const std::string& n, const std::string& v) { pairs.emplace_back(n, v); });
+                 [&](const std::string& n, const std::string& v, const char*, const char*) {
+                   pairs.emplace_back(n, v);
+                 });
   return pairs;
 }
 

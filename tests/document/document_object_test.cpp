@@ -536,11 +536,15 @@ TEST(ObjectModel, AttributesAreWrittenAndScannedAsStored) {
   ASSERT_TRUE(o->AttrBlock());
   EXPECT_EQ(*o->AttrBlock(), QByteArray("\0\0\0\0name=\"campo\"", 16));
   o->SetAttribute("size", "a\r\nb");
-  EXPECT_EQ(o->AttrBlock()->mid(4), QByteArray("name=\"campo\"size=\"a\x02\x03" "b\""));
+  EXPECT_EQ(o->AttrBlock()->mid(4), QByteArray("name=\"campo\"\r\nsize=\"a\x02\x03" "b\""));
   EXPECT_EQ(o->GetAttribute("NAME"), "campo");
   EXPECT_EQ(o->GetAttribute("size"), "ab");  // control characters are dropped by the scanner
-  o->SetAttribute("name", "altro");          // replaces the first line that starts with it
+  o->SetAttribute("name", "altro");
   EXPECT_EQ(o->GetAttribute("name"), "altro");
+  EXPECT_EQ(o->GetAttribute("size"), "ab");
+  // A value with double quotes is read back whole.
+  o->SetAttribute("title", "Sedia \"Luigi\" 24\"");
+  EXPECT_EQ(o->GetAttribute("title"), "Sedia \"Luigi\" 24\"");
 
   auto p = made(doc, TOggettiHel::speclink);
   QByteArray block("\x02\0\0\0XY", 6);
@@ -561,6 +565,48 @@ TEST(ObjectModel, AttributesAreWrittenAndScannedAsStored) {
 
   auto custom = made(doc, TOggettiHel::custom);
   EXPECT_FALSE(custom->SetAttribute("a", "b"));
+}
+
+// Setting an attribute changes that attribute alone, also in blocks whose
+// attributes earlier versions stored one after another on a line, and in those
+// that hold a name twice (the reader takes the last one).
+TEST(ObjectModel, SettingAnAttributeKeepsEveryOther) {
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  auto page = made(doc, TOggettiHel::testoHtml);
+  page->SetAttribute("$$id$$", "A1");
+  page->SetAttribute("$$short$$", "breve");
+  page->SetAttribute("$$title$$", "Lampada");
+  page->SetAttribute("$$id$$", "A2");
+  page->SetAttribute("$$short$$", "nuovo");
+  page->SetAttribute("$$title$$", "Lampada grande");
+  page->SetAttribute("$$price$$", "10");
+  EXPECT_EQ(page->AttributePairs(),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"$$id$$", "A2"}, {"$$short$$", "nuovo"}, {"$$title$$", "Lampada grande"}, {"$$price$$", "10"}}));
+
+  struct Case {
+    const char* stored;
+    const char* name;
+    const char* value;
+    std::vector<std::pair<std::string, std::string>> after;
+  };
+  const Case cases[] = {
+      {"a=\"1\"b=\"2\"c=\"3\"", "a", "9", {{"a", "9"}, {"b", "2"}, {"c", "3"}}},
+      {"a=\"1\"b=\"2\"c=\"3\"", "b", "9", {{"a", "1"}, {"b", "9"}, {"c", "3"}}},
+      {"a=\"1\"b=\"2\"b=\"old\"\r\nc='x y'", "B", "9", {{"a", "1"}, {"b", "9"}, {"c", "x y"}}},
+      {"a = 'q \"1\"' b=plain", "a", "9", {{"a", "9"}, {"b", "plain"}}},
+      {"a=\"1\"b=\"2\"", "c", "3", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      {"a=\"1\"\r\n", "c", "3", {{"a", "1"}, {"c", "3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " " + c.name);
+    auto o = made(doc, TOggettiHel::speclink);
+    o->SetAttrBlock(QByteArray("\x02\0\0\0XY", 6) + c.stored);
+    EXPECT_TRUE(o->SetAttribute(c.name, c.value));
+    EXPECT_EQ(o->AttributePairs(), c.after);
+    EXPECT_EQ(o->AttrBlock()->left(6), QByteArray("\x02\0\0\0XY", 6));
+  }
 }
 
 TEST(ObjectModel, SettingsKeepLineBreaksAsBytesTwoAndThree) {

@@ -424,6 +424,33 @@ TEST(PictureClip, AnInstanceWithoutAViewHasNoLinks) {
   EXPECT_EQ(in.rest(), QByteArray(ClipText) + QByteArray(1, '\0'));
 }
 
+// The picture file of an instance is named whole in its copy, double quotes
+// in its name included, beside the attributes it had.
+TEST(PictureClip, TheOwnPictureFileIsNamedWhole) {
+  testing_support::MessageScript script;
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sedia \"Luigi\".gif");
+  ASSERT_TRUE(fixtures::writeBytes(file, fixtures::gifBytes(3, 3, Qt::red)));
+  TAEHset doc;
+  std::unique_ptr<TAEHoggetto> instance = newObject(TOggettiHel::immagineNew, &doc);
+  instance->Record().setI32(rec::instance::Picture, -1);
+  auto own = std::make_unique<TAEHpicture>();
+  own->SetImageNameL(file);
+  instance->SetOwnPicture(std::move(own));
+  instance->SetAttribute("alt", "sedia");
+  instance->SetAttribute("name", "foto");
+
+  for (int copy = 0; copy < 2; ++copy) {
+    const QByteArray clip = clipOf(*instance);
+    ClipReader in(clip);
+    for (int i = 0; i < 6; ++i) in.i32();
+    const std::unique_ptr<TAEHoggetto> pasted = in.object();
+    EXPECT_EQ(QString::fromStdString(pasted->GetAttribute("externalfile")), file);
+    EXPECT_EQ(pasted->GetAttribute("alt"), "sedia");
+    EXPECT_EQ(pasted->GetAttribute("name"), "foto");
+  }
+}
+
 TEST(PictureClip, CopyToClipboardPutsTheClipAndTheImage) {
   testing_support::MessageScript script;
   TAEHset doc;
