@@ -78,7 +78,10 @@ TAEHoggetto* HtmlReadContext::MakeExternalLink(const std::string& Address) {
 
 TAEHoggetto* HtmlReadContext::MakeLinkObject(const std::string& Address, bool Emit) {
   const std::size_t first = Address.find_first_not_of(' ');
-  const std::string address = first == std::string::npos ? std::string() : Address.substr(first);
+  std::string address = first == std::string::npos ? std::string() : Address.substr(first);
+  // A page that the exported site opens in a window of its own is a page of
+  // the import like any other: its link leads to it.
+  if (std::string opened = ExportedWindowLinkFile(address); !opened.empty()) address = std::move(opened);
   const std::string lower = AsciiLowered(address);
   TAEHoggetto* link = nullptr;
   const bool web = lower.find("http:") != std::string::npos || lower.find("https:") != std::string::npos ||
