@@ -313,4 +313,47 @@ TEST_F(HtmlImportTest, PagesAnExportedSiteOpensInAWindowOfTheirOwnAreFollowedAnd
   EXPECT_EQ(targets, (std::vector<ObjectRef>{newPage(first + 1), newPage(first + 2)})) << imported;
 }
 
+TEST_F(HtmlImportTest, TheKeywordSearchOfAnExportedSiteImportedAgainOpensTheSearchOfTheSiteExportedAgain) {
+  aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
+  TAEHset& source = *sourceHandle;
+  plainStyleZero(source, "Arial");
+  aeh::SetAEHFileNameField(source, path(QStringLiteral("src/cerca.aeh")));
+  TAEHoggetto* page = addPage(source, "<Z S0 >x");
+  auto link = std::make_unique<TAEHoggetto>();
+  link->SetKind(TOggettiHel::speclink);
+  link->SetDocument(&source);
+  link->Clear();
+  link->InitDefaults();
+  link->SetSubtype(static_cast<int>(SpecialLinkSubtype::KeywordsWindow));
+  TAEHoggetto* search = TAEHoggetto::RegisterInSet(std::move(link));
+  page->SetContent(QByteArray::fromStdString("<Z S0 >" + marker(search->GetRef()) + "Cerca<%>") + QByteArray(1, '\0'));
+  const auto exported = [this](TAEHset& document, TAEHoggetto* shown, const QString& folder) {
+    TAEHtoHtml exporter;
+    exporter.LinkedAEHset = &document;
+    exporter.SetExportPath(path(folder));
+    EXPECT_TRUE(exporter.ExportSite({shown->GetRef()}, nullptr));
+    return path(folder + "/") + QString::fromStdString(exporter.GetObjectFileName(shown, HtmlNameMode::Site));
+  };
+  const auto hrefOf = [](const QString& file) {
+    QFile in(file);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray html = in.readAll();
+    const qsizetype at = html.indexOf("href=\"javascript:OxelF_open(&#39;search-oxel.htm");
+    return at < 0 ? std::string() : html.mid(at, html.indexOf('"', at + 6) + 1 - at).toStdString();
+  };
+  const QString first = exported(source, page, QStringLiteral("primo"));
+  const std::string call = hrefOf(first);
+  ASSERT_FALSE(call.empty());
+
+  aeh::SetAEHFileNameField(doc, path(QStringLiteral("dopo/cerca.aeh")));
+  const int imported = conv.ImportFiles({first}, true);
+  ASSERT_GE(imported, 0);
+  TAEHoggetto* again = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), imported);
+  // The search call names the page that opened it: the page written again
+  // keeps its own number.
+  const QByteArray expected = QByteArray::fromStdString(call).replace(
+      "Pag" + QByteArray::number(page->Index()), "Pag" + QByteArray::number(again->Index()));
+  EXPECT_EQ(hrefOf(exported(doc, again, QStringLiteral("secondo"))), expected.toStdString());
+}
+
 } // namespace
