@@ -24,6 +24,8 @@
 
 namespace {
 
+// How the exported site's links to the keyword search begin.
+constexpr std::string_view KeywordSearchCall = "javascript:oxelf_open('search-oxel.htm','oxelsearch'";
 constexpr int LinkAddress = 5;
 constexpr int LinkAddressCapacity = 127;
 constexpr int NoteFlag = 17;
@@ -78,9 +80,25 @@ TAEHoggetto* HtmlReadContext::MakeExternalLink(const std::string& Address) {
 
 TAEHoggetto* HtmlReadContext::MakeLinkObject(const std::string& Address, bool Emit) {
   const std::size_t first = Address.find_first_not_of(' ');
-  const std::string address = first == std::string::npos ? std::string() : Address.substr(first);
+  std::string address = first == std::string::npos ? std::string() : Address.substr(first);
+  // A page that the exported site opens in a window of its own is a page of
+  // the import like any other: its link leads to it.
+  if (std::string opened = ExportedWindowLinkFile(address); !opened.empty()) address = std::move(opened);
   const std::string lower = AsciiLowered(address);
   TAEHoggetto* link = nullptr;
+  if (lower.starts_with(KeywordSearchCall)) {
+    // The exported site's keyword search: the link that opens it again (its
+    // call is longer than an address the document keeps).
+    auto search = NewObject(KindOrdinal(TOggettiHel::speclink), static_cast<int>(SpecialLinkSubtype::KeywordsWindow));
+    search->Record().setI32(rec::speclink::Target, -1);
+    link = aeh::FindEqualObject(Document, *search);
+    if (link == nullptr) link = Register(std::move(search));
+    if (Emit && link != nullptr) {
+      if (ParaChars == -1) StartParagraph();
+      WriteRef(*link);
+    }
+    return link;
+  }
   const bool web = lower.find("http:") != std::string::npos || lower.find("https:") != std::string::npos ||
                    lower.find("ftp:") != std::string::npos || lower.find("mailto:") != std::string::npos;
   const QString path = web || !isLocalPageExtension(lower) ? QString() : ExpandLinkedPath(address);

@@ -119,6 +119,31 @@ HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const Ht
   return result;
 }
 
+std::string ExportedWindowLinkFile(std::string_view Address) {
+  const std::size_t start = Address.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const std::string lower = AsciiLowered(Address.substr(start));
+  std::size_t at = std::string::npos;
+  for (const std::string_view call : {"javascript:oxelf_open('", "javascript:oxelf_openb('"}) {
+    if (lower.starts_with(call)) at = start + call.size();
+  }
+  if (at == std::string::npos) return {};
+  // The first argument, a script string: "\" keeps the character after it.
+  std::string file;
+  for (std::size_t i = at; i < Address.size(); ++i) {
+    if (Address[i] == '\\' && i + 1 < Address.size()) {
+      file += Address[++i];
+    } else if (Address[i] == '\'') {
+      // A web address stays the script it was (no file of the import).
+      const bool page = file.find(':') == std::string::npos && AsciiLowered(file) != "search-oxel.htm";
+      return page ? file : std::string();
+    } else {
+      file += Address[i];
+    }
+  }
+  return {};
+}
+
 std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder,
                                      LocalReferenceCache* Cache, int CodePage) {
   LocalReferenceCache ownCache;
@@ -144,6 +169,7 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
     const std::string tagName = AsciiUppered(std::string_view(source).substr(p + 1, nameEnd - p - 1));
     auto [hasHref, reference] = attr("HREF");
     if (!hasHref) reference = attr("SRC").second;
+    if (std::string opened = ExportedWindowLinkFile(reference); !opened.empty()) reference = std::move(opened);
     if (tagName == "BASE" && hasHref) {
       base = AsciiLowered(reference).find("http:") != std::string::npos ? std::string() : reference;
       if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';

@@ -139,6 +139,13 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
                                      const QString& RootFolder = QString(), LocalReferenceCache* Cache = nullptr,
                                      int CodePage = platform::DefaultCodePage);
 
+// The page file that a link written by this program's site export opens in
+// a window of its own: "javascript:OxelF_open('file','name',...)" (a named or
+// pop-up window) or "javascript:OxelF_openB('file');" (a new window). Empty
+// for any other address, for a window opened on a web address, and for the
+// search window's own page, which is no page of a hypertext.
+std::string ExportedWindowLinkFile(std::string_view Address);
+
 // A reference of an imported page resolved to a file under Root: the full
 // path, or empty when it is absolute, carries a URL scheme, leaves Root (also
 // through a symbolic link) or is empty. Root empty: the folder of FileName.

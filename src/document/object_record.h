@@ -145,9 +145,14 @@ class ObjectRecord {
   std::string_view view(int offset, int capacity) const;
   // The same field as a text to show: empty when its length byte passes the
   // capacity, which no write ever stores (a field never written keeps the
-  // 0xFF of the empty record).
+  // 0xFF of the empty record), and when it holds nothing but 0xFF bytes (a
+  // picture placed before it took its name as a text copied such a field
+  // whole, and documents saved then keep it).
   std::string text(int offset, int capacity) const {
-    return fits(offset, 1) && at(offset) > capacity ? std::string() : str(offset, capacity);
+    if (fits(offset, 1) && at(offset) > capacity) return {};
+    std::string value = str(offset, capacity);
+    if (value.find_first_not_of('\xFF') == std::string::npos) value.clear();
+    return value;
   }
   // Stores at most capacity characters; the bytes after them keep what they held.
   void setStr(int offset, int capacity, std::string_view value);

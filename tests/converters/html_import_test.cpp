@@ -5,6 +5,7 @@
 #include "converters/html_export.h"
 #include "document/attr_block.h"
 #include "document/document_access.h"
+#include "document/link_kinds.h"
 #include "document/page_object.h"
 #include "foundation/little_endian.h"
 #include "foundation/markup_tags.h"
@@ -249,6 +250,110 @@ TEST_F(HtmlImportTest, AnExportedSiteImportedAgainKeepsItsPagesAndTheLinksAmongT
     linked = linked || static_cast<ObjectRef>(ref) == newTwo->GetRef();
   });
   EXPECT_TRUE(linked) << text;
+}
+
+TEST_F(HtmlImportTest, PagesAnExportedSiteOpensInAWindowOfTheirOwnAreFollowedAndLinkedWhenImportedAgain) {
+  aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
+  TAEHset& source = *sourceHandle;
+  plainStyleZero(source, "Arial");
+  aeh::SetAEHFileNameField(source, path(QStringLiteral("src/finestre.aeh")));
+  TAEHoggetto* start = addPage(source, "<Z S0 >inizio");
+  // A pop-up and a separate window: the site opens both through a script
+  // call that names the page's file.
+  const struct {
+    TargetMode mode;
+    const char* window;
+  } rows[] = {{TargetMode::Popup, "comparsa"}, {TargetMode::SeparateWindow, "laterale"}};
+  std::vector<TAEHoggetto*> opened;
+  std::string text = "<Z S0 >";
+  for (const auto& row : rows) {
+    TAEHoggetto* page = addPage(source, std::string("<Z S0 >") + row.window);
+    opened.push_back(page);
+    auto link = std::make_unique<TAEHoggetto>();
+    link->SetKind(TOggettiHel::speclink);
+    link->SetDocument(&source);
+    link->Clear();
+    link->InitDefaults();
+    link->SetSubtype(1);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(row.mode));
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, row.window);
+    link->Record().setI32(rec::speclink::Target, page->GetRef());
+    TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(link));
+    text += marker(registered->GetRef()) + row.window + "<%> ";
+  }
+  start->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
+  TAEHtoHtml exporter;
+  exporter.LinkedAEHset = &source;
+  exporter.SetExportPath(path(QStringLiteral("finestre")));
+  ASSERT_TRUE(exporter.ExportSite({start->GetRef(), opened[0]->GetRef(), opened[1]->GetRef()}, nullptr));
+  const auto fileOf = [&](TAEHoggetto* page) {
+    return QFileInfo(path(QStringLiteral("finestre/")) +
+                     QString::fromStdString(exporter.GetObjectFileName(page, HtmlNameMode::Site)))
+        .absoluteFilePath();
+  };
+  QFile written(fileOf(start));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(written.readAll().contains("javascript:OxelF_open("));
+
+  QStringList found;
+  conv.CollectLinks(fileOf(start), found, nullptr, 2);
+  EXPECT_EQ(found, (QStringList{fileOf(opened[0]), fileOf(opened[1])}));
+
+  const int first = conv.ImportFiles({fileOf(start), fileOf(opened[0]), fileOf(opened[1])}, true);
+  ASSERT_GE(first, 0);
+  aeh::ResolveAutoImportLinks(doc);
+  TAEHoggetto* newStart = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), first);
+  std::vector<ObjectRef> targets;
+  const std::string imported = ContentText(*newStart);
+  ForEachObjectMarker(imported, MarkupFormat::Current, [&](std::size_t, std::uint32_t ref) {
+    if (RefKind(static_cast<ObjectRef>(ref)) == KindOrdinal(TOggettiHel::testoHtml))
+      targets.push_back(static_cast<ObjectRef>(ref));
+  });
+  const auto newPage = [&](int at) { return aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), at)->GetRef(); };
+  EXPECT_EQ(targets, (std::vector<ObjectRef>{newPage(first + 1), newPage(first + 2)})) << imported;
+}
+
+TEST_F(HtmlImportTest, TheKeywordSearchOfAnExportedSiteImportedAgainOpensTheSearchOfTheSiteExportedAgain) {
+  aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
+  TAEHset& source = *sourceHandle;
+  plainStyleZero(source, "Arial");
+  aeh::SetAEHFileNameField(source, path(QStringLiteral("src/cerca.aeh")));
+  TAEHoggetto* page = addPage(source, "<Z S0 >x");
+  auto link = std::make_unique<TAEHoggetto>();
+  link->SetKind(TOggettiHel::speclink);
+  link->SetDocument(&source);
+  link->Clear();
+  link->InitDefaults();
+  link->SetSubtype(static_cast<int>(SpecialLinkSubtype::KeywordsWindow));
+  TAEHoggetto* search = TAEHoggetto::RegisterInSet(std::move(link));
+  page->SetContent(QByteArray::fromStdString("<Z S0 >" + marker(search->GetRef()) + "Cerca<%>") + QByteArray(1, '\0'));
+  const auto exported = [this](TAEHset& document, TAEHoggetto* shown, const QString& folder) {
+    TAEHtoHtml exporter;
+    exporter.LinkedAEHset = &document;
+    exporter.SetExportPath(path(folder));
+    EXPECT_TRUE(exporter.ExportSite({shown->GetRef()}, nullptr));
+    return path(folder + "/") + QString::fromStdString(exporter.GetObjectFileName(shown, HtmlNameMode::Site));
+  };
+  const auto hrefOf = [](const QString& file) {
+    QFile in(file);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray html = in.readAll();
+    const qsizetype at = html.indexOf("href=\"javascript:OxelF_open(&#39;search-oxel.htm");
+    return at < 0 ? std::string() : html.mid(at, html.indexOf('"', at + 6) + 1 - at).toStdString();
+  };
+  const QString first = exported(source, page, QStringLiteral("primo"));
+  const std::string call = hrefOf(first);
+  ASSERT_FALSE(call.empty());
+
+  aeh::SetAEHFileNameField(doc, path(QStringLiteral("dopo/cerca.aeh")));
+  const int imported = conv.ImportFiles({first}, true);
+  ASSERT_GE(imported, 0);
+  TAEHoggetto* again = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), imported);
+  // The search call names the page that opened it: the page written again
+  // keeps its own number.
+  const QByteArray expected = QByteArray::fromStdString(call).replace(
+      "Pag" + QByteArray::number(page->Index()), "Pag" + QByteArray::number(again->Index()));
+  EXPECT_EQ(hrefOf(exported(doc, again, QStringLiteral("secondo"))), expected.toStdString());
 }
 
 } // namespace

@@ -911,6 +911,12 @@ TEST_F(PageInstanceTest, AssigningAnImageMakesAnInstanceOfIt) {
   ASSERT_TRUE(copy.Assign(*picture));
   EXPECT_EQ(copy.GetName(), "");
   EXPECT_EQ(copy.Record().text(rec::instance::Name, 32), "");
+  // A document saved while the instance copied such a field whole keeps a
+  // name of 32 bytes 0xFF: no text either.
+  copy.Record().setStr(rec::instance::Name, 32, std::string(32, '\xFF'));
+  EXPECT_EQ(copy.Record().text(rec::instance::Name, 32), "");
+  copy.Record().setStr(rec::instance::Name, 32, "mappa \xFF");
+  EXPECT_EQ(copy.Record().text(rec::instance::Name, 32), "mappa \xFF");
 
   // Any other object is copied whole, unregistered.
   TAEHoggetto linkCopy;
