@@ -133,7 +133,7 @@ TEST(CsvCatalogueReading, AFileThatIsNoTextIsRefused) {
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
     ASSERT_TRUE(picture.save(&buffer, "PNG"));
   }
-  QByteArray archive("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12);
+  QByteArray archive("PK\x03\x04\x14\x00\x06\x00\x08\x00", 10);
   for (int i = 0; i < 200; ++i) archive += static_cast<char>(i * 37 % 256);
   QStringEncoder utf16(QStringConverter::Utf16LE);  // no byte order mark
   const QByteArray unmarked = utf16.encode(QStringLiteral("Caffè;1.50\r\nTè;2.00\r\n"));

@@ -247,7 +247,7 @@ TEST_F(CsvCatalogueDialogTest, AListThatIsNoTextOrHasNoProductMakesNothing) {
   only(*d, {csvcol::Title, csvcol::Price});
   d->PageControl1->setCurrentIndex(3);
   ASSERT_EQ(d->TemplatePath(), templateFile);
-  QByteArray workbook("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12);
+  QByteArray workbook("PK\x03\x04\x14\x00\x06\x00\x08\x00", 10);
   for (int i = 0; i < 300; ++i) workbook += static_cast<char>(i * 37 % 256);
   const struct {
     const char* file;

@@ -439,6 +439,11 @@ void TFCollega::StartTimerTick() {
 
 TFCollega::~TFCollega() {
   qApp->removeEventFilter(this);
+  // The address list may still be editing the address the tab added: its
+  // editor and selection go with it after this dialog's part is gone, and
+  // their notices must not reach it.
+  AEHListViewInt->disconnect(this);
+  AEHListViewInt->OnEditStop = nullptr;
   for (TQoSingleTimer* timer : {StartTimer, AncorTimer, HintTimer}) Qo100Timer->RemoveTimer(timer);
   // The previews let go of the documents before the documents go.
   releaseLivePreview();
