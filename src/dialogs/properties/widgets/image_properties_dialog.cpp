@@ -223,9 +223,9 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
         // The pictures on the pages shown paint the change at once: where the
         // picture became transparent the page shows through.
         if (host_.MainEditor) {
-          for (TMyyImage* shown : host_.MainEditor->findChildren<TMyyImage*>()) {
-            shown->UpdateOpaqueness();
-            shown->update();
+          for (TMyyImage* onPage : host_.MainEditor->findChildren<TMyyImage*>()) {
+            onPage->UpdateOpaqueness();
+            onPage->update();
           }
         }
       }
