@@ -12,6 +12,7 @@
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
 #include "document/link_addresses.h"
+#include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
@@ -151,8 +152,7 @@ class Collector {
       addPrototype(object);
       // The page a floating frame shows: the receiver learns by it whether
       // the frame is pasted into the hypertext that holds the page.
-      constexpr int FloatingFrame = 18;
-      if (object.Kind() == TOggettiHel::inputStat && object.Subtype() == FloatingFrame)
+      if (object.VisualClassOf() == VisualClass::Floating)
         addPageLink(r.i32(rec::field::StatFloatingPage));
       return;
     }

@@ -17,6 +17,7 @@
 #include "document/document_object.h"
 #include "document/handed_out_files.h"
 #include "document/link_addresses.h"
+#include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
@@ -193,9 +194,7 @@ void remapEmbedded(TAEHoggetto& object, const Remapper& remap, int codePage) {
   // A floating frame shows a page of its own hypertext only: pasted into
   // another one it shows none rather than the page that one has in the same
   // place.
-  constexpr int FloatingFrame = 18;
-  if (object.Kind() == TOggettiHel::inputStat && object.Subtype() == FloatingFrame &&
-      remap.carried(object.Record().i32(rec::field::StatFloatingPage)))
+  if (object.VisualClassOf() == VisualClass::Floating && remap.carried(object.Record().i32(rec::field::StatFloatingPage)))
     object.Record().setI32(rec::field::StatFloatingPage, NoRef);
 }
 
