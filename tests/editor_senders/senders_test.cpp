@@ -351,6 +351,43 @@ TEST(MailThread, MessageHeadersCannotBeExtended) {
   EXPECT_TRUE(accented.contains("Subject: =?UTF-8?B?" + QStringLiteral("Citt\u00E0").toUtf8().toBase64() + "?="));
 }
 
+// A form's field goes as one line (its breaks written "%0d%0a"): a long
+// message must still keep every line of the mail within 998 octets, which
+// servers insist on, and reach the mail program as it was written.
+TEST(MailThread, ALongLineGoesQuotedPrintableAndComesBackWhole) {
+  const QString body = QStringLiteral("messaggio=") + QStringLiteral("Saluti dalla citt\u00E0 = mare%0d%0a").repeated(60) +
+                       QStringLiteral("fine \r\nseconda riga\t\r\n");
+  const QByteArray text = TQoMailThread::MessageText(QStringLiteral("a@b.it"), QStringLiteral("c@d.it"),
+                                                     QStringLiteral("s"), body);
+  const qsizetype split = text.indexOf("\r\n\r\n");
+  EXPECT_TRUE(text.left(split).contains("\r\nContent-Transfer-Encoding: quoted-printable"));
+  const QByteArray encoded = text.mid(split + 4);
+  QByteArray decoded;
+  for (const QByteArray& line : encoded.split('\n')) {
+    const QByteArray bare = line.endsWith('\r') ? line.chopped(1) : line;
+    EXPECT_LE(bare.size(), 76) << bare.constData();
+    EXPECT_FALSE(bare.endsWith(' ') || bare.endsWith('\t')) << bare.constData();
+    const bool soft = bare.endsWith('=');
+    const QByteArray part = soft ? bare.chopped(1) : bare;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+      if (part[i] == '=' && i + 2 < part.size()) {
+        decoded += static_cast<char>(part.mid(i + 1, 2).toInt(nullptr, 16));
+        i += 2;
+      } else {
+        decoded += part[i];
+      }
+    }
+    if (!soft) decoded += "\r\n";
+  }
+  EXPECT_EQ(decoded.chopped(2), body.toUtf8());
+
+  // A message of short lines stays as it is written.
+  const QByteArray shortLines = TQoMailThread::MessageText(QStringLiteral("a@b.it"), QStringLiteral("c@d.it"),
+                                                           QStringLiteral("s"), QStringLiteral("t=citt\u00E0 = mare"));
+  EXPECT_TRUE(shortLines.contains("\r\nContent-Transfer-Encoding: 8bit\r\n"));
+  EXPECT_TRUE(shortLines.endsWith("\r\n\r\n" + QStringLiteral("t=citt\u00E0 = mare\r\n").toUtf8()));
+}
+
 // The date's zone is the offset from UTC, which every mail program reads
 // (a zone's name such as "CET" is taken for UTC, an hour or two off).
 TEST(MailThread, DateCarriesTheOffsetFromUtc) {

@@ -45,6 +45,56 @@ QByteArray crLfLines(const QByteArray& text) {
   return out;
 }
 
+// The longest line a message may hold, its CR LF aside.
+constexpr qsizetype MaxLineOctets = 998;
+
+bool hasLongLine(const QByteArray& lines) {
+  qsizetype start = 0;
+  while (start < lines.size()) {
+    const qsizetype end = lines.indexOf("\r\n", start);
+    if ((end < 0 ? lines.size() : end) - start > MaxLineOctets) return true;
+    if (end < 0) break;
+    start = end + 2;
+  }
+  return false;
+}
+
+// Quoted-printable (RFC 2045) of text whose lines end with CR LF: no line
+// longer than 76 characters, a long line cut by soft breaks ("=" at its end)
+// that the mail program joins again.
+QByteArray quotedPrintable(const QByteArray& lines) {
+  static const char hex[] = "0123456789ABCDEF";
+  QByteArray out;
+  out.reserve(lines.size() + lines.size() / 2);
+  qsizetype column = 0;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const auto c = static_cast<unsigned char>(lines[i]);
+    if (c == '\r' && i + 1 < lines.size() && lines[i + 1] == '\n') {
+      out += "\r\n";
+      column = 0;
+      ++i;
+      continue;
+    }
+    const bool lineEnd = i + 1 >= lines.size() || lines[i + 1] == '\r';
+    // A blank at the end of a line would be dropped on the way.
+    const bool literal = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !lineEnd);
+    const qsizetype width = literal ? 1 : 3;
+    if (column + width > 75) {
+      out += "=\r\n";
+      column = 0;
+    }
+    if (literal) {
+      out += static_cast<char>(c);
+    } else {
+      out += '=';
+      out += hex[c >> 4];
+      out += hex[c & 0x0F];
+    }
+    column += width;
+  }
+  return out;
+}
+
 struct Payload {
   QByteArray bytes;
   qsizetype sent = 0;
@@ -119,9 +169,15 @@ QByteArray TQoMailThread::MessageText(const QString& from, const QString& to, co
   text += "Subject: " + encodedHeader(subject) + "\r\n";
   text += "MIME-Version: 1.0\r\n";
   text += "Content-Type: text/plain; charset=UTF-8\r\n";
-  text += "Content-Transfer-Encoding: 8bit\r\n";
+  // A form's field goes as one line, its own line breaks written "%0d%0a":
+  // a long message would pass the longest line a mail may hold, which
+  // servers refuse or break. Such a body goes quoted-printable.
+  const QByteArray lines = crLfLines(body.toUtf8());
+  const bool longLine = hasLongLine(lines);
+  text += longLine ? QByteArray("Content-Transfer-Encoding: quoted-printable\r\n")
+                   : QByteArray("Content-Transfer-Encoding: 8bit\r\n");
   text += "\r\n";
-  text += crLfLines(body.toUtf8());
+  text += longLine ? quotedPrintable(lines) : lines;
   return text;
 }
 

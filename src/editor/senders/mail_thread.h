@@ -45,7 +45,8 @@ class TQoMailThread : public QThread {
 
   // The message as it is handed to the server: headers (the subject and the
   // addresses without line breaks, the subject encoded when it is not plain
-  // ASCII) and the body in UTF-8 with CR LF line ends.
+  // ASCII) and the body in UTF-8 with CR LF line ends, 8-bit, or
+  // quoted-printable when a line of it is longer than a mail's line may be.
   static QByteArray MessageText(const QString& from, const QString& to, const QString& subject,
                                 const QString& body);
 
