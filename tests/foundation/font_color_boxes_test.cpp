@@ -242,6 +242,21 @@ TEST(FontComboBox, ARefillTellsTheHostOnlyWhenTheFontIsGone) {
   EXPECT_EQ(box.count(), 3);
 }
 
+// A family that two foundries make is listed by Qt as "Family [Foundry]",
+// once for each: the box offers it once, by the name a document carries.
+TEST(FontComboBox, AFamilyOfTwoFoundriesIsListedByItsOwnName) {
+  TFFontComboBox box;
+  box.SetFontSource([] {
+    return QStringList{"Standard Symbols PS [URW ]", "Arial", "Standard Symbols PS [urw]", "Courier New"};
+  });
+  EXPECT_EQ(box.count(), 3);
+  EXPECT_EQ(box.findText("Standard Symbols PS", Qt::MatchFixedString | Qt::MatchCaseSensitive), 2);
+
+  box.SetFontName("Standard Symbols PS");
+  EXPECT_EQ(box.currentIndex(), 2);
+  EXPECT_EQ(box.FontName(), "Standard Symbols PS");
+}
+
 TEST(FontComboBox, TheListMarksTrueTypeFonts) {
   TFFontComboBox box;
   ASSERT_FALSE(box.TrueTypeMark().isNull());

@@ -25,6 +25,16 @@ constexpr int SwatchRight = 24;   // with names
 constexpr int ColorNameLeft = 28;
 constexpr int MinimumItemHeight = 9;
 
+// The name of a font family as documents, style sheets and other programs
+// know it. Qt lists a family that more than one foundry makes as
+// "Family [Foundry]", a name no document may carry: the editor draws it, but
+// an exported page, an RTF file or another machine finds no such font.
+QString familyName(const QString& listed) {
+  const qsizetype open = listed.lastIndexOf(QLatin1String(" ["));
+  if (open <= 0 || !listed.endsWith(QLatin1Char(']'))) return listed;
+  return listed.left(open);
+}
+
 // An item's background: the selection colour for the selected item.
 void fillItem(QPainter& painter, const QStyleOptionViewItem& option) {
   const bool selected = option.state & QStyle::State_Selected;
@@ -161,7 +171,11 @@ QStringList TFFontComboBox::DocumentFonts() {
 void TFFontComboBox::Refill() {
   const QString kept = FontName();
   refilling_ = true;
-  QStringList names = source_ ? source_() : QFontDatabase::families();
+  QStringList names;
+  for (const QString& listed : source_ ? source_() : QFontDatabase::families()) {
+    const QString name = familyName(listed);
+    if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+  }
   std::sort(names.begin(), names.end(),
             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   clear();
