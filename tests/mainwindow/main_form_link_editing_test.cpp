@@ -404,6 +404,53 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   EXPECT_EQ(linkAt(9), second);
 }
 
+// An address is held by the page instance as a copy of its own; with the
+// page's edits not yet stored, "every occurrence" stores them first, and the
+// page shown again holds new copies: the album gets the document's object.
+TEST_F(MainFormLinkEditingTest, AnAddressEditedEverywhereOpensTheAlbumOnTheDocumentsObject) {
+  chooserNewAddress = true;
+  select(8, 11);
+  ASSERT_TRUE(form->dispatch(MainCommand::EmailLink));
+  // The page shown as it was stored, then edited again.
+  form->Editor->ShowPageAgain();
+  settle();
+  caretAt(0);
+  type(*form, "x");
+  ASSERT_NE(linkAt(10), nullptr);
+  ASSERT_FALSE(linkAt(10)->Registered());
+  ASSERT_TRUE(form->Editor->Modified);
+
+  TAEHoggetto* preset = nullptr;
+  int albumTab = -1;
+  form->Tools->AlbumHook = [&](TFalbum& album) {
+    preset = album.PresetObject;
+    albumTab = album.CurrentTab();
+    return 2;
+  };
+  form->EditLinkScopeHook = [](TFeditLink& scope) {
+    scope.RGtipoM->SetItemIndex(1);
+    scope.BokClick();
+    return scope.result();
+  };
+  caretAt(10);
+  form->Links->DefineSpecialLink(false);
+
+  TAEHset& doc = *form->mainAEHset;
+  TAEHoggetto* stored = nullptr;
+  const int links = KindOrdinal(TOggettiHel::internetLink);
+  for (int i = 0; i < aeh::KindCount(doc, links); ++i) {
+    TAEHoggetto* object = aeh::ObjectAt(doc, links, i);
+    if (object && !object->IsDeleted() && object->GetName() == "http://www.esempio.it") stored = object;
+  }
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(albumTab, TFalbum::TabLinks);
+  EXPECT_EQ(preset, stored);
+  // The page keeps its link.
+  TAEHoggetto* shown = linkAt(10);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetName(), "http://www.esempio.it");
+}
+
 namespace {
 
 using namespace main_form_testing;

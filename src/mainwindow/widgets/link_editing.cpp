@@ -53,6 +53,22 @@ std::unique_ptr<TAEHoggetto> newSpecialLink(TAEHset& document, int anchor, Objec
   return link;
 }
 
+// The live object of the document that a link at the caret stands for: the
+// registered one by its reference, else the one of its kind under its name
+// (a page instance holds its addresses as copies of its own).
+TAEHoggetto* documentObject(TAEHset& document, TOggettiHel kind, ObjectRef ref, const std::string& name) {
+  if (ref != NoRef) {
+    TAEHoggetto* object = aeh::ObjectByRef(document, ref);
+    return object && !object->IsDeleted() ? object : nullptr;
+  }
+  const int list = KindOrdinal(kind);
+  for (int i = 0; i < aeh::KindCount(document, list); ++i) {
+    TAEHoggetto* object = aeh::ObjectAt(document, list, i);
+    if (object && !object->IsDeleted() && object->GetName() == name) return object;
+  }
+  return nullptr;
+}
+
 // The chooser hands over a new address link that no page holds yet; it is
 // placed once the chooser has given it up.
 bool awaitsPlacing(const TAEHoggetto* object) {
@@ -325,12 +341,18 @@ void LinkEditing::EditFileLink(TAEHoggetto* link, TAEHbox* box) {
     if (RunModalOrHook(services_.EditLinkScopeHook, scope) != 1) return;
     if (scope.RGtipoM->ItemIndex() == 1) {
       // Every place the link is repeated: the album edits the document's
-      // object itself, on the tab of its kind.
+      // object itself, on the tab of its kind. Storing the page's edits
+      // shows the page again in a new instance, and the instance's own copy
+      // of an address goes with the old one: the link is known by its kind,
+      // reference and name across the store.
+      const TOggettiHel kind = link->Kind();
+      const ObjectRef ref = link->Registered() ? link->GetRef() : NoRef;
+      const std::string name = link->GetName();
       services_.Session->RefreshPage();
-      const int tab = link->Kind() == TOggettiHel::internetLink ? TFalbum::TabLinks
-                      : link->Kind() == TOggettiHel::genLink    ? TFalbum::TabFiles
-                                                                : -1;
-      services_.Tools->ShowAlbum(tab, link);
+      const int tab = kind == TOggettiHel::internetLink ? TFalbum::TabLinks
+                      : kind == TOggettiHel::genLink    ? TFalbum::TabFiles
+                                                        : -1;
+      services_.Tools->ShowAlbum(tab, documentObject(document_, kind, ref, name));
       services_.Window->Refocus();
       return;
     }
