@@ -6,6 +6,7 @@
 #include "main_form_fixture.h"
 
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "document/document_access.h"
@@ -449,6 +450,36 @@ TEST_F(MainFormLinkEditingTest, AnAddressEditedEverywhereOpensTheAlbumOnTheDocum
   TAEHoggetto* shown = linkAt(10);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetName(), "http://www.esempio.it");
+}
+
+// An address thrown away in the chooser goes through the album clean-up,
+// which shows the page again: the selection the link was meant for is gone
+// with the page shown before, and the author is told rather than left with a
+// command that seemed to work.
+TEST_F(MainFormLinkEditingTest, ObjectsThrownAwayInTheChooserLeaveTheLinkUnmadeAndSaySo) {
+  TAEHset& doc = *form->mainAEHset;
+  TAEHoggetto* old = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.vecchio.it"));
+  ASSERT_NE(old, nullptr);
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    form->Tools->CleanupHook = [](TFCancella& cleanup) {
+      cleanup.BOkClick();
+      return cleanup.result();
+    };
+    std::vector<TAEHoggetto*> thrown{old};
+    form->Tools->DeleteAlbumObjects(thrown, false);
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.NewLink = aeh::NewLinkObject(doc, "http://www.esempio.it");
+    choice.Chosen = choice.NewLink.get();
+    if (request.OnLink) request.OnLink(choice.Chosen);
+    return choice;
+  };
+  select(4, 7);
+  form->dispatch(MainCommand::LinkSelection);
+  EXPECT_TRUE(old->IsDeleted());
+  EXPECT_TRUE(boxTexts().join('|').contains(QStringLiteral("Il collegamento non è stato fatto")))
+      << boxTexts().join('|').toStdString();
+  EXPECT_EQ(linkAt(5), nullptr);
 }
 
 namespace {

@@ -36,6 +36,9 @@
 namespace {
 
 const QString SelectFirst = QStringLiteral("Seleziona prima un'immagine o un blocco di testo!");
+const QString PageShownAgain = QStringLiteral(
+    "Il collegamento non è stato fatto: mentre sceglievi, la cancellazione di oggetti dagli album ha mostrato di "
+    "nuovo la pagina. Seleziona di nuovo e ripeti il comando.");
 
 // A new special link of the document with the values of a quick link.
 std::unique_ptr<TAEHoggetto> newSpecialLink(TAEHset& document, int anchor, ObjectRef target, TargetMode mode) {
@@ -109,10 +112,21 @@ QString LinkEditing::exportedFile(const TAEHoggetto& page) const {
 }
 
 LinkTargetChoice LinkEditing::chooseAndApply(LinkTargetRequest request, TAEHtesto* page) {
-  request.OnLink = [this](TAEHoggetto* object) {
-    if (!awaitsPlacing(object)) ApplyChosenLink(object);
+  // Objects thrown away in the chooser go through the album clean-up, which
+  // shows the page again: the control the link was meant for, its selection
+  // and the page instance that would hold a new address go with the page
+  // shown before. The link is then not made, and the author is told.
+  const QPointer<QObject> target(editor_.ActiveControl.data());
+  const bool hadTarget = !target.isNull();
+  request.OnLink = [this, target, hadTarget](TAEHoggetto* object) {
+    if ((!hadTarget || target) && !awaitsPlacing(object)) ApplyChosenLink(object);
   };
   LinkTargetChoice choice = services_.Following->ChooseTarget(request);
+  if (choice.Ok && hadTarget && !target) {
+    MsgInfo(PageShownAgain);
+    choice.Ok = false;
+    return choice;
+  }
   if (choice.Ok && choice.NewLink) {
     if (!page) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
     TAEHoggetto* placed = choice.NewLink.get();
