@@ -118,11 +118,15 @@ LinkTargetChoice LinkEditing::chooseAndApply(LinkTargetRequest request, TAEHtest
   // shown before. The link is then not made, and the author is told.
   const QPointer<QObject> target(editor_.ActiveControl.data());
   const bool hadTarget = !target.isNull();
-  request.OnLink = [this, target, hadTarget](TAEHoggetto* object) {
-    if ((!hadTarget || target) && !awaitsPlacing(object)) ApplyChosenLink(object);
+  bool lost = false;
+  request.OnLink = [this, target, hadTarget, &lost](TAEHoggetto* object) {
+    if (awaitsPlacing(object)) return;
+    if (hadTarget && !target) lost = true;
+    else ApplyChosenLink(object);
   };
   LinkTargetChoice choice = services_.Following->ChooseTarget(request);
-  if (choice.Ok && hadTarget && !target) {
+  if (choice.Ok && choice.NewLink && hadTarget && !target) lost = true;
+  if (choice.Ok && lost) {
     MsgInfo(PageShownAgain);
     choice.Ok = false;
     return choice;
