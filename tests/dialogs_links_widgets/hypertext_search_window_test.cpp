@@ -285,6 +285,22 @@ TEST_F(HypertextSearchTest, TheExplorationListsWhoLeadsHereAndWhereThePageLeadsA
   EXPECT_TRUE(captions(w->AEHListViewPer).isEmpty());
 }
 
+// A page about HTML titled with a tag: "Pagina corrente:" shows the title as
+// written, as the lists do, not read as markup.
+TEST_F(HypertextSearchTest, TheCurrentPageTitleIsShownAsWritten) {
+  const QString title = QStringLiteral("Il tag <p> e &lt;b&gt;");
+  TAEHoggetto* here = page(title.toStdString());
+  shown = here->Index();
+  auto w = window();
+  w->ShowTab(TFricerca::TabExplore);
+  waitForExploration(*w);
+  ASSERT_EQ(w->Lcorrente->text(), title);
+  QLabel written(title);
+  written.setFont(w->Lcorrente->font());
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(w->Lcorrente->sizeHint(), written.sizeHint());
+}
+
 // A link typed on the page shown is in the editor, not yet in the document:
 // both scans have the page stored first, and read what the author sees.
 TEST_F(HypertextSearchTest, TheScansReadThePageShownWithItsEditsNotYetStored) {

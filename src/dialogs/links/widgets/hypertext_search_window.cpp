@@ -300,6 +300,8 @@ QWidget* TFricerca::buildExploreTab() {
   font.setBold(true);
   Lcorrente->setFont(font);
   Lcorrente->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A page title is shown as written: one about HTML may hold a tag.
+  Lcorrente->setTextFormat(Qt::PlainText);
   SpeedButton8 = speedButton(tab, "SpeedButton8", QStringLiteral("Aggiorna"), QStyle::SP_BrowserReload);
   AEHListViewDa = objectList(tab, "AEHListViewDa", document, true);
   AEHListViewPer = objectList(tab, "AEHListViewPer", document, true);
