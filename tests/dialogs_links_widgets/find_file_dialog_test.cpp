@@ -150,6 +150,21 @@ TEST_F(FindFileDialogTest, PreviewsByTypeAndAnUnreadableHypertextSaysNothing) {
   EXPECT_EQ(d->LabelFN->text(), root + "/note.txt");
 }
 
+// A file named like markup: the path over the preview is shown as written.
+TEST_F(FindFileDialogTest, ThePreviewedPathIsShownAsWritten) {
+  const QString named = root + "/c/<b>prezzi</b> &amp; note.txt";
+  writeFile(named, "x");
+  auto d = dialog(1);
+  d->FilterComboBox1->setCurrentIndex(d->FilterComboBox1->count() - 1);  // "Tutti i files (*.*)"
+  search(*d);
+  d->ListBox1->setCurrentRow(rowOf(*d, named));
+  ASSERT_EQ(d->LabelFN->text(), named);
+  QLabel written(named);
+  written.setFont(d->LabelFN->font());
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(d->LabelFN->sizeHint(), written.sizeHint());
+}
+
 TEST_F(FindFileDialogTest, NoMatchOneFolderAndOneFileByName) {
   auto d = dialog(3);
   search(*d);

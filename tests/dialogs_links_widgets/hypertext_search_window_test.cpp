@@ -64,7 +64,10 @@ class HypertextSearchTest : public ::testing::Test {
     host.OpenHypertextAddress = [this](const QString& address) { opened << address; };
     host.OpenAddress = [this](const QString& address) { desktop << address; };
     host.OpenFileLink = [this](TAEHoggetto* link) { fileLinks.push_back(link); };
-    host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { deleted = objects; };
+    host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) {
+      deleted = objects;
+      if (whenDeleting) whenDeleting();
+    };
     host.RequestDestroy = [this](TFricerca* window) { destroyRequests.push_back(window); };
     return std::make_unique<TFricerca>(std::move(host));
   }
@@ -96,6 +99,8 @@ class HypertextSearchTest : public ::testing::Test {
   int shown = -1;
   // What the main editor stores of the page it shows when asked.
   std::function<void()> storeShownPage;
+  // What the clean-up would see as it opens.
+  std::function<void()> whenDeleting;
   QStringList opened, desktop;
   std::vector<TAEHoggetto*> fileLinks, deleted;
   std::vector<TFricerca*> destroyRequests;
@@ -280,6 +285,22 @@ TEST_F(HypertextSearchTest, TheExplorationListsWhoLeadsHereAndWhereThePageLeadsA
   EXPECT_TRUE(captions(w->AEHListViewPer).isEmpty());
 }
 
+// A page about HTML titled with a tag: "Pagina corrente:" shows the title as
+// written, as the lists do, not read as markup.
+TEST_F(HypertextSearchTest, TheCurrentPageTitleIsShownAsWritten) {
+  const QString title = QStringLiteral("Il tag <p> e &lt;b&gt;");
+  TAEHoggetto* here = page(title.toStdString());
+  shown = here->Index();
+  auto w = window();
+  w->ShowTab(TFricerca::TabExplore);
+  waitForExploration(*w);
+  ASSERT_EQ(w->Lcorrente->text(), title);
+  QLabel written(title);
+  written.setFont(w->Lcorrente->font());
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(w->Lcorrente->sizeHint(), written.sizeHint());
+}
+
 // A link typed on the page shown is in the editor, not yet in the document:
 // both scans have the page stored first, and read what the author sees.
 TEST_F(HypertextSearchTest, TheScansReadThePageShownWithItsEditsNotYetStored) {
@@ -303,6 +324,25 @@ TEST_F(HypertextSearchTest, TheScansReadThePageShownWithItsEditsNotYetStored) {
   selectOnly(w->AEHListViewOgg, index);
   w->IniziaRicercaClick();
   EXPECT_EQ(captions(w->AEHListViewTrov), QStringList{"Qui"});
+}
+
+// A picture just put on the page shown: the clean-up that deletes from the
+// window reads the page stored, and reports the picture as used there.
+TEST_F(HypertextSearchTest, DeletingFromTheWindowStoresThePageShownFirst) {
+  TAEHoggetto* picture = object(TOggettiHel::immagine, "Logo");
+  TAEHoggetto* here = page("Qui");
+  shown = here->Index();
+  storeShownPage = [&] {
+    here->SetContent(pagefixtures::bytes("<Z S0 >ecco " + marker(picture->GetRef()) + " fine") + QByteArray(1, '\0'));
+  };
+  int usesWhenDeleting = -1;
+  whenDeleting = [&] { usesWhenDeleting = here->UsesRef(picture->GetRef()); };
+  auto w = window();
+  chooseKind(*w, 1);
+  selectOnly(w->AEHListViewOgg, picture);
+  w->BcancClick();
+  EXPECT_EQ(deleted, std::vector<TAEHoggetto*>{picture});
+  EXPECT_NE(usesWhenDeleting, 0);
 }
 
 // A second exploration while the first still runs: the first is stopped and

@@ -263,6 +263,18 @@ TEST_F(ReportWindowTest, TheReportIsSavedLoadedAndCopied) {
   EXPECT_EQ(window.Lines(), QStringList{"da copiare"});
 }
 
+// The update window's heading names the hypertext: a title about HTML keeps
+// its tag instead of being read as markup.
+TEST_F(ReportWindowTest, TheHeadingShowsANameAsWritten) {
+  TFErr window;
+  const QString heading = QStringLiteral("Scaricamento update per Guida al tag <p> &amp; altro");
+  window.Label1->setText(heading);
+  QLabel written(heading);
+  written.setFont(window.Label1->font());
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(window.Label1->sizeHint(), written.sizeHint());
+}
+
 TEST(ErrorListTest, ShowsTheErrorsUnderItsCaption) {
   TFlistErr list;
   EXPECT_EQ(list.windowTitle(), "Errori");

@@ -6,6 +6,7 @@
 #include "main_form_fixture.h"
 
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "document/document_access.h"
@@ -402,6 +403,83 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   EXPECT_EQ(chooserRequests.back().Mode, ChooserMode::OtherTarget);
   EXPECT_EQ(chooserRequests.back().InitialObject, file);
   EXPECT_EQ(linkAt(9), second);
+}
+
+// An address is held by the page instance as a copy of its own; with the
+// page's edits not yet stored, "every occurrence" stores them first, and the
+// page shown again holds new copies: the album gets the document's object.
+TEST_F(MainFormLinkEditingTest, AnAddressEditedEverywhereOpensTheAlbumOnTheDocumentsObject) {
+  chooserNewAddress = true;
+  select(8, 11);
+  ASSERT_TRUE(form->dispatch(MainCommand::EmailLink));
+  // The page shown as it was stored, then edited again.
+  form->Editor->ShowPageAgain();
+  settle();
+  caretAt(0);
+  type(*form, "x");
+  ASSERT_NE(linkAt(10), nullptr);
+  ASSERT_FALSE(linkAt(10)->Registered());
+  ASSERT_TRUE(form->Editor->Modified);
+
+  TAEHoggetto* preset = nullptr;
+  int albumTab = -1;
+  form->Tools->AlbumHook = [&](TFalbum& album) {
+    preset = album.PresetObject;
+    albumTab = album.CurrentTab();
+    return 2;
+  };
+  form->EditLinkScopeHook = [](TFeditLink& scope) {
+    scope.RGtipoM->SetItemIndex(1);
+    scope.BokClick();
+    return scope.result();
+  };
+  caretAt(10);
+  form->Links->DefineSpecialLink(false);
+
+  TAEHset& doc = *form->mainAEHset;
+  TAEHoggetto* stored = nullptr;
+  const int links = KindOrdinal(TOggettiHel::internetLink);
+  for (int i = 0; i < aeh::KindCount(doc, links); ++i) {
+    TAEHoggetto* object = aeh::ObjectAt(doc, links, i);
+    if (object && !object->IsDeleted() && object->GetName() == "http://www.esempio.it") stored = object;
+  }
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(albumTab, TFalbum::TabLinks);
+  EXPECT_EQ(preset, stored);
+  // The page keeps its link.
+  TAEHoggetto* shown = linkAt(10);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetName(), "http://www.esempio.it");
+}
+
+// An address thrown away in the chooser goes through the album clean-up,
+// which shows the page again: the selection the link was meant for is gone
+// with the page shown before, and the author is told rather than left with a
+// command that seemed to work.
+TEST_F(MainFormLinkEditingTest, ObjectsThrownAwayInTheChooserLeaveTheLinkUnmadeAndSaySo) {
+  TAEHset& doc = *form->mainAEHset;
+  TAEHoggetto* old = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.vecchio.it"));
+  ASSERT_NE(old, nullptr);
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    form->Tools->CleanupHook = [](TFCancella& cleanup) {
+      cleanup.BOkClick();
+      return cleanup.result();
+    };
+    std::vector<TAEHoggetto*> thrown{old};
+    form->Tools->DeleteAlbumObjects(thrown, false);
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.NewLink = aeh::NewLinkObject(doc, "http://www.esempio.it");
+    choice.Chosen = choice.NewLink.get();
+    if (request.OnLink) request.OnLink(choice.Chosen);
+    return choice;
+  };
+  select(4, 7);
+  form->dispatch(MainCommand::LinkSelection);
+  EXPECT_TRUE(old->IsDeleted());
+  EXPECT_TRUE(boxTexts().join('|').contains(QStringLiteral("Il collegamento non è stato fatto")))
+      << boxTexts().join('|').toStdString();
+  EXPECT_EQ(linkAt(5), nullptr);
 }
 
 namespace {

@@ -36,6 +36,9 @@
 namespace {
 
 const QString SelectFirst = QStringLiteral("Seleziona prima un'immagine o un blocco di testo!");
+const QString PageShownAgain = QStringLiteral(
+    "Il collegamento non è stato fatto: mentre sceglievi, la cancellazione di oggetti dagli album ha mostrato di "
+    "nuovo la pagina. Seleziona di nuovo e ripeti il comando.");
 
 // A new special link of the document with the values of a quick link.
 std::unique_ptr<TAEHoggetto> newSpecialLink(TAEHset& document, int anchor, ObjectRef target, TargetMode mode) {
@@ -51,6 +54,22 @@ std::unique_ptr<TAEHoggetto> newSpecialLink(TAEHset& document, int anchor, Objec
   r.setU8(rec::speclink::WindowTarget, 0);
   SetLinkTargetMode(*link, mode);
   return link;
+}
+
+// The live object of the document that a link at the caret stands for: the
+// registered one by its reference, else the one of its kind under its name
+// (a page instance holds its addresses as copies of its own).
+TAEHoggetto* documentObject(TAEHset& document, TOggettiHel kind, ObjectRef ref, const std::string& name) {
+  if (ref != NoRef) {
+    TAEHoggetto* object = aeh::ObjectByRef(document, ref);
+    return object && !object->IsDeleted() ? object : nullptr;
+  }
+  const int list = KindOrdinal(kind);
+  for (int i = 0; i < aeh::KindCount(document, list); ++i) {
+    TAEHoggetto* object = aeh::ObjectAt(document, list, i);
+    if (object && !object->IsDeleted() && object->GetName() == name) return object;
+  }
+  return nullptr;
 }
 
 // The chooser hands over a new address link that no page holds yet; it is
@@ -93,10 +112,25 @@ QString LinkEditing::exportedFile(const TAEHoggetto& page) const {
 }
 
 LinkTargetChoice LinkEditing::chooseAndApply(LinkTargetRequest request, TAEHtesto* page) {
-  request.OnLink = [this](TAEHoggetto* object) {
-    if (!awaitsPlacing(object)) ApplyChosenLink(object);
+  // Objects thrown away in the chooser go through the album clean-up, which
+  // shows the page again: the control the link was meant for, its selection
+  // and the page instance that would hold a new address go with the page
+  // shown before. The link is then not made, and the author is told.
+  const QPointer<QObject> target(editor_.ActiveControl.data());
+  const bool hadTarget = !target.isNull();
+  bool lost = false;
+  request.OnLink = [this, target, hadTarget, &lost](TAEHoggetto* object) {
+    if (awaitsPlacing(object)) return;
+    if (hadTarget && !target) lost = true;
+    else ApplyChosenLink(object);
   };
   LinkTargetChoice choice = services_.Following->ChooseTarget(request);
+  if (choice.Ok && choice.NewLink && hadTarget && !target) lost = true;
+  if (choice.Ok && lost) {
+    MsgInfo(PageShownAgain);
+    choice.Ok = false;
+    return choice;
+  }
   if (choice.Ok && choice.NewLink) {
     if (!page) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
     TAEHoggetto* placed = choice.NewLink.get();
@@ -325,12 +359,18 @@ void LinkEditing::EditFileLink(TAEHoggetto* link, TAEHbox* box) {
     if (RunModalOrHook(services_.EditLinkScopeHook, scope) != 1) return;
     if (scope.RGtipoM->ItemIndex() == 1) {
       // Every place the link is repeated: the album edits the document's
-      // object itself, on the tab of its kind.
+      // object itself, on the tab of its kind. Storing the page's edits
+      // shows the page again in a new instance, and the instance's own copy
+      // of an address goes with the old one: the link is known by its kind,
+      // reference and name across the store.
+      const TOggettiHel kind = link->Kind();
+      const ObjectRef ref = link->Registered() ? link->GetRef() : NoRef;
+      const std::string name = link->GetName();
       services_.Session->RefreshPage();
-      const int tab = link->Kind() == TOggettiHel::internetLink ? TFalbum::TabLinks
-                      : link->Kind() == TOggettiHel::genLink    ? TFalbum::TabFiles
-                                                                : -1;
-      services_.Tools->ShowAlbum(tab, link);
+      const int tab = kind == TOggettiHel::internetLink ? TFalbum::TabLinks
+                      : kind == TOggettiHel::genLink    ? TFalbum::TabFiles
+                                                        : -1;
+      services_.Tools->ShowAlbum(tab, documentObject(document_, kind, ref, name));
       services_.Window->Refocus();
       return;
     }

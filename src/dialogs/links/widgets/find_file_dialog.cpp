@@ -156,6 +156,8 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   LabelFN = new QLabel(right);
   LabelFN->setObjectName(QStringLiteral("LabelFN"));
   LabelFN->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A path is shown as written, whatever characters its names hold.
+  LabelFN->setTextFormat(Qt::PlainText);
   // A long path is cut at the pane's edge rather than widening the window.
   LabelFN->setMinimumWidth(1);
   rv->addWidget(LabelFN);

@@ -300,6 +300,8 @@ QWidget* TFricerca::buildExploreTab() {
   font.setBold(true);
   Lcorrente->setFont(font);
   Lcorrente->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A page title is shown as written: one about HTML may hold a tag.
+  Lcorrente->setTextFormat(Qt::PlainText);
   SpeedButton8 = speedButton(tab, "SpeedButton8", QStringLiteral("Aggiorna"), QStyle::SP_BrowserReload);
   AEHListViewDa = objectList(tab, "AEHListViewDa", document, true);
   AEHListViewPer = objectList(tab, "AEHListViewPer", document, true);
@@ -501,7 +503,11 @@ void TFricerca::AEHListViewTrovDblClick() { showFoundPage(AEHListViewTrov); }
 void TFricerca::BVaiAPagClick() { showFoundPage(AEHListViewOgg); }
 
 void TFricerca::BcancClick() {
-  if (searching_ || !host_.DeleteAlbumObjects) return;
+  // The clean-up reports who uses each object from the document: the page
+  // shown is stored first, or what the author just put on it would be
+  // reported unused. Storing makes the page a new object in its slot, so the
+  // selection is read afterwards.
+  if (searching_ || !host_.DeleteAlbumObjects || closed_ || !storeShownPage()) return;
   std::vector<TAEHoggetto*> objects;
   AEHListViewOgg->GetSelectedObjects(objects);
   if (objects.empty()) {

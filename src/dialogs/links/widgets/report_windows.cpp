@@ -78,6 +78,8 @@ TFErr::TFErr(QWidget* parent) : PropertyForm(QStringLiteral("FErr"), QSize(420, 
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel(QStringLiteral("Pagine importate:"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
+  // Callers put names in the heading (a hypertext's title): shown as written.
+  Label1->setTextFormat(Qt::PlainText);
   layout->addWidget(Label1);
 
   memoColumn_ = new QVBoxLayout;
