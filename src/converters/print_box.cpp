@@ -254,7 +254,9 @@ void TAEHboxP::Print(QPainter& painter) {
   }
   // A cell of a table: its background, its outline and what the window shows.
   const QRect& window = PrintPage.Window;
-  if (AbsTop() + Height < window.top() || AbsTop() > window.top() + window.height()) return;
+  // A cell ending where the window starts printed on the sheet before; one
+  // starting at or below the sheet's break prints on the next sheet only.
+  if (AbsTop() + Height <= window.top() || AbsTop() >= PrintPage.WindowBreak) return;
   // The painter stands in the table's coordinates, where the cell is at
   // (Left, Top).
   const QRect rect(Left, Top, Width, Height);
@@ -314,6 +316,13 @@ int TAEHboxP::BreakIn(int offset, int top, int bottom) const {
     return bottom;
   }
   return bottom;
+}
+
+int TAEHboxP::FirstLineTop() const {
+  for (const auto& paragraph : Paragraphs) {
+    if (!paragraph->Lines.empty()) return lineTopOf(*paragraph, paragraph->Lines.front());
+  }
+  return Height;
 }
 
 int TAEHboxP::placeFreeObjects() {
@@ -582,8 +591,10 @@ void TMyyTableP::Print(QPainter& painter) {
   // The painter stands in the coordinates of the box holding the table.
   painter.save();
   painter.translate(Left, Top);
+  // Up to the sheet's break: what lies below it prints on the next sheet.
   if (PrintPage.PrintTableBackground && !Transparent)
-    painter.fillRect(QRect(0, 0, Width, Height), QColorOf(static_cast<std::uint32_t>(BackColor)));
+    painter.fillRect(QRect(0, 0, Width, std::clamp(PrintPage.WindowBreak - AbsTop(), 0, Height)),
+                     QColorOf(static_cast<std::uint32_t>(BackColor)));
   for (auto& row : Cells) {
     for (auto& cell : row) cell->Print(painter);
   }
@@ -596,7 +607,12 @@ int TMyyTableP::BreakIn(int tableTop, int top, int bottom) const {
     for (const auto& cell : row) {
       const int cellTop = tableTop + cell->Top;
       if (cellTop >= bottom || cellTop + cell->Height < top) continue;
-      cut = std::min(cut, cell->BreakIn(cellTop, top, bottom));
+      int cellCut = cell->BreakIn(cellTop, top, bottom);
+      // Nothing of the cell comes before the cut: its row goes whole to the
+      // next sheet, padding, colour and border with it, instead of leaving
+      // a strip of it at this sheet's bottom.
+      if (cellTop > top && cellCut <= cellTop + cell->FirstLineTop()) cellCut = cellTop;
+      cut = std::min(cut, cellCut);
     }
   }
   return cut;

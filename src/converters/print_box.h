@@ -81,6 +81,9 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
   // below `top`; `bottom` when nothing is cut. Offset: the box's top in the
   // page box's coordinates.
   int BreakIn(int offset, int top, int bottom) const;
+  // The top of the box's first line (box coordinates); its height without
+  // one.
+  int FirstLineTop() const;
   TAEHtesto* PageInstance() const override;
 
  private:

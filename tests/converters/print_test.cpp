@@ -656,6 +656,88 @@ TEST_F(Printing, ATableCutByTheBottomGoesOnWithTheCutPictureBelowTheTopMargin) {
   EXPECT_TRUE(sheetTexts(pdf()).last().contains(QStringLiteral("dopo la tabella")));
 }
 
+// A table whose rows run over the sheet's bottom: the row the bottom cuts
+// goes whole to the next sheet, and leaves no strip of its colour at the
+// first sheet's bottom. The bottom margin is chosen so that the sheet ends
+// half-way down a row.
+TEST_F(Printing, ATableRowCutByTheBottomGoesWholeToTheNextSheet) {
+  constexpr int Rows = 60;
+  TAEHoggetto* table = percentTable(doc, {100}, 0);
+  table->Record().setU8(rec::table::Rows, Rows);
+  table->Record().setU8(tablerec::CellMargin, 8);
+  table->Record().setU8(tablerec::BackgroundVersion, 2);
+  std::vector<std::int32_t> colours;
+  std::string text = "<Z S0 >" + marker(table->GetRef());
+  for (int r = 0; r < Rows; ++r) {
+    colours.push_back(r % 2 ? 0x00FF00 : 0x0000FF);  // red and green rows
+    text += "<Z S0 >riga" + std::to_string(r) + "<T>";
+  }
+  table->SetContent(CellBackgroundBlock(colours));
+  TAEHoggetto* page = addPage(doc, text + "<Z S0 >dopo");
+
+  PrintPageSetup setup;
+  {
+    PdfTarget target(dir.filePath(QStringLiteral("layout.pdf")));
+    PrintJob job(target.writer, setup);
+    ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+    TAEHpageP printed;
+    ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects()[0]->Printable());
+    ASSERT_NE(laidOut, nullptr);
+    ASSERT_EQ(laidOut->Cells.size(), static_cast<std::size_t>(Rows));
+    // The lowest middle of a row above the sheet's bottom becomes the bottom.
+    const int bottom = printed.PrintableHeight();
+    int middle = -1;
+    for (const auto& row : laidOut->Cells) {
+      const int rowMiddle = laidOut->Top + row[0]->Top + row[0]->Height / 2;
+      if (rowMiddle < bottom) middle = rowMiddle;
+    }
+    ASSERT_GT(middle, 0);
+    ASSERT_LT(middle, laidOut->Top + laidOut->Height);
+    setup.MarginBottom += static_cast<int>((bottom - middle) / job.PrintFactorY());
+  }
+  {
+    PdfTarget target(pdf());
+    PrintJob job(target.writer, setup);
+    ASSERT_EQ(job.PrintPages(doc, {page->GetRef()}, {}, true), 1);
+  }
+
+  // The words of every row, once, in order.
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_GE(sheets.size(), 2);
+  QStringList rows;
+  for (int r = 0; r < Rows; ++r) rows << QStringLiteral("riga%1").arg(r);
+  const QStringList words = wordsOf(sheets.join(QLatin1Char(' ')));
+  QString missing;
+  EXPECT_TRUE(inOrder(rows, words, &missing)) << missing.toStdString();
+  EXPECT_EQ(words.count(QStringLiteral("riga0")), 1);
+
+  // The runs of colour down a column right of the words: every run is a
+  // whole row, the last of the first sheet and the first of the second too.
+  auto runs = [](const QImage& image) {
+    std::vector<int> heights;
+    const int x = image.width() * 3 / 4;
+    int last = 0;  // 1 red, 2 green, 0 neither
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb p = image.pixel(x, y);
+      const int colour = qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60   ? 1
+                         : qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60 ? 2
+                                                                             : 0;
+      if (colour != 0 && colour != last) heights.push_back(0);
+      if (colour != 0) ++heights.back();
+      last = colour;
+    }
+    return heights;
+  };
+  const std::vector<int> first = runs(sheet(1));
+  const std::vector<int> second = runs(sheet(2));
+  ASSERT_GE(first.size(), 3u);
+  ASSERT_FALSE(second.empty());
+  const int row = first[1];
+  EXPECT_NEAR(first.back(), row, 2) << "a strip of the cut row at the first sheet's bottom";
+  EXPECT_NEAR(second.front(), row, 2);
+}
+
 TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
   TAEHoggetto* numbered = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   (void)numbered;
