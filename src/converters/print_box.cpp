@@ -125,7 +125,16 @@ void TAEHboxP::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
   if (!printable) return;
   printable->Parent = this;
   printable->UpdateSize();
+  // A picture keeps its size up to the printable width, as on screen; in a
+  // table narrowed to the sheet's line it fits the line of its cell.
+  if (printable->Class() == PrintualClass::Image && !picturesFitted()) availableWidth = 0;
   printable->SetAvailableWidth(availableWidth);
+}
+
+bool TAEHboxP::picturesFitted() const {
+  for (const TMyyTableP* table = table_; table; table = table->HolderBox() ? table->HolderBox()->Table() : nullptr)
+    if (table->PicturesFitted()) return true;
+  return false;
 }
 
 TAEHoggetto::Extent TAEHboxP::ObjectExtent(const TAEHoggetto& object, int mode) const {
@@ -581,7 +590,19 @@ void TMyyTableP::SetAvailableWidth(int width) {
   // table in a cell keeps its width; its column makes room for it.
   lineWidth_ = insideCell ? -1 : width;
   columnScale_ = lineWidth_ > 0 && wanted > width ? static_cast<double>(width) / wanted : 1.0;
+  fitPictures_ = false;
   LayoutCells(columnScale_ < 1.0 ? width : wanted);
+  // A picture wider than its column widens the column, as on screen; when
+  // that puts the table past the sheet's line (and the words of the columns
+  // after it off the paper), the pictures of its cells fit their columns.
+  if (lineWidth_ > 0 && Width > lineWidth_) {
+    fitPictures_ = true;
+    // Every cell lays out again: the rows take the heights of the narrowed
+    // pictures.
+    for (auto& row : Cells)
+      for (auto& cell : row) cell->SetLayoutWidth(-1);
+    LayoutCells(columnScale_ < 1.0 ? width : wanted);
+  }
   LaidOutWidth = width;
 }
 

@@ -544,6 +544,66 @@ TEST_F(Printing, ATableWiderThanTheSheetPrintsWithinIt) {
   }
 }
 
+// A picture wider than its column widens the column, as on screen, as long
+// as the table stays within the sheet's line; a picture that would push the
+// table past it (and the columns after it off the paper) is narrowed into
+// its column, keeping its proportions.
+TEST_F(Printing, APictureInATableCellKeepsTheTableOnTheSheet) {
+  struct Case {
+    const char* name;
+    int tablePercent;  // of the sheet's line
+    int pictureWidth;  // pixels, 0.25 mm each
+    bool fitted;       // narrowed into its column
+  };
+  const Case cases[] = {{"wider than the sheet", 100, 1200, true}, {"wider than its column only", 50, 160, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(c.pictureWidth, 100, Qt::red), "larga.png"));
+    TAEHoggetto* table = percentTable(doc, {33, 33, 34}, 2);
+    table->Record().setU8(tablerec::Percent, static_cast<std::uint8_t>(c.tablePercent));
+    const std::string picture = marker(instance->GetRef());
+    TAEHoggetto* page = addPage(doc, tableMarkup(*table, {picture.c_str(), "seconda", "terza"}) + "<Z S0 >dopo");
+    {
+      PdfTarget target(dir.filePath(QStringLiteral("layout.pdf")));
+      PrintJob job(target.writer, PrintPageSetup{});
+      ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+      TAEHpageP printed;
+      ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+      TMyyTableP* laidOut = nullptr;
+      for (TAEHoggetto* object : printed.PageInstance->PrintObjects())
+        if (!laidOut) laidOut = dynamic_cast<TMyyTableP*>(object->Printable());
+      ASSERT_NE(laidOut, nullptr);
+      EXPECT_LE(laidOut->Width, printed.PrintableWidth());
+      const auto& row = laidOut->Cells[0];
+      EXPECT_LE(row[2]->Left + row[2]->Width, printed.PrintableWidth());
+      if (!c.fitted) EXPECT_GT(row[0]->Width, row[1]->Width);  // widened, as on screen
+      // The row is as high as the picture printed in it.
+      TMyyImageP* picture = nullptr;
+      for (TAEHoggetto* object : printed.PageInstance->PrintObjects())
+        if (!picture) picture = dynamic_cast<TMyyImageP*>(object->Printable());
+      ASSERT_NE(picture, nullptr);
+      EXPECT_LE(row[1]->Height, picture->Height + 10);
+    }
+    ASSERT_EQ(print({page->GetRef()}).size(), 1u);
+    const QStringList sheets = sheetTexts(pdf());
+    ASSERT_EQ(sheets.size(), 1);
+    QString missing;
+    EXPECT_TRUE(inOrder({QStringLiteral("seconda"), QStringLiteral("terza"), QStringLiteral("dopo")},
+                        wordsOf(sheets[0]), &missing))
+        << missing.toStdString() << " in " << sheets[0].toStdString();
+    // 10 dots a millimetre; the sheet's line is 190 mm from 10 mm.
+    const QRect red = boxOf(sheet(1), Qt::red);
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_LE(red.right(), 2000);
+    if (c.fitted) {
+      EXPECT_LT(red.width(), 1900 / 2);
+      EXPECT_NEAR(static_cast<double>(red.width()) / red.height(), c.pictureWidth / 100.0, 0.2);
+    } else {
+      EXPECT_NEAR(red.width(), c.pictureWidth * 25 / 10, 3);
+    }
+  }
+}
+
 // A table prints between the text before and after it, its cells' texts and
 // colours in their places; cells stored without a paragraph (a bare "<T>",
 // as an earlier build stored a new table's empty cells) print as empty cells
