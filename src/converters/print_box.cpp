@@ -125,9 +125,11 @@ void TAEHboxP::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
   if (!printable) return;
   printable->Parent = this;
   printable->UpdateSize();
-  // A picture keeps its size up to the printable width, as on screen; in a
-  // table narrowed to the sheet's line it fits the line of its cell.
-  if (printable->Class() == PrintualClass::Image && !picturesFitted()) availableWidth = 0;
+  // A picture on the page fits its line, as the words around it do; in a
+  // cell it keeps its size (up to the printable width) and widens its column
+  // as on screen, unless its table is narrowed to the sheet's line: then it
+  // fits the line of its cell.
+  if (printable->Class() == PrintualClass::Image && table_ && !picturesFitted()) availableWidth = 0;
   printable->SetAvailableWidth(availableWidth);
 }
 

@@ -888,6 +888,23 @@ TEST_F(Printing, APictureWiderThanThePageIsScaledIntoItKeepingItsProportions) {
 // whatever margins the device's own page layout keeps (a PDF printer keeps
 // 10 points unless told otherwise); only where the device cannot print as
 // near the edge does the text start further in.
+// A wide picture in an indented paragraph fits the paragraph's line, as the
+// words do: it ends at the sheet's right margin instead of running into it
+// (and off the paper when the margin is narrow).
+TEST_F(Printing, AWidePictureInAnIndentedParagraphEndsAtTheRightMargin) {
+  TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(2000, 500, Qt::red), "larga.png"));
+  TAEHoggetto* page = addPage(doc, "<Z S0 l160 >" + marker(instance->GetRef()) + "<Z S0 l160 >parole");
+  print({page->GetRef()});
+  const QImage first = sheet(1);
+  const QRect red = boxOf(first, Qt::red);
+  ASSERT_FALSE(red.isEmpty());
+  // 10 dots a millimetre: the margins are 10 mm, the indent 160 pixels.
+  const int indent = std::lround(160 * 25.4 / 96 * 10);
+  EXPECT_NEAR(red.left(), 100 + indent, 4);
+  EXPECT_NEAR(red.right() + 1, 2000, 4);
+  EXPECT_NEAR(static_cast<double>(red.width()) / red.height(), 4.0, 0.05);
+}
+
 TEST_F(Printing, TheMarginsAreMeasuredFromTheSheetsEdges) {
   aeh::SetGlobalMargin(doc, 0);
   TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(2000, 500, Qt::red), "larga.png"));
