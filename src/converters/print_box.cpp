@@ -125,7 +125,18 @@ void TAEHboxP::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
   if (!printable) return;
   printable->Parent = this;
   printable->UpdateSize();
+  // A picture on the page fits its line, as the words around it do; in a
+  // cell it keeps its size (up to the printable width) and widens its column
+  // as on screen, unless its table is narrowed to the sheet's line: then it
+  // fits the line of its cell.
+  if (printable->Class() == PrintualClass::Image && table_ && !picturesFitted()) availableWidth = 0;
   printable->SetAvailableWidth(availableWidth);
+}
+
+bool TAEHboxP::picturesFitted() const {
+  for (const TMyyTableP* table = table_; table; table = table->HolderBox() ? table->HolderBox()->Table() : nullptr)
+    if (table->PicturesFitted()) return true;
+  return false;
 }
 
 TAEHoggetto::Extent TAEHboxP::ObjectExtent(const TAEHoggetto& object, int mode) const {
@@ -254,7 +265,9 @@ void TAEHboxP::Print(QPainter& painter) {
   }
   // A cell of a table: its background, its outline and what the window shows.
   const QRect& window = PrintPage.Window;
-  if (AbsTop() + Height < window.top() || AbsTop() > window.top() + window.height()) return;
+  // A cell ending where the window starts printed on the sheet before; one
+  // starting at or below the sheet's break prints on the next sheet only.
+  if (AbsTop() + Height <= window.top() || AbsTop() >= PrintPage.WindowBreak) return;
   // The painter stands in the table's coordinates, where the cell is at
   // (Left, Top).
   const QRect rect(Left, Top, Width, Height);
@@ -314,6 +327,13 @@ int TAEHboxP::BreakIn(int offset, int top, int bottom) const {
     return bottom;
   }
   return bottom;
+}
+
+int TAEHboxP::FirstLineTop() const {
+  for (const auto& paragraph : Paragraphs) {
+    if (!paragraph->Lines.empty()) return lineTopOf(*paragraph, paragraph->Lines.front());
+  }
+  return Height;
 }
 
 int TAEHboxP::placeFreeObjects() {
@@ -572,7 +592,19 @@ void TMyyTableP::SetAvailableWidth(int width) {
   // table in a cell keeps its width; its column makes room for it.
   lineWidth_ = insideCell ? -1 : width;
   columnScale_ = lineWidth_ > 0 && wanted > width ? static_cast<double>(width) / wanted : 1.0;
+  fitPictures_ = false;
   LayoutCells(columnScale_ < 1.0 ? width : wanted);
+  // A picture wider than its column widens the column, as on screen; when
+  // that puts the table past the sheet's line (and the words of the columns
+  // after it off the paper), the pictures of its cells fit their columns.
+  if (lineWidth_ > 0 && Width > lineWidth_) {
+    fitPictures_ = true;
+    // Every cell lays out again: the rows take the heights of the narrowed
+    // pictures.
+    for (auto& row : Cells)
+      for (auto& cell : row) cell->SetLayoutWidth(-1);
+    LayoutCells(columnScale_ < 1.0 ? width : wanted);
+  }
   LaidOutWidth = width;
 }
 
@@ -582,8 +614,10 @@ void TMyyTableP::Print(QPainter& painter) {
   // The painter stands in the coordinates of the box holding the table.
   painter.save();
   painter.translate(Left, Top);
+  // Up to the sheet's break: what lies below it prints on the next sheet.
   if (PrintPage.PrintTableBackground && !Transparent)
-    painter.fillRect(QRect(0, 0, Width, Height), QColorOf(static_cast<std::uint32_t>(BackColor)));
+    painter.fillRect(QRect(0, 0, Width, std::clamp(PrintPage.WindowBreak - AbsTop(), 0, Height)),
+                     QColorOf(static_cast<std::uint32_t>(BackColor)));
   for (auto& row : Cells) {
     for (auto& cell : row) cell->Print(painter);
   }
@@ -596,7 +630,12 @@ int TMyyTableP::BreakIn(int tableTop, int top, int bottom) const {
     for (const auto& cell : row) {
       const int cellTop = tableTop + cell->Top;
       if (cellTop >= bottom || cellTop + cell->Height < top) continue;
-      cut = std::min(cut, cell->BreakIn(cellTop, top, bottom));
+      int cellCut = cell->BreakIn(cellTop, top, bottom);
+      // Nothing of the cell comes before the cut: its row goes whole to the
+      // next sheet, padding, colour and border with it, instead of leaving
+      // a strip of it at this sheet's bottom.
+      if (cellTop > top && cellCut <= cellTop + cell->FirstLineTop()) cellCut = cellTop;
+      cut = std::min(cut, cellCut);
     }
   }
   return cut;

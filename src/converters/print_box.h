@@ -81,6 +81,9 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
   // below `top`; `bottom` when nothing is cut. Offset: the box's top in the
   // page box's coordinates.
   int BreakIn(int offset, int top, int bottom) const;
+  // The top of the box's first line (box coordinates); its height without
+  // one.
+  int FirstLineTop() const;
   TAEHtesto* PageInstance() const override;
 
  private:
@@ -91,6 +94,8 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
   void printFreeObjects(QPainter& painter);
   bool showsLine(const TAEHparag& paragraph, const TAEHline& line, int lineTop) const;
   bool lineHoldsTable(const TAEHparag& paragraph, const TAEHline& line) const;
+  // True in the cells of a table whose pictures fit their columns.
+  bool picturesFitted() const;
 
   TMyyTableP* table_;
   TAEHtesto* instance_ = nullptr;  // the page box's
@@ -124,6 +129,9 @@ class TMyyTableP : public TMyyPrintual {
   // Cells row by row.
   std::vector<std::vector<std::unique_ptr<TAEHboxP>>> Cells;
   int LaidOutWidth = -1;
+  // True when the table's cells fit their pictures into their columns (the
+  // table would run past the sheet's line otherwise).
+  bool PicturesFitted() const { return fitPictures_; }
   // Own background (the table's record).
   std::int32_t BackColor = 0xF0F0F0;
   TAEHoggetto* BackImage = nullptr;
@@ -143,4 +151,5 @@ class TMyyTableP : public TMyyPrintual {
   // pixel columns scaled by columnScale_ first.
   int lineWidth_ = -1;
   double columnScale_ = 1.0;
+  bool fitPictures_ = false;
 };

@@ -50,7 +50,6 @@ bool TMyyImageP::IsOpaque() const {
 }
 
 void TMyyImageP::SetAvailableWidth(int width) {
-  (void)width;
   TAEHoggetto* instance = Object();
   if (!instance) return;
   ObjectRecord& r = instance->Record();
@@ -84,8 +83,9 @@ void TMyyImageP::SetAvailableWidth(int width) {
   const int shownHeight = std::max<int>(0, r.i16(rec::instance::Height21));
   double w = PrintPage.ImageLength(shownWidth);
   double h = PrintPage.ImageLength(shownHeight);
-  // Never wider than the printable width: narrower in proportion.
-  const double widest = PrintPage.PrintableWidth();
+  // Never wider than the printable width (nor than the line given):
+  // narrower in proportion.
+  const double widest = width > 0 ? std::min(PrintPage.PrintableWidth(), width) : PrintPage.PrintableWidth();
   if (w > widest && w > 0) {
     h = h * widest / w;
     w = widest;

@@ -77,12 +77,13 @@ class TMyyImageP : public TMyyPrintual {
   PrintualClass Class() const override { return PrintualClass::Image; }
   bool IsOpaque() const override;
   void UpdateSize() override { SetAvailableWidth(0); }
+  // A width above 0 is the line the picture must fit in as well.
   void SetAvailableWidth(int width) override;
   void Print(QPainter& painter) override;
 
   // The printed size, unrounded: the shown size at the page's image scale,
   // made narrower (keeping the proportions) when wider than the printable
-  // width.
+  // width, or than the line it was given.
   QSizeF PrintedSize() const { return printed_; }
 
  private:

@@ -544,6 +544,66 @@ TEST_F(Printing, ATableWiderThanTheSheetPrintsWithinIt) {
   }
 }
 
+// A picture wider than its column widens the column, as on screen, as long
+// as the table stays within the sheet's line; a picture that would push the
+// table past it (and the columns after it off the paper) is narrowed into
+// its column, keeping its proportions.
+TEST_F(Printing, APictureInATableCellKeepsTheTableOnTheSheet) {
+  struct Case {
+    const char* name;
+    int tablePercent;  // of the sheet's line
+    int pictureWidth;  // pixels, 0.25 mm each
+    bool fitted;       // narrowed into its column
+  };
+  const Case cases[] = {{"wider than the sheet", 100, 1200, true}, {"wider than its column only", 50, 160, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(c.pictureWidth, 100, Qt::red), "larga.png"));
+    TAEHoggetto* table = percentTable(doc, {33, 33, 34}, 2);
+    table->Record().setU8(tablerec::Percent, static_cast<std::uint8_t>(c.tablePercent));
+    const std::string picture = marker(instance->GetRef());
+    TAEHoggetto* page = addPage(doc, tableMarkup(*table, {picture.c_str(), "seconda", "terza"}) + "<Z S0 >dopo");
+    {
+      PdfTarget target(dir.filePath(QStringLiteral("layout.pdf")));
+      PrintJob job(target.writer, PrintPageSetup{});
+      ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+      TAEHpageP printed;
+      ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+      TMyyTableP* laidOut = nullptr;
+      for (TAEHoggetto* object : printed.PageInstance->PrintObjects())
+        if (!laidOut) laidOut = dynamic_cast<TMyyTableP*>(object->Printable());
+      ASSERT_NE(laidOut, nullptr);
+      EXPECT_LE(laidOut->Width, printed.PrintableWidth());
+      const auto& row = laidOut->Cells[0];
+      EXPECT_LE(row[2]->Left + row[2]->Width, printed.PrintableWidth());
+      if (!c.fitted) EXPECT_GT(row[0]->Width, row[1]->Width);  // widened, as on screen
+      // The row is as high as the picture printed in it.
+      TMyyImageP* picture = nullptr;
+      for (TAEHoggetto* object : printed.PageInstance->PrintObjects())
+        if (!picture) picture = dynamic_cast<TMyyImageP*>(object->Printable());
+      ASSERT_NE(picture, nullptr);
+      EXPECT_LE(row[1]->Height, picture->Height + 10);
+    }
+    ASSERT_EQ(print({page->GetRef()}).size(), 1u);
+    const QStringList sheets = sheetTexts(pdf());
+    ASSERT_EQ(sheets.size(), 1);
+    QString missing;
+    EXPECT_TRUE(inOrder({QStringLiteral("seconda"), QStringLiteral("terza"), QStringLiteral("dopo")},
+                        wordsOf(sheets[0]), &missing))
+        << missing.toStdString() << " in " << sheets[0].toStdString();
+    // 10 dots a millimetre; the sheet's line is 190 mm from 10 mm.
+    const QRect red = boxOf(sheet(1), Qt::red);
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_LE(red.right(), 2000);
+    if (c.fitted) {
+      EXPECT_LT(red.width(), 1900 / 2);
+      EXPECT_NEAR(static_cast<double>(red.width()) / red.height(), c.pictureWidth / 100.0, 0.2);
+    } else {
+      EXPECT_NEAR(red.width(), c.pictureWidth * 25 / 10, 3);
+    }
+  }
+}
+
 // A table prints between the text before and after it, its cells' texts and
 // colours in their places; cells stored without a paragraph (a bare "<T>",
 // as an earlier build stored a new table's empty cells) print as empty cells
@@ -656,6 +716,88 @@ TEST_F(Printing, ATableCutByTheBottomGoesOnWithTheCutPictureBelowTheTopMargin) {
   EXPECT_TRUE(sheetTexts(pdf()).last().contains(QStringLiteral("dopo la tabella")));
 }
 
+// A table whose rows run over the sheet's bottom: the row the bottom cuts
+// goes whole to the next sheet, and leaves no strip of its colour at the
+// first sheet's bottom. The bottom margin is chosen so that the sheet ends
+// half-way down a row.
+TEST_F(Printing, ATableRowCutByTheBottomGoesWholeToTheNextSheet) {
+  constexpr int Rows = 60;
+  TAEHoggetto* table = percentTable(doc, {100}, 0);
+  table->Record().setU8(rec::table::Rows, Rows);
+  table->Record().setU8(tablerec::CellMargin, 8);
+  table->Record().setU8(tablerec::BackgroundVersion, 2);
+  std::vector<std::int32_t> colours;
+  std::string text = "<Z S0 >" + marker(table->GetRef());
+  for (int r = 0; r < Rows; ++r) {
+    colours.push_back(r % 2 ? 0x00FF00 : 0x0000FF);  // red and green rows
+    text += "<Z S0 >riga" + std::to_string(r) + "<T>";
+  }
+  table->SetContent(CellBackgroundBlock(colours));
+  TAEHoggetto* page = addPage(doc, text + "<Z S0 >dopo");
+
+  PrintPageSetup setup;
+  {
+    PdfTarget target(dir.filePath(QStringLiteral("layout.pdf")));
+    PrintJob job(target.writer, setup);
+    ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+    TAEHpageP printed;
+    ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects()[0]->Printable());
+    ASSERT_NE(laidOut, nullptr);
+    ASSERT_EQ(laidOut->Cells.size(), static_cast<std::size_t>(Rows));
+    // The lowest middle of a row above the sheet's bottom becomes the bottom.
+    const int bottom = printed.PrintableHeight();
+    int middle = -1;
+    for (const auto& row : laidOut->Cells) {
+      const int rowMiddle = laidOut->Top + row[0]->Top + row[0]->Height / 2;
+      if (rowMiddle < bottom) middle = rowMiddle;
+    }
+    ASSERT_GT(middle, 0);
+    ASSERT_LT(middle, laidOut->Top + laidOut->Height);
+    setup.MarginBottom += static_cast<int>((bottom - middle) / job.PrintFactorY());
+  }
+  {
+    PdfTarget target(pdf());
+    PrintJob job(target.writer, setup);
+    ASSERT_EQ(job.PrintPages(doc, {page->GetRef()}, {}, true), 1);
+  }
+
+  // The words of every row, once, in order.
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_GE(sheets.size(), 2);
+  QStringList rows;
+  for (int r = 0; r < Rows; ++r) rows << QStringLiteral("riga%1").arg(r);
+  const QStringList words = wordsOf(sheets.join(QLatin1Char(' ')));
+  QString missing;
+  EXPECT_TRUE(inOrder(rows, words, &missing)) << missing.toStdString();
+  EXPECT_EQ(words.count(QStringLiteral("riga0")), 1);
+
+  // The runs of colour down a column right of the words: every run is a
+  // whole row, the last of the first sheet and the first of the second too.
+  auto runs = [](const QImage& image) {
+    std::vector<int> heights;
+    const int x = image.width() * 3 / 4;
+    int last = 0;  // 1 red, 2 green, 0 neither
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb p = image.pixel(x, y);
+      const int colour = qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60   ? 1
+                         : qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60 ? 2
+                                                                             : 0;
+      if (colour != 0 && colour != last) heights.push_back(0);
+      if (colour != 0) ++heights.back();
+      last = colour;
+    }
+    return heights;
+  };
+  const std::vector<int> first = runs(sheet(1));
+  const std::vector<int> second = runs(sheet(2));
+  ASSERT_GE(first.size(), 3u);
+  ASSERT_FALSE(second.empty());
+  const int row = first[1];
+  EXPECT_NEAR(first.back(), row, 2) << "a strip of the cut row at the first sheet's bottom";
+  EXPECT_NEAR(second.front(), row, 2);
+}
+
 TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
   TAEHoggetto* numbered = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   (void)numbered;
@@ -746,6 +888,23 @@ TEST_F(Printing, APictureWiderThanThePageIsScaledIntoItKeepingItsProportions) {
 // whatever margins the device's own page layout keeps (a PDF printer keeps
 // 10 points unless told otherwise); only where the device cannot print as
 // near the edge does the text start further in.
+// A wide picture in an indented paragraph fits the paragraph's line, as the
+// words do: it ends at the sheet's right margin instead of running into it
+// (and off the paper when the margin is narrow).
+TEST_F(Printing, AWidePictureInAnIndentedParagraphEndsAtTheRightMargin) {
+  TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(2000, 500, Qt::red), "larga.png"));
+  TAEHoggetto* page = addPage(doc, "<Z S0 l160 >" + marker(instance->GetRef()) + "<Z S0 l160 >parole");
+  print({page->GetRef()});
+  const QImage first = sheet(1);
+  const QRect red = boxOf(first, Qt::red);
+  ASSERT_FALSE(red.isEmpty());
+  // 10 dots a millimetre: the margins are 10 mm, the indent 160 pixels.
+  const int indent = std::lround(160 * 25.4 / 96 * 10);
+  EXPECT_NEAR(red.left(), 100 + indent, 4);
+  EXPECT_NEAR(red.right() + 1, 2000, 4);
+  EXPECT_NEAR(static_cast<double>(red.width()) / red.height(), 4.0, 0.05);
+}
+
 TEST_F(Printing, TheMarginsAreMeasuredFromTheSheetsEdges) {
   aeh::SetGlobalMargin(doc, 0);
   TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(2000, 500, Qt::red), "larga.png"));
