@@ -157,7 +157,9 @@ TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChanged
   };
   const Case cases[] = {
       {"not a hypertext", "http://www.esempio.it", true, false, 0, {}, {}},
-      {"missing file", "oxel://" + missing + "|1", true, false, 0, {}, "File non trovato: " + missing},
+      // The author is asked where the file is; a cancelled question leaves it missing.
+      {"missing file", "oxel://" + missing + "|1", true, false, 0,
+       {"ask Per favore inserisci CD/DVD con etichetta: manca"}, "File non trovato: " + missing},
       {"unchanged", "oxel://" + other + "|1", false, false, 0, {"load altro.aeh"}, {}},
       {"cancelled", "oxel://" + other + "|1", true, false, platform::ResultCancel, {}, {}},
       {"saved first", "oxel://" + other + "|1", true, false, platform::ResultYes, {"save", "load altro.aeh"}, {}},
@@ -167,6 +169,10 @@ TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChanged
       {"help mode", "oxel://" + other + "|1", true, true, 0, {"load altro.aeh"}, {}},
   };
   auto links = make();
+  links->AskFolderHook = [this](const QString& status) {
+    calls << QStringLiteral("ask ") + status;
+    return QString();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     calls.clear();
@@ -194,6 +200,26 @@ TEST_F(LinkFollowingTest, HypertextAddressesAskBeforeAnotherFileReplacesAChanged
   EXPECT_EQ(frameSet->MainPageNumber(), second->Index());
   EXPECT_EQ(calls, (QStringList{"page shown, following 0, changing 1"}));
   EXPECT_FALSE(changing);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// A hypertext not where its address says (a disc not inserted, a moved
+// publication) is looked for in each folder the author names, until one
+// holds it.
+TEST_F(LinkFollowingTest, AMissingHypertextIsLookedForInTheFoldersTheAuthorNames) {
+  QTemporaryDir elsewhere, disc;
+  QFile moved(disc.filePath(QStringLiteral("altro.aeh")));
+  ASSERT_TRUE(moved.open(QIODevice::WriteOnly));
+  moved.close();
+  QStringList folders{elsewhere.path(), disc.path()};
+  auto links = make();
+  links->AskFolderHook = [&](const QString& status) {
+    calls << QStringLiteral("ask ") + status;
+    return folders.isEmpty() ? QString() : folders.takeFirst();
+  };
+  links->OpenHypertextAddress(QStringLiteral("oxel://") + dir.filePath(QStringLiteral("altro.aeh")) + "|1");
+  const QString ask = QStringLiteral("ask Per favore inserisci CD/DVD con etichetta: altro");
+  EXPECT_EQ(calls, (QStringList{ask, ask, "load altro.aeh"}));
   EXPECT_TRUE(script.boxes().empty());
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/program_state.h"
 #include "foundation/scoped_override.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/path_dialog.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/command_window.h"
 #include "dialogs/links/widgets/image_chooser.h"
@@ -35,6 +36,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 #include <utility>
@@ -208,7 +210,29 @@ void LinkFollowing::OpenHypertextAddress(const QString& Address) {
   viewer.Document = &document_;
   viewer.CdFolder = cdFolderOf(document_, Address);
   const LinkPlan plan = PlanAddress(Address, viewer);
-  ShowHypertextPage(plan.File, plan.Page);
+  ShowHypertextPage(locateHypertext(plan.File), plan.Page);
+}
+
+// A hypertext on a disc not inserted, or moved away: the author names
+// folders until one holds the file, or gives up (and the file is said
+// missing).
+QString LinkFollowing::locateHypertext(const QString& file) {
+  if (file.isEmpty() || QFileInfo::exists(file)) return file;
+  const QFileInfo missing(file);
+  const QString status = QStringLiteral("Per favore inserisci CD/DVD con etichetta: ") + missing.completeBaseName();
+  while (true) {
+    QString folder;
+    if (AskFolderHook) {
+      folder = AskFolderHook(status);
+    } else {
+      TPathDialog picker(services_.Window->DialogParent());
+      picker.SetStatusText(status);
+      if (picker.Execute()) folder = picker.Directory();
+    }
+    if (folder.isEmpty()) return file;
+    const QString found = QDir(folder).filePath(missing.fileName());
+    if (QFileInfo::exists(found)) return found;
+  }
 }
 
 void LinkFollowing::ShowHypertextPage(const QString& file, int page) {

@@ -96,6 +96,9 @@ class LinkFollowing : public LinkHostWindow {
   std::function<SpecialLinkResult(SpecialLinkRequest&)> SpecialLinkHook;
   std::function<int(TFFiles&)> FileLinkWindowHook;
   std::function<int(TFlinkPlugin&)> PluginWindowHook;
+  // The folder picker asked for a hypertext that is not where its address
+  // says (the status text in; the chosen folder out, empty when cancelled).
+  std::function<QString(const QString& status)> AskFolderHook;
 
   // --- what the link runner and the separate windows ask ---
   TAEHset* MainDocument() const override { return &document_; }
@@ -125,6 +128,9 @@ class LinkFollowing : public LinkHostWindow {
   // The picture chooser of a placeholder: ref in (preselected), the chosen
   // picture's reference out, unchanged when cancelled.
   void choosePicture(std::int32_t& ref);
+  // The hypertext file of an address, looked for in the folders the author
+  // names while it is missing; as given when the author gives up.
+  QString locateHypertext(const QString& file);
 
   MainServices& services_;
   TInsiemeCornici& editor_;
