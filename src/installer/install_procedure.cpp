@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -211,6 +212,26 @@ bool IsRefusedInstallFolder(const QString& folder) {
       return true;
   }
   return false;
+}
+
+QString InstalledPublicationFolder(const QString& identifier) {
+  if (identifier.isEmpty())
+    return {};
+  std::optional<QString> command;
+  try {
+    platform::Registry machine(platform::RegistryHive::LocalMachine);
+    command = machine.readStringOfKey(PublicationUninstallKey(identifier), QStringLiteral("UninstallString"));
+  } catch (const platform::RegistryError&) {
+    return {};
+  }
+  // The reader's path, quoted as a launcher quotes it, then the identifier.
+  const QStringList words = command ? platform::desktopExecArguments(*command) : QStringList();
+  if (words.isEmpty() || !QDir::isAbsolutePath(words.first()))
+    return {};
+  const QString folder = QFileInfo(words.first()).absolutePath();
+  if (!QFileInfo(QDir(folder).filePath(PublicationDeinstList::FileNameFor(identifier))).isFile())
+    return {};
+  return platform::withTrailingSlash(folder);
 }
 
 QString ProposedInstallFolder(const InstallList& list) {

@@ -41,6 +41,11 @@ QString InstallIdentifier(const InstallList& list);
 // The folder the installer proposes: options "defdir" with a leading
 // "<programfiles>" (any case) replaced by the program-files folder, native.
 QString ProposedInstallFolder(const InstallList& list);
+// The folder the publication of that identifier is installed in, as its
+// uninstall entry names it (the reader there uninstalls it), with a trailing
+// "/"; empty when it is not installed, or that folder no longer holds the
+// publication's uninstall list.
+QString InstalledPublicationFolder(const QString& identifier);
 // The program-files folder: the settings store's "ProgramFilesDir" or
 // "ProgramFilesPath" of the current version key when set, else the desktop's
 // folder for programs installed for this user.

@@ -246,6 +246,34 @@ TEST_F(InstallWizardTest, ALongFolderNameStaysWholeAndIsInstalledInto) {
   EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/index.aeh")));
 }
 
+TEST_F(InstallWizardTest, APublicationInstalledAlreadyIsProposedWhereItIs) {
+  // Installed into a folder of the user's choice, then installed again: the
+  // folder page proposes that folder, not the list's, so that the new
+  // installation does not take the menu items and the uninstall entry away
+  // from the first and leave it with no way to remove it.
+  writeImage("");
+  const QString chosen = target.filePath(QStringLiteral("Altrove è qui"));
+  {
+    TFinst wizard(installer(), {});
+    wizard.BNextClick();
+    ASSERT_EQ(wizard.PageIndex(), TFinst::UtentiDir);
+    wizard.EBaseDir->setText(chosen);
+    messages.answer(Yes);  // create the folder
+    wizard.BAvantiDir->click();
+    wizard.BInstalla->click();
+    ASSERT_EQ(wizard.PageIndex(), TFinst::InstFinita);
+  }
+  {
+    TFinst again(installer(), {});
+    EXPECT_EQ(again.EBaseDir->text(), chosen + QLatin1Char('/'));
+  }
+  // An installation removed by hand is no longer where the list's folder
+  // gives way to.
+  ASSERT_TRUE(QFile::remove(chosen + QStringLiteral("/deinstGUIDA.lst")));
+  TFinst removed(installer(), {});
+  EXPECT_EQ(removed.EBaseDir->text(), target.path() + QStringLiteral("/Guida"));
+}
+
 TEST_F(InstallWizardTest, CancellingDuringTheCopyStopsIt) {
   writeImage("");
   TFinst wizard(installer(), {});

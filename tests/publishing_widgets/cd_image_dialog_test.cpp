@@ -613,6 +613,28 @@ TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {
   EXPECT_EQ(InstallList::fromFile(wzz).readString("wizoptions", "readme"), "");
 }
 
+TEST_F(CdImageDialogTest, ASettingsFileThatCannotBeWrittenAfterACreationIsSaid) {
+  // Loaded from a place that cannot be written any more (here its folder
+  // has become a file; for a user, a read-only folder or a burnt CD).
+  const QString folder = root.filePath("impostazioni");
+  const QString wzz = folder + "/corso.wzz";
+  auto d = dialog();
+  fill(*d);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(d->WriteInstallList(wzz));
+  d->OpenSettingsFile(wzz);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  writeFile(folder, "a file where the folder was");
+  script.clear();
+  script.answer(6);
+  d->BCreaClick();
+  EXPECT_EQ(boxTexts().mid(0, 2), (QStringList{"Salvo correnti impostazioni nel file: " + wzz + " ?",
+                                               "Impossibile scrivere il file: " + wzz}))
+      << boxTexts().join("|").toStdString();
+  // The image itself was made.
+  EXPECT_TRUE(QFileInfo(image + "/f/install.lst").isFile());
+}
+
 // The names of an ELF64 file's sections, read from its section header table.
 QStringList elfSectionNames(const QByteArray& elf) {
   auto number = [&elf](qsizetype at, int bytes) -> quint64 {

@@ -314,7 +314,11 @@ void TFinst::FormCreate() {
   }
   setPicture(pixmap);
   setWindowTitle(list.title());
-  EBaseDir->setText(ProposedInstallFolder(list));
+  // A publication installed already is installed again where it is: in
+  // another folder the new installation would take over its menu items and
+  // its uninstall entry, and leave the first one with no way to remove it.
+  const QString installed = InstalledPublicationFolder(p.InstalledPublicationID);
+  EBaseDir->setText(installed.isEmpty() ? ProposedInstallFolder(list) : installed);
   SetPage(Benvenuto);
 }
 

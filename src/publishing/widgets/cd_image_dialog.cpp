@@ -846,8 +846,11 @@ void TFcd::BCreaClick() {
 
   if (missing_.isEmpty()) {
     if (!settingsFile_.isEmpty()) {
-      if (MsgYesNo(QStringLiteral("Salvo correnti impostazioni nel file: ") + settingsFile_ + QStringLiteral(" ?")) == platform::ResultYes)
-        WriteInstallList(settingsFile_);
+      // A file that cannot be written (a read-only folder or medium) is
+      // said: the author would take the settings for saved.
+      const QString question = QStringLiteral("Salvo correnti impostazioni nel file: ") + settingsFile_ + QStringLiteral(" ?");
+      if (MsgYesNo(question) == platform::ResultYes && !WriteInstallList(settingsFile_))
+        MsgError(QStringLiteral("Impossibile scrivere il file: ") + settingsFile_);
     } else if (MsgYesNo(QStringLiteral("Salvo correnti impostazioni?")) == platform::ResultYes) {
       SalvaClick();
     }
