@@ -49,6 +49,7 @@
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -562,6 +563,52 @@ TEST_F(PrototypeLibraryTest, TheTypeChosenBeforeOpeningTheOtherSheetsStays) {
   d->BOkClick();
   EXPECT_EQ(std::as_const(*second).Record().u8(4), 7);
   EXPECT_EQ(std::as_const(*first).Record().u8(4), 2);
+}
+
+// The sheets of one prototype filled, then another chosen in the tree and its
+// type and quick access set there: OK, like "Salva...", writes these to the
+// one chosen, and the one filled keeps its own.
+TEST_F(PrototypeLibraryTest, TheTypeShownGoesToThePrototypeChosenNotToTheOneFilledBefore) {
+  const int custom = static_cast<int>(TOggettiHel::custom);
+  for (const bool saveAs : {false, true}) {
+    SCOPED_TRACE(saveAs ? "Salva..." : "OK");
+    aeh::New(library);
+    TAEHoggetto* filled = addPrototype(library, "Riempito", 2, {TProp{1, "testo", ""}});
+    filled->Record().setU8(59, 1);
+    const ObjectRef filledRef = filled->GetRef();
+    const ObjectRef chosenRef = addPrototype(library, "Scelto", 1, {})->GetRef();
+    const QString path = folder.path() + (saveAs ? QStringLiteral("/altra.cus") : QStringLiteral("/lib.cus"));
+    auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+    ASSERT_TRUE(d->AEHorderedTree1->SelectRef(filledRef));
+    d->AEHorderedTree1Click();
+    d->PageControl1->setCurrentWidget(d->TSparam);
+    d->PageControl1->setCurrentWidget(d->TSlib);
+    ASSERT_TRUE(d->AEHorderedTree1->SelectRef(chosenRef));
+    d->AEHorderedTree1Click();
+    d->CBtipoProt->setCurrentIndex(6);
+    d->CBrapido->setChecked(true);
+    if (saveAs) {
+      d->SaveLibraryDialog = [&path](QString& file) {
+        file = path;
+        return true;
+      };
+      d->BSalvaClick();
+    } else {
+      d->BOkClick();
+      EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+    aeh::DocumentHandle rereadHandle = aeh::MakeDocument();
+    TAEHset& reread = *rereadHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(reread, path));
+    std::map<std::string, std::pair<int, int>> kinds;  // name: type, quick access
+    for (int i = 0; i < aeh::KindCount(reread, custom); ++i) {
+      const TAEHoggetto* prototype = aeh::ObjectAt(reread, custom, i);
+      if (prototype && !prototype->IsDeleted())
+        kinds[prototype->GetName()] = {prototype->Record().u8(4), prototype->Record().u8(59)};
+    }
+    EXPECT_EQ(kinds["Riempito"], std::make_pair(2, 1));
+    EXPECT_EQ(kinds["Scelto"], std::make_pair(7, 1));
+  }
 }
 
 // The library's files: found by the name part of the search field (from the

@@ -178,6 +178,11 @@ class TFcustomC : public PropertyForm {
   void showCurrentName();
   // The type and quick access the sheet shows.
   PrototypeValue chosenKind() const;
+  // The type and quick access a prototype holds.
+  static PrototypeValue kindOf(const TAEHoggetto& prototype);
+  // Writes the sheets into the loaded prototype, and the type and quick
+  // access shown into the prototype chosen when that is another one.
+  void storeSheets();
   // The constructor's builders, one per sheet, called in the order the controls are made.
   void buildLibrarySheet();
   void buildImportColumn(QGridLayout* lib);
