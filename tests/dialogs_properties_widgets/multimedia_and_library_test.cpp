@@ -349,6 +349,30 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
   EXPECT_NE(none->result(), QDialog::Accepted);
 }
 
+// A value typed with a character the document's code page lacks is stored
+// with "?" in its place, and the author is told so.
+TEST_F(MultimediaDialogTest, AValueLosingCharactersToTheCodePageIsTold) {
+  TAEHoggetto* prototype = addPrototype(library, "Prezzo", 1, {TProp{1, "titolo", ""}});
+  ASSERT_TRUE(prototype);
+  auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+  d->ChoosePrototype(prototype);
+  ASSERT_EQ(d->QoPropList1->RowCount(), 1);
+  d->QoPropList1->setCurrentRow(0);
+  d->QoPropList1->SetColumn(1);
+  d->QoPropList1->ShowEditor(true);
+  ASSERT_FALSE(d->QoPropList1->EditBox()->isHidden());
+  d->QoPropList1->EditBox()->setText(QStringLiteral("Costo \u0142 \u20AC"));
+  d->QoPropList1->EditBox()->setModified(true);
+  d->BOkClick();
+  ASSERT_TRUE(d->NewObject);
+  PropValuePairs values;
+  ASSERT_TRUE(ReadPropValues(d->NewObject->ContentBytes(), 0, values));
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].second, "Costo ? \x80");
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("sostituiti"))) << messages.boxes()[0].text.toStdString();
+}
+
 // "..." opens the library, which may be read anew meanwhile (another
 // library loaded, or the library saved): the prototype chosen before is
 // chosen again by its reference in the library as it now is.
