@@ -635,6 +635,35 @@ TEST_F(PrototypeLibraryTest, TheTypeShownGoesToThePrototypeChosenNotToTheOneFill
   }
 }
 
+// Cancel keeps in the library what was done to it, and its tree's order with
+// it: the next opening shows a node for the prototype made, none for the one
+// deleted.
+TEST_F(PrototypeLibraryTest, CancelKeepsTheTreeInStepWithThePrototypesMadeAndDeleted) {
+  aeh::New(library);  // with its tree's order, as a library file has
+  const QString path = folder.path() + QStringLiteral("/lib.cus");
+  const ObjectRef goneRef = addPrototype(library, "Vecchio", 1, {})->GetRef();
+  ObjectRef madeRef = NoRef;
+  {
+    auto d = dialog(path);
+    d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+    d->AEHorderedTree1Click();
+    d->BNewProtClick();
+    ASSERT_TRUE(d->CurrentPrototype());
+    madeRef = d->CurrentPrototype()->GetRef();
+    ASSERT_TRUE(d->AEHorderedTree1->SelectRef(goneRef));
+    d->BDelProtClick();
+    d->BAnnullaClick();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+  }
+  auto d = dialog(path);
+  std::vector<ObjectRef> shown;
+  for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it; ++it) {
+    const OrderNodeData data = TAEHorderedTree::NodeData(*it);
+    if (const auto* page = std::get_if<TAEHpageOgg>(&data)) shown.push_back(page->Ref);
+  }
+  EXPECT_EQ(shown, std::vector<ObjectRef>{madeRef});
+}
+
 // The library's files: found by the name part of the search field (from the
 // one after the selection, round to the top), and joined by dropped disk
 // files; a library file dropped on the prototype's list is listed there.

@@ -1123,3 +1123,11 @@ void TFcustomC::BOkClick() {
 }
 
 void TFcustomC::BAnnullaClick() { reject(); }
+
+void TFcustomC::reject() {
+  // The prototypes made and deleted meanwhile stay so in the library: its
+  // order keeps a node for each one made and none for one deleted, or the
+  // next opening would hide the new ones and show the deleted ones.
+  if (library_ && AEHorderedTree1->topLevelItemCount() > 0) AEHorderedTree1->StoreOrder();
+  PropertyForm::reject();
+}

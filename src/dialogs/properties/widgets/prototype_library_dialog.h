@@ -114,6 +114,9 @@ class TFcustomC : public PropertyForm {
   void FormShow();
   void BOkClick();
   void BAnnullaClick();
+  // Cancel (the button, Escape, the window's close): the library keeps what
+  // was done to it until it is next saved or loaded, its tree's order too.
+  void reject() override;
   // False: the sheet may not change (no prototype is current).
   bool PageControl1Changing();
   void PageControl1Change();
