@@ -49,6 +49,7 @@
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -348,6 +349,30 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
   EXPECT_NE(none->result(), QDialog::Accepted);
 }
 
+// A value typed with a character the document's code page lacks is stored
+// with "?" in its place, and the author is told so.
+TEST_F(MultimediaDialogTest, AValueLosingCharactersToTheCodePageIsTold) {
+  TAEHoggetto* prototype = addPrototype(library, "Prezzo", 1, {TProp{1, "titolo", ""}});
+  ASSERT_TRUE(prototype);
+  auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+  d->ChoosePrototype(prototype);
+  ASSERT_EQ(d->QoPropList1->RowCount(), 1);
+  d->QoPropList1->setCurrentRow(0);
+  d->QoPropList1->SetColumn(1);
+  d->QoPropList1->ShowEditor(true);
+  ASSERT_FALSE(d->QoPropList1->EditBox()->isHidden());
+  d->QoPropList1->EditBox()->setText(QStringLiteral("Costo \u0142 \u20AC"));
+  d->QoPropList1->EditBox()->setModified(true);
+  d->BOkClick();
+  ASSERT_TRUE(d->NewObject);
+  PropValuePairs values;
+  ASSERT_TRUE(ReadPropValues(d->NewObject->ContentBytes(), 0, values));
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].second, "Costo ? \x80");
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("sostituiti"))) << messages.boxes()[0].text.toStdString();
+}
+
 // "..." opens the library, which may be read anew meanwhile (another
 // library loaded, or the library saved): the prototype chosen before is
 // chosen again by its reference in the library as it now is.
@@ -562,6 +587,81 @@ TEST_F(PrototypeLibraryTest, TheTypeChosenBeforeOpeningTheOtherSheetsStays) {
   d->BOkClick();
   EXPECT_EQ(std::as_const(*second).Record().u8(4), 7);
   EXPECT_EQ(std::as_const(*first).Record().u8(4), 2);
+}
+
+// The sheets of one prototype filled, then another chosen in the tree and its
+// type and quick access set there: OK, like "Salva...", writes these to the
+// one chosen, and the one filled keeps its own.
+TEST_F(PrototypeLibraryTest, TheTypeShownGoesToThePrototypeChosenNotToTheOneFilledBefore) {
+  const int custom = static_cast<int>(TOggettiHel::custom);
+  for (const bool saveAs : {false, true}) {
+    SCOPED_TRACE(saveAs ? "Salva..." : "OK");
+    aeh::New(library);
+    TAEHoggetto* filled = addPrototype(library, "Riempito", 2, {TProp{1, "testo", ""}});
+    filled->Record().setU8(59, 1);
+    const ObjectRef filledRef = filled->GetRef();
+    const ObjectRef chosenRef = addPrototype(library, "Scelto", 1, {})->GetRef();
+    const QString path = folder.path() + (saveAs ? QStringLiteral("/altra.cus") : QStringLiteral("/lib.cus"));
+    auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+    ASSERT_TRUE(d->AEHorderedTree1->SelectRef(filledRef));
+    d->AEHorderedTree1Click();
+    d->PageControl1->setCurrentWidget(d->TSparam);
+    d->PageControl1->setCurrentWidget(d->TSlib);
+    ASSERT_TRUE(d->AEHorderedTree1->SelectRef(chosenRef));
+    d->AEHorderedTree1Click();
+    d->CBtipoProt->setCurrentIndex(6);
+    d->CBrapido->setChecked(true);
+    if (saveAs) {
+      d->SaveLibraryDialog = [&path](QString& file) {
+        file = path;
+        return true;
+      };
+      d->BSalvaClick();
+    } else {
+      d->BOkClick();
+      EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+    aeh::DocumentHandle rereadHandle = aeh::MakeDocument();
+    TAEHset& reread = *rereadHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(reread, path));
+    std::map<std::string, std::pair<int, int>> kinds;  // name: type, quick access
+    for (int i = 0; i < aeh::KindCount(reread, custom); ++i) {
+      const TAEHoggetto* prototype = aeh::ObjectAt(reread, custom, i);
+      if (prototype && !prototype->IsDeleted())
+        kinds[prototype->GetName()] = {prototype->Record().u8(4), prototype->Record().u8(59)};
+    }
+    EXPECT_EQ(kinds["Riempito"], std::make_pair(2, 1));
+    EXPECT_EQ(kinds["Scelto"], std::make_pair(7, 1));
+  }
+}
+
+// Cancel keeps in the library what was done to it, and its tree's order with
+// it: the next opening shows a node for the prototype made, none for the one
+// deleted.
+TEST_F(PrototypeLibraryTest, CancelKeepsTheTreeInStepWithThePrototypesMadeAndDeleted) {
+  aeh::New(library);  // with its tree's order, as a library file has
+  const QString path = folder.path() + QStringLiteral("/lib.cus");
+  const ObjectRef goneRef = addPrototype(library, "Vecchio", 1, {})->GetRef();
+  ObjectRef madeRef = NoRef;
+  {
+    auto d = dialog(path);
+    d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+    d->AEHorderedTree1Click();
+    d->BNewProtClick();
+    ASSERT_TRUE(d->CurrentPrototype());
+    madeRef = d->CurrentPrototype()->GetRef();
+    ASSERT_TRUE(d->AEHorderedTree1->SelectRef(goneRef));
+    d->BDelProtClick();
+    d->BAnnullaClick();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+  }
+  auto d = dialog(path);
+  std::vector<ObjectRef> shown;
+  for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it; ++it) {
+    const OrderNodeData data = TAEHorderedTree::NodeData(*it);
+    if (const auto* page = std::get_if<TAEHpageOgg>(&data)) shown.push_back(page->Ref);
+  }
+  EXPECT_EQ(shown, std::vector<ObjectRef>{madeRef});
 }
 
 // The library's files: found by the name part of the search field (from the

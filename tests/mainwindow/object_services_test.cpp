@@ -164,6 +164,32 @@ TEST_F(PrototypeLibraryServiceTest, AnOpenedLibraryBecomesTheDefaultUnlessTheWin
   EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), other);
 }
 
+// The quick items are those of the library as the dialog left it, OK or
+// not: a library file opened and its dialog cancelled offers its own
+// prototypes, not those of the library it replaced.
+TEST_F(PrototypeLibraryServiceTest, TheQuickItemsFollowTheLibraryOpenedEvenWhenItsDialogIsCancelled) {
+  const QString other = folder.filePath(QStringLiteral("Altra.cus"));
+  {
+    const aeh::DocumentHandle handle = aeh::MakeDocument();
+    TAEHset& altra = *handle;
+    std::unique_ptr<TAEHoggetto> o(new TAEHoggetto);
+    o->SetKind(TOggettiHel::custom);
+    o->SetDocument(&altra);
+    o->Clear();
+    o->InitDefaults();
+    o->SetName("Orologio");
+    o->Record().setU8(rec::custom::QuickAccess, 1);
+    ASSERT_TRUE(TAEHoggetto::RegisterInSet(std::move(o)));
+    ASSERT_TRUE(aeh::SaveToFile(altra, other, 2, 1));
+  }
+  PrototypeLibrary prototypes(services, doc);
+  prototypes.RebuildMenu();
+  ASSERT_EQ(quickCaptions(*prototypes.Menu()), (QStringList{QStringLiteral("Menu rapido"), QStringLiteral("Galleria")}));
+  prototypes.Open(other);
+  ASSERT_EQ(shownPaths, QStringList{other});  // and cancelled
+  EXPECT_EQ(quickCaptions(*prototypes.Menu()), QStringList{QStringLiteral("Orologio")});
+}
+
 // A library file that cannot be read is reported and refused: the library,
 // its path and the default stay, no dialog opens (its OK would write the
 // empty library over the file), and the file is left as it was.

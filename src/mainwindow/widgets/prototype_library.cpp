@@ -63,6 +63,9 @@ void PrototypeLibrary::Run() {
   dialog.FormShow();
   services_.Properties->RunObjectDialog(dialog);
   path_ = dialog.LibraryPath;
+  // A dialog cancelled keeps in the library what was done before (another
+  // library loaded, a prototype deleted): the quick items follow it too.
+  RebuildMenu();
 }
 
 void PrototypeLibrary::RunCommand() {

@@ -4,6 +4,7 @@
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "document/author_bytes.h"
 #include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -580,6 +581,9 @@ void TFmultimedia::BOkClick() {
       buffer.open(QIODevice::WriteOnly);
       QoPropList1->SaveValues(buffer);
       media.Content = values;
+      // A value typed with characters the document's code page lacks went
+      // in with "?" in their place.
+      if (QoPropList1->LostCharacters()) TellCharactersReplaced(document());
     }
     AImageDisplay1->clear();
   } else {

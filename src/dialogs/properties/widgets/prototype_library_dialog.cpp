@@ -623,7 +623,10 @@ std::vector<ObjectRef> TFcustomC::ListedFiles() const {
 
 void TFcustomC::StoreLoadedPrototype() {
   if (!livePrototype(loaded_)) return;
-  PrototypeValue prototype = chosenKind();
+  // The type and quick access the library sheet shows are those of the
+  // prototype chosen in the tree: one loaded before another was chosen
+  // keeps its own.
+  PrototypeValue prototype = loaded_ == current_ ? chosenKind() : kindOf(*loaded_);
   const std::vector<ObjectRef> refs = ListedFiles();
   prototype.FileListBytes = static_cast<std::int32_t>(4 * refs.size());
   QByteArray content = WritePrototypeFileList(refs);
@@ -640,6 +643,18 @@ PrototypeValue TFcustomC::chosenKind() const {
   prototype.QuickAccess = CBrapido->isChecked();
   prototype.Type = CBtipoProt->currentIndex() + 1;
   return prototype;
+}
+
+PrototypeValue TFcustomC::kindOf(const TAEHoggetto& prototype) {
+  PrototypeValue kind;
+  kind.QuickAccess = prototype.Record().u8(QuickAccess) == 1;
+  kind.Type = prototype.Record().u8(TypeByte);
+  return kind;
+}
+
+void TFcustomC::storeSheets() {
+  StoreLoadedPrototype();
+  if (current_ != loaded_ && livePrototype(current_)) ApplyPrototype(*current_, chosenKind());
 }
 
 void TFcustomC::BNewProtClick() {
@@ -753,7 +768,7 @@ void TFcustomC::BcaricaClick() {
     if (saved) reloadLibraryViews();
   };
   if (saved) {
-    StoreLoadedPrototype();
+    storeSheets();
     // A library that could not be saved stays open, with its changes.
     if (!saveToLibraryFile()) return keepLibrary();
   }
@@ -780,7 +795,7 @@ void TFcustomC::BcaricaClick() {
 void TFcustomC::BSalvaClick() {
   QString file;
   if (!chooseLibraryName(file)) return;
-  StoreLoadedPrototype();
+  storeSheets();
   if (!saveLibrary(file)) return;
   takeLibraryPath(file);
   reloadLibraryViews();
@@ -1099,8 +1114,7 @@ void TFcustomC::BOkClick() {
     BCercaFileZipClick();
     return;
   }
-  if (loaded_) StoreLoadedPrototype();
-  else if (current_) ApplyPrototype(*current_, chosenKind());
+  storeSheets();
   if (!saveToLibraryFile()) return;
   if (OnLibrarySaved) OnLibrarySaved();
   QoPropList1->Clear();
@@ -1109,3 +1123,11 @@ void TFcustomC::BOkClick() {
 }
 
 void TFcustomC::BAnnullaClick() { reject(); }
+
+void TFcustomC::reject() {
+  // The prototypes made and deleted meanwhile stay so in the library: its
+  // order keeps a node for each one made and none for one deleted, or the
+  // next opening would hide the new ones and show the deleted ones.
+  if (library_ && AEHorderedTree1->topLevelItemCount() > 0) AEHorderedTree1->StoreOrder();
+  PropertyForm::reject();
+}

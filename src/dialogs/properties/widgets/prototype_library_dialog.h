@@ -114,6 +114,9 @@ class TFcustomC : public PropertyForm {
   void FormShow();
   void BOkClick();
   void BAnnullaClick();
+  // Cancel (the button, Escape, the window's close): the library keeps what
+  // was done to it until it is next saved or loaded, its tree's order too.
+  void reject() override;
   // False: the sheet may not change (no prototype is current).
   bool PageControl1Changing();
   void PageControl1Change();
@@ -178,6 +181,11 @@ class TFcustomC : public PropertyForm {
   void showCurrentName();
   // The type and quick access the sheet shows.
   PrototypeValue chosenKind() const;
+  // The type and quick access a prototype holds.
+  static PrototypeValue kindOf(const TAEHoggetto& prototype);
+  // Writes the sheets into the loaded prototype, and the type and quick
+  // access shown into the prototype chosen when that is another one.
+  void storeSheets();
   // The constructor's builders, one per sheet, called in the order the controls are made.
   void buildLibrarySheet();
   void buildImportColumn(QGridLayout* lib);
