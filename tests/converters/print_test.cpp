@@ -570,19 +570,23 @@ TEST_F(Printing, APictureInATableCellKeepsTheTableOnTheSheet) {
       TAEHpageP printed;
       ASSERT_TRUE(printed.Riempi(page, &job, false, false));
       TMyyTableP* laidOut = nullptr;
-      for (TAEHoggetto* object : printed.PageInstance->PrintObjects())
+      for (TAEHoggetto* object : printed.PageInstance->PrintObjects()) {
         if (!laidOut) laidOut = dynamic_cast<TMyyTableP*>(object->Printable());
+      }
       ASSERT_NE(laidOut, nullptr);
       EXPECT_LE(laidOut->Width, printed.PrintableWidth());
       const auto& row = laidOut->Cells[0];
       EXPECT_LE(row[2]->Left + row[2]->Width, printed.PrintableWidth());
-      if (!c.fitted) EXPECT_GT(row[0]->Width, row[1]->Width);  // widened, as on screen
+      if (!c.fitted) {
+        EXPECT_GT(row[0]->Width, row[1]->Width);  // widened, as on screen
+      }
       // The row is as high as the picture printed in it.
-      TMyyImageP* picture = nullptr;
-      for (TAEHoggetto* object : printed.PageInstance->PrintObjects())
-        if (!picture) picture = dynamic_cast<TMyyImageP*>(object->Printable());
-      ASSERT_NE(picture, nullptr);
-      EXPECT_LE(row[1]->Height, picture->Height + 10);
+      TMyyImageP* printedPicture = nullptr;
+      for (TAEHoggetto* object : printed.PageInstance->PrintObjects()) {
+        if (!printedPicture) printedPicture = dynamic_cast<TMyyImageP*>(object->Printable());
+      }
+      ASSERT_NE(printedPicture, nullptr);
+      EXPECT_LE(row[1]->Height, printedPicture->Height + 10);
     }
     ASSERT_EQ(print({page->GetRef()}).size(), 1u);
     const QStringList sheets = sheetTexts(pdf());
