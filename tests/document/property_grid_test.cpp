@@ -232,6 +232,24 @@ TEST_F(PropList, ValuesAreEditedThroughEachKindOfEditor) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// Qt lists a family that two foundries make as "Family [Foundry]", once for
+// each: the font box offers it once, by the name a page can carry, and that
+// name is what a choice from the list stores.
+TEST_F(PropList, AFamilyOfTwoFoundriesIsOfferedAndStoredByItsOwnName) {
+  grid.SetFontSource([] { return QStringList{"Nimbus Sans [UKWN]", "Arial", "Nimbus Sans [URW]", "Courier New"}; });
+  QStringList offered;
+  for (int i = 0; i < grid.FontBox()->count(); ++i) offered << grid.FontBox()->itemText(i);
+  EXPECT_EQ(offered, QStringList({"Arial", "Courier New", "Nimbus Sans"}));
+
+  grid.SetKind(pgPropEdit);
+  ASSERT_TRUE(load(block(2, "Carattere\r\n4\r\n"), false));
+  edit(rowNamed("Carattere"), 1);
+  ASSERT_FALSE(grid.FontBox()->isHidden());
+  grid.FontBox()->setCurrentIndex(2);
+  press(grid.FontBox()->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(grid.Prop(rowNamed("Carattere")).value, "Nimbus Sans");
+}
+
 TEST_F(PropList, ValueStreamsShorterThanTheirCountOrWithStrangersSetWhatTheyHold) {
   grid.SetKind(pgPropEdit);
   ASSERT_TRUE(load(block(6, "a\r\n1\r\nb\r\n1\r\nc\r\n1\r\n"), false));

@@ -247,9 +247,10 @@ TEST(FontComboBox, ARefillTellsTheHostOnlyWhenTheFontIsGone) {
 TEST(FontComboBox, AFamilyOfTwoFoundriesIsListedByItsOwnName) {
   TFFontComboBox box;
   box.SetFontSource([] {
-    return QStringList{"Standard Symbols PS [URW ]", "Arial", "Standard Symbols PS [urw]", "Courier New"};
+    return QStringList{"Standard Symbols PS [URW ]", "Arial", "Standard Symbols PS [urw]", "Courier New", "ARIAL"};
   });
   EXPECT_EQ(box.count(), 3);
+  EXPECT_EQ(box.itemText(0), "Arial");
   EXPECT_EQ(box.findText("Standard Symbols PS", Qt::MatchFixedString | Qt::MatchCaseSensitive), 2);
 
   box.SetFontName("Standard Symbols PS");

@@ -86,14 +86,20 @@ TEST_F(EditingServicesTest, TheFontDialogChangesOnlyWhatTheAuthorChanged) {
     std::function<void(QFont&)> change;  // nullptr: cancelled
     std::uint8_t style;
     bool sizeChanges;
-    bool nameChanges;
+    const char* fontName;
   };
+  // The dialog names a family that two foundries make "Family [Foundry]".
   const Case cases[] = {
-      {"no change", [](QFont&) {}, 0, false, false},
-      {"bold", [](QFont& f) { f.setBold(true); }, 1, false, false},
-      {"larger", [](QFont& f) { f.setPointSize(f.pointSize() + 8); }, 0, true, false},
-      {"another family", [](QFont& f) { f.setFamily(QStringLiteral("Quillory Mono Test")); }, 0, false, true},
-      {"cancelled", nullptr, 0, false, false},
+      {"no change", [](QFont&) {}, 0, false, "Arial"},
+      {"bold", [](QFont& f) { f.setBold(true); }, 1, false, "Arial"},
+      {"larger", [](QFont& f) { f.setPointSize(f.pointSize() + 8); }, 0, true, "Arial"},
+      {"another family", [](QFont& f) { f.setFamily(QStringLiteral("Quillory Mono Test")); }, 0, false,
+       "Quillory Mono Test"},
+      {"another family of two foundries",
+       [](QFont& f) { f.setFamily(QStringLiteral("Quillory Mono Test [Fonderia]")); }, 0, false, "Quillory Mono Test"},
+      {"the same family from another foundry", [](QFont& f) { f.setFamily(f.family() + QStringLiteral(" [Fonderia]")); },
+       0, false, "Arial"},
+      {"cancelled", nullptr, 0, false, "Arial"},
   };
   for (const Case& c : cases) {
     EditingCommands editing(services, *frameSet, doc, editingWindow());
@@ -108,7 +114,7 @@ TEST_F(EditingServicesTest, TheFontDialogChangesOnlyWhatTheAuthorChanged) {
     EXPECT_EQ(offered.family(), QFontInfo(QFont(QStringLiteral("Arial"))).family()) << c.name;
     EXPECT_EQ(now.GetFontStyle(), c.style) << c.name;
     EXPECT_EQ(now.GetSize() != sizeBefore, c.sizeChanges) << c.name;
-    EXPECT_EQ(now.GetFontName() != QStringLiteral("Arial"), c.nameChanges) << c.name << " " << now.GetFontName().toStdString();
+    EXPECT_EQ(now.GetFontName(), QString::fromLatin1(c.fontName)) << c.name;
     EXPECT_EQ(shownText, c.change ? 1 : 0) << c.name;
     EXPECT_EQ(refocused, 1) << c.name;
     // Each command leaves the text as it found it for the next.

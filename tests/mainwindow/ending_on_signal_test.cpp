@@ -157,6 +157,40 @@ TEST_F(EndingTest, AnEarlierEmergencyCopyIsNeverReplaced) {
   EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
 }
 
+// A document opened from a text or RTF file bears that file's name, but its
+// emergency copy holds the hypertext: it is named as one, so that the next
+// start opens it again rather than import it as a text or RTF file.
+TEST_F(EndingTest, TheCopyOfADocumentOpenedFromATextFileIsAHypertext) {
+  const QString file = folder.filePath(QStringLiteral("appunti.txt"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("appunti importati\n");
+  }
+  auto form = start({file});
+  ASSERT_EQ(form->FileName(), file);
+  type(*form, QStringLiteral("da salvare"));
+  form->EndOnSignal(SIGTERM);
+  letLoopsRunAgain();
+  form->FinishEndOnSignal();
+  form.reset();
+  EXPECT_EQ(contentOf(file), QByteArray("appunti importati\n"));
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("appunti-(EmergencySaving).txt"))));
+  const QString emergency = folder.filePath(QStringLiteral("appunti-(EmergencySaving).aeh"));
+
+  script.answer(platform::ResultYes);
+  form = start();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(emergency)) << script.boxes()[0].text.toStdString();
+  EXPECT_EQ(form->FileName(), emergency);
+  // The page the text was typed on, the one the import made.
+  bool kept = false;
+  for (int i = 0; i < aeh::KindCount(*form->mainAEHset, 0); ++i)
+    if (TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, i))
+      kept = kept || page->ContentBytes().indexOf("da salvare") != -1;
+  EXPECT_TRUE(kept);
+}
+
 // A copy declined is left where it is and not offered again; one gone since
 // is not offered at all.
 TEST_F(EndingTest, TheNextStartOffersEachEmergencyCopyOnce) {

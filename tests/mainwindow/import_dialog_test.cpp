@@ -19,6 +19,7 @@
 #include "mainwindow/widgets/import_dialog.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
+#include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/object_views/table_view.h"
 #include "page_fixtures.h"
 #include "test_support.h"
@@ -704,6 +705,52 @@ TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePage
             std::string::npos)
       << chapter;
   EXPECT_TRUE(form->Session->IsModified());
+}
+
+// An author may have a picture of the page selected when importing: the
+// index goes to the start of the page's text all the same. The dialog is the
+// active window meanwhile, where the page's box cannot take the focus.
+TEST_F(ImportCommandTest, WithAPictureSelectedTheIndexGoesToTheStartOfThePageShown) {
+  auto form = start({main_form_testing::fixture("picture_zones")});
+  TMyyImage* picture = nullptr;
+  for (const auto& paragraph : box(*form)->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects())
+      if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr; view && !picture)
+        picture = qobject_cast<TMyyImage*>(view);
+  ASSERT_NE(picture, nullptr);
+  QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  main_form_testing::settle();
+  ASSERT_EQ(form->Editor->ActiveControl.data(), picture);
+  const int before = aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml));
+  const int open = form->Editor->MainPageNumber();
+  const QString file = folder.filePath(QStringLiteral("capitoli.rtf"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;}{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}"
+              "\\pard\\s1 Capitolo uno\\par\\pard\\s0 testo uno\\par}");
+  }
+  form->ImportDialogHook = [&](TFimp& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.AddFile(file);
+    dialog.CBsummary->setChecked(true);
+    dialog.BOkClick();
+  };
+  form->Importa1->trigger();
+  main_form_testing::settle();
+  ASSERT_EQ(aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml)), before + 2);
+  EXPECT_EQ(form->Editor->MainPageNumber(), open);
+  // One line per new page, before the text the page had.
+  const std::string text = stored(*form);
+  const std::size_t title = text.find("Una mappa con zone cliccabili");
+  ASSERT_NE(title, std::string::npos) << text;
+  for (int page = before; page < before + 2; ++page) {
+    const std::string line =
+        "<Z S0 >" + pagefixtures::marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), page)) +
+        aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), page)->GetName() + "<%>";
+    EXPECT_LT(text.find(line), title) << page << ": " << text;
+  }
 }
 
 } // namespace

@@ -190,6 +190,38 @@ TEST_F(MainFormModesTest, TheItemsFollowTheModeByName) {
   EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true, true, true, false}));
 }
 
+// Preview hides the editing toolbars; back in edit mode each shows as the
+// toolbars dialog set it: "Visualizza" keeps a toolbar the text does not use
+// in sight, greyed, "Automatica" shows those the text uses, "Nascondi" none.
+TEST_F(MainFormModesTest, BackInEditModeTheToolbarsShowAsTheirVisibleModeSays) {
+  auto form = start();
+  box(*form)->setFocus();
+  settle();
+  form->ToolBarImage->SetVisibleMode(vmEverVisible);
+  form->ToolbarParag->SetVisibleMode(vmEverInvisible);
+  const auto state = [&] {
+    std::vector<std::pair<bool, bool>> shownAndEnabled;
+    for (TQoToolBar97* bar : {form->ToolBarImage, form->ToolbarFormato, form->ToolbarParag})
+      shownAndEnabled.emplace_back(bar->isVisible(), bar->isEnabled());
+    return shownAndEnabled;
+  };
+  using State = std::vector<std::pair<bool, bool>>;
+  const State editing{{true, false}, {true, true}, {false, true}};
+  ASSERT_EQ(state(), editing);
+
+  for (QAction* toggle : {form->Sololettura1, form->EditButton}) {
+    toggle->trigger();
+    settle();
+    for (TQoToolBar97* bar : {form->ToolBarImage, form->ToolbarFormato, form->ToolbarParag})
+      EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
+    toggle->trigger();
+    settle();
+    box(*form)->setFocus();
+    settle();
+    EXPECT_EQ(state(), editing) << toggle->objectName().toStdString();
+  }
+}
+
 TEST_F(MainFormModesTest, LeavingEditModeOnAPageWithANextSlideReloadsItOnce) {
   auto form = start();
   pagesUpTo(*form, 2);

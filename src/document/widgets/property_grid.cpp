@@ -5,6 +5,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/system_colors.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/font_color_boxes.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -158,8 +160,22 @@ void TQoPropList::fillEditorLists() {
     return QString::localeAwareCompare(a.first, b.first) < 0;
   });
   for (const auto& [text, kind] : kinds) kindBox_->addItem(text, kind);
-  fontBox_->addItems(QFontDatabase::families());
+  fillFontBox();
   fontBox_->setCurrentText(QStringLiteral("Arial"));
+}
+
+void TQoPropList::fillFontBox() {
+  // Each family by the name a document carries: Qt lists a family that two
+  // foundries make as "Family [Foundry]", once for each.
+  const QString kept = fontBox_->currentText();
+  fontBox_->clear();
+  fontBox_->addItems(TFFontComboBox::FamilyNames(fontSource_ ? fontSource_() : QFontDatabase::families()));
+  fontBox_->setCurrentText(kept);
+}
+
+void TQoPropList::SetFontSource(std::function<QStringList()> source) {
+  fontSource_ = std::move(source);
+  fillFontBox();
 }
 
 // --- properties -----------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QStringList>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -126,6 +127,9 @@ class TQoPropList : public QListWidget {
   TComboBox1* KindBox() const { return kindBox_; }
   TComboBox1* FontBox() const { return fontBox_; }
   TFColorComboBox1* ColorBox() const { return colorBox_; }
+  // Where the font box's names come from: the screen's fonts unless a host
+  // gives another list. Setting it fills the box again.
+  void SetFontSource(std::function<QStringList()> source);
 
   // --- overridable -------------------------------------------------------
   virtual void DoEdit(TProp& prop);
@@ -148,6 +152,7 @@ class TQoPropList : public QListWidget {
  private:
   friend class PropRowDelegate;
   void fillEditorLists();
+  void fillFontBox();
   void hideEditors(QWidget* except = nullptr);
   QWidget* visibleEditor() const;
   int insertRow(std::unique_ptr<TProp> prop);
@@ -182,6 +187,7 @@ class TQoPropList : public QListWidget {
   TSpeedButton1* button_ = nullptr;
   TComboBox1* kindBox_ = nullptr;
   TComboBox1* fontBox_ = nullptr;
+  std::function<QStringList()> fontSource_;
   TFColorComboBox1* colorBox_ = nullptr;
   TProp* comboProp_ = nullptr;  // the property the visible combo box edits
 };

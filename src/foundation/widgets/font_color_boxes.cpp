@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSet>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -24,16 +25,6 @@ constexpr int SwatchLeft = 2;
 constexpr int SwatchRight = 24;   // with names
 constexpr int ColorNameLeft = 28;
 constexpr int MinimumItemHeight = 9;
-
-// The name of a font family as documents, style sheets and other programs
-// know it. Qt lists a family that more than one foundry makes as
-// "Family [Foundry]", a name no document may carry: the editor draws it, but
-// an exported page, an RTF file or another machine finds no such font.
-QString familyName(const QString& listed) {
-  const qsizetype open = listed.lastIndexOf(QLatin1String(" ["));
-  if (open <= 0 || !listed.endsWith(QLatin1Char(']'))) return listed;
-  return listed.left(open);
-}
 
 // An item's background: the selection colour for the selected item.
 void fillItem(QPainter& painter, const QStyleOptionViewItem& option) {
@@ -168,16 +159,34 @@ QStringList TFFontComboBox::DocumentFonts() {
   return names;
 }
 
-void TFFontComboBox::Refill() {
-  const QString kept = FontName();
-  refilling_ = true;
+QString TFFontComboBox::FamilyName(const QString& listed) {
+  const qsizetype open = listed.lastIndexOf(QLatin1String(" ["));
+  if (open <= 0 || !listed.endsWith(QLatin1Char(']'))) return listed;
+  return listed.left(open);
+}
+
+QStringList TFFontComboBox::FamilyNames(const QStringList& listed) {
+  // A machine may have thousands of families: the names already taken are
+  // looked up in a set, not in the list.
   QStringList names;
-  for (const QString& listed : source_ ? source_() : QFontDatabase::families()) {
-    const QString name = familyName(listed);
-    if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+  QSet<QString> taken;
+  taken.reserve(listed.size());
+  for (const QString& entry : listed) {
+    const QString name = FamilyName(entry);
+    if (!taken.contains(name.toCaseFolded())) {
+      taken.insert(name.toCaseFolded());
+      names << name;
+    }
   }
   std::sort(names.begin(), names.end(),
             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  return names;
+}
+
+void TFFontComboBox::Refill() {
+  const QString kept = FontName();
+  refilling_ = true;
+  const QStringList names = FamilyNames(source_ ? source_() : QFontDatabase::families());
   clear();
   addItems(names);
   SetFontName(kept);

@@ -55,6 +55,15 @@ class TFFontComboBox : public QComboBox {
   // stand-ins: a box editing a document's fonts offers these.
   static QStringList DocumentFonts();
 
+  // The name of a font family as documents, style sheets and other programs
+  // know it. Qt lists a family that more than one foundry makes as
+  // "Family [Foundry]", a name no document may carry: the editor draws it,
+  // but an exported page, an RTF file or another machine finds no such font.
+  static QString FamilyName(const QString& listed);
+  // The families listed, each by that name and once (whatever its case),
+  // sorted ignoring case.
+  static QStringList FamilyNames(const QStringList& listed);
+
   // A font with TrueType (scalable outline) glyphs.
   static bool IsTrueTypeFont(const QString& family);
   // The mark drawn before TrueType fonts in the list (20 x 12).

@@ -172,10 +172,14 @@ QString DocumentSession::EmergencyFileName() const {
 }
 
 QString DocumentSession::ReserveEmergencyFileName() const {
-  const QString planned = EmergencyFileName();
-  const QFileInfo info(planned);
+  // The copy holds the hypertext, whatever file the document was opened
+  // from: a document made from a text or RTF file bears that file's name,
+  // and a copy named after it was imported as that format when opened, and
+  // refused.
+  const QFileInfo info(EmergencyFileName());
   const QString stem = QDir(info.path()).filePath(info.completeBaseName());
-  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  const QString suffix = QStringLiteral(".aeh");
+  const QString planned = stem + suffix;
   constexpr int Candidates = 100;
   for (int n = 1; n <= Candidates; ++n) {
     const QString name = n == 1 ? planned : stem + QLatin1Char('-') + QString::number(n) + suffix;

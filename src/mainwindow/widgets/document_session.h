@@ -173,9 +173,10 @@ class DocumentSession {
   // Where an emergency save writes: beside the document, its name followed by
   // "-(EmergencySaving)"; a new document in the documents folder.
   QString EmergencyFileName() const;
-  // That name for a copy written when the system ends the program, made
-  // empty at once: an earlier copy (of another run ended at the same time,
-  // or one left at a start) is never replaced, the copy takes "-2", "-3"...
+  // That name for a copy written when the system ends the program, with the
+  // hypertext's extension ".aeh", made empty at once: an earlier copy (of
+  // another run ended at the same time, or one left at a start) is never
+  // replaced, the copy takes "-2", "-3"...
   QString ReserveEmergencyFileName() const;
   // The emergency copies written when the system ended the program are kept
   // in the settings until a later start offers each to be opened (once: a

@@ -10,6 +10,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/widgets/command_window.h"
@@ -191,11 +192,13 @@ void EditingCommands::ChooseFont() {
     if (const std::optional<EditingWindow::FontChoice> choice = window_.ChooseFont(shown)) {
       // Only what the author changed in the dialog changes in the text: the
       // name the document gives its font stays unless another family was
-      // chosen.
+      // chosen. The dialog names a family that two foundries make with its
+      // foundry too, a name the document cannot carry.
       const QFont& chosen = choice->Chosen;
       const QFont& preselected = choice->Preselected;
       if (TAEHTextAttributes* again = Text()) {
-        if (chosen.family() != preselected.family()) again->SetFontName(chosen.family());
+        const QString family = TFFontComboBox::FamilyName(chosen.family());
+        if (family != TFFontComboBox::FamilyName(preselected.family())) again->SetFontName(family);
         if (StyleToBits(chosen) != StyleToBits(preselected))
           again->SetFontStyle(static_cast<std::uint8_t>(StyleToBits(chosen)));
         const int points = pointsOfDeviceFont(chosen);

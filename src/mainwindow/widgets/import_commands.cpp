@@ -6,6 +6,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
@@ -92,6 +93,12 @@ ImportDialogHost ImportCommands::host() {
       if (editor->MainPageNumber() < 0) editor->SetMainPageNumber(0);
       editor->ClearSelection();
       editor->CaretToPageStart();
+      // The import dialog is the active window: the focus given to the
+      // page's box takes only once the main window is active again, and the
+      // box is not yet the edited control. It is made so here, or with a
+      // picture (or nothing) selected the index was not put anywhere.
+      if (!editor->ActiveSelAttributes())
+        if (TAEHbox* box = editor->MainPageBox()) editor->DoEditStart(box);
     }
     // The first refocus makes the page's box the active control.
     editor->ClearSelection();

@@ -646,6 +646,7 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   // and that settings could not be stored, when that happened since last told.
   void tellSettingsProblems();
   void applyEditMode(bool edit);
+  void showEditingToolbars();
   // The page tree and its bar shown (reloaded, its first node selected) or
   // hidden.
   void showPageTree(bool shown);

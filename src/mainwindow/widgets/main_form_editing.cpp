@@ -58,6 +58,15 @@ void TMainForm::HideEditingToolbars() {
   Ruler->hide();
 }
 
+// Back in edit mode each editing toolbar shows again as its visible mode says,
+// still disabled: the next edit start enables those its control uses. Left to
+// the edit start alone, an always-visible toolbar that the control does not
+// use stayed hidden, since disabling it again changes nothing.
+void TMainForm::showEditingToolbars() {
+  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag, ToolbarInserimenti, ToolBarImage, ToolbarTable, ToolbarFloating})
+    bar->SetVisibleMode(bar->VisibleMode());
+}
+
 CommandContext TMainForm::commandContext() const {
   CommandContext context;
   QObject* active = Editor->ActiveControl.data();

@@ -48,8 +48,12 @@ void TMainForm::refocus() {
 void TMainForm::applyEditMode(bool edit) {
   Editor->SetReadOnly(!edit);
   Editor->SetSaveOnExit(edit);
-  if (edit) FEditUsed = 1;
-  else HideEditingToolbars();
+  if (edit) {
+    FEditUsed = 1;
+    showEditingToolbars();
+  } else {
+    HideEditingToolbars();
+  }
   ApplyItemsByMode();
 }
 

@@ -156,6 +156,7 @@ void TMainForm::EditButtonClick() {
       } catch (...) {
         absorbFailure("the switch goes on; the editor stays as it could be set");
       }
+      showEditingToolbars();
     } else {
       // A spelling pass with the marks off takes the misspellings away.
       Editor->SetSpellMarksOff(true);
