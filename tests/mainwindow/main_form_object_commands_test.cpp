@@ -342,6 +342,40 @@ TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOl
   EXPECT_EQ(fileBytes(old), QByteArray("vecchio contenuto"));
 }
 
+// The picture placed freely on the page (the stamp in the corner of
+// picture_zones.aeh) keeps its place through its properties: OK with a new
+// alternative text leaves it free-placed, shown where it was, out of the text.
+TEST_F(ObjectCommandsTest, AFreePlacedPictureStaysInItsPlaceThroughItsProperties) {
+  auto form = start({fixture("picture_zones")});
+  QPointer<TMyyImage> stamp;
+  for (TMyyImage* picture : viewsIn<TMyyImage>(*form))
+    if (picture->FreePlaced) stamp = picture;
+  ASSERT_NE(stamp, nullptr);
+  settle();
+  const QPoint place = stamp->pos();
+  const int placement = stamp->DocObject->PlacementCode();
+  ASSERT_GE(placement, 254);
+  form->RunPropertyDialog = [](QDialog& dialog) {
+    auto& d = dynamic_cast<TFPropImm&>(dialog);
+    EXPECT_TRUE(d.FormShow());
+    d.EditAlt->setText(QStringLiteral("timbro"));
+    d.BOkClick();
+    return d.result();
+  };
+  activate(stamp);
+  ASSERT_EQ(form->Editor->ActiveControl.data(), stamp);
+  form->Properties->PictureProperties(false);
+  settle();
+  form->grab();
+  settle();
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->DocObject->PlacementCode(), placement);
+  EXPECT_EQ(stamp->DocObject->Record().text(rec::instance::Name, 32), "timbro");
+  EXPECT_TRUE(stamp->FreePlaced);
+  EXPECT_TRUE(stamp->isVisible());
+  EXPECT_EQ(stamp->pos(), place);
+}
+
 // A picture whose stored name holds another system's folder ("C:\\...\\")
 // is offered by its name alone, and the file is written where chosen.
 TEST_F(ObjectCommandsTest, SaveAsOffersAStoredPathByItsNameOnly) {
