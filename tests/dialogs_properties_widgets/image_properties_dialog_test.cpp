@@ -1,6 +1,6 @@
 // The image properties dialog: percent and pixels (and a picture without a
 // size), a new instance whose picture is registered only by OK, floating
-// pictures placed in the line, and resampling to the displayed size.
+// pictures kept where they are on the page, and resampling to the displayed size.
 
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "document/document_access.h"
@@ -121,8 +121,8 @@ TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {
 
 // A floating picture shows its place on the page (left in pixels, top in
 // percent of the page) in place of the placement in the line, which a
-// picture in the line shows alone; OK puts it in the line.
-TEST_F(ImagePropertiesTest, AFloatingPictureShowsItsPlaceAndComesOutPlacedInTheLine) {
+// picture in the line shows alone; OK leaves it where it is on the page.
+TEST_F(ImagePropertiesTest, AFloatingPictureShowsItsPlaceAndStaysThere) {
   TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
   std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
   {
@@ -165,7 +165,10 @@ TEST_F(ImagePropertiesTest, AFloatingPictureShowsItsPlaceAndComesOutPlacedInTheL
   EXPECT_FALSE(d->CBpercentT->isEnabled());
   EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("image_properties_floating")), QStringList());
   d->BOkClick();
-  EXPECT_EQ(instance->Record().u8(rec::instance::Placement), 4);
+  EXPECT_EQ(instance->Record().u8(rec::instance::Placement), 255);
+  EXPECT_EQ(instance->Record().i32(rec::instance::Left), 140);
+  EXPECT_EQ(instance->Record().i32(rec::instance::Top), 30);
+  EXPECT_EQ(instance->Record().u8(rec::instance::TopPercent), 1);
 }
 
 TEST_F(ImagePropertiesTest, APictureWithoutASizeKeepsItsPixels) {

@@ -191,6 +191,18 @@ TEST_F(ImportDialogTest, FormatsAreListedInOrderAndAllOffered) {
   EXPECT_EQ(d->Lmain->text(), topics);
 }
 
+// WinHelp's main file named like markup is shown by its name as written.
+TEST_F(ImportDialogTest, TheMainFileIsNamedAsWritten) {
+  auto d = dialog();
+  d->AddFile(write(QStringLiteral("<b>argomenti</b>.rtf"), "{\\rtf1}"));
+  choose(*d, 3);
+  ASSERT_TRUE(d->Lmain->text().endsWith(QStringLiteral("/<b>argomenti</b>.rtf"))) << d->Lmain->text().toStdString();
+  QLabel written(d->Lmain->text());
+  written.setFont(d->Lmain->font());
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(d->Lmain->sizeHint(), written.sizeHint());
+}
+
 TEST_F(ImportDialogTest, AFileSelectsTheFirstFormatOfItsExtensionAndIsChosenOnce) {
   const struct {
     const char* file;

@@ -33,6 +33,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -326,6 +327,25 @@ TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
   EXPECT_TRUE(form->StatusPanels[3]->text().endsWith(
       QStringLiteral(" (nuova pagina); Cornice: \"%1\"").arg(frame->FrameName())))
       << form->StatusPanels[3]->text().toStdString();
+}
+
+// A page named like markup: the bar shows the name as written, on one line.
+TEST_F(MainFeedbackTest, APageNamedWithATagIsShownAsWrittenInTheStatusBar) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("abc"));
+  form->Feedback->RefreshTextControls();
+  auto* view = dynamic_cast<TAEHpage*>(b->PageView());
+  ASSERT_TRUE(view && view->Instance);
+  view->Instance->SetName("Il tag <p> e altro");
+  form->Feedback->RefreshTextControls();
+  QLabel* panel = form->StatusPanels[3];
+  ASSERT_TRUE(panel->text().startsWith(QStringLiteral("Testo: \"Il tag <p> e altro\" @")))
+      << panel->text().toStdString();
+  QLabel written(panel->text());
+  written.setFont(panel->font());
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(panel->sizeHint(), written.sizeHint());
 }
 
 TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -339,6 +340,66 @@ TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOl
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Impossibile salvare il file: ")));
   EXPECT_EQ(fileBytes(old), QByteArray("vecchio contenuto"));
+}
+
+// The picture placed freely on the page (the stamp in the corner of
+// picture_zones.aeh) keeps its place through its properties: OK with a new
+// alternative text leaves it free-placed, shown where it was, out of the text.
+TEST_F(ObjectCommandsTest, AFreePlacedPictureStaysInItsPlaceThroughItsProperties) {
+  auto form = start({fixture("picture_zones")});
+  QPointer<TMyyImage> stamp;
+  for (TMyyImage* picture : viewsIn<TMyyImage>(*form))
+    if (picture->FreePlaced) stamp = picture;
+  ASSERT_NE(stamp, nullptr);
+  settle();
+  const QPoint place = stamp->pos();
+  const int placement = stamp->DocObject->PlacementCode();
+  ASSERT_GE(placement, 254);
+  form->RunPropertyDialog = [](QDialog& dialog) {
+    auto& d = dynamic_cast<TFPropImm&>(dialog);
+    EXPECT_TRUE(d.FormShow());
+    d.EditAlt->setText(QStringLiteral("timbro"));
+    d.BOkClick();
+    return d.result();
+  };
+  activate(stamp);
+  ASSERT_EQ(form->Editor->ActiveControl.data(), stamp);
+  form->Properties->PictureProperties(false);
+  settle();
+  form->grab();
+  settle();
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->DocObject->PlacementCode(), placement);
+  EXPECT_EQ(stamp->DocObject->Record().text(rec::instance::Name, 32), "timbro");
+  EXPECT_TRUE(stamp->FreePlaced);
+  EXPECT_TRUE(stamp->isVisible());
+  EXPECT_EQ(stamp->pos(), place);
+}
+
+// A picture whose stored name holds another system's folder ("C:\\...\\")
+// is offered by its name alone, and the file is written where chosen.
+TEST_F(ObjectCommandsTest, SaveAsOffersAStoredPathByItsNameOnly) {
+  auto form = start({fixture("picture_zones")});
+  TMyyImage* map = mapOf(*form);
+  ASSERT_NE(map, nullptr);
+  TAEHoggetto* image = map->DocObject->AuxObject();
+  ASSERT_NE(image, nullptr);
+  QString proposed;
+  form->SavePictureDialogHook = [&](QString& name) {
+    proposed = name;
+    name = folder.filePath(name);
+    return true;
+  };
+  activate(map);
+  for (const char* stored : {"C:\\Documenti\\Immagini\\mappa.png", "..\\mappa.png", "immagini/mappa.png"}) {
+    // As a document written elsewhere holds it.
+    image->Record().setStr(rec::picture::FileName, rec::picture::FileNameCapacity, stored);
+    proposed.clear();
+    form->Objects->SavePictureAs();
+    EXPECT_EQ(proposed, QStringLiteral("mappa.png")) << stored;
+  }
+  EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("mappa.png"))));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList());
 }
 
 // --- tables ---------------------------------------------------------------------------------------

@@ -110,6 +110,20 @@ TEST_F(OpenHtmlChooserTest, APageOfAHypertextFoundOffersThatHypertext) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A hypertext named like markup is named as written.
+TEST_F(OpenHtmlChooserTest, TheHypertextIsNamedAsWritten) {
+  TFScegliApriHtml chooser;
+  chooser.SourceHypertext = write(folder.filePath(QStringLiteral("<p>libro</p>.aeh")), "x");
+  chooser.FormShow();
+  ASSERT_TRUE(chooser.LText->text().contains(QStringLiteral("/<p>libro</p>.aeh\"")));
+  QLabel written(chooser.LText->text());
+  written.setFont(chooser.LText->font());
+  written.setWordWrap(true);
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(chooser.LText->heightForWidth(400), written.heightForWidth(400));
+  EXPECT_EQ(chooser.LText->sizeHint(), written.sizeHint());
+}
+
 TEST_F(OpenHtmlChooserTest, AHypertextNotFoundIsAskedAboutAndCanBeLookedFor) {
   const QString missing = folder.filePath(QStringLiteral("perso.aeh"));
   TFScegliApriHtml chooser;

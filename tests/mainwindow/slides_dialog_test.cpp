@@ -101,6 +101,17 @@ class PageDialogsTest : public ::testing::Test {
   QByteArray previousConfig_;
 };
 
+// A start page named like markup is shown by its name as written.
+TEST_F(PageDialogsTest, SlidesNameTheStartPageAsWritten) {
+  pages[0]->SetName("Il tag <p> e altro");
+  auto d = slides(0);
+  ASSERT_EQ(d->LpagCorr->text(), QStringLiteral("Il tag <p> e altro"));
+  QLabel written(d->LpagCorr->text());
+  written.setFont(d->LpagCorr->font());
+  written.setTextFormat(Qt::PlainText);
+  EXPECT_EQ(d->LpagCorr->sizeHint(), written.sizeHint());
+}
+
 TEST_F(PageDialogsTest, SlidesShowTheChainAfterTheStartPage) {
   link(0, 5, 1);
   link(1, 3, 2);

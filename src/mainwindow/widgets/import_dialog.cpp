@@ -231,6 +231,8 @@ void TFimp::buildPathTab() {
   LabelMain->setObjectName(QStringLiteral("LabelMain"));
   Lmain = new QLabel(QStringLiteral("(...)"), TSnormalPath);
   Lmain->setObjectName(QStringLiteral("Lmain"));
+  // The main file's name is shown as written.
+  Lmain->setTextFormat(Qt::PlainText);
   mainRow->addWidget(LabelMain);
   mainRow->addWidget(Lmain, 1);
   grid->addLayout(mainRow, 4, 0, 1, 3);

@@ -307,6 +307,8 @@ void TMainForm::buildStatusBar() {
     StatusPanels[i] = new QLabel(this);
     StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     StatusPanels[i]->setMinimumWidth(widths[i]);
+    // The panels name pages and frames as the author wrote them, tags and all.
+    StatusPanels[i]->setTextFormat(Qt::PlainText);
     if (i == 1) StatusPanels[i]->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
   }

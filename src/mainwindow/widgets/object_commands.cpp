@@ -9,6 +9,7 @@
 #include "mainwindow/widgets/options_commands.h"
 #include "mainwindow/widgets/selection_feedback.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -138,8 +139,9 @@ void ObjectCommands::SavePictureAs() {
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   TAEHoggetto* image = instance ? instance->AuxObject() : nullptr;
   if (!image) return;
-  // The name the picture came with, without its folder.
-  QString fileName = QFileInfo(platform::toUnicode(image->GetFileName(), aeh::CodePage(document_))).fileName();
+  // The name the picture came with, without its folder: a name stored on
+  // another system may hold a drive and "\\" separators.
+  QString fileName = platform::safeBaseName(platform::toUnicode(image->GetFileName(), aeh::CodePage(document_)));
   const QString extension = QFileInfo(fileName).suffix();
   bool chosen = false;
   if (services_.SavePictureDialogHook) {

@@ -57,6 +57,8 @@ TFScegliApriHtml::TFScegliApriHtml(QWidget* parent) : QDialog(parent) {
   LText = new QLabel(this);
   LText->setObjectName(QStringLiteral("LText"));
   LText->setWordWrap(true);
+  // The text names the hypertext's file as it is written.
+  LText->setTextFormat(Qt::PlainText);
   layout->addWidget(LText);
   RGkind = radioGroup(this, "RGkind", KindTexts, 3, KindItems);
   RGaeh = radioGroup(this, "RGaeh", AehTexts, 4, AehItems);

@@ -171,8 +171,6 @@ void PropertyCommands::PictureProperties(bool rollover) {
     if (dialog.PicturesChanged) services_.Session->SetModified(true);
     if (result != QDialog::Accepted) return;
     accepted = true;
-    // A picture comes out of the dialog placed in the line.
-    if (instance->PlacementCode() >= 254) instance->SetFloating(false);
     services_.Session->SetModified(true);
   });
   if (view) view->show();

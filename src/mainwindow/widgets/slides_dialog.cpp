@@ -88,6 +88,8 @@ TFslides::TFslides(PageChoiceHost host, QWidget* parent)
   startRow->addWidget(label(chainPane, QStringLiteral("Pagina corrente:")));
   LpagCorr = label(chainPane, QStringLiteral("(...)"));
   LpagCorr->setObjectName(QStringLiteral("LpagCorr"));
+  // The start page's name is shown as written.
+  LpagCorr->setTextFormat(Qt::PlainText);
   startRow->addWidget(LpagCorr, 1);
   chainLayout->addLayout(startRow);
   chainLayout->addWidget(label(chainPane, QStringLiteral("Diapositive a partire dalla pagina corrente:")));

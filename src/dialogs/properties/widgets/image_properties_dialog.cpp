@@ -550,6 +550,8 @@ void TFPropImm::BOkClick() {
   WrapperPanel1->SaveToStream(*instance);
   ObjectRecord& r = instance->Record();
   AltText.Set(r, document_, EditAlt->text());
+  // A free-placed picture stays where it is on the page: it is no character
+  // of the text, so placed in the line it would stand nowhere.
   if (!floating_) Placement.Set(r, std::max(0, Rallinea->ItemIndex()) + 3);
   // The field holds what was typed until it loses the focus: a border past
   // its range confirmed with Enter is taken at the range's end (255 would
@@ -569,7 +571,6 @@ void TFPropImm::BOkClick() {
   LowResIndex.Set(r, low ? low->Index() : -1);
   TAEHoggetto* over = over_.Register();
   OverIndex.Set(r, over ? over->Index() : -1);
-  if (Placement.Get(r) >= 254) Placement.Set(r, 4);
   if (Instance) {
     if (auto* view = dynamic_cast<TMyyVisual*>(Instance->View())) {
       view->Refresh();
