@@ -104,12 +104,20 @@ TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
   form->History->Forward();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  // The deleted page's entry chosen in the list shows nothing: the list and
+  // the history stay on the entry of the page shown, and back goes on from it.
+  const int shownEntry = form->History->Visited().Selected();
   form->HistoryCombo->setCurrentIndex(entries - 3);
   form->History->ComboChosen();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_TRUE(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->IsDeleted());
   EXPECT_EQ(form->History->Visited().Entries().size(), entries);
+  EXPECT_EQ(form->History->Visited().Selected(), shownEntry);
+  EXPECT_EQ(form->HistoryCombo->currentIndex(), shownEntry);
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
 }
 
 // The pages of a hypertext never saved name no file: after "Nuovo
