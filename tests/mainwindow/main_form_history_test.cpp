@@ -120,6 +120,38 @@ TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
 }
 
+// Past a deleted page's entry, an entry of the page shown again changes
+// nothing: back and forward go on to another page, and stay disabled where
+// no other page is left that way.
+TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfThePageShown) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  for (int page : {0, 1, 2, 1}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->Clear();
+  const VisitedPages& visited = form->History->Visited();
+  const int entries = static_cast<int>(visited.Entries().size());
+
+  // Back from page 1: past the deleted page and page 1's own earlier entry.
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(visited.Selected(), entries - 4);
+  // Forward to page 1: beyond it lie only the deleted page and page 1 again.
+  form->History->Forward();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_EQ(visited.Selected(), entries - 3);
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  EXPECT_FALSE(form->Avanti1->isEnabled());
+  EXPECT_TRUE(form->BPrecedente->isEnabled());
+  form->History->Forward();
+  settle();
+  EXPECT_EQ(visited.Selected(), entries - 3);
+}
+
 // The pages of a hypertext never saved name no file: after "Nuovo
 // ipertesto" (or another hypertext opened) their entries are gone, and no
 // step of the history makes a page in the hypertext open then.
