@@ -218,6 +218,36 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
 }
 
+// A save reads the hypertext again but replaces nothing: the recent pages
+// stay as the author left them. Loading the file lists its first pages.
+TEST_F(MainFormHistoryTest, ASaveKeepsTheRecentPagesALoadListsTheFirstPages) {
+  auto form = start();
+  pagesUpTo(*form, 25);
+  for (int page : {20, 21}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  const QStringList visited = recent(form->Vaiapagina1, form->N37);
+  ASSERT_EQ(visited.mid(0, 2), expectedCaptions({21, 20}));
+
+  type(*form, QStringLiteral("x"));
+  saveAs = folder.filePath(QStringLiteral("recenti.aeh"));
+  form->FileSaveItem->trigger();
+  settle();
+  ASSERT_EQ(aeh::AEHFileName(*form->mainAEHset), saveAs);
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), visited);
+  EXPECT_EQ(recent(form->PopupMenuChPag, form->N39), visited);
+  EXPECT_EQ(recent(form->Collegamentospecialevelocea1, form->N38), visited);
+  form->FileSaveItem->trigger();
+  settle();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), visited);
+
+  form->Session->LoadDocument(saveAs, false);
+  settle();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37),
+            expectedCaptions({14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
 // A page renamed in its properties is stored once it is left: meanwhile the
 // recent pages name it by its new title, and by the stored title again when
 // the rename was not kept.
