@@ -152,6 +152,30 @@ TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfThePageShown) {
   EXPECT_EQ(visited.Selected(), entries - 3);
 }
 
+// A page deleted while another is shown: once that page is shown again
+// (as the album does after its deletions), forward no longer offers the
+// deleted page's entry.
+TEST_F(MainFormHistoryTest, ThePageShownAgainAfterADeletionUpdatesBackAndForward) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  for (int page : {1, 2}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  form->History->Back();
+  settle();
+  ASSERT_EQ(form->Editor->MainPageNumber(), 1);
+  ASSERT_TRUE(form->Bseguente->isEnabled());
+
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->Clear();
+  form->Editor->ShowPageAgain();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  EXPECT_FALSE(form->Avanti1->isEnabled());
+  EXPECT_TRUE(form->BPrecedente->isEnabled());
+}
+
 // The pages of a hypertext never saved name no file: after "Nuovo
 // ipertesto" (or another hypertext opened) their entries are gone, and no
 // step of the history makes a page in the hypertext open then.

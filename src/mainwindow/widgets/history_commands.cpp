@@ -59,7 +59,13 @@ void HistoryCommands::PageShown() {
   if (services_.Remarks) services_.Remarks->Load();
   services_.Pages->ShowPageNumber(page);
   const QString address = VisitedPages::AddressOf(aeh::AEHFileName(document_), page);
-  if (!recording_ || editor_.IsShowingTmpFrameSet || address == visited_.SelectedAddress()) return;
+  if (!recording_ || editor_.IsShowingTmpFrameSet) return;
+  if (address == visited_.SelectedAddress()) {
+    // The page shown again (after pages were deleted, say): back and forward
+    // learn whether a page is still left their way.
+    showEntries();
+    return;
+  }
   visited_.Visit(address);
   AddRecentPage(page);
   goToEntry(visited_.Selected());
