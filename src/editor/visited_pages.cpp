@@ -15,8 +15,12 @@ bool NamesDeletedPage(const QString& address, const TAEHset& document) {
 }
 
 int NextLiveEntry(const QStringList& entries, int from, int direction, const TAEHset& document) {
+  // An entry of the page shown would change nothing (a page made in a
+  // deleted page's place takes that page's address, so two entries can name
+  // it one after the other): the step goes past it too.
+  const QString shown = entries.value(from);
   for (int index = from + direction; index >= 0 && index < entries.size(); index += direction)
-    if (!NamesDeletedPage(entries[index], document)) return index;
+    if (entries[index] != shown && !NamesDeletedPage(entries[index], document)) return index;
   return -1;
 }
 

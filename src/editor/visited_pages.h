@@ -14,8 +14,9 @@ class TAEHset;
 // since been deleted. The viewers show no deleted page, so such an entry
 // leads nowhere.
 bool NamesDeletedPage(const QString& address, const TAEHset& document);
-// The entry next to `from` in the direction (-1 back, +1 forward) that does
-// not name a deleted page of the document; -1 when there is none.
+// The entry next to `from` in the direction (-1 back, +1 forward) that
+// names neither a deleted page of the document nor the page of `from`; -1
+// when there is none.
 int NextLiveEntry(const QStringList& entries, int from, int direction, const TAEHset& document);
 
 class VisitedPages {
@@ -47,7 +48,8 @@ class VisitedPages {
   bool CanGoBack() const { return selected_ > 0; }
   bool CanGoForward() const { return selected_ >= 0 && selected_ < entries_.size() - 1; }
   // The entry that back (-1) or forward (+1) goes to: past the entries of
-  // pages deleted from the document; -1 when none is left that way.
+  // pages deleted from the document and those of the page shown; -1 when
+  // none is left that way.
   int NextLive(int direction, const TAEHset& document) const {
     return NextLiveEntry(entries_, selected_, direction, document);
   }

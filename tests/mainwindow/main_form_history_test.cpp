@@ -104,12 +104,76 @@ TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
   form->History->Forward();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  // The deleted page's entry chosen in the list shows nothing: the list and
+  // the history stay on the entry of the page shown, and back goes on from it.
+  const int shownEntry = form->History->Visited().Selected();
   form->HistoryCombo->setCurrentIndex(entries - 3);
   form->History->ComboChosen();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_TRUE(aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->IsDeleted());
   EXPECT_EQ(form->History->Visited().Entries().size(), entries);
+  EXPECT_EQ(form->History->Visited().Selected(), shownEntry);
+  EXPECT_EQ(form->HistoryCombo->currentIndex(), shownEntry);
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+}
+
+// Past a deleted page's entry, an entry of the page shown again changes
+// nothing: back and forward go on to another page, and stay disabled where
+// no other page is left that way.
+TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfThePageShown) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  for (int page : {0, 1, 2, 1}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->Clear();
+  const VisitedPages& visited = form->History->Visited();
+  const int entries = static_cast<int>(visited.Entries().size());
+
+  // Back from page 1: past the deleted page and page 1's own earlier entry.
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(visited.Selected(), entries - 4);
+  // Forward to page 1: beyond it lie only the deleted page and page 1 again.
+  form->History->Forward();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_EQ(visited.Selected(), entries - 3);
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  EXPECT_FALSE(form->Avanti1->isEnabled());
+  EXPECT_TRUE(form->BPrecedente->isEnabled());
+  form->History->Forward();
+  settle();
+  EXPECT_EQ(visited.Selected(), entries - 3);
+}
+
+// A page deleted while another is shown: once that page is shown again
+// (as the album does after its deletions), forward no longer offers the
+// deleted page's entry.
+TEST_F(MainFormHistoryTest, ThePageShownAgainAfterADeletionUpdatesBackAndForward) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  for (int page : {1, 2}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  form->History->Back();
+  settle();
+  ASSERT_EQ(form->Editor->MainPageNumber(), 1);
+  ASSERT_TRUE(form->Bseguente->isEnabled());
+
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->Clear();
+  form->Editor->ShowPageAgain();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  EXPECT_FALSE(form->Avanti1->isEnabled());
+  EXPECT_TRUE(form->BPrecedente->isEnabled());
 }
 
 // The pages of a hypertext never saved name no file: after "Nuovo
@@ -176,6 +240,36 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   items.last()->trigger();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+}
+
+// A save reads the hypertext again but replaces nothing: the recent pages
+// stay as the author left them. Loading the file lists its first pages.
+TEST_F(MainFormHistoryTest, ASaveKeepsTheRecentPagesALoadListsTheFirstPages) {
+  auto form = start();
+  pagesUpTo(*form, 25);
+  for (int page : {20, 21}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  const QStringList visited = recent(form->Vaiapagina1, form->N37);
+  ASSERT_EQ(visited.mid(0, 2), expectedCaptions({21, 20}));
+
+  type(*form, QStringLiteral("x"));
+  saveAs = folder.filePath(QStringLiteral("recenti.aeh"));
+  form->FileSaveItem->trigger();
+  settle();
+  ASSERT_EQ(aeh::AEHFileName(*form->mainAEHset), saveAs);
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), visited);
+  EXPECT_EQ(recent(form->PopupMenuChPag, form->N39), visited);
+  EXPECT_EQ(recent(form->Collegamentospecialevelocea1, form->N38), visited);
+  form->FileSaveItem->trigger();
+  settle();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), visited);
+
+  form->Session->LoadDocument(saveAs, false);
+  settle();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37),
+            expectedCaptions({14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 // A page renamed in its properties is stored once it is left: meanwhile the

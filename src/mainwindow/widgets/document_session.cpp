@@ -350,7 +350,10 @@ void DocumentSession::NewBlankDocument() {
   const WindowBusy busy(services_.Window->Idle());
   SetCaption(QString::fromLatin1(UntitledName));
   editor.ClosePage();
-  if (services_.History) services_.History->DocumentReplaced();
+  if (services_.History) {
+    services_.History->DocumentReplaced();
+    services_.History->ClearRecentPages();
+  }
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   // What the searches window found belongs to the document that went.
@@ -380,7 +383,12 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
   const bool help = services_.Window->HelpMode();
   const WindowBusy busy(services_.Window->Idle());
   editor.ClosePage();
-  if (services_.History) services_.History->DocumentReplaced();
+  // The recent pages are those of the hypertext loaded; a save, which also
+  // reads the document again, keeps them.
+  if (services_.History) {
+    services_.History->DocumentReplaced();
+    services_.History->ClearRecentPages();
+  }
   aeh::New(document);
   editor.SetTmpFrameSetMode(false);
   aeh::LoadFromFile(document, fileName);
@@ -403,6 +411,7 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
   SetModified(false);
   services_.Options->MatchSpellerToDocument();
   LoadExportOptions();
+  if (services_.History) services_.History->FillRecentPages();
   // The document says whether its page tree is shown beside the pages.
   services_.Window->ShowPageTree(aeh::Header(document).u8(hdr::PageTreeShown) != 0);
   const bool edit = !help && aeh::EditPasswordDigest(document) == ".";

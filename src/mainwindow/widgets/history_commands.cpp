@@ -59,19 +59,32 @@ void HistoryCommands::PageShown() {
   if (services_.Remarks) services_.Remarks->Load();
   services_.Pages->ShowPageNumber(page);
   const QString address = VisitedPages::AddressOf(aeh::AEHFileName(document_), page);
-  if (!recording_ || editor_.IsShowingTmpFrameSet || address == visited_.SelectedAddress()) return;
+  if (!recording_ || editor_.IsShowingTmpFrameSet) return;
+  if (address == visited_.SelectedAddress()) {
+    // The page shown again (after pages were deleted, say): back and forward
+    // learn whether a page is still left their way.
+    showEntries();
+    return;
+  }
   visited_.Visit(address);
   AddRecentPage(page);
   goToEntry(visited_.Selected());
 }
 
 void HistoryCommands::goToEntry(int index) {
+  const int previous = visited_.Selected();
   // No entry to go to: back and forward learn that there is none.
   if (!visited_.Select(index)) return showEntries();
   {
     QScopedValueRollback<bool> recording(recording_, false);
     services_.Following->OpenHypertextAddress(visited_.SelectedAddress());
   }
+  // An entry that showed nothing (a page deleted since, a hypertext that was
+  // not opened) leaves the window on its page and the history on that page's
+  // entry, so that back and forward go on from the page the author sees.
+  const QString shown = VisitedPages::AddressOf(aeh::AEHFileName(document_), editor_.MainPageNumber());
+  if (previous >= 0 && visited_.SelectedAddress() != shown && visited_.Entries().value(previous) == shown)
+    visited_.Select(previous);
   showEntries();
 }
 

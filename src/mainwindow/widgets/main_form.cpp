@@ -132,10 +132,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mainAEHset->OnBeforeNew = [this](TAEHset*) { Following->BeforeMainDocumentReplaced(); };
   mainAEHset->OnAfterNew = [this](TAEHset*) {
     Styles->FillStyleBox();
-    if (History) {
-      History->ClearRecentPages();
-      History->FillRecentPages();
-    }
     Following->AfterMainDocumentReplaced();
     // The tree showed the pages of the document that went.
     refreshPageTree();
