@@ -162,6 +162,24 @@ void WriteOption(const QString& name, const QString& value) { writeValue(options
 
 QString ReadOption(const QString& name) { return readValue(optionsKey(), name); }
 
+void UpdateOption(const QString& name, const std::function<QString(const QString&)>& change) {
+  const QString key = optionsKey();
+  platform::Registry registry;
+  if (!registry.openKey(key, true)) {
+    noteUnwritable();
+    return;
+  }
+  // A value of another kind is taken as missing, as ReadOption takes it.
+  if (registry.valueType(name).value_or(platform::RegistryValueType::String) != platform::RegistryValueType::String)
+    noteUnreadable(key, name);
+  try {
+    registry.updateString(name, change);
+  } catch (const platform::RegistryError& error) {
+    qWarning() << "setting not stored:" << key << name << error.what();
+    noteUnwritable();
+  }
+}
+
 void WriteOptionByte(const QString& name, quint8 value) { WriteOption(name, QString::number(value)); }
 
 void WriteSubOption(const QString& subkey, const QString& name, const QString& value) {

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Shared keys outside the program roots.
 inline constexpr char CdDriveKey[] = "\\SOFTWARE\\BW\\OxelRD\\";
@@ -47,6 +48,10 @@ void CheckOptionStoreWritable();
 
 void WriteOption(const QString& name, const QString& value);
 QString ReadOption(const QString& name);
+// Replaces the option by what change makes of the text it holds now (empty
+// when missing), in one step against another program that changes it at the
+// same time: a list that two programs add to keeps what both added.
+void UpdateOption(const QString& name, const std::function<QString(const QString&)>& change);
 // The text a yes/no option holds: "1" or "0".
 inline QString OptionFlag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 void WriteOptionByte(const QString& name, quint8 value);

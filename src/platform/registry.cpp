@@ -293,6 +293,25 @@ void Registry::write(const RegistryValue& value) {
 
 void Registry::writeString(const QString& name, const QString& value) { write(RegistryValue::ofString(name, value)); }
 
+void Registry::updateString(const QString& name, const std::function<QString(const QString&)>& change) {
+  const bool ok = modify([&](HiveData& data) {
+    QString text;
+    QString spelling = name;
+    bool same = false;
+    if (const RegistryKeyData* key = data.findKey(current_))
+      if (const RegistryValue* old = key->findValue(name)) {
+        if (old->type == RegistryValueType::String) text = old->text;
+        spelling = old->name;
+        same = old->type == RegistryValueType::String;
+      }
+    const QString changed = change(text);
+    if (same && changed == text) return false;
+    data.createKey(current_).setValue(RegistryValue::ofString(spelling, changed));
+    return true;
+  });
+  if (!ok) throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name).toStdString());
+}
+
 void Registry::writeInteger(const QString& name, qint32 value) { write(RegistryValue::ofInteger(name, value)); }
 
 void Registry::writeBinaryData(const QString& name, const QByteArray& value) {
