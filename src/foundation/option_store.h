@@ -57,6 +57,10 @@ inline QString OptionFlag(bool on) { return on ? QStringLiteral("1") : QStringLi
 void WriteOptionByte(const QString& name, quint8 value);
 
 void WriteSubOption(const QString& subkey, const QString& name, const QString& value);
+// UpdateOption for several values of root + subkey at once: change is given
+// their texts in the order of names and gives as many back.
+void UpdateSubOptions(const QString& subkey, const QStringList& names,
+                      const std::function<QStringList(const QStringList&)>& change);
 QString ReadSubOption(const QString& subkey, const QString& name);
 void WriteSubOptionByte(const QString& subkey, const QString& name, quint8 value);
 // Removes the value name of root + subkey; nothing when it is not there.

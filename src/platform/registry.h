@@ -93,6 +93,9 @@ class Registry {
   // program makes to it meanwhile is kept. RegistryError when the hive cannot be
   // written.
   void updateString(const QString& name, const std::function<QString(const QString&)>& change);
+  // The same for several values at once: change is given their texts in the
+  // order of names and gives as many back.
+  void updateStrings(const QStringList& names, const std::function<QStringList(const QStringList&)>& change);
 
   // Of the open key: subkeys sorted regardless of case, values in the order
   // written.

@@ -9,7 +9,6 @@
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/document_session.h"
 #include "main_form_fixture.h"
-#include "platform/registry.h"
 #include "platform/termination_signals.h"
 #include "program_process.h"
 
@@ -21,10 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -186,37 +182,6 @@ TEST_F(EndingTest, TheNextStartOffersEachEmergencyCopyOnce) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
-// Holds the settings' lock as another program of the user does while it
-// writes them.
-class OtherProgramsLock {
- public:
-  explicit OtherProgramsLock(const QString& hive) : path_(QFile::encodeName(hive + QStringLiteral(".lock"))) {
-    fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) release();
-  }
-  ~OtherProgramsLock() { release(); }
-  bool held() const { return fd_ >= 0; }
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  // Someone waits for the lock (a line "-> FLOCK" on the lock file's inode).
-  bool waitedFor() const {
-    struct stat info {};
-    if (::stat(path_.constData(), &info) != 0) return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly)) return false;
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(info.st_ino)) + ' ';
-    for (const QByteArray& line : locks.readAll().split('\n'))
-      if (line.contains("->") && line.contains("FLOCK") && line.contains(inode)) return true;
-    return false;
-  }
-
- private:
-  QByteArray path_;
-  int fd_ = -1;
-};
-
 // A logout ends the windows of the program together, and each notes its
 // emergency copy at the same time: a copy noted while another window was
 // writing the list kept only itself, and the other window's copy was never
@@ -225,22 +190,13 @@ TEST_F(EndingTest, CopiesNotedTogetherByTwoWindowsAreAllKept) {
   WriteOption(QStringLiteral("demoShown"), QStringLiteral("1"));
   const QString mine = folder.filePath(QStringLiteral("a-(EmergencySaving).aeh"));
   const QString theirs = folder.filePath(QStringLiteral("b-(EmergencySaving).aeh"));
-  const QString hive = platform::hiveFilePath(platform::RegistryHive::CurrentUser);
-  OtherProgramsLock other(hive);
+  testing_support::OtherProgramHoldsSettings other;
   ASSERT_TRUE(other.held());
   std::thread noting([&mine] { DocumentSession::NoteEmergencyCopy(mine); });
   const bool waited = QTest::qWaitFor([&other] { return other.waitedFor(); }, 15000);
-  // What the other window writes under its lock: its own copy in the list.
-  QFile file(hive);
-  if (waited && file.open(QIODevice::ReadWrite)) {
-    QByteArray text = file.readAll();
-    const QByteArray options = "[SOFTWARE\\BW\\Oxel3.0pro\\options]\n";
-    text.replace(options, options + "\"EmergencyCopies\"=\"" + theirs.toUtf8() + "\"\n");
-    file.resize(0);
-    file.seek(0);
-    file.write(text);
-    file.close();
-  }
+  // What the other window writes under the lock: its own copy in the list.
+  if (waited)
+    other.addToKey("SOFTWARE\\BW\\Oxel3.0pro\\options", "\"EmergencyCopies\"=\"" + theirs.toUtf8() + "\"\n");
   other.release();
   noting.join();
   ASSERT_TRUE(waited) << "the note never came to the settings' lock";
