@@ -162,6 +162,40 @@ void WriteOption(const QString& name, const QString& value) { writeValue(options
 
 QString ReadOption(const QString& name) { return readValue(optionsKey(), name); }
 
+namespace {
+
+// Reads and writes the values of the key in one step (see UpdateOption).
+void updateValues(const QString& key, const QStringList& names,
+                  const std::function<QStringList(const QStringList&)>& change) {
+  platform::Registry registry;
+  if (!registry.openKey(key, true)) {
+    noteUnwritable();
+    return;
+  }
+  // A value of another kind is taken as missing, as ReadOption takes it.
+  for (const QString& name : names)
+    if (registry.valueType(name).value_or(platform::RegistryValueType::String) != platform::RegistryValueType::String)
+      noteUnreadable(key, name);
+  try {
+    registry.updateStrings(names, change);
+  } catch (const platform::RegistryError& error) {
+    qWarning() << "setting not stored:" << key << names << error.what();
+    noteUnwritable();
+  }
+}
+
+} // namespace
+
+void UpdateOption(const QString& name, const std::function<QString(const QString&)>& change) {
+  updateValues(optionsKey(), {name},
+               [&change](const QStringList& texts) { return QStringList{change(texts.value(0))}; });
+}
+
+void UpdateSubOptions(const QString& subkey, const QStringList& names,
+                      const std::function<QStringList(const QStringList&)>& change) {
+  updateValues(subKeyPath(subkey), names, change);
+}
+
 void WriteOptionByte(const QString& name, quint8 value) { WriteOption(name, QString::number(value)); }
 
 void WriteSubOption(const QString& subkey, const QString& name, const QString& value) {

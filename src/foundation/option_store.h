@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Shared keys outside the program roots.
 inline constexpr char CdDriveKey[] = "\\SOFTWARE\\BW\\OxelRD\\";
@@ -47,11 +48,19 @@ void CheckOptionStoreWritable();
 
 void WriteOption(const QString& name, const QString& value);
 QString ReadOption(const QString& name);
+// Replaces the option by what change makes of the text it holds now (empty
+// when missing), in one step against another program that changes it at the
+// same time: a list that two programs add to keeps what both added.
+void UpdateOption(const QString& name, const std::function<QString(const QString&)>& change);
 // The text a yes/no option holds: "1" or "0".
 inline QString OptionFlag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 void WriteOptionByte(const QString& name, quint8 value);
 
 void WriteSubOption(const QString& subkey, const QString& name, const QString& value);
+// UpdateOption for several values of root + subkey at once: change is given
+// their texts in the order of names and gives as many back.
+void UpdateSubOptions(const QString& subkey, const QStringList& names,
+                      const std::function<QStringList(const QStringList&)>& change);
 QString ReadSubOption(const QString& subkey, const QString& name);
 void WriteSubOptionByte(const QString& subkey, const QString& name, quint8 value);
 // Removes the value name of root + subkey; nothing when it is not there.

@@ -110,24 +110,34 @@ bool RecentFileList::remove(const QString& fileName) {
 }
 
 void RecentFileList::load() {
+  QStringList values;
+  for (int n = 0; n < MaxEntries; ++n) values << ReadSubOption(QStringLiteral("RecentFile"), QString::number(n));
+  takeValues(values);
+}
+
+void RecentFileList::takeValues(const QStringList& values) {
   entries_.clear();
   changes_.clear();
-  for (int n = 0; n < MaxEntries; ++n) {
-    const QString path = ReadSubOption(QStringLiteral("RecentFile"), QString::number(n));
+  for (const QString& path : values)
     if (!path.isEmpty() && !entries_.contains(path)) entries_.append(path);
-  }
 }
 
 void RecentFileList::save() const {
-  // Read alone, the stored list is the one this list was read from, and the
-  // changes make this list again.
-  RecentFileList stored;
-  stored.load();
-  for (const auto& [added, fileName] : changes_) {
-    if (added) stored.addEntry(fileName);
-    else stored.entries_.removeOne(fileName);
-  }
-  const QStringList& entries = stored.entries_;
-  for (int n = 0; n < MaxEntries; ++n)
-    WriteSubOption(QStringLiteral("RecentFile"), QString::number(n), n < entries.size() ? entries[n] : QString());
+  QStringList names;
+  for (int n = 0; n < MaxEntries; ++n) names << QString::number(n);
+  // The list as stored now is changed in one step: the windows that a logout
+  // ends write their lists at the same time.
+  UpdateSubOptions(QStringLiteral("RecentFile"), names, [this](const QStringList& values) {
+    // Read alone, the stored list is the one this list was read from, and
+    // the changes make this list again.
+    RecentFileList stored;
+    stored.takeValues(values);
+    for (const auto& [added, fileName] : changes_) {
+      if (added) stored.addEntry(fileName);
+      else stored.entries_.removeOne(fileName);
+    }
+    QStringList written;
+    for (int n = 0; n < MaxEntries; ++n) written << stored.entries_.value(n);
+    return written;
+  });
 }

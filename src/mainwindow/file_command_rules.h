@@ -99,6 +99,8 @@ class RecentFileList {
 
  private:
   void addEntry(const QString& fileName);
+  // The values as load reads them: empty ones and repeats leave no entry.
+  void takeValues(const QStringList& values);
   QStringList entries_;
   // What changed since the list was read, in order: a file added (true) or
   // removed (false).

@@ -293,6 +293,38 @@ void Registry::write(const RegistryValue& value) {
 
 void Registry::writeString(const QString& name, const QString& value) { write(RegistryValue::ofString(name, value)); }
 
+void Registry::updateString(const QString& name, const std::function<QString(const QString&)>& change) {
+  updateStrings({name}, [&change](const QStringList& texts) { return QStringList{change(texts.value(0))}; });
+}
+
+void Registry::updateStrings(const QStringList& names,
+                             const std::function<QStringList(const QStringList&)>& change) {
+  const bool ok = modify([&](HiveData& data) {
+    QStringList texts;
+    QStringList spellings = names;
+    QList<bool> strings;
+    const RegistryKeyData* key = data.findKey(current_);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const RegistryValue* old = key ? key->findValue(names[i]) : nullptr;
+      const bool string = old && old->type == RegistryValueType::String;
+      texts << (string ? old->text : QString());
+      if (old) spellings[i] = old->name;
+      strings << string;
+    }
+    const QStringList changed = change(texts);
+    bool any = false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const QString text = changed.value(i);
+      if (strings[i] && text == texts[i]) continue;
+      data.createKey(current_).setValue(RegistryValue::ofString(spellings[i], text));
+      any = true;
+    }
+    return any;
+  });
+  if (!ok)
+    throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(names.join(QLatin1Char(','))).toStdString());
+}
+
 void Registry::writeInteger(const QString& name, qint32 value) { write(RegistryValue::ofInteger(name, value)); }
 
 void Registry::writeBinaryData(const QString& name, const QByteArray& value) {

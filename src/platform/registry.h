@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -86,6 +87,15 @@ class Registry {
   void writeString(const QString& name, const QString& value);
   void writeInteger(const QString& name, qint32 value);
   void writeBinaryData(const QString& name, const QByteArray& value);
+  // Writes the string value as change makes it of the text it holds (empty when
+  // missing or of another type, which is replaced as writeString replaces it),
+  // read and written in one hold of the hive's lock, so that a change another
+  // program makes to it meanwhile is kept. RegistryError when the hive cannot be
+  // written.
+  void updateString(const QString& name, const std::function<QString(const QString&)>& change);
+  // The same for several values at once: change is given their texts in the
+  // order of names and gives as many back.
+  void updateStrings(const QStringList& names, const std::function<QStringList(const QStringList&)>& change);
 
   // Of the open key: subkeys sorted regardless of case, values in the order
   // written.

@@ -17,9 +17,11 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -212,6 +214,27 @@ TEST_F(EndingTest, TheNextStartOffersEachEmergencyCopyOnce) {
   script.clear();
   form = start();
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A logout ends the windows of the program together, and each notes its
+// emergency copy at the same time: a copy noted while another window was
+// writing the list kept only itself, and the other window's copy was never
+// offered.
+TEST_F(EndingTest, CopiesNotedTogetherByTwoWindowsAreAllKept) {
+  WriteOption(QStringLiteral("demoShown"), QStringLiteral("1"));
+  const QString mine = folder.filePath(QStringLiteral("a-(EmergencySaving).aeh"));
+  const QString theirs = folder.filePath(QStringLiteral("b-(EmergencySaving).aeh"));
+  testing_support::OtherProgramHoldsSettings other;
+  ASSERT_TRUE(other.held());
+  std::thread noting([&mine] { DocumentSession::NoteEmergencyCopy(mine); });
+  const bool waited = QTest::qWaitFor([&other] { return other.waitedFor(); }, 15000);
+  // What the other window writes under the lock: its own copy in the list.
+  if (waited)
+    other.addToKey("SOFTWARE\\BW\\Oxel3.0pro\\options", "\"EmergencyCopies\"=\"" + theirs.toUtf8() + "\"\n");
+  other.release();
+  noting.join();
+  ASSERT_TRUE(waited) << "the note never came to the settings' lock";
+  EXPECT_EQ(ReadOption(QStringLiteral("EmergencyCopies")), theirs + QLatin1Char('\n') + mine);
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -266,6 +268,28 @@ TEST(FileCommandRulesTest, TwoWindowsOfTheProgramKeepEachOthersRecentFiles) {
   RecentFileList next;
   next.load();
   EXPECT_EQ(next.entries(), (QStringList{"/d/c.aeh", "/d/uno.aeh", "/d/due.aeh", "/d/a.aeh"}));
+}
+
+// A logout ends the windows together, and each writes its recent files at
+// the same time: a list written while another window was writing its own
+// kept only this window's files.
+TEST(FileCommandRulesTest, RecentFilesWrittenTogetherByTwoWindowsAreAllKept) {
+  WriteSubOption(QStringLiteral("RecentFile"), QStringLiteral("4"), QString());
+  RecentFileList mine;
+  mine.load();
+  mine.add(QStringLiteral("/d/uno.aeh"), QString());
+  testing_support::OtherProgramHoldsSettings other;
+  ASSERT_TRUE(other.held());
+  std::thread saving([&mine] { mine.save(); });
+  const bool waited = QTest::qWaitFor([&other] { return other.waitedFor(); }, 15000);
+  // What the other window writes under the lock: its own file in the list.
+  if (waited) other.addToKey("SOFTWARE\\BW\\Oxel3.0pro\\RecentFile", "\"0\"=\"/d/due.aeh\"\n");
+  other.release();
+  saving.join();
+  ASSERT_TRUE(waited) << "the list never came to the settings' lock";
+  RecentFileList next;
+  next.load();
+  EXPECT_EQ(next.entries(), (QStringList{"/d/due.aeh", "/d/uno.aeh"}));
 }
 
 TEST(SelectionRulesTest, TheEditStartTableByControlClass) {

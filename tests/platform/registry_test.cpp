@@ -200,6 +200,28 @@ TEST_F(RegistryTest, TypesAreChecked) {
   EXPECT_EQ(r.readString(QStringLiteral("n")), QStringLiteral("now text"));
 }
 
+// An update is given the text as it is stored (empty when missing, or held
+// as another type, which the update replaces) and keeps the name's spelling.
+TEST_F(RegistryTest, AnUpdateChangesTheStoredText) {
+  Registry r;
+  ASSERT_TRUE(r.openKey(QStringLiteral("\\U"), true));
+  r.writeString(QStringLiteral("List"), QStringLiteral("a"));
+  r.writeInteger(QStringLiteral("n"), 5);
+  QStringList seen;
+  const auto append = [&seen](const QString& text) {
+    seen << text;
+    return text + QStringLiteral("+");
+  };
+  r.updateString(QStringLiteral("LIST"), append);
+  r.updateString(QStringLiteral("n"), append);
+  r.updateString(QStringLiteral("missing"), append);
+  EXPECT_EQ(seen, QStringList({QStringLiteral("a"), QString(), QString()}));
+  EXPECT_EQ(r.readString(QStringLiteral("list")), QStringLiteral("a+"));
+  EXPECT_EQ(r.readString(QStringLiteral("n")), QStringLiteral("+"));
+  EXPECT_EQ(r.readString(QStringLiteral("missing")), QStringLiteral("+"));
+  EXPECT_EQ(r.getValueNames(), QStringList({QStringLiteral("List"), QStringLiteral("n"), QStringLiteral("missing")}));
+}
+
 TEST_F(RegistryTest, KeysExistOnTheirOwn) {
   Registry r;
   EXPECT_FALSE(r.openKey(QStringLiteral("\\Missing\\Key"), false));

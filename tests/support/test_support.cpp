@@ -1,15 +1,21 @@
 #include "test_support.h"
 
+#include "platform/registry.h"
 #include "platform/secret_store.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QTimer>
 #include <QTranslator>
 #include <clocale>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -209,6 +215,41 @@ void FreshStateForEachTest::OnTestEnd(const ::testing::TestInfo&) {
   restoreEnvironment(environment_);
   QDir::setCurrent(QDir(root_).filePath(QStringLiteral("work")));
   QDir(folder_).removeRecursively();
+}
+
+OtherProgramHoldsSettings::OtherProgramHoldsSettings()
+    : lockPath_(QFile::encodeName(platform::hiveFilePath(platform::RegistryHive::CurrentUser) +
+                                  QStringLiteral(".lock"))) {
+  QDir().mkpath(QFileInfo(QFile::decodeName(lockPath_)).absolutePath());
+  fd_ = ::open(lockPath_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) release();
+}
+
+void OtherProgramHoldsSettings::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool OtherProgramHoldsSettings::waitedFor() const {
+  struct stat info {};
+  if (::stat(lockPath_.constData(), &info) != 0) return false;
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  // A waiter's line: "N: -> FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE ..."
+  const QByteArray inode = ':' + QByteArray::number(qulonglong(info.st_ino)) + ' ';
+  for (const QByteArray& line : locks.readAll().split('\n'))
+    if (line.contains("->") && line.contains("FLOCK") && line.contains(inode)) return true;
+  return false;
+}
+
+bool OtherProgramHoldsSettings::addToKey(const QByteArray& key, const QByteArray& lines) {
+  QFile file(platform::hiveFilePath(platform::RegistryHive::CurrentUser));
+  if (!file.open(QIODevice::ReadWrite)) return false;
+  QByteArray text = file.readAll();
+  const QByteArray header = '[' + key + "]\n";
+  if (!text.contains(header)) text += '\n' + header;
+  text.replace(header, header + lines);
+  return file.resize(0) && file.seek(0) && file.write(text) == text.size();
 }
 
 } // namespace testing_support

@@ -171,4 +171,25 @@ class FreshStateForEachTest : public ::testing::EmptyTestEventListener {
   QStringList translators_;
 };
 
+// Holds the lock of the user's settings file as another program of the user
+// does while it writes them, and changes the file meanwhile as that program
+// would.
+class OtherProgramHoldsSettings {
+ public:
+  OtherProgramHoldsSettings();
+  ~OtherProgramHoldsSettings() { release(); }
+  OtherProgramHoldsSettings(const OtherProgramHoldsSettings&) = delete;
+  OtherProgramHoldsSettings& operator=(const OtherProgramHoldsSettings&) = delete;
+  bool held() const { return fd_ >= 0; }
+  // Someone (in this process or another) waits for the lock.
+  bool waitedFor() const;
+  // Puts the lines at the start of the section [key] of the file.
+  bool addToKey(const QByteArray& key, const QByteArray& lines);
+  void release();
+
+ private:
+  QByteArray lockPath_;
+  int fd_ = -1;
+};
+
 } // namespace testing_support

@@ -195,16 +195,27 @@ namespace {
 // The emergency copies not offered yet, one a line.
 const QString EmergencyCopiesOption = QStringLiteral("EmergencyCopies");
 
-QStringList emergencyCopies() {
-  return ReadOption(EmergencyCopiesOption).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+QStringList copyList(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+QStringList emergencyCopies() { return copyList(ReadOption(EmergencyCopiesOption)); }
+
+// The list is changed as it is stored at that moment: the windows of the
+// program that the system ends together (at a logout) note their copies at
+// the same time, and each keeps the others'.
+void changeEmergencyCopies(const std::function<void(QStringList&)>& change) {
+  UpdateOption(EmergencyCopiesOption, [&change](const QString& text) {
+    QStringList copies = copyList(text);
+    change(copies);
+    return copies.join(QLatin1Char('\n'));
+  });
 }
 
 } // namespace
 
 void DocumentSession::NoteEmergencyCopy(const QString& file) {
-  QStringList copies = emergencyCopies();
-  if (!copies.contains(file)) copies.append(file);
-  WriteOption(EmergencyCopiesOption, copies.join(QLatin1Char('\n')));
+  changeEmergencyCopies([&file](QStringList& copies) {
+    if (!copies.contains(file)) copies.append(file);
+  });
 }
 
 bool DocumentSession::EmergencyCopiesWaiting() { return !emergencyCopies().isEmpty(); }
@@ -214,7 +225,7 @@ void DocumentSession::OfferEmergencyCopies() {
   while (!copies.isEmpty()) {
     const QString copy = copies.takeFirst();
     // Asked once: what is left waits for the next start.
-    WriteOption(EmergencyCopiesOption, copies.join(QLatin1Char('\n')));
+    changeEmergencyCopies([&copy](QStringList& stored) { stored.removeAll(copy); });
     if (!QFileInfo::exists(copy)) continue;
     const int answer = MsgYesNo(
         QStringLiteral("Quillory \u00E8 stato chiuso dal sistema mentre un documento aveva modifiche non salvate; "
