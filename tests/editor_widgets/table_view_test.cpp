@@ -68,6 +68,21 @@ class TableViewTest : public ViewPageTest {
     r.setU8(tablerec::PercentFlag, 1);
     return object;
   }
+  // A click, or a double click, where the pointer stands in the window: each
+  // press goes to the widget under the pointer at that moment and each
+  // release to the widget pressed, as the window system delivers them, with
+  // the events posted meanwhile delivered between them.
+  static void clickAt(QWidget* window, QPoint point, bool twice = false) {
+    for (const QTest::MouseAction press : {QTest::MousePress, QTest::MouseDClick}) {
+      QWidget* pressed = window->childAt(point);
+      ASSERT_NE(pressed, nullptr);
+      QTest::mouseEvent(press, pressed, Qt::LeftButton, {}, pressed->mapFrom(window, point));
+      deliverPosted();
+      QTest::mouseEvent(QTest::MouseRelease, pressed, Qt::LeftButton, {}, pressed->mapFrom(window, point));
+      deliverPosted();
+      if (!twice) return;
+    }
+  }
   // Keys as the author presses them, to whichever widget has the focus.
   static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focused = QApplication::focusWidget();
@@ -447,6 +462,63 @@ TEST_F(TableViewTest, SelectingATableLeavesThePageWhereItIs) {
     ASSERT_FALSE(view->ColumnHeader->isVisible());
     EXPECT_EQ(pageView->VertPosition(), position) << "left";
   }
+}
+
+// A click in the text after a table whose cell holds the caret lands on the
+// line clicked: the focus leaves the cell before the click is handled, and
+// the strip's room going at once moved the text up under the pointer, so the
+// caret went a line further down and a double click took a word there. The
+// room goes once the click is over, the caret staying in its text.
+TEST_F(TableViewTest, AClickInTheTextAfterTheTableLandsOnTheLineClicked) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("sopra<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >uno<Z S0 >due due<Z S0 >tre tre<Z S0 >fine"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  for (const bool twice : {false, true}) {
+    SCOPED_TRACE(twice ? "double click" : "click");
+    ASSERT_NE(focusCell(*view, 0, 0), nullptr);
+    painted(*box);
+    ASSERT_TRUE(view->ColumnHeader->isVisible());
+    const int top = box->Paragraphs[3]->Top();
+    clickAt(box->window(), box->mapTo(box->window(), QPoint(15, top + 7)), twice);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->CaretPos.paragraph, 3);
+    if (twice) {
+      EXPECT_EQ(box->Anchor.paragraph, 3);
+      EXPECT_EQ(box->SelEnd.paragraph, 3);
+      EXPECT_TRUE(box->HasSelection);
+    }
+    EXPECT_FALSE(view->ColumnHeader->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->Paragraphs[3]->Top() == top - 12; }, 5000))
+        << "the room goes once the click is over";
+    EXPECT_EQ(box->CaretPos.paragraph, 3);
+  }
+}
+
+// A double click on a word in a cell of a table the caret is not in selects
+// that word: the first press gives the cell the caret, and the strip's room
+// made at once moved the table down under the pointer, so the second press
+// went to the cell above.
+TEST_F(TableViewTest, ADoubleClickInACellOfATableNotBeingEditedSelectsTheWordClicked) {
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+  show(page("sopra<Z S0 >" + cells(t, {"a", "b", "uno due", "c"}) + "<Z S0 >sotto"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  box->FocusAtStart();
+  deliverPosted();
+  painted(*box);
+  ASSERT_FALSE(view->ColumnHeader->isVisible());
+  const int tableTop = view->y();
+  TAEHbox* target = view->CellAt(1, 0);
+  clickAt(box->window(), target->mapTo(box->window(), QPoint(15, 7)), true);
+  ASSERT_TRUE(target->hasFocus());
+  EXPECT_TRUE(target->HasSelection);
+  EXPECT_EQ(target->Anchor.character, 0);
+  EXPECT_EQ(target->SelEnd.character, 4);
+  EXPECT_TRUE(view->ColumnHeader->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->y() == tableTop + 12; }, 5000)) << "the room follows the click";
+  EXPECT_TRUE(target->hasFocus());
+  EXPECT_EQ(target->SelEnd.character, 4);
 }
 
 TEST_F(TableViewTest, ACopiedTableIsPastedWithItsCellsAndItsCellsTakeTheTableMenu) {

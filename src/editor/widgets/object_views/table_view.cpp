@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -871,10 +872,15 @@ void TMyyTable::SetSelected(bool b) {
   if (b != Selected && ColumnHeader) {
     // The strip stands in room of its own above the table, never over the
     // text above it: the table's line grows by the strip while it shows.
-    headRoom_ = b ? HeaderHeight : 0;
-    // The box places the table anew when it paints; the strip follows it
-    // there (SetBounds).
-    RelayoutInParent();
+    // A click that selects the table or leaves it is not over yet: the
+    // room follows once it is, so that the cells and the text after the
+    // table stay under the pointer between the press, the release and a
+    // second click, and the click lands where the author pointed.
+    if (clickUnderWay_) {
+      fitHeadRoomAfterClick();
+    } else {
+      fitHeadRoom(b);
+    }
     placeHeader();
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();
@@ -888,6 +894,32 @@ void TMyyTable::SetSelected(bool b) {
     ColumnHeader->setFocusProxy(b && focused && isAncestorOf(focused) ? focused : nullptr);
   }
   TAEHbox::SetSelected(b);
+}
+
+void TMyyTable::SelectForCellFocus(bool b, bool byClick) {
+  clickUnderWay_ = byClick;
+  SetSelected(b);
+  clickUnderWay_ = false;
+}
+
+void TMyyTable::fitHeadRoom(bool shown) {
+  const int room = shown ? HeaderHeight : 0;
+  if (room == headRoom_) return;
+  headRoom_ = room;
+  // The box places the table anew when it paints; the strip follows it
+  // there (SetBounds).
+  RelayoutInParent();
+}
+
+void TMyyTable::fitHeadRoomAfterClick() {
+  QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+      fitHeadRoomAfterClick();
+      return;
+    }
+    fitHeadRoom(Selected);
+    if (ColumnHeader && ColumnHeader->isVisible()) placeHeader();
+  });
 }
 
 void TMyyTable::placeHeader() {

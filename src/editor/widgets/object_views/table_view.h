@@ -150,6 +150,7 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   void BeforeResize() override;
   void AfterResize() override;
   void SetSelected(bool b) override;
+  void SelectForCellFocus(bool b, bool byClick) override;
   void SetBounds(int left, int top, int width, int height) override;
   using TAEHbox::SetBounds;
   // The header strip's column drag.
@@ -192,6 +193,8 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   TAEHbox* newCell();
   void attachTo(TAEHbox& box);
   void placeHeader();
+  void fitHeadRoom(bool shown);
+  void fitHeadRoomAfterClick();
   TAEHbox* parentBox() const;
   bool insideCell() const;
 
@@ -212,6 +215,7 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   TAEHoggetto* tableObject_ = nullptr;
   bool reading_ = false;
   int headRoom_ = 0;
+  bool clickUnderWay_ = false;
   // The cells' layout adapters, one per cell box.
   struct CellAdapter;
   std::vector<std::unique_ptr<CellAdapter>> adapters_;
