@@ -316,7 +316,7 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
        " onClick=\"javascript:location='" + pageFile(shown->NextPageIndex()) + "'\" ", 0, 0},
       {6, 0, "", "", 0, 0},
       {8, 0, "href=\"javascript:window.print()\" ", " onClick=\"javascript:window.print()\" ", 0, 0},
-      {9, 0, "href=\"javascript:win.print()\" ", " onClick=\"javascript:win.print()\" ", 0, 0},
+      {9, 0, "href=\"javascript:open('','win').print()\" ", " onClick=\"javascript:open('','win').print()\" ", 0, 0},
       {10, 0, "href=\"\"", " onClick=\"\" ", 0, 0},
       {11, 0, "href=\"javascript:MyShowCart(colpari,coldisp)\"",
        " onClick=\"javascript:MyShowCart(colpari,coldisp)\" ", htmlscript::CartFile, htmlscript::CartFile},

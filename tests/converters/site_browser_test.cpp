@@ -234,6 +234,52 @@ TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
   EXPECT_GT(differing, 200);
 }
 
+// A page that opens and closes a named window as it loads, and prints that
+// window from a link: the window's name has a blank and an apostrophe, the
+// browser blocks windows a page opens without a click, and the page still
+// runs its scripts without an error; the print link finds the window (here a
+// frame of that name, which a browser lets a page reach without a click) by
+// its name.
+TEST_F(BrowserExport, WindowLaunchersAndPrintLinksRunWhateverTheWindowsName) {
+  plainStyleZero(doc_, "Arial");
+  addPage(doc_, "<Z S0 >inizio");
+  TAEHoggetto* shown = addPage(doc_, "<Z S0 >nella finestra");
+  auto windowLink = [&](int subtype, int mode) {
+    TAEHoggetto* link = addObject(doc_, TOggettiHel::speclink, subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setI32(rec::speclink::Target, subtype == 1 ? shown->GetRef() : -1);
+    link->Record().setI32(rec::speclink::Anchor, -1);
+    link->Record().setU8(rec::speclink::WindowTarget, 0);
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "L'altra finestra");
+    return link;
+  };
+  auto launcher = [&](TAEHoggetto* link) {
+    TAEHoggetto* object = addObject(doc_, TOggettiHel::shortObj, 13);
+    object->Record().setI32(rec::shortobj::Number, link->GetRef());
+    return marker(object->GetRef());
+  };
+  TAEHoggetto* print = windowLink(9, 0);
+  // The name as the page writes it: its apostrophe typographic.
+  TAEHoggetto* frame = addObject(doc_, TOggettiHel::shortObj, 11);
+  frame->SetAttrBlock(QByteArray(4, '\0') + "<iframe name=\"L&#8217;altra finestra\" src=\"about:blank\"></iframe>");
+  TAEHoggetto* click = addObject(doc_, TOggettiHel::shortObj, 11);
+  click->SetAttrBlock(QByteArray(4, '\0') +
+                      "<script>frames[0].print = function() { document.title = 'stampata'; };\n"
+                      "var link = document.querySelector('a[href*=\"print\"]');\n"
+                      "eval(link.getAttribute('href').slice('javascript:'.length));</script>");
+  TAEHoggetto* page = addPage(doc_, "<Z S0 >" + launcher(windowLink(1, 2)) + launcher(windowLink(2, 0)) + "testo" +
+                                        marker(frame->GetRef()) + marker(print->GetRef()) + "stampa<%>" +
+                                        marker(click->GetRef()));
+  ASSERT_NE(page, nullptr);
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+
+  const Loaded loaded = load(*page);
+  ASSERT_TRUE(loaded.finished);
+  for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
+  EXPECT_TRUE(loaded.dom.contains(QLatin1String("<title>stampata</title>"))) << loaded.dom.toStdString();
+}
+
 // HTML files of a folder imported as pages, as an author's old site would be.
 class ImportedSiteInBrowser : public BrowserExport {
  protected:
