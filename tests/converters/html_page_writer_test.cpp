@@ -8,9 +8,11 @@
 #include "converters/html_state.h"
 #include "converters/html_writer_context.h"
 #include "converters/window_features.h"
+#include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/frame_map.h"
 #include "document/page_object.h"
+#include "document/prototype_files.h"
 #include "editor/form_item_list.h"
 #include "editor/picture_zones.h"
 #include "editor/table_layout.h"
@@ -800,6 +802,37 @@ TEST_F(HtmlPageTest, AVideoPosterTakesTheVideoSize) {
   EXPECT_NE(b.find(" width=\"320\" height=\"240\""), std::string::npos);
   EXPECT_NE(b.find(" url=\"https://"), std::string::npos);
   EXPECT_NE(b.find("\" height=\"240\" width=\"320\" />"), std::string::npos) << b;
+}
+
+// A custom component's text values go into its code as they are where the
+// code holds page text, and escaped where they stand inside quotes: an
+// attribute's value, a script's string, a string of an event handler.
+TEST_F(HtmlPageTest, AComponentsValuesAreEscapedForTheQuotesTheyStandIn) {
+  TAEHoggetto* prototype = addObject(doc, TOggettiHel::custom);
+  std::vector<TProp> props = {{propkind::Stringa, "testo", ""}, {propkind::Numero, "numero", ""},
+                              {propkind::Colore, "colore", ""}};
+  prototype->SetContent(WritePrototypeFileList({}) + WritePropDefinitions(props));
+  const std::string code =
+      "<div title=\"!ReCP:testo!\" style='color:#!ReCP:colore!' onclick=\"alert('!ReCP:testo!')\">!ReCP:testo!</div>"
+      "<a href=\"javascript:f('!ReCP:testo!')\">x</a><!-- it's !ReCP:testo! -->"
+      "<script>// it's\nvar t = '!ReCP:testo!', u = \"!ReCP:testo!\", n = !ReCP:numero!;</script>!ReCP:testo!";
+  prototype->SetAttrBlock(QByteArray(4, '\0') + QByteArray::fromStdString(code));
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::multiMedia, 6);
+  instance->Record().setI32(rec::media::Object, prototype->GetRef());
+  props[1].value = "7";
+  props[2].value = "#FF0000";
+  HtmlPageContext ctx(conv, &doc, media);
+  ctx.KeepEightBit = true;
+  const std::string raw = "l'altro \"t\xE8\" & <b>";
+  const std::string attribute = "l&#39;altro &quot;t\xE8&quot; &#38; &lt;b&gt;";
+  const std::string script = "l\\'altro \\\"t\xE8\\\" & \\x3Cb>";
+  const std::string attributeScript = "l\\&#39;altro \\&quot;t\xE8\\&quot; &#38; \\x3Cb&gt;";
+  props[0].value = raw;
+  instance->SetContent(WritePropValues(props));
+  EXPECT_EQ(ExpandComponentCode(ctx, *instance, *prototype),
+            "<div title=\"" + attribute + "\" style='color:#FF0000' onclick=\"alert('" + attributeScript + "')\">" +
+                raw + "</div><a href=\"javascript:f('" + attributeScript + "')\">x</a><!-- it's " + raw +
+                " --><script>// it's\nvar t = '" + script + "', u = \"" + script + "\", n = 7;</script>" + raw);
 }
 
 TEST_F(HtmlPageTest, FaultsOfTheTextGoIntoTheReport) {

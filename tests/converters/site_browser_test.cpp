@@ -13,8 +13,10 @@
 #include "converters/import_driver.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "headless_browser.h"
 #include "site_documents.h"
@@ -278,6 +280,34 @@ TEST_F(BrowserExport, WindowLaunchersAndPrintLinksRunWhateverTheWindowsName) {
   ASSERT_TRUE(loaded.finished);
   for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
   EXPECT_TRUE(loaded.dom.contains(QLatin1String("<title>stampata</title>"))) << loaded.dom.toStdString();
+}
+
+// A custom component whose text is typed with an apostrophe, quotes, an
+// ampersand and accents shows that text in the browser wherever its code puts
+// it: in the page, in an attribute, in a script's string.
+TEST_F(BrowserExport, AComponentsTextShowsAsTypedInThePageItsAttributesAndItsScripts) {
+  plainStyleZero(doc_, "Arial");
+  aeh::SetCharSet(doc_, "iso-8859-1");
+  TAEHoggetto* prototype = addObject(doc_, TOggettiHel::custom);
+  std::vector<TProp> props = {{propkind::Stringa, "testo", ""}};
+  prototype->SetContent(WritePrototypeFileList({}) + WritePropDefinitions(props));
+  prototype->SetAttrBlock(QByteArray(4, '\0') +
+                          "<div id=\"c\" title=\"!ReCP:testo!\">!ReCP:testo!</div>"
+                          "<script>document.title = '!ReCP:testo!' == document.getElementById('c').title ? "
+                          "'uguali' : 'diversi';</script>");
+  TAEHoggetto* instance = addObject(doc_, TOggettiHel::multiMedia, 6);
+  instance->Record().setI32(rec::media::Object, prototype->GetRef());
+  props[0].value = "l'altro \"caff\xE8\" & t\xE8";
+  instance->SetContent(WritePropValues(props));
+  TAEHoggetto* page = addPage(doc_, "<Z S0 >" + marker(instance->GetRef()));
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+
+  const Loaded loaded = load(*page);
+  ASSERT_TRUE(loaded.finished);
+  for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("<title>uguali</title>"))) << loaded.dom.toStdString();
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral(">l'altro \"caff\u00E8\" &amp; t\u00E8</div>"))) << loaded.dom.toStdString();
 }
 
 // HTML files of a folder imported as pages, as an author's old site would be.
