@@ -509,7 +509,10 @@ void HtmlBodyWriter::formField(TAEHoggetto& field) {
       out += "<iframe ";
       out += mh != 0 || mw != 0 ? " marginheight=\"" + num(mh) + "\" marginwidth=\"" + num(mw) + "\""
                                 : std::string(" frameborder=\"no\" ");
-      if (!name.empty()) out += " name=\"" + name + "\"";
+      // Named as the links that load a page into it name their target, with
+      // typographic quotes: "L'altra" would be no target of theirs.
+      if (!name.empty())
+        out += " name=\"" + c_.Attr(TypographicText(r.str(rec::field::Name, FieldNameCapacity))) + "\"";
       const std::string unit = r.u8(rec::field::FloatPercent) != 0 ? "%" : "";
       out += " height=\"" + num(r.i16(rec::field::FloatHeight)) + unit + "\" width=\"" +
              num(r.i16(rec::field::FloatWidth)) + unit + "\"";

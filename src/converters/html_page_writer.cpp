@@ -146,6 +146,14 @@ const char* const HeadScripts[] = {
 constexpr int HeadScriptBits[] = {htmlscript::Browser, htmlscript::Over, htmlscript::Open, htmlscript::OpenNew,
                                   htmlscript::Close};
 
+// The frames of a frame set are named as the links that load a page into one
+// of them name their target, with typographic quotes: "L'altra" would be no
+// target of theirs.
+void typographicFrameNames(TNonVisCornice& node) {
+  node.Record.SetName(TypographicText(node.Record.Name()));
+  for (const auto& child : node.Children) typographicFrameNames(*child);
+}
+
 } // namespace
 
 // --- the context --------------------------------------------------------------------
@@ -973,6 +981,7 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
         TNonVisCornice root;
         root.Document = doc;
         root.LoadFromNode(*read.root);
+        typographicFrameNames(root);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         FrameNames names(ctx);

@@ -355,6 +355,47 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
                                     "&#39;Tazza d\\&#39;epoca&#39;,colpari,coldisp)\"");
 }
 
+// A floating frame, or a frame of a frame set, named with an apostrophe or
+// quotes takes the pages the links aimed at it load: its name is the one
+// their target gives.
+TEST_F(HtmlPageTest, AFrameIsTheTargetOfTheLinksThatNameIt) {
+  const std::string name = "L'altra \"cornice\"";
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  TAEHoggetto* link = speclink(1, 1, target, name.c_str());
+  auto valueOf = [](const std::string& html, const std::string& attribute) {
+    const std::size_t at = html.find(attribute + "=\"");
+    if (at == std::string::npos) return std::string("(none)");
+    const std::size_t from = at + attribute.size() + 2;
+    return html.substr(from, html.find('"', from) - from);
+  };
+  const std::string linking = body("<Z S0 >" + marker(link->GetRef()) + "vai<%>");
+  const std::string aimed = valueOf(linking, "target");
+  ASSERT_NE(aimed, "(none)") << linking;
+
+  TAEHoggetto* floating = addObject(doc, TOggettiHel::inputStat, 18);
+  floating->Record().setStr(rec::field::Name, 79, name);
+  const std::string b = body("<Z S0 >" + marker(floating->GetRef()));
+  EXPECT_EQ(valueOf(b, " name"), aimed) << b;
+
+  TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
+  FrameNode root{NewFrameRecord(1), {}};
+  FrameNode left{NewFrameRecord(2), {}};
+  left.Record.SetPageRef(target->GetRef());
+  left.Record.SetSizePercent(30);
+  FrameNode right{NewFrameRecord(3), {}};
+  right.Record.SetPageRef(target->GetRef());
+  right.Record.SetName(name);
+  root.SubFrames = {left, right};
+  map->SetContent(FrameRecordsBytes(root));
+  map->Record().setI32(rec::framemap::FrameRecordSize, framerec::Size);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+  page->Record().setI32(rec::page::FrameMap, map->Index());
+  const std::string html = write(*page);
+  const std::size_t frame = html.find("<FRAME NAME=\"L");
+  ASSERT_NE(frame, std::string::npos) << html;
+  EXPECT_EQ(valueOf(html.substr(frame), "NAME"), aimed) << html;
+}
+
 TEST_F(HtmlPageTest, APageLinkWhosePageHasGoneIsNoLink) {
   TAEHoggetto* page = addPage(doc, "<Z S0 >p");
   HtmlPageContext ctx(conv, &doc, media);
