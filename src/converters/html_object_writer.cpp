@@ -47,6 +47,114 @@ bool isVideoFile(const std::string& name) {
   return AsciiLowered(QFileInfo(QString::fromLatin1(name.c_str())).suffix().toStdString()) == "mov";
 }
 
+// Where a place of a component's code stands as a browser reads the code up
+// to it: in the page's text (or inside a tag or a script, outside any
+// quotes), inside a quoted attribute value, inside a quoted string of a
+// script element, or inside a quoted string of a script attribute (an event
+// handler, a "javascript:" address).
+enum class CodePlace { Text, AttributeValue, ScriptString, AttributeScriptString };
+
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == ':';
+}
+
+CodePlace placeAfter(std::string_view code) {
+  enum class State { Text, Comment, Tag, Value, Script, ScriptString, LineComment, BlockComment };
+  State state = State::Text;
+  bool scriptElement = false;  // the tag read opens a script element
+  std::string attribute;       // the name of the tag's last attribute
+  bool inName = false;
+  char quote = 0;              // the quote of the attribute value
+  bool scriptValue = false;    // that value is a script
+  char inner = 0;              // the quote of a script string open inside it
+  char scriptQuote = 0;        // the quote of the script element's string
+  auto at = [&code](std::size_t i, std::string_view text) { return StartsWithAsciiNoCase(code.substr(i), text); };
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    switch (state) {
+      case State::Text:
+        if (at(i, "<!--")) {
+          state = State::Comment;
+          i += 3;
+        } else if (c == '<' && i + 1 < code.size() && (isNameChar(code[i + 1]) || code[i + 1] == '/')) {
+          scriptElement = at(i, "<script") && (i + 7 >= code.size() || !isNameChar(code[i + 7]));
+          state = State::Tag;
+          attribute.clear();
+          inName = false;
+        }
+        break;
+      case State::Comment:
+        if (at(i, "-->")) {
+          state = State::Text;
+          i += 2;
+        }
+        break;
+      case State::Tag:
+        if (c == '>') {
+          state = scriptElement ? State::Script : State::Text;
+        } else if (c == '"' || c == '\'') {
+          state = State::Value;
+          quote = c;
+          inner = 0;
+          scriptValue = StartsWithAsciiNoCase(attribute, "on") || at(i + 1, "javascript:");
+        } else if (isNameChar(c)) {
+          if (!inName) attribute.clear();
+          attribute += c;
+          inName = true;
+        } else {
+          inName = false;
+        }
+        break;
+      case State::Value:
+        if (inner != 0) {
+          if (c == '\\') ++i;
+          else if (c == inner) inner = 0;
+        } else if (c == quote) {
+          state = State::Tag;
+          inName = false;
+        } else if (scriptValue && (c == '"' || c == '\'')) {
+          inner = c;
+        }
+        break;
+      case State::Script:
+      case State::ScriptString:
+      case State::LineComment:
+      case State::BlockComment:
+        if (at(i, "</script")) {
+          state = State::Tag;
+          scriptElement = false;
+          attribute.clear();
+          inName = false;
+          i += 7;
+        } else if (state == State::Script) {
+          if (c == '"' || c == '\'' || c == '`') {
+            state = State::ScriptString;
+            scriptQuote = c;
+          } else if (at(i, "//")) {
+            state = State::LineComment;
+            ++i;
+          } else if (at(i, "/*")) {
+            state = State::BlockComment;
+            ++i;
+          }
+        } else if (state == State::ScriptString) {
+          if (c == '\\') ++i;
+          else if (c == scriptQuote || (c == '\n' && scriptQuote != '`')) state = State::Script;
+        } else if (state == State::LineComment) {
+          if (c == '\n') state = State::Script;
+        } else if (at(i, "*/")) {
+          state = State::Script;
+          ++i;
+        }
+        break;
+    }
+  }
+  if (state == State::Value) return inner != 0 ? CodePlace::AttributeScriptString : CodePlace::AttributeValue;
+  if (state == State::ScriptString) return CodePlace::ScriptString;
+  return CodePlace::Text;
+}
+
 } // namespace
 
 void HtmlBodyWriter::object(TAEHoggetto& object) {
@@ -401,7 +509,10 @@ void HtmlBodyWriter::formField(TAEHoggetto& field) {
       out += "<iframe ";
       out += mh != 0 || mw != 0 ? " marginheight=\"" + num(mh) + "\" marginwidth=\"" + num(mw) + "\""
                                 : std::string(" frameborder=\"no\" ");
-      if (!name.empty()) out += " name=\"" + name + "\"";
+      // Named as the links that load a page into it name their target, with
+      // typographic quotes: "L'altra" would be no target of theirs.
+      if (!name.empty())
+        out += " name=\"" + c_.Attr(TypographicText(r.str(rec::field::Name, FieldNameCapacity))) + "\"";
       const std::string unit = r.u8(rec::field::FloatPercent) != 0 ? "%" : "";
       out += " height=\"" + num(r.i16(rec::field::FloatHeight)) + unit + "\" width=\"" +
              num(r.i16(rec::field::FloatWidth)) + unit + "\"";
@@ -573,14 +684,28 @@ std::string ExpandComponentCode(HtmlPageContext& ctx, const TAEHoggetto& instanc
   };
   std::string out;
   std::size_t pos = 0;
+  // A value put in the page's text stays the author's HTML; one put inside
+  // quotes, of an attribute or of a script's string, is escaped for them, so
+  // that an apostrophe or a quote typed in it ("l'altro") stays in its value
+  // and does not end it.
+  std::size_t at = 0;
+  auto put = [&](const std::string& value) {
+    if (value.empty()) return;
+    switch (placeAfter(std::string_view(code).substr(0, at))) {
+      case CodePlace::Text: out += value; break;
+      case CodePlace::AttributeValue: out += ctx.Attr(value); break;
+      case CodePlace::ScriptString: out += ScriptStringEscape(value); break;
+      case CodePlace::AttributeScriptString: out += ctx.ScriptAttr(value); break;
+    }
+  };
   while (true) {
-    const std::size_t at = code.find("!Re", pos);
+    at = code.find("!Re", pos);
     if (at == std::string::npos) break;
     out.append(code, pos, at - pos);
     const std::string_view rest = std::string_view(code).substr(at);
     if (rest.starts_with("!ReCF:") && rest.size() >= 14) {
       const std::uint32_t n = ParseHex8(code.c_str() + at + 6);
-      if (n < files.refs.size()) out += fileOf(files.refs[n]);
+      if (n < files.refs.size()) put(fileOf(files.refs[n]));
       pos = at + 14;
     } else if (rest.starts_with("!ReCP:") && rest.find('!', 6) != std::string_view::npos) {
       const std::size_t end = rest.find('!', 6);
@@ -597,13 +722,13 @@ std::string ExpandComponentCode(HtmlPageContext& ctx, const TAEHoggetto& instanc
         case propkind::Pagina:
         case propkind::Immagine:
         case propkind::FileAlbum:
-          if (const std::optional<std::int32_t> ref = ParsePropInt(prop->value)) out += fileOf(*ref);
+          if (const std::optional<std::int32_t> ref = ParsePropInt(prop->value)) put(fileOf(*ref));
           break;
         case propkind::Stringa:
         case propkind::Numero:
         case propkind::NomeFont:
         case propkind::StileFont:
-        case propkind::FileEsterno: out += prop->value; break;
+        case propkind::FileEsterno: put(prop->value); break;
         default: break;
       }
     } else if ((rest.starts_with("!RefX:") || rest.starts_with("!RefY:")) && rest.size() >= 14) {

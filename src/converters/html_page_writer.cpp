@@ -132,15 +132,27 @@ const char* const HeadScripts[] = {
     "\r\nOxelC_SensOk ='false';\r\nif (OxelC_bver >= 3.0) { OxelC_SensOk = 'true' } \r\n\r\nfunction "
     "OxelF_over(img,ref)\r\n{\r\n  if (OxelC_SensOk=='true') { document.images[img].src = ref }\r\n}\r\n",
     // 8
+    // A browser that blocks the window (one opened as the page loads, without
+    // a click) gives no window: the function then leaves it at that.
     "\r\nfunction OxelF_open(newURL, newName, newFeatures, orgName) \r\n{\r\n  var remote = open(newURL, newName, "
-    "newFeatures);\r\n  if (remote.opener == null) remote.opener = window;\r\n  remote.opener.name = orgName;\r\n}\r\n",
+    "newFeatures);\r\n  if (remote == null) return;\r\n  if (remote.opener == null) remote.opener = window;\r\n"
+    "  remote.opener.name = orgName;\r\n}\r\n",
     // 16
     "\r\nfunction OxelF_openB(newURL) \r\n{\r\n  var remote = open(newURL);\r\n}\r\n",
     // 4
-    "\r\nfunction OxelF_close(finName)\r\n{\r\n  OxelC_tmp=open('', finName);\r\n  OxelC_tmp.close( );\r\n}\r\n",
+    "\r\nfunction OxelF_close(finName)\r\n{\r\n  OxelC_tmp=open('', finName);\r\n"
+    "  if (OxelC_tmp) OxelC_tmp.close( );\r\n}\r\n",
 };
 constexpr int HeadScriptBits[] = {htmlscript::Browser, htmlscript::Over, htmlscript::Open, htmlscript::OpenNew,
                                   htmlscript::Close};
+
+// The frames of a frame set are named as the links that load a page into one
+// of them name their target, with typographic quotes: "L'altra" would be no
+// target of theirs.
+void typographicFrameNames(TNonVisCornice& node) {
+  node.Record.SetName(TypographicText(node.Record.Name()));
+  for (const auto& child : node.Children) typographicFrameNames(*child);
+}
 
 } // namespace
 
@@ -364,7 +376,6 @@ std::string linkOwnCode(HtmlPageContext& ctx, const TAEHoggetto& link) {
 //   file      the target's file name, with "#an" + anchor when one is given
 //   fileOnly  the target's file name without the anchor
 //   name      the window or frame name
-//   printer   that name as a script identifier
 //   anchor    the anchor number
 //   previous, next  the files of the pages before and after in the browse
 //             sequence of the page written
@@ -445,9 +456,12 @@ constexpr SpecialLinkRow SpecialLinkRows[] = {
     {SpecialLinkSubtype::PrintCurrentFrame, AnyMode,
      {"href=\"javascript:window.print()\" "},
      {" onClick=\"javascript:window.print()\" "}},
+    // A named window or frame is found by its name, as a close finds it: a
+    // name with blanks or quotes is no script variable, and the launcher
+    // that opened the window keeps no variable of it.
     {SpecialLinkSubtype::PrintNamedFrame, AnyMode,
-     {"href=\"javascript:{printer}.print()\" "},
-     {" onClick=\"javascript:{printer}.print()\" "}},
+     {"href=\"javascript:open('','{'name}').print()\" "},
+     {" onClick=\"javascript:open('','{'name}').print()\" "}},
     {SpecialLinkSubtype::PluginLink, AnyMode,
      {"href=\"{plugin}\""},
      {" onClick=\"{plugin}\" "}},
@@ -490,7 +504,6 @@ std::string writeForm(HtmlPageContext& ctx, TAEHoggetto& link, const LinkForm& f
     if (name == "file") return target.file;
     if (name == "fileOnly") return target.fileOnly;
     if (name == "name") return target.name;
-    if (name == "printer") return ScriptIdentifier(target.name);
     if (name == "anchor") return std::to_string(link.Record().i32(rec::speclink::Anchor));
     if (name == "previous" || name == "next") return browsePageFile(ctx, name == "next");
     if (name == "open") return openCall(ctx, link, target);
@@ -561,7 +574,7 @@ std::string CloseScript(HtmlPageContext& ctx, TAEHoggetto& link) {
   const SpecialTarget t = targetOf(ctx, link);
   const std::string id = ScriptIdentifier(t.name);
   return "\n<script language=\"javascript\"><!--//\n  " + id + "=open('','" + ScriptStringEscape(t.name) +
-         "' );\n  " + id + ".close( );\n//--></script>\n";
+         "' );\n  if (" + id + ") " + id + ".close( );\n//--></script>\n";
 }
 
 // --- the body writer: text, paragraphs, fonts, links ---------------------------------------
@@ -968,6 +981,7 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
         TNonVisCornice root;
         root.Document = doc;
         root.LoadFromNode(*read.root);
+        typographicFrameNames(root);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         FrameNames names(ctx);

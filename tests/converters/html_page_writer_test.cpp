@@ -8,9 +8,11 @@
 #include "converters/html_state.h"
 #include "converters/html_writer_context.h"
 #include "converters/window_features.h"
+#include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/frame_map.h"
 #include "document/page_object.h"
+#include "document/prototype_files.h"
 #include "editor/form_item_list.h"
 #include "editor/picture_zones.h"
 #include "editor/table_layout.h"
@@ -316,7 +318,7 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
        " onClick=\"javascript:location='" + pageFile(shown->NextPageIndex()) + "'\" ", 0, 0},
       {6, 0, "", "", 0, 0},
       {8, 0, "href=\"javascript:window.print()\" ", " onClick=\"javascript:window.print()\" ", 0, 0},
-      {9, 0, "href=\"javascript:win.print()\" ", " onClick=\"javascript:win.print()\" ", 0, 0},
+      {9, 0, "href=\"javascript:open('','win').print()\" ", " onClick=\"javascript:open('','win').print()\" ", 0, 0},
       {10, 0, "href=\"\"", " onClick=\"\" ", 0, 0},
       {11, 0, "href=\"javascript:MyShowCart(colpari,coldisp)\"",
        " onClick=\"javascript:MyShowCart(colpari,coldisp)\" ", htmlscript::CartFile, htmlscript::CartFile},
@@ -351,6 +353,47 @@ TEST_F(HtmlPageTest, EachSpecialLinkIsWrittenByItsSubtypeAndTargetMode) {
   coffee->SetContent(QByteArray("caf\r\n2,50\r\nEUR\r\nTazza d&#180;epoca"));
   EXPECT_EQ(LinkHref(ctx, *coffee), "href=\"javascript:MyAddAndShowCart(&#39;caf&#39;,&#39;2,50&#39;,&#39;EUR&#39;,"
                                     "&#39;Tazza d\\&#39;epoca&#39;,colpari,coldisp)\"");
+}
+
+// A floating frame, or a frame of a frame set, named with an apostrophe or
+// quotes takes the pages the links aimed at it load: its name is the one
+// their target gives.
+TEST_F(HtmlPageTest, AFrameIsTheTargetOfTheLinksThatNameIt) {
+  const std::string name = "L'altra \"cornice\"";
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  TAEHoggetto* link = speclink(1, 1, target, name.c_str());
+  auto valueOf = [](const std::string& html, const std::string& attribute) {
+    const std::size_t at = html.find(attribute + "=\"");
+    if (at == std::string::npos) return std::string("(none)");
+    const std::size_t from = at + attribute.size() + 2;
+    return html.substr(from, html.find('"', from) - from);
+  };
+  const std::string linking = body("<Z S0 >" + marker(link->GetRef()) + "vai<%>");
+  const std::string aimed = valueOf(linking, "target");
+  ASSERT_NE(aimed, "(none)") << linking;
+
+  TAEHoggetto* floating = addObject(doc, TOggettiHel::inputStat, 18);
+  floating->Record().setStr(rec::field::Name, 79, name);
+  const std::string b = body("<Z S0 >" + marker(floating->GetRef()));
+  EXPECT_EQ(valueOf(b, " name"), aimed) << b;
+
+  TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
+  FrameNode root{NewFrameRecord(1), {}};
+  FrameNode left{NewFrameRecord(2), {}};
+  left.Record.SetPageRef(target->GetRef());
+  left.Record.SetSizePercent(30);
+  FrameNode right{NewFrameRecord(3), {}};
+  right.Record.SetPageRef(target->GetRef());
+  right.Record.SetName(name);
+  root.SubFrames = {left, right};
+  map->SetContent(FrameRecordsBytes(root));
+  map->Record().setI32(rec::framemap::FrameRecordSize, framerec::Size);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+  page->Record().setI32(rec::page::FrameMap, map->Index());
+  const std::string html = write(*page);
+  const std::size_t frame = html.find("<FRAME NAME=\"L");
+  ASSERT_NE(frame, std::string::npos) << html;
+  EXPECT_EQ(valueOf(html.substr(frame), "NAME"), aimed) << html;
 }
 
 TEST_F(HtmlPageTest, APageLinkWhosePageHasGoneIsNoLink) {
@@ -800,6 +843,37 @@ TEST_F(HtmlPageTest, AVideoPosterTakesTheVideoSize) {
   EXPECT_NE(b.find(" width=\"320\" height=\"240\""), std::string::npos);
   EXPECT_NE(b.find(" url=\"https://"), std::string::npos);
   EXPECT_NE(b.find("\" height=\"240\" width=\"320\" />"), std::string::npos) << b;
+}
+
+// A custom component's text values go into its code as they are where the
+// code holds page text, and escaped where they stand inside quotes: an
+// attribute's value, a script's string, a string of an event handler.
+TEST_F(HtmlPageTest, AComponentsValuesAreEscapedForTheQuotesTheyStandIn) {
+  TAEHoggetto* prototype = addObject(doc, TOggettiHel::custom);
+  std::vector<TProp> props = {{propkind::Stringa, "testo", ""}, {propkind::Numero, "numero", ""},
+                              {propkind::Colore, "colore", ""}};
+  prototype->SetContent(WritePrototypeFileList({}) + WritePropDefinitions(props));
+  const std::string code =
+      "<div title=\"!ReCP:testo!\" style='color:#!ReCP:colore!' onclick=\"alert('!ReCP:testo!')\">!ReCP:testo!</div>"
+      "<a href=\"javascript:f('!ReCP:testo!')\">x</a><!-- it's !ReCP:testo! -->"
+      "<script>// it's\nvar t = '!ReCP:testo!', u = \"!ReCP:testo!\", n = !ReCP:numero!;</script>!ReCP:testo!";
+  prototype->SetAttrBlock(QByteArray(4, '\0') + QByteArray::fromStdString(code));
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::multiMedia, 6);
+  instance->Record().setI32(rec::media::Object, prototype->GetRef());
+  props[1].value = "7";
+  props[2].value = "#FF0000";
+  HtmlPageContext ctx(conv, &doc, media);
+  ctx.KeepEightBit = true;
+  const std::string raw = "l'altro \"t\xE8\" & <b>";
+  const std::string attribute = "l&#39;altro &quot;t\xE8&quot; &#38; &lt;b&gt;";
+  const std::string script = "l\\'altro \\\"t\xE8\\\" & \\x3Cb>";
+  const std::string attributeScript = "l\\&#39;altro \\&quot;t\xE8\\&quot; &#38; \\x3Cb&gt;";
+  props[0].value = raw;
+  instance->SetContent(WritePropValues(props));
+  EXPECT_EQ(ExpandComponentCode(ctx, *instance, *prototype),
+            "<div title=\"" + attribute + "\" style='color:#FF0000' onclick=\"alert('" + attributeScript + "')\">" +
+                raw + "</div><a href=\"javascript:f('" + attributeScript + "')\">x</a><!-- it's " + raw +
+                " --><script>// it's\nvar t = '" + script + "', u = \"" + script + "\", n = 7;</script>" + raw);
 }
 
 TEST_F(HtmlPageTest, FaultsOfTheTextGoIntoTheReport) {

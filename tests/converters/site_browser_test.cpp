@@ -13,8 +13,10 @@
 #include "converters/import_driver.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/custom_properties.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "headless_browser.h"
 #include "site_documents.h"
@@ -232,6 +234,80 @@ TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
     for (int x = 0; x < image.width(); x += 2)
       if (image.pixel(x, y) != background) ++differing;
   EXPECT_GT(differing, 200);
+}
+
+// A page that opens and closes a named window as it loads, and prints that
+// window from a link: the window's name has a blank and an apostrophe, the
+// browser blocks windows a page opens without a click, and the page still
+// runs its scripts without an error; the print link finds the window (here a
+// frame of that name, which a browser lets a page reach without a click) by
+// its name.
+TEST_F(BrowserExport, WindowLaunchersAndPrintLinksRunWhateverTheWindowsName) {
+  plainStyleZero(doc_, "Arial");
+  addPage(doc_, "<Z S0 >inizio");
+  TAEHoggetto* shown = addPage(doc_, "<Z S0 >nella finestra");
+  auto windowLink = [&](int subtype, int mode) {
+    TAEHoggetto* link = addObject(doc_, TOggettiHel::speclink, subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setI32(rec::speclink::Target, subtype == 1 ? shown->GetRef() : -1);
+    link->Record().setI32(rec::speclink::Anchor, -1);
+    link->Record().setU8(rec::speclink::WindowTarget, 0);
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "L'altra finestra");
+    return link;
+  };
+  auto launcher = [&](TAEHoggetto* link) {
+    TAEHoggetto* object = addObject(doc_, TOggettiHel::shortObj, 13);
+    object->Record().setI32(rec::shortobj::Number, link->GetRef());
+    return marker(object->GetRef());
+  };
+  TAEHoggetto* print = windowLink(9, 0);
+  // The name as the page writes it: its apostrophe typographic.
+  TAEHoggetto* frame = addObject(doc_, TOggettiHel::shortObj, 11);
+  frame->SetAttrBlock(QByteArray(4, '\0') + "<iframe name=\"L&#8217;altra finestra\" src=\"about:blank\"></iframe>");
+  TAEHoggetto* click = addObject(doc_, TOggettiHel::shortObj, 11);
+  click->SetAttrBlock(QByteArray(4, '\0') +
+                      "<script>frames[0].print = function() { document.title = 'stampata'; };\n"
+                      "var link = document.querySelector('a[href*=\"print\"]');\n"
+                      "eval(link.getAttribute('href').slice('javascript:'.length));</script>");
+  TAEHoggetto* page = addPage(doc_, "<Z S0 >" + launcher(windowLink(1, 2)) + launcher(windowLink(2, 0)) + "testo" +
+                                        marker(frame->GetRef()) + marker(print->GetRef()) + "stampa<%>" +
+                                        marker(click->GetRef()));
+  ASSERT_NE(page, nullptr);
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+
+  const Loaded loaded = load(*page);
+  ASSERT_TRUE(loaded.finished);
+  for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
+  EXPECT_TRUE(loaded.dom.contains(QLatin1String("<title>stampata</title>"))) << loaded.dom.toStdString();
+}
+
+// A custom component whose text is typed with an apostrophe, quotes, an
+// ampersand and accents shows that text in the browser wherever its code puts
+// it: in the page, in an attribute, in a script's string.
+TEST_F(BrowserExport, AComponentsTextShowsAsTypedInThePageItsAttributesAndItsScripts) {
+  plainStyleZero(doc_, "Arial");
+  aeh::SetCharSet(doc_, "iso-8859-1");
+  TAEHoggetto* prototype = addObject(doc_, TOggettiHel::custom);
+  std::vector<TProp> props = {{propkind::Stringa, "testo", ""}};
+  prototype->SetContent(WritePrototypeFileList({}) + WritePropDefinitions(props));
+  prototype->SetAttrBlock(QByteArray(4, '\0') +
+                          "<div id=\"c\" title=\"!ReCP:testo!\">!ReCP:testo!</div>"
+                          "<script>document.title = '!ReCP:testo!' == document.getElementById('c').title ? "
+                          "'uguali' : 'diversi';</script>");
+  TAEHoggetto* instance = addObject(doc_, TOggettiHel::multiMedia, 6);
+  instance->Record().setI32(rec::media::Object, prototype->GetRef());
+  props[0].value = "l'altro \"caff\xE8\" & t\xE8";
+  instance->SetContent(WritePropValues(props));
+  TAEHoggetto* page = addPage(doc_, "<Z S0 >" + marker(instance->GetRef()));
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+
+  const Loaded loaded = load(*page);
+  ASSERT_TRUE(loaded.finished);
+  for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("<title>uguali</title>"))) << loaded.dom.toStdString();
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral(">l'altro \"caff\u00E8\" &amp; t\u00E8</div>"))) << loaded.dom.toStdString();
 }
 
 // HTML files of a folder imported as pages, as an author's old site would be.
