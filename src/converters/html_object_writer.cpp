@@ -364,7 +364,8 @@ void HtmlBodyWriter::formField(TAEHoggetto& field) {
     case 4:
       out += "<textarea name=\"" + name + "\" rows=\"" + num(r.u8(rec::field::StatMemoRows)) + "\" cols=\"" +
              num(r.u8(rec::field::StatMemoColumns)) + "\"" + c_.OwnCodeAfterBlank(field) + ">\n";
-      if (field.HasContent()) out += textareaText(ContentText(field));
+      // Its first text likewise, only while the field shows it.
+      if (field.HasContent() && r.u8(rec::field::StatInitial) != 0) out += textareaText(ContentText(field));
       out += "\n</textarea>";
       break;
     case 5:

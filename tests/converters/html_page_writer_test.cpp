@@ -267,9 +267,15 @@ TEST_F(HtmlPageTest, ATextBoxKeepsTheLinesOfItsFirstText) {
   memo->Record().setU8(rec::field::StatMemoRows, 3);
   // As the field dialog stores it: every line ended by CR LF, an empty line kept.
   memo->SetContent(bytes("a <b>\r\n\r\nthird\r\n"));
+  memo->Record().setU8(rec::field::StatInitial, 1);
   const std::string b = body("<Z S0 >" + marker(memo->GetRef()));
   EXPECT_NE(b.find("<textarea name=\"note\" rows=\"3\" cols=\"30\">\na &lt;b&gt;\r\n\r\nthird\n</textarea>"),
             std::string::npos) << b;
+  // Its first text no longer shown, the box is empty, as in the editor.
+  memo->Record().setU8(rec::field::StatInitial, 0);
+  const std::string hidden = body("<Z S0 >" + marker(memo->GetRef()));
+  EXPECT_NE(hidden.find("<textarea name=\"note\" rows=\"3\" cols=\"30\">\n\n</textarea>"), std::string::npos)
+      << hidden;
 }
 
 TEST_F(HtmlPageTest, PopUpLinksWriteTheirWindowFeatures) {
