@@ -481,8 +481,12 @@ void HtmlReadContext::ReadTextareaTag() {
     if (u >= 32 || u == 9 || u == 10 || u == 13) text += Source[p];
     ++p;
   }
-  // A text area without its closing tag gets no text.
-  if (closed) area->SetContent(bytes(text));
+  // A text area without its closing tag gets no text. The text its page
+  // gave it is the text it shows first, as a text box's value is.
+  if (closed) {
+    area->SetContent(bytes(text));
+    if (!text.empty()) r.setU8(rec::field::StatInitial, 1);
+  }
   if (TAEHoggetto* made = Register(std::move(area))) WriteRef(*made);
   Pos = std::min(p, EndPos);
 }

@@ -463,13 +463,17 @@ void HtmlBodyWriter::formField(TAEHoggetto& field) {
       if (subtype == 2) out += " type=\"password\"";
       if (subtype == 3) out += " type=\"file\"";
       out += " name=\"" + name + "\"";
-      if (!value.empty()) out += " value=\"" + c_.Attr(value) + "\"";
+      // The value is the box's first text only while the field shows its
+      // first text ("Visualizza contenuto iniziale"), as the editor and the
+      // reader show the box and send its text.
+      if (!value.empty() && r.u8(rec::field::StatInitial) == 1) out += " value=\"" + c_.Attr(value) + "\"";
       out += " size=\"" + num(r.u8(rec::field::StatSize)) + "\"" + c_.OwnCodeAfterBlank(field) + "/>\n";
       break;
     case 4:
       out += "<textarea name=\"" + name + "\" rows=\"" + num(r.u8(rec::field::StatMemoRows)) + "\" cols=\"" +
              num(r.u8(rec::field::StatMemoColumns)) + "\"" + c_.OwnCodeAfterBlank(field) + ">\n";
-      if (field.HasContent()) out += textareaText(ContentText(field));
+      // Its first text likewise, only while the field shows it.
+      if (field.HasContent() && r.u8(rec::field::StatInitial) != 0) out += textareaText(ContentText(field));
       out += "\n</textarea>";
       break;
     case 5:

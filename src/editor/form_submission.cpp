@@ -9,6 +9,9 @@ namespace {
 
 constexpr char CrLf[] = "\r\n";
 
+// A floating frame is an object of the form fields' kind.
+constexpr int FloatingFrameSubtype = 18;
+
 // Schemes are ASCII words: told apart by their ASCII letters and digits, never
 // by the process locale's character classes.
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -40,6 +43,9 @@ void appendPostPair(std::string& text, const std::string& name, const std::strin
 
 bool FormValueRoleOfSubtype(int subtype, FormValueRole& role) {
   if (subtype >= 10 && subtype <= 14) return false;
+  // A floating frame shares the field kind, but it is a frame showing a
+  // page, as its exported IFRAME is: no browser sends it with the form.
+  if (subtype == FloatingFrameSubtype) return false;
   role = subtype == 5 ? FormValueRole::Hidden
          : (subtype == 6 || subtype == 7) ? FormValueRole::Checked
                                           : FormValueRole::Other;

@@ -27,7 +27,7 @@ struct FormFieldValue {
 };
 
 // The role of a form field (kind inputStat) by subtype; false for the
-// subtypes that contribute nothing (10 to 14).
+// subtypes that contribute nothing (10 to 14, and a floating frame).
 bool FormValueRoleOfSubtype(int subtype, FormValueRole& role);
 
 // Appends name + "=" + the value written as the method writes it. A radio

@@ -197,10 +197,31 @@ TEST(HtmlEscape, EachContextHasItsOwnEscaping) {
   EXPECT_EQ(ScriptIdentifier("9"), "_9");
 }
 
+// A text, password or file box shows its first text on the web page only
+// while its field says so ("Visualizza contenuto iniziale"), as the editor
+// and the reader show it and send it: a text kept with the box unchecked
+// is no value of the page's box.
+TEST_F(HtmlPageTest, ABoxGivesItsFirstTextOnlyWhileItShowsIt) {
+  struct Case {
+    int subtype, shows;
+    bool valueWritten;
+  };
+  for (const Case& c : {Case{1, 1, true}, Case{1, 0, false}, Case{2, 1, true}, Case{2, 0, false}, Case{3, 0, false}}) {
+    TAEHoggetto* box = addObject(doc, TOggettiHel::inputStat, c.subtype);
+    box->Record().setStr(rec::field::Name, 79, "nome");
+    box->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "Mario");
+    box->Record().setU8(rec::field::StatInitial, static_cast<std::uint8_t>(c.shows));
+    const std::string b = body("<Z S0 >" + marker(box->GetRef()));
+    EXPECT_NE(b.find("name=\"nome\""), std::string::npos) << b;
+    EXPECT_EQ(b.find("value=\"Mario\"") != std::string::npos, c.valueWritten) << c.subtype << "/" << c.shows << ": " << b;
+  }
+}
+
 TEST_F(HtmlPageTest, FormTextsCommentsAndButtonsAreEscapedInThePage) {
   TAEHoggetto* field = addObject(doc, TOggettiHel::inputStat, 1);
   field->Record().setStr(rec::field::Name, 79, "n\"><script>");
   field->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "v'\"<");
+  field->Record().setU8(rec::field::StatInitial, 1);
   TAEHoggetto* list = addObject(doc, TOggettiHel::inputStat, 9);
   list->SetContent(bytes("<b>\nv\"1\nx\nsecond\nv2\n\nlost\n"));
   TAEHoggetto* comment = addObject(doc, TOggettiHel::shortObj, 10);
@@ -248,9 +269,15 @@ TEST_F(HtmlPageTest, ATextBoxKeepsTheLinesOfItsFirstText) {
   memo->Record().setU8(rec::field::StatMemoRows, 3);
   // As the field dialog stores it: every line ended by CR LF, an empty line kept.
   memo->SetContent(bytes("a <b>\r\n\r\nthird\r\n"));
+  memo->Record().setU8(rec::field::StatInitial, 1);
   const std::string b = body("<Z S0 >" + marker(memo->GetRef()));
   EXPECT_NE(b.find("<textarea name=\"note\" rows=\"3\" cols=\"30\">\na &lt;b&gt;\r\n\r\nthird\n</textarea>"),
             std::string::npos) << b;
+  // Its first text no longer shown, the box is empty, as in the editor.
+  memo->Record().setU8(rec::field::StatInitial, 0);
+  const std::string hidden = body("<Z S0 >" + marker(memo->GetRef()));
+  EXPECT_NE(hidden.find("<textarea name=\"note\" rows=\"3\" cols=\"30\">\n\n</textarea>"), std::string::npos)
+      << hidden;
 }
 
 TEST_F(HtmlPageTest, PopUpLinksWriteTheirWindowFeatures) {

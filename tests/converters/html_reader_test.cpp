@@ -723,6 +723,7 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   EXPECT_EQ(area->Subtype(), 4);
   EXPECT_EQ(area->Record().u8(rec::field::StatMemoRows), 3);
   EXPECT_EQ(area->ContentBytes().toStdString(), "a <b> c");
+  EXPECT_EQ(area->Record().u8(rec::field::StatInitial), 1) << "the page's text is the one it shows first";
   EXPECT_EQ(objectOf(markup, 5), nullptr);
   // The text a page gives a text box or a password box is the text the box
   // shows first (in the preview and the reader too, which show a box's

@@ -46,7 +46,8 @@ TEST(FormSubmission, TextOfEachMethod) {
 
 TEST(FormSubmission, RolesBySubtype) {
   FormValueRole role{};
-  for (int subtype : {10, 11, 12, 13, 14}) EXPECT_FALSE(FormValueRoleOfSubtype(subtype, role)) << subtype;
+  // 18: a floating frame, which a browser never sends with its form.
+  for (int subtype : {10, 11, 12, 13, 14, 18}) EXPECT_FALSE(FormValueRoleOfSubtype(subtype, role)) << subtype;
   ASSERT_TRUE(FormValueRoleOfSubtype(5, role));
   EXPECT_EQ(role, Role::Hidden);
   for (int subtype : {6, 7}) {

@@ -6,6 +6,7 @@
 #include "document/document_access.h"
 #include "editor/senders/curl_library.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/marker_views.h"
@@ -131,6 +132,23 @@ TEST_F(FormButtonTest, GetOpensTheAddressWithTheFieldsInReadModeOnly) {
     EXPECT_EQ(sending.opened[0], QString::fromStdString(c.expected)) << c.what;
   }
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A floating frame on the form's page is a frame, as its exported IFRAME
+// is: the form goes without it (a browser never sends an IFRAME).
+TEST_F(FormButtonTest, AFloatingFrameOnTheFormIsNotSent) {
+  TAEHoggetto* form = formStart(1, "http://a.it/cgi");
+  TAEHoggetto* q = textField("q", "a");
+  TAEHoggetto* frame = formField(doc, 18, "cornice");
+  frame->Record().setI32(rec::field::StatFloatingPage, -1);
+  TAEHoggetto* submit = button(1, "", "Invia");
+  frameSet->SetReadOnly(true);
+  TMyyButton* view = showForm({form, q, frame, submit});
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(viewAt<TMyyFloating>(2), nullptr) << "the frame is shown on the page";
+  view->InnerButton->click();
+  ASSERT_EQ(sending.opened.size(), 1u);
+  EXPECT_EQ(sending.opened[0], QStringLiteral("http://a.it/cgi?q=a&"));
 }
 
 // A list where several items may be chosen sends every chosen item under
