@@ -310,8 +310,11 @@ void HtmlBodyWriter::startTable(TAEHoggetto& table) {
     out += " style=\"margin-left:auto;margin-right:" + HtmlMeasure(para_.GetRightMargin(), para_.GetUnit()) + "\"";
   else if (alignment == 2)
     out += " style=\"margin-left:auto;margin-right:auto\"";
-  out += " width=\"" + (sizing.percentWidth ? num(sizing.percent) + "%" : num(sizing.pixelWidth)) + "\" border=\"" +
-         num(sizing.borderWidth) + "\" cellpadding=\"" + num(sizing.cellMargin) + "\" cellspacing=\"" +
+  // A table of pixel columns alone is as wide as its columns in the editor,
+  // whatever width it states; a browser would widen the columns to it.
+  if (!TableIsAsWideAsItsColumns(ReadTableColumns(table.Record(), sizing.columns)))
+    out += " width=\"" + (sizing.percentWidth ? num(sizing.percent) + "%" : num(sizing.pixelWidth)) + "\"";
+  out += " border=\"" + num(sizing.borderWidth) + "\" cellpadding=\"" + num(sizing.cellMargin) + "\" cellspacing=\"" +
          num(sizing.spacing) + "\"";
   out += background(table.Record().i32(rec::table::Picture));
   out += c_.OwnCodeAfterBlank(table);

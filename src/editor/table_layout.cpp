@@ -96,6 +96,11 @@ WebPageColumns ColumnsForWebPage(std::vector<TableColumn> columns) {
   return page;
 }
 
+bool TableIsAsWideAsItsColumns(const std::vector<TableColumn>& columns) {
+  return !columns.empty() &&
+         std::all_of(columns.begin(), columns.end(), [](const TableColumn& c) { return c.kind == ColumnKind::Pixels; });
+}
+
 namespace {
 
 TableLayoutCell* cellAt(const TableCellGrid& rows, std::size_t row, std::size_t column) {

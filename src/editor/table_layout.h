@@ -84,6 +84,12 @@ struct WebPageColumns {
   bool mixed = false;  // percent columns beside pixel or "*" ones
 };
 WebPageColumns ColumnsForWebPage(std::vector<TableColumn> columns);
+// Whether the layout makes a table of these columns exactly as wide as its
+// columns, whatever width the table states: every column is in pixels, so
+// there is neither a percent column to share that width nor a "*" column to
+// stretch to it. A web page then states no width for the table (a browser
+// would spread the stated width over the pixel columns).
+bool TableIsAsWideAsItsColumns(const std::vector<TableColumn>& columns);
 
 // A cell as the layout sees it: a box of text laid out for a layout width.
 class TableLayoutCell {

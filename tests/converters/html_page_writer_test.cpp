@@ -832,6 +832,47 @@ TEST_F(HtmlPageTest, PercentColumnsBesideFixedOnesShareWhatTheFixedOnesLeave) {
   for (const auto& c : cases) EXPECT_EQ(cellWidths(c.columns, true), c.cells);
 }
 
+// The editor makes a table of pixel columns alone as wide as its columns,
+// whatever width the table states (a new table states 99%); a browser would
+// spread a stated width over the columns and show them far wider. Such a
+// table states no width; as soon as a percent or "*" column takes what the
+// others leave, the table's width is stated.
+TEST_F(HtmlPageTest, ATableOfPixelColumnsAloneStatesNoWidth) {
+  const auto P = ColumnKind::Percent;
+  const auto X = ColumnKind::Pixels;
+  const auto S = ColumnKind::Star;
+  const struct {
+    bool percentFlag;
+    std::vector<TableColumn> columns;
+    const char* width;  // the table's width attribute, "-" without one
+  } cases[] = {
+      {true, {{X, 150}, {X, 150}, {X, 150}}, "-"},
+      {false, {{X, 120}, {X, 80}}, "-"},
+      {true, {{X, 150}}, "-"},
+      {true, {{X, 150}, {P, 33}, {X, 150}}, "99%"},
+      {true, {{X, 150}, {S, 30}}, "99%"},
+      {true, {{P, 33}, {P, 33}, {P, 33}}, "99%"},
+      {false, {{P, 50}, {X, 80}}, "400"},
+  };
+  for (const auto& c : cases) {
+    TAEHoggetto* table = addTable(doc, 1, static_cast<int>(c.columns.size()));
+    table->Record().setU8(rec::table::PercentFlag, c.percentFlag ? 1 : 0);
+    table->Record().setU8(rec::table::Percent, 99);
+    table->Record().setI16(rec::table::PixelWidth, 400);
+    WriteTableColumns(table->Record(), c.columns);
+    std::string markup = "<Z S0 >" + marker(table->GetRef());
+    for (std::size_t i = 0; i < c.columns.size(); ++i) markup += "<Z S0 >x<T>";
+    const std::string b = body(markup);
+    const std::size_t at = b.find("<table");
+    ASSERT_NE(at, std::string::npos) << b;
+    const std::string tag = b.substr(at, b.find('>', at) - at);
+    const std::size_t w = tag.find(" width=\"");
+    const std::string width = w == std::string::npos ? "-" : tag.substr(w + 8, tag.find('"', w + 8) - w - 8);
+    EXPECT_EQ(width, c.width) << tag;
+    EXPECT_NE(tag.find(" border=\"0\" cellpadding=\"2\" cellspacing=\"2\""), std::string::npos) << tag;
+  }
+}
+
 TEST_F(HtmlPageTest, AFormStartMovesTheParagraphAfterTheFormTag) {
   TAEHoggetto* form = addObject(doc, TOggettiHel::inizioForm, 4);
   form->Record().setStr(rec::field::Name, 255, "me@example.org\"");
