@@ -422,6 +422,21 @@ void HtmlReadContext::StartParagraph() {
   BlankPending = false;
 }
 
+void HtmlReadContext::SplitLongParagraph() {
+  // The word after the last blank moves only when it is plain characters
+  // of this paragraph: no tag, reference or escaped character among them.
+  const std::size_t blank = Markup.rfind(' ');
+  if (blank != std::string::npos && Markup.find_first_of("<>&", blank + 1) == std::string::npos) {
+    std::string word = Markup.substr(blank + 1);
+    Markup.erase(blank + 1);
+    StartParagraph();
+    Markup += word;
+    ParaChars = static_cast<int>(word.size());
+    return;
+  }
+  StartParagraph();
+}
+
 void HtmlReadContext::StartCellParagraph() {
   ParaStyle = aeh::ObjectAt(Document, KindOrdinal(TOggettiHel::stileParagrafo), 1);
   THt2State& s = State();

@@ -191,6 +191,11 @@ class HtmlReadContext {
   THt2State& State() { return States.Current(); }
   void EmitFontTag();
   void StartParagraph();
+  // A paragraph grown past what one paragraph holds goes on in a new one.
+  // The break comes after its last blank, so that the word being written
+  // moves whole to the new paragraph; a run without blanks is cut where it
+  // reached the limit.
+  void SplitLongParagraph();
   void StartCellParagraph();
   void ResetParagraphStyle();
   void EnsureParagraphHead();

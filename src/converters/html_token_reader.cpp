@@ -202,7 +202,7 @@ void BodyReader::text() {
   }
   c_.NbspToggle = true;
   ++c_.Pos;
-  if (c_.ParaChars > 1800) c_.StartParagraph();
+  if (c_.ParaChars > 1800) c_.SplitLongParagraph();
 }
 
 void BodyReader::entity() {
@@ -228,7 +228,7 @@ void BodyReader::entity() {
     c_.Markup += HtmlEscapeTabs(std::string(1, ch));
   }
   ++c_.ParaChars;
-  if (c_.ParaChars > 1800) c_.StartParagraph();
+  if (c_.ParaChars > 1800) c_.SplitLongParagraph();
 }
 
 void BodyReader::tag() {

@@ -312,6 +312,30 @@ TEST_F(HtmlReaderTest, LongParagraphIsSplitAt1801Characters) {
   EXPECT_EQ(lengths, (std::vector<std::size_t>{1801, 1801, 1398, 0}));
 }
 
+// A long paragraph of words breaks after a blank: the word that reaches the
+// limit goes on whole in the next paragraph, and no text is lost.
+TEST_F(HtmlReaderTest, LongParagraphOfWordsBreaksBetweenWords) {
+  std::string text;
+  while (text.size() < 5000) text += "parola lunga ";
+  const std::string markup = read("<p>" + text + "</p>");
+  std::vector<std::string> paragraphs;
+  std::size_t at = 0;
+  while ((at = markup.find(Head0, at)) != std::string::npos) {
+    at += Head0.size();
+    const std::size_t next = markup.find('<', at);
+    paragraphs.push_back(markup.substr(at, (next == std::string::npos ? markup.size() : next) - at));
+  }
+  ASSERT_GE(paragraphs.size(), 3u);
+  std::string joined;
+  for (std::size_t i = 0; i + 1 < paragraphs.size(); ++i) {
+    EXPECT_LE(paragraphs[i].size(), 1801u);
+    if (paragraphs[i].empty()) continue;
+    EXPECT_EQ(paragraphs[i].back(), ' ') << i;
+    joined += paragraphs[i];
+  }
+  EXPECT_EQ(joined, text);
+}
+
 TEST_F(HtmlReaderTest, HeadTitleKeywordsAndBodyColours) {
   const HtmlReadResult r = readText(
       "<html><head><title>Il &amp; titolo</title><meta name=\"keywords\" content=\"uno, due;;tre\">"
