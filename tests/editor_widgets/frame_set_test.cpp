@@ -660,6 +660,31 @@ TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
   EXPECT_EQ(aeh::FindFrameInOtherSets(kept.doc, QStringLiteral("menu"), nullptr), nullptr);
 }
 
+// The page shown again on a posted request (the program options after OK)
+// keeps the caret where the author left it; another page shown so starts at
+// its top.
+TEST_F(FrameSetTest, APageShownAgainOnRequestKeepsItsCaret) {
+  TAEHoggetto* a = pages.page("A");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(a->Index());
+  ASSERT_NE(box(), nullptr);
+  box()->SetSelection({0, 1}, {0, 1});
+  frameSet->SetActiveControl(box());
+
+  postPrivateMessage(frameSet.get(), ACM_RELOADPAGE, -1, 0);
+  deliverPosted();
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(box()->GetSelStart(), TextPosition({0, 1}));
+  EXPECT_EQ(box()->GetSelEnd(), TextPosition({0, 1}));
+
+  TAEHoggetto* b = pages.page("B");
+  postPrivateMessage(frameSet.get(), ACM_RELOADPAGE, b->Index(), 0);
+  deliverPosted();
+  EXPECT_EQ(frameSet->MainPageNumber(), b->Index());
+  EXPECT_EQ(box()->GetSelStart(), TextPosition({0, 0}));
+}
+
 TEST_F(FrameSetTest, PostedMessagesAndTimers) {
   TAEHoggetto* a = pages.page("A");
   show(shownFrameSet(pages.doc, clock));

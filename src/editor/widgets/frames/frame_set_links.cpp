@@ -45,6 +45,10 @@ bool TAEHCustomFrameSet::event(QEvent* event) {
           case ACM_RELOADPAGE: {
             int page = static_cast<int>(message.WParam.number());
             if (page == -1) page = mainPageNumber_;
+            // The page shown comes back with the caret where it was: the
+            // program options ask for this after OK, and the author goes on
+            // typing there.
+            const KeptCaret caret(*this);
             ClosePage();
             SetMainPageNumber(page);
             break;
