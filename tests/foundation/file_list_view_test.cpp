@@ -290,6 +290,28 @@ TEST_F(FileListTest, ColumnClicksAndSortTypesOrderTheEntries) {
 
   list.SetFileSortType(fsName);
   EXPECT_EQ(captions(list), QStringList({"zeta", "a.txt", "b.txt", "c.doc"}));
+
+  // The author clicks the titles themselves.
+  list.resize(500, 300);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QHeaderView* header = list.ReportView()->header();
+  const auto clickTitle = [header](int column) {
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+  };
+  clickTitle(1);
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(captions(list), QStringList({"zeta", "b.txt", "a.txt", "c.doc"}));
+  clickTitle(0);
+  EXPECT_EQ(clicked, 0);
+  EXPECT_EQ(captions(list), QStringList({"zeta", "a.txt", "b.txt", "c.doc"}));
+  // Switched off, a click sorts nothing.
+  list.SetColumnClick(false);
+  clicked = -1;
+  clickTitle(1);
+  EXPECT_EQ(clicked, -1);
+  EXPECT_EQ(captions(list), QStringList({"zeta", "a.txt", "b.txt", "c.doc"}));
 }
 
 TEST_F(FileListTest, TheMonitorFollowsTheFolderEveryFiveSeconds) {

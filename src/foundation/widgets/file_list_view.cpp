@@ -292,6 +292,8 @@ TQoFileListView::TQoFileListView(QWidget* parent) : QWidget(parent) {
   report->setModel(model_);
   report->header()->setStretchLastSection(false);
   report->header()->setSectionsMovable(false);
+  // A header takes no clicks unless told: the titles sort the list.
+  report->header()->setSectionsClickable(columnClick_);
   reportView_ = report;
 
   auto* icons = new IconListView(this);
