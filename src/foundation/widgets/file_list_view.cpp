@@ -567,6 +567,9 @@ bool TQoFileListView::NewFolder(const QString& baseName, QString& path) {
   if (made.isEmpty()) return false;
   path = made;
   pendingEditPath_ = made;
+  // Without a monitor no pass would ever list the folder: the author would
+  // see nothing made. The list reads its folder again at once.
+  if (!monitorTimer_) Reload();
   return true;
 }
 
