@@ -16,6 +16,13 @@ QString nativePath(const QString& storedPath) {
   return p;
 }
 
+QString typedPath(const QString& typed) {
+  const QString p = nativePath(typed);
+  if (p == QLatin1String("~")) return QDir::homePath();
+  if (p.startsWith(QLatin1String("~/"))) return QDir::homePath() + p.mid(1);
+  return p;
+}
+
 QString findFileNoCase(const QString& path) {
   if (path.isEmpty()) return {};
   if (QFileInfo::exists(path)) return path;

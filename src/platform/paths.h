@@ -12,6 +12,10 @@ namespace platform {
 // "\\server\share\x" -> "//server/share/x". A native path comes back unchanged.
 QString nativePath(const QString& storedPath);
 
+// A path the user typed, made native: a leading "~" (alone or before a
+// separator) stands for the home folder, as in a shell.
+QString typedPath(const QString& typed);
+
 // The path itself when it exists; otherwise the existing path that matches it
 // component by component without regard to case; empty when there is none.
 QString findFileNoCase(const QString& path);

@@ -222,7 +222,7 @@ QString CdSourceHoldingImage(const QString& imageFolder, const std::vector<TDato
 QString CdImageFolderFromField(const QString& field) {
   const QString text = field.trimmed();
   if (text.isEmpty()) return {};
-  const QString native = platform::nativePath(text);
+  const QString native = platform::typedPath(text);
   const QString absolute = QDir::cleanPath(QFileInfo(native).absoluteFilePath());
   if (QDir(absolute).isRoot()) return {};
   return platform::withTrailingSlash(absolute);

@@ -497,6 +497,30 @@ TEST_F(PictureDialogsTest, EnterInTheDiskFieldFindsThePictureTypedAndStays) {
   chooser.BAnnullaClick();
 }
 
+// A folder typed from the home folder ("~/...") is the author's own, as in
+// any other place a path is typed; the search opens it there.
+TEST_F(PictureDialogsTest, APathTypedFromTheHomeFolderOpensItInTheDiskList) {
+  const QString pictures = QDir::home().filePath(QStringLiteral("Immagini con spazi"));
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  const QString made = picture(QStringLiteral("mare.jpg"));
+  const QString inHome = QDir(pictures).filePath(QStringLiteral("mare.jpg"));
+  ASSERT_TRUE(QFile::copy(made, inHome));
+  TFimmagini chooser(&pages.doc);
+  chooser.FormShow();
+  chooser.show();
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  for (const QString& typed : {QStringLiteral("~/Immagini con spazi/mare.jpg"), QStringLiteral("~/Immagini con spazi/")}) {
+    chooser.FileListF->SetDirectory(QString());
+    chooser.EditFileF->setText(typed);
+    chooser.BCercaFClick();
+    EXPECT_EQ(QDir::cleanPath(chooser.FileListF->Directory()), pictures) << typed.toStdString();
+    ASSERT_GE(chooser.FileListF->ItemIndex(), 0) << typed.toStdString();
+    EXPECT_EQ(chooser.FileListF->ItemFilePath(chooser.FileListF->ItemIndex()), inHome) << typed.toStdString();
+  }
+  chooser.BAnnullaClick();
+  QDir(pictures).removeRecursively();
+}
+
 TEST_F(PictureDialogsTest, TheFileSearchFindsAPictureOrAHypertextForTheirTabs) {
   QDir(folder.path()).mkdir(QStringLiteral("sotto"));
   const QString found = picture(QStringLiteral("sotto/trovata.jpg"));

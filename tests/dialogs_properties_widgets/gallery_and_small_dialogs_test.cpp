@@ -463,6 +463,13 @@ TEST_F(GalleryDialogTest, DroppedFilesArePicturesKeptAsTheyAreWritten) {
   d->Edir->setText(folder.path());
   d->BCercaClick();
   EXPECT_EQ(d->QoFileListView1->ItemCount(), 2);
+  // A folder typed from the home folder ("~/...") is looked for there.
+  const QString inHome = QDir::home().filePath(QStringLiteral("Foto di casa"));
+  ASSERT_TRUE(QDir().mkpath(inHome));
+  d->Edir->setText(QStringLiteral("~/Foto di casa/"));
+  d->BCercaClick();
+  EXPECT_EQ(QDir::cleanPath(d->QoFileListView1->Directory()), inHome);
+  QDir(inHome).removeRecursively();
   // A bitmap chosen with the browse button is taken.
   GalleryDialogHost host;
   host.Properties.Document = &doc;

@@ -170,6 +170,32 @@ TEST_F(FileListTest, NewFolderIsNumberedAndRenamedInPlaceOnceListed) {
   EXPECT_FALSE(computer.NewFolder("Nuova", made));
 }
 
+// Without monitoring (the program's default) nothing else would list the new
+// folder: it is there at once, its name open for typing.
+TEST_F(FileListTest, WithoutMonitoringANewFolderIsListedAndNamedAtOnce) {
+  const ScopedOverride<int> noMonitor{FolderMonitor, 0};
+  const QString folder = base + "/dati/galleria";
+  QDir().mkpath(folder + "/Nuova cartella");
+  TQoFileListView list;
+  list.SetViewStyle(vsReport);
+  list.show();
+  list.SetDirectory(folder);
+  QString made;
+  ASSERT_TRUE(list.NewFolder("Nuova cartella", made));
+  EXPECT_EQ(made, folder + "/Nuova cartella (1)");
+  EXPECT_EQ(captions(list), QStringList({"Nuova cartella", "Nuova cartella (1)"}));
+  ASSERT_TRUE(list.IsEditing());
+  EXPECT_EQ(list.Item(list.ItemIndex()).Path(), made);
+  auto* editor = list.ReportView()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("Città d'arte"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the delegate commits once the editor had the key
+  EXPECT_FALSE(list.IsEditing());
+  EXPECT_TRUE(QFileInfo(folder + "/Città d'arte").isDir());
+  EXPECT_FALSE(QFileInfo::exists(made));
+}
+
 TEST_F(FileListTest, RenameInPlaceTakesOnlyAPlainNewName) {
   const QString folder = base + "/dati/testi";
   touch(folder + "/vecchio.txt", 3);
@@ -289,6 +315,28 @@ TEST_F(FileListTest, ColumnClicksAndSortTypesOrderTheEntries) {
   EXPECT_EQ(list.Item(list.ItemIndex()).Caption, "a.txt");
 
   list.SetFileSortType(fsName);
+  EXPECT_EQ(captions(list), QStringList({"zeta", "a.txt", "b.txt", "c.doc"}));
+
+  // The author clicks the titles themselves.
+  list.resize(500, 300);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QHeaderView* header = list.ReportView()->header();
+  const auto clickTitle = [header](int column) {
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+  };
+  clickTitle(1);
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(captions(list), QStringList({"zeta", "b.txt", "a.txt", "c.doc"}));
+  clickTitle(0);
+  EXPECT_EQ(clicked, 0);
+  EXPECT_EQ(captions(list), QStringList({"zeta", "a.txt", "b.txt", "c.doc"}));
+  // Switched off, a click sorts nothing.
+  list.SetColumnClick(false);
+  clicked = -1;
+  clickTitle(1);
+  EXPECT_EQ(clicked, -1);
   EXPECT_EQ(captions(list), QStringList({"zeta", "a.txt", "b.txt", "c.doc"}));
 }
 

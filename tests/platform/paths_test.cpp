@@ -19,6 +19,22 @@ TEST(Paths, StoredPathsBecomeNative) {
   for (const auto& c : cases) EXPECT_EQ(nativePath(QString::fromUtf8(c.stored)), QString::fromUtf8(c.native)) << c.stored;
 }
 
+TEST(Paths, ATypedPathStartsFromTheHomeFolderAfterATilde) {
+  const QString home = QDir::homePath();
+  const struct { const char* typed; QString path; } cases[] = {
+      {"~", home},
+      {"~/", home + "/"},
+      {"~/Documenti/cd", home + "/Documenti/cd"},
+      {"~\\Documenti\\", home + "/Documenti/"},
+      {"~altro/cd", "~altro/cd"},
+      {"cartella/~/x", "cartella/~/x"},
+      {"/tmp/~", "/tmp/~"},
+      {"c:\\dati", "/dati"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(typedPath(QString::fromUtf8(c.typed)), c.path) << c.typed;
+}
+
 TEST(Paths, FindsReferencedFileWithoutRegardToCase) {
   QTemporaryDir dir;
   QDir(dir.path()).mkpath("Immagini/Estate");

@@ -376,6 +376,25 @@ TEST_F(CdImageDialogTest, AFolderMadeWithNuovaCartellaAndNamedInPlaceIsTheImageF
   EXPECT_FALSE(QFileInfo::exists(parent + "/Nuova cartella"));
 }
 
+// A folder typed from the home folder ("~/...") is made there: the tree
+// follows it and "Crea" puts the image in it, never in a folder named "~"
+// wherever the program was started from.
+TEST_F(CdImageDialogTest, AnImageFolderTypedFromTheHomeFolderIsMadeThere) {
+  auto d = dialog();
+  fill(*d);
+  const QString home = QDir::homePath();
+  const QString typed = QStringLiteral("~/Il mio CD");
+  d->Edit1->setText(typed);
+  EXPECT_EQ(CdImageFolderFromField(typed), home + "/Il mio CD/");
+  d->PageControl1->setCurrentWidget(d->TSpathImm);
+  EXPECT_EQ(QDir::cleanPath(d->QoDirTree1->GetDirectory()), QDir::cleanPath(home));
+  EXPECT_EQ(d->Edit1->text(), typed);
+  script.answer(7);  // no settings file saved
+  d->BCreaClick();
+  EXPECT_TRUE(QFileInfo::exists(home + "/Il mio CD/install.exe"));
+  QDir(home + "/Il mio CD").removeRecursively();
+}
+
 // A folder in which no folder can be made (here the kernel's, which refuses
 // everyone) is told, and the image folder stays as it was.
 TEST_F(CdImageDialogTest, NuovaCartellaWhereNothingCanBeMadeIsSaid) {

@@ -292,6 +292,8 @@ TQoFileListView::TQoFileListView(QWidget* parent) : QWidget(parent) {
   report->setModel(model_);
   report->header()->setStretchLastSection(false);
   report->header()->setSectionsMovable(false);
+  // A header takes no clicks unless told: the titles sort the list.
+  report->header()->setSectionsClickable(columnClick_);
   reportView_ = report;
 
   auto* icons = new IconListView(this);
@@ -565,6 +567,9 @@ bool TQoFileListView::NewFolder(const QString& baseName, QString& path) {
   if (made.isEmpty()) return false;
   path = made;
   pendingEditPath_ = made;
+  // Without a monitor no pass would ever list the folder: the author would
+  // see nothing made. The list reads its folder again at once.
+  if (!monitorTimer_) Reload();
   return true;
 }
 

@@ -877,7 +877,7 @@ void TFcd::BtestClick() {
 // --- events ----------------------------------------------------------------------------------
 
 void TFcd::moveTreeToField() {
-  QString folder = platform::nativePath(Edit1->text());
+  QString folder = platform::typedPath(Edit1->text());
   if (folder.isEmpty()) return;
   // A folder that "Crea" is still to make: the tree shows where it will be.
   folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

@@ -888,7 +888,7 @@ void TFimmagini::BCercaClick() { ListViewFindNext(AEHListViewImg, Edit1->text())
 void TFimmagini::searchFiles(TQoFileListView* list, QLineEdit* field) {
   const QString text = field->text();
   const int cut = static_cast<int>(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\'))));
-  const QString folder = cut >= 0 ? platform::nativePath(text.left(cut + 1)) : QString();
+  const QString folder = cut >= 0 ? platform::typedPath(text.left(cut + 1)) : QString();
   const QString name = cut >= 0 ? text.mid(cut + 1) : text;
   if (!folder.isEmpty() && QFileInfo(folder).isDir() &&
       QDir::cleanPath(folder) != QDir::cleanPath(list->Directory()))

@@ -93,7 +93,7 @@ TFgallery::TFgallery(GalleryDialogHost host, QWidget* parent)
   // The settings first, then the list goes to the stored folder.
   LoadSettings();
   QoFileListView1->SetMask(QStringLiteral("*.gif;*.jpg;*.jpeg;*.png;*.bmp"));
-  const QString folder = Edir->text();
+  const QString folder = platform::typedPath(Edir->text());
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) QoFileListView1->SetDirectory(folder);
   OnFront = [this] { QoFileListView1->setFocus(); };
 }
@@ -385,7 +385,7 @@ void TFgallery::BcancFilClick() {
 }
 
 void TFgallery::BCercaClick() {
-  const QString folder = Edir->text();
+  const QString folder = platform::typedPath(Edir->text());
   if (QFileInfo(folder).isDir()) QoFileListView1->SetDirectory(folder);
 }
 
