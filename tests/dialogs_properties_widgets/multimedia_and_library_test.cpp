@@ -664,6 +664,44 @@ TEST_F(PrototypeLibraryTest, CancelKeepsTheTreeInStepWithThePrototypesMadeAndDel
   EXPECT_EQ(shown, std::vector<ObjectRef>{madeRef});
 }
 
+// A library whose order still lists a prototype deleted before (as one saved
+// before the order followed every deletion): the new prototype that takes the
+// free number has one node, and the old one's node is gone; editing the new
+// one reaches no other.
+TEST_F(PrototypeLibraryTest, ANewPrototypeTakesNoNodeOfADeletedOne) {
+  aeh::New(library);
+  const QString path = folder.path() + QStringLiteral("/lib.cus");
+  TAEHoggetto* gone = addPrototype(library, "Vecchio", 1, {});
+  const ObjectRef goneRef = gone->GetRef();
+  const ObjectRef keptRef = addPrototype(library, "Orologio", 2, {TProp{1, "titolo", ""}})->GetRef();
+  {
+    auto d = dialog(path);  // stores the order with both
+  }
+  gone->Clear();
+  ASSERT_TRUE(aeh::SaveToFile(library, path, 2, 0));
+  ASSERT_TRUE(aeh::LoadFromFile(library, path));
+  auto d = dialog(path);
+  auto shown = [&] {
+    std::vector<ObjectRef> refs;
+    for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it; ++it) {
+      const OrderNodeData data = TAEHorderedTree::NodeData(*it);
+      if (const auto* page = std::get_if<TAEHpageOgg>(&data)) refs.push_back(page->Ref);
+    }
+    return refs;
+  };
+  EXPECT_EQ(shown(), std::vector<ObjectRef>{keptRef});
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->AEHorderedTree1Click();
+  d->BNewProtClick();
+  ASSERT_TRUE(d->CurrentPrototype());
+  ASSERT_EQ(d->CurrentPrototype()->GetRef(), goneRef);
+  EXPECT_EQ(shown(), (std::vector<ObjectRef>{keptRef, goneRef}));
+  d->AEHorderedTree1->SelectRef(goneRef);
+  d->BDelProtClick();
+  EXPECT_EQ(shown(), std::vector<ObjectRef>{keptRef});
+  EXPECT_TRUE(aeh::ObjectByRef(library, goneRef)->IsDeleted());
+}
+
 // The library's files: found by the name part of the search field (from the
 // one after the selection, round to the top), and joined by dropped disk
 // files; a library file dropped on the prototype's list is listed there.

@@ -107,6 +107,28 @@ TEST_F(OrderedTree, AStoredOrderGivesChaptersAndPagesUnderTheirCurrentNames) {
   EXPECT_EQ(stored(aeh::PageTreeObject(*doc)), "a0,-2,Vecchio.aeh\r\na1,-3,Primo capitolo\r\na2,5,x\r\na1,7,x\r\n");
 }
 
+// A line of an object deleted since its order was stored makes no node (one
+// below it goes up a level): the next object made takes the free number, and
+// would show twice, the old node leading to it too.
+TEST_F(OrderedTree, ALineOfADeletedObjectMakesNoNode) {
+  storeOrder("a0,-2,Guida.aeh\r\na1,-3,C\r\na2,5,x\r\na3,-3,sotto\r\na2,6,x\r\na1,7,x\r\n");
+  aeh::ObjectAt(*doc, PageKind, 5)->Clear();
+  tree.SetEditable(true);
+  tree.Reload();
+  EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:C", "2:sotto", "2:Pagina 6", "1:Pagina 7"}));
+
+  TAEHoggetto* made = fixtures::add(*doc, TOggettiHel::testoHtml, "Nuova");
+  ASSERT_EQ(made->GetRef(), 5);
+  tree.setCurrentItem(tree.topLevelItem(0));
+  tree.AddPage(made->GetRef(), false);
+  EXPECT_EQ(shape(tree),
+            (std::vector<std::string>{"0:Guida.aeh", "1:C", "2:sotto", "2:Pagina 6", "1:Pagina 7", "1:Nuova"}));
+  tree.StoreOrder();
+  EXPECT_EQ(stored(aeh::PageTreeObject(*doc)),
+            "a0,-2,Guida.aeh\r\na1,-3,C\r\na2,-3,sotto\r\na2,6,x\r\na1,7,x\r\na1,5,x\r\n");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(OrderedTree, LinesThatCannotBeReadOrPlacedAreReportedAndSkipped) {
   // Level 3 right after level 1; a page of another kind; lines that are no order at all.
   storeOrder("a0,-2,Guida.aeh\r\na1,-3,C\r\na3,5,x\r\na3,6,x\r\na1,16777217,x\r\nzzz\r\n\r\na1,2,x\r\n");

@@ -208,9 +208,12 @@ void TAEHorderedTree::ReadOrder(QIODevice& stream) {
   const std::vector<OrderEntry> entries = ReadOrderEntries(stream.readAll());
   const int codePage = document_ ? document_->CodePage() : platform::DefaultCodePage;
   bool decodingShown = false, loadingShown = false;
-  std::vector<QTreeWidgetItem*> nodes(entries.size(), nullptr);
+  // The node each entry's children go under: its own, or for an entry that
+  // makes none, the one its own parent's children go under (nullptr: the top).
+  std::vector<QTreeWidgetItem*> holders(entries.size(), nullptr);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const OrderEntry& entry = entries[i];
+    QTreeWidgetItem* parent = entry.parent >= 0 ? holders[static_cast<std::size_t>(entry.parent)] : nullptr;
     // A damaged order could hold thousands of such lines: one box each is enough.
     if (entry.problem == OrderEntry::Problem::NotDecoded) {
       if (!std::exchange(decodingShown, true)) MsgError(QStringLiteral("error decoding nodes"));
@@ -236,8 +239,16 @@ void TAEHorderedTree::ReadOrder(QIODevice& stream) {
       case OrderNodeKind::Other: break;
       case OrderNodeKind::Object:
         if (RefKind(number) == KindOrdinal(objects_)) {
+          const TAEHoggetto* object = liveObject(number);
+          // A deleted object's line makes no node: its number is free, and
+          // the next object given it would be shown (and stored) twice, the
+          // stale node leading to it as well.
+          if (!object && document_) {
+            holders[i] = parent;
+            continue;
+          }
           icon = objectIcon();
-          if (const TAEHoggetto* object = liveObject(number)) caption = platform::toUnicode(object->GetName(), codePage);
+          if (object) caption = platform::toUnicode(object->GetName(), codePage);
           data = TAEHpageOgg{number};
         } else {
           caption = QStringLiteral("*");
@@ -245,8 +256,8 @@ void TAEHorderedTree::ReadOrder(QIODevice& stream) {
         break;
     }
     QTreeWidgetItem* node = makeNode(caption, data, icon);
-    nodes[i] = node;
-    if (entry.parent >= 0) nodes[static_cast<std::size_t>(entry.parent)]->addChild(node);
+    holders[i] = node;
+    if (parent) parent->addChild(node);
     else addTopLevelItem(node);
   }
 }
