@@ -190,6 +190,25 @@ TEST_F(FloatingTest, AResizeInPixelsIsStoredWithAnUndoStep) {
   EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), inside->Index());
 }
 
+// A click on the frame's edge, the handle pressed and let go where it was,
+// resizes nothing: no undo step, and the page is not changed.
+TEST_F(FloatingTest, AClickOnAHandleRecordsNothing) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 120, 60);
+  show(page("ab" + marker(frame->GetRef())));
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  floating->SetSelected(true);
+  TDragBorder* handle = floating->HandleGroup->Handle(8);
+  ASSERT_NE(handle, nullptr);
+  frameSet->Modified = false;
+  fixtures::sendMouse(handle, QEvent::MouseButtonPress, {4, 4});
+  fixtures::sendMouse(handle, QEvent::MouseButtonRelease, {4, 4});
+  EXPECT_EQ(floating->size(), QSize(120, 60));
+  EXPECT_TRUE(aeh::UndoList(doc).UndoCaptions().isEmpty());
+  EXPECT_FALSE(frameSet->FrameSetModified());
+}
+
 TEST_F(FloatingTest, LinksFollowedInsideReachTheFrameSetAroundUnchanged) {
   TAEHoggetto* target = page("Arrivo");
   TAEHoggetto* inside = page("Vai " + marker(target->GetRef()) + "qui<%>");
