@@ -304,6 +304,38 @@ TEST_F(FloatingTest, ActivePreviewOnlyInsideAReadOnlyPreview) {
   EXPECT_TRUE(floatingIn(box)->InnerFrameSet()->ActivePreview);
 }
 
+// Read mode lets the frame's slides move on; each change of mode shows the
+// frame's own page again, the slides running in read mode only.
+TEST_F(FloatingTest, EachModeStartsFromTheFramesOwnPage) {
+  TAEHoggetto* next = page("Seconda");
+  TAEHoggetto* inside = page("Dentro");
+  inside->Record().setI32(rec::page::NextSlide, next->GetRef());
+  inside->Record().setI16(rec::page::SlideDelay, 3000);  // the test moves on
+  TAEHoggetto* frame = floatingFrame(doc, inside, 100, 50);
+  TAEHoggetto* outer = page(marker(frame->GetRef()));
+  frameSet->ActivePreview = true;
+  frameSet->SetReadOnly(true);
+  show(outer);
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  TInsiemeCornici* inner = floating->InnerFrameSet();
+  ASSERT_TRUE(inner->ActivePreview);
+  inner->SetMainPageNumber(next->Index());  // the next slide came
+  ASSERT_EQ(framefx::firstText(innerBox(floating)), "Seconda");
+
+  frameSet->SetReadOnly(false);
+  ASSERT_EQ(floatingIn(box), floating);
+  EXPECT_EQ(inner->MainPageNumber(), inside->Index());
+  EXPECT_EQ(framefx::firstText(innerBox(floating)), "Dentro");
+  EXPECT_FALSE(inner->ActivePreview);
+  EXPECT_FALSE(inner->SlideTimer().Active());
+
+  inner->SetMainPageNumber(next->Index());
+  frameSet->SetReadOnly(true);
+  EXPECT_EQ(inner->MainPageNumber(), inside->Index());
+  EXPECT_TRUE(inner->ActivePreview);
+}
+
 // The author's refresh shows the page afresh; the reader's keeps the page
 // already shown, with its place and history.
 TEST_F(FloatingTest, TheReadersRefreshReloadsNoPageAlreadyShown) {
