@@ -132,14 +132,48 @@ TEST_F(DragBorderTest, FixedSizeModesDragWithoutResizing) {
     group()->SetShowActive(true);
     group()->SetHandleMode(mode);
     EXPECT_EQ(group()->Handle(2)->Mode, mode);
-    const int ends = target.after;
     drag(2, 30, -15);
     EXPECT_EQ(bandDuringDrag, QRect(100, 50, 40, 20));
     EXPECT_EQ(target.geometry(), QRect(100, 50, 40, 20));
-    EXPECT_EQ(target.after, ends + 1);
+    // Nothing changed, so the target hears of no resize.
+    EXPECT_EQ(target.before, 0);
+    EXPECT_EQ(target.after, 0);
     EXPECT_EQ(group()->RubberBand(), nullptr);
     group()->SetShowActive(false);
   }
+}
+
+// A click on a handle, a drag that never leaves the start, and the handles
+// brought back after a move (a drag begun and ended at once) change nothing:
+// the target is told of no resize (its undo step, its changed mark), and the
+// handles come back as they were.
+TEST_F(DragBorderTest, ADragThatMovesNothingTellsTheTargetNothing) {
+  group()->SetShowActive(true);
+  TDragBorder* handle = group()->Handle(4);
+  sendMouse(handle, QEvent::MouseButtonPress, {4, 4});
+  sendMouse(handle, QEvent::MouseButtonRelease, {4, 4});
+  drag(8, 0, 0);
+  group()->SetResizing(true);
+  group()->SetResizing(false);
+  EXPECT_EQ(target.before, 0);
+  EXPECT_EQ(target.after, 0);
+  EXPECT_FALSE(ResizeInProgress);
+  EXPECT_EQ(target.geometry(), QRect(100, 50, 40, 20));
+  EXPECT_EQ(group()->RubberBand(), nullptr);
+  EXPECT_FALSE(group()->Handle(4)->isHidden());
+  EXPECT_FALSE(group()->Handle(4)->Concealed());
+  EXPECT_TRUE(group()->Handle(4)->isEnabled());
+  EXPECT_EQ(group()->Handle(4)->pos(), QPoint(136, 66));
+
+  // Once the rectangle moves the target is told, before it changes, and the
+  // end follows even when the drag comes back to where it began.
+  group()->SetResizing(true);
+  group()->SetTargetRect(100, 50, 50, 20);
+  EXPECT_EQ(target.before, 1);
+  EXPECT_EQ(target.geometry(), QRect(100, 50, 40, 20));
+  group()->SetTargetRect(100, 50, 40, 20);
+  group()->SetResizing(false);
+  EXPECT_EQ(target.after, 1);
 }
 
 TEST_F(DragBorderTest, ADragPastTheOppositeCornerIsAppliedTheRightWayRound) {

@@ -190,6 +190,25 @@ TEST_F(FloatingTest, AResizeInPixelsIsStoredWithAnUndoStep) {
   EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), inside->Index());
 }
 
+// A click on the frame's edge, the handle pressed and let go where it was,
+// resizes nothing: no undo step, and the page is not changed.
+TEST_F(FloatingTest, AClickOnAHandleRecordsNothing) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 120, 60);
+  show(page("ab" + marker(frame->GetRef())));
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  floating->SetSelected(true);
+  TDragBorder* handle = floating->HandleGroup->Handle(8);
+  ASSERT_NE(handle, nullptr);
+  frameSet->Modified = false;
+  fixtures::sendMouse(handle, QEvent::MouseButtonPress, {4, 4});
+  fixtures::sendMouse(handle, QEvent::MouseButtonRelease, {4, 4});
+  EXPECT_EQ(floating->size(), QSize(120, 60));
+  EXPECT_TRUE(aeh::UndoList(doc).UndoCaptions().isEmpty());
+  EXPECT_FALSE(frameSet->FrameSetModified());
+}
+
 TEST_F(FloatingTest, LinksFollowedInsideReachTheFrameSetAroundUnchanged) {
   TAEHoggetto* target = page("Arrivo");
   TAEHoggetto* inside = page("Vai " + marker(target->GetRef()) + "qui<%>");
@@ -283,6 +302,38 @@ TEST_F(FloatingTest, ActivePreviewOnlyInsideAReadOnlyPreview) {
   frameSet->ClosePage();
   show(outer);
   EXPECT_TRUE(floatingIn(box)->InnerFrameSet()->ActivePreview);
+}
+
+// Read mode lets the frame's slides move on; each change of mode shows the
+// frame's own page again, the slides running in read mode only.
+TEST_F(FloatingTest, EachModeStartsFromTheFramesOwnPage) {
+  TAEHoggetto* next = page("Seconda");
+  TAEHoggetto* inside = page("Dentro");
+  inside->Record().setI32(rec::page::NextSlide, next->GetRef());
+  inside->Record().setI16(rec::page::SlideDelay, 3000);  // the test moves on
+  TAEHoggetto* frame = floatingFrame(doc, inside, 100, 50);
+  TAEHoggetto* outer = page(marker(frame->GetRef()));
+  frameSet->ActivePreview = true;
+  frameSet->SetReadOnly(true);
+  show(outer);
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  TInsiemeCornici* inner = floating->InnerFrameSet();
+  ASSERT_TRUE(inner->ActivePreview);
+  inner->SetMainPageNumber(next->Index());  // the next slide came
+  ASSERT_EQ(framefx::firstText(innerBox(floating)), "Seconda");
+
+  frameSet->SetReadOnly(false);
+  ASSERT_EQ(floatingIn(box), floating);
+  EXPECT_EQ(inner->MainPageNumber(), inside->Index());
+  EXPECT_EQ(framefx::firstText(innerBox(floating)), "Dentro");
+  EXPECT_FALSE(inner->ActivePreview);
+  EXPECT_FALSE(inner->SlideTimer().Active());
+
+  inner->SetMainPageNumber(next->Index());
+  frameSet->SetReadOnly(true);
+  EXPECT_EQ(inner->MainPageNumber(), inside->Index());
+  EXPECT_TRUE(inner->ActivePreview);
 }
 
 // The author's refresh shows the page afresh; the reader's keeps the page

@@ -448,6 +448,31 @@ TEST_F(PictureViewTest, DeleteOnAFreePlacedPictureIsOneChangeThatUndoPutsBack) {
   EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
 }
 
+// A free-placed picture dragged to a new place is one change: one undo step
+// puts it back where it stood.
+TEST_F(PictureViewTest, AMoveOfAFreePlacedPictureIsOneUndoStep) {
+  TAEHoggetto* instance = freePlaced(60, false, 12, false);
+  box = show(addPage(doc, "<Z S0 f0 >" + marker(instance->GetRef()) + "<Z S0 >testo"));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  ASSERT_EQ(pageView->FreeObjects.size(), 1u);
+  auto* view = dynamic_cast<TMyyImage*>(pageView->FreeObjects.front()->View());
+  ASSERT_NE(view, nullptr);
+  view->setFocus();
+  view->MouseDown(Qt::LeftButton, 5, 5);
+  view->MouseMove(15, 10);
+  view->MouseMove(25, 35);
+  view->MouseUp(Qt::LeftButton, 25, 35);
+  EXPECT_EQ(view->pos(), QPoint(70, 37));  // from where the drag began
+  EXPECT_EQ(aeh::UndoList(doc).UndoCaptions(), QStringList{QStringLiteral("Dimensiona immagine")});
+
+  aeh::UndoList(doc).Undo();
+  ASSERT_EQ(pageView->FreeObjects.size(), 1u);
+  auto* again = dynamic_cast<TMyyImage*>(pageView->FreeObjects.front()->View());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->pos(), QPoint(60, 12));
+  EXPECT_FALSE(aeh::UndoList(doc).CanUndo());
+}
+
 TEST_F(PictureViewTest, InlinePictureTakesTheLinkOfItsRunForHintAndClick) {
   TAEHoggetto* target = page("destinazione");
   target->SetName("Arrivo");

@@ -132,6 +132,15 @@ void TMyyFloating::Refresh() {
   if (page >= 0) inner_->SetMainPageNumber(page);
 }
 
+void TMyyFloating::SetReadOnly(bool b) {
+  if (b == ReadOnly) return;
+  TMyyVisual::SetReadOnly(b);
+  // The slides of the inner page run in read mode only, and the page they
+  // moved on to is not the frame's: back in edit mode it would be shown as
+  // if it were (even the page that holds the frame, inside itself).
+  Refresh();
+}
+
 void TMyyFloating::SetAvailableWidth(int width) {
   TMyyVisual::SetAvailableWidth(width);
   if (!DocObject || !parentWidget() || DocObject->Record().u8(rec::field::FloatPercent) == 0) return;

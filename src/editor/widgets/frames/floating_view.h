@@ -36,6 +36,9 @@ class TMyyFloating : public TMyyVisual {
   // box).
   void Refresh() override;
   bool RefreshesWhenPlaced() const override { return true; }
+  // Each mode shows the frame's own page afresh: slides shown in read mode
+  // may have moved on from it.
+  void SetReadOnly(bool b) override;
   void BeforeResize() override;
   void AfterResize() override;
   void SetAvailableWidth(int width) override;

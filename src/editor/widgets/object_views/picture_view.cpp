@@ -802,7 +802,9 @@ bool TMyyImage::event(QEvent* e) {
 // --- moving a free-placed picture -------------------------------------------------------------------
 
 void TMyyImage::FreeMoveEnded() {
-  pushPictureStep(this, QStringLiteral("Dimensiona immagine"));
+  // The move's undo step was recorded as it began (BeforeResize), with the
+  // picture where it stood; one more here, with the picture already moved,
+  // would be an undo that puts nothing back.
   if (DocObject && ParentBox()) {
     ObjectRecord& r = DocObject->Record();
     const QSize client = PageClientSize();

@@ -183,6 +183,9 @@ void TDragBorderGroup::SetTargetRect(int left, int top, int width, int height) {
   if (rect == targetRect_) return;
   targetRect_ = rect;
   if (resizing_) {
+    // The resize begins for the target once the rectangle leaves where the
+    // drag started.
+    if (!resizeBegun_ && rect != startRect_) beginResize();
     showRubberBand();
     return;
   }
@@ -216,6 +219,11 @@ void TDragBorderGroup::showRubberBand() {
 
 void TDragBorderGroup::hideRubberBand() { delete rubberBand_.data(); }
 
+void TDragBorderGroup::beginResize() {
+  resizeBegun_ = true;
+  if (OnBeginResize) OnBeginResize(this);
+}
+
 void TDragBorderGroup::SetResizing(bool on) {
   if (on == resizing_ || !target_) return;
   if (on) {
@@ -233,14 +241,19 @@ void TDragBorderGroup::SetResizing(bool on) {
         SetTransVisible(h, false);
       }
     }
+    // A press that never moves the rectangle (a click on a handle, a drag of
+    // a fixed-size handle, the handles brought back after a move) changes
+    // nothing: the target hears of the resize only once the rectangle moves.
+    startRect_ = targetRect_;
+    resizeBegun_ = false;
     showRubberBand();
-    if (OnBeginResize) OnBeginResize(this);
     return;
   }
   hideRubberBand();
   // A handle dragged past the opposite edge leaves a rectangle with a
   // negative width or height: the edges are swapped before it is applied.
   targetRect_ = NormalizedBounds(targetRect_);
+  if (!resizeBegun_ && targetRect_ != startRect_) beginResize();
   applyBounds(target_, targetRect_);
   SetTransVisible(target_, true);
   PlaceHandles();
@@ -252,7 +265,8 @@ void TDragBorderGroup::SetResizing(bool on) {
   }
   PlaceBoxBorders();
   for (auto& b : boxBorders_) SetTransVisible(b, true);
-  if (OnEndResize) OnEndResize(this);
+  if (resizeBegun_ && OnEndResize) OnEndResize(this);
+  resizeBegun_ = false;
   resizing_ = false;
   ResizeInProgress = false;
   // The target may make its own of the bounds it was given (a table lays its

@@ -107,7 +107,9 @@ class TDragBorderGroup : public QObject {
   QRect GetTargetRect() const { return targetRect_; }
   // Begins or ends a resize or move drag. Ending it applies the target
   // rectangle to the target, turned the right way round and at least 1 pixel
-  // wide and tall.
+  // wide and tall. OnBeginResize comes when the rectangle first moves from
+  // where the drag began, OnEndResize at the end of such a drag only: a drag
+  // that never moves it tells the target nothing.
   void SetResizing(bool on);
 
   void BringToFront();
@@ -136,6 +138,7 @@ class TDragBorderGroup : public QObject {
   void PlaceBoxBorders();
   void showRubberBand();
   void hideRubberBand();
+  void beginResize();
 
   QPointer<QWidget> target_;
   QPointer<QWidget> focusHolder_;
@@ -144,6 +147,10 @@ class TDragBorderGroup : public QObject {
   bool showActive_ = false;
   bool showBorders_ = false;
   bool resizing_ = false;
+  // The drag has moved the rectangle from startRect_, where it began, and
+  // the target was told (OnBeginResize); OnEndResize follows only then.
+  bool resizeBegun_ = false;
+  QRect startRect_;
   QRect targetRect_{0, 0, 0, -1};
   std::array<QPointer<TDragBorder>, 8> handles_;
   std::array<QPointer<TBoxBorder>, 4> boxBorders_;
