@@ -281,8 +281,9 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
     tableWidth = PixelsToTwips(sizing.pixelWidth);
   // The percent columns share the table's width, not the page's; beside
   // pixel or "*" columns they share what those leave, together all of it,
-  // as the editor and the web page show them. Percent columns that add up
-  // to more than 100 share the width in proportion, as on the page.
+  // as the editor and the web page show them. Percent columns share the
+  // width in proportion to their values whatever they add up to, as in the
+  // editor: three columns of 20% fill the table, each taking a third.
   const WebPageColumns stated = ColumnsForWebPage(ReadTableColumns(table.object->Record(), table.columns));
   const std::vector<TableColumn>& columns = stated.columns;
   std::vector<int> widths(columns.size(), 0);
@@ -302,15 +303,19 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
     if (column.kind != ColumnKind::Percent) percentShare -= widths[i];
   }
   percentShare = std::max<std::int64_t>(percentShare, 0);
-  int remainders = 0;
+  std::int64_t percentSum = 0;
+  for (const TableColumn& column : columns)
+    if (column.kind == ColumnKind::Percent) percentSum += std::max(column.value, 0);
+  if (percentSum <= 0) percentSum = 100;
+  std::int64_t remainders = 0;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].kind != ColumnKind::Percent) continue;
     const std::int64_t product = static_cast<std::int64_t>(std::max(columns[i].value, 0)) * percentShare;
-    widths[i] = static_cast<int>(product / 100);
-    remainders += static_cast<int>(product % 100);
-    if (remainders > 100) {
+    widths[i] = static_cast<int>(product / percentSum);
+    remainders += product % percentSum;
+    if (remainders > percentSum) {
       ++widths[i];
-      remainders -= 100;
+      remainders -= percentSum;
     }
   }
   // Without percent columns the "*" columns share what the others leave of

@@ -152,9 +152,11 @@ TEST_F(RtfWriterTest, NumberedListsCountAndRestart) {
 // A table is as wide as in the editor, and its columns share its width:
 // relative ("*") columns beside fixed ones what those leave of it, percent
 // columns beside fixed or relative ones all that those leave (a "*" column
-// there keeping its measured width), so that none runs past the table or is
-// left so narrow that its text disappears in a word processor. The line is
-// 9,071 twips here; one pixel is 15 twips.
+// there keeping its measured width), percent columns alone all of it in
+// proportion to their values, whatever they add up to, so that none runs
+// past the table or is left so narrow that its text disappears in a word
+// processor, nor the table narrower than in the editor. The line is 9,071
+// twips here; one pixel is 15 twips.
 TEST_F(RtfWriterTest, ColumnsShareTheTablesWidth) {
   TAEHoggetto* table = addTable(doc, 1, 3);
   const struct {
@@ -179,6 +181,12 @@ TEST_F(RtfWriterTest, ColumnsShareTheTablesWidth) {
       {"percent columns adding up to 180 share the line in proportion", 100, 0,
        {{ColumnKind::Percent, 60}, {ColumnKind::Percent, 60}, {ColumnKind::Percent, 60}},
        "\\cellx2993\\cellx5986\\cellx9070 "},
+      {"percent columns adding up to 60 fill the line, each a third", 100, 0,
+       {{ColumnKind::Percent, 20}, {ColumnKind::Percent, 20}, {ColumnKind::Percent, 20}},
+       "\\cellx3023\\cellx6047\\cellx9070 "},
+      {"percent columns adding up to 50 of a table of 300 pixels", 0, 300,
+       {{ColumnKind::Percent, 30}, {ColumnKind::Percent, 10}, {ColumnKind::Percent, 10}},
+       "\\cellx2700\\cellx3600\\cellx4500 "},
       {"halves of a table half the line wide", 50, 0,
        {{ColumnKind::Percent, 50}, {ColumnKind::Percent, 25}, {ColumnKind::Percent, 25}},
        "\\cellx2267\\cellx3401\\cellx4534 "},
@@ -240,10 +248,12 @@ TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
 
   TAEHoggetto* thirds = addTable(doc, 1, 3);
   WriteTableColumns(thirds->Record(), {{ColumnKind::Percent, 33}, {ColumnKind::Percent, 33}, {ColumnKind::Percent, 33}});
+  // Three columns of 33% share the whole line, the remainders of the
+  // division carried along the row.
   conv.FPaperWidth = 1000 + 2 * 1417;
-  EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx330\\cellx660\\cellx990 "), std::string::npos);
-  conv.FPaperWidth = 1003 + 2 * 1417;
-  EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx330\\cellx661\\cellx992 "), std::string::npos);
+  EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx333\\cellx666\\cellx999 "), std::string::npos);
+  conv.FPaperWidth = 1001 + 2 * 1417;
+  EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx333\\cellx667\\cellx1000 "), std::string::npos);
 }
 
 TEST_F(RtfWriterTest, AddressLinksAreFieldsWithTheirAddressEscaped) {
