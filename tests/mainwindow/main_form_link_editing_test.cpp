@@ -92,6 +92,24 @@ class MainFormLinkEditingTest : public MainFormFixture {
     return text().GetLinkTarget();
   }
   QStringList undoCaptions() const { return aeh::UndoList(*form->mainAEHset).UndoCaptions(); }
+  // The link-scope question answers "every occurrence"; the album that opens
+  // then notes its tab and the object it was given, and closes.
+  struct AlbumOpened {
+    TAEHoggetto* preset = nullptr;
+    int tab = -1;
+  };
+  void editEveryOccurrence(AlbumOpened& opened) {
+    form->Tools->AlbumHook = [&opened](TFalbum& album) {
+      opened.preset = album.PresetObject;
+      opened.tab = album.CurrentTab();
+      return 2;
+    };
+    form->EditLinkScopeHook = [](TFeditLink& scope) {
+      scope.RGtipoM->SetItemIndex(1);
+      scope.BokClick();
+      return scope.result();
+    };
+  }
   QStringList boxTexts() const {
     QStringList texts;
     for (const auto& b : script.boxes()) texts << b.text;
@@ -364,23 +382,13 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   // "Every occurrence": the album opens on its files tab with the link's
   // object selected.
   {
-    TAEHoggetto* preset = nullptr;
-    int albumTab = -1;
-    form->Tools->AlbumHook = [&](TFalbum& album) {
-      preset = album.PresetObject;
-      albumTab = album.CurrentTab();
-      return 2;
-    };
-    form->EditLinkScopeHook = [](TFeditLink& scope) {
-      scope.RGtipoM->SetItemIndex(1);
-      scope.BokClick();
-      return scope.result();
-    };
+    AlbumOpened album;
+    editEveryOccurrence(album);
     caretAt(9);
     form->Links->DefineSpecialLink(false);
-    EXPECT_EQ(albumTab, TFalbum::TabFiles);
-    ASSERT_NE(preset, nullptr);
-    EXPECT_EQ(preset->GetFileName(), "manuale.pdf");
+    EXPECT_EQ(album.tab, TFalbum::TabFiles);
+    ASSERT_NE(album.preset, nullptr);
+    EXPECT_EQ(album.preset->GetFileName(), "manuale.pdf");
     EXPECT_EQ(linkAt(9), file);
   }
 
@@ -421,18 +429,8 @@ TEST_F(MainFormLinkEditingTest, AnAddressEditedEverywhereOpensTheAlbumOnTheDocum
   ASSERT_FALSE(linkAt(10)->Registered());
   ASSERT_TRUE(form->Editor->Modified);
 
-  TAEHoggetto* preset = nullptr;
-  int albumTab = -1;
-  form->Tools->AlbumHook = [&](TFalbum& album) {
-    preset = album.PresetObject;
-    albumTab = album.CurrentTab();
-    return 2;
-  };
-  form->EditLinkScopeHook = [](TFeditLink& scope) {
-    scope.RGtipoM->SetItemIndex(1);
-    scope.BokClick();
-    return scope.result();
-  };
+  AlbumOpened album;
+  editEveryOccurrence(album);
   caretAt(10);
   form->Links->DefineSpecialLink(false);
 
@@ -444,8 +442,8 @@ TEST_F(MainFormLinkEditingTest, AnAddressEditedEverywhereOpensTheAlbumOnTheDocum
     if (object && !object->IsDeleted() && object->GetName() == "http://www.esempio.it") stored = object;
   }
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(albumTab, TFalbum::TabLinks);
-  EXPECT_EQ(preset, stored);
+  EXPECT_EQ(album.tab, TFalbum::TabLinks);
+  EXPECT_EQ(album.preset, stored);
   // The page keeps its link.
   TAEHoggetto* shown = linkAt(10);
   ASSERT_NE(shown, nullptr);
