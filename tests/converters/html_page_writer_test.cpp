@@ -98,6 +98,24 @@ class HtmlPageTest : public ::testing::Test {
     p->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(h));
     return p;
   }
+  // A page split in two frames, 30% and the rest, both showing `framed`; the
+  // right one named `rightName`.
+  TAEHoggetto* addFramedPage(TAEHoggetto* framed, const std::string& rightName = {}) {
+    TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
+    FrameNode root{NewFrameRecord(1), {}};
+    FrameNode left{NewFrameRecord(2), {}};
+    left.Record.SetPageRef(framed->GetRef());
+    left.Record.SetSizePercent(30);
+    FrameNode right{NewFrameRecord(3), {}};
+    right.Record.SetPageRef(framed->GetRef());
+    if (!rightName.empty()) right.Record.SetName(rightName);
+    root.SubFrames = {left, right};
+    map->SetContent(FrameRecordsBytes(root));
+    map->Record().setI32(rec::framemap::FrameRecordSize, framerec::Size);
+    TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+    page->Record().setI32(rec::page::FrameMap, map->Index());
+    return page;
+  }
 
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
   TAEHset& doc = *docHandle;
@@ -404,19 +422,7 @@ TEST_F(HtmlPageTest, AFrameIsTheTargetOfTheLinksThatNameIt) {
   const std::string b = body("<Z S0 >" + marker(floating->GetRef()));
   EXPECT_EQ(valueOf(b, " name"), aimed) << b;
 
-  TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
-  FrameNode root{NewFrameRecord(1), {}};
-  FrameNode left{NewFrameRecord(2), {}};
-  left.Record.SetPageRef(target->GetRef());
-  left.Record.SetSizePercent(30);
-  FrameNode right{NewFrameRecord(3), {}};
-  right.Record.SetPageRef(target->GetRef());
-  right.Record.SetName(name);
-  root.SubFrames = {left, right};
-  map->SetContent(FrameRecordsBytes(root));
-  map->Record().setI32(rec::framemap::FrameRecordSize, framerec::Size);
-  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
-  page->Record().setI32(rec::page::FrameMap, map->Index());
+  TAEHoggetto* page = addFramedPage(target, name);
   const std::string html = write(*page);
   const std::size_t frame = html.find("<FRAME NAME=\"L");
   ASSERT_NE(frame, std::string::npos) << html;
@@ -655,18 +661,7 @@ TEST_F(HtmlPageTest, APlugInLinksAccentsAreWrittenInThePagesCharacterSet) {
 
 TEST_F(HtmlPageTest, AFrameLayoutRefersToTheCartScript) {
   TAEHoggetto* framed = addPage(doc, "<Z S0 >f");
-  TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
-  FrameNode root{NewFrameRecord(1), {}};
-  FrameNode left{NewFrameRecord(2), {}};
-  left.Record.SetPageRef(framed->GetRef());
-  left.Record.SetSizePercent(30);
-  FrameNode right{NewFrameRecord(3), {}};
-  right.Record.SetPageRef(framed->GetRef());
-  root.SubFrames = {left, right};
-  map->SetContent(FrameRecordsBytes(root));
-  map->Record().setI32(rec::framemap::FrameRecordSize, framerec::Size);
-  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
-  page->Record().setI32(rec::page::FrameMap, map->Index());
+  TAEHoggetto* page = addFramedPage(framed);
   const std::string html = write(*page);
   EXPECT_NE(html.find("<script src=\"site_js.js\"></script>"), std::string::npos) << html;
   EXPECT_NE(html.find("<noframes>"), std::string::npos);
