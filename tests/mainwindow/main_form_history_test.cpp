@@ -18,6 +18,13 @@ using namespace main_form_testing;
 
 class MainFormHistoryTest : public MainFormFixture {
  protected:
+  // Shows the pages in turn, as the author going from one to the next.
+  void showPages(TMainForm& form, std::initializer_list<int> pages) {
+    for (int page : pages) {
+      form.Editor->SetMainPageNumber(page);
+      settle();
+    }
+  }
   static QStringList recent(QMenu* menu, QAction* separator) {
     QStringList captions;
     const QList<QAction*> items = menu->actions();
@@ -37,10 +44,7 @@ TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
   auto form = start();
   form->Editor->SetReadOnly(true);
   pagesUpTo(*form, 4);
-  for (int page : {0, 1, 2}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {0, 1, 2});
   const auto address = [&](int page) { return VisitedPages::AddressOf(aeh::AEHFileName(*form->mainAEHset), page); };
   QStringList entries = form->History->Visited().Entries();
   ASSERT_GE(entries.size(), 3);
@@ -85,10 +89,7 @@ TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
 TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
   auto form = start();
   pagesUpTo(*form, 3);
-  for (int page : {0, 1, 2}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {0, 1, 2});
   form->Editor->SetMainPageNumber(0);
   settle();
   aeh::ObjectAt(*form->mainAEHset, PageKind, 1)->Clear();
@@ -126,10 +127,7 @@ TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
 TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfThePageShown) {
   auto form = start();
   pagesUpTo(*form, 3);
-  for (int page : {0, 1, 2, 1}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {0, 1, 2, 1});
   aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->Clear();
   const VisitedPages& visited = form->History->Visited();
   const int entries = static_cast<int>(visited.Entries().size());
@@ -158,10 +156,7 @@ TEST_F(MainFormHistoryTest, BackAndForwardGoPastTheEntriesOfThePageShown) {
 TEST_F(MainFormHistoryTest, ThePageShownAgainAfterADeletionUpdatesBackAndForward) {
   auto form = start();
   pagesUpTo(*form, 3);
-  for (int page : {1, 2}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {1, 2});
   form->History->Back();
   settle();
   ASSERT_EQ(form->Editor->MainPageNumber(), 1);
@@ -182,10 +177,7 @@ TEST_F(MainFormHistoryTest, ThePageShownAgainAfterADeletionUpdatesBackAndForward
 TEST_F(MainFormHistoryTest, TheEntriesOfAnUnsavedHypertextGoWhenItIsReplaced) {
   auto form = start();
   pagesUpTo(*form, 3);
-  for (int page : {1, 2}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {1, 2});
   ASSERT_TRUE(form->History->Visited().Entries().contains(VisitedPages::AddressOf(QString(), 2)));
   script.answer(platform::ResultNo);  // the changes are not saved
   form->Session->FileNew();
@@ -247,10 +239,7 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
 TEST_F(MainFormHistoryTest, ASaveKeepsTheRecentPagesALoadListsTheFirstPages) {
   auto form = start();
   pagesUpTo(*form, 25);
-  for (int page : {20, 21}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {20, 21});
   const QStringList visited = recent(form->Vaiapagina1, form->N37);
   ASSERT_EQ(visited.mid(0, 2), expectedCaptions({21, 20}));
 
@@ -368,10 +357,7 @@ TEST_F(MainFormHistoryTest, TheBackAndForwardButtonsLookAsTheyWork) {
   auto form = start();
   form->Editor->SetReadOnly(true);
   pagesUpTo(*form, 2);
-  for (int page : {0, 1}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {0, 1});
   ASSERT_TRUE(form->BPrecedente->isEnabled());
   ASSERT_FALSE(form->Bseguente->isEnabled());
   icon_looks::save(form->ToolbarHistory->grab().toImage(), QStringLiteral("history_toolbar_back_enabled"));
@@ -397,10 +383,7 @@ TEST_F(MainFormHistoryTest, AfterASaveBackAndForwardFollowTheHistory) {
   auto form = start();
   pagesUpTo(*form, 3);
   const int before = static_cast<int>(form->History->Visited().Entries().size());
-  for (int page : {1, 2}) {
-    form->Editor->SetMainPageNumber(page);
-    settle();
-  }
+  showPages(*form, {1, 2});
   form->History->Back();
   settle();
   ASSERT_EQ(form->Editor->MainPageNumber(), 1);
