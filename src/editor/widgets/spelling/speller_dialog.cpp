@@ -1,6 +1,7 @@
 #include "editor/widgets/spelling/speller_dialog.h"
 
 #include "editor/private_messages.h"
+#include "editor/spell_scan.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "foundation/locale_info.h"
 
@@ -264,6 +265,12 @@ void TQoSpellerDialog::showError(int status) {
       suggestions.append(QLocale(QLocale::AnyLanguage).toUpper(word.left(1)) + word.mid(1));
       break;
     case ssExtraSpaces: {
+      // Blanks before a punctuation mark all go ("casa ," is "casa,");
+      // between two words one stays.
+      if (!word.isEmpty() && !IsSpellWordChar(word.back())) {
+        suggestions.append(QString(word).remove(QLatin1Char(' ')));
+        break;
+      }
       const QString head = word.left(word.size() - 2);
       suggestions.append(head.trimmed() + word.right(2));
       break;
