@@ -84,6 +84,12 @@ int addressEnd(const QString& text, int i, int& plainEnd) {
 
 bool IsSpellWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
 
+QString SpellBlanksMended(const QString& error) {
+  if (!error.isEmpty() && !IsSpellWordChar(error.back())) return QString(error).remove(QLatin1Char(' '));
+  const QString head = error.left(error.size() - 2);
+  return head.trimmed() + error.right(2);
+}
+
 bool SpellScanner::IsRight(const QString& word) {
   const auto found = known_.constFind(word);
   if (found != known_.cend()) return found.value();

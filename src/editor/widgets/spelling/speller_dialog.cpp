@@ -264,17 +264,7 @@ void TQoSpellerDialog::showError(int status) {
     case ssNoSentenceStartCap:
       suggestions.append(QLocale(QLocale::AnyLanguage).toUpper(word.left(1)) + word.mid(1));
       break;
-    case ssExtraSpaces: {
-      // Blanks before a punctuation mark all go ("casa ," is "casa,");
-      // between two words one stays.
-      if (!word.isEmpty() && !IsSpellWordChar(word.back())) {
-        suggestions.append(QString(word).remove(QLatin1Char(' ')));
-        break;
-      }
-      const QString head = word.left(word.size() - 2);
-      suggestions.append(head.trimmed() + word.right(2));
-      break;
-    }
+    case ssExtraSpaces: suggestions.append(SpellBlanksMended(word)); break;
     default: break;
   }
   Variants->clear();
