@@ -12,6 +12,12 @@ bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QChar(0xA0); }
 
 bool endsSentence(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?'); }
 
+// The marks no blank goes before. A non-breaking space before one is
+// deliberate (as French typesetting wants it) and is left alone.
+bool isPunctuationMark(QChar c) {
+  return endsSentence(c) || c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char(':');
+}
+
 bool isRoman(const QString& word) {
   for (QChar c : word) {
     if (!QStringLiteral("IVXLCDMivxlcdm").contains(c)) return false;
@@ -78,6 +84,12 @@ int addressEnd(const QString& text, int i, int& plainEnd) {
 
 bool IsSpellWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
 
+QString SpellBlanksMended(const QString& error) {
+  if (!error.isEmpty() && !IsSpellWordChar(error.back())) return QString(error).remove(QLatin1Char(' '));
+  const QString head = error.left(error.size() - 2);
+  return head.trimmed() + error.right(2);
+}
+
 bool SpellScanner::IsRight(const QString& word) {
   const auto found = known_.constFind(word);
   if (found != known_.cend()) return found.value();
@@ -126,6 +138,17 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
     while (i < n && !IsSpellWordChar(text[i])) {
       if (endsSentence(text[i])) sentence = true;
       ++i;
+    }
+    // "casa ,": blanks between a word and the punctuation mark after it (at
+    // the end of the text too). The error runs from the word's last letter
+    // to the mark.
+    if (HasSpellOption(options, spoFindSpacesBeforePunc) && previousEnd == gapStart &&
+        gapStart > std::max(0, from)) {
+      int mark = gapStart;
+      while (mark < i && text[mark] == QLatin1Char(' ')) ++mark;
+      if (mark > gapStart && mark < i && isPunctuationMark(text[mark]) && (until < 0 || mark < until)) {
+        return {ssExtraSpaces, gapStart - 1, mark - gapStart + 2, {}};
+      }
     }
     if (i >= n) break;
     if (until >= 0 && i >= until) return {ssNoErrors, i, 0, {}};

@@ -93,3 +93,8 @@ class SpellScanner {
 };
 
 bool IsSpellWordChar(QChar c);
+
+// An error of extra blanks (a text with a blank in it) as it reads mended:
+// blanks before a punctuation mark all go ("casa ," is "casa,"), between two
+// words one stays ("casa   bella" is "casa bella").
+QString SpellBlanksMended(const QString& error);

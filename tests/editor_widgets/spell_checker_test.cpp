@@ -436,6 +436,11 @@ TEST_F(SpellCheckerTest, TheRulesOfOurOwnFollowTheirOptions) {
       {"extra blanks", spoFindExtraSpaces, "casa   bella", ssExtraSpaces, 3, 5},
       {"missing blank", spoFindMissingSpaces, "fine.Poi", ssMissingSpace, 4, 2},
       {"decimal number", spoFindMissingSpaces, "casa 3.5", ssNoErrors, 0, 0},
+      {"blank before a comma", spoFindSpacesBeforePunc, "casa , bella", ssExtraSpaces, 3, 3},
+      {"blanks before the full stop", spoFindSpacesBeforePunc, "la casa  .", ssExtraSpaces, 6, 4},
+      {"mark right after the word", spoFindSpacesBeforePunc, "casa, bella: fine.", ssNoErrors, 0, 0},
+      {"non-breaking space before a colon", spoFindSpacesBeforePunc, "casa\u00a0: bella", ssNoErrors, 0, 0},
+      {"blank before a mark, option off", -1, "casa , bella", ssNoErrors, 0, 0},
       {"leading digits", spoFindInitialNumerals, "3casa", ssInitialNumeral, 0, 5},
       {"capital letters", -1, "CSAA bella", ssNoErrors, 0, 0},
       {"roman numeral", -1, "XIV bella", ssNoErrors, 0, 0},
@@ -573,6 +578,7 @@ TEST_F(SpellCheckerTest, TheDialogShowsEachErrorWithItsSuggestionsAndButtons) {
       {"sentence start", spoFindUncappedSentences, "Fine. poi", "Errore nella maiuscola a inizio frase:", {"Poi"}, true, false, false, false},
       {"extra blanks", spoFindExtraSpaces, "casa   bella", "Spazi extra:", {"a b"}, true, false, false, false},
       {"missing blank", spoFindMissingSpaces, "fine.Poi", "Spazio mancante:", {}, false, false, false, false},
+      {"blank before a comma", spoFindSpacesBeforePunc, "casa , bella", "Spazi extra:", {"a,"}, true, false, false, false},
   };
   open();
   checker.ModalDialog = false;

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -206,6 +207,32 @@ TEST_F(SpellingPageTest, TheSpellingMenuOffersTheCheckersSuggestions) {
   EXPECT_TRUE(checker.VerifyWord(QStringLiteral("csaa")));
   runToEnd(true);
   EXPECT_EQ(marks(0), std::string(13, ' '));
+}
+
+// A blank before a punctuation mark is marked; its menu offers the mended
+// text, and no blanks are ignored or learnt as a word.
+TEST_F(SpellingPageTest, TheMenuOfExtraBlanksOffersThemTakenOut) {
+  checker.SetOptions(static_cast<TSpellOptions>(checker.Options() | (1U << spoFindSpacesBeforePunc)));
+  QMenu spellMenu;
+  showPage("la casa , bella");
+  frameSet->PopupSpell = &spellMenu;
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "      !!!      ");
+  TAEHbox* b = box();
+  b->SpellWord = {b->HeaderCount, 6, 8};
+  b->BuildSpellMenu(QStringLiteral("a ,"));
+  ASSERT_FALSE(spellMenu.actions().isEmpty());
+  QAction* first = spellMenu.actions().front();
+  EXPECT_EQ(first->text(), QStringLiteral("a,"));
+  for (QAction* action : spellMenu.actions()) {
+    const int tag = action->data().toInt();
+    if ((tag == 0 || tag == 1) && !action->isSeparator())
+      EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  }
+  checker.AddWord(QStringLiteral("a ,"));
+  EXPECT_EQ(QFileInfo(TQoSpellChecker::UserWordFile()).size(), 0);
+  b->ReplaceWithSuggestion(first);
+  EXPECT_EQ(firstText(b), "la casa, bella");
 }
 
 // The modal dialog, driven as a person would: each time it waits on an

@@ -242,6 +242,12 @@ bool TQoSpellChecker::VerifyWord(const QString& Word) {
 void TQoSpellChecker::Suggest(const QString& Word, QStringList& Strings) {
   Strings.clear();
   if (!Active() || Word.isEmpty()) return;
+  // No word holds a blank: a text with one is an error of extra blanks,
+  // mended by taking them out.
+  if (Word.contains(QLatin1Char(' '))) {
+    if (const QString mended = SpellBlanksMended(Word); mended != Word) Strings.append(mended);
+    return;
+  }
   // A word wrong only in its capitals is offered right first, so that
   // "Cambia" on a capitalisation error mends the capitals ("roma": "Roma").
   if (!scanner_->IsRight(Word)) {
@@ -266,7 +272,9 @@ void TQoSpellChecker::IgnoreAlways(const QString& Word) {
 
 void TQoSpellChecker::AddWord(const QString& Word) {
   const QString word = Word.trimmed();
-  if (!Active() || word.isEmpty() || word.contains(QLatin1Char('\n'))) return;
+  // Blanks between the letters make no word (they are an error of extra
+  // blanks): nothing to learn, and nothing for the word file.
+  if (!Active() || word.isEmpty() || word.contains(QLatin1Char('\n')) || word.contains(QLatin1Char(' '))) return;
   engine_->AddWord(word);
   scanner_->Forget();
   ++WordsAccepted;

@@ -1,6 +1,7 @@
 #include "editor/widgets/spelling/speller_dialog.h"
 
 #include "editor/private_messages.h"
+#include "editor/spell_scan.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "foundation/locale_info.h"
 
@@ -263,11 +264,7 @@ void TQoSpellerDialog::showError(int status) {
     case ssNoSentenceStartCap:
       suggestions.append(QLocale(QLocale::AnyLanguage).toUpper(word.left(1)) + word.mid(1));
       break;
-    case ssExtraSpaces: {
-      const QString head = word.left(word.size() - 2);
-      suggestions.append(head.trimmed() + word.right(2));
-      break;
-    }
+    case ssExtraSpaces: suggestions.append(SpellBlanksMended(word)); break;
     default: break;
   }
   Variants->clear();
