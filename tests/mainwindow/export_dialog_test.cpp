@@ -258,6 +258,51 @@ TEST_F(ExportDialogTest, TheFilesListShowsTheSizesInTheChosenFolder) {
   EXPECT_EQ(styleSheetSize(*d), QStringLiteral("3"));
 }
 
+// The author browses to another folder on "Path" and comes back to the list:
+// it shows what that folder holds, with the rows ticked as they were.
+TEST_F(ExportDialogTest, TheFilesListFollowsTheFolderTheAuthorBrowsesTo) {
+  const QString css = QString::fromStdString(html.GetExpPrefix()) + QStringLiteral("_style.css");
+  const QString page = QString::fromStdString(html.GetObjectFileName(aeh::ObjectAt(doc, PageKind, 1), HtmlNameMode::Site));
+  const QString site = target.filePath(QStringLiteral("sito"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  for (const auto& [name, bytes] : {std::pair{css, QByteArray("12345")}, std::pair{page, QByteArray("1234567")}}) {
+    QFile file(QDir(site).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  auto sizes = [](const TFexp& d) {
+    QStringList shown;
+    for (const ExportedFileRow& row : d.AEHListHtmlToTx1->Rows().Rows())
+      if (!row.Size.isEmpty()) shown << row.File + QLatin1Char('=') + row.Size;
+    return shown;
+  };
+  auto d = dialog();
+  EXPECT_TRUE(sizes(*d).isEmpty()) << "the proposed folder is not made yet";
+  const int due = [&] {
+    const auto& rows = d->AEHListHtmlToTx1->Rows().Rows();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+      if (rows[static_cast<std::size_t>(i)].Caption == QLatin1String("due")) return i;
+    return -1;
+  }();
+  ASSERT_GE(due, 0);
+  d->AEHListHtmlToTx1->SetChecked(due, false);
+  const std::vector<bool> ticked = ticks(*d);
+
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  d->Edit1->setText(site);
+  d->BCercaClick();
+  d->PageControl1->setCurrentWidget(d->TSexp);
+  EXPECT_EQ(sizes(*d), (QStringList{css + QStringLiteral("=5"), page + QStringLiteral("=7")}));
+  EXPECT_EQ(ticks(*d), ticked);
+
+  // A folder still to be made holds nothing yet.
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  d->Edit1->setText(target.filePath(QStringLiteral("nuova")));
+  d->PageControl1->setCurrentWidget(d->TSexp);
+  EXPECT_TRUE(sizes(*d).isEmpty()) << sizes(*d).join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(ticks(*d), ticked);
+}
+
 TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   auto d = dialog();
   d->show();
