@@ -68,6 +68,7 @@ class ExportDialogTest : public ::testing::Test {
     };
     host.PluginMenu = pluginMenu;
     host.PluginAddress = QStringLiteral("https://plugin.example/html");
+    host.ShowHelp = [this](QWidget*) { ++helpShown; };
     auto d = std::make_unique<TFexp>(std::move(host));
     d->SelectFormatForFile(fileName);
     return d;
@@ -93,6 +94,7 @@ class ExportDialogTest : public ::testing::Test {
   testing_support::MessageScript script;
   testing_support::LaunchRecorder launched;
   int optionsShown = 0;
+  int helpShown = 0;
   std::function<bool()> optionsAnswer;
   QPointer<QMenu> pluginMenu;
   QTemporaryDir target;
@@ -326,6 +328,21 @@ TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   QTest::keyClick(d.get(), Qt::Key_Escape);
   EXPECT_EQ(d->Cancelled, 1);
   EXPECT_EQ(d->result(), QDialog::Rejected);
+}
+
+// F1 shows the program's help from wherever the dialog's focus is; the
+// dialog stays open.
+TEST_F(ExportDialogTest, F1ShowsTheHelp) {
+  auto d = dialog();
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  QTest::keyClick(d->AEHListHtmlToTx1->CurrentView(), Qt::Key_F1);
+  EXPECT_EQ(helpShown, 1);
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  QTest::keyClick(d->Edit1, Qt::Key_F1);
+  EXPECT_EQ(helpShown, 2);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
 }
 
 // On "Path" the author tabs from the folder to the main file's name, then

@@ -429,6 +429,9 @@ void TFexp::keyPressEvent(QKeyEvent* event) {
     return;
   }
   switch (event->key()) {
+    case Qt::Key_F1:
+      if (host_.ShowHelp) host_.ShowHelp(this);
+      return;
     case Qt::Key_Escape:
       // During a run Escape stops the run and the dialog stays, ready for
       // another export.

@@ -54,6 +54,8 @@ struct ExportDialogHost {
   // "Plugin" opens PluginAddress, a page about plug-ins.
   QPointer<QMenu> PluginMenu;
   QString PluginAddress;
+  // The program's help (F1).
+  std::function<void(QWidget* parent)> ShowHelp;
 };
 
 class TFexp : public QDialog {
