@@ -578,7 +578,8 @@ void TFexp::showSizesOfFolder() {
   TAEHtoHtml* html = host_.Converters.Html;
   if (running_ || !html || !isHtmlFormat(static_cast<ExportFormat>(FormatCode))) return;
   if (Edit1->text().trimmed().isEmpty()) return;
-  const QString folder = platform::withTrailingSlash(PlacedFolder(Edit1->text().trimmed()));
+  // The folder the export would take (RunExport).
+  const QString folder = platform::withTrailingSlash(PlacedFolder(Edit1->text()));
   if (QDir::cleanPath(folder) == QDir::cleanPath(html->ExportPath())) return;
   html->SetPlannedExportPath(folder);
   std::map<std::int64_t, bool> ticks;
