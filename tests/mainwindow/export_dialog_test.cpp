@@ -68,6 +68,7 @@ class ExportDialogTest : public ::testing::Test {
     };
     host.PluginMenu = pluginMenu;
     host.PluginAddress = QStringLiteral("https://plugin.example/html");
+    host.ShowHelp = [this](QWidget*) { ++helpShown; };
     auto d = std::make_unique<TFexp>(std::move(host));
     d->SelectFormatForFile(fileName);
     return d;
@@ -93,6 +94,7 @@ class ExportDialogTest : public ::testing::Test {
   testing_support::MessageScript script;
   testing_support::LaunchRecorder launched;
   int optionsShown = 0;
+  int helpShown = 0;
   std::function<bool()> optionsAnswer;
   QPointer<QMenu> pluginMenu;
   QTemporaryDir target;
@@ -258,6 +260,51 @@ TEST_F(ExportDialogTest, TheFilesListShowsTheSizesInTheChosenFolder) {
   EXPECT_EQ(styleSheetSize(*d), QStringLiteral("3"));
 }
 
+// The author browses to another folder on "Path" and comes back to the list:
+// it shows what that folder holds, with the rows ticked as they were.
+TEST_F(ExportDialogTest, TheFilesListFollowsTheFolderTheAuthorBrowsesTo) {
+  const QString css = QString::fromStdString(html.GetExpPrefix()) + QStringLiteral("_style.css");
+  const QString page = QString::fromStdString(html.GetObjectFileName(aeh::ObjectAt(doc, PageKind, 1), HtmlNameMode::Site));
+  const QString site = target.filePath(QStringLiteral("sito"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  for (const auto& [name, bytes] : {std::pair{css, QByteArray("12345")}, std::pair{page, QByteArray("1234567")}}) {
+    QFile file(QDir(site).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  auto sizes = [](const TFexp& d) {
+    QStringList shown;
+    for (const ExportedFileRow& row : d.AEHListHtmlToTx1->Rows().Rows())
+      if (!row.Size.isEmpty()) shown << row.File + QLatin1Char('=') + row.Size;
+    return shown;
+  };
+  auto d = dialog();
+  EXPECT_TRUE(sizes(*d).isEmpty()) << "the proposed folder is not made yet";
+  const int due = [&] {
+    const auto& rows = d->AEHListHtmlToTx1->Rows().Rows();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+      if (rows[static_cast<std::size_t>(i)].Caption == QLatin1String("due")) return i;
+    return -1;
+  }();
+  ASSERT_GE(due, 0);
+  d->AEHListHtmlToTx1->SetChecked(due, false);
+  const std::vector<bool> ticked = ticks(*d);
+
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  d->Edit1->setText(site);
+  d->BCercaClick();
+  d->PageControl1->setCurrentWidget(d->TSexp);
+  EXPECT_EQ(sizes(*d), (QStringList{css + QStringLiteral("=5"), page + QStringLiteral("=7")}));
+  EXPECT_EQ(ticks(*d), ticked);
+
+  // A folder still to be made holds nothing yet.
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  d->Edit1->setText(target.filePath(QStringLiteral("nuova")));
+  d->PageControl1->setCurrentWidget(d->TSexp);
+  EXPECT_TRUE(sizes(*d).isEmpty()) << sizes(*d).join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(ticks(*d), ticked);
+}
+
 TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   auto d = dialog();
   d->show();
@@ -281,6 +328,21 @@ TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   QTest::keyClick(d.get(), Qt::Key_Escape);
   EXPECT_EQ(d->Cancelled, 1);
   EXPECT_EQ(d->result(), QDialog::Rejected);
+}
+
+// F1 shows the program's help from wherever the dialog's focus is; the
+// dialog stays open.
+TEST_F(ExportDialogTest, F1ShowsTheHelp) {
+  auto d = dialog();
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  QTest::keyClick(d->AEHListHtmlToTx1->CurrentView(), Qt::Key_F1);
+  EXPECT_EQ(helpShown, 1);
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  QTest::keyClick(d->Edit1, Qt::Key_F1);
+  EXPECT_EQ(helpShown, 2);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
 }
 
 // On "Path" the author tabs from the folder to the main file's name, then

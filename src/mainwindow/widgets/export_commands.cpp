@@ -86,6 +86,7 @@ void ExportCommands::ShowDialog(const QString& fileName) {
   host.ExportOptions = [this](QWidget*) { return RunOptionsDialog() == QDialog::Accepted; };
   host.PluginMenu = window_.PluginMenu ? *window_.PluginMenu : nullptr;
   host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   TFexp dialog(std::move(host), services_.Window->DialogParent());
   dialog.SelectFormatForFile(fileName);
   ShowModalOrHook(services_.ExportDialogHook, dialog);

@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -87,6 +88,9 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   buildPagesTab();
   buildPathTab();
   buildOptionsTab();
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (PageControl1->currentWidget() == TSexp) showSizesOfFolder();
+  });
 
   BOk = QuietButton(this, "BOk", QStringLiteral("&Esporta"));
   // Beside the export button, whose caption it carries in front of its own
@@ -425,6 +429,9 @@ void TFexp::keyPressEvent(QKeyEvent* event) {
     return;
   }
   switch (event->key()) {
+    case Qt::Key_F1:
+      if (host_.ShowHelp) host_.ShowHelp(this);
+      return;
     case Qt::Key_Escape:
       // During a run Escape stops the run and the dialog stays, ready for
       // another export.
@@ -562,6 +569,28 @@ void TFexp::runHelpCompiler(const QString& folder) {
 }
 
 // --- the rows -----------------------------------------------------------------------------------
+
+// The files list shows the sizes of the files in the folder the export is to
+// write into: after the author browsed to another folder (or typed one) it
+// shows what that folder holds, not what the folder shown before held. The
+// ticks stay on their rows.
+void TFexp::showSizesOfFolder() {
+  TAEHtoHtml* html = host_.Converters.Html;
+  if (running_ || !html || !isHtmlFormat(static_cast<ExportFormat>(FormatCode))) return;
+  if (Edit1->text().trimmed().isEmpty()) return;
+  // The folder the export would take (RunExport).
+  const QString folder = platform::withTrailingSlash(PlacedFolder(Edit1->text()));
+  if (QDir::cleanPath(folder) == QDir::cleanPath(html->ExportPath())) return;
+  html->SetPlannedExportPath(folder);
+  std::map<std::int64_t, bool> ticks;
+  for (const ExportedFileRow& row : AEHListHtmlToTx1->Rows().Rows()) ticks[row.Data] = row.Checked;
+  AEHListHtmlToTx1->Reload();
+  const std::vector<ExportedFileRow>& rows = AEHListHtmlToTx1->Rows().Rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const auto kept = ticks.find(rows[static_cast<std::size_t>(i)].Data);
+    if (kept != ticks.end()) AEHListHtmlToTx1->SetChecked(i, kept->second);
+  }
+}
 
 void TFexp::BscegliTutteClick() {
   const int tag = BscegliTutte->property("tag").toInt() == 0 ? 1 : 0;

@@ -54,6 +54,8 @@ struct ExportDialogHost {
   // "Plugin" opens PluginAddress, a page about plug-ins.
   QPointer<QMenu> PluginMenu;
   QString PluginAddress;
+  // The program's help (F1).
+  std::function<void(QWidget* parent)> ShowHelp;
 };
 
 class TFexp : public QDialog {
@@ -164,6 +166,9 @@ class TFexp : public QDialog {
   // After a help project was written into folder: its compiler runs on it
   // (or the author learns that none is available).
   void runHelpCompiler(const QString& folder);
+  // The files list brought to the folder of the edit when the author comes
+  // back to it.
+  void showSizesOfFolder();
 
   ExportDialogHost host_;
   // The folder-browsing panel of "Path" (owned by its sheet).
