@@ -282,6 +282,25 @@ TEST_F(ObjectList, AParagraphStyleKeepsItsNameWhenTheCaptionIsEmptied) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// "-" is the name of a deleted keyword: renamed so, a keyword would leave
+// the list while pages still held it, and a new keyword would take its slot
+// and those pages with it.
+TEST_F(ObjectList, AKeywordKeepsItsNameWhenTheCaptionWouldDeleteIt) {
+  TAEHoggetto* arte = fixtures::add(*doc, TOggettiHel::keyword, "arte");
+  list.SetObjects(TOggettiHel::keyword);
+  list.Reload();
+  aeh::SetModified(*doc, false);
+  rename(row("arte"), "-");
+  EXPECT_FALSE(arte->IsDeleted());
+  EXPECT_EQ(arte->GetName(), "arte");
+  EXPECT_TRUE(row("arte"));
+  EXPECT_FALSE(aeh::Modified(*doc));
+  // Dashes within a longer name are taken.
+  rename(row("arte"), "-arte-");
+  EXPECT_EQ(arte->GetName(), "-arte-");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(ObjectList, EndingAnEditFromOutsideRenamesNothing) {
   list.Reload();
   aeh::SetModified(*doc, false);

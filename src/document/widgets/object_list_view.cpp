@@ -286,8 +286,12 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     // keyword or paragraph style must not be taken twice in its kind. A
     // paragraph style is chosen by its name: an emptied caption keeps it.
     const bool styleEmptied = object->Kind() == TOggettiHel::stileParagrafo && caption.trimmed().isEmpty();
-    if (styleEmptied) {
-      // The style keeps its name.
+    // A keyword named "-" is a deleted one: it would leave the list while
+    // the pages kept it, and the next new keyword, taking its place, would
+    // join those pages. It keeps its name.
+    const bool keywordDeleted = object->Kind() == TOggettiHel::keyword && name == "-";
+    if (styleEmptied || keywordDeleted) {
+      // The object keeps its name.
     } else if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::keyword) {
       object->SetName(document_->UniqueName(name, object->KindByte()));
     } else if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::stileParagrafo) {
