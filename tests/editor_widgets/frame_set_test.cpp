@@ -464,6 +464,7 @@ TEST_F(FrameSetTest, TheRulerFollowsTheEditedBoxNarrowedWhileTheFocusIsElsewhere
   ASSERT_LT(box()->GetLayoutWidth(), before);
   ASSERT_FALSE(placedWidths.empty());
   EXPECT_EQ(placedWidths.back(), box()->GetLayoutWidth());
+  frameSet->OnRulerPosChanged = nullptr;
 }
 
 TEST_F(FrameSetTest, OpeningObjectsInFrames) {

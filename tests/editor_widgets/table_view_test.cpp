@@ -988,6 +988,56 @@ TEST_F(TableViewTest, TheRulerAndTheActiveControlFollowTheCellBeingEdited) {
   deliverPosted();
   onlyOver(cell, __LINE__);
   EXPECT_EQ(frameSet->ActiveControl.data(), cell);
+  frameSet->OnRulerPosChanged = nullptr;
+}
+
+// A column that goes from before the caret's cell (its own, deleted, or one
+// added there and undone) moves the cell the caret goes to: the ruler is put
+// where that cell stands once the table is laid out again, not where it
+// stood before, or a marker dropped there would set the margin the old
+// place measured.
+TEST_F(TableViewTest, TheRulerStandsWhereTheCaretsCellIsOnceAColumnHasGone) {
+  struct Case {
+    const char* what;
+    std::function<void(TMyyTable&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"colonna cancellata", [](TMyyTable& t) { ASSERT_TRUE(t.DeleteColumns(1, 1)); }},
+      {"colonna aggiunta e annullata",
+       [this](TMyyTable& t) {
+         t.InsertColumns(1, 1);
+         deliverPosted();
+         aeh::UndoList(doc).Undo();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TAEHoggetto* t = tabledoc::table(doc, 1, percents({20, 30, 50}), 2, 0);
+    t->Record().setI16(tablerec::PixelWidth, 500);
+    show(page(cells(t, {"venti", "trenta", "cinquanta"})));
+    TMyyTable* view = tableIn(box);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(focusCell(*view, 0, 1), nullptr);
+    // What the window reads when the ruler is put over a box: the box's
+    // left edge where the widgets stand then, and its text width.
+    const auto place = [this](TAEHbox& over) {
+      return std::pair(over.mapTo(frameSet.get(), QPoint(over.GetScrollLeft(), 0)).x(), over.GetLayoutWidth());
+    };
+    QPointer<TAEHbox> placedOver;
+    std::pair<int, int> placedAt;
+    frameSet->OnRulerPosChanged = [&](QObject*, QObject* obj) {
+      placedOver = qobject_cast<TAEHbox*>(obj);
+      if (placedOver) placedAt = place(*placedOver);
+    };
+    c.change(*view);
+    deliverPosted();
+    TAEHbox* caret = qobject_cast<TAEHbox*>(frameSet->ActiveControl.data());
+    ASSERT_NE(caret, nullptr);
+    ASSERT_TRUE(view->isAncestorOf(caret));
+    EXPECT_EQ(placedOver.data(), caret);
+    EXPECT_EQ(placedAt, place(*caret));
+    frameSet->OnRulerPosChanged = nullptr;
+  }
 }
 
 // A table wider than the page gives the page a horizontal scroll range; when

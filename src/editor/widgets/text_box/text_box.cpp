@@ -275,6 +275,11 @@ void TAEHbox::SetBounds(int left, int top, int width, int height) {
     TDragCustomControl::SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
   }
   applyingBounds_ = false;
+  // The ruler reads where the widget stands: announced by the text before
+  // the widget moved (a page's box), or not at all (a table's cell, moved by
+  // its table's layout when a column before it goes), it stayed at the old
+  // place. It is announced here, with the widget in place.
+  if (CarriesRuler()) AnnounceRulerPos();
 }
 
 void TAEHbox::syncBounds() {
