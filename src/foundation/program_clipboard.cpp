@@ -125,7 +125,9 @@ std::int32_t TQoClipboard::GetStream(const QString& format, QByteArray& stream) 
 void TQoClipboard::SetAsText(const QString& text) {
   if (!systemClipboard()) throw ClipboardError("No clipboard to hand the data to");
   Open();
-  pendingData().setText(text);
+  QString lines = text;
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  pendingData().setText(lines);
   Close();
 }
 

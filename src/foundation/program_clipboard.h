@@ -71,7 +71,10 @@ class TQoClipboard {
   // read on the main thread, which must be pumping events.
   std::int32_t GetStream(const QString& format, QByteArray& stream);
 
-  // The standard forms: plain text, and a picture as an image.
+  // The standard forms: plain text, and a picture as an image. Text goes to
+  // the clipboard with its lines ended by LF, as programs here expect
+  // (where the system wants CR LF, Qt adds the CRs): the text converter ends
+  // its lines with CR LF, which editors here would show as stray "^M".
   void SetAsText(const QString& text);
   QString AsText();
   // A picture as an image (nothing for an empty picture); a metafile also

@@ -77,6 +77,16 @@ TEST(ProgramClipboard, FormatsPutInOneOpeningAllStayAndReplaceWhatWasThere) {
   EXPECT_EQ(ClipboardFormatName(ClipFmtRtf), "Rich Text Format");
 }
 
+// The text converter ends its lines with CR LF; the programs that take the
+// text from the clipboard here want LF alone.
+TEST(ProgramClipboard, TextLinesEndWithLineFeedsAlone) {
+  QoClipboard().SetAsText(QStringLiteral("uno\r\ndue\r\n\r\ntre\ttab\nquattro"));
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->data(QStringLiteral("text/plain")), "uno\ndue\n\ntre\ttab\nquattro");
+  EXPECT_EQ(QoClipboard().AsText(), QStringLiteral("uno\ndue\n\ntre\ttab\nquattro"));
+}
+
 TEST(ProgramClipboard, AnAbsentFormatGivesZeroAndLeavesTheStream) {
   QoClipboard().PutStream(ClipFmtObjects, "x");
   QByteArray stream("intatto");

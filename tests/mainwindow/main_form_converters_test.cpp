@@ -35,7 +35,8 @@ TEST_F(ConvertersReachTest, ACopyOffersRtfUnderBothNamesAndTheConvertersText) {
     EXPECT_TRUE(rtf.endsWith("}")) << "no 0 byte after the document";
     EXPECT_TRUE(rtf.contains("uno \\{due\\}\\par \r\n")) << rtf.toStdString();
   }
-  EXPECT_EQ(data->text(), QStringLiteral("uno {due}\r\ntre"));
+  // The converter's text, its lines ended by LF as other programs here want them.
+  EXPECT_EQ(data->text(), QStringLiteral("uno {due}\ntre"));
 }
 
 TEST_F(ConvertersReachTest, TextCopiedAsRtfPastesIntoAnotherBoxWithItsFormatting) {
