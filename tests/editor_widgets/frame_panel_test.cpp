@@ -122,6 +122,37 @@ TEST_F(FramePanelTest, ASplitFrameTakesANewFirstFrameAndTheOtherOrientationIsQue
   EXPECT_EQ(root()->SubFrames.size(), 4);
 }
 
+// Rows or columns alike: the frame a second split makes is shown first, where
+// the frame map and the exported FRAMESET put it, and the frames that were
+// there follow in their order.
+TEST_F(FramePanelTest, ASecondSplitShowsTheNewFrameBeforeTheOthers) {
+  for (const int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation == 0 ? "rows" : "columns");
+    frameSet = shownFrameSet(pages.doc, clock);
+    frameSet->SetSaveOnExit(true);
+    frameSet->SetMainPageNumber(indexA);
+    deliverPosted();
+    root()->SplitFrame(orientation, 220);
+    root()->SplitFrame(orientation, 120);
+    ASSERT_EQ(root()->SubFrames.size(), 3);
+    const auto start = [&](const QWidget* w) { return orientation == 0 ? w->y() : w->x(); };
+    const auto extent = [&](const QWidget* w) { return orientation == 0 ? w->height() : w->width(); };
+    // Each frame and the bar after it, end to end.
+    int along = 0;
+    for (TAEHFrame* child : root()->SubFrames) {
+      EXPECT_EQ(start(child), along);
+      along += extent(child);
+      if (child == root()->SubFrames.last()) break;
+      ASSERT_NE(child->NextBar, nullptr);
+      EXPECT_EQ(start(child->NextBar), along);
+      along += root()->BarWidthInUse;
+    }
+    EXPECT_EQ(extent(root()->SubFrames[0]), 120);
+    EXPECT_EQ(extent(root()->SubFrames[1]), 220 - 120 - root()->BarWidthInUse);
+    EXPECT_TRUE(root()->SubFrames[0]->Page->NewPage);
+  }
+}
+
 TEST_F(FramePanelTest, DeletingFrames) {
   root()->SplitFrame(0, 120);
   root()->SplitFrame(0, 60);

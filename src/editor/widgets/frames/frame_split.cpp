@@ -86,9 +86,14 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     f->ShowPage(nullptr);
     SubFrames.prepend(f);
     // The former first frame moves past the new one and its bar, and gives
-    // up as much room.
+    // up as much room. Showing the new frame may have laid the frames out
+    // already, the new one after the former first (both stood at the
+    // margin): every one of them is placed in its order, which the
+    // alignment then keeps.
     const int taken = ExtentAlong(f) + BarWidthInUse;
     const int extent = std::max(ExtentAlong(former) - taken, 0);
+    placeAlong(f, along, m);
+    placeAlong(f->NextBar, along, m + ExtentAlong(f));
     placeAlong(former, along, m + taken);
     if (along == 0) former->resize(former->width(), extent);
     else former->resize(extent, former->height());
