@@ -504,6 +504,40 @@ TEST_F(FramePanelTest, AFrameNameKeepsNineteenCharacters) {
   EXPECT_EQ(root()->Inner->Caption(), QString());
 }
 
+// The default name of a frame of that identity.
+QString defaultFrameName(std::int32_t identity) {
+  return QStringLiteral("Frame%1").arg(static_cast<unsigned>(identity) & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+}
+
+// The frames of a layout read back keep the names an earlier run gave them;
+// the frames this run adds are named apart from them, whatever the case.
+TEST_F(FramePanelTest, ANewFrameNeverTakesTheNameOfAFrameOfItsLayout) {
+  root()->SplitFrame(1, 200);
+  TAEHFrame* left = root()->SubFrames[0];
+  TAEHFrame* right = root()->SubFrames[1];
+  // The names the next new frames would be given.
+  const std::int32_t last = NewFrameIdentity();
+  left->SetNameText(defaultFrameName(last + 1));
+  right->SetNameText(defaultFrameName(last + 2).toUpper());
+
+  root()->SplitFrame(1, 80);
+  left->SplitFrame(0, 60);
+  QStringList names;
+  std::function<void(TAEHFrame*)> walk = [&](TAEHFrame* frame) {
+    names << frame->NameText().toLower();
+    for (TAEHFrame* child : frame->SubFrames) walk(child);
+  };
+  walk(root());
+  ASSERT_EQ(names.size(), 6);
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(QLatin1Char(' ')).toStdString();
+  // A new frame's name still tells its identity.
+  for (TAEHFrame* added : {root()->SubFrames[0], left->SubFrames[0], left->SubFrames[1]}) {
+    EXPECT_EQ(added->NameText(), defaultFrameName(added->Record.Id()));
+    EXPECT_EQ(added->Record.Id(), added->Identity());
+  }
+  EXPECT_EQ(left->SubFrames[0]->Record.ParentId(), left->Record.Id());
+}
+
 // In frames-only mode a click picks the frame under the mouse, also when it
 // lies inside another frame, and not the frame that holds it.
 TEST_F(FramePanelTest, AClickInFramesOnlyModeSelectsTheInnermostFrame) {
