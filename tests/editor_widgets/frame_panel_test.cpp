@@ -504,6 +504,31 @@ TEST_F(FramePanelTest, AFrameNameKeepsNineteenCharacters) {
   EXPECT_EQ(root()->Inner->Caption(), QString());
 }
 
+// A layout read back offers the creation bars of its frames as wide as a
+// split does: the frames are made small before they take their sizes, and
+// their bars must not stay that small.
+TEST_F(FramePanelTest, AFrameReadFromAMapOffersItsCreationBarsWhole) {
+  root()->SplitFrame(1, 150);
+  TAEHFrame* split = root()->SubFrames[1];
+  ASSERT_TRUE(split->TopBar->isVisible());
+  const int wholeBar = split->TopBar->height();
+  EXPECT_GE(wholeBar, frameSet->BarWidth - 1);
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  frameSet->SaveFrameMap(out, 0);
+
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  frameSet->LoadFrameMap(in, false);
+  ASSERT_EQ(root()->SubFrames.size(), 2);
+  for (TAEHFrame* read : root()->SubFrames) {
+    ASSERT_TRUE(read->TopBar->isVisible());
+    EXPECT_EQ(read->TopBar->height(), wholeBar);
+    EXPECT_EQ(read->TopBar->width(), read->width());
+  }
+}
+
 // The default name of a frame of that identity.
 QString defaultFrameName(std::int32_t identity) {
   return QStringLiteral("Frame%1").arg(static_cast<unsigned>(identity) & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
