@@ -122,6 +122,37 @@ TEST_F(FramePanelTest, ASplitFrameTakesANewFirstFrameAndTheOtherOrientationIsQue
   EXPECT_EQ(root()->SubFrames.size(), 4);
 }
 
+// Rows or columns alike: the frame a second split makes is shown first, where
+// the frame map and the exported FRAMESET put it, and the frames that were
+// there follow in their order.
+TEST_F(FramePanelTest, ASecondSplitShowsTheNewFrameBeforeTheOthers) {
+  for (const int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation == 0 ? "rows" : "columns");
+    frameSet = shownFrameSet(pages.doc, clock);
+    frameSet->SetSaveOnExit(true);
+    frameSet->SetMainPageNumber(indexA);
+    deliverPosted();
+    root()->SplitFrame(orientation, 220);
+    root()->SplitFrame(orientation, 120);
+    ASSERT_EQ(root()->SubFrames.size(), 3);
+    const auto start = [&](const QWidget* w) { return orientation == 0 ? w->y() : w->x(); };
+    const auto extent = [&](const QWidget* w) { return orientation == 0 ? w->height() : w->width(); };
+    // Each frame and the bar after it, end to end.
+    int along = 0;
+    for (TAEHFrame* child : root()->SubFrames) {
+      EXPECT_EQ(start(child), along);
+      along += extent(child);
+      if (child == root()->SubFrames.last()) break;
+      ASSERT_NE(child->NextBar, nullptr);
+      EXPECT_EQ(start(child->NextBar), along);
+      along += root()->BarWidthInUse;
+    }
+    EXPECT_EQ(extent(root()->SubFrames[0]), 120);
+    EXPECT_EQ(extent(root()->SubFrames[1]), 220 - 120 - root()->BarWidthInUse);
+    EXPECT_TRUE(root()->SubFrames[0]->Page->NewPage);
+  }
+}
+
 TEST_F(FramePanelTest, DeletingFrames) {
   root()->SplitFrame(0, 120);
   root()->SplitFrame(0, 60);
@@ -471,6 +502,65 @@ TEST_F(FramePanelTest, AFrameNameKeepsNineteenCharacters) {
   frame->ApplyFrameRecord(false);
   EXPECT_EQ(frame->Inner->Caption(), QStringLiteral("una cornice dal nom"));
   EXPECT_EQ(root()->Inner->Caption(), QString());
+}
+
+// A layout read back offers the creation bars of its frames as wide as a
+// split does: the frames are made small before they take their sizes, and
+// their bars must not stay that small.
+TEST_F(FramePanelTest, AFrameReadFromAMapOffersItsCreationBarsWhole) {
+  root()->SplitFrame(1, 150);
+  TAEHFrame* split = root()->SubFrames[1];
+  ASSERT_TRUE(split->TopBar->isVisible());
+  const int wholeBar = split->TopBar->height();
+  EXPECT_GE(wholeBar, frameSet->BarWidth - 1);
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  frameSet->SaveFrameMap(out, 0);
+
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  frameSet->LoadFrameMap(in, false);
+  ASSERT_EQ(root()->SubFrames.size(), 2);
+  for (TAEHFrame* read : root()->SubFrames) {
+    ASSERT_TRUE(read->TopBar->isVisible());
+    EXPECT_EQ(read->TopBar->height(), wholeBar);
+    EXPECT_EQ(read->TopBar->width(), read->width());
+  }
+}
+
+// The default name of a frame of that identity.
+QString defaultFrameName(std::int32_t identity) {
+  return QStringLiteral("Frame%1").arg(static_cast<unsigned>(identity) & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+}
+
+// The frames of a layout read back keep the names an earlier run gave them;
+// the frames this run adds are named apart from them, whatever the case.
+TEST_F(FramePanelTest, ANewFrameNeverTakesTheNameOfAFrameOfItsLayout) {
+  root()->SplitFrame(1, 200);
+  TAEHFrame* left = root()->SubFrames[0];
+  TAEHFrame* right = root()->SubFrames[1];
+  // The names the next new frames would be given.
+  const std::int32_t last = NewFrameIdentity();
+  left->SetNameText(defaultFrameName(last + 1));
+  right->SetNameText(defaultFrameName(last + 2).toUpper());
+
+  root()->SplitFrame(1, 80);
+  left->SplitFrame(0, 60);
+  QStringList names;
+  std::function<void(TAEHFrame*)> walk = [&](TAEHFrame* frame) {
+    names << frame->NameText().toLower();
+    for (TAEHFrame* child : frame->SubFrames) walk(child);
+  };
+  walk(root());
+  ASSERT_EQ(names.size(), 6);
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(QLatin1Char(' ')).toStdString();
+  // A new frame's name still tells its identity.
+  for (TAEHFrame* added : {root()->SubFrames[0], left->SubFrames[0], left->SubFrames[1]}) {
+    EXPECT_EQ(added->NameText(), defaultFrameName(added->Record.Id()));
+    EXPECT_EQ(added->Record.Id(), added->Identity());
+  }
+  EXPECT_EQ(left->SubFrames[0]->Record.ParentId(), left->Record.Id());
 }
 
 // In frames-only mode a click picks the frame under the mouse, also when it

@@ -192,6 +192,36 @@ TEST(Splitters, TigerStripes) {
   EXPECT_EQ(image.pixel(11, 3), bar.palette().color(QPalette::Dark).rgb());
 }
 
+// A parent made smaller than its aligned controls squeezes them; made larger
+// again, it gives them the size they had back, on every side.
+TEST(Splitters, AControlSqueezedByItsParentGetsItsSizeBack) {
+  for (const TAlign side : {TAlign::alLeft, TAlign::alRight, TAlign::alTop, TAlign::alBottom}) {
+    SCOPED_TRACE(static_cast<int>(side));
+    Form form(side, 100);
+    form.window.show();
+    const auto extent = [&] {
+      return side == TAlign::alLeft || side == TAlign::alRight ? form.target->width() : form.target->height();
+    };
+    form.window.layout()->activate();
+    EXPECT_EQ(extent(), 100);
+    form.window.resize(40, 30);
+    form.window.layout()->activate();
+    EXPECT_LE(extent(), 40);
+    form.window.resize(300, 200);
+    form.window.layout()->activate();
+    EXPECT_EQ(extent(), 100);
+    EXPECT_EQ(form.rest->width() + form.rest->height(), side == TAlign::alLeft || side == TAlign::alRight ? 200 + 200 : 300 + 100);
+
+    // A size the program gives it while squeezed is the size it keeps.
+    form.window.resize(40, 30);
+    form.window.layout()->activate();
+    form.target->resize(20, 20);
+    form.window.resize(300, 200);
+    form.window.layout()->activate();
+    EXPECT_EQ(extent(), 20);
+  }
+}
+
 TEST(Splitters, TheInnerPanelKeepsItsMargin) {
   TNoBgPaintPanel panel;
   panel.resize(100, 80);

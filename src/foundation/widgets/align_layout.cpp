@@ -7,7 +7,23 @@
 
 namespace {
 constexpr const char* AlignProperty = "quilloryAlign";
+// A control the room left squeezed: the extent it had, and the one it got.
+constexpr const char* WantedProperty = "quilloryAlignWanted";
+constexpr const char* GivenProperty = "quilloryAlignGiven";
+
+// The extent a control of one edge takes: its own, capped by the room left.
+// A control squeezed once takes the extent it had back as soon as the room
+// allows, unless it was resized since: a small parent must not leave its
+// bars and panels small for good.
+int extentFor(QWidget* w, int own, int room) {
+  const QVariant given = w->property(GivenProperty);
+  const int wanted = given.isValid() && given.toInt() == own ? std::max(own, w->property(WantedProperty).toInt()) : own;
+  const int extent = std::clamp(wanted, 0, std::max(room, 0));
+  w->setProperty(WantedProperty, extent < wanted ? QVariant(wanted) : QVariant());
+  w->setProperty(GivenProperty, extent < wanted ? QVariant(extent) : QVariant());
+  return extent;
 }
+} // namespace
 
 TAlign ControlAlign(const QWidget* control) {
   if (!control) return TAlign::alNone;
@@ -66,22 +82,22 @@ void AlignLayout::setGeometry(const QRect& rect) {
     return list;
   };
   for (QWidget* w : edge(TAlign::alTop)) {
-    const int h = std::clamp(w->height(), 0, std::max(room.height(), 0));
+    const int h = extentFor(w, w->height(), room.height());
     w->setGeometry(room.left(), room.top(), room.width(), h);
     room.setTop(room.top() + h);
   }
   for (QWidget* w : edge(TAlign::alBottom)) {
-    const int h = std::clamp(w->height(), 0, std::max(room.height(), 0));
+    const int h = extentFor(w, w->height(), room.height());
     w->setGeometry(room.left(), room.bottom() + 1 - h, room.width(), h);
     room.setBottom(room.bottom() - h);
   }
   for (QWidget* w : edge(TAlign::alLeft)) {
-    const int wd = std::clamp(w->width(), 0, std::max(room.width(), 0));
+    const int wd = extentFor(w, w->width(), room.width());
     w->setGeometry(room.left(), room.top(), wd, room.height());
     room.setLeft(room.left() + wd);
   }
   for (QWidget* w : edge(TAlign::alRight)) {
-    const int wd = std::clamp(w->width(), 0, std::max(room.width(), 0));
+    const int wd = extentFor(w, w->width(), room.width());
     w->setGeometry(room.right() + 1 - wd, room.top(), wd, room.height());
     room.setRight(room.right() - wd);
   }

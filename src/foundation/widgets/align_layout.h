@@ -6,7 +6,8 @@
 // whatever is left. Controls of one edge are stacked in the order of their
 // current positions (top to bottom, left to right, and from the edge inwards
 // for bottom and right), so a control moved just past another comes after it.
-// A control keeps its own height (top, bottom) or width (left, right).
+// A control keeps its own height (top, bottom) or width (left, right); one a
+// small parent squeezed gets it back once the room allows.
 
 #include <QLayout>
 #include <QList>

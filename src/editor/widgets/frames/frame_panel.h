@@ -226,6 +226,9 @@ class TAEHFrame : public TAEHFramePanel, public PageFrame {
 
  private:
   void AttachSubFrame(TAEHFrame* Child, int Left, int Top, int Size);
+  // A new frame whose default name another frame of its tree bears already
+  // takes further identities until its name is free.
+  void TakeUnusedDefaultName();
   TAEHSplit* NewSubFrameBar(TAEHFrame* Child);
   void CreationBarMoved(int Orientation, QWidget* Panel, TTigerSplit* Bar);
   void ResumeBlink();

@@ -18,6 +18,7 @@
 #include "foundation/shared_timer.h"
 
 #include <QApplication>
+#include <QSet>
 
 namespace {
 
@@ -31,7 +32,30 @@ void placeAlong(QWidget* widget, int orientation, int at) {
   else widget->move(at, widget->y());
 }
 
+// The names of the frames of a subtree but one, as FindFrame compares them.
+void collectFrameNames(const TAEHFrame* frame, const TAEHFrame* except, QSet<QByteArray>& names) {
+  if (frame != except) names.insert(QByteArray::fromStdString(frame->Record.Name()).toLower());
+  for (const TAEHFrame* child : frame->SubFrames) collectFrameNames(child, except, names);
+}
+
 } // namespace
+
+// The identities, and the default names made of them, count again from the
+// start in every run, while the frames of a layout read back keep the names
+// an earlier run (or the author) gave them: a new frame named like one of
+// them would share its name in links and in the exported FRAMESET.
+void TAEHFrame::TakeUnusedDefaultName() {
+  const TAEHFrame* top = this;
+  while (const TAEHFrame* parent = top->ParentFrame()) top = parent;
+  QSet<QByteArray> names;
+  collectFrameNames(top, this, names);
+  while (names.contains(QByteArray::fromStdString(Record.Name()).toLower())) {
+    identity_ = NewFrameIdentity();
+    const TFrameRecord fresh = NewFrameRecord(identity_);
+    Record.SetId(fresh.Id());
+    Record.SetName(fresh.Name());
+  }
+}
 
 void TAEHFrame::AttachSubFrame(TAEHFrame* Child, int Left, int Top, int Size) {
   Child->CopySettingsFrom(this);
@@ -78,6 +102,7 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     SetControlAlign(f, firstAlign);
     f->Record.SetPosition(Orientation == 0 ? 0 : 1);
     AttachSubFrame(f, m, m, Size - m);
+    f->TakeUnusedDefaultName();
     f->SetBarMode(childBarMode);
     f->NextBar = NewSubFrameBar(f);
     TAEHFrame* former = SubFrames.first();
@@ -86,9 +111,14 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     f->ShowPage(nullptr);
     SubFrames.prepend(f);
     // The former first frame moves past the new one and its bar, and gives
-    // up as much room.
+    // up as much room. Showing the new frame may have laid the frames out
+    // already, the new one after the former first (both stood at the
+    // margin): every one of them is placed in its order, which the
+    // alignment then keeps.
     const int taken = ExtentAlong(f) + BarWidthInUse;
     const int extent = std::max(ExtentAlong(former) - taken, 0);
+    placeAlong(f, along, m);
+    placeAlong(f->NextBar, along, m + ExtentAlong(f));
     placeAlong(former, along, m + taken);
     if (along == 0) former->resize(former->width(), extent);
     else former->resize(extent, former->height());
@@ -106,6 +136,7 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     SetControlAlign(f1, firstAlign);
     f1->Record.SetPosition(Orientation == 0 ? 0 : 1);
     AttachSubFrame(f1, m, m, Size - m);
+    f1->TakeUnusedDefaultName();
     f1->SetBarMode(childBarMode);
     f1->NextBar = NewSubFrameBar(f1);
     f1->ApplyFrameRecord(true);
@@ -115,6 +146,7 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     SetControlAlign(f2, TAlign::alClient);
     f2->Record.SetPosition(Orientation == 0 ? 3 : 5);
     AttachSubFrame(f2, 0, 0, 0);
+    f2->TakeUnusedDefaultName();
     placeAlong(f2, along, m + ExtentAlong(f1) + BarWidthInUse);
     f2->SetBarMode(childBarMode);
     f2->PrevBar = f1->NextBar;
