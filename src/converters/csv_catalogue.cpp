@@ -767,10 +767,12 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
   if (p == "$$currency$$") return HtmlEscapeTabs(bytes(s_.Currency));
   if (p == "$$url$$" || p == "$$auxurl$$") {
     const std::string v = fieldValue(p);
+    if (v.empty()) return {};  // no web address for this product: no link to a bare "http://"
     return addressLink(isWebAddress(v) ? v : "http://" + v) + MarkupText(v) + "<%>";
   }
   if (p == "$$email$$") {
     const std::string v = fieldValue(p);
+    if (v.empty()) return {};  // no mail address: no link to a bare "mailto:"
     return addressLink(startsWithNoCase(v, "mailto:") ? v : "mailto:" + v) + MarkupText(v) + "<%>";
   }
   if (p == "$$data$$") {

@@ -678,17 +678,30 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
 
 // A product without a picture or a data sheet has its cells left empty: the
 // page shows nothing there, while a named file that is missing is reported.
+// An empty web, mail, picture or data cell shows nothing: no link to a bare
+// "http://" or "mailto:" that the browser shows as nothing and leads nowhere.
 TEST_F(CsvCatalogueRun, AnEmptyPictureOrDataCellShowsNothing) {
-  useTemplate("<Z S0 >[$$image$$][$$auximage$$][$$data$$]");
-  columns({csvcol::Title, csvcol::Data, csvcol::Image, csvcol::AuxImage});
+  useTemplate("<Z S0 >[$$image$$][$$auximage$$][$$data$$][$$url$$][$$email$$][$$auxurl$$]");
+  columns({csvcol::Title, csvcol::Url, csvcol::Email, csvcol::Data, csvcol::Image, csvcol::AuxImage,
+           csvcol::AuxUrl});
   for (const int kind : {0, 2}) {
     input.Settings.ImageKind = kind;
-    writeCsv("Senza;;;\nMancanti;scheda.pdf;foto.jpg;aux.jpg\n");
+    const int addressesBefore = aeh::KindCount(doc, KindOrdinal(TOggettiHel::internetLink));
+    writeCsv("Senza;;;;;;\n");
+    const CsvCatalogueResult empty = GenerateCsvCatalogue(input);
+    ASSERT_FALSE(empty.Failed);
+    ASSERT_EQ(empty.ProductPages.size(), 1u);
+    EXPECT_EQ(pageText(empty.ProductPages[0]), "<Z S0 >[][][][][][]") << "kind " << kind;
+    EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::internetLink)), addressesBefore);
+
+    writeCsv("Mancanti;www.esempio.it;info@esempio.it;scheda.pdf;foto.jpg;aux.jpg;esempio.it/aux\n");
     const CsvCatalogueResult result = GenerateCsvCatalogue(input);
     ASSERT_FALSE(result.Failed);
-    ASSERT_EQ(result.ProductPages.size(), 2u);
-    EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >[][][]") << "kind " << kind;
-    const std::string missing = pageText(result.ProductPages[1]);
+    ASSERT_EQ(result.ProductPages.size(), 1u);
+    EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::internetLink)), addressesBefore + 3);
+    const std::string missing = pageText(result.ProductPages[0]);
+    for (const char* shown : {"www.esempio.it<%>", "info@esempio.it<%>", "esempio.it/aux<%>"})
+      EXPECT_NE(missing.find(shown), std::string::npos) << shown << ": " << missing;
     for (const char* file : {"scheda.pdf", "foto.jpg", "aux.jpg"})
       EXPECT_NE(missing.find(std::string("File non trovato: ") + MarkupText(dir.filePath(file).toStdString())),
                 std::string::npos)

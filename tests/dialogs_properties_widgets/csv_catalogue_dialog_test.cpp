@@ -300,6 +300,60 @@ TEST_F(CsvCatalogueDialogTest, SearchingTheChosenTemplateAgainKeepsIt) {
   EXPECT_EQ(d->result(), 1);
 }
 
+// A template of the author's own folder stays chosen: named in the settings
+// file the dialog reads when it opens, or searched by its path, it is still
+// the one listed, previewed and used after the template sheet is left and
+// entered again. The templates folder is shown when no template is chosen.
+TEST_F(CsvCatalogueDialogTest, ATemplateOfAnotherFolderStaysChosen) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("miei"));
+  aeh::DocumentHandle ownHandle = aeh::MakeDocument();
+  aeh::New(*ownHandle);
+  arialStyleZero(*ownHandle);
+  addPage(*ownHandle, "<Z S0 >$$title$$ in offerta");
+  const QString own = dir.filePath("miei/offerta.aeh");
+  ASSERT_TRUE(aeh::SaveToFile(*ownHandle, own));
+
+  auto first = dialog();
+  first->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(first->TemplatePath(), templateFile);
+  first->EditMod->setText(own);
+  first->CercaModClick();
+  ASSERT_EQ(first->TemplatePath(), own);
+  first->PageControl1->setCurrentIndex(4);
+  first->PageControl1->setCurrentIndex(3);
+  EXPECT_EQ(first->TemplatePath(), own);
+  first->BSaveClick();
+
+  auto d = dialog();  // reads the settings file last saved
+  d->PageControl1->setCurrentIndex(3);
+  EXPECT_EQ(d->TemplatePath(), own);
+  EXPECT_EQ(d->EditMod->text(), own);
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod), own);
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mela rossa;1.50\n");
+  only(*d, {csvcol::Title, csvcol::Price});
+  d->CB_deschtml->setChecked(false);
+  d->PageControl1->setCurrentIndex(0);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  TAEHoggetto* made = nullptr;
+  for (int i = 0; i < aeh::KindCount(pages.doc, 0); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(pages.doc, 0, i);
+    if (page && page->GetName() == "{P}Mela rossa") made = page;
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->ContentBytes().toStdString().find("Mela rossa in offerta"), std::string::npos)
+      << made->ContentBytes().toStdString();
+
+  // A folder without templates gives way to the templates folder.
+  d->EditMod->setText(dir.filePath("miei/vuota/"));
+  QDir(dir.path()).mkpath("miei/vuota");
+  d->CercaModClick();
+  d->PageControl1->setCurrentIndex(4);
+  d->PageControl1->setCurrentIndex(3);
+  EXPECT_EQ(d->TemplatePath(), templateFile);
+}
+
 // Enter in the template field searches the templates; it never makes the
 // catalogue, whichever window is active.
 TEST_F(CsvCatalogueDialogTest, EnterInTheTemplateFieldOnlySearches) {

@@ -764,8 +764,14 @@ QString TFcsv::TemplatePath() const {
 }
 
 void TFcsv::EnterTemplateSheet() {
-  QString folder = templateFolder();
-  if (ModelliList->Directory() != folder) ModelliList->SetDirectory(folder);
+  // A template chosen in a folder of the author's own (searched by its path,
+  // or named by the settings file) stays chosen: listing the templates
+  // folder again would put another template in its place, and the pages
+  // would be made from that one.
+  if (!QFileInfo(TemplatePath()).isFile()) {
+    const QString folder = templateFolder();
+    if (ModelliList->Directory() != folder) ModelliList->SetDirectory(folder);
+  }
   // With no template chosen the first one is, past the sub-folders listed
   // before it (the example folder lies among the templates).
   if (TemplatePath().isEmpty()) {
