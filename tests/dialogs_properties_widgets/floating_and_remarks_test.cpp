@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +246,31 @@ TEST_F(RemarksDialogTest, AnObjectOpenedAgainTakesTheKeyboardInItsText) {
   }
   auto fresh = dialog(nullptr, TFcommenti::Annotazione);
   EXPECT_EQ(fresh->focusWidget(), fresh->MemoAnn);
+}
+
+// F1 opens the program's help from every sheet, as in the other property
+// dialogs: in the remarks dialog it did nothing.
+TEST_F(RemarksDialogTest, F1OpensTheHelpFromEverySheet) {
+  for (const int sheet : {TFcommenti::Annotazione, TFcommenti::Html, TFcommenti::LanciaFinestra}) {
+    SCOPED_TRACE(sheet);
+    PropertyDialogHost host = hostOf(pages.doc, instance.get(), &target, &modes);
+    int helped = 0;
+    QWidget* asking = nullptr;
+    host.ShowHelp = [&](QWidget* dialog) {
+      ++helped;
+      asking = dialog;
+    };
+    TFcommenti d(host);
+    d.InitialSheet = sheet;
+    d.FormShow();
+    QWidget* field = d.PageControl1->currentWidget()->focusWidget();
+    QTest::keyClick(field ? field : d.PageControl1->currentWidget(), Qt::Key_F1);
+    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(asking, &d);
+    // With Ctrl it is no help key.
+    QTest::keyClick(d.PageControl1->currentWidget(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(helped, 1);
+  }
 }
 
 TEST_F(RemarksDialogTest, HtmlAndProgramSheets) {

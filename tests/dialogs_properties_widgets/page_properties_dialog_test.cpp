@@ -408,3 +408,30 @@ TEST_F(PagePropertiesTest, TheFramePreviewFollowsThePageListAndItsLinksSelectInT
 }
 
 } // namespace
+
+// A frame's size is bounded by its kind whichever way the kind was set: in
+// percent at most 100, in pixels at most 10000. The field took any number up
+// to 10000 when the dialog opened on "percentuale", and OK (or Enter in the
+// field) stored it as it was typed: a sub-frame of 250 percent.
+TEST_F(PagePropertiesTest, TheFrameSizeStaysWithinItsKind) {
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  TAEHFrame* sub = frame->SubFrames[0];
+  sub->ShowPage(other);
+  frame = sub;
+  const struct {
+    int kind;
+    const char* typed;
+    int stored;
+  } cases[] = {{0, "250", 100}, {0, "40", 40}, {1, "180", 180}};
+  for (const auto& c : cases) {
+    sub->Record.SetSizeKind(static_cast<std::uint8_t>(c.kind));
+    auto d = dialog(TFpropTesto::SheetFrame);
+    ASSERT_TRUE(d->FrameSheetShown());
+    EXPECT_EQ(d->EditPerc->MaxValue(), c.kind == 0 ? 100 : 10000);
+    d->EditPerc->setText(QString::fromLatin1(c.typed));
+    d->BOkClick();
+    EXPECT_EQ(sub->Record.SizeKind(), c.kind) << c.typed;
+    EXPECT_EQ(c.kind == 0 ? sub->Record.SizePercent() : sub->Record.SizePixels(), c.stored) << c.typed;
+  }
+}

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -107,6 +108,28 @@ TEST_F(MainFormSkinsTest, ASkinTilesTheToolbarAreasAndTheRulerAndCancelTakesItAw
   const QImage plainBar = form->ToolbarFile->grab().toImage();
   EXPECT_NE(plainBar.pixelColor(plainBar.width() - 2, plainBar.height() - 2), QColor(Qt::darkCyan));
   EXPECT_TRUE(form->palette().window().textureImage().isNull());
+}
+
+// The status bar and the menu bar keep their plain colour under a skin: they
+// did not paint their own background, so the window's tiles showed through
+// behind the status texts ("I modificato", the page's name), which a dark or
+// busy picture made hard to read.
+TEST_F(MainFormSkinsTest, TheStatusAndMenuBarsStayPlainUnderASkin) {
+  auto form = start();
+  const QString skin = picture(QStringLiteral("scura.png"), Qt::darkCyan);
+  form->SkinDialogHook = [&](QString& file) {
+    file = skin;
+    return true;
+  };
+  form->Skins->ChooseSkin();
+  settle();
+  for (QWidget* bar : {static_cast<QWidget*>(form->statusBar()), static_cast<QWidget*>(form->menuBar())}) {
+    const QRect area(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+    const QImage shown = form->grab(area).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() - 2), QColor(Qt::darkCyan)) << bar->objectName().toStdString();
+    EXPECT_NE(shown.pixelColor(shown.width() - 40, 1), QColor(Qt::darkCyan)) << bar->objectName().toStdString();
+  }
 }
 
 TEST_F(MainFormSkinsTest, APictureThatCannotBeReadLeavesTheSkinAndAMissingFileRemovesIt) {

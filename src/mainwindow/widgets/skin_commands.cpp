@@ -115,6 +115,10 @@ void SkinCommands::Apply() {
       own.setBrush(QPalette::Window, plain);
       area->setPalette(own);
     }
+    // A bar that does not fill its background would show the window's tiles
+    // through (the status bar behind its texts).
+    for (QWidget* area : plainAreas)
+      if (area) area->setAutoFillBackground(true);
   } else {
     window_.Ruler->SetBackground(QImage());
     window_.Border->SetBackground(QImage());

@@ -53,6 +53,10 @@ const Int32Field FooterPage{rec::page::FooterPage};
 const TextField HtmlName{rec::page::HtmlName, rec::page::HtmlNameCapacity};
 const Int32Field BackgroundMode{rec::page::BackgroundMode};
 
+// The largest size of a frame: in percent, and in pixels.
+constexpr int MostPercent = 100;
+constexpr int MostPixels = 10000;
+
 // The document header's defaults ("Global").
 const ColorField GlobalBackgroundColor{hdr::BackgroundColor};
 const Int32Field GlobalBackgroundPicture{hdr::BackgroundPicture};
@@ -308,7 +312,7 @@ void TFpropTesto::buildFrameSheet() {
   RGdim = new TRadioGroup(QStringLiteral("Dimensione"),
                           {QStringLiteral("percentuale"), QStringLiteral("fissa"), QStringLiteral("libera")}, TScornici);
   RGdim->setObjectName(QStringLiteral("RGdim"));
-  EditPerc = NamedSpin(TScornici, "EditPerc", 0, 10000);
+  EditPerc = NamedSpin(TScornici, "EditPerc", 0, MostPixels);
   EditSpaz = NamedSpin(TScornici, "EditSpaz", 0, 255);
   RGnuova = new TRadioGroup(QStringLiteral("Pagina in cornice:"),
                             {QStringLiteral("nuova"), QStringLiteral("master"), QStringLiteral("scegli fra esistenti")},
@@ -446,6 +450,7 @@ void TFpropTesto::FormShow() {
     CBscroll->setChecked(fr.Scrolling() != 0);
     CBsize->setChecked(fr.Resizable() != 0);
     RGdim->SetItemIndex(std::min<int>(fr.SizeKind(), 2));
+    EditPerc->SetMaxValue(fr.SizeKind() == 0 ? MostPercent : MostPixels);
     EditPerc->SetValue(fr.SizeKind() == 0 ? fr.SizePercent() : fr.SizePixels());
     // The frame tree says which frame is the root: a sub-frame just made
     // has no parent id in its record until the layout is written.
@@ -608,10 +613,10 @@ void TFpropTesto::RGdimClick() {
   if (Updating || !Frame) return;
   const TFrameRecord& fr = Frame->Record;
   if (RGdim->ItemIndex() == 0) {
-    EditPerc->SetMaxValue(100);
+    EditPerc->SetMaxValue(MostPercent);
     EditPerc->SetValue(fr.SizePercent());
   } else if (RGdim->ItemIndex() == 1) {
-    EditPerc->SetMaxValue(10000);
+    EditPerc->SetMaxValue(MostPixels);
     EditPerc->SetValue(fr.SizePixels());
   }
 }
@@ -871,7 +876,9 @@ void TFpropTesto::BOkClick() {
     }
     Frame->ApplyFrameRecord(true);
     Frame->Record.SetSizeKind(static_cast<std::uint8_t>(std::max(0, RGdim->ItemIndex())));
-    Frame->SetSizeValue(EditPerc->Value());
+    // A number typed past the field's bound is taken at the bound, also when
+    // OK comes before the field is left.
+    Frame->SetSizeValue(std::clamp(EditPerc->Value(), EditPerc->MinValue(), EditPerc->MaxValue()));
   }
 
   // The page shown takes its new background at once.

@@ -495,6 +495,10 @@ void TFcommenti::applyWindowLink(bool closing, const QString& windowName, TAEHte
 }
 
 void TFcommenti::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && host_.ShowHelp) {
+    host_.ShowHelp(this);
+    return;
+  }
   if (PageControl1->currentWidget() == TShtml && htmlSearch_->Key(event->key(), event->modifiers())) return;
   PropertyForm::keyPressEvent(event);
 }
