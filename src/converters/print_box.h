@@ -66,6 +66,9 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
   // for reading on the screen, and a print made while it is on comes out as
   // one made without it.
   int ZoomScale(int size) const override { return size; }
+  // A list mark of the page's text stands in the sheet's left margin; a cell
+  // has its neighbour there.
+  bool ShowsLeftOfEdge() const override { return !table_; }
   TAEHoggetto* ViewObjectByIndex(int index) override;
   bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) override;
   void PrepareObjectView(TAEHoggetto& object, int availableWidth) override;

@@ -356,6 +356,11 @@ TAEHoggetto* BoxText::FindFormOf(std::vector<std::pair<std::string, TAEHoggetto*
 // --- layout ---------------------------------------------------------------------------
 
 int BoxText::layoutAll(int top) {
+  // A number's room in the margin depends on how many digits it has.
+  std::vector<TAEHparag*> all;
+  all.reserve(Paragraphs.size());
+  for (const auto& paragraph : Paragraphs) all.push_back(paragraph.get());
+  TAEHparag::NumberParagraphs(all);
   int next = top;
   for (const auto& paragraph : Paragraphs) next = paragraph->Layout(next);
   return next;

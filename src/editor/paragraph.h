@@ -127,6 +127,12 @@ class TAEHparag {
   // Beside Region, so that the two small fields share one word of every
   // paragraph (see NoteViewPlaced).
   bool viewPlaced_ = false;
+  // How far the last layout moved the text right so that the list mark
+  // starts inside a box that cuts off what lies left of it (see MarkRoom).
+  std::int16_t markRoom_ = 0;
+  // Sets markRoom_: how far the mark starts left of the box's edge, when the
+  // box cuts that off (the number as last counted).
+  void measureMarkRoom();
 
  public:
   std::string Text;
@@ -295,6 +301,14 @@ class TAEHparag {
   std::int32_t LeftIndent() const;
   std::int32_t RightIndent() const;
   std::int32_t FirstIndent() const;
+  // What the last layout added to the left indent so that the list mark fits
+  // in the box (0 for a paragraph whose mark stands inside it anyway).
+  std::int32_t MarkRoom() const { return markRoom_; }
+  // Where a list mark starts from the left margin: in a hanging first-line
+  // indent; a number (numberWidth wide) right before the margin when the
+  // indent cannot hold it, else at the margin; a bullet 10 pixels before the
+  // margin when the indent is under 10, else at it. 0 without a list.
+  static int MarkOffset(int numbering, int firstIndent, int numberWidth);
   // Where a box's first paragraph starts.
   static std::int32_t TopStart(const TAEHparag& first);
   TAEHoggetto* LeadingTable() const;

@@ -41,6 +41,10 @@ class ParagraphMeasuring {
   virtual int CellPadding() const { return 0; }  // of the table owning a cell box
   virtual bool IsPageBox() const { return !IsCellBox(); }
   virtual bool ReadOnly() const { return false; }
+  // Whether what a paragraph paints left of the box's edge is seen (a list
+  // mark in a margin narrower than the mark): a printed page has the sheet's
+  // margin there, a box on the screen cuts it off.
+  virtual bool ShowsLeftOfEdge() const { return false; }
   // A font size through the view's zoom (points in, points out): the
   // reader's zoom unless a box has its own.
   virtual int ZoomScale(int size) const { return ReaderZoomScale(size); }

@@ -8,7 +8,10 @@
 #include "editor/paragraph_list.h"
 #include "foundation/absorbed_failure.h"
 
+#include <QString>
+
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -28,6 +31,9 @@ class UpdateHold {
   ParagraphBox* box_;
 };
 
+constexpr int NumberedKind = 6;
+constexpr int BulletKind = 10;
+
 constexpr int PlacementHanging = 3;   // hangs from the baseline
 constexpr int PlacementCentred = 4;   // centred on the baseline
 
@@ -40,7 +46,43 @@ std::int32_t heldTop(std::int64_t top) {
 
 std::int32_t TAEHparag::LeftIndent() const {
   const int padding = Box && Box->IsCellBox() ? Box->CellPadding() : 0;
-  return Style->GetLeftMargin() + padding;
+  return Style->GetLeftMargin() + padding + markRoom_;
+}
+
+int TAEHparag::MarkOffset(int numbering, int firstIndent, int numberWidth) {
+  if (numbering != NumberedKind && numbering != BulletKind) return 0;
+  if (firstIndent < 0) return firstIndent;
+  if (numbering == NumberedKind) return firstIndent < numberWidth ? -numberWidth : 0;
+  return firstIndent <= 9 ? -10 : 0;
+}
+
+void TAEHparag::measureMarkRoom() {
+  markRoom_ = 0;
+  const int kind = Style->GetNumbering();
+  if (!Box || Box->ShowsLeftOfEdge() || (kind != NumberedKind && kind != BulletKind)) return;
+  const int firstIndent = Style->GetFirstIndent();
+  int offset = MarkOffset(kind, firstIndent, 0);
+  if (kind == NumberedKind && firstIndent >= 0) {
+    int width = 0;
+    int room = 0;
+    try {
+      TextMeasurer& measurer = Box->Measurer();
+      measurer.SetFont(fontOfRun(nullptr, false).measure);
+      const QString digits = QString::number(Number);
+      width = measurer.TextWidth(digits + QStringLiteral(". "));
+      // The items of a list line up up to the 99th: the room is that of two
+      // digits at least.
+      room = measurer.TextWidth(QString(std::max<qsizetype>(2, digits.size()), QLatin1Char('0')) +
+                                QStringLiteral(". "));
+    } catch (...) {
+      absorbFailure("a number that cannot be measured takes no room");
+      return;
+    }
+    offset = MarkOffset(kind, firstIndent, width);
+    if (offset < 0) offset = -std::max(width, room);
+  }
+  const std::int64_t start = std::int64_t{Style->GetLeftMargin()} + offset;
+  if (start < 0) markRoom_ = static_cast<std::int16_t>(std::min<std::int64_t>(-start, std::numeric_limits<std::int16_t>::max()));
 }
 
 std::int32_t TAEHparag::RightIndent() const {
@@ -124,6 +166,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   SetTop(top);
   SetBottom(top);
   LayoutWidth = Box ? Box->LayoutWidth() : LayoutWidth;
+  measureMarkRoom();
   const int length = static_cast<int>(Text.size());
   const int readOnlyMode = Box && Box->ReadOnly() ? 1 : 0;
   const std::int32_t fixedHeight = Style->GetLineHeight();

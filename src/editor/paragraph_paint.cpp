@@ -467,23 +467,21 @@ class ParagraphPainter {
     const int kind = p_.Style->GetNumbering();
     if (kind != NumberedList && kind != BulletList) return;
     Flush();
-    const int firstIndent = p_.Style->GetFirstIndent();
-    const int leftMargin = p_.Style->GetLeftMargin();
+    // The margin as laid out: with the room the mark needed in a box that
+    // cuts off what lies left of it.
+    const int leftMargin = p_.Style->GetLeftMargin() + p_.MarkRoom();
     const TAEHline& first = p_.Lines.front();
     const int top = y0 + first.Top + first.Ascent - p_.Ascent(0);
     QString text;
-    int x = leftMargin;
+    int width = 0;
     if (kind == NumberedList) {
       text = QString::number(p_.Number) + QStringLiteral(". ");
       measurer_.SetFont(paragraphFont_.measure);
-      const int width = measurer_.TextWidth(text);
-      if (firstIndent < 0) x = leftMargin + firstIndent;
-      else if (firstIndent < width) x = leftMargin - width;
+      width = measurer_.TextWidth(text);
     } else {
       text = BulletChar;
-      if (firstIndent < 0) x = leftMargin + firstIndent;
-      else if (firstIndent <= 9) x = leftMargin - 10;
     }
+    const int x = leftMargin + TAEHparag::MarkOffset(kind, p_.Style->GetFirstIndent(), width);
     SetPenColour(box_.ColorOf(paragraphFont_.color));
     painter_.setFont(font_->Device());
     fontChanged_ = true;

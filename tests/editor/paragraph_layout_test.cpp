@@ -296,6 +296,61 @@ TEST_F(ParagraphLayoutTest, Indents) {
   }
 }
 
+// A list mark that would start left of a screen box's edge is cut off there:
+// the text moves right until the mark starts at the edge. A number keeps the
+// room of two digits, so that the items of a list line up; a printed page
+// shows the mark in the sheet's margin and keeps the text where it is.
+TEST_F(ParagraphLayoutTest, AListMarkLeftOfTheBoxMovesTheTextToMakeRoom) {
+  struct Case {
+    const char* name;
+    int numbering, left, first, number;
+    bool cell, printed;
+    int room;  // characters are 10 pixels wide: "1. " takes 30
+  } cases[] = {
+      {"number without margin", 6, 0, 0, 1, false, false, 40},
+      {"number in a narrow margin", 6, 10, 0, 7, false, false, 30},
+      {"three digits", 6, 0, 0, 100, false, false, 50},
+      {"number in a wide first-line indent", 6, 0, 30, 1, false, false, 0},
+      {"number in a hanging indent", 6, 10, -25, 1, false, false, 15},
+      {"number in a margin that holds it", 6, 40, 0, 1, false, false, 0},
+      {"bullet without margin", 10, 0, 0, 1, false, false, 10},
+      {"bullet in a hanging indent", 10, 20, -38, 1, false, false, 18},
+      {"bullet in a margin of 10", 10, 10, 0, 1, false, false, 0},
+      {"bullet in a first-line indent of 10", 10, 0, 10, 1, false, false, 0},
+      {"bullet in a cell", 10, 0, 0, 1, true, false, 10},
+      {"plain paragraph", 0, 0, -20, 1, false, false, 0},
+      {"printed page", 6, 0, 0, 1, false, true, 0},
+  };
+  box.width = 200;
+  box.padding = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.cell = c.cell;
+    box.showsLeftOfEdge = c.printed;
+    std::string text;
+    for (int w = 0; w < 8; ++w) text += "aaaa ";
+    auto p = paragraph(text);
+    p->Style.Edit().SetLeftMargin(c.left);
+    p->Style.Edit().SetFirstIndent(c.first);
+    p->Style.Edit().SetNumbering(static_cast<std::uint8_t>(c.numbering));
+    p->Number = c.number;
+    p->Layout(0);
+    EXPECT_EQ(p->MarkRoom(), c.room);
+    const int left = c.left + (c.cell ? 5 : 0) + c.room;
+    ASSERT_GE(p->Lines.size(), 2u);
+    EXPECT_EQ(p->Lines[0].Indent, left + p->FirstIndent());
+    EXPECT_EQ(p->Lines[1].Indent, left);
+    EXPECT_EQ(p->FirstLineWidth(), 200 - left - (c.cell ? 5 : 0) - p->FirstIndent());
+    // The mark starts inside the box (the cell's padding left aside).
+    const int width = c.numbering == 6 ? 10 * static_cast<int>(std::to_string(c.number).size() + 2) : 0;
+    if (!c.printed && c.numbering != 0)
+      EXPECT_GE(c.left + c.room + TAEHparag::MarkOffset(c.numbering, c.first, width), 0);
+  }
+  box.cell = false;
+  box.padding = 0;
+  box.showsLeftOfEdge = false;
+}
+
 TEST_F(ParagraphLayoutTest, ACellBoxGrowsToHoldItsLines) {
   box.cell = true;
   box.width = 60;
@@ -664,6 +719,29 @@ TEST_F(ParagraphPaintTest, BulletStandsLeftOfTheMargin) {
   // Left margin - 10 when the first-line indent is at most 9.
   EXPECT_GT(count(30, 40, 0, line.Height, ink), 3);
   EXPECT_EQ(count(0, 30, 0, 120, ink), 0);
+}
+
+// With no margin to stand in, the number and the bullet are painted whole
+// inside the box, before the text.
+TEST_F(ParagraphPaintTest, AListMarkWithoutMarginIsPaintedInsideTheBox) {
+  for (int kind : {6, 10}) {
+    SCOPED_TRACE(kind);
+    image.fill(Qt::white);
+    auto p = paragraph("Uno");
+    p->Style.Edit().SetLeftMargin(0);
+    p->Style.Edit().SetFirstIndent(0);
+    p->Style.Edit().SetNumbering(static_cast<std::uint8_t>(kind));
+    p->Number = 8;
+    p->Layout(0);
+    const TAEHline& line = p->Lines[0];
+    ASSERT_GT(p->MarkRoom(), 0);
+    EXPECT_EQ(line.Indent, p->MarkRoom());
+    paint(*p);
+    // The mark lies between the box's edge and the text.
+    EXPECT_GT(count(0, line.Indent, 0, line.Height, ink), kind == 6 ? 15 : 3);
+    // Nothing of it is cut at the edge.
+    EXPECT_EQ(count(0, 1, 0, 120, ink), 0);
+  }
 }
 
 TEST_F(ParagraphPaintTest, SelectionIsHighlightedOverItsCharacters) {

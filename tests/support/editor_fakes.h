@@ -128,6 +128,7 @@ class ParagraphHost : public ParagraphBox {
   bool IsCellBox() const override { return cell; }
   int CellPadding() const override { return padding; }
   bool ReadOnly() const override { return readOnly; }
+  bool ShowsLeftOfEdge() const override { return showsLeftOfEdge; }
   int ZoomScale(int size) const override { return size * zoom; }
   void GrowWidestText(int w) override { widest = std::max(widest, w); }
   int BoxHeight() const override { return boxHeight; }
@@ -157,6 +158,7 @@ class ParagraphHost : public ParagraphBox {
   bool cell = false;
   int padding = 0;
   bool readOnly = false;
+  bool showsLeftOfEdge = false;  // as a printed page's box
   int zoom = 1;
   int widest = 0;
   int boxHeight = 0;
