@@ -223,7 +223,8 @@ void TQoFTPlistView::SetDirectory(const QString& value) {
     directory_ = d;
     const int reply = comm->ChangeDir(d);
     changed = isOk(reply);
-    if (!changed) directory_ = old;
+    if (changed) session_ = comm->Sessions();
+    else directory_ = old;
     // 0: the author stopped it, and knows.
     if (!changed && reply != 0) refusal = comm->StatusText();
   }
@@ -257,6 +258,13 @@ void TQoFTPlistView::Reload() {
       clearRows();
       return;
     }
+  } else if (!NeedsFullReload && !directory_.isEmpty() && comm->Sessions() != session_) {
+    // The session the folder was entered in has gone (the server closed it,
+    // a publication opened another): the new one starts in the log-in
+    // folder, and listing that under the folder shown would send the next
+    // publication there. The folder is entered again; when the new session
+    // refuses it, the list shows the server's folder, as always.
+    comm->ChangeDir(directory_);
   }
   directory_ = comm->CurrentDir();
   bool show = isOk(comm->LastReply());
@@ -272,6 +280,7 @@ void TQoFTPlistView::Reload() {
   if (show) {
     clearRows();
     NeedsFullReload = 0;
+    session_ = comm->Sessions();
     filling_ = true;
     T_Filedata entry;
     for (comm->Client()->NextEntry(entry); entry.Kind != 0; comm->Client()->NextEntry(entry)) {
