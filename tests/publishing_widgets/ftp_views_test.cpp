@@ -152,6 +152,12 @@ TEST_F(FtpViewsTest, AReloadInANewSessionKeepsTheFolderShown) {
   EXPECT_EQ(rowOf(QStringLiteral("radice.txt")), -1);
   EXPECT_EQ(boxItems(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("a"), QStringLiteral("b")}));
 
+  // The author stopped a transfer (the session goes with it) and reloads.
+  bar.Comm->Abort();
+  list.Reload();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/b/"));
+  EXPECT_GE(rowOf(QStringLiteral("dentro.txt")), 0);
+
   // A folder the new session cannot open any more: the list shows the
   // server's folder, named in the box.
   bar.Comm->Abort();
@@ -162,6 +168,15 @@ TEST_F(FtpViewsTest, AReloadInANewSessionKeepsTheFolderShown) {
   EXPECT_GE(rowOf(QStringLiteral("radice.txt")), 0);
   EXPECT_EQ(boxItems(), QStringList{QStringLiteral("127.0.0.1")});
   EXPECT_TRUE(messages.boxes().empty());
+
+  // A server gone for good: the list shows no folder, so no "/" stands in
+  // for one.
+  bar.Comm->Abort();
+  bar.Comm->Client()->SetPort(closedPort());
+  list.Reload();
+  EXPECT_EQ(list.ItemCount(), 0);
+  EXPECT_EQ(list.NeedsFullReload, 1);
+  EXPECT_EQ(messages.boxes().size(), 1u) << "the connection error is told";
 }
 
 // A log-in refused on the way to a folder is not tried again at once: each
