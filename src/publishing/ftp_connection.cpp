@@ -79,6 +79,7 @@ void TMyFtpClient::NextEntry(T_Filedata& record) {
 TQoFtpComm::TQoFtpComm(QObject* parent) : QObject(parent) {
   FClient = new TMyFtpClient(this);
   FClient->OnSessionConnected = [this] {
+    ++FSessions;
     FStatusText = QStringLiteral("Connesso a %1").arg(FClient->HostName());
   };
   FClient->OnSessionClosed = [this] {

@@ -93,6 +93,9 @@ public:
   // after this the next one is boxed again (the author connects afresh).
   void ResetErrorShown() { FErrorShown = false; }
   bool Busy() const { return FBusy; }
+  // How many sessions have been opened: a new one starts in the log-in
+  // folder, whatever folder the one before had entered.
+  int Sessions() const { return FSessions; }
   TMyFtpClient* Client() { return FClient; }
   TQoFtpBarLink* Bar() const { return FBar; }
   // The bar that owns this connection (borrowed; the bar outlives it).
@@ -154,4 +157,5 @@ private:
   QEventLoop* FWaitLoop = nullptr;  // the loop of the running wait, if any
   qint64 FLastActivityMs = 0;
   int FWaitReplyOverride = 0;  // -6 when the last wait gave up on the client
+  int FSessions = 0;
 };

@@ -137,6 +137,48 @@ TEST_F(FtpViewsTest, TheListAndThePathBoxBrowseTheServer) {
   EXPECT_EQ(messages.boxes().size(), 1u) << "the connection error is told";
 }
 
+// The session closes under a folder shown (the server's idle time-out), and
+// an operation opens a new one, which starts in the log-in folder: a reload
+// still lists the folder shown, where the next files would go.
+TEST_F(FtpViewsTest, AReloadInANewSessionKeepsTheFolderShown) {
+  list.SetDirectory(QStringLiteral("/a/b/"));
+  ASSERT_EQ(list.Directory(), QStringLiteral("/a/b/"));
+  bar.Comm->Abort();
+  ASSERT_FALSE(bar.Comm->Client()->IsConnected());
+  ASSERT_EQ(bar.Comm->Connect() / 100, 2);
+  list.Reload();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/b/"));
+  EXPECT_GE(rowOf(QStringLiteral("dentro.txt")), 0);
+  EXPECT_EQ(rowOf(QStringLiteral("radice.txt")), -1);
+  EXPECT_EQ(boxItems(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("a"), QStringLiteral("b")}));
+
+  // The author stopped a transfer (the session goes with it) and reloads.
+  bar.Comm->Abort();
+  list.Reload();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/b/"));
+  EXPECT_GE(rowOf(QStringLiteral("dentro.txt")), 0);
+
+  // A folder the new session cannot open any more: the list shows the
+  // server's folder, named in the box.
+  bar.Comm->Abort();
+  QDir(peer.path(QStringLiteral("a/b"))).removeRecursively();
+  ASSERT_EQ(bar.Comm->Connect() / 100, 2);
+  list.Reload();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/"));
+  EXPECT_GE(rowOf(QStringLiteral("radice.txt")), 0);
+  EXPECT_EQ(boxItems(), QStringList{QStringLiteral("127.0.0.1")});
+  EXPECT_TRUE(messages.boxes().empty());
+
+  // A server gone for good: the list shows no folder, so no "/" stands in
+  // for one.
+  bar.Comm->Abort();
+  bar.Comm->Client()->SetPort(closedPort());
+  list.Reload();
+  EXPECT_EQ(list.ItemCount(), 0);
+  EXPECT_EQ(list.NeedsFullReload, 1);
+  EXPECT_EQ(messages.boxes().size(), 1u) << "the connection error is told";
+}
+
 // A log-in refused on the way to a folder is not tried again at once: each
 // refusal counts against the author at the server.
 TEST(FtpViewsLogIn, ARefusedLogInIsAskedOnce) {

@@ -223,7 +223,8 @@ void TQoFTPlistView::SetDirectory(const QString& value) {
     directory_ = d;
     const int reply = comm->ChangeDir(d);
     changed = isOk(reply);
-    if (!changed) directory_ = old;
+    if (changed) session_ = comm->Sessions();
+    else directory_ = old;
     // 0: the author stopped it, and knows.
     if (!changed && reply != 0) refusal = comm->StatusText();
   }
@@ -248,15 +249,28 @@ void TQoFTPlistView::SetDirectory(const QString& value) {
 void TQoFTPlistView::Reload() {
   TQoFtpComm* comm = Comm();
   if (!comm || comm->Client()->HostName().isEmpty()) return;
+  // The folder the list shows, entered in an earlier session.
+  const QString shown = NeedsFullReload ? QString() : directory_;
   if (!comm->Client()->IsConnected()) {
     if (linkedCombo_) linkedCombo_->ShowHostOnly(comm->Client()->HostName());
     directory_ = QStringLiteral("/");
     if (!isOk(comm->Connect())) {
       // The rows of a server left behind (another configuration, a closed
-      // connection) are not this one's folder: the box shows only the host.
+      // connection) are not this one's folder: the box shows only the host,
+      // and the list no folder.
       clearRows();
+      if (!shown.isEmpty()) NeedsFullReload = 1;
       return;
     }
+  }
+  if (!shown.isEmpty() && comm->Sessions() != session_) {
+    // The session the folder was entered in has gone (the server closed it,
+    // the author stopped a transfer, a publication opened another): the new
+    // one starts in the log-in folder, and listing that in place of the
+    // folder shown would send the next publication there. The folder is
+    // entered again; when the new session refuses it, the list shows the
+    // server's folder, as always.
+    comm->ChangeDir(shown);
   }
   directory_ = comm->CurrentDir();
   bool show = isOk(comm->LastReply());
@@ -272,6 +286,7 @@ void TQoFTPlistView::Reload() {
   if (show) {
     clearRows();
     NeedsFullReload = 0;
+    session_ = comm->Sessions();
     filling_ = true;
     T_Filedata entry;
     for (comm->Client()->NextEntry(entry); entry.Kind != 0; comm->Client()->NextEntry(entry)) {

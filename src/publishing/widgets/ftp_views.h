@@ -166,6 +166,8 @@ class TQoFTPlistView : public QWidget {
   int rowOfIndex(const QModelIndex& index) const;
 
   QString directory_ = QStringLiteral("/");
+  // The connection's session in which directory_ was entered.
+  int session_ = -1;
   QPointer<TQoFTPComboBox> linkedCombo_;
   QPointer<TQoFtpTxRxBar> linkedBar_;
   TFtpFileSortType sortType_ = TFtpFileSortType::fsType;
