@@ -15,6 +15,7 @@
 #include "window_layout.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -221,11 +222,49 @@ TEST_F(SpecialLinksDialogTest, ClosingThePrincipalWindowStoresAnchorMinusTwo) {
   std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
   auto d = editing(*link);
   d->PageControl1->setCurrentWidget(d->TSchiudiFinestra);
-  d->Echiudif->setText(QStringLiteral("Info"));
+  d->Echiudif->setEditText(QStringLiteral("Info"));
   d->CBchiudi->setChecked(true);
   d->BOkClick();
   EXPECT_EQ(link->Subtype(), 2);
   EXPECT_EQ(link->Record().i32(rec::speclink::Anchor), -2);
+  EXPECT_EQ(storedName(*link), "Info");
+}
+
+// "Chiudi finestra" offers the windows the document's links open, each once
+// and sorted, when its list drops down; the name typed stays until the
+// author chooses one.
+TEST_F(SpecialLinksDialogTest, ClosingOffersTheWindowsOfTheDocument) {
+  const auto addLink = [this](int subtype, int mode, const char* name) {
+    std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+    link->SetSubtype(subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
+    TAEHoggetto::RegisterInSet(std::move(link));
+  };
+  addLink(1, 2, "Info");
+  addLink(1, 4, "Aiuto");
+  addLink(1, 7, "Info");
+  addLink(1, 1, "cornice");
+  addLink(2, 2, "chiusa");
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->show();
+  d->PageControl1->setCurrentWidget(d->TSchiudiFinestra);
+  d->Echiudif->setEditText(QStringLiteral("mia"));
+  d->Echiudif->showPopup();
+  d->Echiudif->hidePopup();
+  ASSERT_EQ(d->Echiudif->count(), 2);
+  EXPECT_EQ(d->Echiudif->itemText(0), QStringLiteral("Aiuto"));
+  EXPECT_EQ(d->Echiudif->itemText(1), QStringLiteral("Info"));
+  EXPECT_EQ(d->Echiudif->currentText(), QStringLiteral("mia"));
+  // Dropped down again, the list is not filled twice.
+  d->Echiudif->showPopup();
+  d->Echiudif->hidePopup();
+  EXPECT_EQ(d->Echiudif->count(), 2);
+  d->Echiudif->setCurrentIndex(1);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(link->Subtype(), 2);
   EXPECT_EQ(storedName(*link), "Info");
 }
 
