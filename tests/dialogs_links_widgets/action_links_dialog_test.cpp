@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "window_layout.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -266,6 +268,25 @@ TEST_F(SpecialLinksDialogTest, ClosingOffersTheWindowsOfTheDocument) {
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_EQ(link->Subtype(), 2);
   EXPECT_EQ(storedName(*link), "Info");
+}
+
+// The frame to print is typed below the commands of "Varie": typing it
+// chooses "stampa frame:", so the link prints that frame rather than opening
+// the keyword search chosen at first.
+TEST_F(SpecialLinksDialogTest, TypingTheFrameToPrintChoosesPrintFrame) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->PageControl1->setCurrentWidget(d->TSvarie);
+  ASSERT_EQ(d->RGvarie->ItemIndex(), 0);
+  d->Eframeprint->setFocus();
+  QTest::keyClicks(d->Eframeprint, QStringLiteral("destra"));
+  EXPECT_EQ(d->RGvarie->ItemIndex(), 4);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(link->Subtype(), 9);
+  EXPECT_EQ(storedName(*link), "destra");
 }
 
 TEST_F(SpecialLinksDialogTest, EveryTextShowsWhole) {

@@ -279,6 +279,7 @@ void TFLinkSpec::buildActionTabs() {
     RGvarie->SetItemIndex(0);
     v->addWidget(RGvarie);
     Eframeprint = lineEdit(TSvarie, "Eframeprint");
+    Eframeprint->installEventFilter(this);
     v->addWidget(Eframeprint);
     v->addStretch(1);
   }
@@ -379,6 +380,13 @@ void TFLinkSpec::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
+
+bool TFLinkSpec::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Eframeprint && event->type() == QEvent::FocusIn) EframeprintEnter();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFLinkSpec::EframeprintEnter() { RGvarie->SetItemIndex(indexOf(VarieSubtypes, SpecialLinkSubtype::PrintNamedFrame)); }
 
 void TFLinkSpec::FormShow() {
   const bool editing = EditsLink(Mode);

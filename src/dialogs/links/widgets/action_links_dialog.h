@@ -119,6 +119,8 @@ class TFLinkSpec : public QDialog {
   void BAnnullaClick();
   void BscegliPagClick();
   void EchiudifDropDown();
+  // Entering the frame to print chooses "stampa frame:".
+  void EframeprintEnter();
   // The link goes on the editor's selection or zone with the chosen target.
   void ApplyLink(TAEHoggetto* chosen);
   // Flashes an edit red twice.
@@ -132,6 +134,7 @@ class TFLinkSpec : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The constructor's parts, sheet by sheet.
