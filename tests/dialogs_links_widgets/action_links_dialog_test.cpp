@@ -289,6 +289,19 @@ TEST_F(SpecialLinksDialogTest, TypingTheFrameToPrintChoosesPrintFrame) {
   EXPECT_EQ(storedName(*link), "destra");
 }
 
+// The product code shows red while it holds a character a code cannot.
+TEST_F(SpecialLinksDialogTest, AProductCodeWithSpecialCharactersShowsRed) {
+  auto d = fresh(SpecialLinkDialogMode::NewCart);
+  const auto red = [&] { return d->Eproductcode->palette().color(QPalette::Base) == QColor(Qt::red); };
+  EXPECT_FALSE(red()) << d->Eproductcode->text().toStdString();
+  for (const char* code : {"libro 1", "1libro", "libro-1"}) {
+    d->Eproductcode->setText(QString::fromLatin1(code));
+    EXPECT_TRUE(red()) << code;
+  }
+  d->Eproductcode->setText(QStringLiteral("libro_1"));
+  EXPECT_FALSE(red());
+}
+
 TEST_F(SpecialLinksDialogTest, EveryTextShowsWhole) {
   std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
   auto d = editing(*link);

@@ -19,6 +19,7 @@
 #include "platform/code_page.h"
 #include "platform/message_box.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,6 +288,7 @@ void TFLinkSpec::buildActionTabs() {
   {
     auto* form = new QFormLayout(TSCarrello);
     Eproductcode = lineEdit(TSCarrello, "Eproductcode");
+    connect(Eproductcode, &QLineEdit::textChanged, this, [this] { EproductcodeChange(); });
     Eprice = lineEdit(TSCarrello, "Eprice");
     Eprice->setText(QStringLiteral("0"));
     Ecurrency = lineEdit(TSCarrello, "Ecurrency");
@@ -387,6 +389,14 @@ bool TFLinkSpec::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFLinkSpec::EframeprintEnter() { RGvarie->SetItemIndex(indexOf(VarieSubtypes, SpecialLinkSubtype::PrintNamedFrame)); }
+
+void TFLinkSpec::EproductcodeChange() {
+  QPalette palette = Eproductcode->palette();
+  palette.setColor(QPalette::Base, HasBadNameChar(toDocument(Eproductcode->text()))
+                                       ? QColor(Qt::red)
+                                       : QApplication::palette(Eproductcode).color(QPalette::Base));
+  Eproductcode->setPalette(palette);
+}
 
 void TFLinkSpec::FormShow() {
   const bool editing = EditsLink(Mode);

@@ -121,6 +121,9 @@ class TFLinkSpec : public QDialog {
   void EchiudifDropDown();
   // Entering the frame to print chooses "stampa frame:".
   void EframeprintEnter();
+  // The product code shows red while it holds characters other than letters,
+  // digits and "_" (or starts with a digit).
+  void EproductcodeChange();
   // The link goes on the editor's selection or zone with the chosen target.
   void ApplyLink(TAEHoggetto* chosen);
   // Flashes an edit red twice.
