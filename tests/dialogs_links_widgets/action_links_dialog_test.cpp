@@ -14,12 +14,15 @@
 #include "test_support.h"
 #include "window_layout.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -221,12 +224,82 @@ TEST_F(SpecialLinksDialogTest, ClosingThePrincipalWindowStoresAnchorMinusTwo) {
   std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
   auto d = editing(*link);
   d->PageControl1->setCurrentWidget(d->TSchiudiFinestra);
-  d->Echiudif->setText(QStringLiteral("Info"));
+  d->Echiudif->setEditText(QStringLiteral("Info"));
   d->CBchiudi->setChecked(true);
   d->BOkClick();
   EXPECT_EQ(link->Subtype(), 2);
   EXPECT_EQ(link->Record().i32(rec::speclink::Anchor), -2);
   EXPECT_EQ(storedName(*link), "Info");
+}
+
+// "Chiudi finestra" offers the windows the document's links open, each once
+// and sorted, when its list drops down; the name typed stays until the
+// author chooses one.
+TEST_F(SpecialLinksDialogTest, ClosingOffersTheWindowsOfTheDocument) {
+  const auto addLink = [this](int subtype, int mode, const char* name) {
+    std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+    link->SetSubtype(subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
+    TAEHoggetto::RegisterInSet(std::move(link));
+  };
+  addLink(1, 2, "Info");
+  addLink(1, 4, "Aiuto");
+  addLink(1, 7, "Info");
+  addLink(1, 1, "cornice");
+  addLink(2, 2, "chiusa");
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->show();
+  d->PageControl1->setCurrentWidget(d->TSchiudiFinestra);
+  d->Echiudif->setEditText(QStringLiteral("mia"));
+  d->Echiudif->showPopup();
+  d->Echiudif->hidePopup();
+  ASSERT_EQ(d->Echiudif->count(), 2);
+  EXPECT_EQ(d->Echiudif->itemText(0), QStringLiteral("Aiuto"));
+  EXPECT_EQ(d->Echiudif->itemText(1), QStringLiteral("Info"));
+  EXPECT_EQ(d->Echiudif->currentText(), QStringLiteral("mia"));
+  // Dropped down again, the list is not filled twice.
+  d->Echiudif->showPopup();
+  d->Echiudif->hidePopup();
+  EXPECT_EQ(d->Echiudif->count(), 2);
+  d->Echiudif->setCurrentIndex(1);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(link->Subtype(), 2);
+  EXPECT_EQ(storedName(*link), "Info");
+}
+
+// The frame to print is typed below the commands of "Varie": typing it
+// chooses "stampa frame:", so the link prints that frame rather than opening
+// the keyword search chosen at first.
+TEST_F(SpecialLinksDialogTest, TypingTheFrameToPrintChoosesPrintFrame) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->PageControl1->setCurrentWidget(d->TSvarie);
+  ASSERT_EQ(d->RGvarie->ItemIndex(), 0);
+  d->Eframeprint->setFocus();
+  QTest::keyClicks(d->Eframeprint, QStringLiteral("destra"));
+  EXPECT_EQ(d->RGvarie->ItemIndex(), 4);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(link->Subtype(), 9);
+  EXPECT_EQ(storedName(*link), "destra");
+}
+
+// The product code shows red while it holds a character a code cannot.
+TEST_F(SpecialLinksDialogTest, AProductCodeWithSpecialCharactersShowsRed) {
+  auto d = fresh(SpecialLinkDialogMode::NewCart);
+  const auto red = [&] { return d->Eproductcode->palette().color(QPalette::Base) == QColor(Qt::red); };
+  EXPECT_FALSE(red()) << d->Eproductcode->text().toStdString();
+  for (const char* code : {"libro 1", "1libro", "libro-1"}) {
+    d->Eproductcode->setText(QString::fromLatin1(code));
+    EXPECT_TRUE(red()) << code;
+  }
+  d->Eproductcode->setText(QStringLiteral("libro_1"));
+  EXPECT_FALSE(red());
 }
 
 TEST_F(SpecialLinksDialogTest, EveryTextShowsWhole) {

@@ -177,6 +177,29 @@ TEST_F(ShoppingCartTest, WithoutRecipientNoSendingAndDefaultColours) {
   EXPECT_EQ(rowColor(cart->Row(1)), QColorOf(CartEvenRowColor));
 }
 
+// The memo takes the room of the sending hint while there is no recipient,
+// and gives it back when the author names one: the hint is never drawn over
+// the memo.
+TEST_F(ShoppingCartTest, TheMemoGivesBackTheHintsRoomWhenARecipientIsNamed) {
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  TFCart* cart = CartWindow();
+  const QRect design = cart->Lsend->geometry();
+  ASSERT_FALSE(cart->Lsend->isVisible());
+  EXPECT_TRUE(cart->Memo1->geometry().intersects(design)) << "the memo takes the hint's room";
+  setting("cartemail", "http://127.0.0.1/ordine");
+  AddToCart(article("b\r\n1\r\n$\r\nx"));
+  ASSERT_TRUE(cart->Lsend->isVisible());
+  EXPECT_FALSE(cart->Memo1->geometry().intersects(cart->Lsend->geometry()));
+  // Taken away and named again, the memo grows and shrinks by the hint alone.
+  const int withHint = cart->Memo1->height();
+  for (const char* recipient : {"", "http://127.0.0.1/ordine", "", "http://127.0.0.1/ordine"}) {
+    setting("cartemail", recipient);
+    AddToCart(article("c\r\n1\r\n$\r\nx"));
+  }
+  EXPECT_EQ(cart->Memo1->height(), withHint);
+  EXPECT_FALSE(cart->Memo1->geometry().intersects(cart->Lsend->geometry()));
+}
+
 TEST_F(ShoppingCartTest, ArticleThatIsNoneReachesTheCallerAndLeavesTheCart) {
   EXPECT_THROW(AddToCart(article("a\r\ncaro\r\n$\r\nx")), std::runtime_error);
   EXPECT_EQ(CartWindow(), nullptr);

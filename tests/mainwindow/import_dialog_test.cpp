@@ -25,6 +25,7 @@
 #include "test_support.h"
 #include "window_layout.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -76,6 +77,7 @@ class ImportDialogTest : public ::testing::Test {
     host.ShowPage = [this](int page) { shown.push_back(page); };
     host.ShownPage = [this] { return editorPage; };
     host.InsertIndex = [this](const IndexLines& lines) { index.push_back(lines); };
+    host.ShowHelp = [this](QWidget*) { ++helpShown; };
     auto d = std::make_unique<TFimp>(std::move(host));
     d->ReportHook = [this](const QString& caption, const QStringList& lines) {
       reports.push_back(caption);
@@ -154,6 +156,7 @@ class ImportDialogTest : public ::testing::Test {
   std::vector<IndexLines> index;
   QStringList reports;
   QStringList reportLines;
+  int helpShown = 0;
 
  private:
   QTemporaryDir config_, data_;
@@ -644,7 +647,41 @@ TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextF
   EXPECT_EQ(chosen(*e), (QStringList{note, list}));
 }
 
+// F1 shows the program's help from wherever the dialog's focus is, on any
+// sheet; the dialog stays open.
+TEST_F(ImportDialogTest, F1ShowsTheHelp) {
+  auto d = dialog();
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  QTest::keyClick(d->FilesScelti, Qt::Key_F1);
+  EXPECT_EQ(helpShown, 1);
+  QTest::keyClick(d->Edit1, Qt::Key_F1);
+  EXPECT_EQ(helpShown, 2);
+  d->PageControl1->setCurrentWidget(d->TSopzioni);
+  QTest::keyClick(d->ENumParPerPag, Qt::Key_F1);
+  EXPECT_EQ(helpShown, 3);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
+}
+
 class ImportCommandTest : public main_form_testing::MainFormFixture {};
+
+// The dialog, modal over the main window, runs the main window's help itself.
+TEST_F(ImportCommandTest, F1InTheDialogRunsTheProgramsHelp) {
+  auto form = start();
+  testing_support::LaunchRecorder launcher;
+  form->ImportDialogHook = [&](TFimp& dialog) {
+    // Shown as the command shows it: the main window's own F1 is out of reach.
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(dialog.FilesScelti, Qt::Key_F1);
+    dialog.BAnnulla->click();
+  };
+  form->Filesditesto1->trigger();
+  main_form_testing::settle();
+  EXPECT_EQ(launcher.started.size() + launcher.opened.size(), 1u) << "the help opened once";
+}
 
 TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage) {
   auto form = start();

@@ -88,6 +88,7 @@ ImportDialogHost ImportCommands::host() {
     }
   };
   host.ShownPage = [editor] { return editor->MainPageNumber(); };
+  host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   host.InsertIndex = [editor](const IndexLines& lines) {
     if (!editor->ActiveSelAttributes()) {
       if (editor->MainPageNumber() < 0) editor->SetMainPageNumber(0);

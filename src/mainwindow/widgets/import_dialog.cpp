@@ -794,6 +794,10 @@ void TFimp::BOkClick() {
 }
 
 void TFimp::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (host_.ShowHelp) host_.ShowHelp(this);
+    return;
+  }
   if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
     if (FilesScelti->hasFocus()) {
       BcancFilClick();

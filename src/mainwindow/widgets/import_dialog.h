@@ -57,6 +57,8 @@ struct ImportDialogHost {
   // editor's active text box (page 0 shown first when the editor shows no
   // page), each line linked to its page.
   std::function<void(const IndexLines& lines)> InsertIndex;
+  // The program's help (F1).
+  std::function<void(QWidget* parent)> ShowHelp;
 };
 
 class TFimp : public QDialog {

@@ -19,8 +19,10 @@
 #include "platform/code_page.h"
 #include "platform/message_box.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -51,6 +53,25 @@ constexpr TargetMode PopupModes[] = {TargetMode::SeparateWindow, TargetMode::Pop
 constexpr SpecialLinkSubtype VarieSubtypes[] = {
     SpecialLinkSubtype::KeywordsWindow,    SpecialLinkSubtype::PreviousPage,    SpecialLinkSubtype::NextPage,
     SpecialLinkSubtype::PrintCurrentFrame, SpecialLinkSubtype::PrintNamedFrame, SpecialLinkSubtype::ShowCart};
+
+// A window launcher: the short object that names the special link of the
+// window it opens.
+constexpr int WindowLauncher = 13;
+
+// A box whose list is filled as it drops down.
+class FilledOnDropDown : public QComboBox {
+ public:
+  FilledOnDropDown(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
+
+ protected:
+  void showPopup() override {
+    if (fill_) fill_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> fill_;
+};
 
 template <typename T, std::size_t N>
 int indexOf(const T (&table)[N], T value) {
@@ -231,7 +252,10 @@ void TFLinkSpec::buildTargetTabs() {
   TSchiudiFinestra = tab(PageControl1, "TSchiudiFinestra", QStringLiteral("Chiudi finestra"));
   {
     auto* form = new QFormLayout(TSchiudiFinestra);
-    Echiudif = lineEdit(TSchiudiFinestra, "Echiudif");
+    Echiudif = new FilledOnDropDown(TSchiudiFinestra, [this] { EchiudifDropDown(); });
+    Echiudif->setObjectName(QStringLiteral("Echiudif"));
+    Echiudif->setEditable(true);
+    Echiudif->setInsertPolicy(QComboBox::NoInsert);
     form->addRow(QStringLiteral("Finestra da chiudere:"), Echiudif);
     CBchiudi = new QCheckBox(QStringLiteral("principale"), TSchiudiFinestra);
     CBchiudi->setObjectName(QStringLiteral("CBchiudi"));
@@ -256,6 +280,7 @@ void TFLinkSpec::buildActionTabs() {
     RGvarie->SetItemIndex(0);
     v->addWidget(RGvarie);
     Eframeprint = lineEdit(TSvarie, "Eframeprint");
+    Eframeprint->installEventFilter(this);
     v->addWidget(Eframeprint);
     v->addStretch(1);
   }
@@ -263,6 +288,7 @@ void TFLinkSpec::buildActionTabs() {
   {
     auto* form = new QFormLayout(TSCarrello);
     Eproductcode = lineEdit(TSCarrello, "Eproductcode");
+    connect(Eproductcode, &QLineEdit::textChanged, this, [this] { EproductcodeChange(); });
     Eprice = lineEdit(TSCarrello, "Eprice");
     Eprice->setText(QStringLiteral("0"));
     Ecurrency = lineEdit(TSCarrello, "Ecurrency");
@@ -357,6 +383,21 @@ void TFLinkSpec::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+bool TFLinkSpec::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Eframeprint && event->type() == QEvent::FocusIn) EframeprintEnter();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFLinkSpec::EframeprintEnter() { RGvarie->SetItemIndex(indexOf(VarieSubtypes, SpecialLinkSubtype::PrintNamedFrame)); }
+
+void TFLinkSpec::EproductcodeChange() {
+  QPalette palette = Eproductcode->palette();
+  palette.setColor(QPalette::Base, HasBadNameChar(toDocument(Eproductcode->text()))
+                                       ? QColor(Qt::red)
+                                       : QApplication::palette(Eproductcode).color(QPalette::Base));
+  Eproductcode->setPalette(palette);
+}
+
 void TFLinkSpec::FormShow() {
   const bool editing = EditsLink(Mode);
   setWindowTitle(QStringLiteral("Collegamenti speciali:") + (editing ? QStringLiteral(" proprietà") : QString()));
@@ -404,7 +445,7 @@ void TFLinkSpec::loadLink() {
   RGappare->SetItemIndex(r.u8(rec::speclink::WindowTarget) ? 1 : 0);
   const QString name = fromDocument(r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity));
   EditNome->setText(name);
-  Echiudif->setText(name);
+  Echiudif->setEditText(name);
   DatiFinPanel1->SetNome(name);
   const QByteArray stream = Link->ContentBytes();
   if (subtype != SpecialLinkSubtype::AutoImport && subtype != SpecialLinkSubtype::AddToCart &&
@@ -506,7 +547,7 @@ bool TFLinkSpec::validateNames() {
   namesConfirmed_ = false;
   QStringList names{EditNome->text()};
   if (onTab(TSfinestra)) names << DatiFinPanel1->Nome();
-  if (onTab(TSchiudiFinestra)) names << Echiudif->text();
+  if (onTab(TSchiudiFinestra)) names << Echiudif->currentText();
   if (onTab(TSCarrello)) names << Eproductcode->text();
   for (const QString& name : names) {
     if (!HasBadNameChar(toDocument(name))) continue;
@@ -602,6 +643,41 @@ void TFLinkSpec::BscegliPagClick() {
     host_.AddRecentPage(choice.Chosen->GetRef());
 }
 
+QStringList SeparateWindowNames(TAEHset& document, const TAEHtesto* pageShown) {
+  QStringList names;
+  const int codePage = aeh::TextCodePage(document);
+  const auto addLink = [&](const TAEHoggetto* link) {
+    if (!IsSpecialLink(link, SpecialLinkSubtype::PageLink) || link->IsDeleted()) return;
+    if (!OpensWindowWithFeatures(LinkTargetMode(*link))) return;
+    const QString name = platform::toUnicode(
+        link->Record().view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
+    if (!name.isEmpty() && !names.contains(name)) names << name;
+  };
+  const int speclinks = static_cast<int>(TOggettiHel::speclink);
+  for (int i = 0; i < aeh::KindCount(document, speclinks); ++i) addLink(aeh::ObjectAt(document, speclinks, i));
+  if (pageShown)
+    for (const auto& local : pageShown->LocalObjects()) addLink(local.get());
+  const int shortObjs = static_cast<int>(TOggettiHel::shortObj);
+  for (int i = 0; i < aeh::KindCount(document, shortObjs); ++i) {
+    const TAEHoggetto* launcher = aeh::ObjectAt(document, shortObjs, i);
+    if (!launcher || launcher->IsDeleted() || launcher->Subtype() != WindowLauncher) continue;
+    const TAEHoggetto* window = aeh::ObjectByRef(document, launcher->Record().i32(rec::shortobj::Number));
+    if (window != launcher) addLink(window);
+  }
+  names.sort();
+  return names;
+}
+
+void TFLinkSpec::EchiudifDropDown() {
+  if (Echiudif->count() > 0 || !host_.Document) return;
+  // The name typed or loaded stays until the author chooses one (filled,
+  // the box would take the first name in its place).
+  const QString name = Echiudif->currentText();
+  Echiudif->addItems(SeparateWindowNames(*host_.Document, pageShown()));
+  Echiudif->setCurrentIndex(Echiudif->findText(name));
+  Echiudif->setEditText(name);
+}
+
 void TFLinkSpec::commit() {
   if (!host_.Document) throw std::runtime_error("nessun ipertesto aperto");
   TAEHoggetto* link = Link;
@@ -636,7 +712,7 @@ void TFLinkSpec::commit() {
     name = toDocument(DatiFinPanel1->Nome()).substr(0, NameLimit);
   } else if (onTab(TSchiudiFinestra)) {
     subtype = SpecialLinkSubtype::CloseWindow;
-    name = toDocument(Echiudif->text()).substr(0, NameLimit);
+    name = toDocument(Echiudif->currentText()).substr(0, NameLimit);
     v.Anchor = CBchiudi->isChecked() ? -2 : -1;
   } else if (onTab(TSvarie)) {
     subtype = VarieSubtypes[std::clamp(RGvarie->ItemIndex(), 0, 5)];

@@ -20,6 +20,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,13 @@ class TRadioGroup : public QGroupBox {
  private:
   QButtonGroup* group_;
 };
+
+// The names of the windows the document's links open with their window
+// features (a separate window, a pop-up, a mouse-over pop-up), sorted, each
+// once: those of its special links, of the links made on the page being
+// edited (its own until the page is stored), and of the links its window
+// launchers name.
+QStringList SeparateWindowNames(TAEHset& document, const TAEHtesto* pageShown);
 
 class TFLinkSpec : public QDialog {
   Q_OBJECT
@@ -86,7 +94,9 @@ class TFLinkSpec : public QDialog {
   TRadioGroup* RGpopup = nullptr;
   TDatiFinPanel* DatiFinPanel1 = nullptr;
   QLineEdit* EditNome = nullptr;
-  QLineEdit* Echiudif = nullptr;
+  // The window to close: typed, or chosen from the names of the document's
+  // windows, listed when the box first drops down.
+  QComboBox* Echiudif = nullptr;
   QCheckBox* CBchiudi = nullptr;
   TRadioGroup* RGvarie = nullptr;
   QLineEdit* Eframeprint = nullptr;
@@ -108,6 +118,12 @@ class TFLinkSpec : public QDialog {
   void BOkClick();
   void BAnnullaClick();
   void BscegliPagClick();
+  void EchiudifDropDown();
+  // Entering the frame to print chooses "stampa frame:".
+  void EframeprintEnter();
+  // The product code shows red while it holds characters other than letters,
+  // digits and "_" (or starts with a digit).
+  void EproductcodeChange();
   // The link goes on the editor's selection or zone with the chosen target.
   void ApplyLink(TAEHoggetto* chosen);
   // Flashes an edit red twice.
@@ -121,6 +137,7 @@ class TFLinkSpec : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The constructor's parts, sheet by sheet.

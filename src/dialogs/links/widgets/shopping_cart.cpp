@@ -394,9 +394,15 @@ void TFCart::AddItem(TAEHoggetto* article) {
   BSend->setVisible(canSend);
   Lsend->setEnabled(canSend);
   Lsend->setVisible(canSend);
+  // Without sending the memo takes the hint's room; the room is given back
+  // when the document names a recipient again, or the hint is drawn over the
+  // memo.
   if (!canSend && !sendHidden_) {
     sendHidden_ = true;
     Memo1->resize(Memo1->width(), Memo1->height() + Lsend->height());
+  } else if (canSend && sendHidden_) {
+    sendHidden_ = false;
+    Memo1->resize(Memo1->width(), Memo1->height() - Lsend->height());
   }
 
   const QString key = item.Code.toLower();

@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/remarks_dialog.h"
 
+#include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "dialogs/links/widgets/search_window.h"
@@ -353,34 +354,9 @@ void TFcommenti::RGsepClick() {
 }
 
 QStringList TFcommenti::WindowNames() const {
-  QStringList names;
-  TAEHset* doc = host_.Document;
-  if (!doc) return names;
-  const int codePage = aeh::TextCodePage(*doc);
-  const auto addLink = [&](const TAEHoggetto* link) {
-    if (!IsSpecialLink(link, SpecialLinkSubtype::PageLink) || link->IsDeleted()) return;
-    if (!OpensWindowWithFeatures(LinkTargetMode(*link))) return;
-    const ObjectRecord& r = link->Record();
-    const QString name =
-        platform::toUnicode(r.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
-    if (!name.isEmpty() && !names.contains(name)) names << name;
-  };
-  const int speclinks = static_cast<int>(TOggettiHel::speclink);
-  for (int i = 0; i < aeh::KindCount(*doc, speclinks); ++i) addLink(aeh::ObjectAt(*doc, speclinks, i));
-  // The links made on the page being edited are its own until the page is
-  // stored.
-  if (const TAEHtesto* current = host_.Links.CurrentPageInstance ? host_.Links.CurrentPageInstance() : nullptr) {
-    for (const auto& local : current->LocalObjects()) addLink(local.get());
-  }
-  const int shortObjs = static_cast<int>(TOggettiHel::shortObj);
-  for (int i = 0; i < aeh::KindCount(*doc, shortObjs); ++i) {
-    const TAEHoggetto* object = aeh::ObjectAt(*doc, shortObjs, i);
-    if (!object || object->IsDeleted() || object->Subtype() != LanciaFinestra) continue;
-    const TAEHoggetto* window = aeh::ObjectByRef(*doc, object->Record().i32(rec::shortobj::Number));
-    if (window != object) addLink(window);
-  }
-  names.sort();
-  return names;
+  if (!host_.Document) return {};
+  return SeparateWindowNames(*host_.Document,
+                             host_.Links.CurrentPageInstance ? host_.Links.CurrentPageInstance() : nullptr);
 }
 
 void TFcommenti::EfinNomeDropDown() {
