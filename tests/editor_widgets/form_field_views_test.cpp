@@ -262,6 +262,27 @@ TEST_F(FormFieldTest, TextMemoAndPasswordBoxesRoundTripAndReset) {
   EXPECT_EQ(memoView->GetValue(), "scritto");
 }
 
+// Tab in a memo moves the reader on to the next field, as in every other
+// field and in a browser's text area; it used to type a tab character into
+// the text the form sends, and the reader could not leave the memo by key.
+TEST_F(FormFieldTest, TabLeavesAMemoForTheNextFieldAndTypesNothing) {
+  TAEHoggetto* memo = shownMemo("note", QByteArray("prima riga"));
+  TAEHoggetto* after = shownTextBox("nome", "Mario");
+  frameSet->SetReadOnly(true);
+  show(page(marker(memo->GetRef()) + " " + marker(after->GetRef())));
+  auto* memoView = firstView<TMyyMemo>(box);
+  auto* editView = firstView<TMyyEdit>(box);
+  ASSERT_TRUE(memoView && editView);
+  memoView->InnerMemo->setFocus();
+  ASSERT_TRUE(memoView->InnerMemo->hasFocus());
+  QTest::keyClick(memoView->InnerMemo, Qt::Key_Tab);
+  EXPECT_EQ(memoView->GetValue(), "prima riga");
+  EXPECT_TRUE(editView->InnerEdit->hasFocus());
+  QTest::keyClick(editView->InnerEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(memoView->InnerMemo->hasFocus()) << "and Maiusc+Tab back";
+  EXPECT_EQ(memoView->GetValue(), "prima riga");
+}
+
 // A first text the author stops showing ("Visualizza contenuto iniziale"
 // turned off) leaves the text box and the memo at once: the page shows, and
 // the form sends, what the page stores.

@@ -196,6 +196,9 @@ void TMyyEdit::DblClick() {
 TMyyMemo::TMyyMemo(QWidget* parent) : TMyyInnerControlView(parent), InnerMemo(new QPlainTextEdit) {
   UndoCaption = QStringLiteral("Modifica box testo");
   HasKindMenu = true;
+  // Tab goes on to the next field, as in the other fields: it types nothing
+  // into the text the form sends.
+  InnerMemo->setTabChangesFocus(true);
   AdoptInner(InnerMemo);
 }
 
