@@ -446,6 +446,25 @@ TEST_F(TableViewTest, TheColumnStripLiesOverThePageAboveTheTableAndMovesNothing)
   }
 }
 
+// A table at the very top of the page has no room for its strip above it:
+// the strip stands at the top of the page's box, whole, rather than half
+// outside it with its column widths cut off.
+TEST_F(TableViewTest, TheColumnStripOfATableAtTheTopOfThePageStaysWholeOnThePage) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page(cells(t, {"x", "y"}) + "<Z S0 >sotto"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_LT(view->y(), 12) << "no room above the table";
+  const int tableTop = view->y();
+  ASSERT_NE(focusCell(*view, 0, 0), nullptr);
+  painted(*box);
+  TableHeaderStrip* strip = view->ColumnHeader;
+  ASSERT_TRUE(strip->isVisible());
+  ASSERT_EQ(strip->parentWidget(), box);
+  EXPECT_EQ(strip->geometry(), QRect(view->x(), 0, view->width(), 12));
+  EXPECT_EQ(view->y(), tableTop);
+}
+
 // The page does not move under the mouse when a cell is clicked, nor when
 // the caret leaves the table again, wherever the page is scrolled to.
 TEST_F(TableViewTest, SelectingATableLeavesThePageWhereItIs) {

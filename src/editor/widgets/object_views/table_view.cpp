@@ -897,7 +897,10 @@ void TMyyTable::placeHeader() {
   }
   const QPoint corner = parentWidget() ? mapTo(main->window(), QPoint(0, 0)) - main->mapTo(main->window(), QPoint(0, 0))
                                        : pos();
-  ColumnHeader->setGeometry(corner.x(), corner.y() - HeaderHeight, width(), HeaderHeight);
+  // A table at the very top of the page has no room above it: the strip
+  // stands at the top of the box then, over the table's top edge, rather
+  // than half outside the box with its column widths cut off.
+  ColumnHeader->setGeometry(corner.x(), std::max(0, corner.y() - HeaderHeight), width(), HeaderHeight);
 }
 
 void TMyyTable::SetBounds(int left, int top, int width, int height) {
