@@ -262,6 +262,27 @@ TEST_F(FormFieldTest, TextMemoAndPasswordBoxesRoundTripAndReset) {
   EXPECT_EQ(memoView->GetValue(), "scritto");
 }
 
+// Tab in a memo moves the reader on to the next field, as in every other
+// field and in a browser's text area; it used to type a tab character into
+// the text the form sends, and the reader could not leave the memo by key.
+TEST_F(FormFieldTest, TabLeavesAMemoForTheNextFieldAndTypesNothing) {
+  TAEHoggetto* memo = shownMemo("note", QByteArray("prima riga"));
+  TAEHoggetto* after = shownTextBox("nome", "Mario");
+  frameSet->SetReadOnly(true);
+  show(page(marker(memo->GetRef()) + " " + marker(after->GetRef())));
+  auto* memoView = firstView<TMyyMemo>(box);
+  auto* editView = firstView<TMyyEdit>(box);
+  ASSERT_TRUE(memoView && editView);
+  memoView->InnerMemo->setFocus();
+  ASSERT_TRUE(memoView->InnerMemo->hasFocus());
+  QTest::keyClick(memoView->InnerMemo, Qt::Key_Tab);
+  EXPECT_EQ(memoView->GetValue(), "prima riga");
+  EXPECT_TRUE(editView->InnerEdit->hasFocus());
+  QTest::keyClick(editView->InnerEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(memoView->InnerMemo->hasFocus()) << "and Maiusc+Tab back";
+  EXPECT_EQ(memoView->GetValue(), "prima riga");
+}
+
 // A first text the author stops showing ("Visualizza contenuto iniziale"
 // turned off) leaves the text box and the memo at once: the page shows, and
 // the form sends, what the page stores.
@@ -340,6 +361,38 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"BothFlaggedMultiple", "Uno\n1\ns\nDue\n2\ns\n", true, {"Uno", "Due"}, {0, 1}, 1, "", "2"},
         ListCase{"LastFlagWithoutLineFeed", "Uno\r\n1\r\nn\r\nDue\r\n2\r\ns", false, {"Uno", "Due"}, {1}, 1, "2", "2"}),
     [](const ::testing::TestParamInfo<ListCase>& row) { return std::string(row.param.name); });
+
+// A double click on an item of a list asks for the list's properties, and
+// the list shows afterwards the selection its items store: the second press
+// of the double click reached the list after the dialog had refreshed it,
+// so the item under the pointer showed selected (or unselected) as it is not
+// stored, and read mode sent it so until the page was opened again.
+TEST_F(FormFieldTest, ADoubleClickOnAListItemLeavesTheStoredSelectionShown) {
+  for (const bool multiple : {false, true}) {
+    SCOPED_TRACE(multiple ? "multiple selection" : "single selection");
+    TAEHoggetto* list = formField(doc, 8, "lista");
+    list->SetContent(QByteArray("Uno\n1\n\nDue\n2\nX\nTre\n3\n\n"));
+    list->Record().setU8(rec::field::StatSize, 3);
+    list->Record().setU8(rec::field::StatMultiple, multiple ? 1 : 0);
+    show(page(marker(list->GetRef())));
+    auto* view = firstView<TMyyListBox>(box);
+    ASSERT_NE(view, nullptr);
+    // The properties dialog closed with OK refreshes the view.
+    int asked = 0;
+    frameSet->OnProperties = [&](QObject*, QObject*) {
+      ++asked;
+      view->ShowChangedObject();
+    };
+    QListWidget* items = view->FList;
+    QTest::mouseDClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(0)).center());
+    deliverPosted();
+    EXPECT_EQ(asked, 1);
+    std::vector<int> selected;
+    for (int i = 0; i < items->count(); ++i)
+      if (items->item(i)->isSelected()) selected.push_back(i);
+    EXPECT_EQ(selected, std::vector<int>{1});
+  }
+}
 
 TEST_F(FormFieldTest, ListAndComboSizesAndServerSideFields) {
   TAEHoggetto* narrow = formField(doc, 9, "c1");

@@ -388,58 +388,85 @@ TEST_F(TableViewTest, TheCaretMovesIntoThroughAndOutOfTheCells) {
   EXPECT_EQ(box->CaretPos.character, 0);
 }
 
-// The column strip of a table that holds the caret stands in room of its
-// own above the table: the line above stays whole, the table and the text
-// after it move down by the strip's height, and back when the caret leaves.
-TEST_F(TableViewTest, TheColumnStripNeverCoversTheLineAboveTheTable) {
+// The column strip of a table that holds the caret lies over the page just
+// above the table, in front of what stands there: the table and the text
+// after it stay where they are, and a nested table stays inside its cell.
+// The strip used to take room of its own in the text, pushing the table and
+// everything after it down by its height (a nested table over its cell's
+// border).
+TEST_F(TableViewTest, TheColumnStripLiesOverThePageAboveTheTableAndMovesNothing) {
+  TAEHoggetto* inner = tabledoc::table(doc, 2, percents({50, 50}), 2, 1);
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
-  show(page("sopra<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >sotto"));
+  show(page("sopra<Z S0 >" + cells(t, {"x<Z S0 >" + cells(inner, {"a", "b", "c", "d"}), "y"}) + "<Z S0 >sotto"));
   TMyyTable* view = tableIn(box);
   ASSERT_NE(view, nullptr);
-  ASSERT_NE(view->ColumnHeader.data(), nullptr);
-  const int above = box->Paragraphs[0]->Bottom();
+  TAEHbox* outerCell = view->CellAt(0, 0);
+  TMyyTable* nested = tableIn(outerCell);
+  ASSERT_NE(nested, nullptr);
+  painted(*box);
   const int tableTop = view->y();
+  const int nestedTop = nested->y();
   const int afterTop = box->Paragraphs[2]->Top();
-  ASSERT_EQ(tableTop, above + 1) << "the table follows the line above at once";
-  // The strip in the box's coordinates.
-  const auto strip = [&] {
-    const QWidget& header = *view->ColumnHeader;
-    return QRect(header.mapTo(header.window(), QPoint(0, 0)) - box->mapTo(box->window(), QPoint(0, 0)),
-                 header.size());
+  ASSERT_EQ(tableTop, box->Paragraphs[0]->Bottom() + 1) << "the table follows the line above at once";
+  ASSERT_LE(nested->geometry().bottom(), outerCell->height() - 1);
+  // A widget's place in the page box's coordinates.
+  const auto onBox = [&](const QWidget& w) {
+    return QRect(w.mapTo(w.window(), QPoint(0, 0)) - box->mapTo(box->window(), QPoint(0, 0)), w.size());
   };
 
-  // The caret goes into the first cell, as the arrow key takes it there.
-  box->FocusAtStart();
-  box->PlaceCaret({0, 5});
-  box->MoveByKey(BoxText::MoveKey::Right, false, false);
-  deliverPosted();
-  ASSERT_TRUE(view->CellAt(0, 0)->hasFocus());
-  painted(*box);
-  ASSERT_TRUE(view->ColumnHeader->isVisible());
-  const QRect shown = strip();
-  EXPECT_GT(shown.top(), above) << "the strip leaves the line above whole";
-  EXPECT_LE(shown.bottom(), view->y() - 1) << "and stands above the table";
-  EXPECT_EQ(shown.height(), 12);
-  EXPECT_EQ(view->y(), tableTop + 12);
-  EXPECT_EQ(box->Paragraphs[2]->Top(), afterTop + 12);
+  struct Case {
+    const char* name;
+    TMyyTable* table;
+    int row, column;
+  };
+  for (const Case& c : {Case{"table", view, 0, 1}, Case{"nested table", nested, 1, 0}}) {
+    SCOPED_TRACE(c.name);
+    TAEHbox* cell = focusCell(*c.table, c.row, c.column);
+    ASSERT_TRUE(cell && cell->hasFocus());
+    painted(*box);
+    TableHeaderStrip* strip = c.table->ColumnHeader;
+    ASSERT_TRUE(strip->isVisible());
+    const QRect table = onBox(*c.table);
+    EXPECT_EQ(onBox(*strip), QRect(table.left(), table.top() - 12, table.width(), 12))
+        << "the strip stands right above the table, as wide as it";
+    EXPECT_EQ(box->childAt(onBox(*strip).center()), strip) << "in front of the page";
+    EXPECT_EQ(view->y(), tableTop);
+    EXPECT_EQ(nested->y(), nestedTop);
+    EXPECT_LE(nested->geometry().bottom(), outerCell->height() - 1) << "the nested table stays in its cell";
+    EXPECT_EQ(box->Paragraphs[2]->Top(), afterTop);
 
-  // The caret leaves the table: the room goes with the strip.
-  view->CellAt(0, 1)->FocusAtStart();
-  TAEHbox* second = view->CellAt(0, 1);
-  second->MoveByKey(BoxText::MoveKey::End, false, false);
-  second->MoveByKey(BoxText::MoveKey::Right, false, false);
-  deliverPosted();
-  ASSERT_TRUE(box->hasFocus());
-  painted(*box);
-  EXPECT_FALSE(view->ColumnHeader->isVisible());
-  EXPECT_EQ(view->y(), tableTop);
-  EXPECT_EQ(box->Paragraphs[2]->Top(), afterTop);
+    // The caret leaves the tables: the strip goes, nothing moves.
+    box->FocusAtStart();
+    deliverPosted();
+    painted(*box);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(view->y(), tableTop);
+    EXPECT_EQ(nested->y(), nestedTop);
+    EXPECT_EQ(box->Paragraphs[2]->Top(), afterTop);
+  }
 }
 
-// The page does not move under the mouse when a cell is clicked: the room
-// the column strip takes above the table lengthens the text below the view,
-// and the view kept its distance from the text's end, so it scrolled the
-// table up by the strip and the row clicked was cut at the top.
+// A table at the very top of the page has no room for its strip above it:
+// the strip stands at the top of the page's box, whole, rather than half
+// outside it with its column widths cut off.
+TEST_F(TableViewTest, TheColumnStripOfATableAtTheTopOfThePageStaysWholeOnThePage) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page(cells(t, {"x", "y"}) + "<Z S0 >sotto"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_LT(view->y(), 12) << "no room above the table";
+  const int tableTop = view->y();
+  ASSERT_NE(focusCell(*view, 0, 0), nullptr);
+  painted(*box);
+  TableHeaderStrip* strip = view->ColumnHeader;
+  ASSERT_TRUE(strip->isVisible());
+  ASSERT_EQ(strip->parentWidget(), box);
+  EXPECT_EQ(strip->geometry(), QRect(view->x(), 0, view->width(), 12));
+  EXPECT_EQ(view->y(), tableTop);
+}
+
+// The page does not move under the mouse when a cell is clicked, nor when
+// the caret leaves the table again, wherever the page is scrolled to.
 TEST_F(TableViewTest, SelectingATableLeavesThePageWhereItIs) {
   TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
   std::string below;
@@ -466,9 +493,7 @@ TEST_F(TableViewTest, SelectingATableLeavesThePageWhereItIs) {
 
 // A click in the text after a table whose cell holds the caret lands on the
 // line clicked: the focus leaves the cell before the click is handled, and
-// the strip's room going at once moved the text up under the pointer, so the
-// caret went a line further down and a double click took a word there. The
-// room goes once the click is over, the caret staying in its text.
+// the strip going with it moves nothing under the pointer.
 TEST_F(TableViewTest, AClickInTheTextAfterTheTableLandsOnTheLineClicked) {
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
   show(page("sopra<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >uno<Z S0 >due due<Z S0 >tre tre<Z S0 >fine"));
@@ -489,16 +514,14 @@ TEST_F(TableViewTest, AClickInTheTextAfterTheTableLandsOnTheLineClicked) {
       EXPECT_TRUE(box->HasSelection);
     }
     EXPECT_FALSE(view->ColumnHeader->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->Paragraphs[3]->Top() == top - 12; }, 5000))
-        << "the room goes once the click is over";
-    EXPECT_EQ(box->CaretPos.paragraph, 3);
+    painted(*box);
+    EXPECT_EQ(box->Paragraphs[3]->Top(), top);
   }
 }
 
 // A double click on a word in a cell of a table the caret is not in selects
-// that word: the first press gives the cell the caret, and the strip's room
-// made at once moved the table down under the pointer, so the second press
-// went to the cell above.
+// that word: the first press gives the cell the caret and shows the strip,
+// and the second press still finds the cell under the pointer.
 TEST_F(TableViewTest, ADoubleClickInACellOfATableNotBeingEditedSelectsTheWordClicked) {
   TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
   show(page("sopra<Z S0 >" + cells(t, {"a", "b", "uno due", "c"}) + "<Z S0 >sotto"));
@@ -516,9 +539,8 @@ TEST_F(TableViewTest, ADoubleClickInACellOfATableNotBeingEditedSelectsTheWordCli
   EXPECT_EQ(target->Anchor.character, 0);
   EXPECT_EQ(target->SelEnd.character, 4);
   EXPECT_TRUE(view->ColumnHeader->isVisible());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->y() == tableTop + 12; }, 5000)) << "the room follows the click";
-  EXPECT_TRUE(target->hasFocus());
-  EXPECT_EQ(target->SelEnd.character, 4);
+  painted(*box);
+  EXPECT_EQ(view->y(), tableTop);
 }
 
 TEST_F(TableViewTest, ACopiedTableIsPastedWithItsCellsAndItsCellsTakeTheTableMenu) {
@@ -657,8 +679,6 @@ TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDo
   EXPECT_EQ(cell->height(), 15);
   cell->FocusAtStart();
   deliverPosted();
-  // Measured with the caret in the cell (the table's column strip has its
-  // room by then).
   const int afterTop = box->Paragraphs[1]->Top();
   cell->PlaceCaret({0, 5});
   cell->KeyPress(QStringLiteral(" fghij"));

@@ -93,18 +93,24 @@ void TMyyInnerControlView::AdoptInner(QWidget* inner) {
 }
 
 bool TMyyInnerControlView::eventFilter(QObject* watched, QEvent* event) {
+  // While the page is edited a double click asks for the field's properties
+  // and ends there: passed on, it came to the control as a second press
+  // after the dialog had shown the field anew, and selected the list item
+  // (or opened the combo box) under the pointer, which the field does not
+  // store. Reading, the control takes it as well.
+  if (watched && (watched == surface_ || watched == inner_) && event->type() == QEvent::MouseButtonDblClick) {
+    const QPointer<TMyyInnerControlView> self(this);
+    DoDblClick();
+    return !self || !ReadOnly;
+  }
   if (watched && watched == surface_) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      DoDblClick();
-    } else if (event->type() == QEvent::ContextMenu && KindMenu && !ReadOnly) {
+    if (event->type() == QEvent::ContextMenu && KindMenu && !ReadOnly) {
       // Editing, the field's own menu; reading, the control's.
       PopupAt(KindMenu, mapFromGlobal(static_cast<QContextMenuEvent*>(event)->globalPos()));
       return true;
     }
   } else if (watched == inner_) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      DoDblClick();
-    } else if (event->type() == QEvent::KeyPress && !ReadOnly && !Locked) {
+    if (event->type() == QEvent::KeyPress && !ReadOnly && !Locked) {
       // While the page is edited Canc deletes the field, as it deletes any
       // other object: what is typed into the control there is not kept.
       // Reading, the control takes the key. The field goes after the key,
@@ -196,6 +202,9 @@ void TMyyEdit::DblClick() {
 TMyyMemo::TMyyMemo(QWidget* parent) : TMyyInnerControlView(parent), InnerMemo(new QPlainTextEdit) {
   UndoCaption = QStringLiteral("Modifica box testo");
   HasKindMenu = true;
+  // Tab goes on to the next field, as in the other fields: it types nothing
+  // into the text the form sends.
+  InnerMemo->setTabChangesFocus(true);
   AdoptInner(InnerMemo);
 }
 

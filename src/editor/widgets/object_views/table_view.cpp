@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QScrollArea>
-#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -870,17 +869,9 @@ void TMyyTable::AfterResize() {
 void TMyyTable::SetSelected(bool b) {
   // The header strip goes with the page's main box, which may go first.
   if (b != Selected && ColumnHeader) {
-    // The strip stands in room of its own above the table, never over the
-    // text above it: the table's line grows by the strip while it shows.
-    // A click that selects the table or leaves it is not over yet: the
-    // room follows once it is, so that the cells and the text after the
-    // table stay under the pointer between the press, the release and a
-    // second click, and the click lands where the author pointed.
-    if (clickUnderWay_) {
-      fitHeadRoomAfterClick();
-    } else {
-      fitHeadRoom(b);
-    }
+    // The strip lies over the page's box just above the table, in front of
+    // whatever stands there: the table and the text around it stay where
+    // they are, so a click that selects the table lands where it pointed.
     placeHeader();
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();
@@ -896,32 +887,6 @@ void TMyyTable::SetSelected(bool b) {
   TAEHbox::SetSelected(b);
 }
 
-void TMyyTable::SelectForCellFocus(bool b, bool byClick) {
-  clickUnderWay_ = byClick;
-  SetSelected(b);
-  clickUnderWay_ = false;
-}
-
-void TMyyTable::fitHeadRoom(bool shown) {
-  const int room = shown ? HeaderHeight : 0;
-  if (room == headRoom_) return;
-  headRoom_ = room;
-  // The box places the table anew when it paints; the strip follows it
-  // there (SetBounds).
-  RelayoutInParent();
-}
-
-void TMyyTable::fitHeadRoomAfterClick() {
-  QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-      fitHeadRoomAfterClick();
-      return;
-    }
-    fitHeadRoom(Selected);
-    if (ColumnHeader && ColumnHeader->isVisible()) placeHeader();
-  });
-}
-
 void TMyyTable::placeHeader() {
   QWidget* main = ColumnHeader->parentWidget();
   if (!main) {
@@ -932,7 +897,10 @@ void TMyyTable::placeHeader() {
   }
   const QPoint corner = parentWidget() ? mapTo(main->window(), QPoint(0, 0)) - main->mapTo(main->window(), QPoint(0, 0))
                                        : pos();
-  ColumnHeader->setGeometry(corner.x(), corner.y() - HeaderHeight, width(), HeaderHeight);
+  // A table at the very top of the page has no room above it: the strip
+  // stands at the top of the box then, over the table's top edge, rather
+  // than half outside the box with its column widths cut off.
+  ColumnHeader->setGeometry(corner.x(), std::max(0, corner.y() - HeaderHeight), width(), HeaderHeight);
 }
 
 void TMyyTable::SetBounds(int left, int top, int width, int height) {

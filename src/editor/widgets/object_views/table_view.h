@@ -130,10 +130,6 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   // --- layout ----------------------------------------------------------------------------
   void LayoutCells(int width, bool updateHeader);
   void SetAvailableWidth(int width) override;
-  // While selected the table keeps the room of its column strip free above
-  // itself: its extent in the text counts it, and it stands below it.
-  int HeadRoom() const override { return headRoom_; }
-  int ViewHeight() const override { return height() + headRoom_; }
   void RelayoutTable() override;
   void RelayoutInParent() override;
   void RefreshCells() override;
@@ -150,7 +146,6 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   void BeforeResize() override;
   void AfterResize() override;
   void SetSelected(bool b) override;
-  void SelectForCellFocus(bool b, bool byClick) override;
   void SetBounds(int left, int top, int width, int height) override;
   using TAEHbox::SetBounds;
   // The header strip's column drag.
@@ -193,8 +188,6 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   TAEHbox* newCell();
   void attachTo(TAEHbox& box);
   void placeHeader();
-  void fitHeadRoom(bool shown);
-  void fitHeadRoomAfterClick();
   TAEHbox* parentBox() const;
   bool insideCell() const;
 
@@ -214,8 +207,6 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
 
   TAEHoggetto* tableObject_ = nullptr;
   bool reading_ = false;
-  int headRoom_ = 0;
-  bool clickUnderWay_ = false;
   // The cells' layout adapters, one per cell box.
   struct CellAdapter;
   std::vector<std::unique_ptr<CellAdapter>> adapters_;

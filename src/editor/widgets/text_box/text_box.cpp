@@ -174,7 +174,7 @@ void TAEHbox::Activate() {
       absorbFailure("the frame set's last box follows on the next focus");
     }
   }
-  if (TAEHbox* table = parentTable()) table->SelectForCellFocus(true, focusReason_ == Qt::MouseFocusReason);
+  if (TAEHbox* table = parentTable()) table->SetSelected(true);
   if (HasSelection) {
     Caret.HoldVisible();
   } else {
@@ -194,7 +194,7 @@ void TAEHbox::Deactivate() {
       }
     }
   }
-  if (TAEHbox* table = parentTable()) table->SelectForCellFocus(false, focusReason_ == Qt::MouseFocusReason);
+  if (TAEHbox* table = parentTable()) table->SetSelected(false);
   SetCaretShown(false);
   Caret.SetShown(false);
   DropCaret.SetShown(false);
@@ -243,15 +243,7 @@ void TAEHbox::disarmFocusTrick() {
 void TAEHbox::focusInEvent(QFocusEvent* event) {
   // Tab moves the focus without SetFocus: the trick is armed here as well.
   if (!FocusingNoScroll) armFocusTrick();
-  focusReason_ = event->reason();
   TDragCustomControl::focusInEvent(event);
-  focusReason_ = Qt::OtherFocusReason;
-}
-
-void TAEHbox::focusOutEvent(QFocusEvent* event) {
-  focusReason_ = event->reason();
-  TDragCustomControl::focusOutEvent(event);
-  focusReason_ = Qt::OtherFocusReason;
 }
 
 QVariant TAEHbox::inputMethodQuery(Qt::InputMethodQuery query) const {

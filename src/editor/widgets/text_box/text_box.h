@@ -94,13 +94,6 @@ class TAEHbox : public TDragCustomControl,
   void SetLocked(int lock) override { SetLocked(lock != 0); }
   void Activate() override;
   void Deactivate() override;
-  // A table's box is selected while one of its cells has the focus; a
-  // table view makes room for its column strip then. byClick: the focus
-  // came with a mouse press, whose click is not over yet.
-  virtual void SelectForCellFocus(bool b, bool byClick) {
-    (void)byClick;
-    SetSelected(b);
-  }
   // Takes the focus without scrolling the page (the focus trick).
   void SetFocus();
   // The box takes the focus (without scrolling) when it can and has not got it.
@@ -336,7 +329,6 @@ class TAEHbox : public TDragCustomControl,
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -359,8 +351,6 @@ class TAEHbox : public TDragCustomControl,
   int PageClientHeight() const override;
   void UpdateBoxRect(const QRect& rect) override { update(rect); }
 
-  // Why the focus last came or went: a mouse press, a key, ...
-  Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
   void armFocusTrick();
   void disarmFocusTrick();
   // The parent table view's box when the box is one of its cells.
