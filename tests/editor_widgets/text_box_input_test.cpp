@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -261,10 +262,10 @@ TEST_F(TextBoxInputTest, AMouseSelectionStartsAfterFourPixels) {
 }
 
 // In a read-only box (the reader, the editor's read mode) the press hands the
-// focus from the box to the frame set; dragging then still selects the text,
-// which Ctrl+C copies.
+// focus from the box to the frame set; dragging then still selects the text
+// from the character pressed, which Ctrl+C copies.
 TEST_F(TextBoxInputTest, AMouseSelectionInAReadOnlyBoxSurvivesTheFocusGoingToTheFrameSet) {
-  TAEHbox* box = show("<Z S0 >uno due tre quattro");
+  TAEHbox* box = show("<Z S0 >uno due tre quattro<Z S0 >cinque sei");
   ASSERT_NE(box, nullptr);
   QWidget holder(view.get());
   holder.setFocusPolicy(Qt::StrongFocus);
@@ -275,14 +276,27 @@ TEST_F(TextBoxInputTest, AMouseSelectionInAReadOnlyBoxSurvivesTheFocusGoingToThe
   sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 4}));
   EXPECT_TRUE(holder.hasFocus());
   EXPECT_TRUE(box->Pressed);
-  // Read-only, the selection starts where the pointer passed the threshold.
+  // The pointer passes the threshold some characters on: the selection still
+  // starts at the character pressed, as in an editable box.
   sendMouse(box, QEvent::MouseMove, at(box, {0, 8}), Qt::LeftButton);
   EXPECT_TRUE(box->MouseSelecting);
   sendMouse(box, QEvent::MouseMove, at(box, {0, 11}), Qt::LeftButton);
   sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 11}));
-  EXPECT_EQ(selected(box), "tre");
+  EXPECT_EQ(selected(box), "ue tre");
   box->KeyDown(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("tre"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ue tre"));
+
+  // A quick drag down whose first move lands on the next line keeps the rest
+  // of the line pressed; so does one going back.
+  for (const auto& [press, to, expected] : {std::tuple{TextPosition{0, 12}, TextPosition{1, 3}, "uattro\ncin"},
+                                            std::tuple{TextPosition{1, 4}, TextPosition{0, 16}, "tro\ncinq"}}) {
+    sendMouse(box, QEvent::MouseButtonPress, at(box, press));
+    // The first move starts the selection, the next ones extend it.
+    for (int move = 0; move < 2; ++move) sendMouse(box, QEvent::MouseMove, at(box, to), Qt::LeftButton);
+    sendMouse(box, QEvent::MouseButtonRelease, at(box, to));
+    box->KeyDown(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(expected)) << press.paragraph;
+  }
 }
 
 TEST_F(TextBoxInputTest, APressInsideTheSelectionStartsADragAfterFourPixels) {

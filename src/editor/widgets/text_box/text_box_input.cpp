@@ -371,7 +371,9 @@ void TAEHbox::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
   }
   PressX = x;
   PressY = y;
-  PressPos = editable;
+  // A read-only box selects its header and footer text too: the press is
+  // placed among all paragraphs.
+  PressPos = readOnly ? any : editable;
   Pressed = true;
   if (!DragCandidate) Anchor = SelEnd = editable;
   SetCaretShown(false);
@@ -381,17 +383,20 @@ void TAEHbox::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   if (UpdateCount > 0 || DoubleClicked || dragging_ || Paragraphs.empty()) return;
   const bool readOnly = TDragCustomControl::ReadOnly;
   TAEHTextPos at;
-  if (readOnly) {
-    at = PosFromPoint(5, x, y);
-  } else if (Pressed) {
-    // Regions 1 and 2 (header, footer) give no position.
-    at = PosFromPoint(PressRegion, x, y);
+  if (Pressed) {
+    // The selection starts at the character pressed, however far the
+    // pointer went before passing the threshold; a read-only box reads the
+    // page, header and footer included, where an editable one takes no
+    // position in regions 1 and 2 (header, footer).
+    at = PosFromPoint(readOnly ? 5 : PressRegion, x, y);
     if (at.Valid()) {
       const bool beyond = PressPos < at;
       at = Resolved(PressPos);
       if (beyond && at.Valid() && at.character < static_cast<int>(at.parag->Text.size()))
         at = Resolved({PressPos.paragraph, PressPos.character + 1});
     }
+  } else if (readOnly) {
+    at = PosFromPoint(5, x, y);
   } else if (MouseSelecting) {
     at = PosFromPoint(PressRegion, x, y);
   } else {
