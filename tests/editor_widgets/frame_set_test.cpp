@@ -83,6 +83,34 @@ TEST_F(FrameSetTest, ShowingThePageShownOnlyRefocuses) {
   EXPECT_TRUE(box()->hasFocus());
 }
 
+// The program disables the frame set while it follows a link; the page the
+// link shows there takes the focus once it is enabled again, so that the keys
+// scroll it (read-only) or type into it, and Ctrl+C copies from it.
+TEST_F(FrameSetTest, APageShownWhileALinkIsFollowedTakesTheFocusWhenItIsDone) {
+  TAEHoggetto* a = pages.page("pagina A");
+  TAEHoggetto* b = pages.page("pagina B");
+  for (const bool readOnly : {true, false}) {
+    show(readOnly ? preview(pages.doc, clock) : shownFrameSet(pages.doc, clock));
+    frameSet->SetMainPageNumber(a->Index());
+    deliverPosted();
+    ASSERT_TRUE(box()->hasFocus()) << readOnly;
+    frameSet->setEnabled(false);
+    frameSet->SetMainPageNumber(b->Index());
+    deliverPosted();
+    EXPECT_FALSE(box()->hasFocus()) << readOnly;
+    frameSet->setEnabled(true);
+    deliverPosted();
+    EXPECT_EQ(firstText(box()), "pagina B");
+    EXPECT_TRUE(box()->hasFocus()) << readOnly;
+    // Enabled again without a page shown meanwhile, the focus stays put.
+    frameSet->setFocus();
+    frameSet->setEnabled(false);
+    frameSet->setEnabled(true);
+    deliverPosted();
+    EXPECT_FALSE(box()->hasFocus()) << readOnly;
+  }
+}
+
 TEST_F(FrameSetTest, APagePastTheLastSlotIsMadeAndShown) {
   pages.page("pagina A");
   show(shownFrameSet(pages.doc, clock));

@@ -133,10 +133,18 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
     if (!control) return;
     if (control->isHidden()) control->show();
     if (!canTakeFocus(control)) {
+      if (control->focusPolicy() == Qt::NoFocus || !control->isEnabledTo(this)) return;
+      // The frame set is disabled while a link is followed, which shows the
+      // link's page here: its box takes the focus once the link is done,
+      // or the keys would go on to whatever the focus passed to.
+      if (!isEnabled()) {
+        refocusWhenEnabled_ = true;
+        return;
+      }
       // A control of a page just shown anew may not show yet (a table's
       // cells show when their box has placed the table): it is tried again
       // once the pending messages are handled, as a focus that did not take.
-      if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus) tryAgain();
+      tryAgain();
       return;
     }
     LastBox = control;
@@ -153,6 +161,13 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
     absorbFailure("the focus is left where it is");
     ActiveControl = nullptr;
   }
+}
+
+void TAEHCustomFrameSet::changeEvent(QEvent* event) {
+  TAEHFramePanel::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange || !isEnabled() || !refocusWhenEnabled_) return;
+  refocusWhenEnabled_ = false;
+  RefocusActiveControl();
 }
 
 TAEHbox* TAEHCustomFrameSet::CurrentBox() const {
