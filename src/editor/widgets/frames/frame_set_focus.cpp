@@ -501,6 +501,14 @@ void TAEHCustomFrameSet::ScrollPageView(TAEHpage* view, int dx, int dy) {
 
 void TAEHCustomFrameSet::keyPressEvent(QKeyEvent* event) {
   auto* box = qobject_cast<TAEHbox*>(LastBox.data());
+  // A press in a read-only box hands the focus on to the frame set, which
+  // takes the box's keys from then on: Ctrl+C copies what the mouse selected
+  // there, also in a window that has no copy command of its own.
+  if (box && ReadOnly && event->key() == Qt::Key_C && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+    box->CopyToClipboard();
+    event->accept();
+    return;
+  }
   TAEHpage* view = box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr;
   if (!view) {
     TAEHFramePanel::keyPressEvent(event);
