@@ -375,6 +375,40 @@ TEST_F(TextBoxInputTest, ADoubleClickSelectsTheWordWithItsBlanks) {
   EXPECT_EQ(selected(box), "uno ");
 }
 
+// The first click of a double click on a link shows the link's page in a new
+// box under the pointer, which gets the second click as a double click: it
+// is a plain click there, selecting no word of the new page.
+TEST_F(TextBoxInputTest, ADoubleClickWhoseFirstClickWentElsewhereIsAClick) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >altra");
+  TAEHbox* box = show("<Z S0 >uno due " + marker(target->GetRef()) + "tre<%> fine");
+  ASSERT_NE(box, nullptr);
+  box->SetReadOnly(true);
+  sendMouse(box, QEvent::MouseButtonDblClick, at(box, {0, 5}));
+  EXPECT_FALSE(box->DoubleClicked);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 5}));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box->HasSelection);
+  EXPECT_EQ(frameSet.clicks, 1);
+  EXPECT_TRUE(frameSet.links.empty());
+
+  // Once the box had the first click, the second selects the word.
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+    sendMouse(box, type, at(box, {0, 5}));
+  EXPECT_EQ(selected(box), "due ");
+
+  // In a box just made, a double click on a link follows it once, as a click.
+  view.reset();
+  box = show("<Z S0 >uno due " + marker(target->GetRef()) + "tre<%> fine");
+  ASSERT_NE(box, nullptr);
+  box->SetReadOnly(true);
+  sendMouse(box, QEvent::MouseButtonDblClick, at(box, {0, 9}));
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 9}));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frameSet.links.size(), 1u);
+  EXPECT_EQ(frameSet.links[0].target, target);
+}
+
 TEST_F(TextBoxInputTest, ADoubleClickOnAnEmptyParagraphKeepsTheCaretInSight) {
   TAEHbox* box = show("<Z S0 >uno due<Z S0 ><Z S0 >tre");
   ASSERT_NE(box, nullptr);
@@ -483,8 +517,9 @@ TEST_F(TextBoxInputTest, TheContextMenuOverASelectionKeepsTheSelection) {
     sendMouse(box, QEvent::MouseButtonRelease, at(box, where), Qt::RightButton);
   };
   auto doubleClick = [&](TextPosition where) {
-    sendMouse(box, QEvent::MouseButtonDblClick, at(box, where));
-    sendMouse(box, QEvent::MouseButtonRelease, at(box, where));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+      sendMouse(box, type, at(box, where));
   };
   QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
   const struct {

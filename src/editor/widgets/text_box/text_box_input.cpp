@@ -601,6 +601,14 @@ void TAEHbox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TAEHbox::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt makes a second click a double click wherever in the window it lands.
+  // A box that had no press yet did not have the first click: it was made
+  // by it (the page a link showed on its release), and takes the second as
+  // a click of its own, not as a double click on a word of the new page.
+  if (NoMouseDownYet) {
+    mousePressEvent(event);
+    return;
+  }
   // The second press of a double click: only remembered. Qt would treat it
   // as a press otherwise.
   DblClick();
