@@ -659,6 +659,54 @@ TEST_F(TextBoxInputTest, AHeaderParagraphOrALockedBoxGivesTheInactiveMenu) {
   EXPECT_TRUE(frameSet.inactive.isVisible());
 }
 
+// Read-only, the header and footer are read as the page is: a drag or a
+// double click there selects their text, and a double click on a link there
+// follows that link.
+TEST_F(TextBoxInputTest, AReadOnlyBoxSelectsInItsHeaderAndFooter) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >altra");
+  TAEHoggetto* header = addPage(doc, "<Z S0 >capitolo primo " + marker(target->GetRef()) + "avanti<%>");
+  TAEHoggetto* footer = addPage(doc, "<Z S0 >pagina uno di tre");
+  TAEHoggetto* page = addPage(doc, "<Z S0 >testo della pagina");
+  page->Record().setI32(rec::page::HeaderPage, header->Index());
+  page->Record().setI32(rec::page::FooterPage, footer->Index());
+  view = makePageView(frameSet, QSize(400, 240));
+  view->LoadPage(static_cast<TAEHtesto*>(page));
+  TAEHbox* box = view->Box;
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->HeaderCount, 1);
+  ASSERT_EQ(box->FooterCount, 1);
+  box->SetReadOnly(true);
+  auto doubleClick = [&](TextPosition where) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+      sendMouse(box, type, at(box, where));
+  };
+  doubleClick({0, 10});
+  EXPECT_EQ(selected(box), "primo ");
+  doubleClick({2, 8});
+  EXPECT_EQ(selected(box), "uno ");
+
+  sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 1}));
+  for (int move = 0; move < 2; ++move) sendMouse(box, QEvent::MouseMove, at(box, {0, 8}), Qt::LeftButton);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 8}));
+  EXPECT_EQ(selected(box), "pitolo");
+  box->KeyDown(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("pitolo"));
+  // Across the page's text into the footer.
+  sendMouse(box, QEvent::MouseButtonPress, at(box, {1, 11}));
+  for (int move = 0; move < 2; ++move) sendMouse(box, QEvent::MouseMove, at(box, {2, 3}), Qt::LeftButton);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {2, 3}));
+  box->KeyDown(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("pagina\npag"));
+
+  box->ClearSelection();
+  doubleClick({0, 17});
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(frameSet.links.empty());
+  EXPECT_EQ(frameSet.links.back().target, target);
+  EXPECT_FALSE(box->HasSelection);
+}
+
 TEST_F(TextBoxInputTest, FilesDroppedFromTheDesktop) {
   TAEHbox* box = show("<Z S0 >uno due tre");
   ASSERT_NE(box, nullptr);

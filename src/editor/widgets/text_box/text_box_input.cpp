@@ -536,7 +536,10 @@ void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x
 }
 
 void TAEHbox::DoubleClickAt(int x, int y) {
-  const TAEHTextPos hit = PosFromPoint(4, x, y);
+  // A read-only box selects from all its paragraphs, as with a drag: a word
+  // or a link of the header or footer is the one double-clicked, not one of
+  // the page's text below or above it.
+  const TAEHTextPos hit = PosFromPoint(TDragCustomControl::ReadOnly ? 5 : 4, x, y);
   if (!hit.Valid()) return;
   // Where a click follows links (a read-only or locked box) a double click
   // does too; in the text being written it selects the word, linked or not,
