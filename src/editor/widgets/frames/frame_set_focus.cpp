@@ -504,7 +504,8 @@ void TAEHCustomFrameSet::keyPressEvent(QKeyEvent* event) {
   // A press in a read-only box hands the focus on to the frame set, which
   // takes the box's keys from then on: Ctrl+C copies what the mouse selected
   // there, also in a window that has no copy command of its own.
-  if (box && ReadOnly && event->key() == Qt::Key_C && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+  const bool ctrlC = event->key() == Qt::Key_C && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+  if (box && ReadOnly && ctrlC) {
     box->CopyToClipboard();
     event->accept();
     return;
