@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -81,6 +82,34 @@ TEST_F(FrameSetTest, ShowingThePageShownOnlyRefocuses) {
   EXPECT_EQ(frameSet->SingleFrame.data(), root);
   deliverPosted();
   EXPECT_TRUE(box()->hasFocus());
+}
+
+// The program disables the frame set while it follows a link; the page the
+// link shows there takes the focus once it is enabled again, so that the keys
+// scroll it (read-only) or type into it, and Ctrl+C copies from it.
+TEST_F(FrameSetTest, APageShownWhileALinkIsFollowedTakesTheFocusWhenItIsDone) {
+  TAEHoggetto* a = pages.page("pagina A");
+  TAEHoggetto* b = pages.page("pagina B");
+  for (const bool readOnly : {true, false}) {
+    show(readOnly ? preview(pages.doc, clock) : shownFrameSet(pages.doc, clock));
+    frameSet->SetMainPageNumber(a->Index());
+    deliverPosted();
+    ASSERT_TRUE(box()->hasFocus()) << readOnly;
+    frameSet->setEnabled(false);
+    frameSet->SetMainPageNumber(b->Index());
+    deliverPosted();
+    EXPECT_FALSE(box()->hasFocus()) << readOnly;
+    frameSet->setEnabled(true);
+    deliverPosted();
+    EXPECT_EQ(firstText(box()), "pagina B");
+    EXPECT_TRUE(box()->hasFocus()) << readOnly;
+    // Enabled again without a page shown meanwhile, the focus stays put.
+    frameSet->setFocus();
+    frameSet->setEnabled(false);
+    frameSet->setEnabled(true);
+    deliverPosted();
+    EXPECT_FALSE(box()->hasFocus()) << readOnly;
+  }
 }
 
 TEST_F(FrameSetTest, APagePastTheLastSlotIsMadeAndShown) {
@@ -811,6 +840,45 @@ TEST_F(FrameSetTest, OnlyAReadOnlyFrameSetPrintsItsPageAndALinkAskingForPrintPri
   ASSERT_EQ(printer.texts.size(), 3u);
   EXPECT_NE(printer.texts[2].find("pagina B"), std::string::npos);
   EXPECT_EQ(printer.pages[2], b);
+}
+
+// A window showing a page read-only (a separate viewer, a pop-up) may have no
+// copy command: Ctrl+C reaches the frame set, which the press in the page
+// gave the focus, and copies what the mouse selected.
+TEST_F(FrameSetTest, CtrlCCopiesWhatTheMouseSelectedInAReadOnlyPage) {
+  TAEHoggetto* a = pages.page("primo<Z S0 >secondo terzo");
+  show(preview(pages.doc, clock));
+  frameSet->Converters.Text = [](TAEHset*, TAEHtesto*) { return std::make_unique<MarkupThrough>(); };
+  frameSet->SetMainPageNumber(a->Index());
+  deliverPosted();
+  TAEHbox* shown = box();
+  ASSERT_NE(shown, nullptr);
+  QApplication::clipboard()->setText(QStringLiteral("prima"));
+  auto point = [shown](int character) {
+    const TAEHTextPos p = shown->Resolved({1, character});
+    return QPoint(p.left + 1, p.top + p.height / 2);
+  };
+  fixtures::sendMouse(shown, QEvent::MouseButtonPress, point(0));
+  for (int move = 0; move < 2; ++move) fixtures::sendMouse(shown, QEvent::MouseMove, point(7), Qt::LeftButton);
+  fixtures::sendMouse(shown, QEvent::MouseButtonRelease, point(7));
+  ASSERT_TRUE(shown->HasSelection);
+  ASSERT_TRUE(frameSet->hasFocus());
+
+  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(frameSet.get(), &copy);
+  EXPECT_TRUE(copy.isAccepted());
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("econdo"))) << copied.toStdString();
+  EXPECT_FALSE(copied.contains(QStringLiteral("primo"))) << copied.toStdString();
+
+  // In the editor Ctrl+C is the focused control's (the box being edited).
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  QApplication::clipboard()->setText(QStringLiteral("prima"));
+  box()->SetSelectionShown({1, 0}, {1, 7});
+  QKeyEvent editorCopy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(frameSet.get(), &editorCopy);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("prima"));
 }
 
 TEST_F(FrameSetTest, ThePageTextIsWrittenForAProgramAndTheSelectionStays) {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -261,10 +262,10 @@ TEST_F(TextBoxInputTest, AMouseSelectionStartsAfterFourPixels) {
 }
 
 // In a read-only box (the reader, the editor's read mode) the press hands the
-// focus from the box to the frame set; dragging then still selects the text,
-// which Ctrl+C copies.
+// focus from the box to the frame set; dragging then still selects the text
+// from the character pressed, which Ctrl+C copies.
 TEST_F(TextBoxInputTest, AMouseSelectionInAReadOnlyBoxSurvivesTheFocusGoingToTheFrameSet) {
-  TAEHbox* box = show("<Z S0 >uno due tre quattro");
+  TAEHbox* box = show("<Z S0 >uno due tre quattro<Z S0 >cinque sei");
   ASSERT_NE(box, nullptr);
   QWidget holder(view.get());
   holder.setFocusPolicy(Qt::StrongFocus);
@@ -275,14 +276,27 @@ TEST_F(TextBoxInputTest, AMouseSelectionInAReadOnlyBoxSurvivesTheFocusGoingToThe
   sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 4}));
   EXPECT_TRUE(holder.hasFocus());
   EXPECT_TRUE(box->Pressed);
-  // Read-only, the selection starts where the pointer passed the threshold.
+  // The pointer passes the threshold some characters on: the selection still
+  // starts at the character pressed, as in an editable box.
   sendMouse(box, QEvent::MouseMove, at(box, {0, 8}), Qt::LeftButton);
   EXPECT_TRUE(box->MouseSelecting);
   sendMouse(box, QEvent::MouseMove, at(box, {0, 11}), Qt::LeftButton);
   sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 11}));
-  EXPECT_EQ(selected(box), "tre");
+  EXPECT_EQ(selected(box), "ue tre");
   box->KeyDown(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("tre"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ue tre"));
+
+  // A quick drag down whose first move lands on the next line keeps the rest
+  // of the line pressed; so does one going back.
+  for (const auto& [press, to, expected] : {std::tuple{TextPosition{0, 12}, TextPosition{1, 3}, "uattro\ncin"},
+                                            std::tuple{TextPosition{1, 4}, TextPosition{0, 16}, "tro\ncinq"}}) {
+    sendMouse(box, QEvent::MouseButtonPress, at(box, press));
+    // The first move starts the selection, the next ones extend it.
+    for (int move = 0; move < 2; ++move) sendMouse(box, QEvent::MouseMove, at(box, to), Qt::LeftButton);
+    sendMouse(box, QEvent::MouseButtonRelease, at(box, to));
+    box->KeyDown(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(expected)) << press.paragraph;
+  }
 }
 
 TEST_F(TextBoxInputTest, APressInsideTheSelectionStartsADragAfterFourPixels) {
@@ -359,6 +373,40 @@ TEST_F(TextBoxInputTest, ADoubleClickSelectsTheWordWithItsBlanks) {
   sendMouse(box, QEvent::MouseButtonDblClick, first);
   sendMouse(box, QEvent::MouseButtonRelease, first);
   EXPECT_EQ(selected(box), "uno ");
+}
+
+// The first click of a double click on a link shows the link's page in a new
+// box under the pointer, which gets the second click as a double click: it
+// is a plain click there, selecting no word of the new page.
+TEST_F(TextBoxInputTest, ADoubleClickWhoseFirstClickWentElsewhereIsAClick) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >altra");
+  TAEHbox* box = show("<Z S0 >uno due " + marker(target->GetRef()) + "tre<%> fine");
+  ASSERT_NE(box, nullptr);
+  box->SetReadOnly(true);
+  sendMouse(box, QEvent::MouseButtonDblClick, at(box, {0, 5}));
+  EXPECT_FALSE(box->DoubleClicked);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 5}));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box->HasSelection);
+  EXPECT_EQ(frameSet.clicks, 1);
+  EXPECT_TRUE(frameSet.links.empty());
+
+  // Once the box had the first click, the second selects the word.
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+    sendMouse(box, type, at(box, {0, 5}));
+  EXPECT_EQ(selected(box), "due ");
+
+  // In a box just made, a double click on a link follows it once, as a click.
+  view.reset();
+  box = show("<Z S0 >uno due " + marker(target->GetRef()) + "tre<%> fine");
+  ASSERT_NE(box, nullptr);
+  box->SetReadOnly(true);
+  sendMouse(box, QEvent::MouseButtonDblClick, at(box, {0, 9}));
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 9}));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frameSet.links.size(), 1u);
+  EXPECT_EQ(frameSet.links[0].target, target);
 }
 
 TEST_F(TextBoxInputTest, ADoubleClickOnAnEmptyParagraphKeepsTheCaretInSight) {
@@ -469,8 +517,9 @@ TEST_F(TextBoxInputTest, TheContextMenuOverASelectionKeepsTheSelection) {
     sendMouse(box, QEvent::MouseButtonRelease, at(box, where), Qt::RightButton);
   };
   auto doubleClick = [&](TextPosition where) {
-    sendMouse(box, QEvent::MouseButtonDblClick, at(box, where));
-    sendMouse(box, QEvent::MouseButtonRelease, at(box, where));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+      sendMouse(box, type, at(box, where));
   };
   QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
   const struct {
@@ -608,6 +657,54 @@ TEST_F(TextBoxInputTest, AHeaderParagraphOrALockedBoxGivesTheInactiveMenu) {
   sendMouse(box, QEvent::MouseButtonPress, at(box, {1, 1}), Qt::RightButton);
   sendMouse(box, QEvent::MouseButtonRelease, at(box, {1, 1}), Qt::RightButton);
   EXPECT_TRUE(frameSet.inactive.isVisible());
+}
+
+// Read-only, the header and footer are read as the page is: a drag or a
+// double click there selects their text, and a double click on a link there
+// follows that link.
+TEST_F(TextBoxInputTest, AReadOnlyBoxSelectsInItsHeaderAndFooter) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >altra");
+  TAEHoggetto* header = addPage(doc, "<Z S0 >capitolo primo " + marker(target->GetRef()) + "avanti<%>");
+  TAEHoggetto* footer = addPage(doc, "<Z S0 >pagina uno di tre");
+  TAEHoggetto* page = addPage(doc, "<Z S0 >testo della pagina");
+  page->Record().setI32(rec::page::HeaderPage, header->Index());
+  page->Record().setI32(rec::page::FooterPage, footer->Index());
+  view = makePageView(frameSet, QSize(400, 240));
+  view->LoadPage(static_cast<TAEHtesto*>(page));
+  TAEHbox* box = view->Box;
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->HeaderCount, 1);
+  ASSERT_EQ(box->FooterCount, 1);
+  box->SetReadOnly(true);
+  auto doubleClick = [&](TextPosition where) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+      sendMouse(box, type, at(box, where));
+  };
+  doubleClick({0, 10});
+  EXPECT_EQ(selected(box), "primo ");
+  doubleClick({2, 8});
+  EXPECT_EQ(selected(box), "uno ");
+
+  sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 1}));
+  for (int move = 0; move < 2; ++move) sendMouse(box, QEvent::MouseMove, at(box, {0, 8}), Qt::LeftButton);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 8}));
+  EXPECT_EQ(selected(box), "pitolo");
+  box->KeyDown(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("pitolo"));
+  // Across the page's text into the footer.
+  sendMouse(box, QEvent::MouseButtonPress, at(box, {1, 11}));
+  for (int move = 0; move < 2; ++move) sendMouse(box, QEvent::MouseMove, at(box, {2, 3}), Qt::LeftButton);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {2, 3}));
+  box->KeyDown(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("pagina\npag"));
+
+  box->ClearSelection();
+  doubleClick({0, 17});
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(frameSet.links.empty());
+  EXPECT_EQ(frameSet.links.back().target, target);
+  EXPECT_FALSE(box->HasSelection);
 }
 
 TEST_F(TextBoxInputTest, FilesDroppedFromTheDesktop) {

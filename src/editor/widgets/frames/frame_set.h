@@ -375,6 +375,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
 
  protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
@@ -417,6 +418,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The mappaFrame object of the page shown (its reference).
   ObjectRef frameMapRef_ = NoRef;
   QPointer<QWidget> parentFormCache_;
+  // A refocus asked for while the frame set was disabled (a link being
+  // followed): it is made once the frame set is enabled again.
+  bool refocusWhenEnabled_ = false;
   MessageParam currentLink_;
   FrameSetClock* clock_;
   std::unique_ptr<FrameSetTimer> slideTimer_;

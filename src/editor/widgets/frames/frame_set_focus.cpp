@@ -133,10 +133,18 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
     if (!control) return;
     if (control->isHidden()) control->show();
     if (!canTakeFocus(control)) {
+      if (control->focusPolicy() == Qt::NoFocus || !control->isEnabledTo(this)) return;
+      // The frame set is disabled while a link is followed, which shows the
+      // link's page here: its box takes the focus once the link is done,
+      // or the keys would go on to whatever the focus passed to.
+      if (!isEnabled()) {
+        refocusWhenEnabled_ = true;
+        return;
+      }
       // A control of a page just shown anew may not show yet (a table's
       // cells show when their box has placed the table): it is tried again
       // once the pending messages are handled, as a focus that did not take.
-      if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus) tryAgain();
+      tryAgain();
       return;
     }
     LastBox = control;
@@ -153,6 +161,13 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
     absorbFailure("the focus is left where it is");
     ActiveControl = nullptr;
   }
+}
+
+void TAEHCustomFrameSet::changeEvent(QEvent* event) {
+  TAEHFramePanel::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange || !isEnabled() || !refocusWhenEnabled_) return;
+  refocusWhenEnabled_ = false;
+  RefocusActiveControl();
 }
 
 TAEHbox* TAEHCustomFrameSet::CurrentBox() const {
@@ -486,6 +501,15 @@ void TAEHCustomFrameSet::ScrollPageView(TAEHpage* view, int dx, int dy) {
 
 void TAEHCustomFrameSet::keyPressEvent(QKeyEvent* event) {
   auto* box = qobject_cast<TAEHbox*>(LastBox.data());
+  // A press in a read-only box hands the focus on to the frame set, which
+  // takes the box's keys from then on: Ctrl+C copies what the mouse selected
+  // there, also in a window that has no copy command of its own.
+  const bool ctrlC = event->key() == Qt::Key_C && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+  if (box && ReadOnly && ctrlC) {
+    box->CopyToClipboard();
+    event->accept();
+    return;
+  }
   TAEHpage* view = box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr;
   if (!view) {
     TAEHFramePanel::keyPressEvent(event);

@@ -371,7 +371,9 @@ void TAEHbox::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
   }
   PressX = x;
   PressY = y;
-  PressPos = editable;
+  // A read-only box selects its header and footer text too: the press is
+  // placed among all paragraphs.
+  PressPos = readOnly ? any : editable;
   Pressed = true;
   if (!DragCandidate) Anchor = SelEnd = editable;
   SetCaretShown(false);
@@ -381,17 +383,20 @@ void TAEHbox::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   if (UpdateCount > 0 || DoubleClicked || dragging_ || Paragraphs.empty()) return;
   const bool readOnly = TDragCustomControl::ReadOnly;
   TAEHTextPos at;
-  if (readOnly) {
-    at = PosFromPoint(5, x, y);
-  } else if (Pressed) {
-    // Regions 1 and 2 (header, footer) give no position.
-    at = PosFromPoint(PressRegion, x, y);
+  if (Pressed) {
+    // The selection starts at the character pressed, however far the
+    // pointer went before passing the threshold; a read-only box reads the
+    // page, header and footer included, where an editable one takes no
+    // position in regions 1 and 2 (header, footer).
+    at = PosFromPoint(readOnly ? 5 : PressRegion, x, y);
     if (at.Valid()) {
       const bool beyond = PressPos < at;
       at = Resolved(PressPos);
       if (beyond && at.Valid() && at.character < static_cast<int>(at.parag->Text.size()))
         at = Resolved({PressPos.paragraph, PressPos.character + 1});
     }
+  } else if (readOnly) {
+    at = PosFromPoint(5, x, y);
   } else if (MouseSelecting) {
     at = PosFromPoint(PressRegion, x, y);
   } else {
@@ -531,7 +536,10 @@ void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x
 }
 
 void TAEHbox::DoubleClickAt(int x, int y) {
-  const TAEHTextPos hit = PosFromPoint(4, x, y);
+  // A read-only box selects from all its paragraphs, as with a drag: a word
+  // or a link of the header or footer is the one double-clicked, not one of
+  // the page's text below or above it.
+  const TAEHTextPos hit = PosFromPoint(TDragCustomControl::ReadOnly ? 5 : 4, x, y);
   if (!hit.Valid()) return;
   // Where a click follows links (a read-only or locked box) a double click
   // does too; in the text being written it selects the word, linked or not,
@@ -596,6 +604,14 @@ void TAEHbox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TAEHbox::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt makes a second click a double click wherever in the window it lands.
+  // A box that had no press yet did not have the first click: it was made
+  // by it (the page a link showed on its release), and takes the second as
+  // a click of its own, not as a double click on a word of the new page.
+  if (NoMouseDownYet) {
+    mousePressEvent(event);
+    return;
+  }
   // The second press of a double click: only remembered. Qt would treat it
   // as a press otherwise.
   DblClick();
