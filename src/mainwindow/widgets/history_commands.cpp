@@ -71,6 +71,14 @@ void HistoryCommands::PageShown() {
   goToEntry(visited_.Selected());
 }
 
+void HistoryCommands::RunUnrecorded(const std::function<void()>& work) {
+  {
+    QScopedValueRollback<bool> recording(recording_, false);
+    work();
+  }
+  PageShown();
+}
+
 void HistoryCommands::goToEntry(int index) {
   const int previous = visited_.Selected();
   // No entry to go to: back and forward learn that there is none.
