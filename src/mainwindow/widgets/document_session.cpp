@@ -414,6 +414,10 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
     if (aeh::AEHFileName(document).isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
   } else if (asTemplate) {
     SetCaption(QString::fromLatin1(UntitledName));
+    // The prefix the template's files were exported under (made from its
+    // own file name when it was first saved) is not the new document's: as
+    // a blank document, it takes one from the name its first save gives it.
+    aeh::SetExpPrefix(document, {});
   } else {
     SetCaption(fileName);
     AddRecentFile(fileName);
