@@ -155,6 +155,11 @@ QString DocumentSession::TemplatesFolder() {
 
 bool DocumentSession::untitled() const { return *window_.FileName == QLatin1String(UntitledName); }
 
+QString DocumentSession::DocumentFile() const {
+  if (!services_.Window->HelpMode() && untitled()) return {};
+  return aeh::AEHFileName(document_);
+}
+
 bool DocumentSession::inExamples(const QString& fileName) const {
   return isInFolder(fileName, HelpCommands::ExamplesFolder());
 }
@@ -806,7 +811,7 @@ bool DocumentSession::saveHypertext(const QString& file, bool asTemplate) {
     services_.Window->Refocus();
     return false;
   }
-  const QString former = aeh::AEHFileName(document);
+  const QString former = DocumentFile();
   const bool written = aeh::SaveToFile(document, file, 2, editor_.PageErrorLatch ? 1 : 0);
   if (written) {
     SetCaption(file);

@@ -98,6 +98,10 @@ class HistoryCommands {
   void ShowRecentPage(int page);
 
  private:
+  // The file the entries name for the open document: none while it has no
+  // name of its own (a new one, or one started from a template or a model,
+  // whose entries must never lead to that file).
+  QString documentFile() const;
   bool pageIsLive(int page) const;
   // The items of the page leave the four menus.
   void dropRecentPage(int page);
