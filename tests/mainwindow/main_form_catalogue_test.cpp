@@ -58,6 +58,11 @@ class CatalogueCommandTest : public MainFormFixture {
     dialog.CB_deschtml->setChecked(html);
     dialog.CsvFileName = csv;
   }
+  // The pages listed in "Vai a pagina".
+  static qsizetype recentPages(TMainForm& form) {
+    const QList<QAction*> items = form.Vaiapagina1->actions();
+    return items.size() - items.indexOf(form.N37) - 1;
+  }
   QString folderPath;
 };
 
@@ -144,6 +149,36 @@ TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMa
   EXPECT_NE(pear.find("Pera: Verde"), std::string::npos) << pear;
   EXPECT_TRUE(form->Session->IsModified());
   EXPECT_GE(form->Editor->MainPageNumber(), 0);
+}
+
+TEST_F(CatalogueCommandTest, BackAfterTheCatalogueLeadsToThePageTheAuthorWasOn) {
+  const QString model = writeTemplate("<Z S0 >$$title$$");
+  const QString csv = writeCsv("Mela;a\nPera;b\nUva;c\n");
+  auto form = start();
+  pagesUpTo(*form, 3);
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  const QStringList before = form->History->Visited().Entries();
+  const qsizetype recentBefore = recentPages(*form);
+  form->ToolDialogHook = [](QDialog&) { return 1; };
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    titleAndDescription(dialog, csv, false);
+    chooseTemplate(dialog, model);
+    dialog.BOkClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  settle();
+  const int mainPage = form->Editor->MainPageNumber();
+  ASSERT_GT(mainPage, 2);
+  // The product pages the run went through are no visits: one entry more,
+  // the main page shown at the end, which the recent pages list too.
+  const QStringList after = form->History->Visited().Entries();
+  EXPECT_EQ(after, before + QStringList{VisitedPages::AddressOf(aeh::AEHFileName(*form->mainAEHset), mainPage)});
+  EXPECT_EQ(recentPages(*form), recentBefore + 1);
+  ASSERT_TRUE(form->BPrecedente->isEnabled());
+  form->History->Back();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
 }
 
 TEST_F(CatalogueCommandTest, AnHtmlDescriptionGoesThroughTheHtmlImporter) {

@@ -139,6 +139,36 @@ TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
   EXPECT_TRUE(form->FReady);
 }
 
+// A document started from a model exports under its own name: the model's
+// export prefix (made from the model's file name) is not carried over, and
+// the first save gives the document its own.
+TEST_F(MainFormGalleryTest, ADocumentStartedFromAModelTakesTheExportPrefixOfItsOwnName) {
+  const QString model = folder.filePath(QStringLiteral("gal2.aeh"));
+  {
+    auto maker = start();
+    type(*maker, QStringLiteral("galleria"));
+    saveAs = model;
+    ASSERT_TRUE(maker->Session->FileSaveAs());
+    EXPECT_EQ(aeh::GetExpPrefix(*maker->mainAEHset), "gal2");
+  }
+  auto form = start();
+  form->NewHypertextHook = [&](TFNewHyp& dialog) {
+    dialog.PageControl1->setCurrentWidget(dialog.TSdaEsis);
+    dialog.EditFileAI->setText(model);
+    dialog.SearchExisting();
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  form->Gallery->NewFromTemplate();
+  settle();
+  ASSERT_EQ(form->FFileName, QStringLiteral("Senza titolo"));
+  EXPECT_NE(stored(*form).find("galleria"), std::string::npos);
+  EXPECT_EQ(aeh::GetExpPrefix(*form->mainAEHset), "");
+  saveAs = folder.filePath(QStringLiteral("viaggio.aeh"));
+  ASSERT_TRUE(form->Session->FileSave());
+  EXPECT_EQ(aeh::GetExpPrefix(*form->mainAEHset), "viaggio");
+}
+
 TEST_F(MainFormGalleryTest, TheStartShowsTheChooserWhenAskedAndUltimoFileGoesOn) {
   WriteOption(QStringLiteral("NuovoDa"), QStringLiteral("1"));
   int shown = 0;

@@ -9,6 +9,8 @@
 #include "main_form_fixture.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 
@@ -200,6 +202,56 @@ TEST_F(MainFormHistoryTest, TheEntriesOfAnUnsavedHypertextGoWhenItIsReplaced) {
   settle();
   EXPECT_EQ(form->History->Visited().Entries(),
             (QStringList{VisitedPages::AddressOf(file, 0), VisitedPages::AddressOf(QString(), 0)}));
+}
+
+// A document started from a model is a new, unnamed one: its entries name
+// no file, so that going back never opens the model itself for editing, and
+// go with it when another document takes its place; its first save names
+// them after its own file.
+TEST_F(MainFormHistoryTest, TheEntriesOfADocumentStartedFromAModelNeverLeadToTheModel) {
+  const QString model = folder.filePath(QStringLiteral("modello.aeh"));
+  const QString other = folder.filePath(QStringLiteral("altro.aeh"));
+  {
+    auto maker = start();
+    pagesUpTo(*maker, 3);
+    saveAs = model;
+    ASSERT_TRUE(maker->Session->FileSaveAs());
+    saveAs = other;
+    ASSERT_TRUE(maker->Session->FileSaveAs());
+  }
+  const QDateTime written = QFileInfo(model).lastModified();
+  auto form = start();
+  form->Session->LoadDocument(other, false);
+  form->Session->LoadDocument(model, true);
+  settle();
+  showPages(*form, {1, 2});
+  for (const QString& entry : form->History->Visited().Entries())
+    EXPECT_FALSE(entry.contains(QStringLiteral("modello"))) << entry.toStdString();
+  EXPECT_EQ(form->History->Visited().SelectedAddress(), VisitedPages::AddressOf(QString(), 2));
+
+  // Another document takes its place (its changes not saved): back leads to
+  // the pages of the documents that have a file, never to the model.
+  script.answer(platform::ResultNo);
+  form->Session->OpenRecent(other);
+  settle();
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  for (int i = 0; i < 4 && form->BPrecedente->isEnabled(); ++i) {
+    form->History->Back();
+    settle();
+    EXPECT_NE(QFileInfo(aeh::AEHFileName(*form->mainAEHset)).fileName(), QStringLiteral("modello.aeh"));
+    EXPECT_EQ(form->FFileName, other);
+  }
+  EXPECT_EQ(QFileInfo(model).lastModified(), written);
+
+  // Saved under its own name, a document from the model is visited there.
+  form->Session->LoadDocument(model, true);
+  settle();
+  showPages(*form, {2});
+  saveAs = folder.filePath(QStringLiteral("viaggio.aeh"));
+  ASSERT_TRUE(form->Session->FileSave());
+  settle();
+  EXPECT_EQ(form->History->Visited().SelectedAddress(), VisitedPages::AddressOf(saveAs, 2));
 }
 
 TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {

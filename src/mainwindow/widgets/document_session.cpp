@@ -155,6 +155,11 @@ QString DocumentSession::TemplatesFolder() {
 
 bool DocumentSession::untitled() const { return *window_.FileName == QLatin1String(UntitledName); }
 
+QString DocumentSession::DocumentFile() const {
+  if (!services_.Window->HelpMode() && untitled()) return {};
+  return aeh::AEHFileName(document_);
+}
+
 bool DocumentSession::inExamples(const QString& fileName) const {
   return isInFolder(fileName, HelpCommands::ExamplesFolder());
 }
@@ -414,6 +419,10 @@ void DocumentSession::LoadDocument(const QString& name, bool asTemplate) {
     if (aeh::AEHFileName(document).isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
   } else if (asTemplate) {
     SetCaption(QString::fromLatin1(UntitledName));
+    // The prefix the template's files were exported under (made from its
+    // own file name when it was first saved) is not the new document's: as
+    // a blank document, it takes one from the name its first save gives it.
+    aeh::SetExpPrefix(document, {});
   } else {
     SetCaption(fileName);
     AddRecentFile(fileName);
@@ -802,7 +811,7 @@ bool DocumentSession::saveHypertext(const QString& file, bool asTemplate) {
     services_.Window->Refocus();
     return false;
   }
-  const QString former = aeh::AEHFileName(document);
+  const QString former = DocumentFile();
   const bool written = aeh::SaveToFile(document, file, 2, editor_.PageErrorLatch ? 1 : 0);
   if (written) {
     SetCaption(file);

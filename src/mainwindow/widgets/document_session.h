@@ -103,6 +103,10 @@ class DocumentSession {
   // the recent files and "LastFile".
   virtual void NewBlankDocument();
   virtual void LoadDocument(const QString& fileName, bool asTemplate);
+  // The file the open document is kept in: none for a new document, also
+  // one started from a template or a model, which was only read from that
+  // file (in help-viewer mode, the help hypertext's file).
+  QString DocumentFile() const;
   // The caption and the document's file name for a file ("[esempio]" after
   // an example's name); in help-viewer mode the hypertext's title.
   void SetCaption(const QString& fileName);

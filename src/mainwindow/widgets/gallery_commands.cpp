@@ -12,6 +12,7 @@
 #include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/history_commands.h"
 #include "mainwindow/widgets/main_command_rules.h"
 #include "mainwindow/widgets/main_services.h"
 #include "mainwindow/widgets/property_commands.h"
@@ -133,7 +134,16 @@ void GalleryCommands::CsvCatalogue() {
       report.SetLines(lines);
       RunModalOrHook(services_.ToolDialogHook, report);
     };
-    const CsvCatalogueOutcome outcome = RunCsvCatalogue(host, services_.Window->DialogParent(), services_.CsvCatalogueHook);
+    // The run shows every product page in the editor to copy the template
+    // into it: only the main page it ends on is the author's visit.
+    CsvCatalogueOutcome outcome;
+    const auto run = [&] {
+      outcome = RunCsvCatalogue(host, services_.Window->DialogParent(), services_.CsvCatalogueHook);
+    };
+    if (services_.History)
+      services_.History->RunUnrecorded(run);
+    else
+      run();
     if (outcome.Result == 1) {
       services_.Session->SetModified(true);
       if (paragraphStyleCount(document_) != styles) services_.Styles->FillStyleBox();

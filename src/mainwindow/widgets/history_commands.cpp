@@ -6,6 +6,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/command_table.h"
 #include "mainwindow/widgets/command_window.h"
+#include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/link_following.h"
 #include "mainwindow/widgets/main_command_rules.h"
@@ -58,7 +59,7 @@ void HistoryCommands::PageShown() {
   if (page < 0) return;
   if (services_.Remarks) services_.Remarks->Load();
   services_.Pages->ShowPageNumber(page);
-  const QString address = VisitedPages::AddressOf(aeh::AEHFileName(document_), page);
+  const QString address = VisitedPages::AddressOf(documentFile(), page);
   if (!recording_ || editor_.IsShowingTmpFrameSet) return;
   if (address == visited_.SelectedAddress()) {
     // The page shown again (after pages were deleted, say): back and forward
@@ -69,6 +70,18 @@ void HistoryCommands::PageShown() {
   visited_.Visit(address);
   AddRecentPage(page);
   goToEntry(visited_.Selected());
+}
+
+QString HistoryCommands::documentFile() const {
+  return services_.Session ? services_.Session->DocumentFile() : aeh::AEHFileName(document_);
+}
+
+void HistoryCommands::RunUnrecorded(const std::function<void()>& work) {
+  {
+    QScopedValueRollback<bool> recording(recording_, false);
+    work();
+  }
+  PageShown();
 }
 
 void HistoryCommands::goToEntry(int index) {
@@ -82,7 +95,7 @@ void HistoryCommands::goToEntry(int index) {
   // An entry that showed nothing (a page deleted since, a hypertext that was
   // not opened) leaves the window on its page and the history on that page's
   // entry, so that back and forward go on from the page the author sees.
-  const QString shown = VisitedPages::AddressOf(aeh::AEHFileName(document_), editor_.MainPageNumber());
+  const QString shown = VisitedPages::AddressOf(documentFile(), editor_.MainPageNumber());
   if (previous >= 0 && visited_.SelectedAddress() != shown && visited_.Entries().value(previous) == shown)
     visited_.Select(previous);
   showEntries();

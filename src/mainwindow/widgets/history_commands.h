@@ -13,6 +13,7 @@
 
 #include "editor/visited_pages.h"
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -65,6 +66,13 @@ class HistoryCommands {
   void Forward();
   void ComboChosen();
   const VisitedPages& Visited() const { return visited_; }
+  // Runs work that shows pages in the editor only as its means (the
+  // catalogue copies its template into every product page through the
+  // editor): those pages are no visits and enter neither the history nor the
+  // recent pages. The page shown when the work ends (the catalogue's main
+  // page, or the author's page again) is visited as after any page change,
+  // so that back leads to the page the author was on.
+  void RunUnrecorded(const std::function<void()>& work);
   // The document was saved under another name: the history's entries of it
   // follow it there (VisitedPages::RenameDocument), and the combo and the
   // back and forward items show the history as it then is.
@@ -90,6 +98,10 @@ class HistoryCommands {
   void ShowRecentPage(int page);
 
  private:
+  // The file the entries name for the open document: none while it has no
+  // name of its own (a new one, or one started from a template or a model,
+  // whose entries must never lead to that file).
+  QString documentFile() const;
   bool pageIsLive(int page) const;
   // The items of the page leave the four menus.
   void dropRecentPage(int page);
