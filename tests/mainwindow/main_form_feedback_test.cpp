@@ -329,6 +329,39 @@ TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
       << form->StatusPanels[3]->text().toStdString();
 }
 
+// In preview the bar shows one text naming the page, not the caret's place
+// and page slots of edit mode; back in edit mode the panels return.
+TEST_F(MainFeedbackTest, InPreviewTheStatusBarOnlyNamesThePage) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("abc"));
+  const TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, form->Editor->MainPageNumber());
+  ASSERT_NE(page, nullptr);
+  const QString named = QStringLiteral("Testo: \"%1\"").arg(QString::fromLatin1(page->GetName().c_str()));
+
+  form->EditButton->trigger();
+  ASSERT_TRUE(form->Editor->ReadOnly);
+  settle();
+  b = box(*form);
+  ASSERT_NE(b, nullptr);
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  settle();
+  form->Feedback->RefreshTextControls();
+  EXPECT_EQ(form->statusBar()->currentMessage(), named + QLatin1Char(' '));
+  EXPECT_EQ(form->StatusPanels[0]->text(), QString());
+  EXPECT_EQ(form->StatusPanels[3]->text(), QString());
+  EXPECT_FALSE(form->StatusPanels[3]->isVisibleTo(form.get()));
+
+  form->EditButton->trigger();
+  ASSERT_FALSE(form->Editor->ReadOnly);
+  settle();
+  form->Feedback->RefreshTextControls();
+  EXPECT_EQ(form->statusBar()->currentMessage(), QString());
+  EXPECT_TRUE(form->StatusPanels[3]->text().startsWith(named + QStringLiteral(" @")))
+      << form->StatusPanels[3]->text().toStdString();
+  EXPECT_TRUE(form->StatusPanels[3]->isVisibleTo(form.get()));
+}
+
 // A page named like markup: the bar shows the name as written, on one line.
 TEST_F(MainFeedbackTest, APageNamedWithATagIsShownAsWrittenInTheStatusBar) {
   auto form = start();

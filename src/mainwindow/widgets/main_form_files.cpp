@@ -101,6 +101,7 @@ void TMainForm::buildSession() {
   feedback.LinkButton = LinkButton;
   feedback.Position = StatusPanels[0];
   feedback.Place = StatusPanels[3];
+  feedback.StatusBar = statusBar();
   feedback.Updating = &FUpdatingControls;
   feedback.PopupControl = &FPopupControl;
   feedback.CurrentPage = &FCurrentPage;

@@ -32,6 +32,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolBar>
 #include <map>
 #include <string>
@@ -171,6 +172,8 @@ void TMainForm::EditButtonClick() {
     }
     ApplyItemsByMode();
     if (edit) {
+      // The panels come back in place of the preview's simple text.
+      statusBar()->clearMessage();
       Editor->DefocusActiveControl();
       Editor->RefocusActiveControl();
       if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data())) {

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QWidget>
 #include <utility>
 
@@ -179,6 +180,12 @@ void SelectionFeedback::RefreshTextControls() {
     const TAEHpage* view = pageViewUnder(box);
     const TAEHtesto* page = view ? view->Instance : nullptr;
     QString where = QStringLiteral("Testo: \"") + (page ? documentText(page->GetName()) : QString()) + QLatin1Char('"');
+    if (inPreview()) {
+      // The reader's view has no caret and no page slots to tell: the bar's
+      // one text names the page shown.
+      if (window_.StatusBar) window_.StatusBar->showMessage(where + QLatin1Char(' '));
+      return;
+    }
     if (!view || view->NewPage) where += QStringLiteral(" (nuova pagina)");
     else where += QStringLiteral(" @%1/%2").arg(RefIndex(view->StoredRef)).arg(aeh::KindCount(document_, 0) - 1);
     if (const PageFrame* frame = view ? view->GetFrame() : nullptr) {
@@ -196,8 +203,10 @@ void SelectionFeedback::showCaretPosition(TAEHbox& box) {
                             QString::number(start.character));
 }
 
+bool SelectionFeedback::inPreview() const { return editor_.ReadOnly; }
+
 void SelectionFeedback::CaretMoved(QObject* box) {
-  if (services_.Window->HelpMode() || *window_.Updating) return;
+  if (services_.Window->HelpMode() || *window_.Updating || inPreview()) return;
   auto* active = qobject_cast<TAEHbox*>(editor_.ActiveControl.data());
   if (active && active == box) showCaretPosition(*active);
 }
@@ -209,6 +218,10 @@ void SelectionFeedback::RefreshImageControls() {
   QObject* control = editor_.ActiveControl.data();
   TMyyImage* picture = qobject_cast<TMyyZona*>(control) ? PictureOfZone(control) : qobject_cast<TMyyImage*>(control);
   EnableClipboardCommands(true);
+  if (inPreview()) {
+    services_.Session->FollowEditor();
+    return;
+  }
   window_.Place->setText(QStringLiteral("Immagine "));
   if (picture && picture->DocObject) {
     // The instance keeps the picture's own size and whether the shown size
@@ -224,6 +237,10 @@ void SelectionFeedback::RefreshFloatingControls() {
   if (*window_.Updating) return;
   HeldWhileRefreshing updating(*window_.Updating);
   EnableClipboardCommands(true);
+  if (inPreview()) {
+    services_.Session->FollowEditor();
+    return;
+  }
   QString where = QStringLiteral("Cornice indipendente. ");
   auto* floating = qobject_cast<TMyyFloating*>(editor_.ActiveControl.data());
   if (const TAEHoggetto* object = floating ? floating->DocObject : nullptr) {
@@ -247,6 +264,7 @@ void SelectionFeedback::RefreshObjectControls() {
   if (*window_.Updating) return;
   HeldWhileRefreshing updating(*window_.Updating);
   EnableClipboardCommands(true);
+  if (inPreview()) return;
   QString text = QStringLiteral(" ");
   if (auto* view = qobject_cast<TMyyVisual*>(editor_.ActiveControl.data()); view && view->DocObject) {
     const StatusText& status = KindInfoOf(view->DocObject->KindByte()).status;

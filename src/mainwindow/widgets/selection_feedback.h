@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QObject;
+class QStatusBar;
 class TAEHbox;
 class TAEHpage;
 class TAEHset;
@@ -59,6 +60,9 @@ struct SelectionFeedbackWindow {
   // the place (page, frame, kind).
   QLabel* Position = nullptr;
   QLabel* Place = nullptr;
+  // The status bar itself, whose one simple text stands for the panels in
+  // preview mode.
+  QStatusBar* StatusBar = nullptr;
   // The window's flag held set while a refresh writes the controls (their
   // handlers do nothing then).
   quint8* Updating = nullptr;
@@ -106,6 +110,9 @@ class SelectionFeedback {
 
  private:
   QString documentText(const std::string& bytes) const;
+  // The editor shows the page as its reader will (the status bar then shows
+  // its simple text, not the panels).
+  bool inPreview() const;
   // The start of the selection (or the caret) of box in the status bar.
   void showCaretPosition(TAEHbox& box);
 
