@@ -397,6 +397,32 @@ TEST_F(SearchWindowTest, AChosenPageSelectsTheAlternativeWhenTheWordIsNotThere) 
             "pera");
 }
 
+// The page shown, chosen in the list while its selection stands past the
+// word's last occurrence, shows the word selected all the same.
+TEST_F(SearchWindowTest, ChoosingThePageShownSelectsTheWordBeforeTheSelection) {
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->Edit2->setEditText(QStringLiteral("mele"));
+  ASSERT_TRUE(w->BCNellaPaginaClick());
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  w->SpeedButton1Click();
+  QTreeWidgetItem* listed = nullptr;
+  for (int i = 0; i < w->AEHListViewPagPar->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = w->AEHListViewPagPar->topLevelItem(i);
+    if (w->AEHListViewPagPar->ObjectOfItem(item)->Index() == 1) listed = item;
+  }
+  ASSERT_NE(listed, nullptr);
+  w->AEHListViewPagPar->setCurrentItem(listed);
+  EXPECT_EQ(editor->MainPageNumber(), 1);
+  TAEHbox* box = editor->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  const TextPosition from = box->GetSelStart(), to = box->GetSelEnd();
+  ASSERT_EQ(from.paragraph, to.paragraph);
+  EXPECT_EQ(box->Paragraphs[static_cast<std::size_t>(from.paragraph)]->Text.substr(
+                static_cast<std::size_t>(from.character), static_cast<std::size_t>(to.character - from.character)),
+            "mela");
+}
+
 TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage) {
   editor->SetMainPageNumber(1);
   auto w = window();

@@ -723,6 +723,11 @@ void TFcerca::AEHListViewPagParClick() {
   editor->SetMainPageNumber(page->Index());
   applyOptions();
   if (editor->FindNext(Edit2->currentText())) return;
+  // The page chosen may be the one already shown, its selection past the
+  // word's last occurrence: the word is looked for again from the top, so
+  // that choosing a listed page always shows an occurrence.
+  editor->CaretToPageStart();
+  if (editor->FindNext(Edit2->currentText())) return;
   // A search that finds nothing leaves the caret in the page's last
   // paragraph: the alternative is looked for from the top, or a page listed
   // for it alone would show none of its occurrences.
