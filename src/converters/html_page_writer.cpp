@@ -234,12 +234,19 @@ std::string ExpandPlaceholdersIn(HtmlPageContext& ctx, const TAEHoggetto* owner,
         break;
       case 'P': {
         TAEHoggetto* object = ctx.Resolve(ref);
-        // A page that names itself, or pages within pages without end, stop.
         if (!object || object->Kind() != TOggettiHel::testoHtml || ctx.ExpandDepth >= 4) break;
+        // A page whose text is already being written here (the page itself,
+        // or a page that takes in the page that takes in this one) gives
+        // nothing: its text would come back within itself, again and again.
+        if (object == ctx.Page ||
+            std::find(ctx.Expanding.begin(), ctx.Expanding.end(), object) != ctx.Expanding.end())
+          break;
         std::string saved;
         saved.swap(ctx.Body);
         ++ctx.ExpandDepth;
+        ctx.Expanding.push_back(object);
         HtmlBodyWriter(ctx, *object).WriteText();
+        ctx.Expanding.pop_back();
         --ctx.ExpandDepth;
         saved.swap(ctx.Body);
         out += saved;

@@ -50,6 +50,7 @@ struct HtmlPageContext {
   bool KeepEightBit = false;            // the document names a character set
   std::string Body;                     // the body being built
   int ExpandDepth = 0;                  // placeholders of pages within pages
+  std::vector<const TAEHoggetto*> Expanding;  // the pages whose text is being written into Body
   std::size_t DivFloor = 0;             // a form never moves text before this place of Body
 
   int PageIndex() const;

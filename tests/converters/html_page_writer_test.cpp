@@ -264,6 +264,44 @@ TEST_F(HtmlPageTest, FormTextsCommentsAndButtonsAreEscapedInThePage) {
   EXPECT_NE(b.find("<hr>"), std::string::npos);  // HTML code stays as the author wrote it
 }
 
+// A snippet takes in the whole text of another page; a page whose text is
+// already being written there gives nothing, so a page that names itself, or
+// two pages that take in each other, come out once each, not five times over.
+TEST_F(HtmlPageTest, APageTakenInWithinItselfComesOutOnce) {
+  const auto takeIn = [&](TAEHoggetto& page, const std::string& text, const TAEHoggetto& other) {
+    TAEHoggetto* code = addObject(doc, TOggettiHel::shortObj, 11);
+    code->SetAttrBlock(QByteArray(4, '\0') +
+                       bytes("<div>!RefP:" + IntToHexLower(static_cast<std::uint32_t>(other.GetRef()), 8) + " </div>"));
+    page.SetContent(bytes("<Z S0 >" + text + marker(code->GetRef())) + QByteArray(1, '\0'));
+  };
+  const auto count = [](const std::string& html, const std::string& text) {
+    int n = 0;
+    for (std::size_t at = html.find(text); at != std::string::npos; at = html.find(text, at + 1)) ++n;
+    return n;
+  };
+  TAEHoggetto* self = addPage(doc, "");
+  takeIn(*self, "solo", *self);
+  EXPECT_EQ(count(write(*self), "solo"), 1);
+
+  TAEHoggetto* first = addPage(doc, "");
+  TAEHoggetto* second = addPage(doc, "");
+  takeIn(*first, "primo", *second);
+  takeIn(*second, "secondo", *first);
+  for (TAEHoggetto* page : {first, second}) {
+    const std::string html = write(*page);
+    EXPECT_EQ(count(html, "primo"), 1) << html;
+    EXPECT_EQ(count(html, "secondo"), 1) << html;
+  }
+
+  // A page taken in by two snippets of the same page comes out twice.
+  TAEHoggetto* shown = addPage(doc, "<Z S0 >mostrata");
+  TAEHoggetto* twice = addPage(doc, "");
+  takeIn(*twice, "doppia", *shown);
+  const std::string once = ContentText(*twice);
+  twice->SetContent(bytes(once + once.substr(7)) + QByteArray(1, '\0'));
+  EXPECT_EQ(count(write(*twice), "mostrata"), 2);
+}
+
 // The items of a list go out chosen as the editor and the reader show them:
 // every mark but none, "n" and "N" chooses its item ("s", "X", "si").
 TEST_F(HtmlPageTest, AListsChosenItemsAreTheOnesTheEditorShowsChosen) {
