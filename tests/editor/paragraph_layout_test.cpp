@@ -343,8 +343,9 @@ TEST_F(ParagraphLayoutTest, AListMarkLeftOfTheBoxMovesTheTextToMakeRoom) {
     EXPECT_EQ(p->FirstLineWidth(), 200 - left - (c.cell ? 5 : 0) - p->FirstIndent());
     // The mark starts inside the box (the cell's padding left aside).
     const int width = c.numbering == 6 ? 10 * static_cast<int>(std::to_string(c.number).size() + 2) : 0;
-    if (!c.printed && c.numbering != 0)
+    if (!c.printed && c.numbering != 0) {
       EXPECT_GE(c.left + c.room + TAEHparag::MarkOffset(c.numbering, c.first, width), 0);
+    }
   }
   box.cell = false;
   box.padding = 0;
