@@ -58,6 +58,15 @@ char modeLetter(HtmlNameMode mode) {
   return '_';
 }
 
+// A name as the file part of the addresses that name it: "#" and "?" would
+// end that part, and "%" starts an escape there (the address of
+// "foto%20mare.jpg" names "foto mare.jpg"; "50%.jpg" is refused by many
+// servers); each becomes "_".
+void keepAddressable(std::string& name) {
+  for (char& c : name)
+    if (c == '#' || c == '?' || c == '%') c = '_';
+}
+
 // One path component of a name from the document, as bytes; empty when
 // nothing usable is left ("", ".", "..").
 std::string singleComponent(const std::string& name, int codePage) {
@@ -73,8 +82,8 @@ std::string lowerExtension(const std::string& fileName) {
 }
 
 // The name a picture or file keeps when it is exported under its own name
-// (before the media folder); empty when it takes a generated name. "#" and
-// "?" would end the file part of the addresses that name it.
+// (before the media folder), such that its addresses reach it; empty when it
+// takes a generated name.
 std::string originalName(const TAEHoggetto& object, bool expOrigName, int codePage) {
   std::string stored;
   if (object.Kind() == TOggettiHel::immagine) {
@@ -87,8 +96,7 @@ std::string originalName(const TAEHoggetto& object, bool expOrigName, int codePa
   } else {
     return {};
   }
-  std::replace(stored.begin(), stored.end(), '#', '_');
-  std::replace(stored.begin(), stored.end(), '?', '_');
+  keepAddressable(stored);
   return stored;
 }
 
@@ -231,9 +239,8 @@ std::string TAEHtoHtml::MediaFolder() const {
   if (!ExpSepImage) return {};
   const int codePage = CodePage();
   std::string images = singleComponent(platform::fromUnicode(ExpImages, codePage), codePage);
-  // A "#" or "?" would end the file part of every address into the folder.
-  std::replace(images.begin(), images.end(), '#', '_');
-  std::replace(images.begin(), images.end(), '?', '_');
+  // Every address into the folder names it.
+  keepAddressable(images);
   if (images.empty()) images = "images";
   return images + "/";
 }

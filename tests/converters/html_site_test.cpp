@@ -223,7 +223,8 @@ TEST_F(HtmlSiteTest, NamesFromTheDocumentStayInsideTheExportFolder) {
 // Under original names, pictures and files of one name (logo.png from two
 // folders) stay two files of the site: the first keeps the name, a later one
 // with other data takes its generated name; "#" and "?" of a name, which
-// would end an address's file part, become "_".
+// would end an address's file part, and "%", which starts an escape in it
+// (a downloaded "foto%20mare.jpg"), become "_".
 TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
   conv.ExpOrigName = true;
   conv.ExpSepImage = true;
@@ -235,6 +236,7 @@ TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
   TAEHoggetto* applet = file("Applet.class");
   TAEHoggetto* applet2 = file("applet.CLASS");
   TAEHoggetto* hash = picture("foto#1?.png");
+  TAEHoggetto* escaped = picture("foto%20mare 50%.png");
   auto hex = [](const TAEHoggetto* o) { return IntToHexLower(static_cast<std::uint32_t>(o->Index()), 6); };
   const struct {
     const TAEHoggetto* object;
@@ -247,6 +249,7 @@ TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
       {applet, "images/Applet.class"},
       {applet2, "images/site_g" + hex(applet2) + ".class"},
       {hash, "images/foto_1_.png"},
+      {escaped, "images/foto_20mare 50_.png"},
   };
   // Asked one by one, and within a run's table of names.
   for (const auto& row : rows) EXPECT_EQ(name(row.object, HtmlNameMode::Media), row.expected) << row.object->GetFileName();
@@ -278,11 +281,13 @@ TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
 }
 
 // The media folder typed in the options names a folder the pages' addresses
-// reach: a "#" or "?" in it would end their file part.
+// reach: a "#" or "?" in it would end their file part, a "%" start an escape.
 TEST_F(HtmlSiteTest, TheMediaFolderNeverEndsTheFilePartOfAnAddress) {
   conv.ExpSepImage = true;
   TAEHoggetto* photo = picture("foto.gif");
   const std::string h = IntToHexLower(static_cast<std::uint32_t>(photo->Index()), 6);
+  conv.ExpImages = QStringLiteral("img%201");
+  EXPECT_EQ(name(photo, HtmlNameMode::Media), "img_201/site_i" + h + ".gif");
   conv.ExpImages = QStringLiteral("img#1?");
   EXPECT_EQ(name(photo, HtmlNameMode::Media), "img_1_/site_i" + h + ".gif");
   TAEHoggetto* a = page("A");

@@ -747,6 +747,25 @@ TEST_F(SavingTest, SaveAsTheCurrentPageInHtmlWritesItsSitePage) {
   }
 }
 
+// The export name of the page shown is given in the hypertext's own
+// characters: an accented start-page name or prefix was shown as a
+// replacement character, a name the save wrote under no such file.
+TEST_F(SavingTest, ThePagesExportNameKeepsItsAccents) {
+  auto form = start();
+  TAEHset& document = *form->mainAEHset;
+  aeh::Header(document).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(document)->SetSetting("index", platform::fromUnicode(QStringLiteral("citt\u00E0.htm")));
+  const QString page = form->Session->PageExportName();
+  EXPECT_EQ(page, QStringLiteral("citt\u00E0.htm"));
+
+  const QString site = folder.filePath(QStringLiteral("sito"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  saveAs = QDir(site).filePath(QStringLiteral("scelto.htm"));
+  saveKind = 3;
+  EXPECT_TRUE(form->Session->FileSaveAs());
+  EXPECT_TRUE(QFile::exists(QDir(site).filePath(page)));
+}
+
 // The save dialog offers the six types; choosing "Salva pagina corrente in
 // HTML" puts the page's export name in the dialog, and the name chosen there
 // comes back with the type's index.

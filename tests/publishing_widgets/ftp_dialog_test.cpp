@@ -15,6 +15,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "ftp_server_peer.h"
 #include "page_fixtures.h"
+#include "platform/code_page.h"
 #include "platform/config_folder.h"
 #include "platform/secret_store.h"
 #include "publishing/ftp_configurations.h"
@@ -127,6 +128,16 @@ class FtpDialogTest : public ::testing::Test {
   int shownPage = 0;
   std::vector<int> shownPages;
 };
+
+// The start page's address is shown in the hypertext's own characters: a
+// typographic apostrophe of its name was shown as a control character.
+TEST_F(FtpDialogTest, TheStartPageAddressKeepsTheCharactersOfItsName) {
+  aeh::Header(doc).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(doc)->SetSetting("index", platform::fromUnicode(QStringLiteral("l\u2019arte \u20AC.htm")));
+  TFftp dialog(host());
+  dialog.ShowMainPageAddress();
+  EXPECT_EQ(dialog.Lprinc->text(), QStringLiteral("l\u2019arte \u20AC.htm"));
+}
 
 TEST_F(FtpDialogTest, PublishingPutsTheSiteAndItsVersionOnTheServer) {
   auto dialog = open(0);

@@ -713,7 +713,7 @@ QString DocumentSession::PageExportName() {
   TAEHtoHtml& html = *window_.Converters.Html;
   html.LinkedAEHset = &document_;
   html.FPrefixCache = aeh::GetExpPrefix(document_);
-  return QString::fromStdString(html.GetObjectFileName(shown, HtmlNameMode::Site));
+  return platform::toUnicode(html.GetObjectFileName(shown, HtmlNameMode::Site), aeh::CodePage(document_));
 }
 
 void DocumentSession::SaveDialogTypeChange(TQorvOpenDialog& dialog) {

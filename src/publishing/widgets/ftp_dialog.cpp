@@ -20,6 +20,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
 #include "publishing/ftp_configurations.h"
+#include "platform/code_page.h"
 #include "platform/process.h"
 
 #include <QApplication>
@@ -621,7 +622,7 @@ void TFftp::ShowMainPageAddress() {
     if (page) {
       std::string file = converter->GetCustomPageName(page);
       if (file.empty()) file = converter->GetObjectFileName(page, HtmlNameMode::Site);
-      name = QString::fromLatin1(file.c_str());
+      name = platform::toUnicode(file, aeh::CodePage(*document));
     }
   }
   URLLabel1->SetCaption(Ewww->text() + name);
