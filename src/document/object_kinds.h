@@ -227,7 +227,13 @@ struct RefField {
   // link (subtype 1), and for nothing otherwise.
   bool pageLinkRule = false;
   std::uint16_t passes = 0;
+  // An entry whose int32 this many bytes after its reference holds
+  // NoLinkMark names nothing (a picture zone without a link keeps 0, the
+  // first page's reference, there); -1: every entry counts.
+  int noLinkMarkAt = -1;
 };
+
+inline constexpr std::int32_t NoLinkMark = 1;
 
 constexpr bool IsBlockRef(RefHolds holds) { return holds >= RefHolds::PageMarkup; }
 

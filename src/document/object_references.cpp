@@ -407,7 +407,9 @@ int TAEHoggetto::UsesRef(ObjectRef ref) const {
       default:
         if (fieldClass(field.holds) != cls) break;
         for (int i = 0; i < field.count; ++i) {
-          if (fieldNames(field, record_.i32(field.offset + i * field.stride), ref, document_)) return field.usesCode;
+          const int offset = field.offset + i * field.stride;
+          if (RefEntryMarkedEmpty(field, record_, offset)) continue;
+          if (fieldNames(field, record_.i32(offset), ref, document_)) return field.usesCode;
         }
     }
   }
@@ -474,13 +476,17 @@ void TAEHoggetto::DropRef(ObjectRef ref) {
       case RefHolds::Link:
         // A link field drops whatever it names; a page link that leads to the
         // dropped reference is emptied instead.
-        for (int i = 0; i < field.count; ++i)
-          dropRefField(record_, field.offset + i * field.stride, ref, document_, field.pageLinkRule);
+        for (int i = 0; i < field.count; ++i) {
+          const int offset = field.offset + i * field.stride;
+          if (!RefEntryMarkedEmpty(field, record_, offset))
+            dropRefField(record_, offset, ref, document_, field.pageLinkRule);
+        }
         break;
       default:
         if (fieldClass(field.holds) != cls) break;
         for (int i = 0; i < field.count; ++i) {
           const int offset = field.offset + i * field.stride;
+          if (RefEntryMarkedEmpty(field, record_, offset)) continue;
           if (fieldNames(field, record_.i32(offset), ref, document_)) record_.setI32(offset, NoRef);
         }
     }

@@ -20,6 +20,11 @@ inline bool RefFieldApplies(const RefField& field, const TAEHoggetto& object) {
   return false;
 }
 
+// Whether the entry of the field at `offset` is marked as naming nothing.
+inline bool RefEntryMarkedEmpty(const RefField& field, const ObjectRecord& record, int offset) {
+  return field.noLinkMarkAt >= 0 && record.i32(offset + field.noLinkMarkAt) == NoLinkMark;
+}
+
 // Calls visit(field, offset) for every record field that one of the passes
 // reads in the object (each entry of a repeated field on its own), in table
 // order. Blocks are not visited.
@@ -27,7 +32,10 @@ template <typename Visit>
 void ForEachRefField(const TAEHoggetto& object, std::uint16_t passes, Visit&& visit) {
   for (const RefField& field : KindInfoOf(object.KindByte()).refs) {
     if (!(field.passes & passes) || IsBlockRef(field.holds) || !RefFieldApplies(field, object)) continue;
-    for (int i = 0; i < field.count; ++i) visit(field, field.offset + i * field.stride);
+    for (int i = 0; i < field.count; ++i) {
+      const int offset = field.offset + i * field.stride;
+      if (!RefEntryMarkedEmpty(field, object.Record(), offset)) visit(field, offset);
+    }
   }
 }
 

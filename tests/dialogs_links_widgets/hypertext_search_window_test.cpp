@@ -345,6 +345,38 @@ TEST_F(HypertextSearchTest, DeletingFromTheWindowStoresThePageShownFirst) {
   EXPECT_NE(usesWhenDeleting, 0);
 }
 
+// A page deleted from the window: the pages found for it and the
+// exploration of the page that linked to it no longer name it.
+TEST_F(HypertextSearchTest, DeletingFromTheWindowLeavesNoResultsOfWhatWentBehind) {
+  TAEHoggetto* popup = page("Comparsa");
+  TAEHoggetto* here = linking("Qui", popup);
+  shown = here->Index();
+  whenDeleting = [&] {
+    here->SetContent(pagefixtures::bytes("<Z S0 >vai qui fine") + QByteArray(1, '\0'));
+    popup->Clear();
+  };
+  auto w = window();
+  w->ShowTab(TFricerca::TabExplore);
+  w->BReloadClick();
+  waitForExploration(*w);
+  ASSERT_EQ(captions(w->AEHListViewPer), QStringList{"Comparsa"});
+
+  w->ShowTab(TFricerca::TabSearch);
+  chooseKind(*w, 0);
+  selectOnly(w->AEHListViewOgg, popup);
+  w->IniziaRicercaClick();
+  ASSERT_EQ(captions(w->AEHListViewTrov), QStringList{"Qui"});
+  w->BcancClick();
+  ASSERT_TRUE(popup->IsDeleted());
+  EXPECT_FALSE(captions(w->AEHListViewOgg).contains("Comparsa"));
+  EXPECT_EQ(w->AEHListViewTrov->topLevelItemCount(), 0);
+
+  EXPECT_TRUE(w->ExplorationOutdated());
+  w->ShowTab(TFricerca::TabExplore);
+  waitForExploration(*w);
+  EXPECT_EQ(w->AEHListViewPer->topLevelItemCount(), 0);
+}
+
 // A second exploration while the first still runs: the first is stopped and
 // joined, and what it found (sent before and after the stop) never reaches
 // the lists.

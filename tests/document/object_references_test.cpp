@@ -611,6 +611,35 @@ TEST_F(References, LinkedReferencesFollowPageLinksOnceEach) {
   EXPECT_EQ(linked, (std::vector<ObjectRef>{other->GetRef(), file->GetRef(), c->GetRef()}));
 }
 
+// A zone without a link keeps 0, the first page's reference, beside its
+// mark: it leads nowhere and uses nothing. A zone of an older file, without
+// the mark, leads to the first page as the editor follows it.
+TEST_F(References, AZoneWithoutALinkLeadsNowhere) {
+  ASSERT_EQ(cover->GetRef(), 0);
+  TAEHoggetto* target = page("<Z S0 >Nord");
+  TAEHoggetto* instance = add(TOggettiHel::immagineNew);
+  const auto zone = [&](int slot, ObjectRef link, std::int32_t mark) {
+    const int at = rec::instance::Zones + slot * rec::instance::ZoneStride;
+    instance->Record().setI32(at, link);
+    instance->Record().setI32(at + 4, mark);
+  };
+  zone(0, target->GetRef(), 0);
+  zone(1, 0, NoLinkMark);
+  TAEHoggetto* p = page("<Z S0 >" + fixtures::marker(instance->GetRef()));
+
+  EXPECT_EQ(usersOf(cover->GetRef()), std::vector<std::string>{});
+  EXPECT_NE(p->UsesRef(target->GetRef()), 0);
+  std::vector<ObjectRef> linked;
+  p->CollectLinkedRefs(linked);
+  EXPECT_EQ(linked, std::vector<ObjectRef>{target->GetRef()});
+
+  zone(2, 0, 0);
+  EXPECT_NE(p->UsesRef(cover->GetRef()), 0);
+  linked.clear();
+  p->CollectLinkedRefs(linked);
+  EXPECT_EQ(linked, (std::vector<ObjectRef>{target->GetRef(), cover->GetRef()}));
+}
+
 TEST_F(References, EqualityOfLinksPicturesAndStyles) {
   TAEHoggetto* web1 = add(TOggettiHel::internetLink);
   TAEHoggetto* web2 = add(TOggettiHel::internetLink);

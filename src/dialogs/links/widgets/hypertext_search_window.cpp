@@ -514,8 +514,16 @@ void TFricerca::BcancClick() {
     if (AEHListViewOgg->FirstPageSelected()) TellFirstPageIsKept();
     return;
   }
+  QPointer<TFricerca> alive(this);
   host_.DeleteAlbumObjects(objects);
+  if (!alive || closed_) return;
   reloadObjects();
+  // The clean-up takes the links to what it deletes out of the pages: the
+  // exploration is computed again before it is shown, and the pages found
+  // for an object that is gone no longer use it.
+  explorationOutdated_ = true;
+  const TAEHoggetto* searched = host_.Document ? aeh::ObjectByRef(*host_.Document, searchedRef_) : nullptr;
+  if (scanned_ && (!searched || searched->IsDeleted())) AEHListViewTrov->clear();
 }
 
 // Renaming the page the main editor shows: the editor lets it go meanwhile, so
