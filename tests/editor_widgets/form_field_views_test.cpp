@@ -311,6 +311,69 @@ TEST_F(FormFieldTest, AFirstTextNoLongerShownLeavesTheBoxes) {
   EXPECT_EQ(views[1]->GetValue(), "prima riga\r\n");
 }
 
+// What a reader fills in is never stored: back in edit mode every kind of
+// field shows again what its object stores. The text typed while reading
+// stayed in the fields, so the author saw values the page does not hold.
+TEST_F(FormFieldTest, BackInEditModeTheFieldsShowWhatTheyStore) {
+  TAEHoggetto* form = formField(doc, 1, {}, TOggettiHel::inizioForm);
+  TAEHoggetto* edit = shownTextBox("nome", "Mario");
+  TAEHoggetto* empty = formField(doc, 1, "cognome");
+  TAEHoggetto* memo = shownMemo("note", QByteArray("prima riga"));
+  TAEHoggetto* check = formField(doc, 7, "conferma");
+  TAEHoggetto* yes = formField(doc, 6, "risposta");
+  yes->Record().setU8(rec::field::StatChecked, 1);
+  TAEHoggetto* no = formField(doc, 6, "risposta");
+  TAEHoggetto* list = formField(doc, 8, "lista");
+  list->SetContent(QByteArray("Uno\n1\ns\nDue\n2\nn\n"));
+  list->Record().setU8(rec::field::StatSize, 3);
+  TAEHoggetto* combo = formField(doc, 9, "combo");
+  combo->SetContent(QByteArray("Uno\n1\nn\nDue\n2\ns\n"));
+  std::string text;
+  for (const TAEHoggetto* o : {form, edit, empty, memo, check, yes, no, list, combo}) text += marker(o->GetRef()) + " ";
+  show(page(text));
+  auto* editView = firstView<TMyyEdit>(box);
+  auto* memoView = firstView<TMyyMemo>(box);
+  auto* checkView = firstView<TMyyCheckBox>(box);
+  auto* listView = firstView<TMyyListBox>(box);
+  auto* comboView = firstView<TMyyComboBox>(box);
+  std::vector<TMyyEdit*> edits;
+  std::vector<TMyyRadioButton*> radios;
+  for (TMyyVisual* view : viewsIn(box)) {
+    if (auto* e = qobject_cast<TMyyEdit*>(view)) edits.push_back(e);
+    if (auto* r = qobject_cast<TMyyRadioButton*>(view)) radios.push_back(r);
+  }
+  ASSERT_TRUE(editView && memoView && checkView && listView && comboView);
+  ASSERT_EQ(edits.size(), 2u);
+  ASSERT_EQ(radios.size(), 2u);
+
+  for (int round = 0; round < 2; ++round) {
+    frameSet->SetReadOnly(true);
+    // A reader fills the form in.
+    edits[0]->InnerEdit->setText(QStringLiteral("Luigi"));
+    edits[1]->InnerEdit->setText(QStringLiteral("Rossi"));
+    memoView->InnerMemo->setPlainText(QStringLiteral("scritto leggendo"));
+    checkView->MouseDown(Qt::LeftButton, 5, 5);
+    checkView->MouseUp(Qt::LeftButton, 5, 5);
+    radios[1]->MouseDown(Qt::LeftButton, 5, 5);
+    radios[1]->MouseUp(Qt::LeftButton, 5, 5);
+    listView->FList->setCurrentRow(1);
+    comboView->FList->setCurrentIndex(0);
+    ASSERT_TRUE(checkView->Checked());
+    ASSERT_TRUE(radios[1]->Checked());
+    ASSERT_EQ(listView->GetValue(), "2");
+
+    frameSet->SetReadOnly(false);
+    EXPECT_EQ(edits[0]->GetValue(), "Mario") << round;
+    EXPECT_EQ(edits[1]->GetValue(), "") << round;
+    EXPECT_EQ(memoView->GetValue(), "prima riga") << round;
+    EXPECT_FALSE(checkView->Checked()) << round;
+    EXPECT_TRUE(radios[0]->Checked()) << round;
+    EXPECT_FALSE(radios[1]->Checked()) << round;
+    EXPECT_EQ(listView->GetValue(), "1") << round;
+    EXPECT_EQ(comboView->GetValue(), "2") << round;
+  }
+}
+
 struct ListCase {
   const char* name;
   const char* items;

@@ -32,6 +32,13 @@ void TMyyCheckedControl::SetChecked(bool checked) {
   update();
 }
 
+void TMyyCheckedControl::SetReadOnly(bool b) {
+  const bool leavingReadMode = ReadOnly && !b;
+  TMyyVisual::SetReadOnly(b);
+  // A radio button shows its group's stored choice again (its Refresh).
+  if (leavingReadMode) Refresh();
+}
+
 void TMyyCheckedControl::Refresh() {
   if (!DocObject) return;
   SetChecked(DocObject->Record().u8(rec::field::StatChecked) != 0);

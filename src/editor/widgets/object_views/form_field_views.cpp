@@ -79,6 +79,16 @@ TMyyInnerControlView::TMyyInnerControlView(QWidget* parent) : TMyyVisual(parent)
   HandleGroup->SetHandleMode(0);
 }
 
+void TMyyInnerControlView::SetReadOnly(bool b) {
+  const bool leavingReadMode = ReadOnly && !b;
+  TMyyVisual::SetReadOnly(b);
+  if (!leavingReadMode) return;
+  // Emptied first: a field without a first text (a memo of a server-side
+  // form) keeps nothing typed while reading either.
+  Reset();
+  Refresh();
+}
+
 void TMyyInnerControlView::AdoptInner(QWidget* inner) {
   inner_ = inner;
   inner->setParent(this);

@@ -35,6 +35,10 @@ class TMyyInnerControlView : public TMyyVisual {
  public:
   explicit TMyyInnerControlView(QWidget* parent = nullptr);
 
+  // Back from read mode the field shows what its object stores again, not
+  // what a reader filled in (that is never stored).
+  void SetReadOnly(bool b) override;
+
  protected:
   // Makes the control the view's inner control (a child filling the view).
   void AdoptInner(QWidget* inner);
@@ -68,6 +72,8 @@ class TMyyCheckedControl : public TMyyVisual {
   QString Caption;
 
   bool IsOpaque() const override { return false; }
+  // Back from read mode the box shows its stored state again.
+  void SetReadOnly(bool b) override;
   void Refresh() override;
   void ApplyObject() override;
   void Reset() override { SetChecked(false); }
