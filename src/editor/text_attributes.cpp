@@ -108,7 +108,10 @@ TAEHparag* TAEHTextAttributes::GetFontAt(int place, TAEHFontStyle& font, ObjectR
 }
 
 TAEHparag* TAEHTextAttributes::CurrentFontAt(TAEHFontStyle& font, ObjectRef& link) const {
-  return GetFontAt(Box.HasSelection ? 4 : 0, font, link);
+  // At a paragraph's start nothing precedes the caret: what is typed there
+  // takes the look of the character at the caret.
+  const int place = Box.HasSelection ? 4 : Box.CaretPos.character == 0 ? 1 : 0;
+  return GetFontAt(place, font, link);
 }
 
 // The font at the caret (or the selection start); the attribute object's

@@ -297,7 +297,9 @@ bool TAEHTextAttributes::InsertChar(char ch) {
   const int c = std::min(caret.character, static_cast<int>(p->Text.size()));
   const int top = p->Top();
   const int oldNext = p->Bottom() + 1;
-  TAEHFontStyle font = fontAt(*p, c - 1);
+  // At the paragraph's start nothing precedes the caret: the character takes
+  // the look (and the link) of the text it is typed before.
+  TAEHFontStyle font = fontAt(*p, c > 0 ? c - 1 : 0);
   const ObjectRef link = p->Link(c > 0 ? c - 1 : 0);
 
   const bool pending = ColorPending || SizePending || NamePending || StylePending || ScriptPending;
@@ -321,12 +323,17 @@ bool TAEHTextAttributes::InsertChar(char ch) {
   }
 
   p->InsertChars(c, std::string_view(&ch, 1), link);
+  // Typed before the run that begins the paragraph, the character begins it.
+  const bool beginsRun = c == 0 && p->RunFont(1);
   if (pending) {
     p->SetRunFont(c, font);
     keepLook(*p, c + 1, old);
+  } else if (beginsRun) {
+    p->SetRunFont(0, font);
+    p->ClearRunFont(1);
   }
   p->ClearSpellMarks();
-  measureInserted(*p, c, font, link != NoRef, pending);
+  measureInserted(*p, c, font, link != NoRef, pending || beginsRun);
   layoutParagraphs(caret.paragraph, caret.paragraph, top, oldNext);
   refreshFont(font);
   return true;

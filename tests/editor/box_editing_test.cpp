@@ -75,4 +75,47 @@ TEST(BoxEditing, ParagraphsShareAStyleUntilOneChangesIt) {
   EXPECT_EQ(instance->ContentBytes(), bytes("<Z S0 A2 >uno<Z S0 A1 >due<Z S0 >tre") + QByteArray(1, '\0'));
 }
 
+// Text typed at a paragraph's start takes the look of the text it is typed
+// before, as it does in the middle or at the end of a run; a paragraph with
+// no font of its own at its start keeps its style's look, and a size chosen
+// for the next character still applies on top. The toolbars read the same
+// look at the caret before anything is typed.
+TEST(BoxEditing, TypingAtAParagraphsStartTakesTheLookOfTheTextAfterIt) {
+  struct Case {
+    const char* name;
+    const char* markup;
+    int pendingSize;  // 0: none
+    int sizeAtStart;  // 0: the paragraph style's
+    const char* stored;
+  } cases[] = {
+      {"a heading", "<Z S0 ><Y s20 y1 >Titolo<Z S0 >testo", 0, 20, "<Z S0 ><Y s20 y1 >xyTitolo<Z S0 >testo"},
+      {"a heading, a size chosen first", "<Z S0 ><Y s20 y1 >Titolo<Z S0 >testo", 14, 20,
+       "<Z S0 ><Y s14 y1 >xy<Y s20 y1 >Titolo<Z S0 >testo"},
+      {"an empty heading", "<Z S0 ><Y s20 >", 0, 20, "<Z S0 ><Y s20 >xy"},
+      {"plain text", "<Z S0 >Titolo<Z S0 >testo", 0, 0, "<Z S0 >xyTitolo<Z S0 >testo"},
+      {"plain text before a heading run", "<Z S0 >T<Y s20 >itolo", 0, 0, "<Z S0 >xyT<Y s20 >itolo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoneBox fx(c.markup);
+    BoxText& box = fx.box;
+    TAEHTextAttributes& text = box.SelAttributes();
+    box.SetSelection({0, 0}, {0, 0});
+    EXPECT_EQ(text.GetSize(), c.sizeAtStart ? c.sizeAtStart : box.Paragraphs[0]->Style->GetSize());
+    if (c.pendingSize) text.SetSize(c.pendingSize);
+    for (char ch : std::string("xy")) {
+      text.InsertChar(ch);
+      box.PlaceCaret({0, box.CaretPos.character + 1});
+    }
+    box.StoreText(*fx.instance);
+    EXPECT_EQ(fx.instance->ContentBytes(), bytes(c.stored) + QByteArray(1, '\0'));
+    // The typed characters are measured in the look they are drawn in.
+    LoneBox reread(c.stored);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(box.Paragraphs[0]->Height(i), reread.box.Paragraphs[0]->Height(i)) << i;
+      EXPECT_EQ(box.Paragraphs[0]->Width(i), reread.box.Paragraphs[0]->Width(i)) << i;
+    }
+  }
+}
+
 } // namespace
