@@ -226,8 +226,9 @@ TEST_F(SpellingPageTest, TheMenuOfExtraBlanksOffersThemTakenOut) {
   EXPECT_EQ(first->text(), QStringLiteral("a,"));
   for (QAction* action : spellMenu.actions()) {
     const int tag = action->data().toInt();
-    if ((tag == 0 || tag == 1) && !action->isSeparator())
+    if ((tag == 0 || tag == 1) && !action->isSeparator()) {
       EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
   }
   checker.AddWord(QStringLiteral("a ,"));
   EXPECT_EQ(QFileInfo(TQoSpellChecker::UserWordFile()).size(), 0);
