@@ -58,21 +58,6 @@ constexpr SpecialLinkSubtype VarieSubtypes[] = {
 // window it opens.
 constexpr int WindowLauncher = 13;
 
-// A box whose list is filled as it drops down.
-class FilledOnDropDown : public QComboBox {
- public:
-  FilledOnDropDown(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
-
- protected:
-  void showPopup() override {
-    if (fill_) fill_();
-    QComboBox::showPopup();
-  }
-
- private:
-  std::function<void()> fill_;
-};
-
 template <typename T, std::size_t N>
 int indexOf(const T (&table)[N], T value) {
   for (std::size_t i = 0; i < N; ++i)

@@ -12,15 +12,16 @@
 #include "document/link_kinds.h"
 #include "platform/code_page.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,21 @@ class TRadioGroup : public QGroupBox {
 
  private:
   QButtonGroup* group_;
+};
+
+// A box whose list is filled when it drops down.
+class FilledOnDropDown : public QComboBox {
+ public:
+  FilledOnDropDown(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
+
+ protected:
+  void showPopup() override {
+    if (fill_) fill_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> fill_;
 };
 
 // The names of the windows the document's links open with their window

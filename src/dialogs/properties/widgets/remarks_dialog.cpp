@@ -51,21 +51,6 @@ QString memoText(const QByteArray& bytes, int codePage) {
   return text;
 }
 
-// A box whose list is filled when it drops down.
-class FilledOnDropDown : public QComboBox {
- public:
-  FilledOnDropDown(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
-
- protected:
-  void showPopup() override {
-    if (fill_) fill_();
-    QComboBox::showPopup();
-  }
-
- private:
-  std::function<void()> fill_;
-};
-
 } // namespace
 
 TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
