@@ -293,6 +293,27 @@ class SearchWindowTest : public SearchDocumentTest {
     return text;
   }
 
+  // Chooses the page of the given number in the word search's page list.
+  static void choosePage(TFcerca& w, int index) {
+    QTreeWidgetItem* listed = nullptr;
+    for (int i = 0; i < w.AEHListViewPagPar->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = w.AEHListViewPagPar->topLevelItem(i);
+      if (w.AEHListViewPagPar->ObjectOfItem(item)->Index() == index) listed = item;
+    }
+    ASSERT_NE(listed, nullptr);
+    w.AEHListViewPagPar->setCurrentItem(listed);
+  }
+  // The text selected in the editor's box, within one paragraph.
+  void expectSelected(const std::string& expected) {
+    TAEHbox* box = editor->CurrentBox();
+    ASSERT_NE(box, nullptr);
+    const TextPosition from = box->GetSelStart(), to = box->GetSelEnd();
+    ASSERT_EQ(from.paragraph, to.paragraph);
+    EXPECT_EQ(box->Paragraphs[static_cast<std::size_t>(from.paragraph)]->Text.substr(
+                  static_cast<std::size_t>(from.character), static_cast<std::size_t>(to.character - from.character)),
+              expected);
+  }
+
   FakeClock clock;
   std::unique_ptr<TInsiemeCornici> editor;
   QString status;
@@ -380,21 +401,9 @@ TEST_F(SearchWindowTest, AChosenPageSelectsTheAlternativeWhenTheWordIsNotThere) 
   w->Edit2->setEditText(QStringLiteral("mela"));
   w->Edit5->setEditText(QStringLiteral("pera"));
   w->SpeedButton1Click();
-  QTreeWidgetItem* listed = nullptr;
-  for (int i = 0; i < w->AEHListViewPagPar->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = w->AEHListViewPagPar->topLevelItem(i);
-    if (w->AEHListViewPagPar->ObjectOfItem(item)->Index() == 4) listed = item;
-  }
-  ASSERT_NE(listed, nullptr);
-  w->AEHListViewPagPar->setCurrentItem(listed);
+  ASSERT_NO_FATAL_FAILURE(choosePage(*w, 4));
   EXPECT_EQ(editor->MainPageNumber(), 4);
-  TAEHbox* box = editor->CurrentBox();
-  ASSERT_NE(box, nullptr);
-  const TextPosition from = box->GetSelStart(), to = box->GetSelEnd();
-  ASSERT_EQ(from.paragraph, to.paragraph);
-  EXPECT_EQ(box->Paragraphs[static_cast<std::size_t>(from.paragraph)]->Text.substr(
-                static_cast<std::size_t>(from.character), static_cast<std::size_t>(to.character - from.character)),
-            "pera");
+  expectSelected("pera");
 }
 
 // The page shown, chosen in the list while its selection stands past the
@@ -406,21 +415,9 @@ TEST_F(SearchWindowTest, ChoosingThePageShownSelectsTheWordBeforeTheSelection) {
   ASSERT_TRUE(w->BCNellaPaginaClick());
   w->Edit2->setEditText(QStringLiteral("mela"));
   w->SpeedButton1Click();
-  QTreeWidgetItem* listed = nullptr;
-  for (int i = 0; i < w->AEHListViewPagPar->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = w->AEHListViewPagPar->topLevelItem(i);
-    if (w->AEHListViewPagPar->ObjectOfItem(item)->Index() == 1) listed = item;
-  }
-  ASSERT_NE(listed, nullptr);
-  w->AEHListViewPagPar->setCurrentItem(listed);
+  ASSERT_NO_FATAL_FAILURE(choosePage(*w, 1));
   EXPECT_EQ(editor->MainPageNumber(), 1);
-  TAEHbox* box = editor->CurrentBox();
-  ASSERT_NE(box, nullptr);
-  const TextPosition from = box->GetSelStart(), to = box->GetSelEnd();
-  ASSERT_EQ(from.paragraph, to.paragraph);
-  EXPECT_EQ(box->Paragraphs[static_cast<std::size_t>(from.paragraph)]->Text.substr(
-                static_cast<std::size_t>(from.character), static_cast<std::size_t>(to.character - from.character)),
-            "mela");
+  expectSelected("mela");
 }
 
 TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage) {
