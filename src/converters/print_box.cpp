@@ -151,6 +151,12 @@ void TAEHboxP::LayOutCell(int width, int x, int y) {
   TextWidth = width;
   int next = 2 * Padding;
   if (!Paragraphs.empty()) {
+    // A list in the cell counts from its first item, as on screen; a
+    // number's room in the margin depends on how many digits it has.
+    std::vector<TAEHparag*> all;
+    all.reserve(Paragraphs.size());
+    for (const auto& p : Paragraphs) all.push_back(p.get());
+    TAEHparag::NumberParagraphs(all);
     const int count = static_cast<int>(Paragraphs.size());
     next = LayoutParagraphs(0, count - 1, nullptr, 0, TAEHparag::TopStart(*Paragraphs.front())) + Padding;
   }

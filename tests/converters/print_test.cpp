@@ -828,6 +828,27 @@ TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
   EXPECT_EQ(sheets[2].simplified(), QStringLiteral("terza"));
 }
 
+// A numbered list in a table cell counts on as the page shows it, in a
+// nested table's cell too.
+TEST_F(Printing, ANumberedListInATableCellCountsOneTwoThree) {
+  TAEHoggetto* style = addObject(doc, TOggettiHel::stileParagrafo);
+  style->Record().setI16(rec::style::FontSize, 10);
+  style->Record().setU8(rec::style::Numbering, 6);
+  style->Record().setI16(rec::style::LeftMargin, 30);
+  const std::string n = "<Z S" + std::to_string(style->Index()) + " >";
+  TAEHoggetto* inner = percentTable(doc, {100}, 0);
+  TAEHoggetto* outer = percentTable(doc, {50, 50}, 0);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >prima<Z S0 >" + marker(outer->GetRef()) + n + "alfa" + n + "beta" + n +
+                                       "gamma<T><Z S0 >" + marker(inner->GetRef()) + n + "uno" + n + "due<T><T>" +
+                                       "<Z S0 >dopo");
+  ASSERT_EQ(print({page->GetRef()}).size(), 1u);
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_EQ(sheets.size(), 1);
+  const QString text = sheets[0].simplified();
+  for (const char* item : {"1. alfa", "2. beta", "3. gamma", "1. uno", "2. due"})
+    EXPECT_TRUE(text.contains(QLatin1String(item))) << item << " in " << text.toStdString();
+}
+
 // A picture placed freely on the page prints over the text at its place: in
 // pixels of the page (0.2646 mm each) or in percent of the printable width
 // and of a sheet's height, from the margins' corner. One placed below the
