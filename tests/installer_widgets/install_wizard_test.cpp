@@ -9,9 +9,11 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/dir_tree.h"
 #include "italian_texts.h"
+#include "metafile_fixtures.h"
 #include "test_support.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -165,6 +167,35 @@ TEST_F(InstallWizardTest, MissingListIsReportedAndTheWizardCloses) {
   wizard.TimerOffTimer();
   EXPECT_TRUE(ended);
   EXPECT_EQ(messages.boxes().size(), 1u);  // no close question
+}
+
+// The cover picture may be of any kind the CD builder's picture dialog
+// offers: a metafile shows on the pages as a bitmap does.
+TEST_F(InstallWizardTest, TheCoverPictureShowsWhicheverKindTheBuilderOffers) {
+  QImage red(20, 40, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } rows[] = {{"copertina.png", png}, {"copertina.wmf", metafile_fixtures::mappedWmf()},
+              {"Copertina.EMF", metafile_fixtures::shapesEmf()}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeImage("imgSetupCB=1\r\nsetupImg=" + QByteArray(row.name) + "\r\n");
+    writeFile(image.filePath(QStringLiteral("f/") + QLatin1String(row.name)), row.bytes);
+    TFinst wizard(installer(), {});
+    for (QLabel* label : {wizard.ImageSet1, wizard.ImageSet3, wizard.ImageSet5, wizard.ImageSet7, wizard.ImageSet8}) {
+      EXPECT_FALSE(label->pixmap().isNull()) << label->objectName().toStdString();
+      EXPECT_TRUE(visible(label)) << label->objectName().toStdString();
+    }
+  }
+  EXPECT_TRUE(messages.boxes().empty());
 }
 
 TEST_F(InstallWizardTest, InstallsFromWelcomeToTheClosingPage) {

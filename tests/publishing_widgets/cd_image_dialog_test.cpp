@@ -599,6 +599,29 @@ TEST_F(CdImageDialogTest, SettingsAreSavedLoadedAndRemembered) {
   EXPECT_EQ(again->Etitle->text(), "Corso 2.0 (beta)");
 }
 
+// "Modifica" opens the text chosen for the installation as "Crea" finds it;
+// a text that is gone is said, where the desktop's opener failed unseen.
+TEST_F(CdImageDialogTest, EditingATextOpensItOrSaysItIsGone) {
+  const QString licence = site + "/Licenza.txt";
+  writeFile(licence, "Condizioni d'uso.");
+  auto d = dialog();
+  d->FileDialogHook = [&](TSimpleOpenSaveCommon& dialog) {
+    dialog.SetFileName(site + "/LICENZA.TXT");
+    return true;
+  };
+  d->BLicenza->click();
+  ASSERT_EQ(d->Settings().files.license, site + "/LICENZA.TXT");
+  script.clear();
+  d->EdLicenza->click();
+  EXPECT_EQ(launches.opened, QStringList{licence});
+  EXPECT_TRUE(script.boxes().empty());
+
+  ASSERT_TRUE(QFile::remove(licence));
+  d->EdLicenza->click();
+  EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + site + "/LICENZA.TXT"});
+  EXPECT_EQ(launches.opened.size(), 1);
+}
+
 TEST_F(CdImageDialogTest, ASettingsFileThatCannotBeReadIsRefusedAndTheSettingsStay) {
   // A name that cannot be read (here a folder; for a user, a file without
   // the right to read it).

@@ -14,6 +14,7 @@
 #include "editor/widgets/object_views/picture_view.h"
 #include "foundation/scoped_override.h"
 #include "foundation/widgets/page_setup_dialog.h"
+#include "metafile_fixtures.h"
 #include "printed_pdf.h"
 #include "../foundation/modal_dialogs.h"
 
@@ -103,6 +104,19 @@ TEST_F(ReaderDialogsTest, TheInstallListNamesTheSplashPicture) {
   // over it.
   for (const char* name : {"LabelTitle", "LabelSubtitle"})
     EXPECT_FALSE(about.findChild<QLabel*>(name)->isVisible()) << name;
+  // A metafile, which the CD builder offers among the pictures, shows too.
+  for (const auto& [name, bytes] : {std::pair{"avvio.wmf", metafile_fixtures::mappedWmf()},
+                                    std::pair{"Avvio.EMF", metafile_fixtures::shapesEmf()}}) {
+    SCOPED_TRACE(name);
+    QFile file(QDir(programFolder()).filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    installList("splashscreen=" + QByteArray(name));
+    TFabout metafile(nullptr, true);
+    metafile.ApplyReaderSplash(programFolder());
+    EXPECT_FALSE(metafile.ImageSS->pixmap().isNull());
+  }
   // A name that leaves the reader's folder shows nothing.
   installList("splashscreen=..\\..\\avvio.png");
   TFabout outside(nullptr, true);

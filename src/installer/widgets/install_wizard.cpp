@@ -4,6 +4,7 @@
 #include "foundation/install_list.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/picture_file.h"
 #include "foundation/widgets/dir_tree.h"
 #include "installer/widgets/disk_window.h"
 #include "platform/paths.h"
@@ -309,8 +310,9 @@ void TFinst::FormCreate() {
   QPixmap pixmap;
   if (!picture.isEmpty() && list.readBool(options, QStringLiteral("imgsetupCB"), false)) {
     const QString path = platform::findFileNoCase(p.SourceFolder + picture);
+    // Any picture the CD builder offers, metafiles too.
     if (!path.isEmpty())
-      pixmap.load(path);
+      pixmap = QPixmap::fromImage(PictureFileImage(path));
   }
   setPicture(pixmap);
   setWindowTitle(list.title());

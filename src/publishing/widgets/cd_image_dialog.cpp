@@ -364,9 +364,7 @@ void TFcd::buildCustomPage() {
       files_.*file = chosen;
       refreshFileLabels();
     });
-    connect(*r.edit, &QPushButton::clicked, this, [this, file] {
-      if (!(files_.*file).isEmpty()) platform::openWithDesktop(files_.*file);
-    });
+    connect(*r.edit, &QPushButton::clicked, this, [this, file] { EditTextFile(files_.*file); });
     ++row;
   }
   CBlicenza = namedCheck(TSinst, "CBlicenza", QStringLiteral("Chiedi la conferma per l'accettazione della licenza"));
@@ -593,6 +591,18 @@ void TFcd::refreshFileLabels() {
   LLeggimi->setToolTip(files_.readme);
   LBenvenuto->setToolTip(files_.welcome);
   LCommiato->setToolTip(files_.goodbye);
+}
+
+void TFcd::EditTextFile(const QString& path) {
+  if (path.isEmpty()) return;
+  // Found as "Crea" finds the file; one that is gone is said: the desktop's
+  // opener would fail where no one sees it.
+  const QString found = platform::findFileNoCase(platform::nativePath(path));
+  if (found.isEmpty() || !QFileInfo(found).isFile()) {
+    MsgWarning(QStringLiteral("File non trovato: ") + path);
+    return;
+  }
+  platform::openWithDesktop(found);
 }
 
 // --- the file list ---------------------------------------------------------------------------

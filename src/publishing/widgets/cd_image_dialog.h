@@ -104,6 +104,9 @@ class TFcd : public QDialog {
   void NuovoClick();
   void CaricaClick();
   void SalvaClick();
+  // "Modifica" beside a text of the installation: opens the file with the
+  // desktop, or says it is not found.
+  void EditTextFile(const QString& path);
 
   // The settings as the fields and the list hold them.
   CdBuilderSettings Settings() const;

@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/about_box.h"
 
 #include "foundation/constant_tables.h"
+#include "foundation/picture_file.h"
 #include "foundation/program_role.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -292,7 +293,7 @@ void TFabout::ApplyReaderSplash(const QString& readerFolder) {
   // a picture that cannot be read, leaves the area empty without a word.
   const QString picture = platform::confinedPath(readerFolder, value);
   QPixmap pixmap;
-  if (!picture.isEmpty()) pixmap.load(platform::findFileNoCase(picture));
+  if (!picture.isEmpty()) pixmap = QPixmap::fromImage(PictureFileImage(platform::findFileNoCase(picture)));
   if (pixmap.isNull()) ImageSS->clear();
   else ImageSS->setPixmap(pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   QPalette white = palette();
