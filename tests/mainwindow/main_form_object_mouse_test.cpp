@@ -64,6 +64,29 @@ class ObjectMouseTest : public MainFormFixture {
     settle();
   }
 
+  // The author's steps: a picture (Ctrl+G) put in the page of a new
+  // hypertext, and "Aggiungi zona". The picture, or nullptr.
+  TMyyImage* pictureWithZone(TMainForm& form) {
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 200));
+    const QString path = folder.filePath(QStringLiteral("blu.png"));
+    if (!image.save(path) || !aeh::ImportImage(*form.mainAEHset, path)) return nullptr;
+    form.ImageChooserHook = [](TFimmagini& chooser) {
+      chooser.FormShow();
+      chooser.AEHListViewImg->selectAll();
+      chooser.BOkClick();
+      return chooser.result();
+    };
+    QTest::keyClick(box(form), Qt::Key_G, Qt::ControlModifier);
+    settle();
+    auto* picture = form.Editor->findChild<TMyyImage*>();
+    QAction* addZone = form.findChild<QAction*>(QStringLiteral("AddClickZone"));
+    if (!picture || !addZone) return nullptr;
+    addZone->trigger();
+    settle();
+    return picture;
+  }
+
   QTimer watchdog;
 };
 
@@ -76,25 +99,8 @@ class ObjectMouseTest : public MainFormFixture {
 // handle.
 TEST_F(ObjectMouseTest, AZoneCornerDraggedResizesTheZoneWhichStaysSelected) {
   auto form = start();
-  QImage image(300, 200, QImage::Format_RGB32);
-  image.fill(QColor(20, 120, 200));
-  const QString path = folder.filePath(QStringLiteral("blu.png"));
-  ASSERT_TRUE(image.save(path));
-  ASSERT_NE(aeh::ImportImage(*form->mainAEHset, path), nullptr);
-  form->ImageChooserHook = [](TFimmagini& chooser) {
-    chooser.FormShow();
-    chooser.AEHListViewImg->selectAll();
-    chooser.BOkClick();
-    return chooser.result();
-  };
-  QTest::keyClick(box(*form), Qt::Key_G, Qt::ControlModifier);
-  settle();
-  auto* picture = form->Editor->findChild<TMyyImage*>();
+  TMyyImage* picture = pictureWithZone(*form);
   ASSERT_NE(picture, nullptr);
-  QAction* addZone = form->findChild<QAction*>(QStringLiteral("AddClickZone"));
-  ASSERT_NE(addZone, nullptr);
-  addZone->trigger();
-  settle();
   ASSERT_EQ(picture->Zones.size(), 1u);
   const QPointer<TMyyZona> zone = picture->Zones[0].data();
   ASSERT_EQ(form->Editor->ActiveControl.data(), zone.data());
@@ -115,6 +121,36 @@ TEST_F(ObjectMouseTest, AZoneCornerDraggedResizesTheZoneWhichStaysSelected) {
   EXPECT_TRUE(zone->HandleGroup->Handle(4)->isVisible());
   EXPECT_FALSE(ResizeInProgress);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// --- a clickable zone's menu ------------------------------------------------------------------
+
+// The author clicks the text, then right-clicks a zone of the picture: the
+// zone's menu offers the zone's own link items. They were disabled: the
+// picture was the active control, and the menu opening deselected the zone.
+TEST_F(ObjectMouseTest, TheMenuOfAZoneNotSelectedOffersItsLinkItems) {
+  auto form = start();
+  TMyyImage* picture = pictureWithZone(*form);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->Zones.size(), 1u);
+  const QPointer<TMyyZona> zone = picture->Zones[0].data();
+  paint(*form);
+  watchdog.stop();
+  WindowMouse mouse(*form);
+  TAEHbox* text = box(*form);
+  mouse.click(mouse.at(*text, QPoint(text->width() - 20, text->height() - 20)));
+  settle();
+  ASSERT_NE(form->Editor->ActiveControl.data(), zone.data());
+
+  mouse.click(mouse.centre(*zone), Qt::RightButton);
+  ASSERT_TRUE(form->PopupMenuZona->isVisible());
+  for (const char* name : {"DefCollZone", "DefCollSpecZone"}) {
+    QAction* item = form->PopupMenuZona->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_TRUE(item->isEnabled()) << name;
+  }
+  EXPECT_EQ(form->Editor->ActiveControl.data(), zone.data());
+  closeMenus();
 }
 
 // --- every object view, zone and table under the mouse ------------------------------------------

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QBuffer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -247,11 +248,28 @@ void TMyyZona::MouseMove(int x, int y) {
 void TMyyZona::showZoneMenu(QPoint clientPoint) {
   TMyyImage* picture = Picture();
   ObjectViewFrameSet* frameSet = picture ? picture->FrameSetWidget() : nullptr;
+  // The zone is the active control before its menu shows: the menu's items
+  // are enabled and checked for the active control. Pressed, the zone took
+  // the focus but its picture then took the active control; a zone not
+  // selected before offered its link items disabled, as for a picture.
+  if (CanFocus()) setFocus(Qt::MouseFocusReason);
+  if (Selected) {
+    if (FrameSetFocus* focus = GetFrameSet()) focus->SetActiveControl(this);
+  }
   if (QMenu* menu = frameSet ? frameSet->PopupMapZone.data() : nullptr) {
     SetPopupComponent(menu, this);
     menu->popup(mapToGlobal(clientPoint));
   }
-  if (CanFocus()) setFocus(Qt::MouseFocusReason);
+}
+
+void TMyyZona::focusOutEvent(QFocusEvent* event) {
+  // The menu takes the keyboard while it is open and gives it back when it
+  // closes: the zone stays what the menu's items act on.
+  if (event->reason() == Qt::PopupFocusReason) {
+    TQoTransCustomControl::focusOutEvent(event);
+    return;
+  }
+  TDragCustomControl::focusOutEvent(event);
 }
 
 void TMyyZona::contextMenuEvent(QContextMenuEvent* event) {

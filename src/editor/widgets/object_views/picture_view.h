@@ -87,6 +87,8 @@ class TMyyZona : public TDragCustomControl {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A menu opening over the zone leaves it selected (its own menu acts on it).
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void moveInZones(bool toFront);
