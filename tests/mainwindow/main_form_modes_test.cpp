@@ -190,6 +190,38 @@ TEST_F(MainFormModesTest, TheItemsFollowTheModeByName) {
   EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true, true, true, false}));
 }
 
+// The Edit menu's undo is an edit-mode item; the toolbar's undo button and
+// the window's Ctrl+Z stay in preview and take the newest step back there.
+TEST_F(MainFormModesTest, InPreviewCtrlZAndTheUndoButtonUndoTheNewestStep) {
+  auto form = start();
+  const std::string before = stored(*form);
+  type(*form, QStringLiteral("abc"));
+  ASSERT_NE(stored(*form), before);
+  auto* button = form->ToolbarFile->findChild<QAction*>(QStringLiteral("UndoButton"));
+  ASSERT_NE(button, nullptr);
+
+  form->Sololettura1->trigger();
+  settle();
+  ASSERT_FALSE(inEditMode(*form));
+  EXPECT_FALSE(form->EditUndoItem->isVisible());
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_Z, Qt::ControlModifier));
+  settle();
+  EXPECT_EQ(stored(*form), before);
+  EXPECT_FALSE(button->isEnabled());
+
+  // Back in edit mode the key undoes through the menu's item, as before.
+  form->Sololettura1->trigger();
+  settle();
+  type(*form, QStringLiteral("d"));
+  ASSERT_NE(stored(*form), before);
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_Z, Qt::ControlModifier));
+  settle();
+  EXPECT_EQ(stored(*form), before);
+  EXPECT_FALSE(form->EditUndoItem->isEnabled());
+}
+
 // Preview hides the editing toolbars; back in edit mode each shows as the
 // toolbars dialog set it: "Visualizza" keeps a toolbar the text does not use
 // in sight, greyed, "Automatica" shows those the text uses, "Nascondi" none.

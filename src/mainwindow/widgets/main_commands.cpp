@@ -1053,7 +1053,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
        {namedItem(Id::FileNew, "NewButton"), namedItem(Id::NewPage, "NuovaPagina"), item(Id::FileOpen),
         namedItem(Id::FileSave, "BfileSave"), namedItem(Id::ExportPages, "BFileExport"), item(Id::ImportPages),
         namedItem(Id::CdRom, "BCDROM"), item(Id::Print), namedItem(Id::PublishFtp, "BInternet"), separator(),
-        item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
+        item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), namedItem(Id::Undo, "UndoButton"),
         item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
         item(Id::KeywordSearchButton), separator(), namedItem(Id::PageKeywords, "KeyPageButton")}},
       {nullptr, "ToolbarFormato", "Formato",

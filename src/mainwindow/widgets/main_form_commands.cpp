@@ -169,9 +169,13 @@ void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& 
     QAction* action = actions.Own;
     // A toolbar shows the command's own action when it has one; a button
     // that gives way to boxes, one that the mode shows or hides apart from
-    // the menus' item, or a command without one, has its own item.
-    if (item.Name && (!bar || !action || isSlaveButton(item.Name) ||
-                      modeRuleOf(QString::fromLatin1(item.Name)) != ModeRule::Both)) {
+    // the menus' item (either way: the undo button stays in preview, where
+    // the Edit menu's undo goes), or a command without one, has its own item.
+    const auto modeApart = [&item, action] {
+      const ModeRule rule = modeRuleOf(QString::fromLatin1(item.Name));
+      return rule != ModeRule::Both || rule != modeRuleOf(action->objectName());
+    };
+    if (item.Name && (!bar || !action || isSlaveButton(item.Name) || modeApart())) {
       const MainCommandEntry& entry = commandEntry(item.Command);
       action = makeCommandItem(entry, into, item.Name);
       if (bar) {
@@ -273,8 +277,13 @@ void TMainForm::tellSettingsProblems() {
 
 bool TMainForm::dispatch(MainCommand id) {
   updateCommandStatus();
-  QAction* action = commandAction(id);
-  if (!action || !action->isEnabled()) return false;
+  // The command acts when any of its items could: a menu item the mode hides
+  // may have a button the mode keeps.
+  const CommandActions& actions = commands_[indexOf(id)];
+  QAction* action = actions.Own && actions.Own->isEnabled() ? actions.Own : nullptr;
+  for (QAction* item : actions.Items)
+    if (!action && item->isEnabled()) action = item;
+  if (!action) return false;
   // A toggle turns over as a click turns it, and its handler reads it.
   action->trigger();
   return true;
