@@ -13,6 +13,7 @@
 #include "document/link_kinds.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
+#include "platform/code_page.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -109,8 +110,10 @@ TAEHoggetto* HtmlReadContext::MakeLinkObject(const std::string& Address, bool Em
   } else {
     auto file = NewObject(KindOrdinal(TOggettiHel::speclink), static_cast<int>(SpecialLinkSubtype::AutoImport));
     file->Record().setI32(rec::speclink::Target, -1);
-    const QByteArray encoded = path.toUtf8();
-    file->SetContent(encoded);
+    // The file's name in the document's characters, as the page made from
+    // that file keeps it and as the link is read when followed.
+    const std::string encoded = platform::fromUnicode(path, CodePage);
+    file->SetContent(QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())));
     link = Register(std::move(file));
     if (link != nullptr) Links.push_back({path, link->GetRef()});
   }

@@ -252,6 +252,27 @@ TEST_F(HtmlImportTest, AnExportedSiteImportedAgainKeepsItsPagesAndTheLinksAmongT
   EXPECT_TRUE(linked) << text;
 }
 
+// A folder or file name with an accented letter is one name for the page made
+// from the file and for the links that lead to it.
+TEST_F(HtmlImportTest, LinksAmongFilesOfAnAccentedFolderLeadToTheirPages) {
+  const QString one = write(QStringLiteral("Citt\u00e0/uno.html"),
+                            "<html><body><p>vai a <a href=\"perch\xe9.html\">due</a></p></body></html>");
+  const QString two = write(QStringLiteral("Citt\u00e0/perch\u00e9.html"), "<html><body><p>due</p></body></html>");
+  ASSERT_TRUE(QFileInfo(two).isFile());
+  const int first = conv.ImportFiles({one, two}, true);
+  ASSERT_GE(first, 0);
+  aeh::ResolveAutoImportLinks(doc);
+  TAEHoggetto* newOne = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), first);
+  TAEHoggetto* newTwo = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), first + 1);
+  ASSERT_NE(newTwo, nullptr);
+  bool linked = false;
+  const std::string text = ContentText(*newOne);
+  ForEachObjectMarker(text, MarkupFormat::Current, [&](std::size_t, std::uint32_t ref) {
+    linked = linked || static_cast<ObjectRef>(ref) == newTwo->GetRef();
+  });
+  EXPECT_TRUE(linked) << text;
+}
+
 TEST_F(HtmlImportTest, PagesAnExportedSiteOpensInAWindowOfTheirOwnAreFollowedAndLinkedWhenImportedAgain) {
   aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
   TAEHset& source = *sourceHandle;

@@ -166,7 +166,7 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
     EXPECT_EQ(calls[0].options.ImageScale, 5000);
     EXPECT_FALSE(calls[0].allInOne);
     EXPECT_FALSE(editor->Modified) << "printing alone leaves nothing to save";
-    EXPECT_TRUE(aeh::PageTreeObject(doc)->HasContent());
+    EXPECT_FALSE(aeh::PageTreeObject(doc)->HasContent()) << "nor an order the author never arranged";
   }
   EXPECT_EQ(ReadOption(QStringLiteral("printsf")), QStringLiteral("0")) << "print mode keeps the stored background";
   EXPECT_TRUE(ReadOption(QStringLiteral("printsft")).isEmpty());
@@ -303,6 +303,40 @@ TEST_F(PrintDialogTest, CancellaRebuildsTheOrderOnlyWhenConfirmed) {
   EXPECT_EQ(script.boxes().size(), 2u);
 }
 
+
+// A document without an order of its own shows every page in its default
+// order, those made later too: printing, or Ok in the order editor, without
+// arranging anything leaves it so; an order arranged before is kept.
+TEST_F(PrintDialogTest, OkWithTheOrderUntouchedLeavesTheDocumentWithoutOne) {
+  const auto documentOrder = [this] {
+    TAEHorderedTree view;
+    view.SetLinkedAEHset(&doc);
+    view.Reload();
+    return order(view);
+  };
+  shown(0)->BOkClick();
+  ASSERT_EQ(calls.size(), 1u);
+  auto d = shown(1);
+  // Rebuilt on request, the order is still the one the tree makes.
+  script.answer(6);
+  d->BCancellaClick();
+  d->BokeyClick();
+  EXPECT_FALSE(editor->Modified);
+  TAEHoggetto* later = addPage(doc, "<Z S0 >Cinque");
+  later->SetName("Cinque");
+  EXPECT_EQ(documentOrder(), (QStringList{"1.Uno", "1.Due", "1.Tre", "1.Quattro", "1.Cinque"}));
+
+  // An order the author arranged stays the document's when printing.
+  d = shown(1);
+  select(*d->AEHorderedTree1, d->AEHorderedTree1->topLevelItem(0)->child(4));
+  d->BdelTOCClick();
+  d->BokeyClick();
+  const QStringList arranged{"1.Uno", "1.Due", "1.Tre", "1.Quattro"};
+  ASSERT_EQ(documentOrder(), arranged);
+  shown(0)->BOkClick();
+  addPage(doc, "<Z S0 >Sei")->SetName("Sei");
+  EXPECT_EQ(documentOrder(), arranged);
+}
 
 TEST_F(PrintDialogTest, AnnullaLeavesTheDocumentWithTheOrderItHad) {
   // The order the document shows: a fresh tree read from it.

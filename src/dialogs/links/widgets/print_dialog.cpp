@@ -396,6 +396,7 @@ void TFprint::FormShow() {
   orderAtShow_ = stored && stored->HasContent() ? std::optional(stored->ContentBytes()) : std::nullopt;
   AEHorderedTree1->SetEditable(true);
   AEHorderedTree1->Reload();
+  orderMadeAtShow_ = !orderAtShow_ && stored && stored->HasContent() ? stored->ContentBytes() : QByteArray();
   AEHorderedTree1->expandAll();
   if (QTreeWidgetItem* first = AEHorderedTree1->topLevelItem(0)) {
     AEHorderedTree1->setCurrentItem(first);
@@ -536,7 +537,17 @@ PrintPageOptions TFprint::Options() const {
 void TFprint::storeOrder() {
   // Only an order that changed makes the document one to save: printing
   // alone leaves nothing to save.
-  if (AEHorderedTree1->StoreOrder() && host_.MainEditor) host_.MainEditor->Modified = true;
+  const bool changed = AEHorderedTree1->StoreOrder();
+  // A document without an order of its own keeps none while the tree still
+  // lists its pages as the tree made them: stored, that list would keep every
+  // page made afterwards out of the page tree, the printing in the default
+  // order and the help contents.
+  TAEHoggetto* stored = host_.Document ? aeh::PageTreeObject(*host_.Document) : nullptr;
+  if (!orderAtShow_ && stored && stored->HasContent() && stored->ContentBytes() == orderMadeAtShow_) {
+    restoreOrder();
+    return;
+  }
+  if (changed && host_.MainEditor) host_.MainEditor->Modified = true;
 }
 
 void TFprint::restoreOrder() {

@@ -141,5 +141,8 @@ class TFprint : public QDialog {
   // The document's stored order when the dialog was shown (none when it had
   // none): a dialog closed without OK leaves it so.
   std::optional<QByteArray> orderAtShow_;
+  // The order the tree made of the document's pages when the dialog was
+  // shown without one stored.
+  QByteArray orderMadeAtShow_;
   PrintPagesFunction printPages_;
 };
