@@ -237,6 +237,9 @@ void TFpropCorn::buildFramePanel(QHBoxLayout* framesRow, FrameSetClock* clock) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(PanelPropFr);
+  // On the sheet's own background, as the panel stood before.
+  scroll->viewport()->setAutoFillBackground(false);
+  PanelPropFr->setAutoFillBackground(false);
   scroll->setMinimumWidth(PanelPropFr->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
   framesRow->addWidget(scroll, 2);
   PanelPropFr->setEnabled(false);
