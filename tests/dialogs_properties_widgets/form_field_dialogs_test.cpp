@@ -14,6 +14,7 @@
 #include "document/undo_list.h"
 #include "foundation/widgets/spin_edit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -285,6 +286,22 @@ TEST_F(FormFieldDialogsTest, AServerSideFieldKeepsItsFileNameAndLiveListBytes) {
     d.BOkClick();
   });
   EXPECT_EQ(old->Subtype(), 1);
+}
+
+// A new field's dialog opens with its preset identifier selected whole in
+// the field that has the focus: the name the author types replaces it (it
+// went on after "identificatore").
+TEST_F(FormFieldDialogsTest, TheNameTypedAtOnceReplacesThePresetIdentifier) {
+  std::unique_ptr<TAEHoggetto> made;
+  EditFormField(host, nullptr, made, nullptr, [](TFmoduli& d) {
+    d.show();
+    QApplication::processEvents();
+    ASSERT_EQ(d.focusWidget(), d.Ename);
+    EXPECT_EQ(d.Ename->selectedText(), QStringLiteral("identificatore"));
+    QTest::keyClicks(d.Ename, QStringLiteral("nome"));
+    EXPECT_EQ(d.Ename->text(), QStringLiteral("nome"));
+    d.reject();
+  });
 }
 
 // Hovering a kind tab names it; the server-side samples keep their second

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -492,6 +494,35 @@ TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing)
   EXPECT_EQ(aeh::KindCount(pages.doc, MapKind), maps);
   EXPECT_EQ(aeh::FrameMapOfPage(pages.doc, pageA->Index()), nullptr);
   EXPECT_FALSE(aeh::Modified(pages.doc));
+}
+
+// On a screen 600 pixels high the dialog fits with Ok and Annulla: made as
+// small as it goes it was 689 pixels high inside, the selected frame's
+// properties standing one under the other. They scroll instead, each of
+// them whole, and show without scrolling in a dialog high enough.
+TEST_F(FrameSetDialogTest, TheDialogFitsAScreen600PixelsHighWithItsButtons) {
+  // What such a screen holds inside a window: its height less the title bar
+  // and borders (Qt allows 40 pixels for them).
+  const int roomInside = 600 - 40;
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  d->InsiemeCorniciFrame->SelectFrame(d->InsiemeCorniciFrame->SingleFrame->SubFrames.at(1));
+  d->resize(1, 1);
+  QApplication::processEvents();
+  EXPECT_LE(d->height(), roomInside);
+  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)}) {
+    const QRect where(button->mapTo(d.get(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(d->rect().contains(where)) << button->objectName().toStdString();
+  }
+  EXPECT_GE(d->PanelPropFr->height(), d->PanelPropFr->minimumSizeHint().height());
+  auto* scroll = d->findChild<QScrollArea*>(QStringLiteral("ScrollPropFr"));
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+
+  d->resize(800, d->PanelPropFr->minimumSizeHint().height() + 200);
+  QApplication::processEvents();
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
 } // namespace

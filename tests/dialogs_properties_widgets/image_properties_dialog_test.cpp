@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,24 @@ TEST_F(ImagePropertiesTest, EveryTextShowsWhole) {
   EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("image_properties")), QStringList());
   EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
   d->BAnnullaClick();
+}
+
+// Every tab shows whole, also with the dialog made as small as it goes: the
+// fourth, "Sostituisci immagine dentro tutto l'ipertesto", stood cut at the
+// end of the tab bar, behind its scroll arrows.
+TEST_F(ImagePropertiesTest, EveryTabShowsWhole) {
+  auto d = dialog();
+  for (const bool smallest : {false, true}) {
+    if (smallest)
+      window_layout::showSmallest(*d);
+    else
+      window_layout::showDefault(*d);
+    const QTabBar* bar = d->PageControl1->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+      EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString() << " " << smallest;
+      EXPECT_GE(bar->tabRect(i).left(), 0) << bar->tabText(i).toStdString() << " " << smallest;
+    }
+  }
 }
 
 TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {

@@ -16,6 +16,7 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -728,3 +729,28 @@ TEST_F(StyleImportTest, OkFollowsTheCheckedStylesAndTheSourceMustBeAHypertext) {
 }
 
 } // namespace
+
+// On a screen 600 pixels high the dialog opens whole, its title bar and its
+// Ok and Annulla buttons on the screen: made as small as it goes it was 615
+// pixels high inside, its buttons below the screen's edge.
+TEST_F(StylesDialogTest, TheDialogFitsAScreen600PixelsHighWithItsButtons) {
+  // What such a screen holds inside a window: its height less the title bar
+  // and borders (Qt allows 40 pixels for them).
+  const int roomInside = 600 - 40;
+  auto d = dialog(0);
+  d->show();
+  QApplication::processEvents();
+  EXPECT_LE(d->minimumHeight(), roomInside);
+  d->resize(1, 1);
+  QApplication::processEvents();
+  EXPECT_LE(d->height(), roomInside);
+  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)}) {
+    const QRect where(button->mapTo(d.get(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(d->rect().contains(where)) << button->objectName().toStdString();
+  }
+  // Every sheet whole, and the sample with room for a few lines of the style.
+  for (int i = 0; i < d->PageControl1->count(); ++i)
+    EXPECT_GE(d->PageControl1->widget(i)->height(), d->PageControl1->widget(i)->minimumSizeHint().height()) << i;
+  EXPECT_GE(d->AEHstyleView1->height(), 3 * d->AEHstyleView1->fontMetrics().height());
+  d->reject();
+}

@@ -82,8 +82,16 @@ TEST(FormLayout, ASplittersSharesAreKeptWithItsFormsPlace) {
   }
 }
 
+// A form larger than the screen is cut to what the screen holds with the
+// frame round it, so that its title bar and the buttons at its foot are both
+// on the screen (a 900 x 600 dialog on a 1024 x 600 screen had its buttons
+// below the screen's edge).
 TEST(FormLayout, AKeptSizeLargerThanTheScreenIsCutToItAndItsTitleStaysReachable) {
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QScreen& shown = *QGuiApplication::primaryScreen();
+  const QRect screen = shown.availableGeometry();
+  const QSize room = InsideRoomOn(shown);
+  EXPECT_LT(room.height(), screen.height());
+  EXPECT_LE(room.width(), screen.width());
   const QString key = QStringLiteral("forms\\Fexp");
   WriteSubOption(key, QStringLiteral("Width"), QString::number(screen.width() * 40));
   WriteSubOption(key, QStringLiteral("Height"), QString::number(screen.height() * 3));
@@ -94,15 +102,24 @@ TEST(FormLayout, AKeptSizeLargerThanTheScreenIsCutToItAndItsTitleStaysReachable)
   QWidget form;
   form.move(screen.topLeft() + QPoint(10, 10));
   RestoreFormPlacement(&form, QStringLiteral("Fexp"), true);
-  EXPECT_EQ(form.size(), screen.size());
+  EXPECT_EQ(form.size(), room);
   EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(10, 10));
 
   // On the screen, the place is taken with the size cut to it.
   WriteSubOption(key, QStringLiteral("Left"), QString::number(screen.left() + 5));
   QWidget placed;
   RestoreFormPlacement(&placed, QStringLiteral("Fexp"), true);
-  EXPECT_EQ(placed.size(), screen.size());
+  EXPECT_EQ(placed.size(), room);
   EXPECT_EQ(placed.pos(), QPoint(screen.left() + 5, screen.top()));
+
+  // Nothing kept: the size its maker gave it, as high as the screen, is cut
+  // the same way; a smaller one is left as it is.
+  for (const QSize made : {screen.size() + QSize(100, 0), QSize(200, 150)}) {
+    QWidget fresh;
+    fresh.resize(made);
+    RestoreFormPlacement(&fresh, QStringLiteral("Fnew"), true);
+    EXPECT_EQ(fresh.size(), made.boundedTo(room));
+  }
 }
 
 // A dialog shown, moved and closed opens the next time where it was, also

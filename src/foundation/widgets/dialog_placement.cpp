@@ -4,6 +4,7 @@
 
 #include "foundation/option_store.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -73,6 +74,18 @@ namespace {
 
 QString placementKey(const QString& name) { return QStringLiteral("forms\\") + name; }
 
+// What a window manager's frame adds round a window's inside: measured on a
+// window of the program already framed, else what a title bar and borders
+// commonly take (as Qt allows for when it keeps a dialog on its screen).
+QSize frameExtra() {
+  for (const QWidget* shown : QApplication::topLevelWidgets()) {
+    if (!shown->isVisible() || shown->isMinimized() || shown->isFullScreen()) continue;
+    const QSize extra = shown->frameGeometry().size() - shown->geometry().size();
+    if (extra.width() >= 0 && extra.height() > 0 && extra.height() < 80) return extra;
+  }
+  return {10, 40};
+}
+
 int readInt(const QString& key, const char* value, bool& ok) {
   return ReadSubOption(key, QLatin1String(value)).toInt(&ok);
 }
@@ -95,7 +108,7 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize, For
       // No larger than the screen it goes to, and at least a corner of its
       // title reachable there.
       const QRect room = screen->availableGeometry();
-      const QSize size = form->size().boundedTo(room.size()).expandedTo(form->minimumSize());
+      const QSize size = form->size().boundedTo(InsideRoomOn(*screen)).expandedTo(form->minimumSize());
       if (room.intersects(QRect(QPoint(left, top), QSize(size.width(), 30)))) {
         if (place == FormPlace::Frame) {
           form->resize(size);
@@ -109,7 +122,11 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize, For
   }
   // Left where it is: no larger than its screen.
   if (const QScreen* screen = form->screen())
-    form->resize(form->size().boundedTo(screen->availableGeometry().size()).expandedTo(form->minimumSize()));
+    form->resize(form->size().boundedTo(InsideRoomOn(*screen)).expandedTo(form->minimumSize()));
+}
+
+QSize InsideRoomOn(const QScreen& screen) {
+  return (screen.availableGeometry().size() - frameExtra()).expandedTo(QSize(1, 1));
 }
 
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QScreen;
 class QSplitter;
 class QString;
 class QWidget;
@@ -27,7 +28,8 @@ int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});
 // Where a form's position is kept: the subkey "forms\" + its name. Position
 // only; the size is kept too when keepSize is set. A position that would put
 // the form off every screen is not restored, and a size larger than the
-// screen the form goes to is cut to it.
+// screen the form goes to is cut to it, frame included (InsideRoomOn), so
+// that the buttons at its foot stay on the screen.
 //
 // The position kept is that of the form's inside, below its title bar: a
 // window's frame is not known before the window manager has framed it, and
@@ -40,6 +42,9 @@ enum class FormPlace { Inside, Frame };
 void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false,
                           FormPlace place = FormPlace::Inside);
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize = false);
+// The largest inside a framed window can have on the screen: its room less
+// what the window manager's frame (title bar, borders) takes round it.
+QSize InsideRoomOn(const QScreen& screen);
 
 // A splitter's pane sizes kept under its form's key, as the value named
 // after the splitter (its objectName): the sizes joined by ",". Stored sizes

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabBar>
@@ -113,6 +114,11 @@ void PropertyForm::setVisible(bool visible) {
     if (!focused || OnSheetTabs(focused, this) || !focused->isVisibleTo(this) || !focused->isEnabled()) {
       if (QWidget* first = FirstField(this)) first->setFocus(Qt::ActiveWindowFocusReason);
     }
+    // A text field that has the focus as the window opens has its text
+    // selected whole, as the original's fields select theirs when they take
+    // the focus: what the author types replaces the preset text (a new form
+    // field's "identificatore") instead of going on after it.
+    if (auto* field = qobject_cast<QLineEdit*>(focusWidget()); field && !field->hasSelectedText()) field->selectAll();
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
+#include "platform/widgets/menu_keys.h"
 #include "platform/widgets/message_box_presenter.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   platform::adoptEarlierDataFolders();
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
+  platform::installMenuKeys();
   // The authoring program paints its panels, hot buttons and splitters in the
   // colours of its scheme, derived from the palette now and whenever the
   // palette changes.

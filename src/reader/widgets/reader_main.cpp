@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
 #include "platform/widgets/ending_loops.h"
+#include "platform/widgets/menu_keys.h"
 #include "platform/widgets/message_box_presenter.h"
 #include "platform/widgets/single_instance.h"
 #include "reader/page_server.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   platform::adoptEarlierDataFolders();
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
+  platform::installMenuKeys();
 
   // SIGTERM and SIGINT end the reader as its close does: whatever dialog or
   // message is up goes and every event loop ends; the window closes once the

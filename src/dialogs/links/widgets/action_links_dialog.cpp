@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -110,6 +111,15 @@ void TRadioGroup::AddItem(const QString& item) {
   auto* radio = new QRadioButton(item, this);
   group_->addButton(radio, static_cast<int>(group_->buttons().size()));
   layout()->addWidget(radio);
+}
+
+void TRadioGroup::SetColumns(int columns) {
+  const QList<QAbstractButton*> radios = group_->buttons();
+  if (columns < 1 || radios.isEmpty()) return;
+  delete layout();
+  auto* grid = new QGridLayout(this);
+  const int rows = static_cast<int>((radios.size() + columns - 1) / columns);
+  for (int i = 0; i < radios.size(); ++i) grid->addWidget(radios[i], i % rows, i / rows);
 }
 
 int TRadioGroup::ItemIndex() const { return group_->checkedId(); }

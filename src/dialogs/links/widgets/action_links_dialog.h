@@ -45,6 +45,9 @@ class TRadioGroup : public QGroupBox {
   void AddItem(const QString& item);
   // Enables or disables one item.
   void SetItemEnabled(int index, bool enabled);
+  // Lays the items out in that many columns, filled down one column after
+  // the other.
+  void SetColumns(int columns);
 
  private:
   QButtonGroup* group_;

@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
@@ -226,7 +228,20 @@ void TFpropCorn::buildFramePanel(QHBoxLayout* framesRow, FrameSetClock* clock) {
   RGnuova->setObjectName(QStringLiteral("RGnuova"));
   panel->addWidget(RGnuova);
   buildPagePicker(panel, clock);
-  framesRow->addWidget(PanelPropFr, 2);
+  // On a screen too low for the panel whole it scrolls: standing as it is,
+  // it made the dialog taller than a screen 600 pixels high, with Ok and
+  // Annulla below the screen's edge.
+  auto* scroll = new QScrollArea(TScornici);
+  scroll->setObjectName(QStringLiteral("ScrollPropFr"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(PanelPropFr);
+  // On the sheet's own background, as the panel stood before.
+  scroll->viewport()->setAutoFillBackground(false);
+  PanelPropFr->setAutoFillBackground(false);
+  scroll->setMinimumWidth(PanelPropFr->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+  framesRow->addWidget(scroll, 2);
   PanelPropFr->setEnabled(false);
 }
 

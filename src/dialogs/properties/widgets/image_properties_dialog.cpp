@@ -89,6 +89,10 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   setWindowTitle(QStringLiteral("Proprietà immagine"));
   auto* layout = new QVBoxLayout(this);
   PageControl1 = AddTabs(layout, this, "PageControl1");
+  // The dialog is as wide as its tabs: the fourth, "Sostituisci immagine
+  // dentro tutto l'ipertesto", would otherwise stand cut behind the tab
+  // bar's scroll arrows.
+  PageControl1->setUsesScrollButtons(false);
   TSprop = AddSheet(PageControl1, "TSprop", QStringLiteral("Proprietà immagine selezionata"));
   TSrollover = AddSheet(PageControl1, "TSrollover", QStringLiteral("Bassa risoluzione, rollover mouse"));
   TShtml = AddSheet(PageControl1, "TShtml", QStringLiteral("Html"));

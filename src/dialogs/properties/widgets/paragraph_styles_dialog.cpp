@@ -320,6 +320,9 @@ void TFstili::buildUnitsSheet() {
                            QStringLiteral("Punti"), QStringLiteral("Pica"), QStringLiteral("Pixel")},
                           units);
   RGmis->setObjectName(QStringLiteral("RGmis"));
+  // Two columns: in one, this sheet alone made the dialog taller than a
+  // screen 600 pixels high.
+  RGmis->SetColumns(2);
   unitsBox->addWidget(RGmis);
   unitsBox->addStretch();
   PageControl1->addTab(units, QStringLiteral("Unità di misura"));

@@ -1,0 +1,66 @@
+// Access keys shared by items of one menu: each press goes on to the next
+// item bearing the key, disabled ones included, so an enabled item after a
+// disabled one is reached, and Enter runs only an enabled item.
+
+#include "platform/widgets/menu_keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A menu as the main window's "Formato": "Segui collegamento" (disabled
+// while no link is selected) and "Gestione avanzata" share the G.
+struct SharedKeyMenu {
+  std::unique_ptr<QStyle> style{platform::newMenuKeysStyle()};
+  QMenu menu;
+  QAction* follow = menu.addAction(QStringLiteral("Se&gui collegamento..."));
+  QAction* frames = menu.addAction(QStringLiteral("&Gestione avanzata disposizione cornici / frames..."));
+  QAction* other = menu.addAction(QStringLiteral("&Carattere..."));
+
+  SharedKeyMenu() {
+    menu.setStyle(style.get());
+    follow->setEnabled(false);
+    menu.popup(QPoint(10, 10));
+    menu.setActiveAction(other);
+  }
+  ~SharedKeyMenu() { menu.hide(); }
+};
+
+} // namespace
+
+TEST(MenuKeys, AKeySharedWithADisabledItemReachesTheEnabledOneAfterIt) {
+  SharedKeyMenu m;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.menu));
+  QSignalSpy followRan(m.follow, &QAction::triggered);
+  QSignalSpy framesRan(m.frames, &QAction::triggered);
+
+  // The first press stops on the disabled item, where Enter does nothing.
+  QTest::keyClick(&m.menu, Qt::Key_G);
+  EXPECT_EQ(m.menu.activeAction(), m.follow);
+  QTest::keyClick(&m.menu, Qt::Key_Return);
+  EXPECT_EQ(followRan.count(), 0);
+  ASSERT_TRUE(m.menu.isVisible());
+
+  // The next goes on to the enabled item, which Enter runs.
+  QTest::keyClick(&m.menu, Qt::Key_G);
+  EXPECT_EQ(m.menu.activeAction(), m.frames);
+  QTest::keyClick(&m.menu, Qt::Key_Return);
+  EXPECT_EQ(framesRan.count(), 1);
+  EXPECT_EQ(followRan.count(), 0);
+}
+
+TEST(MenuKeys, TheStyleChangesNothingElseOfTheApplicationsStyle) {
+  std::unique_ptr<QStyle> style{platform::newMenuKeysStyle()};
+  EXPECT_EQ(style->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled), 1);
+  for (const QStyle::StyleHint hint : {QStyle::SH_Menu_SpaceActivatesItem, QStyle::SH_Menu_KeyboardSearch,
+                                       QStyle::SH_MenuBar_AltKeyNavigation, QStyle::SH_UnderlineShortcut})
+    EXPECT_EQ(style->styleHint(hint), QApplication::style()->styleHint(hint)) << hint;
+  EXPECT_EQ(style->pixelMetric(QStyle::PM_MenuHMargin), QApplication::style()->pixelMetric(QStyle::PM_MenuHMargin));
+}
