@@ -412,6 +412,14 @@ void BodyReader::openingTag(std::size_t n) {
       // The line end after a nested list's end ("</ul>\n</li>\n<li>") is
       // no paragraph between two items.
       c_.TakeBackWhiteParagraph();
+      // Nor is the paragraph an item's own paragraph ends with
+      // ("<li><p>a</p></li><li>", as word processors and most page editors
+      // write lists): an empty line between two items would number each
+      // item 1.
+      if (c_.ParagraphEndTo == c_.Markup.size() && c_.ParagraphEndFrom < c_.Markup.size()) {
+        c_.Markup.resize(c_.ParagraphEndFrom);
+        c_.ParaChars = -1;
+      }
       state().Para.Numbering = c_.ListKinds.empty() ? 10 : c_.ListKinds.back();
       const int level = static_cast<int>(std::clamp<std::size_t>(c_.ListKinds.size(), 1, 8));
       c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) +
@@ -506,7 +514,10 @@ void BodyReader::closingTag(std::size_t n) {
     c_.StartParagraph();
   } else if (isD("p")) {
     c_.States.PopTag(THtmlTagKind::htBlock);
+    const std::size_t head = c_.Markup.size();
     c_.StartParagraph();
+    c_.ParagraphEndFrom = head;
+    c_.ParagraphEndTo = c_.Markup.size();
   } else if (is("div")) {
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);

@@ -229,8 +229,12 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
            "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c "},
       {"a paragraph opening an item keeps its bullet or number",
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
-       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
-           "b" + Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "b" +
+           Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+      {"items written with a paragraph each follow one another, so that they number 1, 2, 3",
+       "<ol>\n\t<li><p>a</p>\n\t<ol type=\"a\">\n\t\t<li><p>b</p>\n\t\t<li><p>c</p>\n\t</ol>\n\t<li><p>d</p>\n</ol>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N6 I-38 l86 >" + Font0 + "b" +
+           "<Z S0 A0 N6 I-38 l86 >" + Font0 + "c" + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "d" + Head0},
       {"a span runs on in its paragraph", "<p>Prezzo: <span class=\"p\" style=\"color:red\">10</span> euro<span/>.</p>",
        Head0 + "Prezzo: 10 euro." + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
