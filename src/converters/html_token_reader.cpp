@@ -715,11 +715,21 @@ void BodyReader::cellEnd() {
   const int span = t->CellSpan;
   t->CellSpan = 1;
   if (span <= 1 || !c_.SpendCells(span - 1)) return;
+  // In the first row the spanning cell's width (in percent or pixels) is
+  // that of all the columns it covers: each takes its share of it.
+  const int first = std::max(r.u8(rec::table::Columns) - 1, 0);
+  const auto kind = static_cast<ColumnKind>(r.u8(rec::table::Flags5 + first));
+  const int whole = r.i16(rec::table::Bytes97 + 2 * first);
+  const int parts = std::min(span, MaxTableColumns - first);
+  const bool shared =
+      firstRow && parts > 1 && whole > 0 && (kind == ColumnKind::Percent || kind == ColumnKind::Pixels);
+  const auto share = [&](int k) { return whole / parts + (k < whole % parts ? 1 : 0); };
+  if (shared) r.setI16(rec::table::Bytes97 + 2 * first, static_cast<std::int16_t>(share(0)));
   for (int k = 1; k < span; ++k) {
     const int columns = r.u8(rec::table::Columns);
     if (firstRow && columns < MaxTableColumns) {
-      r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(ColumnKind::Star));
-      r.setI16(rec::table::Bytes97 + 2 * columns, 100);
+      r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(shared ? kind : ColumnKind::Star));
+      r.setI16(rec::table::Bytes97 + 2 * columns, static_cast<std::int16_t>(shared ? share(k) : 100));
       r.setU8(rec::table::Columns, byteOf(columns + 1));
     } else if (firstRow || t->CellsInRow >= columns) {
       break;
