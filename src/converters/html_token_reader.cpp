@@ -56,6 +56,25 @@ int percentOf(const std::string& value, int fallback) {
 
 std::uint8_t byteOf(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
+// A title's source text as a browser shows it: tabs and line ends are
+// blanks, a run of blanks is one, none is left at either end; the other
+// control characters are dropped.
+std::string foldedTitle(std::string_view text) {
+  std::string folded;
+  bool blank = false;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+      blank = !folded.empty();
+    } else if (u >= 32) {
+      if (blank) folded += ' ';
+      blank = false;
+      folded += c;
+    }
+  }
+  return folded;
+}
+
 } // namespace
 
 // The table readings by their table object.
@@ -1049,7 +1068,7 @@ void headToken(HtmlReadContext& c) {
     c.InHead = false;
   } else if (c.StartsWith(n, "/title")) {
     if (c.InTitle && c.TitleStart != std::string::npos && c.TitleStart <= from) {
-      c.Title = c.DecodeText(DropControlChars(c.Source.substr(c.TitleStart, from - c.TitleStart)));
+      c.Title = c.DecodeText(foldedTitle(std::string_view(c.Source).substr(c.TitleStart, from - c.TitleStart)));
       c.HasTitle = true;
     }
     c.InTitle = false;

@@ -357,6 +357,21 @@ TEST_F(HtmlReaderTest, HeadTitleKeywordsAndBodyColours) {
   EXPECT_EQ(r.PageLinkColor, 255);
   EXPECT_EQ(r.Markup, "t");
   EXPECT_TRUE(r.Completed);
+
+  // A title written over several lines reads as a browser shows it: the
+  // line ends are blanks between its words, the blanks around it go.
+  const struct {
+    const char* title;
+    const char* expected;
+  } titles[] = {
+      {"\n  Manuale di\n  installazione\n", "Manuale di installazione"},
+      {"Manuale\r\ndi\tinstallazione", "Manuale di installazione"},
+      {"  Caff&egrave; &amp;  t&egrave;  ", "Caff\xE8 & t\xE8"},
+  };
+  for (const auto& row : titles) {
+    const HtmlReadResult t = readText(std::string("<html><head><title>") + row.title + "</title></head><body>x</body>");
+    EXPECT_EQ(t.Title, row.expected) << row.title;
+  }
 }
 
 TEST_F(HtmlReaderTest, TagWithoutEndStopsTheReading) {
