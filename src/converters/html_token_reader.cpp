@@ -396,6 +396,16 @@ void BodyReader::openingTag(std::size_t n) {
     // A span runs inline within its paragraph ("Prezzo: <span class=...>10
     // euro</span>"; word processors' pages wrap every run of text in one):
     // it begins none.
+  } else if (isD("br") && !c_.RoundTrip && !c_.ListKinds.empty() && c_.ItemHeadEnd != std::string::npos) {
+    // A line break in a list item goes on under the item's text, where a
+    // browser shows it, not back at the page's margin.
+    const int level = static_cast<int>(std::clamp<std::size_t>(c_.ListKinds.size(), 1, 8));
+    c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) + " l" +
+                 std::to_string(state().Para.LeftMargin + listStep() * level) + " >";
+    c_.EmitFontTag();
+    c_.ParaChars = 0;
+    c_.NbspToggle = true;
+    c_.BlankPending = false;
   } else if (isD("hr") || isD("br") || is("dt") || is("dd") || isD("dl")) {
     c_.StartParagraph();
   } else if (isD("ol") || isD("ul")) {

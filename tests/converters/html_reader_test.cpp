@@ -231,6 +231,9 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "b" +
            Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+      {"a line break in an item goes on under the item's text", "<ul><li>a<br>b<ul><li>c<br/>d</ul></ul>e<br>f",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 l48 >" + Font0 + "b" +
+           "<Z S0 A0 N10 I-38 l86 >" + Font0 + "c<Z S0 A0 l86 >" + Font0 + "d" + Head0 + "e" + Head0 + "f"},
       {"items written with a paragraph each follow one another, so that they number 1, 2, 3",
        "<ol>\n\t<li><p>a</p>\n\t<ol type=\"a\">\n\t\t<li><p>b</p>\n\t\t<li><p>c</p>\n\t</ol>\n\t<li><p>d</p>\n</ol>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N6 I-38 l86 >" + Font0 + "b" +
