@@ -319,9 +319,7 @@ void BodyReader::divTag() {
 
 void BodyReader::bodyTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
-  // A page that names no background keeps the one the import gives new
-  // pages (white unless the author chose another).
-  c_.PageBackColor = c_.GetTagColorAttr("BGCOLOR", -1);
+  c_.PageBackColor = c_.GetTagColorAttr("BGCOLOR", 0xFFFFFF);
   c_.PageTextColor = c_.GetTagColorAttr("TEXT", 0);
   c_.PageLinkColor = c_.GetTagColorAttr("LINK", 255);
   c_.PageVisitedColor = c_.GetTagColorAttr("VLINK", 255);
