@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 std::vector<TAEHconv*> HypertextConverters::All() const {
@@ -36,6 +37,29 @@ std::string ContentText(const TAEHoggetto& object) {
   const QByteArray bytes = object.ContentBytes();
   const qsizetype zero = bytes.indexOf('\0');
   return std::string(bytes.constData(), static_cast<std::size_t>(zero < 0 ? bytes.size() : zero));
+}
+
+namespace {
+
+// A new page is named "Senza titolo" and a number until it gets a title.
+bool hasNewPageName(const std::string& name) {
+  static const std::string prefix = "Senza titolo ";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+void AutoTitleImportedPage(TAEHoggetto& page) {
+  const std::string name = page.GetName();
+  if (!hasNewPageName(name)) {
+    page.AutoTitle();
+    return;
+  }
+  page.SetName("Senza titolo");
+  page.AutoTitle();
+  if (page.GetName() == "Senza titolo") page.SetName(name);
 }
 
 TAEHconv::TAEHconv() : exportPath_(DefaultExportPath()) {

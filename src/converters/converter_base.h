@@ -227,3 +227,9 @@ QString DefaultExportPath();
 
 // The text of an object's content block up to its first 0 byte.
 std::string ContentText(const TAEHoggetto& object);
+
+// The automatic title of a page an import made (TAEHoggetto::AutoTitle). That
+// only names a page called "Senza titolo", and a new page carries the
+// numbered name of new pages: it is given its title from its text all the
+// same, and keeps the numbered name when the text gives none.
+void AutoTitleImportedPage(TAEHoggetto& page);

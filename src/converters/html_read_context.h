@@ -130,6 +130,11 @@ class HtmlReadContext {
   std::vector<int> ListKinds;
   // The end of the last list item's head in Markup (npos when none).
   std::size_t ItemHeadEnd = std::string::npos;
+  // The empty paragraph that a paragraph's end tag began, from its head to
+  // the end of its font tag (npos when none): an item that follows at once
+  // ends that paragraph with its own head instead.
+  std::size_t ParagraphEndFrom = std::string::npos;
+  std::size_t ParagraphEndTo = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
   bool NbspToggle = true;

@@ -56,6 +56,25 @@ int percentOf(const std::string& value, int fallback) {
 
 std::uint8_t byteOf(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
+// A title's source text as a browser shows it: tabs and line ends are
+// blanks, a run of blanks is one, none is left at either end; the other
+// control characters are dropped.
+std::string foldedTitle(std::string_view text) {
+  std::string folded;
+  bool blank = false;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+      blank = !folded.empty();
+    } else if (u >= 32) {
+      if (blank) folded += ' ';
+      blank = false;
+      folded += c;
+    }
+  }
+  return folded;
+}
+
 } // namespace
 
 // The table readings by their table object.
@@ -375,6 +394,16 @@ void BodyReader::openingTag(std::size_t n) {
     // A span runs inline within its paragraph ("Prezzo: <span class=...>10
     // euro</span>"; word processors' pages wrap every run of text in one):
     // it begins none.
+  } else if (isD("br") && !c_.RoundTrip && !c_.ListKinds.empty() && c_.ItemHeadEnd != std::string::npos) {
+    // A line break in a list item goes on under the item's text, where a
+    // browser shows it, not back at the page's margin.
+    const int level = static_cast<int>(std::clamp<std::size_t>(c_.ListKinds.size(), 1, 8));
+    c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) + " l" +
+                 std::to_string(state().Para.LeftMargin + listStep() * level) + " >";
+    c_.EmitFontTag();
+    c_.ParaChars = 0;
+    c_.NbspToggle = true;
+    c_.BlankPending = false;
   } else if (isD("hr") || isD("br") || is("dt") || is("dd") || isD("dl")) {
     c_.StartParagraph();
   } else if (isD("ol") || isD("ul")) {
@@ -412,6 +441,14 @@ void BodyReader::openingTag(std::size_t n) {
       // The line end after a nested list's end ("</ul>\n</li>\n<li>") is
       // no paragraph between two items.
       c_.TakeBackWhiteParagraph();
+      // Nor is the paragraph an item's own paragraph ends with
+      // ("<li><p>a</p></li><li>", as word processors and most page editors
+      // write lists): an empty line between two items would number each
+      // item 1.
+      if (c_.ParagraphEndTo == c_.Markup.size() && c_.ParagraphEndFrom < c_.Markup.size()) {
+        c_.Markup.resize(c_.ParagraphEndFrom);
+        c_.ParaChars = -1;
+      }
       state().Para.Numbering = c_.ListKinds.empty() ? 10 : c_.ListKinds.back();
       const int level = static_cast<int>(std::clamp<std::size_t>(c_.ListKinds.size(), 1, 8));
       c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) +
@@ -506,7 +543,10 @@ void BodyReader::closingTag(std::size_t n) {
     c_.StartParagraph();
   } else if (isD("p")) {
     c_.States.PopTag(THtmlTagKind::htBlock);
+    const std::size_t head = c_.Markup.size();
     c_.StartParagraph();
+    c_.ParagraphEndFrom = head;
+    c_.ParagraphEndTo = c_.Markup.size();
   } else if (is("div")) {
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
@@ -704,11 +744,21 @@ void BodyReader::cellEnd() {
   const int span = t->CellSpan;
   t->CellSpan = 1;
   if (span <= 1 || !c_.SpendCells(span - 1)) return;
+  // In the first row the spanning cell's width (in percent or pixels) is
+  // that of all the columns it covers: each takes its share of it.
+  const int first = std::max(r.u8(rec::table::Columns) - 1, 0);
+  const auto kind = static_cast<ColumnKind>(r.u8(rec::table::Flags5 + first));
+  const int whole = r.i16(rec::table::Bytes97 + 2 * first);
+  const int parts = std::min(span, MaxTableColumns - first);
+  const bool shared =
+      firstRow && parts > 1 && whole > 0 && (kind == ColumnKind::Percent || kind == ColumnKind::Pixels);
+  const auto share = [&](int k) { return whole / parts + (k < whole % parts ? 1 : 0); };
+  if (shared) r.setI16(rec::table::Bytes97 + 2 * first, static_cast<std::int16_t>(share(0)));
   for (int k = 1; k < span; ++k) {
     const int columns = r.u8(rec::table::Columns);
     if (firstRow && columns < MaxTableColumns) {
-      r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(ColumnKind::Star));
-      r.setI16(rec::table::Bytes97 + 2 * columns, 100);
+      r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(shared ? kind : ColumnKind::Star));
+      r.setI16(rec::table::Bytes97 + 2 * columns, static_cast<std::int16_t>(shared ? share(k) : 100));
       r.setU8(rec::table::Columns, byteOf(columns + 1));
     } else if (firstRow || t->CellsInRow >= columns) {
       break;
@@ -1026,7 +1076,7 @@ void headToken(HtmlReadContext& c) {
     c.InHead = false;
   } else if (c.StartsWith(n, "/title")) {
     if (c.InTitle && c.TitleStart != std::string::npos && c.TitleStart <= from) {
-      c.Title = c.DecodeText(DropControlChars(c.Source.substr(c.TitleStart, from - c.TitleStart)));
+      c.Title = c.DecodeText(foldedTitle(std::string_view(c.Source).substr(c.TitleStart, from - c.TitleStart)));
       c.HasTitle = true;
     }
     c.InTitle = false;

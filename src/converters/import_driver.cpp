@@ -130,29 +130,6 @@ bool isRtfFormat(ImportFormat format) {
   return format == ImportFormat::RtfPages || format == ImportFormat::RtfOnePerFile || format == ImportFormat::WinHelp;
 }
 
-// A new page is named "Senza titolo" and a number until it gets a title.
-bool hasNewPageName(const std::string& name) {
-  static const std::string prefix = "Senza titolo ";
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The automatic title of an imported page. It only names a page called
-// "Senza titolo", and the import's pages carry the numbered name of new
-// pages: they are given their title from their text all the same, and keep
-// the numbered name when the text gives none.
-void autoTitleImported(TAEHoggetto& page) {
-  const std::string name = page.GetName();
-  if (!hasNewPageName(name)) {
-    page.AutoTitle();
-    return;
-  }
-  page.SetName("Senza titolo");
-  page.AutoTitle();
-  if (page.GetName() == "Senza titolo") page.SetName(name);
-}
-
 // Every page the import made gets its title and the links to its neighbours
 // and to the index page, and a line of the index: those in slots of deleted
 // pages first (in slot order), then those appended after the former last
@@ -169,7 +146,7 @@ void buildRtfIndex(TAEHset& document, ImportWindow& window, const std::vector<in
   for (int slot : made) {
     TAEHoggetto* page = aeh::ObjectAt(document, PageKind, slot);
     if (!page || page->IsDeleted() || slot == indexPage) continue;
-    autoTitleImported(*page);
+    AutoTitleImportedPage(*page);
     page->AppendNavigationLinks(indexPage);
     lines.emplace_back("1.", page);
   }

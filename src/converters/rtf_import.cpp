@@ -1276,7 +1276,7 @@ int TRtfPage::StorePage() {
     imp_.SetPageContext(*page, contextId_);
     conv_.FAwaitedTopics.erase(page->Index());
   }
-  page->AutoTitle();
+  AutoTitleImportedPage(*page);
   if (winHelp_) {
     std::string column = "(" + (contextId_ + ":" + std::to_string(page->Index())).substr(0, 32) + ")";
     column += std::string(33, '.');

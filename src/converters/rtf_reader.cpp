@@ -193,10 +193,63 @@ void skipUnicodeFallback(RtfInput& in) {
   }
 }
 
+// The code pages whose characters are one or two bytes (Japanese, Chinese,
+// Korean): whether a byte begins a pair.
+bool isDoubleByteCodePage(int codePage) {
+  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+bool isLeadByte(unsigned char byte, int codePage) {
+  if (codePage == 932) return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  return isDoubleByteCodePage(codePage) && byte >= 0x81 && byte <= 0xFE;
+}
+
+// Whether text's "\'xx" bytes can be read in a code page.
+bool isReadableCodePage(int codePage) {
+  return platform::isSupportedCodePage(codePage) || isDoubleByteCodePage(codePage) || codePage == 874;
+}
+
+// The characters of one character's bytes in a code page.
+QString decodeCharacter(std::string_view bytes, int codePage) {
+  if (bytes.size() == 1 && platform::isSupportedCodePage(codePage))
+    return QString(platform::byteToChar(static_cast<unsigned char>(bytes[0]), codePage));
+  QString text;
+  const std::string name = "CP" + std::to_string(codePage);
+  if (!platform::decodeNamedEncoding(bytes, name.c_str(), text)) text = QString(QChar::ReplacementCharacter);
+  return text;
+}
+
+// The second byte of a pair after its first, as "\'xx", as the character
+// itself or as an escaped one ("\\", "\{", "\}"), the position moved past
+// it; -1 when none follows.
+int readTrailByte(RtfInput& in) {
+  const char c = in.peek();
+  if (c == '\\') {
+    const char s = in.peek(1);
+    if (s == '\'' && IsHexDigit(in.peek(2)) && IsHexDigit(in.peek(3))) {
+      const int byte = HexDigitValue(in.peek(2)) * 16 + HexDigitValue(in.peek(3));
+      in.pos += 4;
+      return byte;
+    }
+    if (s == '\\' || s == '{' || s == '}') {
+      in.pos += 2;
+      return static_cast<unsigned char>(s);
+    }
+    return -1;
+  }
+  if (in.atEnd() || c == '{' || c == '}' || isLineBreak(c) || c == '\0') return -1;
+  ++in.pos;
+  return static_cast<unsigned char>(c);
+}
+
 // The code page of an RTF character set, among those text is read in; 0 for
 // the others (ANSI and default: the text's own code page).
 int charsetCodePage(int charset) {
   switch (charset) {
+    case 128: return 932;   // Japanese
+    case 129: return 949;   // Korean
+    case 134: return 936;   // Simplified Chinese
+    case 136: return 950;   // Traditional Chinese
+    case 222: return 874;   // Thai
     case 238: return 1250;  // Eastern European
     case 204: return 1251;  // Cyrillic
     case 161: return 1253;  // Greek
@@ -236,8 +289,17 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
       const char l = in.peek(3);
       if (IsHexDigit(h) && IsHexDigit(l)) {
         const auto byte = static_cast<unsigned char>(HexDigitValue(h) * 16 + HexDigitValue(l));
+        in.pos += 4;
         if (byte >= 0x80 && in.sourceCodePage != in.codePage) {
-          appendTextChar(in, platform::byteToChar(byte, in.sourceCodePage), Text);
+          std::string bytes(1, static_cast<char>(byte));
+          // A Chinese, Japanese or Korean character: its first byte and its second.
+          if (isLeadByte(byte, in.sourceCodePage)) {
+            if (const int trail = readTrailByte(in); trail >= 0) bytes += static_cast<char>(trail);
+          }
+          for (const QChar ch : decodeCharacter(bytes, in.sourceCodePage)) {
+            // The low half of a surrogate pair adds nothing to the "?" of its high half.
+            if (!ch.isLowSurrogate()) appendTextChar(in, ch, Text);
+          }
         } else {
           const char ch = static_cast<char>(byte);
           switch (ch) {
@@ -248,7 +310,6 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
             default: Text += ch; break;
           }
         }
-        in.pos += 4;
       } else {
         in.pos += std::min<std::size_t>(2, in.left());
       }
@@ -599,7 +660,7 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
   }
   if (const int deff = FindControlWord("deff", words); deff != RtfWordMissing && deff != RtfNoParameter)
     defaultFont_ = deff;
-  if (const int cpg = FindControlWord("ansicpg", words); platform::isSupportedCodePage(cpg)) {
+  if (const int cpg = FindControlWord("ansicpg", words); isReadableCodePage(cpg)) {
     in.sourceCodePage = cpg;
     in.ansiCodePage = cpg;
   }

@@ -229,8 +229,15 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
            "<Z S0 A0 N10 I-38 l48 >" + Font0 + "c "},
       {"a paragraph opening an item keeps its bullet or number",
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
-       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
-           "b" + Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "b" +
+           Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+      {"a line break in an item goes on under the item's text", "<ul><li>a<br>b<ul><li>c<br/>d</ul></ul>e<br>f",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 l48 >" + Font0 + "b" +
+           "<Z S0 A0 N10 I-38 l86 >" + Font0 + "c<Z S0 A0 l86 >" + Font0 + "d" + Head0 + "e" + Head0 + "f"},
+      {"items written with a paragraph each follow one another, so that they number 1, 2, 3",
+       "<ol>\n\t<li><p>a</p>\n\t<ol type=\"a\">\n\t\t<li><p>b</p>\n\t\t<li><p>c</p>\n\t</ol>\n\t<li><p>d</p>\n</ol>",
+       "<Z S0 A0 >" + Font0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N6 I-38 l86 >" + Font0 + "b" +
+           "<Z S0 A0 N6 I-38 l86 >" + Font0 + "c" + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "d" + Head0},
       {"a span runs on in its paragraph", "<p>Prezzo: <span class=\"p\" style=\"color:red\">10</span> euro<span/>.</p>",
        Head0 + "Prezzo: 10 euro." + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
@@ -353,6 +360,21 @@ TEST_F(HtmlReaderTest, HeadTitleKeywordsAndBodyColours) {
   EXPECT_EQ(r.PageLinkColor, 255);
   EXPECT_EQ(r.Markup, "t");
   EXPECT_TRUE(r.Completed);
+
+  // A title written over several lines reads as a browser shows it: the
+  // line ends are blanks between its words, the blanks around it go.
+  const struct {
+    const char* title;
+    const char* expected;
+  } titles[] = {
+      {"\n  Manuale di\n  installazione\n", "Manuale di installazione"},
+      {"Manuale\r\ndi\tinstallazione", "Manuale di installazione"},
+      {"  Caff&egrave; &amp;  t&egrave;  ", "Caff\xE8 & t\xE8"},
+  };
+  for (const auto& row : titles) {
+    const HtmlReadResult t = readText(std::string("<html><head><title>") + row.title + "</title></head><body>x</body>");
+    EXPECT_EQ(t.Title, row.expected) << row.title;
+  }
 }
 
 TEST_F(HtmlReaderTest, TagWithoutEndStopsTheReading) {

@@ -275,6 +275,34 @@ TEST_F(ImportCharacters, RtfBytesAreReadInTheCodePageOfTheirFont) {
   }
 }
 
+// A Chinese, Japanese or Korean font's bytes come in pairs (WordPad writes
+// its text so): each pair is one character, which a Western hypertext
+// writes as one "?" and counts as lost, never as two Western letters. The
+// second byte of a pair may be written as the character it is.
+TEST_F(ImportCharacters, RtfDoubleByteTextIsReadACharacterForEachPair) {
+  const std::string head =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
+      "{\\f1\\fnil\\fcharset134 SimSun;}{\\f2\\fnil\\fcharset128 MS Gothic;}}\r\n";
+  const struct {
+    const char* name;
+    const char* body;
+    const char* expected;
+    const char* lost;
+  } rows[] = {
+      {"Chinese", "\\pard Cinese: \\f1\\'c4\\'e3\\'ba\\'c3\\f0  fine.\\par", "Cinese: ?? fine.", ": 2"},
+      {"Japanese, a second byte written as its character",
+       "\\pard \\f2\\'93\\'fa\\'96\\'7b\\'83A\\'b1\\f0  fine\\par", "???? fine", ": 4"},
+      {"a first byte at the end of the text", "\\pard a\\f1\\'c4}\\par", "a?", ": 1"},
+  };
+  for (const auto& row : rows) {
+    port.reported.clear();
+    const std::string page = withoutTags(importRtf(head + row.body + "}"));
+    EXPECT_EQ(page, row.expected) << row.name;
+    ASSERT_FALSE(port.reported.isEmpty()) << row.name;
+    EXPECT_TRUE(port.reported.last().endsWith(QLatin1String(row.lost))) << port.reported.last().toStdString();
+  }
+}
+
 // The charset declarations of an exported page.
 QStringList declaredCharsets(const QByteArray& page) {
   static const QRegularExpression charset(QStringLiteral("charset=([A-Za-z0-9_-]+)"),

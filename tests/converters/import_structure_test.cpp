@@ -276,6 +276,37 @@ TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadin
   EXPECT_EQ(codes[3] & 0xFFFFFF, codes[4] & 0xFFFFFF) << "the spanned column takes the cell's colour";
 }
 
+// The width of a cell of the first row that spans columns is that of all of
+// them (LibreOffice writes "<td colspan=2 width=67%>" over three equal
+// columns): each column it covers takes its share, as in a browser.
+TEST_F(ImportStructure, AFirstRowCellSpanningColumnsSharesItsWidthAmongThem) {
+  const struct {
+    const char* row;
+    std::vector<TableColumn> columns;
+  } cases[] = {
+      {"<td colspan=\"2\" width=\"67%\">Unito</td><td width=\"33%\">C</td>",
+       {{ColumnKind::Percent, 34}, {ColumnKind::Percent, 33}, {ColumnKind::Percent, 33}}},
+      {"<td width=\"50\">A</td><td colspan=\"3\" width=\"300\">Unito</td>",
+       {{ColumnKind::Pixels, 50}, {ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 100}}},
+      {"<td colspan=\"2\">Unito</td><td>C</td>",
+       {{ColumnKind::Star, 100}, {ColumnKind::Star, 100}, {ColumnKind::Star, 100}}},
+  };
+  for (const auto& row : cases) {
+    const int before = aeh::KindCount(doc, KindOrdinal(TOggettiHel::tabellaHtml));
+    const std::string html = std::string("<html><body><table width=\"100%\"><tr>") + row.row + "</tr></table></body></html>";
+    ASSERT_NE(importPage(write(QStringLiteral("span%1.htm").arg(before), QByteArray::fromStdString(html))), nullptr);
+    const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), before);
+    ASSERT_NE(table, nullptr) << row.row;
+    const int columns = table->Record().u8(rec::table::Columns);
+    ASSERT_EQ(columns, static_cast<int>(row.columns.size())) << row.row;
+    const std::vector<TableColumn> read = ReadTableColumns(table->Record(), columns);
+    for (int c = 0; c < columns; ++c) {
+      EXPECT_EQ(read[c].kind, row.columns[c].kind) << row.row << " column " << c;
+      EXPECT_EQ(read[c].value, row.columns[c].value) << row.row << " column " << c;
+    }
+  }
+}
+
 TEST_F(ImportStructure, TextInAQuotedAttributeNeverBecomesALiveScript) {
   TAEHoggetto* page = importPage(write(
       QStringLiteral("a.htm"),

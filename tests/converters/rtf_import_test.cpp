@@ -296,6 +296,18 @@ TEST_F(RtfImportTest, AParagraphThatBeginsAPageBeginsTheNextPage) {
   }
 }
 
+// A page stored at a break is named by its text, as the pages cut at
+// headings are, rather than keeping the numbered name of a new page.
+TEST_F(RtfImportTest, PagesStoredAtBreaksAreNamedByTheirText) {
+  conv.FMakeIndex = false;
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages =
+      importPages(rtfDocument("\\pard Primo capitolo\\par\\pard Testo\\par\\page\\pard Secondo capitolo\\par"), true);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[0])->GetName(), "Primo capitolo");
+  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[1])->GetName(), "Secondo capitolo");
+}
+
 TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnchained) {
   std::string body;
   for (int i = 1; i <= 10; ++i) body += "\\pard Riga " + std::to_string(i) + "\\par" + (i == 4 ? "\\sect " : "");
