@@ -120,7 +120,7 @@ class MultimediaDialogTest : public ::testing::Test {
     ASSERT_TRUE(media);
   }
   std::unique_ptr<TFmultimedia> dialog(TAEHoggetto* object, int sheet) {
-    auto d = std::make_unique<TFmultimedia>(hostOf(pages.doc, [this] { return chosen; }));
+    auto d = std::make_unique<TFmultimedia>(hostOf(pages.doc, [this] { return browse ? browse() : chosen; }));
     d->Oggetto = object;
     d->InitialSheet = sheet;
     d->Library = &library;
@@ -133,6 +133,9 @@ class MultimediaDialogTest : public ::testing::Test {
   QTemporaryDir folder;
   TAEHoggetto* media = nullptr;
   TAEHoggetto* chosen = nullptr;
+  // When set, the chooser takes a file from disk into the album, as "Da
+  // disco" does, and answers it.
+  std::function<TAEHoggetto*()> browse;
   testing_support::MessageScript messages;
 };
 
@@ -220,8 +223,77 @@ TEST_F(MultimediaDialogTest, AGifOrAFlashMovieHandsTheInsertionOver) {
     d->BOkClick();  // no file yet: the chooser runs first
     EXPECT_EQ(d->result(), result);
     EXPECT_FALSE(d->NewObject);
+    EXPECT_FALSE(file->IsDeleted());  // chosen from the album, it stays there
   }
   EXPECT_EQ(messages.boxes().size(), 2u);
+}
+
+// A file browsed to on disk comes into the album with the choice: it stays
+// only when OK places it. A GIF or a Flash movie inserted another way, a file
+// chosen again in its place, and a cancel leave no unused file behind.
+TEST_F(MultimediaDialogTest, AFileBrowsedToStaysOnlyWhenPlaced) {
+  int browsed = 0;
+  QString next;
+  browse = [&] {
+    ++browsed;
+    return addFile(pages.doc, folder.path(), next, QByteArray("bytes of ") + next.toLatin1());
+  };
+  auto liveFile = [&](const QString& name) {
+    for (int i = 0; i < aeh::KindCount(pages.doc, KindOrdinal(TOggettiHel::genLink)); ++i) {
+      const TAEHoggetto* file = aeh::ObjectAt(pages.doc, KindOrdinal(TOggettiHel::genLink), i);
+      if (file && !file->IsDeleted() && QString::fromLatin1(file->GetName().c_str()) == name) return true;
+    }
+    return false;
+  };
+  {
+    SCOPED_TRACE("handed over");
+    for (const char* name : {"anim.gif", "film.swf"}) {
+      auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+      next = QString::fromLatin1(name);
+      d->BnameClick();
+      EXPECT_NE(d->result(), QDialog::Accepted);
+      EXPECT_FALSE(liveFile(next)) << name;
+    }
+  }
+  {
+    SCOPED_TRACE("chosen again, then placed");
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    next = QStringLiteral("primo.wav");
+    d->BnameClick();
+    EXPECT_TRUE(liveFile(next));
+    next = QStringLiteral("secondo.wav");
+    d->BnameClick();
+    EXPECT_FALSE(liveFile(QStringLiteral("primo.wav")));
+    d->BOkClick();
+    ASSERT_TRUE(d->NewObject);
+    EXPECT_TRUE(liveFile(QStringLiteral("secondo.wav")));
+    EXPECT_EQ(std::as_const(*d->NewObject).Record().i32(rec::media::Object), d->MediaFile()->GetRef());
+  }
+  {
+    SCOPED_TRACE("an album file in place of one browsed to, then cancelled");
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    next = QStringLiteral("terzo.wav");
+    d->BnameClick();
+    EXPECT_TRUE(liveFile(next));
+    browse = nullptr;
+    chosen = media;
+    d->BnameClick();
+    EXPECT_FALSE(liveFile(QStringLiteral("terzo.wav")));
+    d->BAnnullaClick();
+    EXPECT_FALSE(media->IsDeleted());  // the album's own file stays
+  }
+  {
+    SCOPED_TRACE("cancelled");
+    browse = [&] { return addFile(pages.doc, folder.path(), next, QByteArray("quarto")); };
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    next = QStringLiteral("quarto.wav");
+    d->BnameClick();
+    EXPECT_TRUE(liveFile(next));
+    d->BAnnullaClick();
+    EXPECT_FALSE(liveFile(next));
+  }
+  EXPECT_EQ(browsed, 5);
+  EXPECT_TRUE(liveFile(QStringLiteral("secondo.wav")));
 }
 
 TEST_F(MultimediaDialogTest, ExistingObjectLoadsAndCancelChangesNothing) {
