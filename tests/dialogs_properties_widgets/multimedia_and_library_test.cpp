@@ -864,6 +864,29 @@ TEST_F(PrototypeLibraryTest, AFileGoneKeepsItsPlaceInThePrototypesList) {
   EXPECT_EQ(ReadPrototypeFileList(prototype->ContentBytes()).refs, (std::vector<ObjectRef>{0, 0, kept->GetRef()}));
 }
 
+// A file deleted from the library while the prototype shown is its only
+// user keeps its place in that prototype's list too: the file after it still
+// fills the template's second file, and the first stays empty.
+TEST_F(PrototypeLibraryTest, AFileDeletedFromTheLibraryKeepsItsPlace) {
+  TAEHoggetto* first = addFile(library, folder.path(), QStringLiteral("player.js"), QByteArray("a"));
+  TAEHoggetto* second = addFile(library, folder.path(), QStringLiteral("skin.css"), QByteArray("b"));
+  TAEHoggetto* prototype = addPrototype(library, "Lettore", 1, {}, {first->GetRef(), second->GetRef()});
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  ASSERT_TRUE(d->AEHorderedTree1->SelectRef(prototype->GetRef()));
+  d->AEHorderedTree1Click();
+  d->PageControl1->setCurrentWidget(d->TSfile);
+  ASSERT_EQ(d->LVfilProt->count(), 2);
+  d->AEHListViewZip->SelectRef(first->GetRef());
+  bool allow = true;
+  d->AEHListViewZipDel(d->AEHListViewZip->SelectedItem(), allow);
+  EXPECT_TRUE(first->IsDeleted());
+  ASSERT_EQ(d->LVfilProt->count(), 2);
+  EXPECT_EQ(d->LVfilProt->item(0)->text(), QStringLiteral("[X] Cancellato"));
+  EXPECT_EQ(d->LVfilProt->item(1)->text(), QString::fromStdString(second->GetName()));
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(ReadPrototypeFileList(prototype->ContentBytes()).refs, (std::vector<ObjectRef>{0, second->GetRef()}));
+}
+
 // "Carica..." replaces the library only with one it could read, or make and
 // save: a library whose save failed keeps its changes, a file that cannot be
 // read is reported and left as it was (OK would write the empty library over
