@@ -120,7 +120,7 @@ class MultimediaDialogTest : public ::testing::Test {
     ASSERT_TRUE(media);
   }
   std::unique_ptr<TFmultimedia> dialog(TAEHoggetto* object, int sheet) {
-    auto d = std::make_unique<TFmultimedia>(hostOf(pages.doc, [this] { return chosen; }));
+    auto d = std::make_unique<TFmultimedia>(hostOf(pages.doc, [this] { return browse ? browse() : chosen; }));
     d->Oggetto = object;
     d->InitialSheet = sheet;
     d->Library = &library;
@@ -133,6 +133,9 @@ class MultimediaDialogTest : public ::testing::Test {
   QTemporaryDir folder;
   TAEHoggetto* media = nullptr;
   TAEHoggetto* chosen = nullptr;
+  // When set, the chooser takes a file from disk into the album, as "Da
+  // disco" does, and answers it.
+  std::function<TAEHoggetto*()> browse;
   testing_support::MessageScript messages;
 };
 
@@ -220,8 +223,77 @@ TEST_F(MultimediaDialogTest, AGifOrAFlashMovieHandsTheInsertionOver) {
     d->BOkClick();  // no file yet: the chooser runs first
     EXPECT_EQ(d->result(), result);
     EXPECT_FALSE(d->NewObject);
+    EXPECT_FALSE(file->IsDeleted());  // chosen from the album, it stays there
   }
   EXPECT_EQ(messages.boxes().size(), 2u);
+}
+
+// A file browsed to on disk comes into the album with the choice: it stays
+// only when OK places it. A GIF or a Flash movie inserted another way, a file
+// chosen again in its place, and a cancel leave no unused file behind.
+TEST_F(MultimediaDialogTest, AFileBrowsedToStaysOnlyWhenPlaced) {
+  int browsed = 0;
+  QString next;
+  browse = [&] {
+    ++browsed;
+    return addFile(pages.doc, folder.path(), next, QByteArray("bytes of ") + next.toLatin1());
+  };
+  auto liveFile = [&](const QString& name) {
+    for (int i = 0; i < aeh::KindCount(pages.doc, KindOrdinal(TOggettiHel::genLink)); ++i) {
+      const TAEHoggetto* file = aeh::ObjectAt(pages.doc, KindOrdinal(TOggettiHel::genLink), i);
+      if (file && !file->IsDeleted() && QString::fromLatin1(file->GetName().c_str()) == name) return true;
+    }
+    return false;
+  };
+  {
+    SCOPED_TRACE("handed over");
+    for (const char* name : {"anim.gif", "film.swf"}) {
+      auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+      next = QString::fromLatin1(name);
+      d->BnameClick();
+      EXPECT_NE(d->result(), QDialog::Accepted);
+      EXPECT_FALSE(liveFile(next)) << name;
+    }
+  }
+  {
+    SCOPED_TRACE("chosen again, then placed");
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    next = QStringLiteral("primo.wav");
+    d->BnameClick();
+    EXPECT_TRUE(liveFile(next));
+    next = QStringLiteral("secondo.wav");
+    d->BnameClick();
+    EXPECT_FALSE(liveFile(QStringLiteral("primo.wav")));
+    d->BOkClick();
+    ASSERT_TRUE(d->NewObject);
+    EXPECT_TRUE(liveFile(QStringLiteral("secondo.wav")));
+    EXPECT_EQ(std::as_const(*d->NewObject).Record().i32(rec::media::Object), d->MediaFile()->GetRef());
+  }
+  {
+    SCOPED_TRACE("an album file in place of one browsed to, then cancelled");
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    next = QStringLiteral("terzo.wav");
+    d->BnameClick();
+    EXPECT_TRUE(liveFile(next));
+    browse = nullptr;
+    chosen = media;
+    d->BnameClick();
+    EXPECT_FALSE(liveFile(QStringLiteral("terzo.wav")));
+    d->BAnnullaClick();
+    EXPECT_FALSE(media->IsDeleted());  // the album's own file stays
+  }
+  {
+    SCOPED_TRACE("cancelled");
+    browse = [&] { return addFile(pages.doc, folder.path(), next, QByteArray("quarto")); };
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    next = QStringLiteral("quarto.wav");
+    d->BnameClick();
+    EXPECT_TRUE(liveFile(next));
+    d->BAnnullaClick();
+    EXPECT_FALSE(liveFile(next));
+  }
+  EXPECT_EQ(browsed, 5);
+  EXPECT_TRUE(liveFile(QStringLiteral("secondo.wav")));
 }
 
 TEST_F(MultimediaDialogTest, ExistingObjectLoadsAndCancelChangesNothing) {
@@ -790,6 +862,29 @@ TEST_F(PrototypeLibraryTest, AFileGoneKeepsItsPlaceInThePrototypesList) {
   EXPECT_EQ(d->WrapperPanel1->FileList().size(), 3);
   d->PageControl1->setCurrentWidget(d->TSlib);
   EXPECT_EQ(ReadPrototypeFileList(prototype->ContentBytes()).refs, (std::vector<ObjectRef>{0, 0, kept->GetRef()}));
+}
+
+// A file deleted from the library while the prototype shown is its only
+// user keeps its place in that prototype's list too: the file after it still
+// fills the template's second file, and the first stays empty.
+TEST_F(PrototypeLibraryTest, AFileDeletedFromTheLibraryKeepsItsPlace) {
+  TAEHoggetto* first = addFile(library, folder.path(), QStringLiteral("player.js"), QByteArray("a"));
+  TAEHoggetto* second = addFile(library, folder.path(), QStringLiteral("skin.css"), QByteArray("b"));
+  TAEHoggetto* prototype = addPrototype(library, "Lettore", 1, {}, {first->GetRef(), second->GetRef()});
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  ASSERT_TRUE(d->AEHorderedTree1->SelectRef(prototype->GetRef()));
+  d->AEHorderedTree1Click();
+  d->PageControl1->setCurrentWidget(d->TSfile);
+  ASSERT_EQ(d->LVfilProt->count(), 2);
+  d->AEHListViewZip->SelectRef(first->GetRef());
+  bool allow = true;
+  d->AEHListViewZipDel(d->AEHListViewZip->SelectedItem(), allow);
+  EXPECT_TRUE(first->IsDeleted());
+  ASSERT_EQ(d->LVfilProt->count(), 2);
+  EXPECT_EQ(d->LVfilProt->item(0)->text(), QStringLiteral("[X] Cancellato"));
+  EXPECT_EQ(d->LVfilProt->item(1)->text(), QString::fromStdString(second->GetName()));
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(ReadPrototypeFileList(prototype->ContentBytes()).refs, (std::vector<ObjectRef>{0, second->GetRef()}));
 }
 
 // "Carica..." replaces the library only with one it could read, or make and

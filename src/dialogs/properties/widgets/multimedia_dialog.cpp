@@ -40,6 +40,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int CustomType = 4;         // prototype record: its type byte
@@ -50,6 +53,17 @@ constexpr int Resizable = 2;          // "Oggetto ridimensionabile"
 
 
 bool live(const TAEHoggetto* object) { return object && !object->IsDeleted(); }
+
+// The file objects the document holds.
+std::vector<const TAEHoggetto*> liveFiles(const TAEHset& document) {
+  std::vector<const TAEHoggetto*> list;
+  const int kind = KindOrdinal(TOggettiHel::genLink);
+  for (int i = 0; i < aeh::KindCount(document, kind); ++i) {
+    const TAEHoggetto* file = aeh::ObjectAt(document, kind, i);
+    if (live(file)) list.push_back(file);
+  }
+  return list;
+}
 
 QImage pictureImage(TAEHoggetto* image) {
   TAEHpicture* picture = image && !image->IsDeleted() ? image->GetPicture() : nullptr;
@@ -371,8 +385,27 @@ void TFmultimedia::BnameClick() {
   LinkTargetRequest request;
   request.Mode = ChooserMode::EmbeddedFile;
   request.InitialObject = mediaFile_;
+  // A file browsed to on disk comes back already in the album.
+  const std::vector<const TAEHoggetto*> before = document() ? liveFiles(*document()) : std::vector<const TAEHoggetto*>{};
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
-  if (choice.Ok && choice.Chosen) TakeMediaFile(choice.Chosen);
+  if (!choice.Ok || !choice.Chosen) return;
+  TAEHoggetto* file = choice.Chosen;
+  const bool browsed = std::find(before.begin(), before.end(), file) == before.end();
+  TakeMediaFile(file);
+  if (mediaFile_ != file) {
+    // A GIF or a Flash movie is inserted another way: nothing uses it here.
+    if (browsed) file->Clear();
+    return;
+  }
+  // One browsed to before is given up for this one.
+  if (browsedFile_ != file->GetRef()) dropBrowsedFile();
+  if (browsed) browsedFile_ = file->GetRef();
+}
+
+void TFmultimedia::dropBrowsedFile() {
+  TAEHoggetto* file = browsedFile_ != NoRef && document() ? aeh::ObjectByRef(*document(), browsedFile_) : nullptr;
+  browsedFile_ = NoRef;
+  if (file && !file->IsDeleted()) file->Clear();
 }
 
 void TFmultimedia::dropPreview() {
@@ -610,6 +643,13 @@ void TFmultimedia::FormClose() {
 
 void TFmultimedia::done(int result) {
   FormClose();
+  // OK places the file browsed to; any other way out leaves the album as it was.
+  if (result == QDialog::Accepted) {
+    browsedFile_ = NoRef;
+  } else {
+    if (mediaFile_ && mediaFile_->GetRef() == browsedFile_) mediaFile_ = nullptr;
+    dropBrowsedFile();
+  }
   PropertyForm::done(result);
 }
 

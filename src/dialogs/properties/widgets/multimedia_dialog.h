@@ -136,10 +136,14 @@ class TFmultimedia : public PropertyForm {
   void showAltImage();
   void showOnlySheet(QWidget* sheet);
   void hideObjectPreviews();
+  void dropBrowsedFile();
   TAEHset* document() const { return host_.Document; }
 
   PropertyDialogHost host_;
   TAEHoggetto* mediaFile_ = nullptr;
+  // A file the chooser took into the album from disk for this dialog: it
+  // goes again unless OK places it.
+  ObjectRef browsedFile_ = NoRef;
   PendingObject altImage_;
   TAEHoggetto* prototype_ = nullptr;
   TAEHoggetto* previewedFile_ = nullptr;

@@ -55,6 +55,8 @@ namespace {
 constexpr int TypeByte = rec::custom::Type;  // item of CBtipoProt + 1
 constexpr int QuickAccess = rec::custom::QuickAccess;
 constexpr int RefRole = Qt::UserRole;
+// An entry of the prototype's file list whose file is gone.
+const QString FileGone = QStringLiteral("[X] Cancellato");
 
 // The kinds of disk files that go with components; the first applies at
 // creation.
@@ -602,7 +604,7 @@ void TFcustomC::loadPrototype() {
         item->setText(DocumentText(library_, file->GetName()));
         item->setData(RefRole, ref);
       } else {
-        item->setText(QStringLiteral("[X] Cancellato"));
+        item->setText(FileGone);
         item->setData(RefRole, 0);
       }
     }
@@ -1028,9 +1030,16 @@ void TFcustomC::AEHListViewZipDel(QTreeWidgetItem* item, bool& allow) {
     }
     return;
   }
+  // The template names the prototype's files by their places in its list:
+  // the entry stays in its place as a file gone, or the files after it would
+  // take the places of the ones before.
   const ObjectRef ref = file->GetRef();
-  for (int i = LVfilProt->count() - 1; i >= 0; --i)
-    if (LVfilProt->item(i)->data(RefRole).toInt() == ref) delete LVfilProt->takeItem(i);
+  for (int i = 0; i < LVfilProt->count(); ++i) {
+    QListWidgetItem* entry = LVfilProt->item(i);
+    if (entry->data(RefRole).toInt() != ref) continue;
+    entry->setText(FileGone);
+    entry->setData(RefRole, 0);
+  }
   file->Clear();
   AEHListViewZip->Reload();
   if (AEHListViewZip->topLevelItemCount() > 0 && !AEHListViewZip->SelectedItem())
