@@ -182,6 +182,21 @@ TEST_F(ExportOptionsDialogTest, CancelWritesNothing) {
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_TRUE(ReadSubOption(Global, QStringLiteral("expSepImage")).isEmpty());
   EXPECT_TRUE(ReadSubOption(Global, QStringLiteral("expGlobal")).isEmpty());
+
+  // A look at the other place, then Cancel: the options stay where they
+  // were kept, and the converter and the next opening follow them.
+  for (const char* place : {"", "1", "0"}) {
+    WriteSubOption(Global, QStringLiteral("expGlobal"), QLatin1String(place));
+    WriteSubOption(Global, QStringLiteral("expTipoExt"), QStringLiteral("3"));
+    auto looked = open();
+    const bool global = looked->RBsetGlobal->isChecked();
+    (global ? looked->RBsetCurrent : looked->RBsetGlobal)->click();
+    looked->BAnnulla->click();
+    EXPECT_EQ(ReadSubOption(Global, QStringLiteral("expGlobal")), QLatin1String(place)) << place;
+    EXPECT_EQ(converter.ExpTipoExt, global ? 3 : 0) << place;
+    auto again = open();
+    EXPECT_EQ(again->RBsetGlobal->isChecked(), global) << place;
+  }
 }
 
 } // namespace

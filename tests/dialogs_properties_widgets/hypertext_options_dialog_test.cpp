@@ -778,6 +778,8 @@ TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPage
   auto d = dialog();
   d->BVisImmagineClick();
   d->BcoloreSfondoClick();
+  aeh::SetModified(pages.doc, false);
+  frameSet->Modified = false;
   boxes.answer(6);
   d->BAllSfondoClick();
   ASSERT_EQ(aeh::LiveCount(pages.doc, ImageKind), 1);
@@ -787,9 +789,11 @@ TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPage
     EXPECT_EQ(std::as_const(*p).Record().i32(rec::page::BackgroundColor), 0x123456);
   }
   d->BAnnullaClick();
-  // Registered for the pages, it stays; the header is unchanged.
+  // Registered for the pages, it stays; the header is unchanged. The pages
+  // changed are a change of the document that closing asks to save.
   EXPECT_EQ(aeh::LiveCount(pages.doc, ImageKind), 1);
   EXPECT_EQ(header().i32(hdr::BackgroundPicture), -1);
+  EXPECT_TRUE(aeh::Modified(pages.doc));
 }
 
 // Coming back to the CSS sheet shows the text as it was left: the stored

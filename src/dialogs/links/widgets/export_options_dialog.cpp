@@ -122,7 +122,8 @@ void TFopzExp::FormShow() {
   UpdatingScope updating(*this);
   TAEHoggetto* settings = host_.Document ? aeh::SettingsObject(*host_.Document) : nullptr;
   const bool own = settings && !settings->GetSetting("expOrigName").empty();
-  const bool global = !own && ReadSubOption(GlobalKey, PlaceValue) != QLatin1String("0");
+  placeAtShow_ = ReadSubOption(GlobalKey, PlaceValue);
+  const bool global = !own && placeAtShow_ != QLatin1String("0");
   RBsetGlobal->setChecked(global);
   RBsetCurrent->setChecked(!global);
   showConverter();
@@ -160,8 +161,12 @@ void TFopzExp::RBsetClick() {
 }
 
 void TFopzExp::reject() {
-  // The converter goes back to the options of the place they are kept in.
-  if (placeClicked_ && host_.Reload) host_.Reload();
+  // A place only looked at is not kept: the stored place is the one the
+  // dialog was shown with, and the converter goes back to its options.
+  if (placeClicked_) {
+    WriteSubOption(GlobalKey, PlaceValue, placeAtShow_);
+    if (host_.Reload) host_.Reload();
+  }
   PropertyForm::reject();
 }
 

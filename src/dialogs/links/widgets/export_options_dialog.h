@@ -59,7 +59,7 @@ class TFopzExp : public PropertyForm {
   // Chooses the place, then shows the converter's fields.
   void FormShow();
   // Either place button clicked: the place is stored and the options of the
-  // new place are shown.
+  // new place are shown (Cancel stores the former place again).
   void RBsetClick();
   void BOkClick();
   void reject() override;
@@ -75,4 +75,7 @@ class TFopzExp : public PropertyForm {
   ExportOptionsHost host_;
   bool shown_ = false;
   bool placeClicked_ = false;
+  // The place the options were kept in when the dialog was shown: Cancel
+  // puts it back.
+  QString placeAtShow_;
 };

@@ -769,7 +769,10 @@ void TFopzHyp::BAllSfondoClick() {
       ApplyPage(*page, background);
       markChanged(page, stamp);
     }
-    if (host_.Kit.MainEditor) host_.Kit.MainEditor->Modified = true;
+    // The pages keep the new background whatever this dialog ends with, so
+    // it is a change that closing asks to save. The editor's own mark would
+    // not do: it shows no page here, and showing its page again clears it.
+    aeh::SetModified(*document_, true);
   });
 }
 
