@@ -197,6 +197,65 @@ TEST_F(MainFeedbackTest, ATableIsEditedWithTheTextToolbarsAsTheyWere) {
   EXPECT_TRUE(form->Ruler->ShowControls());
 }
 
+// tables.aeh with empty lines before and after its text, scrolled down to
+// its tables.
+struct ScrolledTables {
+  TAEHbox* Box = nullptr;
+  TAEHpage* Page = nullptr;
+  TMyyTable* Table = nullptr;
+  int TableTop = 0;  // in the box
+};
+
+ScrolledTables scrolledTables(TMainForm& form, int linesBefore, int linesAfter) {
+  ScrolledTables s;
+  s.Box = form.Editor->MainPageBox();
+  s.Page = s.Box ? dynamic_cast<TAEHpage*>(s.Box->PageView()) : nullptr;
+  if (!s.Page) return s;
+  s.Box->setFocus();
+  QTest::keyClick(s.Box, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < linesBefore; ++i) QTest::keyClick(s.Box, Qt::Key_Return);
+  QTest::keyClick(s.Box, Qt::Key_End, Qt::ControlModifier);
+  for (int i = 0; i < linesAfter; ++i) QTest::keyClick(s.Box, Qt::Key_Return);
+  settle();
+  for (const auto& paragraph : s.Box->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects())
+      if (auto* table = object ? qobject_cast<TMyyTable*>(dynamic_cast<QObject*>(object->View())) : nullptr;
+          table && !s.Table) {
+        s.Table = table;
+        s.TableTop = paragraph->Top();
+      }
+  s.Page->SetVertPosition(s.TableTop - s.Page->ClientHeight() / 3);
+  form.grab();
+  settle();
+  return s;
+}
+
+// A click in a table cell far down the page shows the table toolbar in a
+// row of its own, which makes the page shorter; a click in the text around
+// the table hides it again. The page stays where the author scrolled it.
+TEST_F(MainFeedbackTest, AClickInATableCellOfAScrolledPageLeavesThePageWhereItWas) {
+  auto form = start({fixture("tables")});
+  const ScrolledTables s = scrolledTables(*form, 60, 0);
+  ASSERT_NE(s.Table, nullptr);
+  ASSERT_GE(s.Table->Rows.size(), 2U);
+  const int scrolled = s.Page->VertPosition();
+  ASSERT_GT(scrolled, 0);
+
+  // An empty cell, then a cell with text, then the text before the table.
+  for (TAEHbox* cell : {s.Table->Rows[1].back(), s.Table->Rows[0][0]}) {
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+    settle();
+    EXPECT_EQ(form->Editor->ActiveControl.data(), cell);
+    EXPECT_TRUE(form->ToolbarTable->isVisible());
+    EXPECT_EQ(s.Page->VertPosition(), scrolled);
+  }
+  QTest::mouseClick(s.Box, Qt::LeftButton, {}, QPoint(12, s.TableTop - 8));
+  settle();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), s.Box);
+  EXPECT_FALSE(form->ToolbarTable->isVisible());
+  EXPECT_EQ(s.Page->VertPosition(), scrolled);
+}
+
 TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
   auto form = start({fixture("picture_zones")});
   TMyyFloating* floating = insertFloating(*form);
