@@ -256,6 +256,35 @@ TEST_F(MainFeedbackTest, AClickInATableCellOfAScrolledPageLeavesThePageWhereItWa
   EXPECT_EQ(s.Page->VertPosition(), scrolled);
 }
 
+// The text's caret was left far below, out of sight; back from a table
+// cell, a click in the text puts the caret where it lands and the page does
+// not run to the caret's old place first.
+TEST_F(MainFeedbackTest, BackFromATableCellAClickInTheTextPutsTheCaretThereAndThePageStays) {
+  auto form = start({fixture("tables")});
+  const ScrolledTables s = scrolledTables(*form, 40, 60);
+  ASSERT_NE(s.Table, nullptr);
+  const int last = static_cast<int>(s.Box->Paragraphs.size()) - 1;
+  ASSERT_EQ(s.Box->CaretPos.paragraph, last);
+  const int scrolled = s.Page->VertPosition();
+  ASSERT_GT(scrolled, 0);
+  ASSERT_LT(scrolled + s.Page->ClientHeight(), s.Box->Paragraphs.back()->Top());
+
+  TAEHbox* cell = s.Table->Rows[0][0];
+  QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+  settle();
+  ASSERT_EQ(form->Editor->ActiveControl.data(), cell);
+  ASSERT_EQ(s.Page->VertPosition(), scrolled);
+
+  // The empty line just above the table's title.
+  const TAEHparag& above = *s.Box->Paragraphs[38];
+  QTest::mouseClick(s.Box, Qt::LeftButton, {}, QPoint(12, above.Top() + 2));
+  settle();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), s.Box);
+  EXPECT_EQ(s.Box->CaretPos.paragraph, 38);
+  EXPECT_FALSE(s.Box->HasSelection);
+  EXPECT_EQ(s.Page->VertPosition(), scrolled);
+}
+
 TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
   auto form = start({fixture("picture_zones")});
   TMyyFloating* floating = insertFloating(*form);
