@@ -512,7 +512,10 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
   const int client = page_->ClientWidth();
   const bool relayout = (width != bounds_.width() || client != layoutWidth_) && UpdateCount == 0 && !Paragraphs.empty();
   if (!relayout) {
-    bounds_ = QRect(left, top, width, height);
+    // The lines keep their places: the box still reaches the text's end, so
+    // a page made shorter (a tool bar shown above or below it) keeps its
+    // scroll range and the place the author scrolled to.
+    bounds_ = QRect(left, top, width, std::max(height, TextHeight()));
   } else {
     InSetBounds = true;
     BoxText::UpdateScope update(*this);

@@ -197,6 +197,94 @@ TEST_F(MainFeedbackTest, ATableIsEditedWithTheTextToolbarsAsTheyWere) {
   EXPECT_TRUE(form->Ruler->ShowControls());
 }
 
+// tables.aeh with empty lines before and after its text, scrolled down to
+// its tables.
+struct ScrolledTables {
+  TAEHbox* Box = nullptr;
+  TAEHpage* Page = nullptr;
+  TMyyTable* Table = nullptr;
+  int TableTop = 0;  // in the box
+};
+
+ScrolledTables scrolledTables(TMainForm& form, int linesBefore, int linesAfter) {
+  ScrolledTables s;
+  s.Box = form.Editor->MainPageBox();
+  s.Page = s.Box ? dynamic_cast<TAEHpage*>(s.Box->PageView()) : nullptr;
+  if (!s.Page) return s;
+  s.Box->setFocus();
+  QTest::keyClick(s.Box, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < linesBefore; ++i) QTest::keyClick(s.Box, Qt::Key_Return);
+  QTest::keyClick(s.Box, Qt::Key_End, Qt::ControlModifier);
+  for (int i = 0; i < linesAfter; ++i) QTest::keyClick(s.Box, Qt::Key_Return);
+  settle();
+  for (const auto& paragraph : s.Box->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects())
+      if (auto* table = object ? qobject_cast<TMyyTable*>(dynamic_cast<QObject*>(object->View())) : nullptr;
+          table && !s.Table) {
+        s.Table = table;
+        s.TableTop = paragraph->Top();
+      }
+  s.Page->SetVertPosition(s.TableTop - s.Page->ClientHeight() / 3);
+  form.grab();
+  settle();
+  return s;
+}
+
+// A click in a table cell far down the page shows the table toolbar in a
+// row of its own, which makes the page shorter; a click in the text around
+// the table hides it again. The page stays where the author scrolled it.
+TEST_F(MainFeedbackTest, AClickInATableCellOfAScrolledPageLeavesThePageWhereItWas) {
+  auto form = start({fixture("tables")});
+  const ScrolledTables s = scrolledTables(*form, 60, 0);
+  ASSERT_NE(s.Table, nullptr);
+  ASSERT_GE(s.Table->Rows.size(), 2U);
+  const int scrolled = s.Page->VertPosition();
+  ASSERT_GT(scrolled, 0);
+
+  // An empty cell, then a cell with text, then the text before the table.
+  for (TAEHbox* cell : {s.Table->Rows[1].back(), s.Table->Rows[0][0]}) {
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+    settle();
+    EXPECT_EQ(form->Editor->ActiveControl.data(), cell);
+    EXPECT_TRUE(form->ToolbarTable->isVisible());
+    EXPECT_EQ(s.Page->VertPosition(), scrolled);
+  }
+  QTest::mouseClick(s.Box, Qt::LeftButton, {}, QPoint(12, s.TableTop - 8));
+  settle();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), s.Box);
+  EXPECT_FALSE(form->ToolbarTable->isVisible());
+  EXPECT_EQ(s.Page->VertPosition(), scrolled);
+}
+
+// The text's caret was left far below, out of sight; back from a table
+// cell, a click in the text puts the caret where it lands and the page does
+// not run to the caret's old place first.
+TEST_F(MainFeedbackTest, BackFromATableCellAClickInTheTextPutsTheCaretThereAndThePageStays) {
+  auto form = start({fixture("tables")});
+  const ScrolledTables s = scrolledTables(*form, 40, 60);
+  ASSERT_NE(s.Table, nullptr);
+  const int last = static_cast<int>(s.Box->Paragraphs.size()) - 1;
+  ASSERT_EQ(s.Box->CaretPos.paragraph, last);
+  const int scrolled = s.Page->VertPosition();
+  ASSERT_GT(scrolled, 0);
+  ASSERT_LT(scrolled + s.Page->ClientHeight(), s.Box->Paragraphs.back()->Top());
+
+  TAEHbox* cell = s.Table->Rows[0][0];
+  QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+  settle();
+  ASSERT_EQ(form->Editor->ActiveControl.data(), cell);
+  ASSERT_EQ(s.Page->VertPosition(), scrolled);
+
+  // The empty line just above the table's title.
+  const TAEHparag& above = *s.Box->Paragraphs[38];
+  QTest::mouseClick(s.Box, Qt::LeftButton, {}, QPoint(12, above.Top() + 2));
+  settle();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), s.Box);
+  EXPECT_EQ(s.Box->CaretPos.paragraph, 38);
+  EXPECT_FALSE(s.Box->HasSelection);
+  EXPECT_EQ(s.Page->VertPosition(), scrolled);
+}
+
 TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
   auto form = start({fixture("picture_zones")});
   TMyyFloating* floating = insertFloating(*form);

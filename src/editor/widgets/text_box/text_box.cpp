@@ -243,7 +243,17 @@ void TAEHbox::disarmFocusTrick() {
 void TAEHbox::focusInEvent(QFocusEvent* event) {
   // Tab moves the focus without SetFocus: the trick is armed here as well.
   if (!FocusingNoScroll) armFocusTrick();
+  // Qt gives the focus of a click before the press reaches the box, and the
+  // box shows its caret where it was left, perhaps far out of sight. The
+  // press places the caret at once: the page stays where the author clicked
+  // instead of running to the old place (which also moved the text under
+  // the pointer before the release).
+  const bool byPress = event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+  const QPoint shown = QPoint(Page()->HorzPosition(), Page()->VertPosition());
   TDragCustomControl::focusInEvent(event);
+  if (!byPress) return;
+  if (Page()->HorzPosition() != shown.x()) Page()->SetHorzPosition(shown.x());
+  if (Page()->VertPosition() != shown.y()) Page()->SetVertPosition(shown.y());
 }
 
 QVariant TAEHbox::inputMethodQuery(Qt::InputMethodQuery query) const {
