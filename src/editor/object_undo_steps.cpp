@@ -181,6 +181,7 @@ QObject* TtaBackup::Restore() {
   const bool percentBefore = object->Record().u8(rec::table::Byte55) != 0;
   constexpr int Percentage = rec::table::Bytes88 + 1;
   const std::uint8_t percentageBefore = object->Record().u8(Percentage);
+  const int pixelWidthBefore = object->Record().i16(rec::table::PixelWidth);
   object->Record() = record_;
   putBlocksBack(*object, content_.get(), attributes_.get());
   view->ApplyCellBackgrounds();
@@ -193,10 +194,15 @@ QObject* TtaBackup::Restore() {
     else
       view->ReadCellRange(in, 0, view->RowCount(), First, Count);
   }
-  view->LayoutCells();
   // A table sized in percent measures its available width again when it
-  // became so or its percentage changed.
+  // became so or its percentage changed; one sized in pixels takes back the
+  // width the step put back (its handles or a column's edge had changed it).
   const bool percent = object->Record().u8(rec::table::Byte55) != 0;
+  const int pixelWidth = object->Record().i16(rec::table::PixelWidth);
+  if (!percent && !percentBefore && pixelWidth != pixelWidthBefore)
+    view->LayoutCellsAt(pixelWidth);
+  else
+    view->LayoutCells();
   if (percent && (!percentBefore || object->Record().u8(Percentage) != percentageBefore))
     view->ResetAvailableWidth();
   view->RelayoutInParent();

@@ -66,6 +66,9 @@ class TableUndoView {
   virtual void ApplyCellBackgrounds() = 0;
   virtual void UpdateHeader() = 0;
   virtual void LayoutCells() = 0;
+  // Lays the cells out for a table width of its own (a pixel width the undo
+  // put back).
+  virtual void LayoutCellsAt(int width) = 0;
   // The remembered available width goes, so that the next layout measures it.
   virtual void ResetAvailableWidth() = 0;
   // The table's line in the text that holds it is laid out again.

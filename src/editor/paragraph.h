@@ -203,6 +203,8 @@ class TAEHparag {
   // The run font of the nearest character at or before the index that starts
   // one (nullptr: none, the paragraph's own font is in effect there).
   const TAEHFontStyle* RunFontInEffect(int index) const;
+  // Its number in the box's table (nullptr: none).
+  const RunFontTable::Id* RunFontIdInEffect(int index) const;
 
   // Setters of one record (index 0..Text.size()-1; a run font and a link also
   // on the end record). Setting the width keeps the advance as it was.

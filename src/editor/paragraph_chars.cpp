@@ -84,6 +84,12 @@ const TAEHFontStyle* TAEHparag::RunFontInEffect(int index) const {
   return point ? &runFontTable().At(point->value) : nullptr;
 }
 
+const RunFontTable::Id* TAEHparag::RunFontIdInEffect(int index) const {
+  if (index < 0) return nullptr;
+  const auto* point = fonts_.atOrBefore(std::min(index, RecordCount() - 1));
+  return point ? &point->value : nullptr;
+}
+
 int TAEHparag::Object(int index) const {
   const ObjectPlace* place = rare_ ? rare_->objects.find(index) : nullptr;
   return place ? place->object : -1;

@@ -230,9 +230,15 @@ class ParagraphPainter {
     if (p_.Lines.empty()) return;
     if (Shows(p_.Lines.front(), y0)) PaintNumber(y0);
     if (p_.Text.empty()) return;
+    bool leftOut = false;
     for (const auto& line : p_.Lines) {
-      if (!Shows(line, y0)) continue;
+      if (!Shows(line, y0)) {
+        leftOut = true;
+        continue;
+      }
       try {
+        if (leftOut) TakeFontAt(line.First);
+        leftOut = false;
         if (!PaintLine(line, y0)) continue;
         PaintSpellMarks(line, y0);
       } catch (...) {
@@ -254,6 +260,19 @@ class ParagraphPainter {
   }
 
   bool Shows(const TAEHline& line, int y0) const { return !shows_ || (*shows_)(line, y0 + line.Top); }
+
+  // A line painted after lines left out (those above a printed sheet's
+  // window) takes the run font and link in effect where it starts, which
+  // painting the lines before it would have left: a run font started on
+  // an earlier sheet goes on over the next ones.
+  void TakeFontAt(int index) {
+    index = std::clamp(index, 0, static_cast<int>(p_.Text.size()) - 1);
+    const RunFontTable::Id* id = p_.RunFontIdInEffect(index);
+    runFont_ = id ? p_.RunFontInEffect(index) : nullptr;
+    runFontId_ = id ? *id : 0;
+    link_ = p_.Link(index);
+    Apply(runFont_, link_ != NoRef);
+  }
 
   // Text is drawn in the font the reader measured with; the script offset
   // follows it. The run font (none: the paragraph's) in or out of a link.

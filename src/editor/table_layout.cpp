@@ -257,6 +257,10 @@ int TableWidthFor(const TableSizing& sizing, int available, bool insideCell, int
   return lastLayoutWidth >= 30 ? lastLayoutWidth : sizing.pixelWidth;
 }
 
+void WriteTablePixelWidth(ObjectRecord& record, int width) {
+  record.setI16(tablerec::PixelWidth, static_cast<std::int16_t>(std::clamp(width, 0, 0x7FFF)));
+}
+
 int TablePercentFor(int newWidth, int available, bool insideCell, int oldPercent) {
   if (available <= 0) return oldPercent;
   int percent = static_cast<int>(static_cast<std::int64_t>(std::max(newWidth, 0)) * 100 / available);

@@ -140,6 +140,11 @@ TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableC
 // a table inside a cell whose percentage is above 100); else the width last
 // laid out when that is 30 or more, else the record's pixel width.
 int TableWidthFor(const TableSizing& sizing, int available, bool insideCell, int lastLayoutWidth);
+// A table sized in pixels keeps the width the author gives it (with the
+// handles or by dragging a column's edge) in its record, where the next
+// showing of its page -- after a save, or in another session -- lays it out
+// from; the width is clamped to what the record holds.
+void WriteTablePixelWidth(ObjectRecord& record, int width);
 // The percentage a table resized to newWidth stores when its paragraph offers
 // `available` (one byte; at most 100 inside a cell); the old percentage when
 // nothing is offered.

@@ -403,6 +403,25 @@ TEST_F(Printing, AParagraphTallerThanASheetContinuesLineByLine) {
   EXPECT_EQ(all, expected);  // every word once: no line is cut and printed twice
 }
 
+// A paragraph in a font of its own (a run font, as the toolbar's size
+// gives typed text) taller than a sheet: the lines on the sheets after the
+// first keep that font, and their words read whole, in order.
+TEST_F(Printing, ARunFontGoesOnOverTheSheetsOfItsParagraph) {
+  std::string text = "<Z S0 ><Y s48 >";
+  QStringList expected;
+  for (int w = 0; w < 80; ++w) {
+    text += "parola" + std::to_string(w) + " ";
+    expected << QStringLiteral("parola%1").arg(w);
+  }
+  TAEHoggetto* page = addPage(doc, text);
+  const std::vector<PrintedPage> printed = print({page->GetRef()});
+  ASSERT_EQ(printed.size(), 1u);
+  ASSERT_GE(printed[0].Sheets, 2);
+  QStringList all;
+  for (const QString& s : sheetTexts(pdf())) all += wordsOf(s);
+  EXPECT_EQ(all, expected);
+}
+
 // A fixed line height shorter than a line's picture steps the next line up
 // and the picture's line is drawn over the lines after it: the sheets are
 // cut by what is drawn, so that the line of the picture, its words and the

@@ -87,6 +87,7 @@ class FakeTableView : public fakes::ChainLink, public TableUndoView {
   void ApplyCellBackgrounds() override { calls.push_back("backgrounds"); }
   void UpdateHeader() override { calls.push_back("header"); }
   void LayoutCells() override { calls.push_back("layout"); }
+  void LayoutCellsAt(int width) override { calls.push_back("layout at " + std::to_string(width)); }
   void ResetAvailableWidth() override { calls.push_back("width"); }
   void RelayoutInParent() override { calls.push_back("relayout"); }
 

@@ -1162,3 +1162,51 @@ TEST_F(TableViewTest, APercentColumnBesideAPixelColumnTakesTheWidthItIsDraggedTo
   EXPECT_NEAR(view->CellAt(0, 2)->width(), last, 1);
   EXPECT_NEAR(view->width(), 558 + 100, 1);
 }
+
+// A table sized in pixels keeps the width the author gives it: narrowed with
+// the handles, then a column's edge dragged, it is shown as narrow again
+// after a save (which shows its page anew), and the undo of the resize gives
+// it back its earlier width.
+TEST_F(TableViewTest, APixelWidthTableResizedKeepsItsWidthAcrossASaveAndUndoGivesTheOldOneBack) {
+  frameSet->SetSaveOnExit(true);
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page(cells(t, {"a", "b"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->width(), 400);
+  view->BeforeResize();
+  view->SetBounds(view->x(), view->y(), 300, view->height());
+  view->AfterResize();
+  ASSERT_EQ(view->width(), 300);
+  const int column = view->CellAt(0, 0)->width();
+  view->HeaderDragBegin();
+  view->HeaderDragEnd(0, column + 2, column - 38);
+  const int narrowed = view->width();
+  ASSERT_NEAR(narrowed, 260, 1);
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(aeh::SaveToFile(doc, folder.filePath(QStringLiteral("tabella.aeh")), 2, 0));
+  for (int i = 0; i < 4; ++i) deliverPosted();
+  box = frameSet->MainPageBox();
+  ASSERT_NE(box, nullptr);
+  painted(*box);
+  view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NEAR(view->width(), narrowed, 1);
+  EXPECT_NEAR(view->CellAt(0, 0)->width(), column - 40, 1);
+
+  // Undone in the same session, before the save: the resize by the handles
+  // comes back from 300 to 400.
+  TAEHoggetto* u = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page(cells(u, {"c", "d"})));
+  view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  view->BeforeResize();
+  view->SetBounds(view->x(), view->y(), 300, view->height());
+  view->AfterResize();
+  ASSERT_EQ(view->width(), 300);
+  aeh::UndoList(doc).Undo();
+  deliverPosted();
+  EXPECT_EQ(view->TableObject()->Record().i16(tablerec::PixelWidth), 400);
+  EXPECT_EQ(view->width(), 400);
+}

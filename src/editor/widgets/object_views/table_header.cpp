@@ -184,6 +184,8 @@ void TMyyTable::HeaderDragEnd(int section, int oldWidth, int newWidth) {
     int percent = static_cast<int>(static_cast<std::int64_t>(newTableWidth) * sizing.percent / tableWidth);
     percent = std::min(percent, insideCell() ? 100 : 255);
     tableObject_->Record().setU8(tablerec::Percent, static_cast<std::uint8_t>(percent));
+  } else if (!sizing.percentWidth) {
+    WriteTablePixelWidth(tableObject_->Record(), newTableWidth);
   }
   WriteTableColumns(tableObject_->Record(), columns);
   LayoutCells(newTableWidth, false);

@@ -857,6 +857,7 @@ void TMyyTable::AfterResize() {
     tableObject_->Record().setU8(tablerec::Percent, static_cast<std::uint8_t>(percent));
     LayoutCells(available > 0 ? available * percent / 100 : width(), true);
   } else {
+    WriteTablePixelWidth(tableObject_->Record(), width());
     LayoutCells(width(), true);
   }
   RelayoutInParent();

@@ -173,6 +173,7 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   QObject* RecreateRows(int first, int count, const std::vector<int>& indexes) override;
   QObject* RecreateColumns(int first, int count, const std::vector<int>& indexes) override;
   void LayoutCells() override { LayoutCells(LastLayoutWidth, true); }
+  void LayoutCellsAt(int width) override { LayoutCells(width, true); }
   void ResetAvailableWidth() override { LastAvailableWidth = 30000; }
 
   // The cells as the layout sees them.
