@@ -13,7 +13,29 @@ int readerWindowMode(const TAEHset& document) {
 
 QString readerWindowSettingsText(TAEHset& document) { return ReaderWindowSettings::Stored(document); }
 
-ReaderWindowLayout readerWindowLayout(int mode, const QString& text, QSize screen, QSize currentSize) {
+namespace {
+
+// The largest inside a window can have with its frame in the room.
+QSize insideRoom(const QRect& room, QSize frame) { return (room.size() - frame).expandedTo(QSize(1, 1)); }
+
+} // namespace
+
+QPoint readerFramePlaceIn(const QRect& room, QSize frame, QPoint place, QSize inside) {
+  const QSize outside = inside + frame;
+  const int right = std::max(room.left(), room.left() + room.width() - outside.width());
+  const int bottom = std::max(room.top(), room.top() + room.height() - outside.height());
+  return {std::clamp(place.x(), room.left(), right), std::clamp(place.y(), room.top(), bottom)};
+}
+
+QRect readerDesignBounds(const QRect& kept, const QRect& room, QSize frame) {
+  QSize inside = kept.size();
+  if (inside.width() < 100 || inside.height() < 100) inside = QSize(800, 600);
+  inside = inside.boundedTo(insideRoom(room, frame));
+  return {readerFramePlaceIn(room, frame, kept.topLeft(), inside), inside};
+}
+
+ReaderWindowLayout readerWindowLayout(int mode, const QString& text, const QRect& room, QSize frame,
+                                      QSize currentSize) {
   ReaderWindowLayout layout;
   layout.Maximized = mode == 1 || mode == 10;
   // Without settings a full-screen window goes without its bars; a size or
@@ -31,16 +53,18 @@ ReaderWindowLayout readerWindowLayout(int mode, const QString& text, QSize scree
   if (!layout.Maximized && settings.OpenWithSize) {
     layout.Sized = true;
     // A window smaller than its title bar cannot be used.
+    // Nor one whose frame goes past the screen's edge, its foot out of reach.
     layout.Size = QSize(std::max(ReaderWindowSettings::Number(settings.Width, 100), 100),
-                        std::max(ReaderWindowSettings::Number(settings.Height, 100), 100));
+                        std::max(ReaderWindowSettings::Number(settings.Height, 100), 100))
+                      .boundedTo(insideRoom(room, frame));
     size = layout.Size;
   }
   switch (mode) {
     case 1: layout.FullScreenMenuless = true; break;
     case 2:
       layout.Placed = true;
-      layout.Position = QPoint(std::max(0, (screen.width() - size.width()) / 2),
-                               std::max(0, (screen.height() - size.height()) / 2));
+      layout.Position = room.topLeft() + QPoint(std::max(0, (room.width() - size.width() - frame.width()) / 2),
+                                                std::max(0, (room.height() - size.height() - frame.height()) / 2));
       break;
     case 3:
       layout.Placed = true;

@@ -36,7 +36,22 @@ struct ReaderWindowLayout {
   bool ResizeLocked = false;       // mode 10
 };
 
-// The layout for a window mode and a settings text on a screen of the given
-// size; currentSize is the window's size before the settings apply (used to
-// centre it when the settings give none).
-ReaderWindowLayout readerWindowLayout(int mode, const QString& settings, QSize screen, QSize currentSize);
+// The layout for a window mode and a settings text on a screen that leaves
+// windows the room given (its area less the task bars), frame being what the
+// window manager's frame adds round a window's inside; currentSize is the
+// window's size before the settings apply (used to centre it when the
+// settings give none). A size asked for is cut to the inside the room holds,
+// and a centred window is centred with its frame in the room.
+ReaderWindowLayout readerWindowLayout(int mode, const QString& settings, const QRect& room, QSize frame,
+                                      QSize currentSize);
+
+// Where a window's frame goes for its inside to lie in the room with it: the
+// place asked for, moved in as far as needed, and never left of or above the
+// room's corner.
+QPoint readerFramePlaceIn(const QRect& room, QSize frame, QPoint place, QSize inside);
+
+// The bounds the window is made with, from those kept from the last session
+// (a width or height below 100 keeps none: 800 x 600): the inside no larger
+// than the room holds with the frame, the frame within the room. Gives the
+// frame's corner and the inside's size.
+QRect readerDesignBounds(const QRect& kept, const QRect& room, QSize frame);

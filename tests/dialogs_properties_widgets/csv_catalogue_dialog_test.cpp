@@ -436,6 +436,30 @@ TEST_F(CsvCatalogueDialogTest, EveryTextShowsWhole) {
   EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
 }
 
+// On a screen 600 pixels high the dialog opens whole, its Crea and Annulla
+// on the screen: made as small as it goes it was 682 pixels high inside, the
+// first sheet's file, reading, columns and examples one under the other.
+// Every sheet shows its controls whole at that size, and the template sheet
+// still chooses and previews its template.
+TEST_F(CsvCatalogueDialogTest, TheDialogFitsAScreen600PixelsHighWithItsButtons) {
+  // What such a screen holds inside a window: its height less the title bar
+  // and borders (Qt allows 40 pixels for them).
+  const int roomInside = 600 - 40;
+  auto d = dialog();
+  window_layout::showSmallest(*d);
+  EXPECT_LE(d->height(), roomInside);
+  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)}) {
+    const QRect where(button->mapTo(d.get(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(d->rect().contains(where)) << button->objectName().toStdString();
+  }
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("csv_catalogue_small")), QStringList());
+  EXPECT_LE(d->height(), roomInside);
+  d->PageControl1->setCurrentIndex(3);
+  EXPECT_EQ(d->TemplatePath(), templateFile);
+  EXPECT_NE(d->PreviewMod->MainPageNumber(), -1);
+  d->reject();
+}
+
 // The shipped folder through the dialog: its templates are listed and the
 // first one is chosen past the example folder; the example settings switch
 // on the example list's columns and choose their template from the

@@ -28,11 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
   const QStringList lines = text.split(QLatin1Char('\n'));
 
-  const QSize screen(1280, 1024);
+  const QRect screen(0, 0, 1280, 1024);
+  const QSize frame(10, 40);
   for (int mode : {0, 1, 2, 3, 10}) {
-    const ReaderWindowLayout layout = readerWindowLayout(mode, lines.value(0), screen, QSize(800, 600));
+    const ReaderWindowLayout layout = readerWindowLayout(mode, lines.value(0), screen, frame, QSize(800, 600));
     check(!layout.Maximized || !layout.Sized);
     if (layout.Sized) check(layout.Size.width() >= 100 && layout.Size.height() >= 100);
+    if (layout.Sized) check(layout.Size.width() + frame.width() <= screen.width() &&
+                            layout.Size.height() + frame.height() <= screen.height());
     if (mode == 2) check(layout.Position.x() >= 0 && layout.Position.y() >= 0);
   }
   (void)ReaderWindowSettings::Parse(lines.value(0)).Format();

@@ -27,51 +27,92 @@ TEST(ReaderWindowSettingsTest, TheReaderTakesWhatTheOptionsWrote) {
   written.X = QStringLiteral("10");
   written.Y = QStringLiteral("20");
   written.PageTitleOnly = true;
-  const QSize screen(1280, 1024), current(800, 600);
-  const ReaderWindowLayout placed = readerWindowLayout(3, written.Format(), screen, current);
+  const QRect screen(0, 0, 1280, 1024);
+  const QSize current(800, 600), frame(0, 0);
+  const ReaderWindowLayout placed = readerWindowLayout(3, written.Format(), screen, frame, current);
   EXPECT_TRUE(placed.Sized);
   EXPECT_EQ(placed.Size, QSize(640, 480));
   EXPECT_EQ(placed.Position, QPoint(10, 20));
   EXPECT_TRUE(placed.NoToolbars);
   EXPECT_FALSE(placed.NoMainMenu || placed.NoBorder);
 
-  const ReaderWindowLayout bad = readerWindowLayout(3, QStringLiteral("x,2,,1,largo"), screen, current);
+  const ReaderWindowLayout bad = readerWindowLayout(3, QStringLiteral("x,2,,1,largo"), screen, frame, current);
   EXPECT_FALSE(bad.Sized);
   EXPECT_TRUE(bad.NoMainMenu) << "any digit but 0 is on";
   EXPECT_FALSE(bad.NoToolbars);
   EXPECT_TRUE(bad.NoBorder);
   EXPECT_EQ(bad.Position, QPoint(0, 0));
-  const ReaderWindowLayout unsized = readerWindowLayout(0, QStringLiteral("1,0,0,0,largo,"), screen, current);
+  const ReaderWindowLayout unsized = readerWindowLayout(0, QStringLiteral("1,0,0,0,largo,"), screen, frame, current);
   EXPECT_EQ(unsized.Size, QSize(100, 100));
 }
 
 TEST(ReaderWindowSettingsTest, LayoutByModeAndSettings) {
-  const QSize screen(1280, 1024);
-  const QSize current(800, 600);
+  const QRect screen(0, 0, 1280, 1024);
+  const QSize current(800, 600), frame(0, 0);
   // Centred 640 by 480 (with the final comma of the stored text).
-  auto centred = readerWindowLayout(2, "1,0,0,0,640,480,0,0,0,", screen, current);
+  auto centred = readerWindowLayout(2, "1,0,0,0,640,480,0,0,0,", screen, frame, current);
   EXPECT_FALSE(centred.Maximized);
   EXPECT_TRUE(centred.Sized);
   EXPECT_EQ(centred.Size, QSize(640, 480));
   EXPECT_TRUE(centred.Placed);
   EXPECT_EQ(centred.Position, QPoint(320, 272));
   // Full screen without settings: no border, menu or toolbars.
-  auto full = readerWindowLayout(1, "", screen, current);
+  auto full = readerWindowLayout(1, "", screen, frame, current);
   EXPECT_TRUE(full.Maximized);
   EXPECT_TRUE(full.NoBorder && full.NoMainMenu && full.NoToolbars);
   EXPECT_TRUE(full.FullScreenMenuless);
   EXPECT_FALSE(full.Sized);
   // Forced full screen locks the size; a size in the settings is not applied.
-  auto locked = readerWindowLayout(10, "1,0,0,0,640,480,0,0,", screen, current);
+  auto locked = readerWindowLayout(10, "1,0,0,0,640,480,0,0,", screen, frame, current);
   EXPECT_TRUE(locked.Maximized && locked.ResizeLocked);
   EXPECT_FALSE(locked.Sized);
   EXPECT_FALSE(locked.NoBorder);
   // At a position; a window larger than the screen is centred at 0.
-  EXPECT_EQ(readerWindowLayout(3, "0,1,1,1,0,0,15,25,", screen, current).Position, QPoint(15, 25));
-  EXPECT_EQ(readerWindowLayout(2, "1,0,0,0,2000,2000,", screen, current).Position, QPoint(0, 0));
+  EXPECT_EQ(readerWindowLayout(3, "0,1,1,1,0,0,15,25,", screen, frame, current).Position, QPoint(15, 25));
+  EXPECT_EQ(readerWindowLayout(2, "1,0,0,0,2000,2000,", screen, frame, current).Position, QPoint(0, 0));
   // A normal window without settings keeps everything.
-  auto normal = readerWindowLayout(0, "", screen, current);
+  auto normal = readerWindowLayout(0, "", screen, frame, current);
   EXPECT_FALSE(normal.Maximized || normal.NoBorder || normal.NoMainMenu || normal.NoToolbars || normal.Placed);
+}
+
+// On a screen 1024 x 600 the window's frame stays on the screen, its foot
+// and bottom edge in reach: made 800 x 600 inside, the height of the whole
+// screen, its title bar above that put its bottom edge below the screen's.
+// The frame is the title bar and borders the window manager adds.
+TEST(ReaderWindowSettingsTest, TheWindowKeepsItsFrameOnASmallScreen) {
+  const QSize frame(10, 40);
+  const QRect small(0, 0, 1024, 600);
+  struct Case {
+    const char* name;
+    QRect kept;
+    QRect room;
+    QRect made;
+  };
+  const Case cases[] = {
+      {"first start", QRect(), small, QRect(0, 0, 800, 560)},
+      {"kept too large", QRect(300, 200, 1200, 900), small, QRect(0, 0, 1014, 560)},
+      {"kept below the edge", QRect(500, 400, 400, 300), small, QRect(500, 260, 400, 300)},
+      {"kept off the left", QRect(-80, -30, 400, 300), small, QRect(0, 0, 400, 300)},
+      // A task bar along the top: the room starts below it.
+      {"below a task bar", QRect(), QRect(0, 30, 1024, 570), QRect(0, 30, 800, 530)},
+      // A large screen keeps what the last session left.
+      {"large screen", QRect(100, 50, 900, 700), QRect(0, 0, 1400, 1000), QRect(100, 50, 900, 700)},
+  };
+  for (const Case& c : cases) {
+    const QRect made = readerDesignBounds(c.kept, c.room, frame);
+    EXPECT_EQ(made, c.made) << c.name;
+    EXPECT_TRUE(c.room.contains(QRect(made.topLeft(), made.size() + frame))) << c.name;
+  }
+
+  // The author's size and centring keep the frame in the room as well.
+  const auto sized = readerWindowLayout(0, "1,0,0,0,800,600,0,0,0,", small, frame, QSize(800, 560));
+  EXPECT_EQ(sized.Size, QSize(800, 560));
+  const auto centred = readerWindowLayout(2, "1,0,0,0,800,600,0,0,0,", small, frame, QSize(800, 560));
+  EXPECT_EQ(centred.Position, QPoint(107, 0));
+  EXPECT_EQ(readerWindowLayout(2, "1,0,0,0,640,480,0,0,0,", QRect(0, 30, 1024, 570), frame, QSize()).Position,
+            QPoint(187, 55));
+  // A window the author's size moved past the edge moves in.
+  EXPECT_EQ(readerFramePlaceIn(small, frame, QPoint(500, 260), QSize(800, 560)), QPoint(214, 0));
 }
 
 TEST(ReaderWindowSettingsTest, TheDocumentGivesModeSettingsAndUpdateAddress) {

@@ -111,6 +111,7 @@ class ReaderFixture : public ::testing::Test {
   std::unique_ptr<TMainForm> make() {
     auto form = std::make_unique<TMainForm>(programFolder());
     form->ScreenSize = [] { return QSize(1280, 1024); };
+    form->FrameSize = [] { return QSize(10, 40); };
     form->AskFolderHook = [this](const QString& status) {
       askedFolder << status;
       return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();

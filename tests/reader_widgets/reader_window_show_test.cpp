@@ -156,7 +156,7 @@ TEST_F(ReaderWindowShowTest, AnotherPublicationHidesTheWindowOnlyToChangeItsTitl
       EXPECT_EQ(!(form->windowFlags() & Qt::FramelessWindowHint), shape.border);
       if (std::string(step.name) == "centrato") {
         EXPECT_EQ(form->size(), QSize(640, 480));
-        EXPECT_EQ(form->pos(), QPoint(320, 272));
+        EXPECT_EQ(form->pos(), QPoint(315, 252));
       }
     }
   }

@@ -84,7 +84,7 @@ TEST_F(ReaderWindowTest, TheAuthorsWindowSettingsShapeTheWindow) {
     QSize size;     // when not maximised
     QPoint place;   // when not maximised
   } cases[] = {
-      {"centred 640 by 480", 2, 0, "1,0,0,0,640,480,0,0,0,", false, true, {640, 480}, {320, 272}},
+      {"centred 640 by 480", 2, 0, "1,0,0,0,640,480,0,0,0,", false, true, {640, 480}, {315, 252}},
       {"at a position without bars", 3, 0, "1,1,1,0,500,400,30,40,", false, false, {500, 400}, {30, 40}},
       {"full screen without settings", 1, 0, "", true, false, {}, {}},
       {"forced full screen", 0, 1, "", true, false, {}, {}},
@@ -115,6 +115,30 @@ TEST_F(ReaderWindowTest, TheAuthorsWindowSettingsShapeTheWindow) {
     } else {
       EXPECT_TRUE(script.boxes().empty());
     }
+    form->close();
+  }
+}
+
+// On a screen 600 pixels high the window the author sized 800 x 600 keeps
+// its frame on the screen, its status bar and bottom edge in reach: it took
+// the whole height inside, the title bar above that.
+TEST_F(ReaderWindowTest, TheAuthorsSizeKeepsTheFrameOnASmallScreen) {
+  const QSize frame(10, 40);
+  for (const int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    const QString file = hypertext(QStringLiteral("piccolo%1.aeh").arg(mode), 1, [&](TAEHset& doc) {
+      aeh::Header(doc).setU8(hdr::WindowSize, static_cast<std::uint8_t>(mode));
+      aeh::SettingsObject(doc)->SetSetting("rdwindow", "1,0,0,0,800,600,0,0,0,");
+    });
+    auto form = make();
+    form->ScreenSize = [] { return QSize(1024, 600); };
+    form->move(300, 200);
+    form->StartParameters = {file};
+    form->StartUp();
+    runShow(*form);
+    EXPECT_EQ(form->size(), QSize(800, 560));
+    EXPECT_TRUE(QRect(0, 0, 1024, 600).contains(QRect(form->pos(), form->size() + frame)))
+        << form->pos().x() << "," << form->pos().y();
     form->close();
   }
 }

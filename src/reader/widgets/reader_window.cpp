@@ -22,6 +22,7 @@
 #include "foundation/program_state.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/align_layout.h"
+#include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/tool_bar.h"
 #include "platform/paths.h"
@@ -162,22 +163,18 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   PageServer->setObjectName(QStringLiteral("NeedHelp"));
   PageServer->OnShowRequest = [this] { PageServerRequest(); };
 
-  // The bounds of the last session, kept on the screen, are the window's
-  // designed bounds; the document's settings decide at its first show.
-  const QSize screen = screenSize();
-  int width = ReadOption(QStringLiteral("Main_width")).toInt();
-  int height = ReadOption(QStringLiteral("Main_height")).toInt();
-  if (width < 100 || height < 100) {
-    width = 800;
-    height = 600;
-  }
-  width = std::min(width, screen.width());
-  height = std::min(height, screen.height());
-  const int left = std::clamp(ReadOption(QStringLiteral("Main_left")).toInt(), 0, std::max(0, screen.width() - width));
-  DesignTop = std::clamp(ReadOption(QStringLiteral("Main_top")).toInt(), 0, std::max(0, screen.height() - height));
-  resize(width, height);
+  // The bounds of the last session, kept on the screen with the window's
+  // frame, are the window's designed bounds; the document's settings decide
+  // at its first show.
+  const QRect designed = readerDesignBounds(
+      QRect(ReadOption(QStringLiteral("Main_left")).toInt(), ReadOption(QStringLiteral("Main_top")).toInt(),
+            ReadOption(QStringLiteral("Main_width")).toInt(), ReadOption(QStringLiteral("Main_height")).toInt()),
+      screenRoom(), frameSize());
+  const int left = designed.left();
+  DesignTop = designed.top();
+  resize(designed.size());
   // Below the screen until the first scheduled show places it.
-  move(left, screen.height());
+  move(left, screenRoom().bottom() + 1);
   Creating = false;
 }
 
@@ -204,10 +201,16 @@ void TMainForm::tellMedia(const QString& text, bool error) {
   if (error) shownMediaError_ = line;
 }
 
-QSize TMainForm::screenSize() const {
-  if (ScreenSize) return ScreenSize();
+QRect TMainForm::screenRoom() const {
+  if (ScreenSize) return {QPoint(0, 0), ScreenSize()};
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  return screen ? screen->size() : QSize(1024, 768);
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize TMainForm::frameSize() const {
+  if (FrameSize) return FrameSize();
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().size() - InsideRoomOn(*screen) : QSize(0, 0);
 }
 
 void TMainForm::refocus() {
@@ -296,7 +299,7 @@ void TMainForm::RunScheduledShow() {
   try {
     Editor->SetMainPageNumber(-1);
     const ReaderWindowLayout layout =
-        readerWindowLayout(ShowRequest.Mode, ShowRequest.Settings, screenSize(), size());
+        readerWindowLayout(ShowRequest.Mode, ShowRequest.Settings, screenRoom(), frameSize(), size());
     // Only the title bar (border, buttons) changes on a hidden window; the
     // rest changes on the window as it is. Every unmap and map of a shown
     // window is a round trip through the window manager; the first show maps
@@ -335,6 +338,9 @@ void TMainForm::RunScheduledShow() {
       move(x(), DesignTop);
       DesignTopRestored = true;
     }
+    // A size the author asked for keeps the frame on the screen: the window
+    // moves in from where it stood as far as the size needs.
+    if (layout.Sized && !layout.Placed) move(readerFramePlaceIn(screenRoom(), frameSize(), pos(), size()));
     if (!isVisible()) {
       FirstShowEnabled = false;
       if (layout.Maximized) showMaximized();

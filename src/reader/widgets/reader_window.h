@@ -144,8 +144,10 @@ class TMainForm : public QMainWindow {
   // to this reader; the reader ends, also when the window was closed before
   // it was first shown).
   std::function<void()> OnClosing;
-  // Where the screen's size is taken from (tests give their own).
+  // The size of the room the screen leaves windows, and what the window
+  // manager's frame adds round a window's inside (tests give their own).
   std::function<QSize()> ScreenSize;
+  std::function<QSize()> FrameSize;
 
   // --- the command table (reader_window_menus.cpp) ------------------------------------------
   // The command guard: FReady is 0 while a guarded command runs, FIdle while
@@ -242,7 +244,10 @@ class TMainForm : public QMainWindow {
   void buildServices();
   void rebuildRecentMenu();
   void refocus();
-  QSize screenSize() const;
+  // The room the screen leaves windows (its area less the task bars), and
+  // what the window manager's frame adds round a window's inside.
+  QRect screenRoom() const;
+  QSize frameSize() const;
   void setCaptionFromFile();
   int runDialog(QDialog& dialog);
   // Opens a file a later start named, with its pages.

@@ -47,6 +47,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,7 +80,7 @@ QString captionHead(const QString& caption) {
 } // namespace
 
 TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
-    : PropertyForm(QStringLiteral("TFcsv"), QSize(720, 680), parent), host_(std::move(host)) {
+    : PropertyForm(QStringLiteral("TFcsv"), QSize(720, 480), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Importa da database (CSV)"));
   setAcceptDrops(true);
   AEHsetMod = aeh::MakeDocument();
@@ -106,6 +107,11 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   row->addWidget(BAnnulla);
   layout->addLayout(row);
 
+  // Opens at the size it was designed at, the head of the file in full,
+  // where the screen has room for it; a lower screen has it cut down to what
+  // its sheets need.
+  resize(720, 680);
+
   connectControls();
   FormCreate();
   LoadSettings(ReadSubOption(CsvSubkey, QStringLiteral("last_csvset_file")));
@@ -119,18 +125,29 @@ void TFcsv::buildMainSheet() {
   auto* mainLayout = new QGridLayout(main);
   BBrowseCSV = NamedButton(main, "BBrowseCSV", QStringLiteral("carica file CSV..."));
   BParsingTest = NamedButton(main, "BParsingTest", QStringLiteral("Test di lettura"));
-  Memo1 = namedMemo(main, "Memo1");
-  auto* dialect = new QFormLayout;
   Esep = namedEdit(main, "Esep", QStringLiteral(";"), 1);
   Edelimiter = namedEdit(main, "Edelimiter", QStringLiteral("\""), 1);
   Ecurrency = namedEdit(main, "Ecurrency", QStringLiteral("$"));
   for (QLineEdit* edit : {Esep, Edelimiter}) edit->setMaximumWidth(40);
   Ecurrency->setMaximumWidth(80);
-  dialect->addRow(QStringLiteral("Separatore:"), Esep);
-  dialect->addRow(QStringLiteral("Delimitatore:"), Edelimiter);
-  dialect->addRow(QStringLiteral("Valuta:"), Ecurrency);
-  CB_setaskey = NamedCheckBox(main, "CB_setaskey",
-                              QStringLiteral("imposta categorie / sottocategorie / titoli come parole chiave"));
+  // How the file is read stands on the line of its buttons, the keywords'
+  // switch under the columns, and the examples beside their captions: one
+  // under the other, they made the dialog taller than a screen 600 pixels
+  // high, its Crea and Annulla below the edge.
+  auto* top = new QHBoxLayout;
+  top->addWidget(BBrowseCSV);
+  top->addWidget(BParsingTest);
+  top->addSpacing(24);
+  for (auto [caption, edit] : {std::pair{"Separatore:", Esep}, std::pair{"Delimitatore:", Edelimiter},
+                               std::pair{"Valuta:", Ecurrency}}) {
+    auto* label = new QLabel(QString::fromUtf8(caption), main);
+    label->setBuddy(edit);
+    top->addWidget(label);
+    top->addWidget(edit);
+    top->addSpacing(12);
+  }
+  top->addStretch();
+  Memo1 = namedMemo(main, "Memo1");
   auto* columnBox = new QGridLayout;
   for (int i = 0; i < CsvColumnCount; ++i) {
     const CsvCatalogueColumn& c = CsvCatalogueColumns[static_cast<std::size_t>(i)];
@@ -139,23 +156,22 @@ void TFcsv::buildMainSheet() {
     columnBox->addWidget(Columns[static_cast<std::size_t>(i)], i % 9, i / 9);
     connect(Columns[static_cast<std::size_t>(i)], &QCheckBox::clicked, this, [this, i] { ColumnClicked(i); });
   }
+  CB_setaskey = NamedCheckBox(main, "CB_setaskey",
+                              QStringLiteral("imposta categorie / sottocategorie / titoli come parole chiave"));
+  columnBox->addWidget(CB_setaskey, CsvColumnCount % 9, CsvColumnCount / 9);
   Memo2 = namedMemo(main, "Memo2");
   Memo3 = namedMemo(main, "Memo3");
   Memo2->setMaximumHeight(48);
   Memo3->setMaximumHeight(48);
-  auto* top = new QHBoxLayout;
-  top->addWidget(BBrowseCSV);
-  top->addWidget(BParsingTest);
-  top->addStretch();
-  mainLayout->addLayout(top, 0, 0, 1, 2);
-  mainLayout->addWidget(Memo1, 1, 0, 1, 2);
-  mainLayout->addLayout(dialect, 2, 0);
-  mainLayout->addWidget(CB_setaskey, 2, 1);
-  mainLayout->addLayout(columnBox, 3, 0, 1, 2);
-  mainLayout->addWidget(new QLabel(QStringLiteral("Esempio di riga:"), main), 4, 0, 1, 2);
-  mainLayout->addWidget(Memo2, 5, 0, 1, 2);
-  mainLayout->addWidget(new QLabel(QStringLiteral("Identificatori per il modello:"), main), 6, 0, 1, 2);
-  mainLayout->addWidget(Memo3, 7, 0, 1, 2);
+  auto* examples = new QFormLayout;
+  examples->addRow(QStringLiteral("Esempio di riga:"), Memo2);
+  examples->addRow(QStringLiteral("Identificatori per il modello:"), Memo3);
+  mainLayout->addLayout(top, 0, 0);
+  mainLayout->addWidget(Memo1, 1, 0);
+  mainLayout->addLayout(columnBox, 2, 0);
+  mainLayout->addLayout(examples, 3, 0);
+  // The head of the file takes the room a larger window gives.
+  mainLayout->setRowStretch(1, 1);
   PageControl1->addTab(main, QStringLiteral("Opzioni principali"));
 }
 
