@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TAEHset;
@@ -254,6 +255,10 @@ class TAEHoggetto {
   // --- references (object_references.cpp) ------------------------------------
   int UsesRef(ObjectRef ref) const;
   void DropRef(ObjectRef ref);
+  // Adds every reference that UsesRef may find or DropRef may drop in the
+  // object (and in the objects its page embeds), as those read them: a
+  // reference left out is neither used nor dropped here. It may add more.
+  void CollectHeldRefs(std::unordered_set<ObjectRef>& refs) const;
   void CollectLinkedRefs(std::vector<ObjectRef>& list) const;
   bool SameAs(const TAEHoggetto& other) const;
   bool SameStyleAttributes(const TAEHoggetto& other) const;

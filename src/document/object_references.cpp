@@ -27,6 +27,7 @@
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "document/reference_holders.h"
 #include "document/link_kinds.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
@@ -488,6 +489,67 @@ void TAEHoggetto::DropRef(ObjectRef ref) {
           const int offset = field.offset + i * field.stride;
           if (RefEntryMarkedEmpty(field, record_, offset)) continue;
           if (fieldNames(field, record_.i32(offset), ref, document_)) record_.setI32(offset, NoRef);
+        }
+    }
+  }
+}
+
+void DropRefFromHeader(TAEHset& document, ObjectRef ref) {
+  if (ref >= 0) dropFromHeader(&document, ref);
+}
+
+// --- what an object may refer to ------------------------------------------------------
+
+void TAEHoggetto::CollectHeldRefs(std::unordered_set<ObjectRef>& refs) const {
+  if (IsDeleted() || !pageReadable()) return;
+  auto add = [&](std::int32_t value) {
+    if (value >= 0) refs.insert(value);
+  };
+  const KindInfo& info = KindInfoOf(KindByte());
+
+  if (attrBlock_ && !info.Has(KindFlag::NoAttributeText)) {
+    const QByteArray& block = *attrBlock_;
+    for (const char* tag : AllRefTags) {
+      for (qsizetype at = block.indexOf(tag, AttrTextStart(block)); at >= 0; at = block.indexOf(tag, at + RefTagLength)) {
+        const qsizetype digits = at + RefTagLength;
+        if (digits + 8 <= block.size() && allHex(block.constData() + digits, 8))
+          add(static_cast<ObjectRef>(ParseHex8(block.mid(digits, 8).constData())));
+      }
+    }
+  }
+
+  // Every field of the kind, whatever its condition: more than needed is harmless.
+  for (const RefField& field : info.refs) {
+    switch (field.holds) {
+      case RefHolds::PageMarkup:
+        for (const Marker& m : markersOf(*this, ContentBytes())) {
+          add(m.ref);
+          if (const TAEHoggetto* object = embeddedObject(*this, m.ref)) object->CollectHeldRefs(refs);
+        }
+        break;
+      case RefHolds::TablePictureList: {
+        const QByteArray content = ContentBytes();
+        for (std::int32_t value : int32List(content, 0, content.size() / 4))
+          add(PictureFieldRef(RefHolds::TablePicture, value));
+        break;
+      }
+      case RefHolds::PrototypeFileList:
+        for (std::int32_t value : ReadPrototypeFileList(ContentBytes()).refs) add(value);
+        break;
+      case RefHolds::ItemProperties:
+        forEachRefProperty(itemValues(*this), {propkind::Pagina, propkind::Immagine, propkind::FileAlbum},
+                           [&](std::size_t, std::int32_t value) { add(value); });
+        break;
+      default:
+        for (int i = 0; i < field.count; ++i) {
+          const std::int32_t value = record_.i32(field.offset + i * field.stride);
+          add(value);
+          add(pageLinkTarget(document_, value));
+          if (IsPictureField(field.holds)) add(PictureFieldRef(field.holds, value));
+          if (value >= 0 && value <= 0xFFFFFF) {
+            add(MakeRef(KKeyword, value));
+            add(MakeRef(KPage, value));
+          }
         }
     }
   }

@@ -6,6 +6,7 @@
 #include "dialogs/links/widgets/album_usage_search.h"
 #include "document/document_access.h"
 #include "document/record_layout.h"
+#include "page_fixtures.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
@@ -215,6 +216,128 @@ TEST_F(AlbumCleanupTest, ADeletedPageTakesItsRemarkWithIt) {
   TAEHoggetto* fresh = pages.page("nuova");
   ASSERT_EQ(fresh->Index(), doomedIndex);
   EXPECT_EQ(settings->GetSetting(aeh::PageRemarkSetting(fresh->Index())), "");
+}
+
+namespace {
+
+// Pages that lead to one another, directly and through page links, with a
+// prototype that uses a file one of them leads to. Answers the pages and the
+// file to delete, not in their slot order.
+std::vector<TAEHoggetto*> crossLinkedPages(TAEHset& doc) {
+  auto made = [&doc](TOggettiHel kind, int subtype, const std::string& name) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(kind);
+    object->SetDocument(&doc);
+    object->Clear();
+    object->InitDefaults();
+    if (subtype >= 0) object->SetSubtype(subtype);
+    object->SetName(name);
+    return TAEHoggetto::RegisterInSet(std::move(object));
+  };
+  auto page = [&doc](const std::string& name, const std::string& text) {
+    TAEHoggetto* made = pagefixtures::addPage(doc, "<Z S0 >" + text);
+    made->SetName(name);
+    return made;
+  };
+  auto pageLink = [&](const TAEHoggetto* target) {
+    TAEHoggetto* link = made(TOggettiHel::speclink, 1, "");
+    link->Record().setI32(rec::speclink::Target, target->GetRef());
+    return link;
+  };
+  using pagefixtures::marker;
+  TAEHoggetto* a = page("A", "prima");
+  TAEHoggetto* b = page("B", "seconda");
+  TAEHoggetto* c = page("C", "terza");
+  TAEHoggetto* kept = page("Resta", "");
+  TAEHoggetto* also = page("Anche", "");
+  a->SetContent(pagefixtures::bytes("<Z S0 >vai a " + marker(pageLink(b)->GetRef()) + "B" + marker(c->GetRef()) + "C<%> e a " +
+                                    marker(kept->GetRef()) + "Resta<%>") + QByteArray(1, '\0'));
+  b->SetContent(pagefixtures::bytes("<Z S0 >" + marker(a->GetRef()) + "A<%>") + QByteArray(1, '\0'));
+  c->SetContent(pagefixtures::bytes("<Z S0 >" + marker(pageLink(also)->GetRef()) + "Anche<%>") + QByteArray(1, '\0'));
+  kept->SetContent(pagefixtures::bytes("<Z S0 >indice: " + marker(pageLink(a)->GetRef()) + "A" + marker(b->GetRef()) + "B" +
+                                       marker(pageLink(c)->GetRef()) + "C" + marker(also->GetRef()) + "Anche<%> fine") +
+                   QByteArray(1, '\0'));
+  also->SetContent(pagefixtures::bytes("<Z S0 >" + marker(c->GetRef()) + "C<%> e " + marker(kept->GetRef()) + "Resta<%>") +
+                   QByteArray(1, '\0'));
+  // A prototype that uses a file, to which a page leads as well.
+  TAEHoggetto* file = made(TOggettiHel::genLink, -1, "doc.pdf");
+  QByteArray prototype;
+  for (std::int32_t value : {4, file->GetRef(), 0}) {
+    for (int i = 0; i < 4; ++i) prototype.append(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i)));
+  }
+  made(TOggettiHel::custom, -1, "Bottone")->SetContent(prototype);
+  b->SetContent(pagefixtures::bytes("<Z S0 >" + marker(a->GetRef()) + "A<%> " + marker(file->GetRef()) + "doc<%>") +
+                QByteArray(1, '\0'));
+  return {c, a, file, b};
+}
+
+// Every object's record, content and attribute block, and the header.
+QByteArray documentBytes(const TAEHset& doc) {
+  QByteArray bytes;
+  for (int kind = 0; kind < 25; ++kind) {
+    for (int i = 0; i < aeh::KindCount(doc, kind); ++i) {
+      const TAEHoggetto* o = aeh::ObjectAt(doc, kind, i);
+      if (!o) continue;
+      QByteArray record(o->Record().storedSize(), '\0');
+      o->Record().copyOut(0, static_cast<int>(record.size()), reinterpret_cast<std::uint8_t*>(record.data()));
+      bytes += record + '|' + o->ContentBytes() + '|' + (o->AttrBlock() ? *o->AttrBlock() : QByteArray()) + '|';
+    }
+  }
+  return bytes + QByteArray::number(aeh::Header(doc).i32(hdr::DefaultHeader)) + '|' +
+         QByteArray::number(aeh::Header(doc).i32(hdr::StartPage));
+}
+
+} // namespace
+
+// Deleting several pages that lead to one another and are led to from the
+// pages that stay, and a file a prototype uses: the report and what is left of every page are those of
+// asking every page and custom object about every deleted page in turn.
+TEST_F(AlbumCleanupTest, DeletingPagesThatLeadToOneAnotherDropsEveryReferenceToThem) {
+  const std::vector<TAEHoggetto*> doomed = crossLinkedPages(pages.doc);
+  aeh::Header(pages.doc).setI32(hdr::StartPage, doomed[1]->GetRef());
+
+  PagesDocument expected;
+  named(expected.page("copertina"), "Copertina");
+  const std::vector<TAEHoggetto*> expectedDoomed = crossLinkedPages(expected.doc);
+  aeh::Header(expected.doc).setI32(hdr::StartPage, expectedDoomed[1]->GetRef());
+  ASSERT_EQ(documentBytes(expected.doc), documentBytes(pages.doc));
+  for (TAEHoggetto* object : expectedDoomed) {
+    for (int kind : {PageKind, CustomKind}) {
+      for (int i = 0; i < aeh::KindCount(expected.doc, kind); ++i) {
+        TAEHoggetto* user = aeh::ObjectAt(expected.doc, kind, i);
+        if (user && !user->IsDeleted()) user->DropRef(object->GetRef());
+      }
+    }
+  }
+  for (TAEHoggetto* object : expectedDoomed) {
+    aeh::DropFromStoredOrders(expected.doc, object->GetRef());
+    aeh::DropPageRemark(expected.doc, object->Index());
+    object->Clear();
+  }
+
+  TFCancella window(&pages.doc, nullptr);
+  window.OnlyUnused = false;
+  window.SetObjects(doomed);
+  window.FormShow();
+  waitForSearch(window);
+  EXPECT_EQ(lines(window.MemoList->toPlainText()),
+            QStringList({QStringLiteral("+ \"C\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - A   {nel testo}"), QStringLiteral("    - Resta   {in collegamento speciale}"),
+                         QStringLiteral("    - Anche   {nel testo}"),
+                         QStringLiteral("+ \"A\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - B   {nel testo}"), QStringLiteral("    - Resta   {in collegamento speciale}"),
+                         QStringLiteral("+ \"DOC.PDF\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - B   {nel testo}"), QStringLiteral("    - Bottone   {in prototipo}"),
+                         QStringLiteral("+ \"B\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - A   {in collegamento speciale}"), QStringLiteral("    - Resta   {nel testo}")}));
+  window.BOkClick();
+
+  for (TAEHoggetto* object : doomed) EXPECT_TRUE(object->IsDeleted());
+  EXPECT_EQ(documentBytes(pages.doc), documentBytes(expected.doc));
+  EXPECT_EQ(lines(window.MemoSel->toPlainText()),
+            QStringList({QStringLiteral("C [X] Cancellato [X] Cancellato"), QStringLiteral("A [X] Cancellato [X] Cancellato"),
+                         QStringLiteral("doc.pdf [X] Cancellato [X] Cancellato"),
+                         QStringLiteral("B [X] Cancellato [X] Cancellato")}));
 }
 
 // OK while the search still runs: the search stops and is joined first; only

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unordered_set>
 
 namespace {
 
@@ -84,15 +85,44 @@ class References : public ::testing::Test {
   std::vector<std::string> usersOf(ObjectRef ref) {
     std::vector<std::string> users;
     forEachObject([&](TAEHoggetto& o) {
-      if (const int code = o.UsesRef(ref))
-        users.push_back(std::to_string(o.KindByte()) + "/" + std::to_string(o.Index()) + ":" + std::to_string(code));
+      const int code = o.UsesRef(ref);
+      if (!code) return;
+      users.push_back(std::to_string(o.KindByte()) + "/" + std::to_string(o.Index()) + ":" + std::to_string(code));
+      // The holders of a reference, which the album clean-up alone asks,
+      // include every user.
+      EXPECT_TRUE(holds(o, ref)) << users.back();
     });
     return users;
   }
 
-  // What the document does when an object is deleted: every object, kind by kind.
+  static bool holds(const TAEHoggetto& o, ObjectRef ref) {
+    std::unordered_set<ObjectRef> held;
+    o.CollectHeldRefs(held);
+    return held.count(ref) != 0;
+  }
+
+  // Every object's record, content and attribute block.
+  QByteArray objectBytes() {
+    QByteArray bytes;
+    forEachObject([&](TAEHoggetto& o) {
+      QByteArray record(o.Record().storedSize(), '\0');
+      o.Record().copyOut(0, static_cast<int>(record.size()), reinterpret_cast<std::uint8_t*>(record.data()));
+      bytes += record + '|' + o.ContentBytes() + '|';
+      if (const QByteArray* attributes = o.AttrBlock()) bytes += *attributes;
+      bytes += '|';
+    });
+    return bytes;
+  }
+
+  // What the document does when an object is deleted: every object, kind by
+  // kind. An object that does not hold the reference changes nothing.
   void dropEverywhere(ObjectRef ref) {
-    forEachObject([&](TAEHoggetto& o) { o.DropRef(ref); });
+    forEachObject([&](TAEHoggetto& o) {
+      const bool held = holds(o, ref);
+      const QByteArray before = held ? QByteArray() : objectBytes();
+      o.DropRef(ref);
+      if (!held) EXPECT_EQ(objectBytes(), before) << "kind " << o.KindByte() << ", index " << o.Index();
+    });
   }
 
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
@@ -112,6 +142,11 @@ void check(const std::vector<UseCase>& cases) {
   for (const UseCase& c : cases) {
     const auto [holder, ref] = c.build();
     EXPECT_EQ(holder->UsesRef(ref), c.code) << c.name;
+    if (c.code) {
+      std::unordered_set<ObjectRef> held;
+      holder->CollectHeldRefs(held);
+      EXPECT_TRUE(held.count(ref)) << c.name;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/widgets/dialog_placement.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/reference_holders.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
@@ -231,19 +232,21 @@ void TFCancella::deleteObjects() {
   ProgressBar2->show();
   Cancellazione->setCurrentWidget(TScomp);
 
-  auto dropFrom = [this](int kind, ObjectRef ref) {
-    for (int i = 0; i < aeh::KindCount(*document_, kind); ++i) {
-      TAEHoggetto* user = aeh::ObjectAt(*document_, kind, i);
-      if (user && !user->IsDeleted()) user->DropRef(ref);
-      ProgressBar2->setValue(std::min(ProgressBar2->maximum(), ProgressBar2->value() + 1));
-    }
+  // Who may hold each object is found in one pass over the pages and the
+  // custom objects; each object is then dropped from those only, in the
+  // same order as asking every page and custom object would.
+  const RefHolders pageHolders(*document_, PageKind, doomed);
+  const RefHolders customHolders(*document_, CustomKind, doomed);
+  auto dropFrom = [this](const RefHolders& holders, ObjectRef ref) {
+    DropRefFromHolders(*document_, holders, ref);
+    ProgressBar2->setValue(std::min(ProgressBar2->maximum(), ProgressBar2->value() + holders.SlotCount()));
   };
   for (std::size_t line = 0; line < doomed.size(); ++line) {
     const ObjectRef ref = doomed[line];
     if (ref == 0) continue;
-    dropFrom(PageKind, ref);
+    dropFrom(pageHolders, ref);
     markDeleted(static_cast<int>(line));
-    dropFrom(CustomKind, ref);
+    dropFrom(customHolders, ref);
     markDeleted(static_cast<int>(line));
   }
   ProgressBar2->hide();

@@ -3,6 +3,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
+#include "document/reference_holders.h"
 #include "document/reference_snapshot.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
@@ -50,7 +51,9 @@ std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std:
   for (int kind : {PageKind, CustomKind}) {
     for (int i = 0; i < aeh::KindCount(copy, kind); ++i) {
       const TAEHoggetto* user = aeh::ObjectAt(copy, kind, i);
-      if (user && !user->IsDeleted()) snapshot->Users.push_back({user, nameOf(*aeh::ObjectAt(document, kind, i))});
+      if (!user || user->IsDeleted()) continue;
+      snapshot->UserAt.emplace(std::make_pair(kind, i), snapshot->Users.size());
+      snapshot->Users.push_back({user, nameOf(*aeh::ObjectAt(document, kind, i))});
     }
   }
   const ObjectRef settings = aeh::Header(document).i32(hdr::Settings);
@@ -96,12 +99,19 @@ QString TQoSearchThread::UnusedLine(const QString& name) {
   return QStringLiteral("- \"") + name.toUpper() + QStringLiteral("\" sembra inutilizzato.");
 }
 
-QStringList TQoSearchThread::findUses(ObjectRef ref) const {
+QStringList TQoSearchThread::findUses(ObjectRef ref, const std::vector<RefHolders>& holders) const {
   QStringList lines;
   try {
-    for (const UsageSnapshot::User& user : snapshot_->Users) {
-      if (isInterruptionRequested()) return lines;
-      if (const int code = user.object->UsesRef(ref)) lines << UserLine(user.name, code);
+    // The users that may hold the reference, in the order of Users: the
+    // pages, then the custom objects, each in index order.
+    for (const RefHolders& kind : holders) {
+      for (int index : kind.Of(ref)) {
+        if (isInterruptionRequested()) return lines;
+        const auto user = snapshot_->UserAt.find({kind.Kind(), index});
+        if (user == snapshot_->UserAt.end()) continue;
+        const UsageSnapshot::User& asked = snapshot_->Users[user->second];
+        if (const int code = asked.object->UsesRef(ref)) lines << UserLine(asked.name, code);
+      }
     }
     if (const int code = snapshot_->HypertextUse(ref)) lines << UserLine(UsageSnapshot::HypertextUserName(), code);
   } catch (...) {
@@ -112,13 +122,24 @@ QStringList TQoSearchThread::findUses(ObjectRef ref) const {
 
 void TQoSearchThread::run() {
   try {
+    // Who may hold which target is found in one pass over the users; each
+    // target then asks only those.
+    std::vector<ObjectRef> refs;
+    for (const UsageSnapshot::Target& target : snapshot_->Targets) {
+      if (target.exists) refs.push_back(target.ref);
+    }
+    std::vector<RefHolders> holders;
+    for (int kind : {PageKind, CustomKind}) {
+      holders.emplace_back(snapshot_->Copy(), kind, refs, [this] { return isInterruptionRequested(); });
+      if (holders.back().Stopped()) return;
+    }
     int position = 0;
     for (const UsageSnapshot::Target& target : snapshot_->Targets) {
       if (BeforeObject) BeforeObject(position);
       ++position;
       if (isInterruptionRequested()) return;
       if (!target.exists) continue;
-      const QStringList users = findUses(target.ref);
+      const QStringList users = findUses(target.ref, holders);
       // A scan cut short proves nothing: the object is not reported unused.
       if (isInterruptionRequested()) return;
       if (users.isEmpty())

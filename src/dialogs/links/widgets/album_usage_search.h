@@ -20,9 +20,11 @@
 #include <QThread>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class RefHolders;
 class TAEHoggetto;
 
 // How an object is used, by the code UsesRef answers (0: not used), from
@@ -54,6 +56,10 @@ class UsageSnapshot {
   std::vector<Target> Targets;
   // The live pages, then the live custom objects, each in index order.
   std::vector<User> Users;
+  // The position in Users of the user of a kind and index.
+  std::map<std::pair<int, int>, std::size_t> UserAt;
+  // The copy the users belong to.
+  const TAEHset& Copy() const { return *copy_; }
   // The code under which the header or the settings hold the reference, 0
   // when they do not: a default header or footer page, the background picture,
   // a reference in the settings' text.
@@ -88,7 +94,7 @@ class TQoSearchThread : public QThread {
   void run() override;
 
  private:
-  QStringList findUses(ObjectRef ref) const;
+  QStringList findUses(ObjectRef ref, const std::vector<RefHolders>& holders) const;
 
   std::unique_ptr<UsageSnapshot> snapshot_;
 };
