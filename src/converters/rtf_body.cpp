@@ -295,9 +295,11 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
       widths[i] = PixelsToTwips(column.value);
     } else if (column.kind == ColumnKind::Star) {
       // Beside percent columns a "*" column keeps the width the editor last
-      // measured for it (at least 30 twips); alone with fixed columns it
-      // shares what they leave (below).
-      widths[i] = stated.mixed ? std::max(PixelsToTwips(column.value), 30) : 30;
+      // measured for it, never less than the 30 pixels the editor starts it
+      // at (a column never laid out holds no width, and two pixels showed
+      // its text as nothing); alone with fixed columns it shares what they
+      // leave (below).
+      widths[i] = stated.mixed ? PixelsToTwips(std::max(column.value, StarColumnStartWidth)) : 30;
       stars.push_back(i);
     }
     if (column.kind != ColumnKind::Percent) percentShare -= widths[i];

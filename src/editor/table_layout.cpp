@@ -123,7 +123,7 @@ TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableC
   for (std::size_t c = 0; c < n; ++c) {
     TableColumn& column = columns[c];
     if (column.kind == ColumnKind::Percent) continue;
-    const int start = column.kind == ColumnKind::Pixels ? column.value : 30;
+    const int start = column.kind == ColumnKind::Pixels ? column.value : StarColumnStartWidth;
     pixelValues[c] = column.value;
     int widest = start;
     for (std::size_t r = 0; r < rows.size(); ++r) {

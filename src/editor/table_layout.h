@@ -132,6 +132,9 @@ struct TableLayoutResult {
 // row may fall a pixel short); on paper already when they reach one, so
 // that the percent columns fill the width they share exactly.
 enum class PercentRemainders { PastWhole, AtWhole };
+// The width in pixels a "*" column is measured at first: its cells are laid
+// out for it, and the widest of them widens the column.
+constexpr int StarColumnStartWidth = 30;
 TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableColumn>& columns, int width,
                                    int spacing, PercentRemainders remainders = PercentRemainders::PastWhole);
 

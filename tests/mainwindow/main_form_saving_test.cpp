@@ -12,6 +12,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "mainwindow/widgets/export_dialog.h"
 #include "platform/code_page.h"
 #include "publishing/widgets/server_dialog.h"
 #include "main_form_fixture.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -745,6 +747,39 @@ TEST_F(SavingTest, SaveAsTheCurrentPageInHtmlWritesItsSitePage) {
     EXPECT_TRUE(exportShown) << kind;
     EXPECT_FALSE(QFile::exists(saveAs)) << kind;
   }
+}
+
+// A document opened from an RTF file is saved as that RTF file: the export
+// dialog opens on one RTF document in the file's own folder, not on WinHelp
+// sources (topics with footnotes and a project beside them) in an export
+// folder.
+TEST_F(SavingTest, ADocumentOpenedFromRtfIsSavedAsThatRtfFile) {
+  const QString letter = folder.filePath(QStringLiteral("lettera.rtf"));
+  {
+    QFile f(letter);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Cara Anna\\par}");
+  }
+  auto form = start({letter});
+  ASSERT_EQ(form->FFileName, letter);
+  script.clear();
+  type(*form, QStringLiteral("Saluti "));
+  int format = -1;
+  QString shownFolder;
+  form->ExportDialogHook = [&](TFexp& dialog) {
+    format = dialog.FormatCode;
+    shownFolder = dialog.Edit1->text();
+    EXPECT_EQ(dialog.Eprinc->text(), QStringLiteral("lettera.rtf"));
+    script.answer(7);
+    dialog.BOkClick();
+  };
+  form->Session->FileSave();
+  EXPECT_EQ(format, 2);
+  EXPECT_EQ(QDir(shownFolder).canonicalPath(), QDir(folder.path()).canonicalPath());
+  const QByteArray written = bytesOf(letter);
+  EXPECT_TRUE(written.contains("Saluti")) << written.toStdString();
+  EXPECT_FALSE(written.contains("\\footnote")) << written.toStdString();
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("lettera.HPJ"))));
 }
 
 // The export name of the page shown is given in the hypertext's own

@@ -56,7 +56,7 @@ void ExportCommands::exportAs(MainCommand id, const char* extension) {
     if (services_.Window->HelpMode() || LowResources(true)) return;
     // The name is taken once the document is saved: a document saved now
     // for the first time is preset with its new name.
-    if (saveFirst()) ShowDialog(withExtension(services_.Window->FileName(), extension));
+    if (saveFirst()) showDialog(withExtension(services_.Window->FileName(), extension), false);
   });
   services_.Window->Refocus();
 }
@@ -71,7 +71,9 @@ void ExportCommands::ExportHtmlHelp() { exportAs(MainCommand::ExportHtmlHelp, ".
 
 void ExportCommands::ExportJavaHelp() { exportAs(MainCommand::ExportJavaHelp, ".hs"); }
 
-void ExportCommands::ShowDialog(const QString& fileName) {
+void ExportCommands::ShowDialog(const QString& fileName) { showDialog(fileName, true); }
+
+void ExportCommands::showDialog(const QString& fileName, bool asDocument) {
   // An export puts the pages away and shows them again: the caret goes back
   // where the author left it, not to the page's start or into a table cell.
   const KeptCaret caret(editor_);
@@ -88,7 +90,7 @@ void ExportCommands::ShowDialog(const QString& fileName) {
   host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
   host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   TFexp dialog(std::move(host), services_.Window->DialogParent());
-  dialog.SelectFormatForFile(fileName);
+  dialog.SelectFormatForFile(fileName, asDocument);
   ShowModalOrHook(services_.ExportDialogHook, dialog);
   if (dialog.DocumentChanged) services_.Session->SetModified(true);
 }

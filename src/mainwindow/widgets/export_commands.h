@@ -69,6 +69,9 @@ class ExportCommands {
 
  private:
   void exportAs(MainCommand id, const char* extension);
+  // The export dialog preset for fileName, as the document's own file or
+  // as an export named after the document.
+  void showDialog(const QString& fileName, bool asDocument);
   // The save question (false: the author said No).
   bool saveFirst();
   // The HTML converter aimed at the temporary folder, its progress shown.

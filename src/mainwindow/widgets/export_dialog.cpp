@@ -276,7 +276,7 @@ QString TFexp::PlacedFolder(const QString& typed) const {
 
 // --- formats and their settings -------------------------------------------------------------
 
-void TFexp::SelectFormatForFile(const QString& fileName) {
+void TFexp::SelectFormatForFile(const QString& fileName, bool asDocument) {
   const QFileInfo info(fileName);
   const QString extension = QLatin1Char('.') + info.suffix().toLower() + QLatin1Char(';');
   ++Updating;
@@ -287,10 +287,18 @@ void TFexp::SelectFormatForFile(const QString& fileName) {
   for (int i = 0; i < CBformato->count(); ++i) {
     const int code = CBformato->itemData(i).toInt();
     if (!ExportFormatMasks(static_cast<ExportFormat>(code)).contains(extension)) continue;
+    // WinHelp sources are help topics with a project beside them: a document
+    // kept as an RTF file is written as one RTF document.
+    if (asDocument && static_cast<ExportFormat>(code) == ExportFormat::WinHelp) continue;
     CBformato->setCurrentIndex(i);
     FormatCode = static_cast<quint8>(code);
     LoadFormatSettings();
     Eprinc->setText(info.fileName());
+    // The file goes where it is, not into the format's export folder.
+    if (asDocument && info.isAbsolute()) {
+      documentFolder_ = platform::withTrailingSlash(info.absolutePath());
+      Edit1->setText(documentFolder_);
+    }
     return;
   }
 }
@@ -381,7 +389,7 @@ void TFexp::showEvent(QShowEvent* event) {
 void TFexp::FormShow() {
   try {
     PageControl1->setCurrentWidget(TSexp);
-    QString folder = FormatFolder(FormatCode);
+    QString folder = documentFolder_.isEmpty() ? FormatFolder(FormatCode) : documentFolder_;
     // A folder that is there must take the files; one still to be made is
     // made by the export.
     if (QFileInfo(folder).isDir() && !IsWritableFolder(folder)) {

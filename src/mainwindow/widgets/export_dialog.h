@@ -96,7 +96,10 @@ class TFexp : public QDialog {
   bool DocumentChanged = false;
 
   // --- interfaces -----------------------------------------------------------------------------
-  void SelectFormatForFile(const QString& fileName);
+  // Presets the format and main name for a file name. As the file of a
+  // document (a document saved under another extension) the name keeps its
+  // own folder, and ".rtf" is a document in RTF rather than WinHelp sources.
+  void SelectFormatForFile(const QString& fileName, bool asDocument = false);
   void FormShow();
   void FormClose();
   void CBformatoClick();
@@ -184,4 +187,7 @@ class TFexp : public QDialog {
   // that names no file): the converters tell their own failures.
   QStringList refused_;
   int lastProcessedPercent_ = -1;
+  // The folder of the document's file when preset for one (shown on opening
+  // in place of the format's folder).
+  QString documentFolder_;
 };
