@@ -20,6 +20,11 @@ std::optional<std::int16_t> AsPercentOf(int length, int whole) {
   return StoredLength(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{length} * 100 / whole, INT_MIN, INT_MAX)));
 }
 
+std::optional<std::int16_t> KeptPercentOf(int length, int whole, std::int16_t stored) {
+  if (whole > 0 && PercentOf(whole, stored) == length) return stored;
+  return AsPercentOf(length, whole);
+}
+
 std::int16_t StoredLength(int length) {
   return static_cast<std::int16_t>(std::clamp(length, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX)));
 }

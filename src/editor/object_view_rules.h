@@ -19,5 +19,11 @@ int PercentOf(int length, int percent);
 // whole is 0 or less (there is nothing to measure against).
 std::optional<std::int16_t> AsPercentOf(int length, int whole);
 
+// As AsPercentOf, but a length that is still the one the stored percentage
+// gives (PercentOf(whole, stored)) keeps that percentage: worked back from
+// the truncated pixels it would come out a percent lower, and a side the
+// author never dragged would shrink at every resize.
+std::optional<std::int16_t> KeptPercentOf(int length, int whole, std::int16_t stored);
+
 // A length as the int16 a record stores it in (clamped).
 std::int16_t StoredLength(int length);

@@ -118,6 +118,39 @@ TEST_F(FloatingTest, PercentSizesFollowTheRoomOffered) {
   EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 25);
 }
 
+TEST_F(FloatingTest, ASideTheResizeLeftAloneKeepsItsPercentage) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 57, 41);
+  frame->Record().setU8(rec::field::FloatPercent, 1);
+  show(page(marker(frame->GetRef())));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  // Room that no percentage divides evenly: 57 % of 1003 and 41 % of 703
+  // are truncated to whole pixels.
+  for (int i = 0; i < 3 && pageView->ClientHeight() != 703; ++i)
+    frameSet->resize(frameSet->width(), frameSet->height() + 703 - pageView->ClientHeight());
+  ASSERT_EQ(pageView->ClientHeight(), 703);
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  floating->SetAvailableWidth(1003);
+  ASSERT_EQ(floating->size(), QSize(571, 288));
+
+  // Made narrower only: the height stays 41 %, the width is the new share.
+  floating->resize(400, 288);
+  floating->AfterResize();
+  TAEHoggetto* object = floating->DocObject;
+  EXPECT_EQ(object->Record().i16(rec::field::FloatHeight), 41);
+  EXPECT_EQ(object->Record().i16(rec::field::FloatWidth), 39);
+
+  // Made lower only: the width keeps the share it has now.
+  floating->SetAvailableWidth(1003);
+  ASSERT_EQ(floating->width(), 391);
+  floating->resize(391, 140);
+  floating->AfterResize();
+  object = floating->DocObject;
+  EXPECT_EQ(object->Record().i16(rec::field::FloatWidth), 39);
+  EXPECT_EQ(object->Record().i16(rec::field::FloatHeight), 19);
+}
+
 TEST_F(FloatingTest, APercentHeightFollowsAPageViewThatOnlyGrewTaller) {
   TAEHoggetto* inside = page("Dentro");
   TAEHoggetto* frame = floatingFrame(doc, inside, 50, 25);

@@ -178,11 +178,14 @@ void TMyyFloating::AfterResize() {
       r.setI16(rec::field::FloatWidth, StoredLength(width()));
       r.setI16(rec::field::FloatHeight, StoredLength(height()));
     } else if (ParentBox()) {
-      // A percentage of nothing is not stored: the old value stays.
-      if (const auto percent = AsPercentOf(width(), AvailableWidth)) r.setI16(rec::field::FloatWidth, *percent);
+      // A percentage of nothing is not stored: the old value stays. A side
+      // the resize left alone keeps its percentage.
+      if (const auto percent = KeptPercentOf(width(), AvailableWidth, r.i16(rec::field::FloatWidth)))
+        r.setI16(rec::field::FloatWidth, *percent);
       if (inTableCell()) {
         r.setI16(rec::field::FloatHeight, StoredLength(height()));
-      } else if (const auto percent = AsPercentOf(height(), pageClientHeight())) {
+      } else if (const auto percent =
+                     KeptPercentOf(height(), pageClientHeight(), r.i16(rec::field::FloatHeight))) {
         r.setI16(rec::field::FloatHeight, *percent);
       }
     }
