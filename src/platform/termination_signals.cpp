@@ -9,12 +9,18 @@
 namespace platform {
 namespace {
 
-const int watchedSignals[] = {SIGTERM, SIGINT};
+// SIGHUP comes when the terminal the program was started from closes or its
+// connection drops: without it the program died at once, its changes lost.
+const int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int watchedCount = sizeof(watchedSignals) / sizeof(watchedSignals[0]);
 
 // The write end of the pipe, read by the handler: -1 while no watcher lives.
 volatile sig_atomic_t pipeWriteEnd = -1;
 int pipeReadEnd = -1;
-struct sigaction previousActions[2];
+struct sigaction previousActions[watchedCount];
+// Which signals the watcher took: a SIGHUP ignored when it comes (nohup) is
+// left ignored, also by the handler.
+volatile sig_atomic_t taken[watchedCount] = {};
 
 // Async-signal-safe only: write, sigaction, errno.
 void onTerminationSignal(int signal) {
@@ -22,7 +28,9 @@ void onTerminationSignal(int signal) {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
-  for (const int s : watchedSignals) sigaction(s, &byDefault, nullptr);
+  for (int i = 0; i < watchedCount; ++i) {
+    if (taken[i]) sigaction(watchedSignals[i], &byDefault, nullptr);
+  }
   const int fd = pipeWriteEnd;
   if (fd >= 0) {
     const unsigned char number = static_cast<unsigned char>(signal);
@@ -48,13 +56,20 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObjec
   sigemptyset(&action.sa_mask);
   for (const int s : watchedSignals) sigaddset(&action.sa_mask, s);
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 2; ++i) sigaction(watchedSignals[i], &action, &previousActions[i]);
+  for (int i = 0; i < watchedCount; ++i) {
+    sigaction(watchedSignals[i], nullptr, &previousActions[i]);
+    taken[i] = watchedSignals[i] != SIGHUP || previousActions[i].sa_handler != SIG_IGN;
+    if (taken[i]) sigaction(watchedSignals[i], &action, nullptr);
+  }
   active_ = true;
 }
 
 TerminationSignals::~TerminationSignals() {
   if (!active_) return;
-  for (int i = 0; i < 2; ++i) sigaction(watchedSignals[i], &previousActions[i], nullptr);
+  for (int i = 0; i < watchedCount; ++i) {
+    if (taken[i]) sigaction(watchedSignals[i], &previousActions[i], nullptr);
+    taken[i] = 0;
+  }
   delete notifier_;
   const int writeEnd = pipeWriteEnd;
   pipeWriteEnd = -1;

@@ -1,11 +1,14 @@
 #pragma once
-// SIGTERM and SIGINT (a logout, a kill, Ctrl+C in the terminal) handed to the
-// program's event loop: the signal handler only writes the signal's number
-// into a pipe (nothing else is safe there), and the pipe's reader calls
-// OnSignal on the GUI thread, where the program can end as a close does.
+// SIGTERM, SIGINT and SIGHUP (a logout, a kill, Ctrl+C in the terminal, the
+// terminal closed) handed to the program's event loop: the signal handler
+// only writes the signal's number into a pipe (nothing else is safe there),
+// and the pipe's reader calls OnSignal on the GUI thread, where the program
+// can end as a close does.
 //
-// One watcher at a time. After the first signal both signals are back to
-// their default action, so a second Ctrl+C ends a program that hangs.
+// One watcher at a time. After the first signal the signals are back to their
+// default action, so a second Ctrl+C ends a program that hangs. A SIGHUP
+// ignored when the watcher comes (the program started by nohup) stays
+// ignored.
 // Destroying the watcher puts back what was there before it.
 
 #include <QObject>

@@ -238,7 +238,7 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
-  // SIGTERM or SIGINT: the program ends as a close does, without the save
+  // SIGTERM, SIGINT or SIGHUP: the program ends as a close does, without the save
   // question; a modified document is first saved as an emergency copy, at
   // once. Whatever dialog or menu is up goes, and every event loop ends;
   // EndedBySignal then tells the program not to enter its main loop (it may

@@ -2,7 +2,7 @@
 // uninstalls itself when asked, shows the main window on the document named
 // on the command line (or the start document), sweeps the temporary folders
 // that killed runs left once the window is on the screen, runs until the
-// window closes or SIGTERM or SIGINT ends it as a close does, and then starts
+// window closes or SIGTERM, SIGINT or SIGHUP ends it as a close does, and then starts
 // what self-uninstall left to run.
 
 #include "dialogs/links/widgets/about_box.h"
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
       SweepStaleTempFolders(QDir::tempPath());
       platform::SweepStaleHiveFiles();
     });
-    // SIGTERM and SIGINT end the program as a close does.
+    // SIGTERM, SIGINT and SIGHUP end the program as a close does.
     platform::TerminationSignals endSignals([&form](int signal) { form.EndOnSignal(signal); });
     form.show();
     // A signal taken while the window was starting (a message of its start

@@ -1,5 +1,5 @@
 #pragma once
-// A program told to end (SIGTERM, SIGINT) may be anywhere: in its main event
+// A program told to end (SIGTERM, SIGINT, SIGHUP) may be anywhere: in its main event
 // loop, in a modal dialog or a message box, in a menu, or still starting with
 // a dialog of its own up before the main loop runs. EndEveryEventLoop closes
 // the pop-up menus, rejects the modal windows (a message box so rejected gets

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   platform::installQtTranslations();
   platform::installMenuKeys();
 
-  // SIGTERM and SIGINT end the reader as its close does: whatever dialog or
+  // SIGTERM, SIGINT and SIGHUP end the reader as its close does: whatever dialog or
   // message is up goes and every event loop ends; the window closes once the
   // code that ran them has returned. A signal that comes before the event
   // loop runs is taken as soon as it does.
