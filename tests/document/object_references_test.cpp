@@ -121,7 +121,9 @@ class References : public ::testing::Test {
       const bool held = holds(o, ref);
       const QByteArray before = held ? QByteArray() : objectBytes();
       o.DropRef(ref);
-      if (!held) EXPECT_EQ(objectBytes(), before) << "kind " << o.KindByte() << ", index " << o.Index();
+      if (!held) {
+        EXPECT_EQ(objectBytes(), before) << "kind " << o.KindByte() << ", index " << o.Index();
+      }
     });
   }
 
