@@ -151,6 +151,42 @@ TEST_F(MultimediaTest, VideoWithoutAutoStartShowsThePlayerAndItsPictureRoom) {
   fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_edit"));
 }
 
+TEST_F(MultimediaTest, ASideTheResizeLeftAloneKeepsItsPercentage) {
+  const QString file = tone();
+  // A video with its player bar under the picture, and an embedded object.
+  for (const int kind : {3, 5}) {
+    SCOPED_TRACE(kind);
+    const int bar = kind == 3 ? 30 : 0;
+    TAEHoggetto* item = mediaItem(kind, file, 57, 41);
+    item->Record().setU8(rec::media::Percent, 1);
+    showItems({item}, false);
+    TAEHpage* pageView = frameSet->PageViews().front();
+    // Room that no percentage divides evenly: 57 % of 1003 and 41 % of 703
+    // are truncated to whole pixels.
+    for (int i = 0; i < 3 && pageView->ClientHeight() != 703; ++i)
+      frameSet->resize(frameSet->width(), frameSet->height() + 703 - pageView->ClientHeight());
+    ASSERT_EQ(pageView->ClientHeight(), 703);
+    TMyyMultimedia* view = viewAt(0);
+    ASSERT_NE(view, nullptr);
+    view->SetAvailableWidth(1003);
+    ASSERT_EQ(view->size(), QSize(571, 288 + bar));
+
+    // Made narrower only: the height stays 41 %, the width is the new share.
+    view->resize(400, 288 + bar);
+    view->AfterResize();
+    EXPECT_EQ(view->DocObject->Record().i16(rec::media::Height), 41);
+    EXPECT_EQ(view->DocObject->Record().i16(rec::media::Width), 39);
+
+    // Made lower only: the width keeps the share it has now.
+    view->SetAvailableWidth(1003);
+    ASSERT_EQ(view->width(), 391);
+    view->resize(391, 140 + bar);
+    view->AfterResize();
+    EXPECT_EQ(view->DocObject->Record().i16(rec::media::Width), 39);
+    EXPECT_EQ(view->DocObject->Record().i16(rec::media::Height), 19);
+  }
+}
+
 TEST_F(MultimediaTest, SoundIsThePlayersBarOrANoteWhenItStartsByItself) {
   const QString file = tone();
   TAEHoggetto* bar = mediaItem(1, file, 400, 300);

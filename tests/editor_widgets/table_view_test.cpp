@@ -601,6 +601,25 @@ TEST_F(TableViewTest, TextIsDraggedOutOfACellAndIntoAnother) {
   EXPECT_FALSE(view->DragOver(box, 1, 1));
 }
 
+// Beside a percent column a "*" column keeps the width the editor measured
+// for it, which the RTF writer sizes the column by: the measurement is made
+// on the page's copy of the table and filed with the page when it is stored.
+TEST_F(TableViewTest, TheMeasuredWidthOfAStarColumnIsFiledWithThePage) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Star, 0}, {ColumnKind::Percent, 50}}, 0, 0);
+  const int slot = t->Index();
+  show(page(cells(t, {"Stellastella", "b"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  const int measured = ReadTableColumns(view->TableObject()->Record(), 2)[0].value;
+  EXPECT_EQ(measured, 120);  // twelve letters of 10 pixels
+  TAEHpage* pageView = frameSet->PageViews().front();
+  pageView->Modified = true;
+  pageView->StorePage();
+  const TAEHoggetto* filed = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::tabellaHtml), slot);
+  ASSERT_NE(filed, nullptr);
+  EXPECT_EQ(ReadTableColumns(filed->Record(), 2)[0].value, measured);
+}
+
 TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
   TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 100}, {ColumnKind::Star, 0}}, 0, 0);
   t->Record().setU8(tablerec::PercentFlag, 1);

@@ -559,10 +559,12 @@ void TMyyMultimedia::AfterResize() {
       r.setI16(rec::media::Width, StoredLength(w));
       r.setI16(rec::media::Height, StoredLength(std::max(0, h)));
     } else if (ParentBox()) {
-      if (const auto percent = AsPercentOf(w, AvailableWidth)) r.setI16(rec::media::Width, *percent);
+      // A side the resize left alone keeps its percentage.
+      if (const auto percent = KeptPercentOf(w, AvailableWidth, r.i16(rec::media::Width)))
+        r.setI16(rec::media::Width, *percent);
       if (inTableCell()) {
         r.setI16(rec::media::Height, StoredLength(std::max(0, h)));
-      } else if (const auto percent = AsPercentOf(h, roomHeight())) {
+      } else if (const auto percent = KeptPercentOf(h, roomHeight(), r.i16(rec::media::Height))) {
         r.setI16(rec::media::Height, *percent);
       }
     }
