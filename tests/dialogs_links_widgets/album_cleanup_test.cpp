@@ -142,6 +142,47 @@ TEST_F(AlbumCleanupTest, ReferencesOfTheHeaderCountAsUses) {
   EXPECT_FALSE(header->IsDeleted());
 }
 
+// The cover and the summary page the hypertext opens on are in use even when
+// no page links to them: "Canc. inutilizzati" over the pages keeps them and
+// deletes only the page nothing uses.
+TEST_F(AlbumCleanupTest, TheCoverAndTheSummaryPageAreInUse) {
+  TAEHoggetto* start = named(pages.page("benvenuti"), "Benvenuti");
+  TAEHoggetto* contents = named(pages.page("indice"), "Indice");
+  TAEHoggetto* loose = named(pages.page("sciolta"), "Sciolta");
+  aeh::Header(pages.doc).setI32(hdr::StartPage, start->Index());
+  aeh::Header(pages.doc).setI32(hdr::MainPage, contents->Index());
+  {
+    TFCancella window(&pages.doc, nullptr);
+    window.SetObjects({start, contents, loose});
+    window.FormShow();
+    waitForSearch(window);
+    EXPECT_EQ(lines(window.MemoList->toPlainText()),
+              QStringList({QStringLiteral("+ \"BENVENUTI\" è presente in/collegato da /utilizzato in:"),
+                           QStringLiteral("    - Proprietà ipertesto   {come copertina}"),
+                           QStringLiteral("+ \"INDICE\" è presente in/collegato da /utilizzato in:"),
+                           QStringLiteral("    - Proprietà ipertesto   {come sommario}"),
+                           QStringLiteral("- \"SCIOLTA\" sembra inutilizzato."), QStringLiteral("---"),
+                           QStringLiteral("1")}));
+    window.BOkClick();
+  }
+  EXPECT_FALSE(start->IsDeleted());
+  EXPECT_FALSE(contents->IsDeleted());
+  EXPECT_TRUE(loose->IsDeleted());
+
+  // One page that is both gets a line for each.
+  aeh::Header(pages.doc).setI32(hdr::MainPage, start->Index());
+  TFCancella window(&pages.doc, nullptr);
+  window.SetObjects({start, contents});
+  window.FormShow();
+  waitForSearch(window);
+  EXPECT_EQ(lines(window.MemoList->toPlainText()),
+            QStringList({QStringLiteral("+ \"BENVENUTI\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - Proprietà ipertesto   {come copertina}"),
+                         QStringLiteral("    - Proprietà ipertesto   {come sommario}"),
+                         QStringLiteral("- \"INDICE\" sembra inutilizzato."), QStringLiteral("---"),
+                         QStringLiteral("1")}));
+}
+
 // Deleting everything given: references are dropped from the pages, the first
 // page stays, and the editor that showed a deleted page shows page 0.
 TEST_F(AlbumCleanupTest, DeletesAllButTheFirstPageAndLeavesTheEditorOnPageZero) {
@@ -326,6 +367,7 @@ TEST_F(AlbumCleanupTest, DeletingPagesThatLeadToOneAnotherDropsEveryReferenceToT
                          QStringLiteral("    - Anche   {nel testo}"),
                          QStringLiteral("+ \"A\" è presente in/collegato da /utilizzato in:"),
                          QStringLiteral("    - B   {nel testo}"), QStringLiteral("    - Resta   {in collegamento speciale}"),
+                         QStringLiteral("    - Proprietà ipertesto   {come copertina}"),
                          QStringLiteral("+ \"DOC.PDF\" è presente in/collegato da /utilizzato in:"),
                          QStringLiteral("    - B   {nel testo}"), QStringLiteral("    - Bottone   {in prototipo}"),
                          QStringLiteral("+ \"B\" è presente in/collegato da /utilizzato in:"),

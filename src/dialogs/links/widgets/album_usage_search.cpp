@@ -63,16 +63,27 @@ std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std:
   return snapshot;
 }
 
-int UsageSnapshot::HypertextUse(ObjectRef ref) const {
-  if (ref < 0 || !copy_) return 0;
+QStringList UsageSnapshot::HypertextUses(ObjectRef ref) const {
+  QStringList uses;
+  if (ref < 0 || !copy_) return uses;
   const AEHHeader& header = aeh::Header(*copy_);
+  // The reader opens on the cover page and its summary button leads to the
+  // summary page: both are in use however few pages link to them.
+  if (RefKind(ref) == PageKind) {
+    if (header.i32(hdr::StartPage) == ref) uses << QStringLiteral("come copertina");
+    if (header.i32(hdr::MainPage) == ref) uses << QStringLiteral("come sommario");
+  }
   for (int offset : {hdr::DefaultHeader, hdr::DefaultFooter}) {
-    if (header.i32(offset) == ref) return 4;
+    if (header.i32(offset) == ref) {
+      uses << UsageText(4);
+      break;
+    }
   }
   if (RefKind(ref) == KindOrdinal(TOggettiHel::immagine) &&
       PictureFieldRef(RefHolds::PictureIndex, header.i32(hdr::BackgroundPicture)) == ref)
-    return 2;
-  return settings_ ? settings_->UsesRef(ref) : 0;
+    uses << UsageText(2);
+  if (const int code = settings_ ? settings_->UsesRef(ref) : 0) uses << UsageText(code);
+  return uses;
 }
 
 // --- the search thread ------------------------------------------------------------------------
@@ -85,8 +96,10 @@ TQoSearchThread::~TQoSearchThread() {
   wait();
 }
 
-QString TQoSearchThread::UserLine(const QString& userName, int code) {
-  return QStringLiteral("    - ") + userName + QStringLiteral("   {") + UsageText(code) + QStringLiteral("}");
+QString TQoSearchThread::UserLine(const QString& userName, int code) { return UserLine(userName, UsageText(code)); }
+
+QString TQoSearchThread::UserLine(const QString& userName, const QString& usage) {
+  return QStringLiteral("    - ") + userName + QStringLiteral("   {") + usage + QStringLiteral("}");
 }
 
 QStringList TQoSearchThread::UsedLines(const QString& name, const QStringList& userLines) {
@@ -113,7 +126,7 @@ QStringList TQoSearchThread::findUses(ObjectRef ref, const std::vector<RefHolder
         if (const int code = asked.object->UsesRef(ref)) lines << UserLine(asked.name, code);
       }
     }
-    if (const int code = snapshot_->HypertextUse(ref)) lines << UserLine(UsageSnapshot::HypertextUserName(), code);
+    for (const QString& use : snapshot_->HypertextUses(ref)) lines << UserLine(UsageSnapshot::HypertextUserName(), use);
   } catch (...) {
     absorbFailure("a user that cannot be read ends the scan of one object");
   }

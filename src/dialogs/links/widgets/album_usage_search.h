@@ -60,10 +60,11 @@ class UsageSnapshot {
   std::map<std::pair<int, int>, std::size_t> UserAt;
   // The copy the users belong to.
   const TAEHset& Copy() const { return *copy_; }
-  // The code under which the header or the settings hold the reference, 0
-  // when they do not: a default header or footer page, the background picture,
-  // a reference in the settings' text.
-  int HypertextUse(ObjectRef ref) const;
+  // How the header and the settings hold the reference, each as the text of
+  // its report line, none when they do not: the cover or the summary page, a
+  // default header or footer page, the background picture, a reference in the
+  // settings' text.
+  QStringList HypertextUses(ObjectRef ref) const;
 
  private:
   UsageSnapshot();
@@ -85,6 +86,7 @@ class TQoSearchThread : public QThread {
   static QStringList UsedLines(const QString& name, const QStringList& userLines);
   static QString UnusedLine(const QString& name);
   static QString UserLine(const QString& userName, int code);
+  static QString UserLine(const QString& userName, const QString& usage);
 
  signals:
   // One object checked: its report, and whether it seems unused.
