@@ -276,9 +276,9 @@ std::vector<TAEHoggetto*> crossLinkedPages(TAEHset& doc) {
     return TAEHoggetto::RegisterInSet(std::move(object));
   };
   auto page = [&doc](const std::string& name, const std::string& text) {
-    TAEHoggetto* made = pagefixtures::addPage(doc, "<Z S0 >" + text);
-    made->SetName(name);
-    return made;
+    TAEHoggetto* added = pagefixtures::addPage(doc, "<Z S0 >" + text);
+    added->SetName(name);
+    return added;
   };
   auto pageLink = [&](const TAEHoggetto* target) {
     TAEHoggetto* link = made(TOggettiHel::speclink, 1, "");
