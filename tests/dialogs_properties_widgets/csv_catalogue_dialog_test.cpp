@@ -448,10 +448,8 @@ TEST_F(CsvCatalogueDialogTest, TheDialogFitsAScreen600PixelsHighWithItsButtons) 
   auto d = dialog();
   window_layout::showSmallest(*d);
   EXPECT_LE(d->height(), roomInside);
-  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)}) {
-    const QRect where(button->mapTo(d.get(), QPoint(0, 0)), button->size());
-    EXPECT_TRUE(d->rect().contains(where)) << button->objectName().toStdString();
-  }
+  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)})
+    EXPECT_TRUE(window_layout::inside(button, *d)) << button->objectName().toStdString();
   EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("csv_catalogue_small")), QStringList());
   EXPECT_LE(d->height(), roomInside);
   d->PageControl1->setCurrentIndex(3);

@@ -9,6 +9,7 @@
 #include "frame_set_fixtures.h"
 #include "icon_looks.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/shared_timer.h"
@@ -511,10 +512,8 @@ TEST_F(FrameSetDialogTest, TheDialogFitsAScreen600PixelsHighWithItsButtons) {
   d->resize(1, 1);
   QApplication::processEvents();
   EXPECT_LE(d->height(), roomInside);
-  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)}) {
-    const QRect where(button->mapTo(d.get(), QPoint(0, 0)), button->size());
-    EXPECT_TRUE(d->rect().contains(where)) << button->objectName().toStdString();
-  }
+  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)})
+    EXPECT_TRUE(window_layout::inside(button, *d)) << button->objectName().toStdString();
   EXPECT_GE(d->PanelPropFr->height(), d->PanelPropFr->minimumSizeHint().height());
   auto* scroll = d->findChild<QScrollArea*>(QStringLiteral("ScrollPropFr"));
   ASSERT_NE(scroll, nullptr);

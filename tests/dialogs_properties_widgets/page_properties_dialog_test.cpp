@@ -292,12 +292,7 @@ TEST_F(PagePropertiesTest, EveryTabShowsWholeWithTheFrameSheet) {
       window_layout::showSmallest(*d);
     else
       window_layout::showDefault(*d);
-    const QTabBar* bar = d->PageControl1->tabBar();
-    for (int i = 0; i < bar->count(); ++i) {
-      if (!bar->isTabVisible(i)) continue;
-      EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString() << " " << smallest;
-      EXPECT_GE(bar->tabRect(i).left(), 0) << bar->tabText(i).toStdString() << " " << smallest;
-    }
+    EXPECT_EQ(window_layout::tabsCutShort(*d->PageControl1->tabBar()), QStringList()) << smallest;
   }
 }
 

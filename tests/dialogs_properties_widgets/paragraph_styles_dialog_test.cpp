@@ -15,6 +15,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -744,10 +745,8 @@ TEST_F(StylesDialogTest, TheDialogFitsAScreen600PixelsHighWithItsButtons) {
   d->resize(1, 1);
   QApplication::processEvents();
   EXPECT_LE(d->height(), roomInside);
-  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)}) {
-    const QRect where(button->mapTo(d.get(), QPoint(0, 0)), button->size());
-    EXPECT_TRUE(d->rect().contains(where)) << button->objectName().toStdString();
-  }
+  for (QWidget* button : {static_cast<QWidget*>(d->BOk), static_cast<QWidget*>(d->BAnnulla)})
+    EXPECT_TRUE(window_layout::inside(button, *d)) << button->objectName().toStdString();
   // Every sheet whole, and the sample with room for a few lines of the style.
   for (int i = 0; i < d->PageControl1->count(); ++i)
     EXPECT_GE(d->PageControl1->widget(i)->height(), d->PageControl1->widget(i)->minimumSizeHint().height()) << i;

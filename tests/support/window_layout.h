@@ -66,6 +66,17 @@ inline bool inside(const QWidget* control, const QWidget& window) {
   return window.rect().contains(where);
 }
 
+// The captions of the shown tabs that the bar does not show whole (cut at
+// either end, behind its scroll arrows).
+inline QStringList tabsCutShort(const QTabBar& bar) {
+  QStringList cut;
+  for (int i = 0; i < bar.count(); ++i) {
+    if (!bar.isTabVisible(i)) continue;
+    if (bar.tabRect(i).right() > bar.width() || bar.tabRect(i).left() < 0) cut << bar.tabText(i);
+  }
+  return cut;
+}
+
 // How wide a field is, in the average characters of its font.
 inline double fieldCharacters(const QLineEdit* field) {
   return double(field->width()) / field->fontMetrics().averageCharWidth();
