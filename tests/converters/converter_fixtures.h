@@ -39,17 +39,6 @@ class CannedAnswers : public ConverterQuestions {
   QStringList reported;
 };
 
-// A registered object of the kind with its default values.
-inline TAEHoggetto* addObject(TAEHset& doc, TOggettiHel kind, int subtype = -1) {
-  auto object = std::make_unique<TAEHoggetto>();
-  object->SetKind(kind);
-  object->SetDocument(&doc);
-  object->Clear();
-  object->InitDefaults();
-  if (subtype >= 0) object->SetSubtype(subtype);
-  return TAEHoggetto::RegisterInSet(std::move(object));
-}
-
 // A registered table of rows x columns.
 inline TAEHoggetto* addTable(TAEHset& doc, int rows, int columns) {
   TAEHoggetto* table = addObject(doc, TOggettiHel::tabellaHtml);

@@ -266,14 +266,7 @@ namespace {
 // file to delete, not in their slot order.
 std::vector<TAEHoggetto*> crossLinkedPages(TAEHset& doc) {
   auto made = [&doc](TOggettiHel kind, int subtype, const std::string& name) {
-    auto object = std::make_unique<TAEHoggetto>();
-    object->SetKind(kind);
-    object->SetDocument(&doc);
-    object->Clear();
-    object->InitDefaults();
-    if (subtype >= 0) object->SetSubtype(subtype);
-    object->SetName(name);
-    return TAEHoggetto::RegisterInSet(std::move(object));
+    return pagefixtures::addObject(doc, kind, subtype, name);
   };
   auto page = [&doc](const std::string& name, const std::string& text) {
     TAEHoggetto* added = pagefixtures::addPage(doc, "<Z S0 >" + text);

@@ -56,6 +56,19 @@ inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
   return TAEHoggetto::RegisterInSet(std::move(page));
 }
 
+// A registered object of the kind with its default values, of that subtype
+// (-1: the kind's own) and name (none: the record's own).
+inline TAEHoggetto* addObject(TAEHset& doc, TOggettiHel kind, int subtype = -1, const std::string& name = {}) {
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(kind);
+  object->SetDocument(&doc);
+  object->Clear();
+  object->InitDefaults();
+  if (subtype >= 0) object->SetSubtype(subtype);
+  if (!name.empty()) object->SetName(name);
+  return TAEHoggetto::RegisterInSet(std::move(object));
+}
+
 // A registered form object (a field, a button, a form start) of that subtype
 // and name, its record zeroed past the subtype.
 inline TAEHoggetto* addFormObject(TAEHset& doc, TOggettiHel kind, int subtype, const std::string& name) {
