@@ -74,18 +74,6 @@ namespace {
 
 QString placementKey(const QString& name) { return QStringLiteral("forms\\") + name; }
 
-// What a window manager's frame adds round a window's inside: measured on a
-// window of the program already framed, else what a title bar and borders
-// commonly take (as Qt allows for when it keeps a dialog on its screen).
-QSize frameExtra() {
-  for (const QWidget* shown : QApplication::topLevelWidgets()) {
-    if (!shown->isVisible() || shown->isMinimized() || shown->isFullScreen()) continue;
-    const QSize extra = shown->frameGeometry().size() - shown->geometry().size();
-    if (extra.width() >= 0 && extra.height() > 0 && extra.height() < 80) return extra;
-  }
-  return {10, 40};
-}
-
 int readInt(const QString& key, const char* value, bool& ok) {
   return ReadSubOption(key, QLatin1String(value)).toInt(&ok);
 }
@@ -126,7 +114,16 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize, For
 }
 
 QSize InsideRoomOn(const QScreen& screen) {
-  return (screen.availableGeometry().size() - frameExtra()).expandedTo(QSize(1, 1));
+  return (screen.availableGeometry().size() - WindowFrameExtra()).expandedTo(QSize(1, 1));
+}
+
+QSize WindowFrameExtra() {
+  for (const QWidget* shown : QApplication::topLevelWidgets()) {
+    if (!shown->isVisible() || shown->isMinimized() || shown->isFullScreen()) continue;
+    const QSize extra = shown->frameGeometry().size() - shown->geometry().size();
+    if (extra.width() >= 0 && extra.height() > 0 && extra.height() < 80) return extra;
+  }
+  return {10, 40};
 }
 
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize) {

@@ -45,6 +45,10 @@ void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize 
 // The largest inside a framed window can have on the screen: its room less
 // what the window manager's frame (title bar, borders) takes round it.
 QSize InsideRoomOn(const QScreen& screen);
+// What a window manager's frame adds round a window's inside: measured on a
+// window of the program already framed, else what a title bar and borders
+// commonly take (as Qt allows for when it keeps a dialog on its screen).
+QSize WindowFrameExtra();
 
 // A splitter's pane sizes kept under its form's key, as the value named
 // after the splitter (its objectName): the sizes joined by ",". Stored sizes

@@ -209,8 +209,7 @@ QRect TMainForm::screenRoom() const {
 
 QSize TMainForm::frameSize() const {
   if (FrameSize) return FrameSize();
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  return screen ? screen->availableGeometry().size() - InsideRoomOn(*screen) : QSize(0, 0);
+  return WindowFrameExtra();
 }
 
 void TMainForm::refocus() {
