@@ -10,6 +10,7 @@
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/print_dialog.h"
 #include "document/widgets/object_list_view.h"
+#include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "foundation/scoped_override.h"
@@ -205,6 +206,59 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
   };
   form->Services.Pages->SaveImageAs();
   EXPECT_EQ(proposed, "");
+}
+
+// The page's menu opened on a linked zone (or picture) or on a form button
+// offers to follow the link, as a click on it does; a zone without a link
+// offers nothing.
+TEST_F(ReaderDialogsTest, AZoneMenuFollowsTheZoneLink) {
+  const QString document = folder.filePath("mappa.aeh");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/picture_zones.aeh"), document));
+  auto form = start({document});
+  TMyyImage* map = nullptr;
+  for (TMyyImage* picture : form->Editor->findChildren<TMyyImage*>())
+    if (picture->Zones.size() == 3) map = picture;
+  ASSERT_NE(map, nullptr);
+  std::vector<TMyyZona*> linked;
+  TMyyZona* unlinked = nullptr;
+  for (const QPointer<TMyyZona>& zone : map->Zones) {
+    if (zone && zone->LinkTarget()) linked.push_back(zone);
+    else if (zone) unlinked = zone;
+  }
+  ASSERT_EQ(linked.size(), 2u);
+  ASSERT_NE(unlinked, nullptr);
+  const int shownFirst = form->Editor->MainPageNumber();
+  const int target = linked.front()->LinkTarget()->Index();
+  ASSERT_NE(target, shownFirst);
+
+  SetPopupComponent(form->PopupReader, unlinked);
+  form->updateCommandStatus();
+  EXPECT_FALSE(form->Seguicollegamento1->isVisible());
+  EXPECT_FALSE(form->dispatch(ReaderCommand::FollowLink));
+
+  SetPopupComponent(form->PopupReader, linked.front());
+  form->updateCommandStatus();
+  EXPECT_TRUE(form->Seguicollegamento1->isVisible());
+  EXPECT_TRUE(form->PopupReader->actions().contains(form->Seguicollegamento1));
+  EXPECT_TRUE(form->dispatch(ReaderCommand::FollowLink));
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), target);
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+  SetPopupComponent(form->PopupReader, nullptr);
+  form->close();
+
+  // A form button's menu names its inner push button.
+  const QString buttons = folder.filePath("pulsanti.aeh");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/form_buttons.aeh"), buttons));
+  auto second = start({buttons});
+  const QList<TMyyButton*> views = second->Editor->findChildren<TMyyButton*>();
+  ASSERT_FALSE(views.isEmpty());
+  SetPopupComponent(second->PopupReader, views.front()->InnerButton);
+  second->updateCommandStatus();
+  EXPECT_TRUE(second->Seguicollegamento1->isVisible());
+  SetPopupComponent(second->PopupReader, nullptr);
+  second->updateCommandStatus();
+  EXPECT_FALSE(second->Seguicollegamento1->isVisible());
 }
 
 // The first print of a reader that never printed sets up the printer,

@@ -40,6 +40,8 @@ CommandStatus resizeStatus(const Context& c) { return {true, c.WindowNormal, tru
 // The skin never applies in true colour: its check mark goes.
 CommandStatus skinStatus(const Context&) { return {true, false, true}; }
 CommandStatus saveImageStatus(const Context& c) { return {c.PageShown, false, c.MenuOnPicture}; }
+// Offered where the menu opened on something that has a link to follow.
+CommandStatus followLinkStatus(const Context& c) { return {c.PageShown, false, c.MenuOnLink}; }
 
 const ReaderCommandEntry Commands[] = {
     // --- the file ---------------------------------------------------------------------------
@@ -86,6 +88,9 @@ const ReaderCommandEntry Commands[] = {
     // Offered on pictures only.
     {.Id = Id::SaveImageAs, .Name = "Saveas1", .Member = &TMainForm::Saveas1, .Caption = "&Salva come...",
      .Rules = ReaderGuarded, .Status = saveImageStatus, .Work = [](TMainForm& f) { f.Services.Pages->SaveImageAs(); }},
+    {.Id = Id::FollowLink, .Name = "Seguicollegamento1", .Member = &TMainForm::Seguicollegamento1,
+     .Caption = "&Segui collegamento", .Rules = ReaderGuarded, .Status = followLinkStatus,
+     .Work = [](TMainForm& f) { f.Services.Pages->FollowLink(); }},
 
     // --- searching --------------------------------------------------------------------------
     {.Id = Id::Search, .Name = "Cerca1", .Member = &TMainForm::Cerca1, .Caption = "&Cerca...",
@@ -210,8 +215,8 @@ const ReaderToolbarLayout& readerToolbar() {
 const ReaderMenuLayout& readerPageMenu() {
   static const ReaderMenuLayout menu{
       &TMainForm::PopupReader, "PopupReader", nullptr, false,
-      {readerItem(Id::Copy), readerItem(Id::SelectBoxText), readerItem(Id::CopyBackground), readerItem(Id::SaveImageAs),
-       readerSeparator(), readerItem(Id::Resize), readerItem(Id::Print), readerItem(Id::About), readerSeparator(),
-       readerItem(Id::FileExit)}};
+      {readerItem(Id::FollowLink), readerItem(Id::Copy), readerItem(Id::SelectBoxText), readerItem(Id::CopyBackground),
+       readerItem(Id::SaveImageAs), readerSeparator(), readerItem(Id::Resize), readerItem(Id::Print),
+       readerItem(Id::About), readerSeparator(), readerItem(Id::FileExit)}};
   return menu;
 }

@@ -39,6 +39,7 @@ enum class ReaderCommand {
   SelectBoxText,
   CopyBackground,
   SaveImageAs,
+  FollowLink,
   // Searching
   Search,
   RepeatSearchInPage,
@@ -83,6 +84,8 @@ struct ReaderCommandContext {
   bool WindowNormal = true;
   // The page's context menu was opened on a picture or one of its zones.
   bool MenuOnPicture = false;
+  // It was opened on a linked picture, a linked zone or a form button.
+  bool MenuOnLink = false;
 };
 
 using ReaderCommandEntry = CommandEntry<TMainForm, ReaderCommand, ReaderCommandContext>;

@@ -5,6 +5,7 @@
 #include "document/page_object.h"
 #include "editor/page_control_globals.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/text_box/popup_component.h"
@@ -85,6 +86,32 @@ void ReaderPageCommands::SaveImageAs() {
     file += QLatin1Char('.') + extension;
   if (!picture->SaveDataToFile(file)) MsgError(QStringLiteral("Errore nella scrittura file ") + file);
   window_.Refocus();
+}
+
+namespace {
+
+// The form button a menu opened on: the menu names the button's inner push
+// button.
+TMyyButton* buttonOf(QObject* control) {
+  if (auto* button = qobject_cast<TMyyButton*>(control)) return button;
+  return control ? qobject_cast<TMyyButton*>(control->parent()) : nullptr;
+}
+
+} // namespace
+
+void ReaderPageCommands::FollowLink() {
+  QObject* control = PopupComponent(window_.PageMenu);
+  if (auto* zone = qobject_cast<TMyyZona*>(control)) zone->FollowLink();
+  else if (auto* picture = qobject_cast<TMyyImage*>(control)) picture->FollowImageLink();
+  else if (TMyyButton* button = buttonOf(control)) button->FollowLink();
+}
+
+bool ReaderPageCommands::MenuOpensOnLink(QMenu* menu) {
+  QObject* control = menu ? PopupComponent(menu) : nullptr;
+  if (auto* zone = qobject_cast<TMyyZona*>(control)) return zone->LinkTarget() != nullptr;
+  // A picture in the text is linked by the run around it.
+  if (auto* picture = qobject_cast<TMyyImage*>(control)) return picture->GetImageLink() != nullptr;
+  return buttonOf(control) != nullptr;
 }
 
 // --- the cover, the summary and the frames view ----------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // What the reader does with the page it shows: copy and select, the page's
-// background copied, a picture saved where the reader chooses, the cover
+// background copied, a picture saved where the reader chooses, the link of
+// a picture, a zone or a button followed from its menu, the cover
 // and summary pages, the frames view, the read-only remarks pane beside the
 // page, and the zoom of the text engine. The command table calls it; the
 // window lends the widgets it works and its hooks through
@@ -49,6 +50,12 @@ class ReaderPageCommands {
   // else the one the page's menu opened on): its data written where the
   // reader chooses, under its own name proposed.
   void SaveImageAs();
+  // "&Segui collegamento" on a picture, one of its zones or a form button
+  // the page's menu opened on: the view follows its own link, as a click
+  // on it does.
+  void FollowLink();
+  // Whether the menu opened on a linked picture or zone, or on a button.
+  static bool MenuOpensOnLink(QMenu* menu);
 
   void CoverPage();
   void SummaryPage();

@@ -85,10 +85,11 @@ class TMainForm : public QMainWindow {
   QAction *Copertina1 = nullptr, *Sommario1 = nullptr, *Mostracornici1 = nullptr, *AddShowremarks1 = nullptr,
           *ZoomPiu1 = nullptr, *ZoomMeno1 = nullptr, *Precedente1 = nullptr, *Seguente1 = nullptr;
   QAction *Skin1 = nullptr, *Informazioni1 = nullptr, *Opzioniemail1 = nullptr;
-  // The page editor's context menu in the reader: copy, select all,
-  // "&Ridimensiona", print, about, "&Esci".
+  // The page editor's context menu in the reader: follow link, copy, select
+  // all, "&Ridimensiona", print, about, "&Esci".
   QMenu* PopupReader = nullptr;
-  QAction *Selezionatutto3 = nullptr, *Resize1 = nullptr, *CopiaSfondo1 = nullptr, *Saveas1 = nullptr;
+  QAction *Selezionatutto3 = nullptr, *Resize1 = nullptr, *CopiaSfondo1 = nullptr, *Saveas1 = nullptr,
+          *Seguicollegamento1 = nullptr;
   QPlainTextEdit* RemarksPane = nullptr;
   QWidget* RemarksSplitter = nullptr;
   QLineEdit* QuickSearchBox = nullptr;

@@ -20,6 +20,7 @@
 #include "reader/publication_update.h"
 #include "reader/reader_window_settings.h"
 #include "reader/widgets/reader_history.h"
+#include "reader/widgets/reader_page_commands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -214,6 +215,7 @@ ReaderCommandContext TMainForm::commandContext() const {
   if (PopupReader) {
     QObject* control = PopupComponent(PopupReader);
     context.MenuOnPicture = qobject_cast<TMyyImage*>(control) || qobject_cast<TMyyZona*>(control);
+    context.MenuOnLink = ReaderPageCommands::MenuOpensOnLink(PopupReader);
   }
   return context;
 }
