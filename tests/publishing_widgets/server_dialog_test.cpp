@@ -7,6 +7,7 @@
 #include "publishing/widgets/server_controls.h"
 #include "server_extension_peer.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -113,6 +114,35 @@ TEST_F(ServerDialogTest, AListPageThatCannotBeReadIsReportedAndNoSpaceIsShown) {
   EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
   EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista diritti ricevuta."));
   EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
+}
+
+// The publishing page keeps each control clear of the others: at the size
+// the dialog opens at, at its smallest, and while the transfer bar takes its
+// room below; in both modes, whose hints and buttons differ. (A wrapped
+// caption asks for its height once it knows its width: the layout is let
+// run until it has taken that in.)
+TEST_F(ServerDialogTest, NoControlOfThePublishingPageCoversAnother) {
+  for (const quint8 mode : {quint8{0}, quint8{1}}) {
+    auto dialog = open(mode);
+    QWidget* page = dialog->TSpubblica;
+    const auto settled = [&dialog] {
+      for (int round = 0; round < 5; ++round) window_layout::settle(*dialog);
+    };
+    const auto check = [&](const char* state) {
+      settled();
+      EXPECT_EQ(window_layout::overlappingControls(*page), QStringList()) << "mode " << int(mode) << ", " << state;
+    };
+    window_layout::showDefault(*dialog);
+    check("opened");
+    dialog->RxBar->ShowBusy();
+    check("opened, busy");
+    dialog->RxBar->HideBusy();
+    window_layout::showSmallest(*dialog);
+    check("smallest");
+    dialog->RxBar->ShowBusy();
+    check("smallest, busy");
+    window_layout::keepPicture(*dialog, QStringLiteral("server_dialog_") + QString::number(mode));
+  }
 }
 
 // The default configuration's user "unknown" asks the server nothing.
