@@ -145,6 +145,32 @@ TEST_F(ServerDialogTest, NoControlOfThePublishingPageCoversAnother) {
   }
 }
 
+// Sections asked for again and not received (the server gone, or the
+// section saved no longer there) leave no figures of the section shown
+// before: neither its quota nor its free space, nor its address.
+TEST_F(ServerDialogTest, ARefreshWithoutASectionShowsNoQuotaOfTheOneBefore) {
+  peer.rights = "anna b1/ sez1/ Sezione uno;;10\r\n";
+  auto dialog = open();
+  ASSERT_EQ(dialog->LQuota->text(), QStringLiteral("Quota:10240 bytes"));
+  ASSERT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
+  const auto showsNoSection = [&dialog](const char* when) {
+    EXPECT_FALSE(dialog->LQuota->isVisibleTo(dialog.get())) << when;
+    EXPECT_EQ(dialog->LLiberi->text(), QString()) << when;
+    EXPECT_EQ(dialog->URLLabel1->Caption(), QString()) << when;
+  };
+  peer.dropConnections = true;
+  dialog->BReloadClick();
+  EXPECT_TRUE(dialog->LabelInfo->text().startsWith(QStringLiteral("Problemi a contattare il server.")));
+  showsNoSection("server gone");
+  // Received again, with the saved section beyond those there are.
+  peer.dropConnections = false;
+  dialog->BReloadClick();
+  ASSERT_EQ(dialog->LQuota->text(), QStringLiteral("Quota:10240 bytes"));
+  EXPECT_EQ(dialog->Oxel3ComboBox1->Refresh(3), 200);
+  EXPECT_EQ(dialog->Oxel3ComboBox1->SelectedSection(), -1);
+  showsNoSection("section not there");
+}
+
 // The default configuration's user "unknown" asks the server nothing.
 TEST_F(ServerDialogTest, TheUnknownUserRequestsNothing) {
   DeleteSubOptions(QStringLiteral("oxelnet"));

@@ -531,7 +531,11 @@ void TFrete::sectionChanged() {
   const int selected = Oxel3ComboBox1->SelectedSection();
   if (selected >= 0) section_ = selected;
   if (!Comm()->HasValidSection()) {
+    // No section (none received, or the one saved is not there): no
+    // address, nor the quota and free space of the section shown before.
     URLLabel1->SetCaption(QString());
+    LQuota->setVisible(false);
+    LLiberi->clear();
     return;
   }
   // The redirect page is stored under the lower-cased name of the hypertext:
