@@ -127,6 +127,13 @@ TEST_F(ServerControlsTest, StopEmptiesTheBoxAndTheListWithTheClient) {
   EXPECT_EQ(combo.SelectedSection(), -1);
   EXPECT_EQ(combo.currentText(), QString());
   EXPECT_EQ(list.topLevelItemCount(), 0);
+  // Nor is a stop while the rights are asked for: the status the bar's owner
+  // shows for it is not emptied.
+  QTimer::singleShot(100, &bar, [this] { bar.StopButton()->click(); });
+  EXPECT_EQ(combo.Refresh(1), 0);
+  EXPECT_EQ(stops, 2);
+  EXPECT_TRUE(statuses.isEmpty()) << statuses.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(combo.count(), 0);
   // Asked again, the rights fill the box as before.
   peer.hold = false;
   EXPECT_EQ(combo.Refresh(1), 200);

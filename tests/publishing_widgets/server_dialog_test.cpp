@@ -7,6 +7,7 @@
 #include "publishing/widgets/server_controls.h"
 #include "server_extension_peer.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -113,6 +114,61 @@ TEST_F(ServerDialogTest, AListPageThatCannotBeReadIsReportedAndNoSpaceIsShown) {
   EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
   EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista diritti ricevuta."));
   EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
+}
+
+// The publishing page keeps each control clear of the others: at the size
+// the dialog opens at, at its smallest, and while the transfer bar takes its
+// room below; in both modes, whose hints and buttons differ. (A wrapped
+// caption asks for its height once it knows its width: the layout is let
+// run until it has taken that in.)
+TEST_F(ServerDialogTest, NoControlOfThePublishingPageCoversAnother) {
+  for (const quint8 mode : {quint8{0}, quint8{1}}) {
+    auto dialog = open(mode);
+    QWidget* page = dialog->TSpubblica;
+    const auto settled = [&dialog] {
+      for (int round = 0; round < 5; ++round) window_layout::settle(*dialog);
+    };
+    const auto check = [&](const char* state) {
+      settled();
+      EXPECT_EQ(window_layout::overlappingControls(*page), QStringList()) << "mode " << int(mode) << ", " << state;
+    };
+    window_layout::showDefault(*dialog);
+    check("opened");
+    dialog->RxBar->ShowBusy();
+    check("opened, busy");
+    dialog->RxBar->HideBusy();
+    window_layout::showSmallest(*dialog);
+    check("smallest");
+    dialog->RxBar->ShowBusy();
+    check("smallest, busy");
+    window_layout::keepPicture(*dialog, QStringLiteral("server_dialog_") + QString::number(mode));
+  }
+}
+
+// Sections asked for again and not received (the server gone, or the
+// section saved no longer there) leave no figures of the section shown
+// before: neither its quota nor its free space, nor its address.
+TEST_F(ServerDialogTest, ARefreshWithoutASectionShowsNoQuotaOfTheOneBefore) {
+  peer.rights = "anna b1/ sez1/ Sezione uno;;10\r\n";
+  auto dialog = open();
+  ASSERT_EQ(dialog->LQuota->text(), QStringLiteral("Quota:10240 bytes"));
+  ASSERT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
+  const auto showsNoSection = [&dialog](const char* when) {
+    EXPECT_FALSE(dialog->LQuota->isVisibleTo(dialog.get())) << when;
+    EXPECT_EQ(dialog->LLiberi->text(), QString()) << when;
+    EXPECT_EQ(dialog->URLLabel1->Caption(), QString()) << when;
+  };
+  peer.dropConnections = true;
+  dialog->BReloadClick();
+  EXPECT_TRUE(dialog->LabelInfo->text().startsWith(QStringLiteral("Problemi a contattare il server.")));
+  showsNoSection("server gone");
+  // Received again, with the saved section beyond those there are.
+  peer.dropConnections = false;
+  dialog->BReloadClick();
+  ASSERT_EQ(dialog->LQuota->text(), QStringLiteral("Quota:10240 bytes"));
+  EXPECT_EQ(dialog->Oxel3ComboBox1->Refresh(3), 200);
+  EXPECT_EQ(dialog->Oxel3ComboBox1->SelectedSection(), -1);
+  showsNoSection("section not there");
 }
 
 // The default configuration's user "unknown" asks the server nothing.

@@ -6,7 +6,9 @@
 
 #include "reader/page_server.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <atomic>
@@ -104,6 +106,30 @@ TEST_F(ReaderPageServerTest, ARequestDuringAPendingShowIsFollowedAfterIt) {
   runShow(*form);
   EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), first);
   EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  form->close();
+}
+
+// A request that arrives while a window waits for an answer (a message, a
+// dialog, the download window of an update, which has emptied the document
+// meanwhile) waits for it to close: the page is not opened under it.
+TEST_F(ReaderPageServerTest, ARequestWhileAWindowWaitsForAnAnswerIsFollowedAfterIt) {
+  const QString first = hypertext("uno.aeh", 2);
+  const QString second = hypertext("due.aeh", 3);
+  auto form = start({first});
+  QDialog waiting(form.get());
+  waiting.setModal(true);
+  waiting.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &waiting);
+  form->PageServer->NeedHelpExecuteMacro("show " + second + "|1");
+  for (int i = 0; i < 3; ++i) form->RunScheduledShow();
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), first);
+  EXPECT_EQ(form->PageServer->PendingShowRequest(), "oxel://" + second + "|1");
+  EXPECT_TRUE(form->ShowTask->Enabled);
+  waiting.close();
+  runShow(*form);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), second);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_TRUE(form->PageServer->PendingShowRequest().isEmpty());
   form->close();
 }
 

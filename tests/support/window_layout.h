@@ -137,6 +137,23 @@ inline QStringList cutControls(const QWidget& window, bool captionsOnly = false)
   return cut;
 }
 
+// The pairs of shown controls laid out side by side in the same parent
+// that cover each other (one drawn over the other), as "first / second".
+inline QStringList overlappingControls(const QWidget& parent) {
+  QStringList found;
+  QList<const QWidget*> shown;
+  for (const QObject* child : parent.children()) {
+    const auto* control = qobject_cast<const QWidget*>(child);
+    if (control && !control->isWindow() && control->isVisibleTo(&parent) && !control->size().isEmpty())
+      shown << control;
+  }
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    for (qsizetype j = i + 1; j < shown.size(); ++j)
+      if (shown[i]->geometry().intersects(shown[j]->geometry()))
+        found << detail::nameOf(shown[i]) + QStringLiteral(" / ") + detail::nameOf(shown[j]);
+  return found;
+}
+
 // The captions of a list's shown columns that their columns cut short (or
 // leave no room at all): a column needs its caption's width, with the sort
 // mark beside it when the list sorts by that column.

@@ -151,7 +151,9 @@ int TOxel3ComboBox::Refresh(int index) {
     message = QStringLiteral("Problemi nel rintracciare la lista utenti sul server.\n") + comm->StatusText();
   }
   TOxel3ListView* list = bar_ ? bar_->LinkedOxelList() : nullptr;
-  if (list) {
+  // A stop is the author's own, and the bar's owner says so: no empty
+  // status is reported over that.
+  if (list && status != 0) {
     list->SetStatusText(message);
     list->FireStatus(this);
   }

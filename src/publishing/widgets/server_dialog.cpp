@@ -72,6 +72,22 @@ bool fitsServerCodePage(const QString& text) {
   return !lossy;
 }
 
+// A label whose text wraps and which asks for the height its lines take at
+// the width it is given: laid out on a sheet of a tab widget, a wrapped
+// label is otherwise given room for one line only, and the sheet, short of
+// the lines it needs, draws its controls over each other.
+class WrappedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    const int needed = heightForWidth(width());
+    if (needed > 0 && needed != minimumHeight()) setMinimumHeight(needed);
+  }
+};
+
 QString withHtmExtension(const QString& name) {
   const QFileInfo info(name);
   return info.completeBaseName() + QStringLiteral(".htm");
@@ -175,7 +191,7 @@ void TFrete::buildForm() {
   URLLabel1->setObjectName(QStringLiteral("URLLabel1"));
   pub->addWidget(URLLabel1);
   auto* bottom = new QHBoxLayout;
-  LHint = new QLabel(TSpubblica);
+  LHint = new WrappedLabel(TSpubblica);
   LHint->setObjectName(QStringLiteral("LHint"));
   LHint->setWordWrap(true);
   bottom->addWidget(LHint, 1);
@@ -515,7 +531,11 @@ void TFrete::sectionChanged() {
   const int selected = Oxel3ComboBox1->SelectedSection();
   if (selected >= 0) section_ = selected;
   if (!Comm()->HasValidSection()) {
+    // No section (none received, or the one saved is not there): no
+    // address, nor the quota and free space of the section shown before.
     URLLabel1->SetCaption(QString());
+    LQuota->setVisible(false);
+    LLiberi->clear();
     return;
   }
   // The redirect page is stored under the lower-cased name of the hypertext:

@@ -292,8 +292,18 @@ void TMainForm::RunScheduledShow() {
   if (Closing || MainWindowClosing) return;
   // A page asked for through the page server while no show of a document is
   // pending: followed at once as the main page (its own show follows), with
-  // the window as it is.
-  if (ShowRequest.Mode == -1 && firstShowDone_ && FollowPendingShowRequest()) return;
+  // the window as it is. While a window waits for an answer (a message, a
+  // dialog, an update's download, which has emptied the document) or a
+  // command is under way, it waits for them to end: a document opened then
+  // would pull the ground from under them.
+  if (ShowRequest.Mode == -1 && firstShowDone_ && !PageServer->PendingShowRequest().isEmpty()) {
+    if (QApplication::activeModalWidget() || FReady == 0) {
+      ShowTask->SetEnabled(true);
+      return;
+    }
+    FollowPendingShowRequest();
+    return;
+  }
   Serving = true;
   try {
     Editor->SetMainPageNumber(-1);
