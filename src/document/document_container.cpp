@@ -475,9 +475,19 @@ bool TAEHset::ObjectNameExists(const std::string& name, int kind) const {
 bool TAEHset::ParaStyleExists(const std::string& name) const { return ObjectNameExists(name, StyleKind); }
 
 std::string TAEHset::UniqueName(const std::string& name, int kind) const {
-  if (!ObjectNameExists(name, kind)) return name;
+  // The name is compared as the kind's name field will hold it, and a number
+  // added to it shortens the name to make room: cut by the field, "name 1"
+  // was the very name it was to differ from.
+  const int capacity = KindInfoOf(kind).nameCapacity;
+  const auto fitted = [capacity, &name](const std::string& number) {
+    if (capacity <= 0 || name.size() + number.size() <= static_cast<std::size_t>(capacity)) return name + number;
+    const int room = std::max(capacity - static_cast<int>(number.size()), 0);
+    return name.substr(0, static_cast<std::size_t>(room)) + number;
+  };
+  const std::string whole = fitted(std::string());
+  if (!ObjectNameExists(whole, kind)) return whole;
   for (int n = 1;; ++n) {
-    std::string candidate = name + " " + std::to_string(n);
+    std::string candidate = fitted(" " + std::to_string(n));
     if (!ObjectNameExists(candidate, kind)) return candidate;
   }
 }

@@ -120,6 +120,28 @@ TEST(DocumentContainer, UniqueNamesAndStyles) {
   EXPECT_EQ(doc.FindParaStyleByAttributes(*doc.ObjectAt(StyleKind, 2)), doc.ObjectAt(StyleKind, 0));
 }
 
+// A style's name holds 32 characters: a free name made for a long one is cut
+// to leave room for its number, or the style would take the very name it
+// was to differ from.
+TEST(DocumentContainer, AUniqueNameFitsTheNameField) {
+  TAEHset doc;
+  const std::string full = "Nota a pie di pagina per le cita";  // 32 characters
+  ASSERT_EQ(fixtures::add(doc, TOggettiHel::stileParagrafo, full)->GetName(), full);
+  const std::pair<std::string, std::string> rows[] = {
+      {full, "Nota a pie di pagina per le ci 1"},
+      {full + "zioni lunghe", "Nota a pie di pagina per le ci 1"},
+      {"nota a pie di pagina per le CITAZIONI", "nota a pie di pagina per le CI 1"},
+      {"Nota a pie di pagina per le note lunghe", "Nota a pie di pagina per le note"},
+  };
+  for (const auto& [wished, unique] : rows) EXPECT_EQ(doc.UniqueParaStyleName(wished), unique) << wished;
+  // Two styles of one long name: the second gets a name of its own.
+  TAEHoggetto* twin = fixtures::add(doc, TOggettiHel::stileParagrafo, full);
+  doc.MakeParaStyleNamesUnique();
+  EXPECT_EQ(twin->GetName(), "Nota a pie di pagina per le ci 1");
+  EXPECT_EQ(doc.FindParaStyle(twin->GetName()), twin);
+  EXPECT_EQ(doc.UniqueParaStyleName(full), "Nota a pie di pagina per le ci 2");
+}
+
 TEST(DocumentContainer, ReplaceParaStyleRenumbersThePages) {
   TAEHset doc;
   TAEHoggetto* style = fixtures::add(doc, TOggettiHel::stileParagrafo, "Vecchio");

@@ -7,8 +7,10 @@
 #include "look_pictures.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,6 +152,33 @@ TEST(ColorComboBox, WithoutNamesEachItemIsOneWideSwatch) {
   for (int x = 28; x < 100 && !text; ++x)
     for (int y = 0; y < item.height() && !text; ++y) text = withNames.pixel(x, y) != qRgb(255, 255, 255);
   EXPECT_TRUE(text);
+}
+
+// Laid out at the width it asks for, a box with names shows the name of
+// each of its items whole beside the swatch, the custom item's the longest.
+TEST(ColorComboBox, ItsWidthShowsEveryNameWholeBesideTheSwatch) {
+  QWidget form;
+  auto* row = new QHBoxLayout(&form);
+  auto* box = new TFColorComboBox(&form);
+  row->addWidget(box);
+  row->addStretch();
+  form.show();
+  // The name begins 28 pixels into the box's field, right of the swatch,
+  // and must end before the field does.
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = false;
+  const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  for (int i = 0; i < box->count(); ++i) {
+    const int needed = 28 + box->fontMetrics().horizontalAdvance(box->itemText(i));
+    EXPECT_LE(needed, field.width()) << box->itemText(i).toStdString();
+  }
+  // The smallest the box lets itself be made still shows them.
+  box->setFixedWidth(box->minimumSizeHint().width());
+  form.layout()->activate();
+  option.initFrom(box);
+  const QRect smallest = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  EXPECT_LE(28 + box->fontMetrics().horizontalAdvance(Custom), smallest.width());
 }
 
 TEST(ColorComboBox, Look) {

@@ -104,15 +104,24 @@ TEST_F(StyleCommandsTest, TheSizeBoxAppliesItsNumberWithinItsLimits) {
   EXPECT_EQ(text().GetSize(), 18);
 }
 
-// The style box lists the document's styles and then the entry for a new
-// one; the text it shows stays. Nothing in help-viewer mode.
+// The style box lists the document's styles in alphabetical order whatever
+// their letter case, as the styles window lists them, and then the entry for
+// a new one; the text it shows stays. Nothing in help-viewer mode.
 TEST_F(StyleCommandsTest, TheStyleBoxListsTheStylesAndKeepsItsText) {
   addStyle("Citazione");
+  addStyle("appunti");
+  addStyle("Zampa");
   styleBox.setEditable(true);
   styleBox.setEditText(QStringLiteral("scritto"));
   styles->FillStyleBox();
   ASSERT_GE(styleBox.count(), 2);
   EXPECT_GE(styleBox.findText(QStringLiteral("Citazione")), 0);
+  QStringList names;
+  for (int i = 0; i + 1 < styleBox.count(); ++i) names << styleBox.itemText(i);
+  const int appunti = static_cast<int>(names.indexOf(QStringLiteral("appunti")));
+  EXPECT_LT(appunti, names.indexOf(QStringLiteral("Citazione"))) << names.join(QLatin1Char('|')).toStdString();
+  EXPECT_GT(appunti, names.indexOf(QStringLiteral("[nessuno stile]"))) << names.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(names.last(), QStringLiteral("Zampa"));
   EXPECT_EQ(styleBox.itemText(styleBox.count() - 1), QString::fromLatin1(EditingCommands::CustomStyleEntry));
   EXPECT_EQ(styleBox.currentText(), QStringLiteral("scritto"));
   EXPECT_EQ(writing, 0);

@@ -244,6 +244,7 @@ void TFColorComboBox::SetColorValue(std::uint32_t color) {
 void TFColorComboBox::SetDisplayNames(bool on) {
   if (on == displayNames_) return;
   displayNames_ = on;
+  updateGeometry();
   update();
   view()->viewport()->update();
 }
@@ -285,6 +286,20 @@ void TFColorComboBox::PaintItem(QPainter& painter, const QRect& r, int index) co
                      itemText(index));
   }
   painter.restore();
+}
+
+// The combo box measures its items' texts as it would draw them, at the
+// field's left edge; they are drawn right of the swatch.
+QSize TFColorComboBox::sizeHint() const {
+  QSize hint = QComboBox::sizeHint();
+  if (displayNames_) hint.rwidth() += ColorNameLeft;
+  return hint;
+}
+
+QSize TFColorComboBox::minimumSizeHint() const {
+  QSize hint = QComboBox::minimumSizeHint();
+  if (displayNames_) hint.rwidth() += ColorNameLeft;
+  return hint;
 }
 
 void TFColorComboBox::paintEvent(QPaintEvent*) {

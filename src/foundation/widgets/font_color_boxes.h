@@ -111,6 +111,10 @@ class TFColorComboBox : public QComboBox {
   // Draws one item: the swatch framed in black and, with names, the text.
   void PaintItem(QPainter& painter, const QRect& rect, int index) const;
 
+  // With names, wide enough for the longest name beside its swatch.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;

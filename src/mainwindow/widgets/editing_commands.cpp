@@ -333,10 +333,12 @@ void EditingCommands::EnterStyle(const QString& name) {
 
 QStringList EditingCommands::StyleEntries() {
   aeh::MakeParaStyleNamesUnique(document_);
-  std::vector<std::string> names = aeh::ParaStyleNames(document_);
-  std::sort(names.begin(), names.end());
+  // The document lists its names in alphabetical order whatever the letter
+  // case, as the styles window shows them: sorted again by their bytes,
+  // "appunti" came after "Zampa" and "[nessuno stile]".
   QStringList entries;
-  for (const std::string& name : names) entries << platform::toUnicode(name, aeh::CodePage(document_));
+  for (const std::string& name : aeh::ParaStyleNames(document_))
+    entries << platform::toUnicode(name, aeh::CodePage(document_));
   entries << QString::fromLatin1(CustomStyleEntry);
   return entries;
 }
