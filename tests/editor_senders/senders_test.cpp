@@ -280,6 +280,29 @@ TEST(MailThread, UnreachableServerStillCompletesWithItsMessage) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// A mail sent before an SMTP server was set (the e-mail settings asked for
+// the sender's address only) says that the server is missing, where libcurl
+// spoke of a malformed address.
+TEST(MailThread, WithoutAServerTheMailEndsUnsentNamingTheMissingSetting) {
+  for (const QString& host : {QString(), QStringLiteral("  ")}) {
+    int completions = 0;
+    QString error;
+    QPointer<TQoMailThread> thread = TQoMailThread::Create(
+        QStringLiteral("a@example.com"),
+        [&](QObject* sender) {
+          ++completions;
+          auto* mail = qobject_cast<TQoMailThread*>(sender);
+          EXPECT_FALSE(mail->Sent());
+          EXPECT_EQ(mail->Status(), 0);
+          error = mail->ErrorText();
+        },
+        QStringLiteral("x"), QStringLiteral("s"), host, QStringLiteral("b@example.com"));
+    ASSERT_TRUE(waitUntilGone(thread));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(error, QStringLiteral("manca il nome del server SMTP (\"Opzioni email\")")) << error.toStdString();
+  }
+}
+
 // libcurl is loaded by the first mail. Where it cannot be (not there, or a
 // library without its functions), the mail ends unsent with the reason; a
 // later mail looks for it again.

@@ -457,6 +457,37 @@ TEST_F(FormFieldTest, ADoubleClickOnAListItemLeavesTheStoredSelectionShown) {
   }
 }
 
+// While the page is edited a press on a combo box takes the field without
+// dropping its list down, so that a double click reaches the field and asks
+// for its properties: the list opened by the first press took the second
+// click, and the properties never came. Reading, the list drops down.
+TEST_F(FormFieldTest, APressOnAComboBoxDropsItsListOnlyWhileReading) {
+  TAEHoggetto* combo = formField(doc, 9, "colore");
+  combo->SetContent(QByteArray("Rosso\nr\n\nVerde\nv\nX\n"));
+  show(page(marker(combo->GetRef())));
+  auto* view = firstView<TMyyComboBox>(box);
+  ASSERT_NE(view, nullptr);
+  int asked = 0;
+  frameSet->OnProperties = [&](QObject*, QObject*) { ++asked; };
+  QComboBox* list = view->FList;
+
+  QTest::mousePress(list, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(list->view()->isVisible());
+  EXPECT_TRUE(list->hasFocus());
+  QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(5, 5));
+  deliverPosted();
+  EXPECT_FALSE(list->view()->isVisible());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(list->currentIndex(), 1);
+
+  frameSet->SetReadOnly(true);
+  deliverPosted();
+  QTest::mousePress(list, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(list->view()->isVisible());
+  list->hidePopup();
+}
+
 TEST_F(FormFieldTest, ListAndComboSizesAndServerSideFields) {
   TAEHoggetto* narrow = formField(doc, 9, "c1");
   narrow->Record().setU8(rec::field::StatSize, 12);

@@ -182,6 +182,13 @@ QByteArray TQoMailThread::MessageText(const QString& from, const QString& to, co
 }
 
 void TQoMailThread::run() {
+  // Without a server there is no one to hand the mail to: the user is told
+  // which setting is missing, not that an address is malformed.
+  if (server_.Host.trimmed().isEmpty()) {
+    status_ = 0;
+    errorText_ = QStringLiteral("manca il nome del server SMTP (\"Opzioni email\")");
+    return;
+  }
   QString unavailable;
   const CurlFunctions* lib = LoadCurlLibrary(&unavailable);
   if (!lib) {

@@ -4,7 +4,7 @@
 // own and frees itself when it ends; its completion event runs on the GUI
 // thread after the sending, whatever its outcome. libcurl is loaded by the
 // first mail (curl_library.h): where it cannot be, the mail ends unsent and
-// its ErrorText says why.
+// its ErrorText says why, as it does for a mail without an SMTP server.
 //
 // The thread works on its own copies of the texts; nothing is shared with the
 // GUI thread while it runs. The server and login settings are read on the GUI

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -352,6 +353,20 @@ std::string TMyyComboBox::GetText() { return DocumentText(FList->currentText());
 
 void TMyyComboBox::DblClick() {
   if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+}
+
+bool TMyyComboBox::eventFilter(QObject* watched, QEvent* event) {
+  // While the page is edited a press takes the field (the view becomes the
+  // active object) without dropping its list down: the list is no choice the
+  // field stores, and opening it took the second click of a double click, so
+  // the field's properties never came. Reading, the list drops down.
+  if (watched == FList && event->type() == QEvent::MouseButtonPress && !ReadOnly) {
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      if (!FList->hasFocus()) FList->setFocus(Qt::MouseFocusReason);
+      return true;
+    }
+  }
+  return TMyyInnerControlView::eventFilter(watched, event);
 }
 
 // --- item lists --------------------------------------------------------------------------------------------

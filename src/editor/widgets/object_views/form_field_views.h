@@ -194,6 +194,9 @@ class TMyyComboBox : public TMyyInnerControlView {
   std::string GetText() override;
   void DblClick() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   int comboWidth() const;
 };
