@@ -75,6 +75,10 @@ bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<Sl
     changed = true;
   }
 
+  // The start page listed last closes the show into a loop: its next page is
+  // the first slide, which it has just been given.
+  if (previous == &start && written.size() > 1) return changed;
+
   // The last slide's own next page stays, unless it leads back into the
   // slides or on to one the author took out.
   const auto leadsAstray = [&](ObjectRef next) {
