@@ -48,13 +48,20 @@ bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<Sl
   if (!shown.empty())
     if (const TAEHoggetto* last = livePageByRef(document, shown.back().Page)) shownEnd = nextOf(*last);
 
+  // The start page stands among the slides only last, where it loops the
+  // show: before other slides it would move on to the slide after it, and the
+  // slides listed before it would fall out of the show.
+  const TAEHoggetto* lastPage = nullptr;
+  for (const SlideStep& slide : slides)
+    if (const TAEHoggetto* page = livePageByRef(document, slide.Page)) lastPage = page;
+
   bool changed = false;
   TAEHoggetto* previous = &start;
   const SlideStep* previousSlide = nullptr;
   std::set<ObjectRef> written;
   for (const SlideStep& slide : slides) {
     TAEHoggetto* page = livePageByRef(document, slide.Page);
-    if (!page) continue;
+    if (!page || (page == &start && page != lastPage)) continue;
     changed = changed || nextOf(*previous) != page->GetRef();
     previous->Record().setI32(rec::page::NextSlide, page->GetRef());
     if (previousSlide) {
