@@ -48,13 +48,20 @@ bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<Sl
   if (!shown.empty())
     if (const TAEHoggetto* last = livePageByRef(document, shown.back().Page)) shownEnd = nextOf(*last);
 
+  // The start page stands among the slides only last, where it loops the
+  // show: before other slides it would move on to the slide after it, and the
+  // slides listed before it would fall out of the show.
+  const TAEHoggetto* lastPage = nullptr;
+  for (const SlideStep& slide : slides)
+    if (const TAEHoggetto* page = livePageByRef(document, slide.Page)) lastPage = page;
+
   bool changed = false;
   TAEHoggetto* previous = &start;
   const SlideStep* previousSlide = nullptr;
   std::set<ObjectRef> written;
   for (const SlideStep& slide : slides) {
     TAEHoggetto* page = livePageByRef(document, slide.Page);
-    if (!page) continue;
+    if (!page || (page == &start && page != lastPage)) continue;
     changed = changed || nextOf(*previous) != page->GetRef();
     previous->Record().setI32(rec::page::NextSlide, page->GetRef());
     if (previousSlide) {
@@ -74,6 +81,10 @@ bool writeSlideChain(TAEHset& document, TAEHoggetto& start, const std::vector<Sl
     start.Record().setI16(rec::page::SlideDelay, static_cast<std::int16_t>(std::min(startDelay, 32767)));
     changed = true;
   }
+
+  // The start page listed last closes the show into a loop: its next page is
+  // the first slide, which it has just been given.
+  if (previous == &start && written.size() > 1) return changed;
 
   // The last slide's own next page stays, unless it leads back into the
   // slides or on to one the author took out.

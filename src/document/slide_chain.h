@@ -16,9 +16,12 @@
 // into its own slides (a loop that misses the start page) or on to a slide the
 // author took out: then the last page moves on where the chain shown last
 // ended (the start page of a show that loops, a page outside the show, or
-// nowhere), with the delay of its row. A start page whose delay is negative
-// stops the show before its first slide: written with slides after it, it
-// takes the delay given for it, so that the show runs and is read back.
+// nowhere), with the delay of its row. The start page listed as the last of
+// several slides loops the show: it moves on to the first slide again;
+// listed before other slides it is left out, as it cannot move on to both. A
+// start page whose delay is negative stops the show before its first slide:
+// written with slides after it, it takes the delay given for it, so that the
+// show runs and is read back.
 
 #include "document/object_kinds.h"
 

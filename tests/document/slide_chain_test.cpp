@@ -144,6 +144,44 @@ TEST_F(SlideChainTest, TheLastSlideNeverLeadsBackIntoTheShowNorToARemovedSlide) 
   EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 3), step(3, 0)}));
 }
 
+// The start page added after the slides closes the show into a loop: it moves
+// on to the first slide again, and the show reads back as its slides.
+TEST_F(SlideChainTest, TheStartPageListedLastLoopsTheShow) {
+  for (int i = 0; i < 6; ++i) link(i, -1, -1);
+  link(0, 5, 1);
+  link(1, 3, 2);
+  link(2, 4, -1);
+  const std::vector<SlideStep> shown = read(0);
+  EXPECT_TRUE(writeSlideChain(doc, *pages[0], {step(1, 3), step(2, 4), step(0, 6)}, shown, 5));
+  EXPECT_EQ(next(0), ref(1));
+  EXPECT_EQ(delay(0), 5);
+  EXPECT_EQ(next(2), ref(0));
+  EXPECT_EQ(delay(2), 4);
+  EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 3), step(2, 4)}));
+  // Written back as read, the loop stays.
+  EXPECT_FALSE(writeSlideChain(doc, *pages[0], read(0), read(0), 5));
+  EXPECT_EQ(next(0), ref(1));
+  EXPECT_EQ(next(2), ref(0));
+}
+
+// The start page listed before other slides cannot move on to the first slide
+// and to the one after it: it is left out, and every other slide stays in the
+// show in its order.
+TEST_F(SlideChainTest, TheStartPageListedBeforeOtherSlidesIsLeftOut) {
+  const std::vector<int> orders[] = {{1, 0, 2, 3}, {0, 1, 2, 3}};
+  for (const std::vector<int>& order : orders) {
+    for (int i = 0; i < 6; ++i) link(i, -1, -1);
+    link(0, 5, -1);
+    link(3, 2, -1);
+    std::vector<SlideStep> slides;
+    for (int page : order) slides.push_back(step(page, page + 1));
+    EXPECT_TRUE(write(0, slides));
+    EXPECT_EQ(delay(0), 5);
+    EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 2), step(2, 3), step(3, 0)}))
+        << "slides " << testing::PrintToString(order);
+  }
+}
+
 TEST_F(SlideChainTest, WritingNothingChangesNothingAndGonePagesAreLeftOut) {
   link(0, 5, 1);
   link(1, 3, 2);
