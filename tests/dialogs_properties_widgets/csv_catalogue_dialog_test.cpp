@@ -436,6 +436,32 @@ TEST_F(CsvCatalogueDialogTest, EveryTextShowsWhole) {
   EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
 }
 
+// A settings file kept deep in the author's folders: its path, longer than
+// the sheet is wide, was cut at the dialog's edge when loaded with the
+// dialog open, and widened the dialog past the screen when read as it
+// opened. It shows shortened in the middle, whole in its tip.
+TEST_F(CsvCatalogueDialogTest, ALongSettingsPathFitsTheSheet) {
+  const QString deep = QStringLiteral("Documenti/Negozio online/Cataloghi della stagione primavera estate/"
+                                      "Listini dei fornitori ricevuti per posta elettronica");
+  ASSERT_TRUE(QDir(dir.path()).mkpath(deep));
+  settingsFile = dir.filePath(deep + QStringLiteral("/impostazioni del catalogo.ini"));
+  auto d = dialog();
+  const QSize opened = window_layout::showDefault(*d);
+  d->BSaveClick();
+  d->LoadSettings(settingsFile);
+  d->PageControl1->setCurrentIndex(4);
+  window_layout::settle(*d);
+  EXPECT_EQ(d->Lsetfile->text(), settingsFile);
+  EXPECT_EQ(d->Lsetfile->toolTip(), settingsFile);
+  EXPECT_EQ(window_layout::cutControls(*d, true), QStringList());
+  EXPECT_EQ(d->size(), opened);
+
+  auto reopened = dialog();  // reads the file last saved as it opens
+  EXPECT_EQ(reopened->Lsetfile->text(), settingsFile);
+  EXPECT_EQ(window_layout::showDefault(*reopened).width(), opened.width());
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*reopened, QStringLiteral("csv_catalogue_long_path")), QStringList());
+}
+
 // On a screen 600 pixels high the dialog opens whole, its Crea and Annulla
 // on the screen: made as small as it goes it was 682 pixels high inside, the
 // first sheet's file, reading, columns and examples one under the other.

@@ -594,6 +594,37 @@ TEST_F(GalleryDialogTest, CreaNamesThePicturesItCouldNotRead) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+// A sound picture one pixel wide, resampled to the album's width, would be
+// 70000 pixels high, more than a JPEG holds: it gets no large picture or
+// thumbnail, and the author is told so, not that the file is damaged.
+TEST_F(GalleryDialogTest, CreaTellsAPictureTooTallOnceScaledFromADamagedOne) {
+  auto d = dialog();
+  const QString strip = folder.filePath(QStringLiteral("filo.png"));
+  QImage thin(1, 7000, QImage::Format_RGB32);
+  thin.fill(Qt::black);
+  ASSERT_TRUE(thin.save(strip, "PNG"));
+  const QString empty = folder.filePath(QStringLiteral("vuota.jpg"));
+  {
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+  }
+  d->AddChosen(strip);
+  d->AddChosen(empty);
+  d->CBresize->setChecked(true);
+  d->Eresize->SetValue(10);
+  d->Ethwidth->SetValue(10);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  const QStringList parts = messages.boxes()[0].text.split(QStringLiteral("\n\n"));
+  ASSERT_EQ(parts.size(), 2) << messages.boxes()[0].text.toStdString();
+  EXPECT_TRUE(parts[0].startsWith(QStringLiteral("Immagine non leggibile"))) << parts[0].toStdString();
+  EXPECT_TRUE(parts[0].contains(QDir::toNativeSeparators(empty))) << parts[0].toStdString();
+  EXPECT_FALSE(parts[0].contains(QStringLiteral("filo.png"))) << parts[0].toStdString();
+  EXPECT_TRUE(parts[1].startsWith(QStringLiteral("Immagine troppo grande"))) << parts[1].toStdString();
+  EXPECT_TRUE(parts[1].contains(QDir::toNativeSeparators(strip))) << parts[1].toStdString();
+}
+
 // While the album is being made only "Annulla" answers: a second "Crea" or
 // a change of the files waits for the run; the buttons come back after it.
 TEST_F(GalleryDialogTest, WhileTheAlbumIsMadeOnlyAnnullaAnswers) {

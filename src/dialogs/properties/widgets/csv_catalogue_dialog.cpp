@@ -40,8 +40,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QThread>
 #include <QUrl>
@@ -76,6 +78,29 @@ QString captionHead(const QString& caption) {
   if (eq < 0) return caption;
   return caption.left(eq).trimmed();
 }
+
+// The path of the settings file, often longer than the sheet is wide: it
+// takes the room the sheet gives it and is shortened in the middle (the
+// drive or home folder and the file's name stay), whole in its tip. Its
+// text stays the whole path.
+class PathLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setPath(const QString& path) {
+    setText(path);
+    setToolTip(path);
+  }
+  QSize sizeHint() const override { return {fontMetrics().averageCharWidth() * 30, QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()), foregroundRole());
+  }
+};
 
 } // namespace
 
@@ -339,7 +364,7 @@ void TFcsv::buildOptionsSheet() {
   BbrowseFolder = NamedButton(opz, "BbrowseFolder", QStringLiteral("sfoglia..."));
   BSave = NamedButton(opz, "BSave", QStringLiteral("Salva impostazioni..."));
   Bload = NamedButton(opz, "Bload", QStringLiteral("Carica impostazioni..."));
-  Lsetfile = new QLabel(opz);
+  Lsetfile = new PathLabel(opz);
   Lsetfile->setObjectName(QStringLiteral("Lsetfile"));
   opzLayout->addRow(QStringLiteral("Stile titoli:"), ParStyle);
   opzLayout->addRow(QStringLiteral("Stile testo:"), ParStyle2);
@@ -604,13 +629,13 @@ void TFcsv::SaveSettings(const QString& path) {
   }
   WriteSubOption(CsvSubkey, QStringLiteral("last_csvset_file"), path);
   SettingsFileName = path;
-  Lsetfile->setText(path);
+  static_cast<PathLabel*>(Lsetfile)->setPath(path);
 }
 
 void TFcsv::LoadSettings(const QString& path) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     SettingsFileName = path;
-    Lsetfile->clear();
+    static_cast<PathLabel*>(Lsetfile)->setPath(QString());
     return;
   }
   CsvCatalogueSettings s = CurrentSettings();
@@ -626,7 +651,7 @@ void TFcsv::LoadSettings(const QString& path) {
   // A file refused keeps the settings file the dialog had.
   if (read) {
     SettingsFileName = path;
-    Lsetfile->setText(path);
+    static_cast<PathLabel*>(Lsetfile)->setPath(path);
   }
   if (!warnings.isEmpty()) MsgWarning(warnings.join(QLatin1Char('\n')));
   UpdateExamples();

@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +39,33 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSize>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
+
+// Whether a picture that reads well would, at the widths chosen, make a large
+// version or a thumbnail taller or wider than a JPEG holds, or larger than a
+// picture may take in memory (a thin strip enlarged to the album's width):
+// such a picture is sound, only too large once scaled.
+bool tooLargeOnceScaled(const QString& source, const GallerySettings& s) {
+  const QSize size = QImageReader(source).size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  std::vector<QSize> targets{GalleryTargetSize(size, s.ThumbWidth)};
+  if (s.Resample || QFileInfo(source).suffix().toLower() == QLatin1String("bmp"))
+    targets.push_back(GalleryTargetSize(size, s.Resample ? s.ResizeWidth : size.width()));
+  constexpr int JpegMaxSide = 65500;
+  const qint64 memoryLimit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+  for (const QSize& target : targets) {
+    if (target.width() > JpegMaxSide || target.height() > JpegMaxSide) return true;
+    if (memoryLimit > 0 && qint64(target.width()) * target.height() * 4 > memoryLimit) return true;
+  }
+  return false;
+}
 
 const QString SettingsKey = QStringLiteral("gallery");
 
@@ -541,9 +563,10 @@ void TFgallery::generate(const QStringList& files) {
     if (host_.ShowPage) host_.ShowPage(page);
     ProgressBar1->hide();
   };
-  // The pictures that could not be read: their detail pages are made without
-  // the picture and the index leaves them out, which the author is told.
-  QStringList unreadable;
+  // The pictures that could not be read, or that once scaled would be too
+  // large to make: their detail pages are made without the picture and the
+  // index leaves them out, which the author is told.
+  QStringList unreadable, tooLarge;
   try {
     const GalleryResult result = MakeGallery(document, page, files, settings, [this, &run](int, int) {
       ProgressBar1->setValue(ProgressBar1->value() + 1);
@@ -553,8 +576,11 @@ void TFgallery::generate(const QStringList& files) {
     if (result.Cancelled) {
       MsgInfo(QStringLiteral("Interrotto dall'utente"));
     } else {
-      for (const GalleryPicture& picture : result.Pictures)
-        if (!picture.Large || !picture.Thumbnail) unreadable << QDir::toNativeSeparators(picture.Source);
+      for (const GalleryPicture& picture : result.Pictures) {
+        if (picture.Large && picture.Thumbnail) continue;
+        (tooLargeOnceScaled(picture.Source, settings) ? tooLarge : unreadable)
+            << QDir::toNativeSeparators(picture.Source);
+      }
     }
     aeh::SetModified(document, true);
   } catch (...) {
@@ -562,12 +588,22 @@ void TFgallery::generate(const QStringList& files) {
     throw;
   }
   restore();
+  QStringList told;
   if (!unreadable.isEmpty())
-    MsgWarning((unreadable.size() == 1 ? QStringLiteral("Immagine non leggibile (file danneggiato, vuoto o di un "
-                                                         "altro formato), la sua pagina è senza immagine:\n")
-                                       : QStringLiteral("Immagini non leggibili (file danneggiati, vuoti o di un "
-                                                        "altro formato), le loro pagine sono senza immagine:\n")) +
-               unreadable.join(QLatin1Char('\n')));
+    told << (unreadable.size() == 1 ? QStringLiteral("Immagine non leggibile (file danneggiato, vuoto o di un "
+                                                     "altro formato), la sua pagina è senza immagine:\n")
+                                    : QStringLiteral("Immagini non leggibili (file danneggiati, vuoti o di un "
+                                                     "altro formato), le loro pagine sono senza immagine:\n")) +
+                unreadable.join(QLatin1Char('\n'));
+  if (!tooLarge.isEmpty())
+    told << (tooLarge.size() == 1 ? QStringLiteral("Immagine troppo grande una volta ridimensionata alla larghezza "
+                                                   "scelta (un JPEG ha al massimo 65500 pixel per lato), la sua "
+                                                   "pagina è senza immagine:\n")
+                                  : QStringLiteral("Immagini troppo grandi una volta ridimensionate alla larghezza "
+                                                   "scelta (un JPEG ha al massimo 65500 pixel per lato), le loro "
+                                                   "pagine sono senza immagine:\n")) +
+                tooLarge.join(QLatin1Char('\n'));
+  if (!told.isEmpty()) MsgWarning(told.join(QStringLiteral("\n\n")));
 }
 
 void TFgallery::BAnnullaClick() {
