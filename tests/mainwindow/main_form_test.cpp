@@ -5,6 +5,7 @@
 
 #include "document/document_access.h"
 #include "document/page_object.h"
+#include "document/record_layout.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/spell_scan.h"
@@ -17,6 +18,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
 #include "main_form_fixture.h"
+#include "spell_fixtures.h"
 #include "../foundation/modal_dialogs.h"
 
 #include <QApplication>
@@ -298,6 +300,31 @@ TEST_F(MainFormTest, TheSpellerStartsInItalianAndFollowsTheSettings) {
   form->Options->StartSpeller();
   EXPECT_FALSE(speller.Active());
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A new hypertext is checked in its own language: after a document in
+// English, "Nuovo" makes a blank hypertext in the author's language
+// (Italian here), and the speller takes that language again.
+TEST_F(MainFormTest, ANewHypertextIsCheckedInItsOwnLanguage) {
+  spellfx::TinyDictionaries dictionaries;
+  dictionaries.write(QStringLiteral("it_IT"), {QStringLiteral("casa")});
+  dictionaries.write(QStringLiteral("en_US"), {QStringLiteral("house")});
+  WriteOption(QStringLiteral("SpellPath"), dictionaries.path());
+  auto form = start();
+  TQoSpellChecker& speller = *form->QoSpellChecker1;
+  ASSERT_TRUE(speller.Active());
+  form->Session->LoadDocument(fixture("frames"), false);
+  settle();
+  ASSERT_EQ(speller.Language(), 1033);
+  ASSERT_FALSE(speller.VerifyWord(QStringLiteral("casa")));
+
+  form->Session->NewBlankDocument();
+  settle();
+  EXPECT_EQ(aeh::Header(*form->mainAEHset).u16(hdr::Language), 1040);
+  EXPECT_EQ(speller.Language(), 1040);
+  ASSERT_TRUE(speller.Active());
+  EXPECT_TRUE(speller.VerifyWord(QStringLiteral("casa")));
+  EXPECT_FALSE(speller.VerifyWord(QStringLiteral("house")));
 }
 
 TEST_F(MainFormTest, TheCloseQuestionDoesWhatEachAnswerSays) {

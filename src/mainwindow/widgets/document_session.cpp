@@ -381,6 +381,8 @@ void DocumentSession::NewBlankDocument() {
     bool ok = false;
     const int language = ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")).toInt(&ok);
     aeh::Header(document).setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
+    // The speller may still check in the language of the hypertext that went.
+    services_.Options->MatchSpellerToNewDocument();
     services_.Window->ApplyEditMode(true);
     editor.ShowCoverPage();
     SetModified(false);

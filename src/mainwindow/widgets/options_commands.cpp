@@ -209,6 +209,13 @@ void OptionsCommands::MatchSpellerToDocument() {
   tellSpellLanguage();
 }
 
+void OptionsCommands::MatchSpellerToNewDocument() {
+  // Opening() is asked before Active(), which would wait for the reading.
+  if (speller_.Language() == aeh::Header(document_).u16(hdr::Language)) return;
+  if (!speller_.Opening() && !speller_.Active()) return;
+  MatchSpellerToDocument();
+}
+
 void OptionsCommands::tellSpellLanguage() {
   // Without a dictionary nothing is checked and nothing is marked: the author
   // hears why on asking for a check (spellerReady), not at every start.

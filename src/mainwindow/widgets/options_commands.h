@@ -70,6 +70,11 @@ class OptionsCommands {
   // After a load: the speller takes the document's language (unless
   // "matchfilelang" is "0").
   void MatchSpellerToDocument();
+  // After a new blank hypertext: a speller left open in the language of a
+  // document loaded before takes the new one's, as after a load. A closed
+  // speller stays closed, and one already in that language is not opened
+  // again.
+  void MatchSpellerToNewDocument();
   // The modal spelling check of the page from the caret (F7) and of every
   // page (Ctrl+F7). Without an open speller the author is told why: spelling
   // switched off, or no dictionary for the language.
