@@ -12,6 +12,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "page_fixtures.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -508,6 +509,29 @@ TEST_F(WrapperPanelTest, APlaceholderEditedAgainTakesTheNewChoice) {
   EXPECT_TRUE(text.contains("!RefI:05000009")) << text.toStdString();
   EXPECT_TRUE(text.contains("!ReCP:colore!")) << text.toStdString();
   EXPECT_FALSE(text.contains("forma")) << text.toStdString();
+}
+
+// A placeholder's hint names the host's object, and only that: the snippet's
+// own scratch page also answers reference 0, and its title ("Senza titolo 1")
+// was shown in front of the name of the host's first page.
+TEST_F(WrapperPanelTest, APlaceholderHintNamesTheHostsObjectOnly) {
+  TAEHoggetto* first = pagefixtures::addPage(host, "Benvenuti");
+  first->SetName("Indice");
+  ASSERT_EQ(first->GetRef(), 0);
+  const TAEHoggetto* picture = pagefixtures::addObject(host, TOggettiHel::immagine, -1, "logo");
+  panel.LoadFromStream(static_cast<QIODevice*>(nullptr));
+  std::int32_t answer = first->GetRef();
+  panel.OnGetRif = [&](QObject*, int, std::int32_t& tagg) { tagg = answer; };
+  TFwrapper* f = panel.Form();
+  f->BInsLkR->click();
+  answer = picture->GetRef();
+  f->BInsImgR->click();
+  f->BInsImgG->click();
+  QStringList hints;
+  for (const TMyyBelPanel* marker : f->findChildren<TMyyBelPanel*>()) hints.append(marker->toolTip());
+  hints.sort();
+  EXPECT_EQ(hints, (QStringList{QStringLiteral("Riferimento a immagine:"), QStringLiteral("Riferimento a immagine: logo"),
+                                QStringLiteral("Riferimento a pagina o link: Indice")}));
 }
 
 TEST(FloatListBox, TenItemsHighAtMostAndAboveItsButtonNearTheBottom) {
