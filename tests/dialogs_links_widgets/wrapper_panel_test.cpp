@@ -274,6 +274,51 @@ TEST_F(WrapperPanelTest, TheMenuKeysActWhileTyping) {
   EXPECT_TRUE(panel.GetEditor()->Modified);
 }
 
+// The undo button offers what the author just typed or cut, as the undo key
+// and the menu's "&Undo" do.
+TEST_F(WrapperPanelTest, TheUndoButtonFollowsWhatCanBeUndone) {
+  panel.LoadFromStream(MakeWrapperStream("<b>uno</b>"));
+  panel.resize(600, 400);
+  panel.show();
+  panel.activateWindow();
+  QApplication::setActiveWindow(&panel);
+  TFwrapper* f = panel.Form();
+  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
+  EXPECT_FALSE(f->UndoButton->isEnabled());
+
+  QTest::keyClicks(box, QStringLiteral("due"));
+  ASSERT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b>due");
+  EXPECT_TRUE(f->UndoButton->isEnabled());
+  f->UndoButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b>");
+
+  box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  f->Selezionatutto1Click();
+  f->SetClipboardButtons(box->HasSelection);
+  f->CutButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "");
+  // Nothing is left selected to cut or copy; the cut can be undone.
+  EXPECT_FALSE(f->CutButton->isEnabled());
+  EXPECT_TRUE(f->UndoButton->isEnabled());
+  f->UndoButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b>");
+
+  box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
+  f->UndoButtonClick();
+  ASSERT_FALSE(f->UndoButton->isEnabled());
+  f->PasteButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b><b>uno</b>");
+  EXPECT_TRUE(f->UndoButton->isEnabled());
+}
+
 TEST_F(WrapperPanelTest, NothingIsInsertedBeforeTheEditorShowsAPage) {
   TWrapperPanel fresh;
   fresh.Form()->BInsImgG->click();
