@@ -319,6 +319,19 @@ TEST_F(WrapperPanelTest, TheUndoButtonFollowsWhatCanBeUndone) {
   EXPECT_TRUE(f->UndoButton->isEnabled());
 }
 
+// "Seleziona tutto" lights the cut and copy buttons for what it selected:
+// they stayed grey over the whole text selected.
+TEST_F(WrapperPanelTest, SelectingAllLetsTheButtonsCutIt) {
+  panel.LoadFromStream(MakeWrapperStream("<i>tre</i>"));
+  TFwrapper* f = panel.Form();
+  ASSERT_FALSE(f->CutButton->isEnabled());
+  f->Selezionatutto1Click();
+  EXPECT_TRUE(f->CutButton->isEnabled());
+  EXPECT_TRUE(f->CopyButton->isEnabled());
+  f->CutButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "");
+}
+
 TEST_F(WrapperPanelTest, NothingIsInsertedBeforeTheEditorShowsAPage) {
   TWrapperPanel fresh;
   fresh.Form()->BInsImgG->click();

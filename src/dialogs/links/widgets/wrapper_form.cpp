@@ -596,6 +596,8 @@ void TFwrapper::Selezionatutto1Click() {
   if (TAEHbox* box = EditHtml->CurrentBox()) {
     box->SelectAll();
     box->update();
+    // The whole text selected can be cut or copied with the buttons too.
+    EditHtmlSelectionChange(EditHtml, box);
   }
 }
 
