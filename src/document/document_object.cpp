@@ -60,6 +60,10 @@ int untitledPageNumber(const TAEHoggetto& page) {
 
 int NextUntitledPageNumber() { return ++untitledCounter; }
 
+std::string PlaceholderText(int subtype) {
+  return subtype >= 21 && subtype <= 26 ? std::string(PlaceholderTexts[subtype - 21]) : std::string();
+}
+
 // An object lies right after the word that names its slab.
 static_assert(alignof(TAEHtesto) <= alignof(void*));
 
@@ -323,11 +327,13 @@ std::string TAEHoggetto::GetName() const {
       case 23:
       case 24: {
         const TAEHoggetto* target = document_ ? document_->ObjectByRef(number) : nullptr;
-        return std::string(PlaceholderTexts[sub - 21]) + " " +
-               (target && target != this ? target->GetName() : std::string());
+        std::string text = PlaceholderText(sub);
+        text += ' ';
+        if (target && target != this) text += target->GetName();
+        return text;
       }
       case 25:
-      case 26: return PlaceholderTexts[sub - 21];
+      case 26: return PlaceholderText(sub);
       case 27:
       case 28: return HasContent() ? contentBytesText(*this) : "File #" + std::to_string(number);
       default: return {};

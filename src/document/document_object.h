@@ -395,3 +395,7 @@ class TAEHoggetto {
 
 // Counter of the titles given to reset pages ("Senza titolo " + n).
 int NextUntitledPageNumber();
+
+// The fixed text of a placeholder of subtype 21 to 26 ("Riferimento a
+// immagine:" ...), in the documents' code page; empty for any other subtype.
+std::string PlaceholderText(int subtype);

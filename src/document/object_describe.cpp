@@ -160,12 +160,14 @@ std::string marker(const TAEHoggetto& o, int depth) {
     case 22:
     case 23:
     case 24: {
-      std::string text = o.GetName();
+      // In a snippet editor the reference is to the host's object: its own
+      // scratch document, whose first page answers reference 0, names nothing.
       const TAEHset* wrapper = o.Document() ? o.Document()->WrapperSet : nullptr;
-      if (o.View() && wrapper) {
-        const TAEHoggetto* target = wrapper->ObjectByRef(number);
+      if (!o.View() || !wrapper) return o.GetName();
+      std::string text = PlaceholderText(sub);
+      if (const TAEHoggetto* target = wrapper->ObjectByRef(number)) {
         text += ' ';
-        if (target) text += target->GetName();
+        text += target->GetName();
       }
       return text;
     }

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +218,15 @@ TEST_F(FindFileDialogTest, RowsDrawTheirPathShortenedButHandBackTheWholePath) {
   EXPECT_EQ(d->FileName, deep);
   const QModelIndex first = d->ListBox1->model()->index(0, 0);
   EXPECT_EQ(d->ListBox1->itemDelegate()->sizeHint(QStyleOptionViewItem(), first).height(), TFTrovaFile::ItemHeight);
+
+  // The list scrolls sideways only as far as the shortened text goes.
+  QStyleOptionViewItem option;
+  option.font = d->ListBox1->font();
+  const QFontMetrics metrics(option.font);
+  const QModelIndex deepRow = d->ListBox1->model()->index(rowOf(*d, deep), 0);
+  const int width = d->ListBox1->itemDelegate()->sizeHint(option, deepRow).width();
+  EXPECT_GE(width, metrics.horizontalAdvance(shown));
+  EXPECT_LT(width, metrics.horizontalAdvance(deep));
 }
 
 TEST_F(FindFileDialogTest, StoppingKeepsWhatWasFoundAndANewSearchStartsClean) {

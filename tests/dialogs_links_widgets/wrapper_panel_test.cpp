@@ -12,6 +12,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "page_fixtures.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -273,6 +274,64 @@ TEST_F(WrapperPanelTest, TheMenuKeysActWhileTyping) {
   EXPECT_TRUE(panel.GetEditor()->Modified);
 }
 
+// The undo button offers what the author just typed or cut, as the undo key
+// and the menu's "&Undo" do.
+TEST_F(WrapperPanelTest, TheUndoButtonFollowsWhatCanBeUndone) {
+  panel.LoadFromStream(MakeWrapperStream("<b>uno</b>"));
+  panel.resize(600, 400);
+  panel.show();
+  panel.activateWindow();
+  QApplication::setActiveWindow(&panel);
+  TFwrapper* f = panel.Form();
+  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
+  EXPECT_FALSE(f->UndoButton->isEnabled());
+
+  QTest::keyClicks(box, QStringLiteral("due"));
+  ASSERT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b>due");
+  EXPECT_TRUE(f->UndoButton->isEnabled());
+  f->UndoButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b>");
+
+  box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  f->Selezionatutto1Click();
+  f->SetClipboardButtons(box->HasSelection);
+  f->CutButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "");
+  // Nothing is left selected to cut or copy; the cut can be undone.
+  EXPECT_FALSE(f->CutButton->isEnabled());
+  EXPECT_TRUE(f->UndoButton->isEnabled());
+  f->UndoButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b>");
+
+  box = panel.GetEditor()->CurrentBox();
+  ASSERT_NE(box, nullptr);
+  panel.FocusEditor();
+  box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
+  f->UndoButtonClick();
+  ASSERT_FALSE(f->UndoButton->isEnabled());
+  f->PasteButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "<b>uno</b><b>uno</b>");
+  EXPECT_TRUE(f->UndoButton->isEnabled());
+}
+
+// "Seleziona tutto" lights the cut and copy buttons for what it selected:
+// they stayed grey over the whole text selected.
+TEST_F(WrapperPanelTest, SelectingAllLetsTheButtonsCutIt) {
+  panel.LoadFromStream(MakeWrapperStream("<i>tre</i>"));
+  TFwrapper* f = panel.Form();
+  ASSERT_FALSE(f->CutButton->isEnabled());
+  f->Selezionatutto1Click();
+  EXPECT_TRUE(f->CutButton->isEnabled());
+  EXPECT_TRUE(f->CopyButton->isEnabled());
+  f->CutButton->click();
+  EXPECT_EQ(panel.GetHtmlBytes().trimmed(), "");
+}
+
 TEST_F(WrapperPanelTest, NothingIsInsertedBeforeTheEditorShowsAPage) {
   TWrapperPanel fresh;
   fresh.Form()->BInsImgG->click();
@@ -508,6 +567,29 @@ TEST_F(WrapperPanelTest, APlaceholderEditedAgainTakesTheNewChoice) {
   EXPECT_TRUE(text.contains("!RefI:05000009")) << text.toStdString();
   EXPECT_TRUE(text.contains("!ReCP:colore!")) << text.toStdString();
   EXPECT_FALSE(text.contains("forma")) << text.toStdString();
+}
+
+// A placeholder's hint names the host's object, and only that: the snippet's
+// own scratch page also answers reference 0, and its title ("Senza titolo 1")
+// was shown in front of the name of the host's first page.
+TEST_F(WrapperPanelTest, APlaceholderHintNamesTheHostsObjectOnly) {
+  TAEHoggetto* first = pagefixtures::addPage(host, "Benvenuti");
+  first->SetName("Indice");
+  ASSERT_EQ(first->GetRef(), 0);
+  const TAEHoggetto* picture = pagefixtures::addObject(host, TOggettiHel::immagine, -1, "logo");
+  panel.LoadFromStream(static_cast<QIODevice*>(nullptr));
+  std::int32_t answer = first->GetRef();
+  panel.OnGetRif = [&](QObject*, int, std::int32_t& tagg) { tagg = answer; };
+  TFwrapper* f = panel.Form();
+  f->BInsLkR->click();
+  answer = picture->GetRef();
+  f->BInsImgR->click();
+  f->BInsImgG->click();
+  QStringList hints;
+  for (const TMyyBelPanel* marker : f->findChildren<TMyyBelPanel*>()) hints.append(marker->toolTip());
+  hints.sort();
+  EXPECT_EQ(hints, (QStringList{QStringLiteral("Riferimento a immagine:"), QStringLiteral("Riferimento a immagine: logo"),
+                                QStringLiteral("Riferimento a pagina o link: Indice")}));
 }
 
 TEST(FloatListBox, TenItemsHighAtMostAndAboveItsButtonNearTheBottom) {

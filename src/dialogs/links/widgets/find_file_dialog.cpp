@@ -23,6 +23,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,8 +74,11 @@ class PathDelegate : public QStyledItemDelegate {
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       TFTrovaFile::ShownPath(index.data(Qt::UserRole).toString()));
   }
+  // As wide as the shortened path drawn, so that the list scrolls sideways only
+  // as far as there is text to see.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), TFTrovaFile::ItemHeight};
+    const QString shown = TFTrovaFile::ShownPath(index.data(Qt::UserRole).toString());
+    return {QFontMetrics(option.font).horizontalAdvance(shown) + 2, TFTrovaFile::ItemHeight};
   }
 };
 

@@ -573,6 +573,8 @@ void TFwrapper::Taglia1Click() {
   if (!panel_->shown()) return;
   EditHtml->CutToClipboard();
   EditHtml->Modified = true;
+  // The cut leaves nothing selected and a step to undo.
+  EditHtmlSelectionChange(EditHtml, EditHtml->ActiveControl);
 }
 
 void TFwrapper::Copia1Click() {
@@ -586,6 +588,7 @@ void TFwrapper::Incolla1Click() {
   EditHtml->PasteFromClipboard();
   EditHtml->Modified = true;
   panel_->FocusEditor();
+  EditHtmlSelectionChange(EditHtml, EditHtml->ActiveControl);
 }
 
 void TFwrapper::Selezionatutto1Click() {
@@ -593,6 +596,8 @@ void TFwrapper::Selezionatutto1Click() {
   if (TAEHbox* box = EditHtml->CurrentBox()) {
     box->SelectAll();
     box->update();
+    // The whole text selected can be cut or copied with the buttons too.
+    EditHtmlSelectionChange(EditHtml, box);
   }
 }
 
