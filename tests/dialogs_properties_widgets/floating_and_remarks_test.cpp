@@ -327,6 +327,21 @@ TEST_F(RemarksDialogTest, WindowLinkMakesItsPageLocalSpecialLink) {
   EXPECT_EQ(w.i32(rec::speclink::Target), target->GetRef());
 }
 
+// Choosing the frame of the same name hides the separate window's features:
+// the page button and the name field beside them stretched over the whole
+// sheet, the name a bare field as wide as the dialog.
+TEST_F(RemarksDialogTest, TheFrameNameKeepsThePageButtonsWidth) {
+  auto d = dialog(nullptr, TFcommenti::LanciaFinestra);
+  window_layout::showDefault(*d);
+  const int button = d->BscegliPag->width();
+  d->RBcornice->setChecked(true);
+  d->RGsepClick();
+  window_layout::settle(*d);
+  ASSERT_TRUE(d->EditN->isVisible());
+  EXPECT_EQ(d->BscegliPag->width(), button);
+  EXPECT_LT(window_layout::widthShare(d->EditN, *d), 0.5);
+}
+
 TEST_F(RemarksDialogTest, ClosingOffersEachSeparateWindowOnce) {
   const auto addLink = [this](int mode, const char* name) {
     auto link = std::make_unique<TAEHoggetto>();

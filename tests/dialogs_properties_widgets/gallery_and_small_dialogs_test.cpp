@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -297,6 +298,44 @@ TEST_F(NewHypertextDialogTest, ATemplateThatCannotBeReadIsToldOnceAndNotOffered)
   d->BOkClick();
   EXPECT_EQ(d->result(), 1);
   EXPECT_EQ(d->ChosenFile, damaged);
+}
+
+// A click chooses the entry as it is pressed and clicks it as it is released;
+// the release came in while the preview handled the events waiting before
+// the load, previewed the entry itself, and a damaged file was told twice.
+TEST_F(NewHypertextDialogTest, AnEntryPreviewedWhileItsPreviewWaitsIsToldOnce) {
+  QDir(folder.path()).mkdir(QStringLiteral("esistenti"));
+  QDir(folder.path()).mkdir(QStringLiteral("vuota"));
+  const QString good = hypertext(QStringLiteral("esistenti/a_buono.aeh"));
+  const QString damaged = folder.filePath(QStringLiteral("esistenti/b_rotto.aeh"));
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, '\x5A'));
+  }
+  auto d = dialog(folder.filePath(QStringLiteral("vuota")), good);
+  ASSERT_EQ(d->EditFileAI->text(), good);
+  ASSERT_TRUE(d->BOk->isEnabled());
+  ASSERT_TRUE(messages.boxes().empty());
+
+  // The press: the entry chosen and previewed, the release waiting.
+  const auto click = [&d](int step) {
+    const auto onChange = std::exchange(d->FileListAI->OnChange, nullptr);
+    d->FileListAI->SetItemIndex(d->FileListAI->ItemIndex() + step);
+    d->FileListAI->OnChange = onChange;
+    QMetaObject::invokeMethod(d.get(), [&d] { d->FileListAI->OnClick(d->FileListAI); }, Qt::QueuedConnection);
+    d->FileListAI->OnChange(d->FileListAI);
+  };
+  click(1);
+  EXPECT_EQ(d->EditFileAI->text(), damaged);
+  EXPECT_EQ(messages.boxes().size(), 1u);
+  EXPECT_FALSE(d->BOk->isEnabled());
+
+  // A good entry clicked the same way is read and offered.
+  click(-1);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_EQ(aeh::AEHFileName(*d->AEHsetMod()), good);
+  EXPECT_EQ(messages.boxes().size(), 1u);
 }
 
 TEST_F(NewHypertextDialogTest, APresetHypertextOpensOnDaEsistenteAndAnotherFileDisablesOk) {

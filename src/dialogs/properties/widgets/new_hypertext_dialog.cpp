@@ -304,8 +304,13 @@ void TFNewHyp::preview(TQoFileListView* list, QLineEdit* edit, TInsiemeCornici* 
   try {
     if (hypertext && path != previewFile_) {
       view->ClosePage();
-      QCoreApplication::processEvents();
       previewFile_.clear();
+      QCoreApplication::processEvents();
+      // The events handled meanwhile may have previewed this entry already
+      // (the release of the click that chose it) or another one chosen since:
+      // that preview stands, and an unreadable file is not read (and told)
+      // a second time.
+      if (selectedFile(list) != path || previewFile_ == path || unreadable(path)) return;
       if (aeh::LoadFromFile(*preview_, path)) {
         previewFile_ = path;
         view->ShowCoverPage();

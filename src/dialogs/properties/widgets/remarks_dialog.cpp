@@ -131,6 +131,9 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   DatiFinPanel1->setObjectName(QStringLiteral("DatiFinPanel1"));
   apri->addWidget(DatiFinPanel1, 1, 1, 3, 1);
   apri->setRowStretch(3, 1);
+  // The room left goes to the window's features, or stays empty beside the
+  // frame's name: the page button and the name keep their width.
+  apri->setColumnStretch(1, 1);
   PageControl2->addTab(TSapri, QStringLiteral("Apri-cambia finestra"));
   TSchiudi = new QWidget;
   TSchiudi->setObjectName(QStringLiteral("TSchiudi"));
