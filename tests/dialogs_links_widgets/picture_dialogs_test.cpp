@@ -1008,6 +1008,9 @@ TEST_F(PictureDialogsTest, AProgramThatLeavesNoPictureIsAFailureToldOnce) {
       {"no file", "exit 0", "Il programma non ha restituito nulla: pippo.gif"},
       {"an empty file", "for a; do last=$a; done\n: > \"$last\"", "Il programma non ha restituito nulla: pippo.gif"},
       {"no picture", "for a; do last=$a; done\necho rotto > \"$last\"", "Immagine non valida: pippo.gif"},
+      // The author learns that the plug-in failed, not that it had nothing to give.
+      {"an error", "echo 'font mancante' >&2\nexit 3",
+       "Il programma è terminato con un errore (codice 3) senza restituire nulla: "},
   };
   const int before = images();
   for (const Case& c : cases) {
@@ -1021,7 +1024,7 @@ TEST_F(PictureDialogsTest, AProgramThatLeavesNoPictureIsAFailureToldOnce) {
     EXPECT_EQ(runUntilDone(window), 2);
     EXPECT_EQ(window.ResultImage, nullptr);
     ASSERT_EQ(messages.boxes().size(), 1u);
-    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromLatin1(c.message))) << messages.boxes()[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromUtf8(c.message))) << messages.boxes()[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(window.DataFile));
   }
   EXPECT_EQ(images(), before);

@@ -375,6 +375,14 @@ QString withSuffix(const QString& file, const QString& suffix) {
   return info.path() + QLatin1Char('/') + info.completeBaseName() + suffix;
 }
 
+// "Il programma è terminato con un errore (codice N)" for a program that
+// ended with an error code, without the code for one that crashed.
+QString endedWithErrorText(const TProcessWait& wait) {
+  return QStringLiteral("Il programma è terminato con un errore") +
+         (wait.Crashed() ? QString()
+                         : QStringLiteral(" (codice ") + QString::number(wait.ExitCode()) + QLatin1Char(')'));
+}
+
 } // namespace
 
 TFeditImg::TFeditImg(TAEHset* document, QWidget* parent) : QDialog(parent), document_(document) {
@@ -530,6 +538,7 @@ void TFeditImg::BokClick() {
   SetIdle(false);
   BApplica->setEnabled(false);
   cancelled_ = false;
+  failedRun_.clear();
   if (!prepareExchangeFile()) {
     SetIdle(true);
     return;
@@ -572,16 +581,19 @@ void TFeditImg::ProcessDone(TProcessWait* wait) {
         deleteExchangeFiles();
         SetIdle(true);
         Label1->clear();
-        MsgError(QStringLiteral("Il programma è terminato con un errore") +
-                 (wait->Crashed() ? QString() : QStringLiteral(" (codice ") + QString::number(wait->ExitCode()) +
-                                                    QLatin1Char(')')) +
-                 QStringLiteral(" senza modificare l'immagine: ") + QDir::toNativeSeparators(wait->Program));
+        MsgError(endedWithErrorText(*wait) + QStringLiteral(" senza modificare l'immagine: ") +
+                 QDir::toNativeSeparators(wait->Program));
         return;
       }
       watchExchangeFile();
       return;
     }
   }
+  // A plug-in that failed and left nothing is told as failed, not as one
+  // that had nothing to give.
+  if (wait && wait->Failed())
+    failedRun_ = endedWithErrorText(*wait) + QStringLiteral(" senza restituire nulla: ") +
+                 QDir::toNativeSeparators(wait->Program);
   Finish();
 }
 
@@ -732,7 +744,12 @@ void TFeditImg::Finish() {
   if (!made) {
     // Nothing came back: say so instead of closing as if it had (unless
     // what came back was already refused with its reason).
-    if (!outputRefused_) MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
+    if (!outputRefused_) {
+      if (!failedRun_.isEmpty())
+        MsgError(failedRun_);
+      else
+        MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
+    }
     deleteExchangeFiles();
     done(2);
     return;

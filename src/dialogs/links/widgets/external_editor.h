@@ -243,6 +243,8 @@ class TFeditImg : public QDialog {
   bool finishing_ = false;
   // Set when taking the output already told the author why nothing was taken.
   bool outputRefused_ = false;
+  // What to tell when the program that ended failed and nothing comes back.
+  QString failedRun_;
   // What the exchange file was when the program started: an editor that
   // returns leaving it so has not saved yet.
   qint64 writtenSize_ = -1;
