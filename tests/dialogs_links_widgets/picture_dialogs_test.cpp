@@ -22,6 +22,7 @@
 #include "frame_set_fixtures.h"
 #include "metafile_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -979,6 +980,25 @@ TEST_F(PictureDialogsTest, AProgramThatDoesNotStartIsNamed) {
   }
 }
 
+
+// The window a plug-in runs in shows its caption whole: without its choice
+// it was only as wide as its buttons, and the title bar cut the caption
+// ("Edit grafico ...n").
+TEST_F(PictureDialogsTest, ThePluginWindowShowsItsWholeCaption) {
+  const QString program = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillory"));
+  for (int mode : {2, 3, 6}) {
+    SCOPED_TRACE(mode);
+    TFeditImg window(&pages.doc);
+    window.Mode = mode;
+    window_layout::showDefault(window);
+    QFont bold = window.font();
+    bold.setBold(true);
+    const QString caption = window.windowTitle() + QStringLiteral(" — Quillory");
+    EXPECT_GE(window.width(), QFontMetrics(bold).horizontalAdvance(caption)) << caption.toStdString();
+  }
+  QGuiApplication::setApplicationDisplayName(program);
+}
 
 TEST_F(PictureDialogsTest, AnImagePluginsOutputComesBackAsAPicture) {
   const QString made = picture(QStringLiteral("fatto.gif"), QSize(12, 8));

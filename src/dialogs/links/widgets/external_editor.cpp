@@ -28,11 +28,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -463,6 +465,7 @@ void TFeditImg::FormShow() {
     setWindowTitle(QStringLiteral("Link plugin"));
     RunningText = QStringLiteral("Link plugin (running)");
   }
+  keepCaptionReadable();
   QTimer::singleShot(200, this, [this] {
     if (idle_ && !cancelled_ && DataFile.isEmpty()) BokClick();
   });
@@ -474,6 +477,21 @@ void TFeditImg::SetIdle(bool idle) {
   Bopzioni->setEnabled(idle);
   RGtipoM->setEnabled(idle);
   BApplica->setEnabled(!idle);
+}
+
+void TFeditImg::keepCaptionReadable() {
+  // Without its choice the window is only as wide as its three buttons, and
+  // the title bar cut its caption short ("Edit grafico ...n"). It keeps
+  // room for the caption as title bars show it (in bold, followed by the
+  // program's name), beside the bar's icon and buttons.
+  QString caption = windowTitle();
+  const QString program = QGuiApplication::applicationDisplayName();
+  if (!program.isEmpty() && program != caption) caption += QStringLiteral(" \u2014 ") + program;
+  QFont bold = font();
+  bold.setBold(true);
+  const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const QMargins margins = layout()->contentsMargins();
+  Label1->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(caption) + 4 * bar - margins.left() - margins.right());
 }
 
 QString TFeditImg::bitmapSibling() const { return DataFile.isEmpty() ? QString() : withSuffix(DataFile, QStringLiteral(".bmp")); }

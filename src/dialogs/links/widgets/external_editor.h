@@ -231,6 +231,7 @@ class TFeditImg : public QDialog {
   bool prepareExchangeFile();
   bool finishPicture();
   bool finishLink();
+  void keepCaptionReadable();
   void watchExchangeFile();
   void stopWatching();
   QString bitmapSibling() const;
