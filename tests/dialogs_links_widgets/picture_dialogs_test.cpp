@@ -952,12 +952,14 @@ TEST_F(PictureDialogsTest, AProgramThatDoesNotStartIsNamed) {
     int mode;
     QString program;  // the editor of ".jpg" in mode 0, the plug-in otherwise
     QString shown;    // how the message begins
+    bool options;     // it sends the author to the program options
   } cases[] = {
-      {0, missing, QStringLiteral("Impossibile avviare il programma: ") + missing},
-      {0, notProgram, QStringLiteral("Impossibile avviare il programma: ") + notProgram},
-      {0, QString(), QStringLiteral("Dovresti definire l'editor")},
-      {4, missing, QStringLiteral("Impossibile avviare il programma: ") + missing},
-      {4, QString(), QStringLiteral("Dovresti definire l'editor")},
+      {0, missing, QStringLiteral("Impossibile avviare il programma: ") + missing, true},
+      {0, notProgram, QStringLiteral("Impossibile avviare il programma: ") + notProgram, true},
+      {0, QString(), QStringLiteral("Dovresti definire l'editor"), true},
+      // A plug-in's program is not set in the options.
+      {4, missing, QStringLiteral("Impossibile avviare il programma: ") + missing, false},
+      {4, QString(), QStringLiteral("Dovresti definire l'editor"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -974,6 +976,7 @@ TEST_F(PictureDialogsTest, AProgramThatDoesNotStartIsNamed) {
     window.BokClick();
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].startsWith(c.shown)) << boxTexts()[0].toStdString();
+    EXPECT_EQ(boxTexts()[0].contains(QStringLiteral("Opzioni")), c.options) << boxTexts()[0].toStdString();
     // The window is ready for another try.
     EXPECT_TRUE(window.Bok->isEnabled());
     EXPECT_FALSE(window.BApplica->isEnabled());

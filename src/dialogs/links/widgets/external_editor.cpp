@@ -198,14 +198,17 @@ TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWa
   return wait;
 }
 
-void ReportProgramNotStarted(const QString& program) {
+void ReportProgramNotStarted(const QString& program, bool plugin) {
   if (program.isEmpty()) {
     MsgInfo(NoEditorText());
     return;
   }
+  // A plug-in's program is part of its declaration, which the program
+  // options do not show: pointing there would send the author nowhere.
   MsgError(QStringLiteral("Impossibile avviare il programma: ") + QDir::toNativeSeparators(program) +
-           QStringLiteral("\nControlla che esista e sia eseguibile, oppure scegline un altro in "
-                          "\"Strumenti > Opzioni del programma...\"."));
+           (plugin ? QStringLiteral("\nControlla che esista e sia eseguibile.")
+                   : QStringLiteral("\nControlla che esista e sia eseguibile, oppure scegline un altro in "
+                                    "\"Strumenti > Opzioni del programma...\".")));
 }
 
 QStringList PluginArguments(const QString& parameters, const QString& dataFile, const QStringList& switches) {
@@ -575,7 +578,7 @@ void TFeditImg::BokClick() {
     return;
   }
   SetIdle(true);
-  ReportProgramNotStarted(program);
+  ReportProgramNotStarted(program, Mode != 0);
 }
 
 void TFeditImg::ProcessDone(TProcessWait* wait) {

@@ -96,8 +96,9 @@ extern std::function<QString()> AskApplicationHook;
 TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone,
                           QString* program = nullptr);
 // Tells the author why no outside program runs: none is set for the file
-// (how to set one), or the program set could not be started (which one).
-void ReportProgramNotStarted(const QString& program);
+// (how to set one), or the program set could not be started (which one,
+// and for an editor where another can be chosen).
+void ReportProgramNotStarted(const QString& program, bool plugin = false);
 // The arguments a plug-in gets: its parameters split as a command line
 // splits them (quoted parts stay one argument), the switches that follow
 // them, each one argument as it stands, then the exchange file when there
