@@ -826,5 +826,10 @@ void TFeditImg::keyPressEvent(QKeyEvent* event) {
     BannullaClick();
     return;
   }
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (OnHelp) OnHelp(this);
+    event->accept();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }

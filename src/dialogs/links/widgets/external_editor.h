@@ -189,6 +189,8 @@ class TFeditImg : public QDialog {
   std::function<bool(std::unique_ptr<TAEHoggetto> instance)> InsertAtCaret;
   // "&Opzioni...": the program options on their extensions tab.
   std::function<void()> OnOptions;
+  // F1: the program's help, asked with the window as Sender.
+  std::function<void(QWidget* Sender)> OnHelp;
 
   // --- results -----------------------------------------------------------------------------------
   // The picture made in mode 4 (registered) and, for the form-button
