@@ -22,6 +22,7 @@
 #include "frame_set_fixtures.h"
 #include "metafile_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -951,12 +952,14 @@ TEST_F(PictureDialogsTest, AProgramThatDoesNotStartIsNamed) {
     int mode;
     QString program;  // the editor of ".jpg" in mode 0, the plug-in otherwise
     QString shown;    // how the message begins
+    bool options;     // it sends the author to the program options
   } cases[] = {
-      {0, missing, QStringLiteral("Impossibile avviare il programma: ") + missing},
-      {0, notProgram, QStringLiteral("Impossibile avviare il programma: ") + notProgram},
-      {0, QString(), QStringLiteral("Dovresti definire l'editor")},
-      {4, missing, QStringLiteral("Impossibile avviare il programma: ") + missing},
-      {4, QString(), QStringLiteral("Dovresti definire l'editor")},
+      {0, missing, QStringLiteral("Impossibile avviare il programma: ") + missing, true},
+      {0, notProgram, QStringLiteral("Impossibile avviare il programma: ") + notProgram, true},
+      {0, QString(), QStringLiteral("Dovresti definire l'editor"), true},
+      // A plug-in's program is not set in the options.
+      {4, missing, QStringLiteral("Impossibile avviare il programma: ") + missing, false},
+      {4, QString(), QStringLiteral("Dovresti definire l'editor"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -973,12 +976,32 @@ TEST_F(PictureDialogsTest, AProgramThatDoesNotStartIsNamed) {
     window.BokClick();
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts()[0].startsWith(c.shown)) << boxTexts()[0].toStdString();
+    EXPECT_EQ(boxTexts()[0].contains(QStringLiteral("Opzioni")), c.options) << boxTexts()[0].toStdString();
     // The window is ready for another try.
     EXPECT_TRUE(window.Bok->isEnabled());
     EXPECT_FALSE(window.BApplica->isEnabled());
   }
 }
 
+
+// The window a plug-in runs in shows its caption whole: without its choice
+// it was only as wide as its buttons, and the title bar cut the caption
+// ("Edit grafico ...n").
+TEST_F(PictureDialogsTest, ThePluginWindowShowsItsWholeCaption) {
+  const QString program = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillory"));
+  for (int mode : {2, 3, 6}) {
+    SCOPED_TRACE(mode);
+    TFeditImg window(&pages.doc);
+    window.Mode = mode;
+    window_layout::showDefault(window);
+    QFont bold = window.font();
+    bold.setBold(true);
+    const QString caption = window.windowTitle() + QStringLiteral(" — Quillory");
+    EXPECT_GE(window.width(), QFontMetrics(bold).horizontalAdvance(caption)) << caption.toStdString();
+  }
+  QGuiApplication::setApplicationDisplayName(program);
+}
 
 TEST_F(PictureDialogsTest, AnImagePluginsOutputComesBackAsAPicture) {
   const QString made = picture(QStringLiteral("fatto.gif"), QSize(12, 8));
@@ -1008,6 +1031,9 @@ TEST_F(PictureDialogsTest, AProgramThatLeavesNoPictureIsAFailureToldOnce) {
       {"no file", "exit 0", "Il programma non ha restituito nulla: pippo.gif"},
       {"an empty file", "for a; do last=$a; done\n: > \"$last\"", "Il programma non ha restituito nulla: pippo.gif"},
       {"no picture", "for a; do last=$a; done\necho rotto > \"$last\"", "Immagine non valida: pippo.gif"},
+      // The author learns that the plug-in failed, not that it had nothing to give.
+      {"an error", "echo 'font mancante' >&2\nexit 3",
+       "Il programma è terminato con un errore (codice 3) senza restituire nulla: "},
   };
   const int before = images();
   for (const Case& c : cases) {
@@ -1021,7 +1047,7 @@ TEST_F(PictureDialogsTest, AProgramThatLeavesNoPictureIsAFailureToldOnce) {
     EXPECT_EQ(runUntilDone(window), 2);
     EXPECT_EQ(window.ResultImage, nullptr);
     ASSERT_EQ(messages.boxes().size(), 1u);
-    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromLatin1(c.message))) << messages.boxes()[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromUtf8(c.message))) << messages.boxes()[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(window.DataFile));
   }
   EXPECT_EQ(images(), before);

@@ -130,6 +130,36 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
   EXPECT_FALSE(form->Session->IsModified());
 }
 
+// F1 in the window of the picture's editor opens the help, as in every
+// other window of the program.
+TEST_F(MainFormPicturesTest, F1InTheEditorWindowOpensTheHelp) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  auto* picture = firstPicture(b);
+  ASSERT_NE(picture, nullptr);
+  QTemporaryDir help;
+  QFile index(QDir(help.path()).filePath(QStringLiteral("indexQY.aeh")));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.close();
+  form->HelpFolders = {help.path()};
+  testing_support::LaunchRecorder launched;
+  form->EditImageHook = [](TFeditImg& window) {
+    // Shown as the active window, as when it runs modally: the main
+    // window's own F1 is not at hand.
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_F1);
+    return 2;
+  };
+  form->FPopupControl = picture;
+  form->Objects->EditPicture();
+  form->FPopupControl = nullptr;
+  ASSERT_EQ(launched.started.size(), 1u);
+  EXPECT_EQ(launched.started[0].arguments, (QStringList{QStringLiteral("/HELP"), index.fileName()}));
+}
+
 // The chooser opens on the sheets the asking dialog names: the replace sheet
 // of the picture's properties asks for the disk and the other hypertexts (a
 // picture of the album put in place of another one left two copies of it),

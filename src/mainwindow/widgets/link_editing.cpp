@@ -22,6 +22,7 @@
 #include "mainwindow/plugin_declarations.h"
 #include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/history_commands.h"
 #include "mainwindow/widgets/link_following.h"
 #include "mainwindow/widgets/main_services.h"
@@ -338,6 +339,7 @@ TAEHoggetto* LinkEditing::EditPluginLink(TAEHoggetto* link, const QString& name,
   window.Parameters = parameters;
   window.PluginName = plugInName;
   window.LinkObject = link;
+  window.OnHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   if (RunModalOrHook(services_.EditImageHook, window) != 1) return link;
   if (window.FreshLink) {
     // A new link goes into the page instance it will be used in.

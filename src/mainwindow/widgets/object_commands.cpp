@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/document_session.h"
+#include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/link_following.h"
 #include "mainwindow/widgets/main_command_rules.h"
 #include "mainwindow/widgets/main_services.h"
@@ -176,6 +177,7 @@ void ObjectCommands::EditPicture() {
     window.TargetImage = image;
     window.MainEditor = &editor_;
     window.OnOptions = [this] { services_.Options->OpenProgramOptionsForImages(); };
+    window.OnHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
     if (RunModalOrHook(services_.EditImageHook, window) != 1) return;
     aeh::SetModified(document_, true);
     services_.Session->SetModified(true);

@@ -17,6 +17,7 @@
 #include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/editing_commands.h"
+#include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/link_editing.h"
 #include "mainwindow/widgets/main_services.h"
@@ -132,6 +133,7 @@ void PluginCommands::runSelectionPlugin(int mode, const QString& program, const 
   window.Switches = PluginLookArguments(text, look);
   window.MainEditor = &editor_;
   window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> instance) { return replaceSelection(std::move(instance)); };
+  window.OnHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
   if (RunModalOrHook(services_.EditImageHook, window) == 1) services_.Session->SetModified(true);
   services_.Window->Refocus();
 }
@@ -190,6 +192,7 @@ void PluginCommands::RunImagePlugin(int tag) {
     window.Program = program;
     window.Parameters = parameters;
     window.MainEditor = &editor_;
+    window.OnHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
     if (RunModalOrHook(services_.EditImageHook, window) == 1) {
       aeh::SetModified(document_, true);
       services_.Session->SetModified(true);

@@ -28,11 +28,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -196,14 +198,17 @@ TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWa
   return wait;
 }
 
-void ReportProgramNotStarted(const QString& program) {
+void ReportProgramNotStarted(const QString& program, bool plugin) {
   if (program.isEmpty()) {
     MsgInfo(NoEditorText());
     return;
   }
+  // A plug-in's program is part of its declaration, which the program
+  // options do not show: pointing there would send the author nowhere.
   MsgError(QStringLiteral("Impossibile avviare il programma: ") + QDir::toNativeSeparators(program) +
-           QStringLiteral("\nControlla che esista e sia eseguibile, oppure scegline un altro in "
-                          "\"Strumenti > Opzioni del programma...\"."));
+           (plugin ? QStringLiteral("\nControlla che esista e sia eseguibile.")
+                   : QStringLiteral("\nControlla che esista e sia eseguibile, oppure scegline un altro in "
+                                    "\"Strumenti > Opzioni del programma...\".")));
 }
 
 QStringList PluginArguments(const QString& parameters, const QString& dataFile, const QStringList& switches) {
@@ -375,6 +380,14 @@ QString withSuffix(const QString& file, const QString& suffix) {
   return info.path() + QLatin1Char('/') + info.completeBaseName() + suffix;
 }
 
+// "Il programma è terminato con un errore (codice N)" for a program that
+// ended with an error code, without the code for one that crashed.
+QString endedWithErrorText(const TProcessWait& wait) {
+  return QStringLiteral("Il programma è terminato con un errore") +
+         (wait.Crashed() ? QString()
+                         : QStringLiteral(" (codice ") + QString::number(wait.ExitCode()) + QLatin1Char(')'));
+}
+
 } // namespace
 
 TFeditImg::TFeditImg(TAEHset* document, QWidget* parent) : QDialog(parent), document_(document) {
@@ -455,6 +468,7 @@ void TFeditImg::FormShow() {
     setWindowTitle(QStringLiteral("Link plugin"));
     RunningText = QStringLiteral("Link plugin (running)");
   }
+  keepCaptionReadable();
   QTimer::singleShot(200, this, [this] {
     if (idle_ && !cancelled_ && DataFile.isEmpty()) BokClick();
   });
@@ -466,6 +480,21 @@ void TFeditImg::SetIdle(bool idle) {
   Bopzioni->setEnabled(idle);
   RGtipoM->setEnabled(idle);
   BApplica->setEnabled(!idle);
+}
+
+void TFeditImg::keepCaptionReadable() {
+  // Without its choice the window is only as wide as its three buttons, and
+  // the title bar cut its caption short ("Edit grafico ...n"). It keeps
+  // room for the caption as title bars show it (in bold, followed by the
+  // program's name), beside the bar's icon and buttons.
+  QString caption = windowTitle();
+  const QString program = QGuiApplication::applicationDisplayName();
+  if (!program.isEmpty() && program != caption) caption += QStringLiteral(" \u2014 ") + program;
+  QFont bold = font();
+  bold.setBold(true);
+  const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const QMargins margins = layout()->contentsMargins();
+  Label1->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(caption) + 4 * bar - margins.left() - margins.right());
 }
 
 QString TFeditImg::bitmapSibling() const { return DataFile.isEmpty() ? QString() : withSuffix(DataFile, QStringLiteral(".bmp")); }
@@ -530,6 +559,7 @@ void TFeditImg::BokClick() {
   SetIdle(false);
   BApplica->setEnabled(false);
   cancelled_ = false;
+  failedRun_.clear();
   if (!prepareExchangeFile()) {
     SetIdle(true);
     return;
@@ -548,7 +578,7 @@ void TFeditImg::BokClick() {
     return;
   }
   SetIdle(true);
-  ReportProgramNotStarted(program);
+  ReportProgramNotStarted(program, Mode != 0);
 }
 
 void TFeditImg::ProcessDone(TProcessWait* wait) {
@@ -572,16 +602,19 @@ void TFeditImg::ProcessDone(TProcessWait* wait) {
         deleteExchangeFiles();
         SetIdle(true);
         Label1->clear();
-        MsgError(QStringLiteral("Il programma è terminato con un errore") +
-                 (wait->Crashed() ? QString() : QStringLiteral(" (codice ") + QString::number(wait->ExitCode()) +
-                                                    QLatin1Char(')')) +
-                 QStringLiteral(" senza modificare l'immagine: ") + QDir::toNativeSeparators(wait->Program));
+        MsgError(endedWithErrorText(*wait) + QStringLiteral(" senza modificare l'immagine: ") +
+                 QDir::toNativeSeparators(wait->Program));
         return;
       }
       watchExchangeFile();
       return;
     }
   }
+  // A plug-in that failed and left nothing is told as failed, not as one
+  // that had nothing to give.
+  if (wait && wait->Failed())
+    failedRun_ = endedWithErrorText(*wait) + QStringLiteral(" senza restituire nulla: ") +
+                 QDir::toNativeSeparators(wait->Program);
   Finish();
 }
 
@@ -732,7 +765,12 @@ void TFeditImg::Finish() {
   if (!made) {
     // Nothing came back: say so instead of closing as if it had (unless
     // what came back was already refused with its reason).
-    if (!outputRefused_) MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
+    if (!outputRefused_) {
+      if (!failedRun_.isEmpty())
+        MsgError(failedRun_);
+      else
+        MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
+    }
     deleteExchangeFiles();
     done(2);
     return;
@@ -786,6 +824,11 @@ void TFeditImg::closeEvent(QCloseEvent* event) {
 void TFeditImg::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     BannullaClick();
+    return;
+  }
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (OnHelp) OnHelp(this);
+    event->accept();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -96,8 +96,9 @@ extern std::function<QString()> AskApplicationHook;
 TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone,
                           QString* program = nullptr);
 // Tells the author why no outside program runs: none is set for the file
-// (how to set one), or the program set could not be started (which one).
-void ReportProgramNotStarted(const QString& program);
+// (how to set one), or the program set could not be started (which one,
+// and for an editor where another can be chosen).
+void ReportProgramNotStarted(const QString& program, bool plugin = false);
 // The arguments a plug-in gets: its parameters split as a command line
 // splits them (quoted parts stay one argument), the switches that follow
 // them, each one argument as it stands, then the exchange file when there
@@ -188,6 +189,8 @@ class TFeditImg : public QDialog {
   std::function<bool(std::unique_ptr<TAEHoggetto> instance)> InsertAtCaret;
   // "&Opzioni...": the program options on their extensions tab.
   std::function<void()> OnOptions;
+  // F1: the program's help, asked with the window as Sender.
+  std::function<void(QWidget* Sender)> OnHelp;
 
   // --- results -----------------------------------------------------------------------------------
   // The picture made in mode 4 (registered) and, for the form-button
@@ -231,6 +234,7 @@ class TFeditImg : public QDialog {
   bool prepareExchangeFile();
   bool finishPicture();
   bool finishLink();
+  void keepCaptionReadable();
   void watchExchangeFile();
   void stopWatching();
   QString bitmapSibling() const;
@@ -243,6 +247,8 @@ class TFeditImg : public QDialog {
   bool finishing_ = false;
   // Set when taking the output already told the author why nothing was taken.
   bool outputRefused_ = false;
+  // What to tell when the program that ended failed and nothing comes back.
+  QString failedRun_;
   // What the exchange file was when the program started: an editor that
   // returns leaving it so has not saved yet.
   qint64 writtenSize_ = -1;

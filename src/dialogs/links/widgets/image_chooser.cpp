@@ -968,6 +968,7 @@ void TFimmagini::RunImagePlugin(int index) {
   window.Mode = 4;
   window.Program = plugin.Program;
   window.Parameters = parameters;
+  if (OnHelp) window.OnHelp = [this](QWidget*) { OnHelp(); };
   const int result = EditWindowHook ? EditWindowHook(window) : window.exec();
   if (result != 1 || !window.ResultImage) return;
   const ObjectRef made = window.ResultImage->GetRef();

@@ -384,6 +384,7 @@ void TFbottoni::RunImagePlugin(int tag) {
   window.Switches = QStringList{QStringLiteral("/Icaption=") + Ecaption->text()} +
                     QProcess::splitCommand(PluginTail.startsWith(QLatin1Char('"')) ? PluginTail.mid(1) : PluginTail);
   window.ForFormButton = true;
+  window.OnHelp = host_.ShowHelp;
   if (window.exec() != 1) return;
   if (window.FreshResultImage)
     TakeImage(std::move(window.FreshResultImage));
