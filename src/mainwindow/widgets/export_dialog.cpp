@@ -497,14 +497,18 @@ void TFexp::BSfogliaClick() {
 
 void TFexp::BopzioniClick() {
   if (!host_.ExportOptions || !host_.ExportOptions(this)) return;
-  std::vector<bool> ticks;
-  for (const ExportedFileRow& row : AEHListHtmlToTx1->Rows().Rows()) ticks.push_back(row.Checked);
+  // The options may change which files a page makes, and with them the
+  // sizes the rows are sorted by: each tick goes back onto the row of its
+  // page (or fixed file), wherever the row now stands. A row new to the
+  // list keeps the tick the list gives it.
+  std::map<std::int64_t, bool> ticks;
+  for (const ExportedFileRow& row : AEHListHtmlToTx1->Rows().Rows()) ticks[row.Data] = row.Checked;
   AEHListHtmlToTx1->Reload();
-  // The options may change which files a page makes: ticks by position are
-  // only put back on a list of the same length.
-  if (AEHListHtmlToTx1->Rows().Rows().size() != ticks.size()) return;
-  for (int i = 0; i < static_cast<int>(ticks.size()); ++i)
-    AEHListHtmlToTx1->SetChecked(i, ticks[static_cast<std::size_t>(i)]);
+  const std::vector<ExportedFileRow>& rows = AEHListHtmlToTx1->Rows().Rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const auto kept = ticks.find(rows[static_cast<std::size_t>(i)].Data);
+    if (kept != ticks.end()) AEHListHtmlToTx1->SetChecked(i, kept->second);
+  }
 }
 
 void TFexp::BPluginHTMLClick() {
