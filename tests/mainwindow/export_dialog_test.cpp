@@ -231,6 +231,25 @@ TEST_F(ExportDialogTest, TheDialogOpensOnTheFolderOfItsOwnFormat) {
   EXPECT_EQ(f->Edit1->text(), ProposedOutputFolder(target.filePath(QStringLiteral("altro.aeh")), QStringLiteral("sito")));
 }
 
+// A file typed as the folder (the export refused it) is not offered again
+// the next time: the dialog opens on the folder it proposes.
+TEST_F(ExportDialogTest, AFileTypedAsTheFolderIsNotOfferedAgain) {
+  const QString file = docs.filePath(QStringLiteral("x.aeh"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  {
+    auto d = dialog();
+    d->show();
+    d->Edit1->setText(file);
+    d->BAnnullaClick();
+  }
+  auto again = dialog();
+  again->show();
+  EXPECT_EQ(again->Edit1->text(), docs.filePath(QStringLiteral("x-sito")) + "/");
+}
+
 // The files list shows the sizes of the files in the folder of the format
 // chosen: none while that folder is not made (and the list does not make
 // it), never those of the folder the converter last wrote into.

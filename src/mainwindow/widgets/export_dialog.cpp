@@ -252,11 +252,16 @@ QString TFexp::ProposedFolder(int code) const {
 // A folder remembered while another hypertext was open is that hypertext's:
 // exporting this one there would mix two sites. Each format keeps its own:
 // a site goes on into its folder after an RTF export went into another.
+// A folder not made yet is still to be made by the export; a name that is
+// a file (typed where a folder was wanted, the export refused it) is no
+// folder to offer again.
 QString TFexp::FormatFolder(int code) const {
   const QString key = FormatKey(code);
   const QString stored = ReadSubOption(key, QStringLiteral("expPathInWindow"));
-  if (!stored.isEmpty() && ReadSubOption(key, QStringLiteral("expDocument")) == DocumentKey(host_.FileName))
-    return platform::withTrailingSlash(stored);
+  if (!stored.isEmpty() && ReadSubOption(key, QStringLiteral("expDocument")) == DocumentKey(host_.FileName)) {
+    const QFileInfo place(QDir::cleanPath(stored));
+    if (!place.exists() || place.isDir()) return platform::withTrailingSlash(stored);
+  }
   return ProposedFolder(code);
 }
 
