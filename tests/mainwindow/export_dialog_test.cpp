@@ -231,6 +231,25 @@ TEST_F(ExportDialogTest, TheDialogOpensOnTheFolderOfItsOwnFormat) {
   EXPECT_EQ(f->Edit1->text(), ProposedOutputFolder(target.filePath(QStringLiteral("altro.aeh")), QStringLiteral("sito")));
 }
 
+// A file typed as the folder (the export refused it) is not offered again
+// the next time: the dialog opens on the folder it proposes.
+TEST_F(ExportDialogTest, AFileTypedAsTheFolderIsNotOfferedAgain) {
+  const QString file = docs.filePath(QStringLiteral("x.aeh"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  {
+    auto d = dialog();
+    d->show();
+    d->Edit1->setText(file);
+    d->BAnnullaClick();
+  }
+  auto again = dialog();
+  again->show();
+  EXPECT_EQ(again->Edit1->text(), docs.filePath(QStringLiteral("x-sito")) + "/");
+}
+
 // The files list shows the sizes of the files in the folder of the format
 // chosen: none while that folder is not made (and the list does not make
 // it), never those of the folder the converter last wrote into.
@@ -595,8 +614,8 @@ TEST_F(ExportDialogTest, HtmlOptionsAndPluginButtonsFollowTheFormat) {
   EXPECT_EQ(withPlugins->BPluginHTML->menu(), &menu);
 }
 
-// After the options, the rows are read again and keep their ticks by
-// position, unless the options changed how many there are.
+// After the options, the rows are read again and each keeps its tick; a row
+// new to the list has the list's own.
 TEST_F(ExportDialogTest, HtmlOptionsReloadTheRowsAndKeepTheirTicks) {
   auto d = dialog();
   const std::size_t rows = ticks(*d).size();
@@ -612,8 +631,8 @@ TEST_F(ExportDialogTest, HtmlOptionsReloadTheRowsAndKeepTheirTicks) {
   d->BopzioniClick();
   EXPECT_EQ(ticks(*d), expected);
 
-  // An option that brings another page into the list: the ticks are not put
-  // back on rows that may no longer be the same.
+  // An option that brings another page into the list: the rows there before
+  // keep their ticks, the new page's row is not ticked.
   optionsAnswer = [this] {
     addPage(doc, "<Z S0 >nuova")->SetName("quattro");
     return true;
@@ -621,6 +640,44 @@ TEST_F(ExportDialogTest, HtmlOptionsReloadTheRowsAndKeepTheirTicks) {
   d->BopzioniClick();
   EXPECT_EQ(ticks(*d).size(), rows + 1);
   EXPECT_NE(ticks(*d), expected);
+  for (const ExportedFileRow& row : d->AEHListHtmlToTx1->Rows().Rows()) {
+    if (row.Caption == QLatin1String("quattro")) {
+      EXPECT_FALSE(row.Checked);
+    }
+  }
+}
+
+// The rows sorted by size: another page extension finds other files in the
+// folder, of other sizes, and the rows change places. The page the author
+// left out stays out, not the page that now stands where it stood.
+TEST_F(ExportDialogTest, HtmlOptionsKeepEachTickOnItsPageWhenTheRowsMove) {
+  auto d = dialog();
+  html.SetPlannedExportPath(target.path() + QLatin1Char('/'));
+  d->AEHListHtmlToTx1->SetFileSortType(TExportFileSortType::fsSize);
+  d->AEHListHtmlToTx1->Reload();
+  d->AEHListHtmlToTx1->CheckAll(true);
+  const std::vector<ExportedFileRow>& before = d->AEHListHtmlToTx1->Rows().Rows();
+  for (int i = 0; i < static_cast<int>(before.size()); ++i) {
+    if (before[static_cast<std::size_t>(i)].Caption == QLatin1String("uno")) d->AEHListHtmlToTx1->SetChecked(i, false);
+  }
+  // Files of the earlier ".htm" export: "uno" the largest, "tre" the smallest.
+  optionsAnswer = [this] {
+    html.ExpTipoExt = 0;
+    int size = 300;
+    for (int i = 0; i < aeh::KindCount(doc, PageKind); ++i, size -= 100) {
+      const TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, i);
+      QFile file(target.filePath(QString::fromStdString(html.GetObjectFileName(page, HtmlNameMode::Site))));
+      if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(size, 'x'));
+    }
+    return true;
+  };
+  d->BopzioniClick();
+  QStringList order;
+  for (const ExportedFileRow& row : d->AEHListHtmlToTx1->Rows().Rows()) {
+    order << row.Caption;
+    EXPECT_EQ(row.Checked, row.Caption != QLatin1String("uno")) << row.Caption.toStdString();
+  }
+  EXPECT_LT(order.indexOf(QStringLiteral("tre")), order.indexOf(QStringLiteral("uno"))) << order.join(',').toStdString();
 }
 
 // The help compiler the author names runs on the project file written, its

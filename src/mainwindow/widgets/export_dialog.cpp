@@ -252,11 +252,16 @@ QString TFexp::ProposedFolder(int code) const {
 // A folder remembered while another hypertext was open is that hypertext's:
 // exporting this one there would mix two sites. Each format keeps its own:
 // a site goes on into its folder after an RTF export went into another.
+// A folder not made yet is still to be made by the export; a name that is
+// a file (typed where a folder was wanted, the export refused it) is no
+// folder to offer again.
 QString TFexp::FormatFolder(int code) const {
   const QString key = FormatKey(code);
   const QString stored = ReadSubOption(key, QStringLiteral("expPathInWindow"));
-  if (!stored.isEmpty() && ReadSubOption(key, QStringLiteral("expDocument")) == DocumentKey(host_.FileName))
-    return platform::withTrailingSlash(stored);
+  if (!stored.isEmpty() && ReadSubOption(key, QStringLiteral("expDocument")) == DocumentKey(host_.FileName)) {
+    const QFileInfo place(QDir::cleanPath(stored));
+    if (!place.exists() || place.isDir()) return platform::withTrailingSlash(stored);
+  }
   return ProposedFolder(code);
 }
 
@@ -497,14 +502,18 @@ void TFexp::BSfogliaClick() {
 
 void TFexp::BopzioniClick() {
   if (!host_.ExportOptions || !host_.ExportOptions(this)) return;
-  std::vector<bool> ticks;
-  for (const ExportedFileRow& row : AEHListHtmlToTx1->Rows().Rows()) ticks.push_back(row.Checked);
+  // The options may change which files a page makes, and with them the
+  // sizes the rows are sorted by: each tick goes back onto the row of its
+  // page (or fixed file), wherever the row now stands. A row new to the
+  // list keeps the tick the list gives it.
+  std::map<std::int64_t, bool> ticks;
+  for (const ExportedFileRow& row : AEHListHtmlToTx1->Rows().Rows()) ticks[row.Data] = row.Checked;
   AEHListHtmlToTx1->Reload();
-  // The options may change which files a page makes: ticks by position are
-  // only put back on a list of the same length.
-  if (AEHListHtmlToTx1->Rows().Rows().size() != ticks.size()) return;
-  for (int i = 0; i < static_cast<int>(ticks.size()); ++i)
-    AEHListHtmlToTx1->SetChecked(i, ticks[static_cast<std::size_t>(i)]);
+  const std::vector<ExportedFileRow>& rows = AEHListHtmlToTx1->Rows().Rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const auto kept = ticks.find(rows[static_cast<std::size_t>(i)].Data);
+    if (kept != ticks.end()) AEHListHtmlToTx1->SetChecked(i, kept->second);
+  }
 }
 
 void TFexp::BPluginHTMLClick() {
