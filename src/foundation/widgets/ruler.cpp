@@ -133,7 +133,7 @@ void TQoMarker::mouseMoveEvent(QMouseEvent* event) {
   // The marker has moved with the mouse, so the press point is where the
   // mouse would be had it not moved since.
   RulerMarker& s = state();
-  const bool wentBeyond = s.DragTo(s.value + event->position().toPoint().x() - pressX_);
+  const bool wentBeyond = s.DragTo(s.DragValue(event->position().toPoint().x() - pressX_));
   Sync();
   if (wentBeyond) repaint();
   drawGuideLine(true);
