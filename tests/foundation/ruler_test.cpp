@@ -134,10 +134,16 @@ TEST(Ruler, ADragPastTheWindowStartResistsThenGoesBeyondAndADoubleClickBringsItB
   EXPECT_EQ(picture.pixelColor(5, 3), QColor(Qt::black));
   look::mouse(indent, QEvent::MouseButtonRelease, {0, 2});
 
+  f.events.clear();
   look::mouse(indent, QEvent::MouseButtonDblClick, {5, 2});
   look::mouse(indent, QEvent::MouseButtonRelease, {5, 2});
   EXPECT_FALSE(indent->State().beyond);
   EXPECT_EQ(indent->x(), 20 - 5);
+  // The host is told the first line is back at the edge, and sets it so.
+  EXPECT_EQ(f.events, (std::vector<std::string>{"start", "indent", "stop"}));
+  EXPECT_EQ(f.ruler->Indent(), 0.0f);
+  f.ruler->SetIndent(f.ruler->Indent());
+  EXPECT_FALSE(indent->State().beyond);
 }
 
 // Beyond the window the marker stands still at the edge while its value

@@ -150,10 +150,15 @@ void TQoMarker::mouseReleaseEvent(QMouseEvent* event) {
 
 void TQoMarker::mouseDoubleClickEvent(QMouseEvent* event) {
   if (ghost_ || event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  const bool wasBeyond = State().beyond;
   state().DoubleClick();
   Sync();
   // The second press of the double click starts a drag as any press does.
   mousePressEvent(event);
+  // The marker brought back takes its value along, as a move there would:
+  // else the drag's end gave the host the value beyond once more, and the
+  // marker went straight back out.
+  if (wasBeyond) ruler_->markerMoving(this);
 }
 
 void TQoMarker::drawGuideLine(bool moving) {
