@@ -98,6 +98,8 @@ bool RulerMarker::DragTo(int v) {
   return !wasBeyond;
 }
 
+int RulerMarker::DragValue(int dx) const { return (beyond ? left - origin + MarkerHalfWidth : value) + dx; }
+
 void RulerMarker::DoubleClick() {
   if (!beyond) return;
   if (value < minimum) PlaceAt(minimum);

@@ -53,6 +53,11 @@ struct RulerMarker {
   // One mouse move of a drag to value v. True when the marker has just gone
   // beyond its limit.
   bool DragTo(int v);
+  // The value a drag reaches with the mouse moved by dx from where it
+  // pressed the marker: the value of the place where the marker stands. A
+  // marker beyond its limit stands still at the limit while its value goes
+  // on: taken from the value, each move added the whole way again.
+  int DragValue(int dx) const;
   // A double click brings a marker that is beyond back to its limit.
   void DoubleClick();
 

@@ -134,10 +134,37 @@ TEST(Ruler, ADragPastTheWindowStartResistsThenGoesBeyondAndADoubleClickBringsItB
   EXPECT_EQ(picture.pixelColor(5, 3), QColor(Qt::black));
   look::mouse(indent, QEvent::MouseButtonRelease, {0, 2});
 
+  f.events.clear();
   look::mouse(indent, QEvent::MouseButtonDblClick, {5, 2});
   look::mouse(indent, QEvent::MouseButtonRelease, {5, 2});
   EXPECT_FALSE(indent->State().beyond);
   EXPECT_EQ(indent->x(), 20 - 5);
+  // The host is told the first line is back at the edge, and sets it so.
+  EXPECT_EQ(f.events, (std::vector<std::string>{"start", "indent", "stop"}));
+  EXPECT_EQ(f.ruler->Indent(), 0.0f);
+  f.ruler->SetIndent(f.ruler->Indent());
+  EXPECT_FALSE(indent->State().beyond);
+}
+
+// Beyond the window the marker stands still at the edge while its value
+// follows the mouse: the mouse held 35 pixels left of the press point, 2 of
+// them in the black marker's place beyond the edge, is 37 pixels out, move
+// after move. The value ran away by the whole way at every move.
+TEST(Ruler, AMarkerBeyondTheWindowFollowsTheMouse) {
+  RulerForm f;
+  f.ruler->SetMargLeft(0);
+  f.ruler->SetIndent(0);
+  TQoMarker* indent = f.ruler->Marker(RulerMarkerId::Indent);
+  look::mouse(indent, QEvent::MouseButtonPress, {5, 2});
+  for (int move = 0; move <= MarkerResistance + 5; ++move) look::mouse(indent, QEvent::MouseMove, {-30, 2});
+  EXPECT_TRUE(indent->State().beyond);
+  EXPECT_EQ(indent->x(), 20 - 7);
+  EXPECT_EQ(indent->State().value, -37);
+  look::mouse(indent, QEvent::MouseMove, {-10, 2});
+  EXPECT_EQ(indent->State().value, -17);
+  look::mouse(indent, QEvent::MouseButtonRelease, {-10, 2});
+  EXPECT_NEAR(f.ruler->Indent(), ConvertMeasure(umPixel, umMillimeters, -17.0f), 1e-4);
+  EXPECT_EQ(f.events.back(), "stop");
 }
 
 TEST(Ruler, WithoutATargetNoGuideLineIsDrawn) {

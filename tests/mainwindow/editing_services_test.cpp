@@ -180,11 +180,44 @@ TEST_F(EditingServicesTest, ARulerDragWritesOnlyTheMovedMarkersInWholeNumbers) {
   para().SetFirstIndent(3);
   para().SetRightMargin(4);
   editing.ApplyRuler({.Left = 12.9f});
-  EXPECT_NEAR(para().GetLeftMargin(), 12, 0.2);
+  EXPECT_NEAR(para().GetLeftMargin(), 13, 0.2);
   EXPECT_NEAR(para().GetFirstIndent(), 3, 0.2);
   EXPECT_NEAR(para().GetRightMargin(), 4, 0.2);
   EXPECT_EQ(refocused, 0);
   EXPECT_EQ(shownText, 1);
+}
+
+// A marker takes the whole number its hint shows. The ruler reads the
+// paragraph back from whole pixels (13 mm is 12.96 there, -10 mm -10.05): a
+// marker pressed and let go where it stood keeps the margin as it was.
+TEST_F(EditingServicesTest, ARulerMarkerTakesTheValueItsHintShows) {
+  EditingCommands editing(services, *frameSet, doc, editingWindow());
+  struct Case {
+    float first, left, right;
+  };
+  for (const Case& c : {Case{10, 3, 23}, Case{-10, 13, 12}, Case{7, 45, 3}}) {
+    para().SetUnit(1);
+    para().SetFirstIndent(c.first);
+    para().SetLeftMargin(c.left);
+    para().SetRightMargin(c.right);
+    // As the main window shows the caret paragraph, then each marker let go.
+    ruler.SetIndent(para().GetFirstIndent());
+    ruler.SetMargLeft(para().GetLeftMargin());
+    ruler.SetMargRight(para().GetRightMargin());
+    EXPECT_EQ(ruler.Caption(), QStringLiteral("%1  [%2:%3]").arg(c.first).arg(c.left).arg(c.right));
+    editing.ApplyRuler({.First = ruler.Indent()});
+    editing.ApplyRuler({.Left = ruler.MargLeft()});
+    editing.ApplyRuler({.First = ruler.Indent(), .Left = ruler.MargLeft()});
+    editing.ApplyRuler({.Right = ruler.MargRight()});
+    EXPECT_NEAR(para().GetFirstIndent(), c.first, 0.2) << c.left;
+    EXPECT_NEAR(para().GetLeftMargin(), c.left, 0.2) << c.left;
+    EXPECT_NEAR(para().GetRightMargin(), c.right, 0.2) << c.left;
+  }
+  // Dropped 10.58 mm in: the hint says 11.
+  ruler.SetMargLeft(10.58f);
+  EXPECT_TRUE(ruler.Caption().contains(QStringLiteral("[11:")));
+  editing.ApplyRuler({.Left = ruler.MargLeft()});
+  EXPECT_NEAR(para().GetLeftMargin(), 11, 0.2);
 }
 
 // The hanging marker moves the left margin and the first line together: one
@@ -196,7 +229,7 @@ TEST_F(EditingServicesTest, AHangingMarkerDragIsUndoneInOneStep) {
   para().SetLeftMargin(5);
   const int before = static_cast<int>(steps().size());
   editing.ApplyRuler({.First = -14.6f, .Left = 22.3f});
-  EXPECT_NEAR(para().GetFirstIndent(), -14, 0.2);
+  EXPECT_NEAR(para().GetFirstIndent(), -15, 0.2);
   EXPECT_NEAR(para().GetLeftMargin(), 22, 0.2);
   EXPECT_EQ(static_cast<int>(steps().size()), before + 1);
   undo();

@@ -610,14 +610,14 @@ TEST_F(MainFormTest, FontSizeAndIndentCommands) {
   form->Editing->IncreaseIndent();
   EXPECT_NEAR(b->ParaAttributes().GetLeftMargin(), 20, 0.5);
 
-  // A ruler drag to 12.7 millimetres writes 12.
+  // A ruler drag to 12.7 millimetres writes 13, as its hint shows.
   form->Ruler->SetIndent(12.7f);
   form->Ruler->OnIndentChangedAfterMove(form->Ruler);
   EXPECT_EQ(b->ParaAttributes().GetUnit(), 1);
-  EXPECT_NEAR(b->ParaAttributes().GetFirstIndent(), 12, 0.2);  // stored in whole pixels
+  EXPECT_NEAR(b->ParaAttributes().GetFirstIndent(), 13, 0.2);  // stored in whole pixels
   form->Ruler->SetMargRight(7.9f);
   form->Ruler->OnRightChangedAfterMove(form->Ruler);
-  EXPECT_NEAR(b->ParaAttributes().GetRightMargin(), 7, 0.2);
+  EXPECT_NEAR(b->ParaAttributes().GetRightMargin(), 8, 0.2);
 
   form->CenterAlign->trigger();
   EXPECT_EQ(b->ParaAttributes().GetAlignment(), 2);

@@ -133,7 +133,7 @@ void TQoMarker::mouseMoveEvent(QMouseEvent* event) {
   // The marker has moved with the mouse, so the press point is where the
   // mouse would be had it not moved since.
   RulerMarker& s = state();
-  const bool wentBeyond = s.DragTo(s.value + event->position().toPoint().x() - pressX_);
+  const bool wentBeyond = s.DragTo(s.DragValue(event->position().toPoint().x() - pressX_));
   Sync();
   if (wentBeyond) repaint();
   drawGuideLine(true);
@@ -150,10 +150,15 @@ void TQoMarker::mouseReleaseEvent(QMouseEvent* event) {
 
 void TQoMarker::mouseDoubleClickEvent(QMouseEvent* event) {
   if (ghost_ || event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  const bool wasBeyond = State().beyond;
   state().DoubleClick();
   Sync();
   // The second press of the double click starts a drag as any press does.
   mousePressEvent(event);
+  // The marker brought back takes its value along, as a move there would:
+  // else the drag's end gave the host the value beyond once more, and the
+  // marker went straight back out.
+  if (wasBeyond) ruler_->markerMoving(this);
 }
 
 void TQoMarker::drawGuideLine(bool moving) {

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -34,7 +35,11 @@ namespace {
 // Step of the indent buttons: 10 mm.
 constexpr float IndentStepMm = 10.0f;
 
-float wholeNumber(float value) { return static_cast<float>(static_cast<int>(value)); }
+// A ruler value as the whole number its hint shows. The markers stand on
+// whole pixels, so a margin of 13 mm reads back from the ruler as 12.96:
+// cut to 12, a marker only pressed and let go moved the margin a millimetre,
+// and a marker dropped where the hint said 11 gave 10.
+float wholeNumber(float value) { return std::round(value); }
 
 // A style name of the style box as the document keeps its names: in the
 // document's code page.
