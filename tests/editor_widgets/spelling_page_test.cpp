@@ -21,8 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -366,6 +368,58 @@ TEST_F(SpellingPageTest, ClosingTheDialogEndsTheCheckOfEveryPage) {
     EXPECT_EQ(checker.Cancelled, c.cancelled);
     EXPECT_FALSE(checker.Dialog()->isVisible());
   }
+}
+
+// Hears of every event the application delivers while it lives.
+class ShowingsSeen : public QObject {
+ public:
+  explicit ShowingsSeen(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    seen_(object, event);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*, QEvent*)> seen_;
+};
+
+// A check of every page shows the dialog once for each page, and a page
+// without errors shows and hides it at once, before a window manager has
+// even framed it; the window manager then left that hidden window in the
+// screen's top-left corner, and the dialog came back there for the next
+// page's error, over the word it was about. Each showing gets a window of
+// its own, made where the dialog is placed.
+TEST_F(SpellingPageTest, EachPageOfACheckOfEveryPageShowsTheDialogInAWindowOfItsOwn) {
+  pages.page("la casa bella");
+  pages.page("la csaa");
+  frameSet = shownFrameSet(pages.doc, clock);
+  frameSet->LinkedSpellChecker = &checker;
+  deliverPosted();
+  std::vector<QPointer<QWindow>> showings;
+  const ShowingsSeen shown([&](QObject* object, QEvent* event) {
+    auto* dialog = qobject_cast<TQoSpellerDialog*>(object);
+    if (dialog && event->type() == QEvent::Show) showings.emplace_back(dialog->windowHandle());
+  });
+  std::vector<QString> found;
+  QTimer driver;
+  QElapsedTimer deadline;
+  deadline.start();
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible()) return;
+    if (dialog->Status() == 0 && deadline.elapsed() < 10000) return;
+    found.push_back(checker.ErrorWord());
+    dialog->BChiudiClick();
+  });
+  driver.start(10);
+  frameSet->SpellCheckAllPages();
+  driver.stop();
+  EXPECT_EQ(found, std::vector<QString>{QStringLiteral("csaa")});
+  ASSERT_EQ(showings.size(), 2u) << "one showing for each page";
+  EXPECT_TRUE(showings[1]);
+  EXPECT_FALSE(showings[0]) << "the window the first page hid is not shown again";
 }
 
 // The header and the footer are other pages' texts, shown here but not

@@ -115,9 +115,10 @@ TEST_F(TableViewTest, CellsAreReadFromThePageTextLaidOutAndWrittenBack) {
   EXPECT_EQ(view->CellAt(0, 1)->geometry(), QRect(102, 2, 147, 15));
   EXPECT_EQ(view->CellAt(0, 2)->geometry(), QRect(251, 2, 246, 15));
   EXPECT_EQ(view->size(), QSize(499, 19));
-  // The table's paragraph is as tall as the table; the next one follows.
-  EXPECT_EQ(box->Paragraphs[1]->Bottom() + 1 - box->Paragraphs[1]->Top(), 19);
-  EXPECT_EQ(view->y(), box->Paragraphs[1]->Top());
+  // The table's paragraph is as tall as the table and the room of its
+  // column strip above it (12 pixels); the next one follows.
+  EXPECT_EQ(box->Paragraphs[1]->Bottom() + 1 - box->Paragraphs[1]->Top(), 19 + 12);
+  EXPECT_EQ(view->y(), box->Paragraphs[1]->Top() + 12);
   // The header strip tells each column's kind.
   ASSERT_EQ(view->ColumnHeader->Sections.size(), 3u);
   EXPECT_EQ(view->ColumnHeader->Sections[2].text, "50%");
@@ -388,13 +389,13 @@ TEST_F(TableViewTest, TheCaretMovesIntoThroughAndOutOfTheCells) {
   EXPECT_EQ(box->CaretPos.character, 0);
 }
 
-// The column strip of a table that holds the caret lies over the page just
-// above the table, in front of what stands there: the table and the text
-// after it stay where they are, and a nested table stays inside its cell.
-// The strip used to take room of its own in the text, pushing the table and
-// everything after it down by its height (a nested table over its cell's
-// border).
-TEST_F(TableViewTest, TheColumnStripLiesOverThePageAboveTheTableAndMovesNothing) {
+// The column strip of a table that holds the caret stands in the room the
+// table keeps free above itself while the page is edited: it covers none of
+// the text before the table (it used to lie over the line above, hiding it),
+// and nothing moves as it comes and goes; a nested table stays inside its
+// cell. (Taking that room only while the strip showed pushed the table and
+// everything after it down under the pointer.)
+TEST_F(TableViewTest, TheColumnStripStandsInRoomOfItsOwnAboveTheTableAndMovesNothing) {
   TAEHoggetto* inner = tabledoc::table(doc, 2, percents({50, 50}), 2, 1);
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
   show(page("sopra<Z S0 >" + cells(t, {"x<Z S0 >" + cells(inner, {"a", "b", "c", "d"}), "y"}) + "<Z S0 >sotto"));
@@ -407,7 +408,7 @@ TEST_F(TableViewTest, TheColumnStripLiesOverThePageAboveTheTableAndMovesNothing)
   const int tableTop = view->y();
   const int nestedTop = nested->y();
   const int afterTop = box->Paragraphs[2]->Top();
-  ASSERT_EQ(tableTop, box->Paragraphs[0]->Bottom() + 1) << "the table follows the line above at once";
+  ASSERT_EQ(tableTop, box->Paragraphs[0]->Bottom() + 1 + 12) << "the table stands below the room of its strip";
   ASSERT_LE(nested->geometry().bottom(), outerCell->height() - 1);
   // A widget's place in the page box's coordinates.
   const auto onBox = [&](const QWidget& w) {
@@ -430,6 +431,11 @@ TEST_F(TableViewTest, TheColumnStripLiesOverThePageAboveTheTableAndMovesNothing)
     EXPECT_EQ(onBox(*strip), QRect(table.left(), table.top() - 12, table.width(), 12))
         << "the strip stands right above the table, as wide as it";
     EXPECT_EQ(box->childAt(onBox(*strip).center()), strip) << "in front of the page";
+    // The text before the table ("sopra", "x") ends above the strip.
+    auto* holder = qobject_cast<TAEHbox*>(c.table->parentWidget());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_GT(onBox(*strip).top(), onBox(*holder).top() + holder->Paragraphs[0]->Bottom())
+        << "the strip covers no text";
     EXPECT_EQ(view->y(), tableTop);
     EXPECT_EQ(nested->y(), nestedTop);
     EXPECT_LE(nested->geometry().bottom(), outerCell->height() - 1) << "the nested table stays in its cell";
@@ -446,23 +452,34 @@ TEST_F(TableViewTest, TheColumnStripLiesOverThePageAboveTheTableAndMovesNothing)
   }
 }
 
-// A table at the very top of the page has no room for its strip above it:
-// the strip stands at the top of the page's box, whole, rather than half
-// outside it with its column widths cut off.
+// A table at the very top of the page keeps the room of its strip too: the
+// strip shows whole on the page's box, its column widths not cut off.
 TEST_F(TableViewTest, TheColumnStripOfATableAtTheTopOfThePageStaysWholeOnThePage) {
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
   show(page(cells(t, {"x", "y"}) + "<Z S0 >sotto"));
   TMyyTable* view = tableIn(box);
   ASSERT_NE(view, nullptr);
-  ASSERT_LT(view->y(), 12) << "no room above the table";
   const int tableTop = view->y();
   ASSERT_NE(focusCell(*view, 0, 0), nullptr);
   painted(*box);
   TableHeaderStrip* strip = view->ColumnHeader;
   ASSERT_TRUE(strip->isVisible());
   ASSERT_EQ(strip->parentWidget(), box);
-  EXPECT_EQ(strip->geometry(), QRect(view->x(), 0, view->width(), 12));
+  EXPECT_EQ(strip->geometry(), QRect(view->x(), tableTop - 12, view->width(), 12));
+  EXPECT_GE(strip->y(), 0);
   EXPECT_EQ(view->y(), tableTop);
+}
+
+// A page read, not edited, shows no strip: its tables follow the text
+// before them at once, as the reader and the printed page show them.
+TEST_F(TableViewTest, ATableOfAPageReadKeepsNoRoomForAStrip) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  frameSet->SetReadOnly(true);
+  show(page("sopra<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >sotto"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->y(), box->Paragraphs[0]->Bottom() + 1);
+  EXPECT_EQ(box->Paragraphs[2]->Top(), view->y() + view->height());
 }
 
 // The page does not move under the mouse when a cell is clicked, nor when

@@ -867,12 +867,15 @@ void TMyyTable::AfterResize() {
   }
 }
 
+int TMyyTable::HeadRoom() const { return TDragCustomControl::ReadOnly || Locked ? 0 : HeaderHeight; }
+
 void TMyyTable::SetSelected(bool b) {
   // The header strip goes with the page's main box, which may go first.
   if (b != Selected && ColumnHeader) {
-    // The strip lies over the page's box just above the table, in front of
-    // whatever stands there: the table and the text around it stay where
-    // they are, so a click that selects the table lands where it pointed.
+    // The strip stands in the room the table keeps free above itself while
+    // it is edited (HeadRoom): it covers none of the text before the table,
+    // and nothing moves as it comes and goes, so a click that selects the
+    // table lands where it pointed.
     placeHeader();
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();
@@ -898,9 +901,8 @@ void TMyyTable::placeHeader() {
   }
   const QPoint corner = parentWidget() ? mapTo(main->window(), QPoint(0, 0)) - main->mapTo(main->window(), QPoint(0, 0))
                                        : pos();
-  // A table at the very top of the page has no room above it: the strip
-  // stands at the top of the box then, over the table's top edge, rather
-  // than half outside the box with its column widths cut off.
+  // The strip stands in the room the table keeps above itself (HeadRoom);
+  // never above the box's top, where its column widths would be cut off.
   ColumnHeader->setGeometry(corner.x(), std::max(0, corner.y() - HeaderHeight), width(), HeaderHeight);
 }
 

@@ -130,6 +130,11 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   // --- layout ----------------------------------------------------------------------------
   void LayoutCells(int width, bool updateHeader);
   void SetAvailableWidth(int width) override;
+  // A table being edited keeps the room of its column strip free above
+  // itself, whether the strip shows or not: its extent in the text counts
+  // it and it stands below it. Read, it takes no more than its own height.
+  int HeadRoom() const override;
+  int ViewHeight() const override { return height() + HeadRoom(); }
   void RelayoutTable() override;
   void RelayoutInParent() override;
   void RefreshCells() override;

@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -164,12 +165,25 @@ void TQoSpellerDialog::StartCheck() {
   pendingStart_ = !checker_.WaitUserStartToBegin;
   if (checker_.ModalDialog) {
     if (isVisible()) hide();
+    freshWindowForShowing();
     exec();
   } else if (isVisible()) {
     QCoreApplication::postEvent(this, new QEvent(ACM_SPELLSTART));
   } else {
+    freshWindowForShowing();
     show();
   }
+}
+
+// The dialog shown again gets a window of its own for that showing, made
+// where the dialog is placed. A page without errors shows the dialog and
+// hides it at once, before the window manager has even framed it: the
+// window manager then leaves the hidden window where it likes (the screen's
+// top-left corner) without the dialog knowing, and the dialog, placed at the
+// same spot as before, did not move it again: the next page's error came
+// up with the dialog in the corner, over the word it was about.
+void TQoSpellerDialog::freshWindowForShowing() {
+  if (isHidden() && windowHandle()) destroy();
 }
 
 void TQoSpellerDialog::showEvent(QShowEvent* e) {

@@ -66,6 +66,7 @@ class TQoSpellerDialog : public QDialog {
   void changeEvent(QEvent* e) override;
 
  private:
+  void freshWindowForShowing();
   void showError(int status);
   void showLine();
   void misspellingChanged();

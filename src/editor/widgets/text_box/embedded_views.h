@@ -69,4 +69,7 @@ class TableCellHost {
   virtual void RefreshCells() = 0;
   // The width the paragraph that holds the table offers.
   virtual void SetAvailableWidth(int width) = 0;
+  // Room the table keeps free above itself in its line, where its column
+  // strip shows; the table stands that much lower.
+  virtual int HeadRoom() const { return 0; }
 };

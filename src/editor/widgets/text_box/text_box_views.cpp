@@ -116,7 +116,8 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
   if (auto* cells = dynamic_cast<TableCellHost*>(shown)) {
     TAEHbox* table = &cells->TableBox();
     if (table->parentWidget() != this) table->setParent(this);
-    if (table->pos() != QPoint(x, top)) table->SetBounds(x, top, table->width(), table->height());
+    const QPoint place(x, top + cells->HeadRoom());
+    if (table->pos() != place) table->SetBounds(place.x(), place.y(), table->width(), table->height());
     if (table->isHidden()) table->show();
     // A table just inserted takes the caret into its first cell, which
     // becomes the frame set's active control: the focus given back after the
