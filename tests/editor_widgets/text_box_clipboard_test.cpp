@@ -294,6 +294,11 @@ TEST_F(BoxClipboardTest, APictureOnTheClipboardBecomesAnImageOnlyWhenTheOwnerMak
   EXPECT_EQ(asked, 2);
   EXPECT_NE(box->Paragraphs[0]->ObjectAt(1), nullptr);
   EXPECT_EQ(steps().back(), QStringLiteral("Inserimento oggetti"));
+  // The caret stands after the picture: what is typed next follows it.
+  EXPECT_FALSE(box->HasSelection);
+  EXPECT_EQ(box->CaretPos.character, 2);
+  box->KeyPress(QStringLiteral("z"));
+  EXPECT_EQ(box->Paragraphs[0]->Text, std::string("x zy"));
   // In wrapper mode the owner is never asked.
   frameSet->Wrapper = true;
   QGuiApplication::clipboard()->setImage(image);

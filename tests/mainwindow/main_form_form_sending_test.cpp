@@ -12,6 +12,8 @@
 #include "platform/message_box.h"
 #include "sending_form.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -102,4 +104,26 @@ TEST_F(FormSendingTest, ASilentServerIsReportedAndTheWindowTakesKeysMeanwhile) {
   EXPECT_EQ(script.boxes()[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(script.boxes()[0].text,
             QStringLiteral("Il server non ha risposto: l'invio a ") + address + QStringLiteral(" è stato interrotto."));
+}
+
+// The clipboard and undo keys typed in a field of the form tried in
+// read-only mode act on the field, as in the reader: the window took them
+// for the editor, which has nothing to paste into there, so Ctrl+V pasted
+// nothing and Ctrl+C left the clipboard as it was.
+TEST_F(FormSendingTest, TheClipboardKeysInAFieldActOnItsText) {
+  auto form = openForm(QStringLiteral("http://127.0.0.1:9/invia"));
+  ASSERT_TRUE(nome);
+  QApplication::clipboard()->setText(QStringLiteral("Niccolò"));
+  typeInto(nome, QStringLiteral("Anna "));
+  ASSERT_TRUE(nome->hasFocus());
+  QTest::keyClick(nome, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(nome->text(), QStringLiteral("Anna Niccolò"));
+  nome->setSelection(0, 4);
+  QTest::keyClick(nome, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Anna"));
+  QTest::keyClick(nome, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(nome->text(), QStringLiteral(" Niccolò"));
+  QTest::keyClick(nome, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(nome->text(), QStringLiteral("Anna Niccolò"));
+  EXPECT_TRUE(script.boxes().empty());
 }

@@ -87,12 +87,14 @@ void keepKeysInTree(TInsiemeCornici& editor, QWidget& tree) {
 
 // Ctrl+C, Ctrl+V, Ctrl+X or Ctrl+Z typed in a text field of the window other
 // than the editor (the remarks panel, the address and style boxes): the field
-// copies, pastes, cuts or undoes in its own text.
-bool fieldKeepsKey(const QWidget* widget, const QWidget* editor, int key, Qt::KeyboardModifiers shift) {
+// copies, pastes, cuts or undoes in its own text. So does a field of a form
+// on a page shown read-only, where the author tries the form as a reader
+// fills it in; while the page is edited the keys act on the field's object.
+bool fieldKeepsKey(const QWidget* widget, const TInsiemeCornici& editor, int key, Qt::KeyboardModifiers shift) {
   if (key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_X && key != Qt::Key_Z) return false;
   if ((shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::ControlModifier)
     return false;
-  if (!widget || widget == editor || editor->isAncestorOf(widget)) return false;
+  if (!widget || widget == &editor || (editor.isAncestorOf(widget) && !editor.ReadOnly)) return false;
   return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
          qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
@@ -767,7 +769,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (widget && widget->window() == this && isActiveWindow()) {
       auto* key = static_cast<QKeyEvent*>(event);
       // Taken for the editor, Ctrl+V in the remarks panel pasted into the page.
-      if (!fieldKeepsKey(widget, Editor, key->key(), key->modifiers()) && FormKeyDown(key->key(), key->modifiers()))
+      if (!fieldKeepsKey(widget, *Editor, key->key(), key->modifiers()) && FormKeyDown(key->key(), key->modifiers()))
         return true;
     }
   }

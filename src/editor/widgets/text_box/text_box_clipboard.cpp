@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // The hourglass while it lives.
@@ -217,7 +219,16 @@ void TAEHbox::PasteFromClipboard() {
       if (clipboard.HasPicture()) {
         pasteTimer().Stop();
         if (frameSet) {
-          if (std::unique_ptr<TAEHoggetto> image = frameSet->ImageFromClip(this)) text->InsertObject(std::move(image), false);
+          if (std::unique_ptr<TAEHoggetto> image = frameSet->ImageFromClip(this);
+              image && text->InsertObject(std::move(image), false)) {
+            // The object goes in at the caret, which stays before it: the
+            // caret steps past it, as after pasted text, so that what is
+            // typed next follows the picture.
+            const TextPosition after{std::max(CaretPos.paragraph, 0), std::max(CaretPos.character, 0) + 1};
+            SetSelectionShown(after, after);
+            ExtendableSelection = false;
+            HoldCaretVisible();
+          }
         }
         finish();
         return;
