@@ -112,18 +112,21 @@ std::string TAEHtortf::ParaFormatRtf(const TAEHParaStyle& style, bool listText) 
   const int alignment = style.GetAlignment();
   if (alignment >= 0 && alignment <= 3) out += RtfAlignmentWords[static_cast<std::size_t>(alignment)];
   const int indent = std::abs(PixelsToTwips(style.GetFirstIndent()));
-  switch (style.GetNumbering()) {
+  // The numbering goes with the paragraphs only: a word processor that meets
+  // it in more than one entry of the style sheet makes one list of all those
+  // styles and drops the bullets or numbers of every style but the first.
+  switch (listText ? style.GetNumbering() : -1) {
     case 0: FListCounter = 1; break;
     case 6:
       out += "{\\*\\pn \\pnlvlbody\\pndec\\pnstart1\\pnhang\\pnindent" + std::to_string(indent) + "{\\pntxta .}}";
-      if (listText) out += "{\\pntext " + std::to_string(FListCounter++) + ".\\tab}";
+      out += "{\\pntext " + std::to_string(FListCounter++) + ".\\tab}";
       break;
     case 10: {
       FListCounter = 1;
       const std::string symbol = std::to_string(FontNumber("Symbol"));
       out += "{\\*\\pn\\pnlvlblt\\pnf" + symbol + "\\pnstart1\\pnhang\\pnindent" + std::to_string(indent) +
              "{\\pntxtb\\'b7}}";
-      if (listText) out += "{\\pntext\\f" + symbol + "\\'b7\\tab}";
+      out += "{\\pntext\\f" + symbol + "\\'b7\\tab}";
       break;
     }
     default: break;

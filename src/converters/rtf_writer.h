@@ -127,7 +127,7 @@ class TAEHtortf : public TAEHconv {
   // The number of the colour in the colour table (added when new).
   int ColorNumber(std::int32_t color);
   // The paragraph format of a style: its character words, script and
-  // alignment, numbering (with the list text in a body), line height,
+  // alignment, numbering with its list text (in a body only), line height,
   // indents and spaces, then a blank.
   std::string ParaFormatRtf(const TAEHParaStyle& style, bool listText);
   // The words of a character format that differ from the last one written

@@ -149,6 +149,37 @@ TEST_F(RtfWriterTest, NumberedListsCountAndRestart) {
   EXPECT_NE(bullets.find("{\\pntext\\f1\\'b7\\tab}"), std::string::npos) << bullets;
 }
 
+// The numbering of a list style goes with its paragraphs, never into the
+// style sheet: a word processor makes one list of every numbered entry there
+// and shows the items of the first style only.
+TEST_F(RtfWriterTest, ListStylesNumberTheirParagraphsNotTheStyleSheet) {
+  // Styles 1 and 2 bulleted, 3 numbered.
+  while (aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)) < 4) addObject(doc, TOggettiHel::stileParagrafo);
+  for (const auto& [index, numbering] : {std::pair{1, 10}, {2, 10}, {3, 6}}) {
+    aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), index)
+        ->Record()
+        .setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
+  }
+  const std::string rtf = copy("<Z S1 >a<Z S2 >b<Z S2 >c<Z S3 >d");
+  const std::size_t sheet = rtf.find("{\\stylesheet");
+  const std::size_t bodyAt = rtf.find("\\margr1417 ");
+  ASSERT_NE(sheet, std::string::npos);
+  ASSERT_NE(bodyAt, std::string::npos);
+  const std::string styles = rtf.substr(sheet, bodyAt - sheet);
+  EXPECT_EQ(styles.find("\\pn"), std::string::npos) << styles;
+  EXPECT_NE(styles.find("{\\s3 "), std::string::npos) << styles;
+  const std::string text = rtf.substr(bodyAt);
+  std::size_t paragraphs = 0;
+  for (std::size_t at = text.find("\\pard"); at != std::string::npos; ++paragraphs) {
+    const std::size_t next = text.find("\\pard", at + 1);
+    EXPECT_NE(text.substr(at, next - at).find("{\\*\\pn"), std::string::npos) << paragraphs << " in " << text;
+    at = next;
+  }
+  EXPECT_EQ(paragraphs, 4u) << text;
+  EXPECT_NE(text.find("\\pnlvlblt\\pnf"), std::string::npos) << text;
+  EXPECT_NE(text.find("{\\pntext 1.\\tab}"), std::string::npos) << text;
+}
+
 // A table is as wide as in the editor, and its columns share its width:
 // relative ("*") columns beside fixed ones what those leave of it, percent
 // columns beside fixed or relative ones all that those leave (a "*" column
