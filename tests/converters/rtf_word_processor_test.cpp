@@ -139,7 +139,8 @@ TEST(RtfWordProcessor, WriterFollowsALinkToAnotherPageOfTheFile) {
 }
 
 // Two bulleted styles and a numbered one in one page: Writer shows the bullet
-// or number of every item of each of them, as the editor does. One conversion.
+// or number of every item of each of them, and a numbered list after a plain
+// paragraph counts from 1 again, as the editor does. One conversion.
 TEST(RtfWordProcessor, WriterShowsTheItemsOfEveryListStyle) {
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice Writer is not installed (tools/setup installs it)";
@@ -155,7 +156,9 @@ TEST(RtfWordProcessor, WriterShowsTheItemsOfEveryListStyle) {
         .setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
   }
   const int page =
-      addPage(doc, "<Z S0 >Prima<Z S1 >alfa<Z S1 >beta<Z S2 >gamma<Z S2 >delta<Z S3 >uno<Z S3 >due<Z S0 >Fine")->Index();
+      addPage(doc, "<Z S0 >Prima<Z S1 >alfa<Z S1 >beta<Z S2 >gamma<Z S2 >delta<Z S3 >uno<Z S3 >due<Z S0 >Poi"
+                   "<Z S3 >ancora<Z S1 >epsilon")
+          ->Index();
   TAEHtortf conv;
   conv.LinkedAEHset = &doc;
   conv.ExportFileName = work.filePath(QStringLiteral("page.rtf"));
@@ -165,7 +168,7 @@ TEST(RtfWordProcessor, WriterShowsTheItemsOfEveryListStyle) {
       QString::fromUtf8(convertWithWriter(soffice, conv.ExportFileName, QStringLiteral("txt:Text (encoded):UTF8"), work));
   ASSERT_FALSE(text.isEmpty()) << "LibreOffice made no text of the RTF";
   for (const char* item : {"\u2022\\s+alfa", "\u2022\\s+beta", "\u2022\\s+gamma", "\u2022\\s+delta", "1\\.\\s+uno",
-                           "2\\.\\s+due"}) {
+                           "2\\.\\s+due", "1\\.\\s+ancora", "\u2022\\s+epsilon"}) {
     EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(item)))) << item << " in " << text.toStdString();
   }
 }
