@@ -104,6 +104,20 @@ int TAEHtortf::ColorNumber(std::int32_t color) {
   return static_cast<int>(FColors.size());
 }
 
+std::string TAEHtortf::listNumber(int numbering, bool restart) {
+  // Word processors of today number a paragraph by its list, and count on
+  // through every paragraph numbered the older way: the list tells them
+  // where a count starts again from 1. The help compiler reads only the
+  // older words.
+  if (FWinHelp) return {};
+  const auto last = std::find(FLists.rbegin(), FLists.rend(), numbering);
+  if (restart || last == FLists.rend()) {
+    FLists.push_back(numbering);
+    return "\\ls" + std::to_string(FLists.size());
+  }
+  return "\\ls" + std::to_string(FLists.rend() - last);
+}
+
 std::string TAEHtortf::ParaFormatRtf(const TAEHParaStyle& style, bool listText) {
   std::string out = "\\f" + std::to_string(FontNumber(style.GetFontName())) + "\\fs" +
                     std::to_string(std::int64_t{2} * style.GetSize()) + "\\cf" + std::to_string(ColorNumber(style.GetColor()));
@@ -112,18 +126,23 @@ std::string TAEHtortf::ParaFormatRtf(const TAEHParaStyle& style, bool listText) 
   const int alignment = style.GetAlignment();
   if (alignment >= 0 && alignment <= 3) out += RtfAlignmentWords[static_cast<std::size_t>(alignment)];
   const int indent = std::abs(PixelsToTwips(style.GetFirstIndent()));
-  switch (style.GetNumbering()) {
+  // The numbering goes with the paragraphs only: a word processor that meets
+  // it in more than one entry of the style sheet makes one list of all those
+  // styles and drops the bullets or numbers of every style but the first.
+  switch (listText ? style.GetNumbering() : -1) {
     case 0: FListCounter = 1; break;
     case 6:
       out += "{\\*\\pn \\pnlvlbody\\pndec\\pnstart1\\pnhang\\pnindent" + std::to_string(indent) + "{\\pntxta .}}";
-      if (listText) out += "{\\pntext " + std::to_string(FListCounter++) + ".\\tab}";
+      out += listNumber(6, FListCounter == 1);
+      out += "{\\pntext " + std::to_string(FListCounter++) + ".\\tab}";
       break;
     case 10: {
       FListCounter = 1;
       const std::string symbol = std::to_string(FontNumber("Symbol"));
       out += "{\\*\\pn\\pnlvlblt\\pnf" + symbol + "\\pnstart1\\pnhang\\pnindent" + std::to_string(indent) +
              "{\\pntxtb\\'b7}}";
-      if (listText) out += "{\\pntext\\f" + symbol + "\\'b7\\tab}";
+      out += listNumber(10, false);
+      out += "{\\pntext\\f" + symbol + "\\'b7\\tab}";
       break;
     }
     default: break;
@@ -186,7 +205,25 @@ std::string TAEHtortf::BuildHeader() {
     out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
            std::to_string((c >> 16) & 0xFF) + ";";
   }
-  out += "}" + styles;
+  out += "}";
+  if (!FLists.empty()) {
+    std::string overrides = "{\\*\\listoverridetable";
+    out += "{\\*\\listtable";
+    for (std::size_t i = 0; i < FLists.size(); ++i) {
+      const std::string id = std::to_string(i + 1);
+      out += "{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel";
+      if (FLists[i] == 6) {
+        out += "\\levelnfc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}";
+      } else {
+        out += "\\levelnfc23\\levelstartat1\\levelfollow0{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f" +
+               std::to_string(FontNumber("Symbol")) + "}";
+      }
+      out += "\\listid" + id + "}";
+      overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    }
+    out += "}" + overrides + "}";
+  }
+  out += styles;
 
   if (!FClipboardMode && doc) {
     const AEHHeader& h = aeh::Header(*doc);
@@ -216,6 +253,7 @@ void TAEHtortf::ExportStream(QIODevice& Source, QIODevice& Dest) {
   FWindowNames.clear();
   FFonts.clear();
   FStyles.clear();
+  FLists.clear();
   std::string markup;
   if (auto* buffer = qobject_cast<QBuffer*>(&Source)) {
     const QByteArray& data = buffer->data();
@@ -228,6 +266,7 @@ void TAEHtortf::ExportStream(QIODevice& Source, QIODevice& Dest) {
   Dest.write("\0", 1);
   FFonts.clear();
   FStyles.clear();
+  FLists.clear();
 }
 
 bool TAEHtortf::writeHeaderFooter(std::string& out, const char* group, int pageRef, int mode) {
@@ -253,6 +292,7 @@ bool TAEHtortf::ExportPages(const std::vector<int>& Pages) {
   const auto finish = [&] {
     FFonts.clear();
     FStyles.clear();
+    FLists.clear();
   };
   if (!body.open()) {
     ReportError(QStringLiteral("Errore nella scrittura file ") + body.fileTemplate());
@@ -359,6 +399,7 @@ bool TAEHtortf::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
   });
   FFonts.clear();
   FStyles.clear();
+  FLists.clear();
   return written;
 }
 

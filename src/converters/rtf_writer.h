@@ -103,6 +103,10 @@ class TAEHtortf : public TAEHconv {
   std::vector<std::string> FWindowNames;
   std::vector<std::string> FFonts;
   std::vector<int> FStyles;
+  // The lists of the text, in order (the RTF list number is the position + 1):
+  // the numbering kind of each, 6 (decimal) or 10 (bullets). A numbered list
+  // that starts again from 1 is a list of its own; bullets share one.
+  std::vector<int> FLists;
   std::vector<std::int32_t> FColors{0};
   RtfRunFont FLastFont;
   bool FLastFontValid = false;
@@ -127,7 +131,7 @@ class TAEHtortf : public TAEHconv {
   // The number of the colour in the colour table (added when new).
   int ColorNumber(std::int32_t color);
   // The paragraph format of a style: its character words, script and
-  // alignment, numbering (with the list text in a body), line height,
+  // alignment, numbering with its list text (in a body only), line height,
   // indents and spaces, then a blank.
   std::string ParaFormatRtf(const TAEHParaStyle& style, bool listText);
   // The words of a character format that differ from the last one written
@@ -137,6 +141,9 @@ class TAEHtortf : public TAEHconv {
  private:
   friend class RtfBodyWriter;
   bool writeHeaderFooter(std::string& out, const char* group, int pageRef, int mode);
+  // The list word of a numbered paragraph: its list, a new one when the
+  // count starts again; nothing in WinHelp mode.
+  std::string listNumber(int numbering, bool restart);
   void writeWinHelpFootnotes(std::string& out, TAEHoggetto& page);
   void writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target);
   void writePicture(std::string& out, TAEHoggetto& instance, int mode);

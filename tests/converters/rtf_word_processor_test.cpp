@@ -138,6 +138,41 @@ TEST(RtfWordProcessor, WriterFollowsALinkToAnotherPageOfTheFile) {
   EXPECT_TRUE(html.contains(QStringLiteral("name=\"") + bookmark + QLatin1Char('"'))) << html.toStdString();
 }
 
+// Two bulleted styles and a numbered one in one page: Writer shows the bullet
+// or number of every item of each of them, and a numbered list after a plain
+// paragraph counts from 1 again, as the editor does. One conversion.
+TEST(RtfWordProcessor, WriterShowsTheItemsOfEveryListStyle) {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice Writer is not installed (tools/setup installs it)";
+  QTemporaryDir work;
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  plainStyleZero(doc, "Arial");
+  // Styles 1 and 2 bulleted, 3 numbered.
+  while (aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)) < 4) addObject(doc, TOggettiHel::stileParagrafo);
+  for (const auto& [index, numbering] : {std::pair{1, 10}, {2, 10}, {3, 6}}) {
+    aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), index)
+        ->Record()
+        .setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
+  }
+  const int page =
+      addPage(doc, "<Z S0 >Prima<Z S1 >alfa<Z S1 >beta<Z S2 >gamma<Z S2 >delta<Z S3 >uno<Z S3 >due<Z S0 >Poi"
+                   "<Z S3 >ancora<Z S1 >epsilon")
+          ->Index();
+  TAEHtortf conv;
+  conv.LinkedAEHset = &doc;
+  conv.ExportFileName = work.filePath(QStringLiteral("page.rtf"));
+  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, page));
+
+  const QString text =
+      QString::fromUtf8(convertWithWriter(soffice, conv.ExportFileName, QStringLiteral("txt:Text (encoded):UTF8"), work));
+  ASSERT_FALSE(text.isEmpty()) << "LibreOffice made no text of the RTF";
+  for (const char* item : {"\u2022\\s+alfa", "\u2022\\s+beta", "\u2022\\s+gamma", "\u2022\\s+delta", "1\\.\\s+uno",
+                           "2\\.\\s+due", "1\\.\\s+ancora", "\u2022\\s+epsilon"}) {
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(item)))) << item << " in " << text.toStdString();
+  }
+}
+
 } // namespace
 
 // RTF written by LibreOffice Writer imported: a flat OpenDocument text with

@@ -149,6 +149,65 @@ TEST_F(RtfWriterTest, NumberedListsCountAndRestart) {
   EXPECT_NE(bullets.find("{\\pntext\\f1\\'b7\\tab}"), std::string::npos) << bullets;
 }
 
+// Each count from 1 is a list of its own in the list table, bullets share
+// one: a word processor counts on through every paragraph numbered only the
+// older way. The help compiler gets the older words alone.
+TEST_F(RtfWriterTest, ListsThatCountAgainFromOneAreListsOfTheirOwn) {
+  const std::string rtf = copy("<Z S0 N6 >a<Z S0 N6 >b<Z S0 N10 >c<Z S0 >d<Z S0 N6 >e<Z S0 N10 >f");
+  const std::string lists =
+      "{\\*\\listtable"
+      "{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow0"
+      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}"
+      "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc23\\levelstartat1\\levelfollow0"
+      "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1}\\listid2}"
+      "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow0"
+      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid3}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+      "{\\listoverride\\listid2\\listoverridecount0\\ls2}{\\listoverride\\listid3\\listoverridecount0\\ls3}}"
+      "{\\stylesheet";
+  EXPECT_NE(rtf.find(lists), std::string::npos) << rtf;
+  std::string words;
+  for (std::size_t at = rtf.find("\\ls", rtf.find("\\margr")); at != std::string::npos; at = rtf.find("\\ls", at + 1))
+    words += rtf.substr(at, 4) + " ";
+  EXPECT_EQ(words, "\\ls1 \\ls1 \\ls2 \\ls3 \\ls2 ") << rtf;
+
+  conv.FWinHelp = true;
+  const std::string help = copy("<Z S0 N6 >a<Z S0 N10 >b");
+  EXPECT_EQ(help.find("\\ls"), std::string::npos) << help;
+  EXPECT_NE(help.find("{\\pntext 1.\\tab}"), std::string::npos) << help;
+}
+
+// The numbering of a list style goes with its paragraphs, never into the
+// style sheet: a word processor makes one list of every numbered entry there
+// and shows the items of the first style only.
+TEST_F(RtfWriterTest, ListStylesNumberTheirParagraphsNotTheStyleSheet) {
+  // Styles 1 and 2 bulleted, 3 numbered.
+  while (aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)) < 4) addObject(doc, TOggettiHel::stileParagrafo);
+  for (const auto& [index, numbering] : {std::pair{1, 10}, {2, 10}, {3, 6}}) {
+    aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::stileParagrafo), index)
+        ->Record()
+        .setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
+  }
+  const std::string rtf = copy("<Z S1 >a<Z S2 >b<Z S2 >c<Z S3 >d");
+  const std::size_t sheet = rtf.find("{\\stylesheet");
+  const std::size_t bodyAt = rtf.find("\\margr1417 ");
+  ASSERT_NE(sheet, std::string::npos);
+  ASSERT_NE(bodyAt, std::string::npos);
+  const std::string styles = rtf.substr(sheet, bodyAt - sheet);
+  EXPECT_EQ(styles.find("\\pn"), std::string::npos) << styles;
+  EXPECT_NE(styles.find("{\\s3 "), std::string::npos) << styles;
+  const std::string text = rtf.substr(bodyAt);
+  std::size_t paragraphs = 0;
+  for (std::size_t at = text.find("\\pard"); at != std::string::npos; ++paragraphs) {
+    const std::size_t next = text.find("\\pard", at + 1);
+    EXPECT_NE(text.substr(at, next - at).find("{\\*\\pn"), std::string::npos) << paragraphs << " in " << text;
+    at = next;
+  }
+  EXPECT_EQ(paragraphs, 4u) << text;
+  EXPECT_NE(text.find("\\pnlvlblt\\pnf"), std::string::npos) << text;
+  EXPECT_NE(text.find("{\\pntext 1.\\tab}"), std::string::npos) << text;
+}
+
 // A table is as wide as in the editor, and its columns share its width:
 // relative ("*") columns beside fixed ones what those leave of it, percent
 // columns beside fixed or relative ones all that those leave (a "*" column
