@@ -398,6 +398,14 @@ TEST_F(FramePanelTest, FramesKeepTheirShareWhenTheFrameSetIsResized) {
   EXPECT_EQ(heights()[0], 90);
   frameSet->resize(600, 500);
   EXPECT_EQ(heights()[0], 90);
+
+  // Made free, it takes at once what the other frame leaves.
+  root()->SubFrames[0]->Record.SetSizeKind(FrameSizeKind::Rest);
+  root()->SubFrames[0]->SetSizeValue(90);
+  const int smaller = innerHeight() - root()->BarWidthInUse;
+  EXPECT_NEAR(heights()[1], smaller * 3 / 4, 1);
+  EXPECT_EQ(heights()[0] + heights()[1], smaller);
+  EXPECT_EQ(root()->SubFrames[1]->Record.SizeKind(), 0);
 }
 
 TEST_F(FramePanelTest, AFrameMapIsWrittenAndReadBack) {

@@ -663,6 +663,71 @@ TEST_F(FrameSetTest, APageShownInTwoFramesKeepsTheEditOfEither) {
   }
 }
 
+// A layout whose frames show new pages, loaded into the view or shown as the
+// page's frame map: each new page is named apart from the others, as the
+// status bar tells it, and is filed under that very name.
+TEST_F(FrameSetTest, TheNewPagesOfALayoutAreNamedApart) {
+  TAEHoggetto* main = pages.page("principale");
+  const int mainIndex = main->Index();
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(mainIndex);
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  root->SplitFrame(1, 180);
+  root->SubFrames[1]->SplitFrame(0, 120);
+  QByteArray layout;
+  QBuffer out(&layout);
+  out.open(QIODevice::WriteOnly);
+  frameSet->SaveFrameMap(out, 0);
+  out.close();
+
+  const auto newPageNames = [this] {
+    QList<TAEHpage*> views;
+    frameSet->SingleFrame->PageViews(views);
+    std::vector<std::string> names;
+    for (const TAEHpage* view : views) {
+      if (view->NewPage && view->Instance) names.push_back(view->Instance->GetName());
+    }
+    return names;
+  };
+  const auto expectApart = [](const std::vector<std::string>& names) {
+    ASSERT_EQ(names.size(), 3u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_TRUE(names[i].starts_with("Senza titolo ")) << names[i];
+      for (std::size_t j = i + 1; j < names.size(); ++j) EXPECT_NE(names[i], names[j]);
+    }
+  };
+
+  QBuffer in(&layout);
+  in.open(QIODevice::ReadOnly);
+  frameSet->LoadFrameMap(in, true);
+  {
+    SCOPED_TRACE("loaded into the view");
+    expectApart(newPageNames());
+  }
+
+  std::unique_ptr<TAEHoggetto> map = frameSet->NewFrameMapObject();
+  ASSERT_NE(map, nullptr);
+  frameSet->SetSaveOnExit(false);
+  frameSet->SetMainPageNumber(-1);
+  TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(map), -1);
+  ASSERT_NE(registered, nullptr);
+  aeh::ObjectAt(pages.doc, PageKind, mainIndex)->Record().setI32(rec::page::FrameMap, registered->Index());
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(mainIndex);
+  const std::vector<std::string> shown = newPageNames();
+  {
+    SCOPED_TRACE("shown as the page's frame map");
+    expectApart(shown);
+  }
+
+  const int before = aeh::KindCount(pages.doc, PageKind);
+  frameSet->ClosePage();
+  std::vector<std::string> filed;
+  for (int i = before; i < aeh::KindCount(pages.doc, PageKind); ++i) filed.push_back(aeh::ObjectAt(pages.doc, PageKind, i)->GetName());
+  EXPECT_EQ(filed, shown);
+}
+
 TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
   auto document = std::make_unique<PagesDocument>();
   TAEHoggetto* a = document->page("A");

@@ -133,6 +133,7 @@ void TAEHFrame::ShowPage(TAEHoggetto* PageObject) {
     ReleasePage();
     Page = newPageView(*this);
     if (!ShowFramesOnly) Page->LoadPage(asPage(PageObject));
+    if (FrameSet) FrameSet->NumberNewPageApart(Page);
   } catch (...) {
     absorbFailure("a frame whose page cannot be shown stays empty");
   }
@@ -158,6 +159,7 @@ void TAEHFrame::PrepareView(int Pass, TAEHoggetto* PageObject) {
     } else if (Pass == 2 && Page && !ShowFramesOnly) {
       if (PageObject && Page->StoredPage == PageObject) return;
       Page->LoadPage(asPage(PageObject));
+      if (FrameSet) FrameSet->NumberNewPageApart(Page);
     }
   } catch (...) {
     absorbFailure("a frame whose page cannot be shown stays empty");

@@ -301,14 +301,15 @@ void TAEHFrame::SetSizeValue(int Value) {
   switch (Record.SizeKind()) {
     case 0: Record.SetSizePercent(Value); break;
     case 1: Record.SetSizePixels(Value); break;
-    case 2: return;
     default: break;
   }
   // Without a percent frame the last frame would be held to its size: the
-  // first frame then takes whatever is left.
+  // first frame then takes whatever is left. A free frame takes it itself;
+  // it has no value to set, but the frames are laid out again all the same.
   bool anyPercent = false;
   for (TAEHFrame* child : parent->SubFrames) anyPercent = anyPercent || child->Record.SizeKind() == 0;
-  if (!anyPercent && parent->SubFrames.last() == this) parent->SubFrames.first()->Record.SetSizeKind(FrameSizeKind::Rest);
+  if (Record.SizeKind() != 2 && !anyPercent && parent->SubFrames.last() == this)
+    parent->SubFrames.first()->Record.SetSizeKind(FrameSizeKind::Rest);
   parent->Arrange();
 }
 

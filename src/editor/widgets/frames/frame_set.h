@@ -206,6 +206,11 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // when the page shown has no frames.
   std::unique_ptr<TAEHoggetto> NewFrameMapObject();
   void ReplaceFramePage(std::int32_t Old, std::int32_t New);
+  // A new page is titled after the document's untitled pages, and the new
+  // pages of frames made together (a layout loaded or built) would all take
+  // one title: the new page of View takes the number after those the other
+  // new pages shown here carry when its own is among them.
+  void NumberNewPageApart(TAEHpage* View);
 
   // --- active control and focus ------------------------------------------------------------
   void SetActiveControl(QObject* Control) override;
