@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,7 +232,14 @@ class TAEHtoHtml : public TAEHconv {
     bool expOrigName = false;
     int codePage = 0;
     std::map<QString, const TAEHoggetto*> first;
+    // The files the export writes beside the media (pages, redirect pages,
+    // style sheet, search page and index, cart script), case folded, for
+    // the options in siteKey.
+    std::string siteKey;
+    std::set<QString> siteFiles;
   };
+  // The files of the site other than its media, case folded.
+  std::set<QString> siteFileNames();
   OriginalNames originalNames_;
   // Pictures and files named by the style sheet's and the cart script's
   // placeholders, copied with the pages' media.

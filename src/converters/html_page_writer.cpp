@@ -1050,8 +1050,12 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
     }
     tail += "\n  }\n//-->\n</script>\r\n";
   }
+  // The watermark is the author's text ("<Rossi> & figli" stays readable),
+  // its lines kept apart as they were typed.
   const std::string watermark = platform::fromUnicode(FWatermark, codePage);
-  if (!TrimBlanks(watermark).empty()) tail += watermark;
+  if (!TrimBlanks(watermark).empty()) {
+    for (const char c : watermark) tail += c == '\r' || c == '\n' ? std::string(1, c) : ctx.Text(std::string(1, c));
+  }
   // The body of a frame page stands inside its "noframes" element.
   tail += frameSet ? "\n</body></noframes></html>\r\n" : "\n</body></html>\r\n";
 

@@ -248,7 +248,7 @@ std::string TAEHtoHtml::MediaFolder() const {
 QString TAEHtoHtml::MediaFolderName() const { return platform::toUnicode(MediaFolder(), CodePage()); }
 
 TAEHtoHtml::NameTable::NameTable(TAEHtoHtml& html) : html_(html), owner_(!html.originalNames_.active) {
-  if (owner_) html_.originalNames_ = OriginalNames{true, false, false, 0, {}};
+  if (owner_) html_.originalNames_ = OriginalNames{true, false, false, 0, {}, {}, {}};
 }
 
 TAEHtoHtml::NameTable::~NameTable() {
@@ -261,12 +261,28 @@ TAEHtoHtml::NameTable::~NameTable() {
 // files, each in slot order) keeps it, and another one is exported under its
 // generated name unless it is a picture with the same data (the same file).
 // Names differing in case only are one file on many disks and servers.
+// Beside the pages (no media folder), a name the site gives one of its own
+// files (a file "index.htm" beside the home page "index.htm") is left to
+// that file: copied after the pages, the object would replace it.
 bool TAEHtoHtml::originalNameTaken(const TAEHoggetto& Object, const std::string& Name) {
   TAEHset* doc = LinkedAEHset;
   if (!doc) return false;
   const int codePage = CodePage();
   const TAEHoggetto* first = nullptr;
   const QString wanted = platform::toUnicode(Name, codePage);
+  if (MediaFolder().empty()) {
+    OriginalNames& names = originalNames_;
+    const std::string key = GetExpPrefix() + '|' + PageExtension().toStdString() + (ExpOrigHtml ? "|1" : "|0");
+    if (!names.active) {
+      if (siteFileNames().count(wanted.toCaseFolded()) != 0) return true;
+    } else {
+      if (names.siteKey != key || names.siteFiles.empty()) {
+        names.siteFiles = siteFileNames();
+        names.siteKey = key;
+      }
+      if (names.siteFiles.count(wanted.toCaseFolded()) != 0) return true;
+    }
+  }
   const auto holders = [&](const std::function<bool(const TAEHoggetto&)>& visit) {
     for (const TOggettiHel kind : {TOggettiHel::immagine, TOggettiHel::genLink}) {
       const int ordinal = KindOrdinal(kind);
@@ -305,6 +321,28 @@ bool TAEHtoHtml::originalNameTaken(const TAEHoggetto& Object, const std::string&
   if (!first || first == &Object) return false;
   return !(first->Kind() == TOggettiHel::immagine && Object.Kind() == first->Kind() &&
            originalName(*first, ExpOrigName, codePage) == Name && first->ContentBytes() == Object.ContentBytes());
+}
+
+std::set<QString> TAEHtoHtml::siteFileNames() {
+  std::set<QString> names;
+  TAEHset* doc = LinkedAEHset;
+  if (!doc) return names;
+  const int codePage = CodePage();
+  const auto add = [&](const std::string& name) {
+    if (!name.empty()) names.insert(platform::toUnicode(name, codePage).toCaseFolded());
+  };
+  const std::string prefix = GetExpPrefix();
+  for (const std::string& file : {prefix + "_style.css", std::string("search-oxel.htm"), std::string("search-oxel.js"),
+                                  prefix + "_js.js", prefix + "_index" + PageExtension().toStdString()})
+    add(file);
+  for (int i = 0; i < aeh::KindCount(*doc, PageKind); ++i) {
+    const TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, i);
+    if (!page || page->IsDeleted()) continue;
+    add(objectFileName(page, HtmlNameMode::Site, 0));
+    add(objectFileName(page, HtmlNameMode::Secondary, 0));
+    add(GetCustomPageName(page));
+  }
+  return names;
 }
 
 std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode Mode, int depth) {

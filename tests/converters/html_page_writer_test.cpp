@@ -192,6 +192,14 @@ TEST_F(HtmlPageTest, TheHeadCarriesEscapedTitleMetaAndTheMarkerWithTheFileNameOn
   EXPECT_NE(html.find("<link href=\"site_style.css\" rel=\"stylesheet\""), std::string::npos);
 }
 
+TEST_F(HtmlPageTest, TheWatermarkIsTextShownAsTypedAtTheEndOfTheBody) {
+  conv.FWatermark = QStringLiteral("<Rossi> & figli\r\nvia Roma 1");
+  const std::string html = write("<Z S0 >x");
+  EXPECT_NE(html.find("&lt;Rossi&gt; &#38; figli\r\nvia Roma 1\n</body></html>"), std::string::npos) << html;
+  conv.FWatermark = QStringLiteral("  ");
+  EXPECT_NE(write("<Z S0 >y").find("</div>\r\n\n</body>"), std::string::npos);
+}
+
 TEST(HtmlEscape, EachContextHasItsOwnEscaping) {
   const struct {
     const char* text;

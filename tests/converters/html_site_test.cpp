@@ -280,6 +280,36 @@ TEST_F(HtmlSiteTest, OriginalNamesOfDifferentMediaNeverShareAFile) {
   EXPECT_TRUE(fileBytes(outFile(QString::fromStdString(name(b)))).contains(name(blue, HtmlNameMode::Media).c_str()));
 }
 
+// Beside the pages, a picture or file keeps no original name that the site
+// gives one of its own files: copied after them, it would replace that file.
+TEST_F(HtmlSiteTest, AnOriginalNameNeverReplacesAFileOfTheSite) {
+  conv.ExpOrigName = true;
+  conv.ExpTipoExt = 0;
+  aeh::Header(doc).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(doc)->SetSetting("index", "index.htm");
+  TAEHoggetto* other = page("Altra");
+  TAEHoggetto* home = picture("INDEX.htm");
+  TAEHoggetto* styles = file("site_style.css");
+  TAEHoggetto* secondary = file(name(other, HtmlNameMode::Secondary).c_str());
+  TAEHoggetto* redirect = file("site_index.htm");
+  TAEHoggetto* own = file("logo.png");
+  for (const TAEHoggetto* object : {home, styles, secondary, redirect}) {
+    const std::string got = name(object, HtmlNameMode::Media);
+    EXPECT_NE(got.find(object->Kind() == TOggettiHel::immagine ? "site_i" : "site_g"), std::string::npos)
+        << object->GetFileName() << " -> " << got;
+  }
+  EXPECT_EQ(name(own, HtmlNameMode::Media), "logo.png");
+  // In a media folder of their own they keep their names.
+  conv.ExpSepImage = true;
+  EXPECT_EQ(name(home, HtmlNameMode::Media), "images/INDEX.htm");
+  conv.ExpSepImage = false;
+
+  start->Record().setI32(rec::page::BackgroundPicture, home->Index());
+  ASSERT_TRUE(conv.ExportPages({start->Index(), other->Index()}));
+  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("index.htm"))).contains("<body"));
+  EXPECT_EQ(fileBytes(outFile(QString::fromStdString(name(home, HtmlNameMode::Media)))), "GIF89a-dati");
+}
+
 // The media folder typed in the options names a folder the pages' addresses
 // reach: a "#" or "?" in it would end their file part, a "%" start an escape.
 TEST_F(HtmlSiteTest, TheMediaFolderNeverEndsTheFilePartOfAnAddress) {
