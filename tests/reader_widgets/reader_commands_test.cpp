@@ -88,6 +88,7 @@ TEST(ReaderCommandTableTest, StatusFollowsTheContext) {
       {"the window's size", RC::Resize, [](auto& c) { c.WindowNormal = false; }, "ECV", "E-V"},
       {"a picture saved from its menu", RC::SaveImageAs, [](auto& c) { c.MenuOnPicture = true; }, "E--", "E-V"},
       {"a link followed from its menu", RC::FollowLink, [](auto& c) { c.MenuOnLink = true; }, "E--", "E-V"},
+      {"a floating frame's last page", RC::FloatingBack, [](auto& c) { c.MenuOnFloating = true; }, "E--", "E-V"},
       {"the skin is never down", RC::Skin, [](auto&) {}, "E-V", "E-V"},
       {"leaving, always", RC::FileExit, [](auto& c) { c.PageShown = false; }, "E-V", "E-V"},
   };

@@ -10,6 +10,8 @@
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/print_dialog.h"
 #include "document/widgets/object_list_view.h"
+#include "editor/widgets/frames/floating_view.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/object_views/picture_view.h"
@@ -259,6 +261,55 @@ TEST_F(ReaderDialogsTest, AZoneMenuFollowsTheZoneLink) {
   SetPopupComponent(second->PopupReader, nullptr);
   second->updateCommandStatus();
   EXPECT_FALSE(second->Seguicollegamento1->isVisible());
+}
+
+// The page's menu opened on a floating frame, or on the text it shows,
+// offers "P&recedente...": the frame shows again the page it showed last,
+// the main page stays; elsewhere the item is not offered.
+TEST_F(ReaderDialogsTest, AFloatingFramesMenuShowsItsLastVisitedPage) {
+  const QString document = folder.filePath("modulo.aeh");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/form_fields.aeh"), document));
+  auto form = start({document});
+  const QList<TMyyFloating*> frames = form->Editor->findChildren<TMyyFloating*>();
+  ASSERT_EQ(frames.size(), 1);
+  TMyyFloating* floating = frames.front();
+  TInsiemeCornici* inner = floating->InnerFrameSet();
+  ASSERT_NE(inner, nullptr);
+  const int main = form->Editor->MainPageNumber();
+  const int first = inner->MainPageNumber();
+  ASSERT_GE(first, 0);
+  ASSERT_NE(first, main);
+  // A frame that follows its links: another page visited in it.
+  inner->SetAutoJump(true);
+  auto* innerBox = inner->findChild<TAEHbox*>();
+  ASSERT_NE(innerBox, nullptr);
+  inner->PostLink(innerBox, aeh::ObjectAt(*form->mainAEHset, 0, main));
+  settle();
+  ASSERT_EQ(inner->MainPageNumber(), main);
+  innerBox = inner->findChild<TAEHbox*>();
+  ASSERT_NE(innerBox, nullptr);
+
+  SetPopupComponent(form->PopupReader, form->Editor->MainPageBox());
+  form->updateCommandStatus();
+  ASSERT_NE(form->PrecFloating, nullptr);
+  EXPECT_TRUE(form->PopupReader->actions().contains(form->PrecFloating));
+  EXPECT_EQ(form->PrecFloating->text(), QStringLiteral("P&recedente..."));
+  EXPECT_FALSE(form->PrecFloating->isVisible());
+
+  SetPopupComponent(form->PopupReader, innerBox);
+  form->updateCommandStatus();
+  EXPECT_TRUE(form->PrecFloating->isVisible());
+  EXPECT_TRUE(form->dispatch(ReaderCommand::FloatingBack));
+  settle();
+  EXPECT_EQ(inner->MainPageNumber(), first);
+  EXPECT_EQ(form->Editor->MainPageNumber(), main);
+
+  // The menu opened on the frame itself offers it too.
+  SetPopupComponent(form->PopupReader, floating);
+  form->updateCommandStatus();
+  EXPECT_TRUE(form->PrecFloating->isVisible());
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+  SetPopupComponent(form->PopupReader, nullptr);
 }
 
 // The first print of a reader that never printed sets up the printer,

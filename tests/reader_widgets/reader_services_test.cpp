@@ -210,6 +210,25 @@ TEST_F(ReaderServicesTest, BackAndForwardGoPastTheEntriesOfADeletedPage) {
   EXPECT_EQ(combo.count(), 4);
 }
 
+// In a publication without keywords the toolbar's "Cerca" opens the search
+// window on its word tab; a keywords link, as the menu's item, on its
+// keyword tab.
+TEST_F(ReaderServicesTest, AKeywordsLinkOpensTheKeywordTabEvenWithoutKeywords) {
+  open(hypertext("libro.aeh", 2));
+  ASSERT_NE(editor->MainPageBox(), nullptr);
+  services.Search->KeywordSearch(false);
+  TFcerca* search = services.Search->Made();
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->PageControl1->currentWidget(), search->TSparola);
+  search->close();
+  click(special(3));
+  EXPECT_EQ(services.Search->Made(), search);
+  EXPECT_TRUE(search->isVisible());
+  EXPECT_EQ(search->PageControl1->currentWidget(), search->TSkey);
+  search->close();
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+}
+
 // What a link asks of the other services reaches them: the keyword search
 // opens the search window (on its keyword tab when the publication has
 // keywords), the print dialog comes after the printer's set-up.

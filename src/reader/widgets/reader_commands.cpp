@@ -42,6 +42,8 @@ CommandStatus skinStatus(const Context&) { return {true, false, true}; }
 CommandStatus saveImageStatus(const Context& c) { return {c.PageShown, false, c.MenuOnPicture}; }
 // Offered where the menu opened on something that has a link to follow.
 CommandStatus followLinkStatus(const Context& c) { return {c.PageShown, false, c.MenuOnLink}; }
+// Offered where the menu opened on a floating frame.
+CommandStatus floatingStatus(const Context& c) { return {c.PageShown, false, c.MenuOnFloating}; }
 
 const ReaderCommandEntry Commands[] = {
     // --- the file ---------------------------------------------------------------------------
@@ -91,6 +93,9 @@ const ReaderCommandEntry Commands[] = {
     {.Id = Id::FollowLink, .Name = "Seguicollegamento1", .Member = &TMainForm::Seguicollegamento1,
      .Caption = "&Segui collegamento", .Rules = ReaderGuarded, .Status = followLinkStatus,
      .Work = [](TMainForm& f) { f.Services.Pages->FollowLink(); }},
+    {.Id = Id::FloatingBack, .Name = "PrecFloating", .Member = &TMainForm::PrecFloating, .Caption = "P&recedente...",
+     .Hint = "Precedente pagina in cornice libera", .Icon = "go-previous", .Rules = ReaderGuarded,
+     .Status = floatingStatus, .Work = [](TMainForm& f) { f.Services.Pages->FloatingBack(); }},
 
     // --- searching --------------------------------------------------------------------------
     {.Id = Id::Search, .Name = "Cerca1", .Member = &TMainForm::Cerca1, .Caption = "&Cerca...",
@@ -215,7 +220,7 @@ const ReaderToolbarLayout& readerToolbar() {
 const ReaderMenuLayout& readerPageMenu() {
   static const ReaderMenuLayout menu{
       &TMainForm::PopupReader, "PopupReader", nullptr, false,
-      {readerItem(Id::FollowLink), readerItem(Id::Copy), readerItem(Id::SelectBoxText), readerItem(Id::CopyBackground),
+      {readerItem(Id::FollowLink), readerItem(Id::FloatingBack), readerItem(Id::Copy), readerItem(Id::SelectBoxText), readerItem(Id::CopyBackground),
        readerItem(Id::SaveImageAs), readerSeparator(), readerItem(Id::Resize), readerItem(Id::Print),
        readerItem(Id::About), readerSeparator(), readerItem(Id::FileExit)}};
   return menu;

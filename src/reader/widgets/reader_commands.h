@@ -40,6 +40,7 @@ enum class ReaderCommand {
   CopyBackground,
   SaveImageAs,
   FollowLink,
+  FloatingBack,
   // Searching
   Search,
   RepeatSearchInPage,
@@ -86,6 +87,8 @@ struct ReaderCommandContext {
   bool MenuOnPicture = false;
   // It was opened on a linked picture, a linked zone or a form button.
   bool MenuOnLink = false;
+  // It was opened on a floating frame or on what the frame shows.
+  bool MenuOnFloating = false;
 };
 
 using ReaderCommandEntry = CommandEntry<TMainForm, ReaderCommand, ReaderCommandContext>;

@@ -121,7 +121,9 @@ bool ReaderLinkFollowing::SwitchToDocument(const QString& File) {
 
 QSize ReaderLinkFollowing::MainWindowSize() const { return window_.Window->size(); }
 
-void ReaderLinkFollowing::KeywordSearch() { services_.Search->KeywordSearch(false); }
+// A keywords link opens the keyword tab even in a publication without
+// keywords: only the toolbar's button falls back to the word tab.
+void ReaderLinkFollowing::KeywordSearch() { services_.Search->KeywordSearch(true); }
 
 void ReaderLinkFollowing::PrinterSetup() { services_.Printing->SetUpPrinter(); }
 

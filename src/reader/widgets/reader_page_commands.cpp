@@ -4,6 +4,7 @@
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/page_control_globals.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -112,6 +113,20 @@ bool ReaderPageCommands::MenuOpensOnLink(QMenu* menu) {
   // A picture in the text is linked by the run around it.
   if (auto* picture = qobject_cast<TMyyImage*>(control)) return picture->GetImageLink() != nullptr;
   return buttonOf(control) != nullptr;
+}
+
+TMyyFloating* ReaderPageCommands::FloatingOfMenu(QMenu* menu) {
+  for (QObject* o = menu ? PopupComponent(menu) : nullptr; o; o = o->parent())
+    if (auto* floating = qobject_cast<TMyyFloating*>(o)) return floating;
+  return nullptr;
+}
+
+void ReaderPageCommands::FloatingBack() {
+  TMyyFloating* floating = FloatingOfMenu(window_.PageMenu);
+  if (!floating) floating = qobject_cast<TMyyFloating*>(editor_.ActiveControl.data());
+  if (!floating || !floating->InnerFrameSet()) return;
+  floating->InnerFrameSet()->ShowLastVisited();
+  window_.Refocus();
 }
 
 // --- the cover, the summary and the frames view ----------------------------------------------

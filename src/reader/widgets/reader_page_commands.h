@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QWidget;
 class TAEHset;
 class TInsiemeCornici;
+class TMyyFloating;
 
 // What the page commands need of the reader's window.
 struct ReaderPageWindow {
@@ -56,6 +57,12 @@ class ReaderPageCommands {
   void FollowLink();
   // Whether the menu opened on a linked picture or zone, or on a button.
   static bool MenuOpensOnLink(QMenu* menu);
+  // "P&recedente..." on a floating frame (the one the page's menu opened on,
+  // or the text it shows; else the active control): the frame shows again
+  // the page it showed last.
+  void FloatingBack();
+  // The floating frame the menu opened on, or around the text it opened on.
+  static TMyyFloating* FloatingOfMenu(QMenu* menu);
 
   void CoverPage();
   void SummaryPage();

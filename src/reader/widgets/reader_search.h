@@ -39,7 +39,8 @@ class ReaderSearch {
   TFcerca* Made() const;
 
   // The keyword tab when the publication has keywords or the command came
-  // from the menu, else the word tab.
+  // from the menu or a keywords link, else (the toolbar's button) the word
+  // tab.
   void KeywordSearch(bool fromMenu);
   // The word tab ("&Cerca...", "Cerca con &operatori...").
   void Search();

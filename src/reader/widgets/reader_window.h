@@ -89,7 +89,7 @@ class TMainForm : public QMainWindow {
   // all, "&Ridimensiona", print, about, "&Esci".
   QMenu* PopupReader = nullptr;
   QAction *Selezionatutto3 = nullptr, *Resize1 = nullptr, *CopiaSfondo1 = nullptr, *Saveas1 = nullptr,
-          *Seguicollegamento1 = nullptr;
+          *Seguicollegamento1 = nullptr, *PrecFloating = nullptr;
   QPlainTextEdit* RemarksPane = nullptr;
   QWidget* RemarksSplitter = nullptr;
   QLineEdit* QuickSearchBox = nullptr;

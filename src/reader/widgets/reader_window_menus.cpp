@@ -216,6 +216,7 @@ ReaderCommandContext TMainForm::commandContext() const {
     QObject* control = PopupComponent(PopupReader);
     context.MenuOnPicture = qobject_cast<TMyyImage*>(control) || qobject_cast<TMyyZona*>(control);
     context.MenuOnLink = ReaderPageCommands::MenuOpensOnLink(PopupReader);
+    context.MenuOnFloating = ReaderPageCommands::FloatingOfMenu(PopupReader) != nullptr;
   }
   return context;
 }
