@@ -220,8 +220,8 @@ const ReaderToolbarLayout& readerToolbar() {
 const ReaderMenuLayout& readerPageMenu() {
   static const ReaderMenuLayout menu{
       &TMainForm::PopupReader, "PopupReader", nullptr, false,
-      {readerItem(Id::FollowLink), readerItem(Id::FloatingBack), readerItem(Id::Copy), readerItem(Id::SelectBoxText), readerItem(Id::CopyBackground),
-       readerItem(Id::SaveImageAs), readerSeparator(), readerItem(Id::Resize), readerItem(Id::Print),
-       readerItem(Id::About), readerSeparator(), readerItem(Id::FileExit)}};
+      {readerItem(Id::FollowLink), readerItem(Id::FloatingBack), readerItem(Id::Copy), readerItem(Id::SelectBoxText),
+       readerItem(Id::CopyBackground), readerItem(Id::SaveImageAs), readerSeparator(), readerItem(Id::Resize),
+       readerItem(Id::Print), readerItem(Id::About), readerSeparator(), readerItem(Id::FileExit)}};
   return menu;
 }
