@@ -424,6 +424,39 @@ TEST_F(SpecialLinksDialogTest, ANewLinkRunsTheChooserAndIsApplied) {
   EXPECT_EQ(released, 1);
 }
 
+TEST_F(SpecialLinksDialogTest, APriceTheCartCannotReadIsRefusedOnOk) {
+  std::unique_ptr<TAEHoggetto> cart = specialLink(pages.doc);
+  auto d = editing(*cart);
+  d->show();
+  d->PageControl1->setCurrentWidget(d->TSCarrello);
+  for (const char* typed : {"abc", "", "12,50 euro", "€"}) {
+    SCOPED_TRACE(typed);
+    messages.clear();
+    d->Eprice->setText(QString::fromUtf8(typed));
+    d->BOkClick();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Prezzo non valido: ") + QString::fromUtf8(typed)));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(cart->Subtype(), 1);
+  }
+  // Prices written the Italian way are what the cart reads.
+  for (const char* typed : {"12,5", "1.234,50", "€ 3"}) {
+    SCOPED_TRACE(typed);
+    messages.clear();
+    auto ok = editing(*cart);
+    ok->PageControl1->setCurrentWidget(ok->TSCarrello);
+    ok->Eprice->setText(QString::fromUtf8(typed));
+    ok->Ecurrency->setText(QStringLiteral("€"));
+    ok->Edescription->setText(QStringLiteral("Tè verde"));
+    ok->BOkClick();
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(cart->Subtype(), 7);
+    EXPECT_NO_THROW(ReadCartArticle(cart->ContentBytes(), aeh::TextCodePage(pages.doc)));
+  }
+}
+
 TEST_F(SpecialLinksDialogTest, AnErrorDuringTheCommitIsReportedAndNotConfirmed) {
   applyFails = true;
   auto d = fresh(SpecialLinkDialogMode::NewCart);

@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/author_bytes.h"
+#include "document/cart_order.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -559,6 +560,16 @@ bool TFLinkSpec::validateNames() {
     BlinkEdit(required);
     MsgError(QStringLiteral("Devi fornire un nome per la cornice/frame o per la finestra"));
     required->setFocus();
+    return false;
+  }
+  // The cart reads the price as a number: one it cannot read would only be
+  // refused when a reader follows the link.
+  double price = 0;
+  if (onTab(TSCarrello) && !ParseCartPrice(Eprice->text(), price)) {
+    BlinkEdit(Eprice);
+    MsgError(QStringLiteral("Prezzo non valido: ") + Eprice->text() +
+             QStringLiteral(". Scrivi un numero, per esempio 12,50 (la valuta va nel campo \"Valuta o nota\")."));
+    Eprice->setFocus();
     return false;
   }
   return true;
