@@ -371,13 +371,23 @@ TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {
   EXPECT_EQ(cart->Subtype(), 7);
   // The article's lines in the document's code page, in the order the cart
   // script and the reader's cart read: code, price, currency, description.
-  EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\n\x80\r\nl&#180;album \xe8"));
+  EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\n\x80\r\nl&#180;album \xe8\r\n"));
   const CartArticle article = ReadCartArticle(cart->ContentBytes(), aeh::TextCodePage(pages.doc));
   EXPECT_EQ(article.Currency, QStringLiteral("€"));
   EXPECT_DOUBLE_EQ(article.UnitPrice, 9.5);
   auto again = editing(*cart);
   EXPECT_EQ(again->Ecurrency->text(), QStringLiteral("€"));
   EXPECT_EQ(again->Eprice->text(), QStringLiteral("9.50"));
+  // Without currency and description the article is still whole for the cart.
+  again->PageControl1->setCurrentWidget(again->TSCarrello);
+  again->Ecurrency->clear();
+  again->Edescription->clear();
+  again->BOkClick();
+  const CartArticle bare = ReadCartArticle(cart->ContentBytes(), aeh::TextCodePage(pages.doc));
+  EXPECT_DOUBLE_EQ(bare.UnitPrice, 9.5);
+  EXPECT_TRUE(bare.Currency.isEmpty());
+  EXPECT_TRUE(bare.Description.isEmpty());
+  EXPECT_EQ(editing(*cart)->Edescription->text(), QString());
 
   const QByteArray stream = TFLinkSpec::PluginStream(QStringLiteral("mio"), QStringLiteral("riga uno\nriga due\n  "),
                                                      QStringLiteral("<script></script>\n"));

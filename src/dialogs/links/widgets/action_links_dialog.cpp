@@ -728,9 +728,10 @@ void TFLinkSpec::commit() {
     const std::string code = SafeFileChars(toDocument(Eproductcode->text()));
     const std::string description = ApostropheToEntity(toDocument(Edescription->text()));
     // The article's lines in the document's code page, in the order the
-    // cart script and the reader's cart read them.
+    // cart script and the reader's cart read them, each ended by a line
+    // break: an empty description is still a line of its own.
     const std::string lines = code + "\r\n" + toDocument(Eprice->text()) + "\r\n" + toDocument(Ecurrency->text()) +
-                              "\r\n" + description;
+                              "\r\n" + description + "\r\n";
     v.Content = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
   } else if (onTab(TSplugin)) {
     subtype = SpecialLinkSubtype::PluginLink;
