@@ -283,6 +283,7 @@ class Generator {
   void goNext();
   std::string descriptionMarkup(const std::string& value);
   std::string productPicture(TAEHtesto* page);
+  std::string noPictureText(const QString& path) const;
   std::string buyLink();
   void clearCaches() {
     popupPage_ = nullptr;
@@ -671,6 +672,14 @@ void Generator::goNext() {
   clearCaches();
 }
 
+// The text in place of a picture that could not be made: a file that is
+// there but cannot be read or converted (damaged, or too large to scale) is
+// not called missing.
+std::string Generator::noPictureText(const QString& path) const {
+  const char* what = QFileInfo(path).isFile() ? "Impossibile elaborare l'immagine: " : "File non trovato: ";
+  return what + MarkupText(bytes(path));
+}
+
 std::string Generator::productPicture(TAEHtesto* page) {
   // A product without a picture (its cell left empty) shows none: no
   // "File non trovato" naming the pictures' folder on a published page.
@@ -690,7 +699,7 @@ std::string Generator::productPicture(TAEHtesto* page) {
       if (s_.ImageKind == 2) fullPicture_ = scaledPicture(path, false, false, s_.QualityP, 1, 1);
     }
   }
-  if (!productPicture_) return "File non trovato: " + MarkupText(bytes(path));
+  if (!productPicture_) return noPictureText(path);
   const std::string pageTitle = plainTitle(page);
   if (s_.ImageKind != 2) return pictureInstance(productPicture_, pageTitle);
   if (!popupPage_) {
@@ -761,7 +770,7 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
       if (QFileInfo(path).isFile())
         auxPicture_ = scaledPicture(path, false, s_.AntialiasP, s_.QualityP, s_.FilterP, s_.Resize);
     }
-    if (!auxPicture_) return "File non trovato: " + MarkupText(bytes(path));
+    if (!auxPicture_) return noPictureText(path);
     return pictureInstance(auxPicture_, std::string());
   }
   if (p == "$$currency$$") return HtmlEscapeTabs(bytes(s_.Currency));

@@ -48,7 +48,15 @@ QString CartTypedText(const QString& stored) {
 }
 
 bool ParseCartPrice(const QString& text, double& price) {
-  const QString t = text.trimmed();
+  QString t = text.trimmed();
+  // A currency sign written with the price ("€ 3", "3 €"), as a catalogue's
+  // price column often has it: the site's cart takes the number, and so
+  // does this one.
+  if (!t.isEmpty() && t.front().category() == QChar::Symbol_Currency) t = t.mid(1).trimmed();
+  if (!t.isEmpty() && t.back().category() == QChar::Symbol_Currency) {
+    t.chop(1);
+    t = t.trimmed();
+  }
   bool ok = false;
   double value = QLocale().toDouble(t, &ok);
   if (!ok) value = QLocale::c().toDouble(t, &ok);

@@ -38,8 +38,9 @@ QString CartTypedText(const QString& stored);
 QString CartDataText(const QByteArray& data, int codePage);
 
 // A price as the author typed it: a number in the number settings in use,
-// or else with a point, or else with a comma, as the decimal separator.
-// False when it is none of these.
+// or else with a point, or else with a comma, as the decimal separator; a
+// currency sign before or after it is left out. False when it is none of
+// these.
 bool ParseCartPrice(const QString& text, double& price);
 
 // The quantity typed by the buyer: the whole number (0 or more) it holds, 1

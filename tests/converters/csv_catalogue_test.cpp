@@ -676,6 +676,34 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
 }
 
+// A picture that is there but cannot be made is not called missing: the
+// author looks for a file that is in its folder otherwise.
+TEST_F(CsvCatalogueRun, APictureThatCannotBeMadeIsNotCalledMissing) {
+  useTemplate("<Z S0 >[$$image$$][$$auximage$$]");
+  columns({csvcol::Title, csvcol::Image, csvcol::AuxImage});
+  input.Settings.ImageKind = 1;
+  input.Settings.Resize = 200;
+  for (const char* name : {"rotta.jpg", "rotta.bmp"}) {
+    QFile damaged(dir.filePath(name));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("non e' un'immagine");
+  }
+  writeCsv("A;rotta.jpg;rotta.bmp\nB;manca.jpg;manca.bmp\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  ASSERT_EQ(result.ProductPages.size(), 2u);
+  const std::string damagedText = pageText(result.ProductPages[0]);
+  for (const char* file : {"rotta.jpg", "rotta.bmp"})
+    EXPECT_NE(damagedText.find("Impossibile elaborare l'immagine: " + MarkupText(dir.filePath(file).toStdString())),
+              std::string::npos)
+        << file << ": " << damagedText;
+  EXPECT_EQ(damagedText.find("File non trovato"), std::string::npos) << damagedText;
+  const std::string missingText = pageText(result.ProductPages[1]);
+  for (const char* file : {"manca.jpg", "manca.bmp"})
+    EXPECT_NE(missingText.find("File non trovato: " + MarkupText(dir.filePath(file).toStdString())), std::string::npos)
+        << file << ": " << missingText;
+}
+
 // A product without a picture or a data sheet has its cells left empty: the
 // page shows nothing there, while a named file that is missing is reported.
 // An empty web, mail, picture or data cell shows nothing: no link to a bare

@@ -371,13 +371,23 @@ TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {
   EXPECT_EQ(cart->Subtype(), 7);
   // The article's lines in the document's code page, in the order the cart
   // script and the reader's cart read: code, price, currency, description.
-  EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\n\x80\r\nl&#180;album \xe8"));
+  EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\n\x80\r\nl&#180;album \xe8\r\n"));
   const CartArticle article = ReadCartArticle(cart->ContentBytes(), aeh::TextCodePage(pages.doc));
   EXPECT_EQ(article.Currency, QStringLiteral("€"));
   EXPECT_DOUBLE_EQ(article.UnitPrice, 9.5);
   auto again = editing(*cart);
   EXPECT_EQ(again->Ecurrency->text(), QStringLiteral("€"));
   EXPECT_EQ(again->Eprice->text(), QStringLiteral("9.50"));
+  // Without currency and description the article is still whole for the cart.
+  again->PageControl1->setCurrentWidget(again->TSCarrello);
+  again->Ecurrency->clear();
+  again->Edescription->clear();
+  again->BOkClick();
+  const CartArticle bare = ReadCartArticle(cart->ContentBytes(), aeh::TextCodePage(pages.doc));
+  EXPECT_DOUBLE_EQ(bare.UnitPrice, 9.5);
+  EXPECT_TRUE(bare.Currency.isEmpty());
+  EXPECT_TRUE(bare.Description.isEmpty());
+  EXPECT_EQ(editing(*cart)->Edescription->text(), QString());
 
   const QByteArray stream = TFLinkSpec::PluginStream(QStringLiteral("mio"), QStringLiteral("riga uno\nriga due\n  "),
                                                      QStringLiteral("<script></script>\n"));
@@ -422,6 +432,39 @@ TEST_F(SpecialLinksDialogTest, ANewLinkRunsTheChooserAndIsApplied) {
   cancelled->PageControl1->setCurrentWidget(cancelled->TSnormal);
   cancelled->BOkClick();
   EXPECT_EQ(released, 1);
+}
+
+TEST_F(SpecialLinksDialogTest, APriceTheCartCannotReadIsRefusedOnOk) {
+  std::unique_ptr<TAEHoggetto> cart = specialLink(pages.doc);
+  auto d = editing(*cart);
+  d->show();
+  d->PageControl1->setCurrentWidget(d->TSCarrello);
+  for (const char* typed : {"abc", "", "12,50 euro", "€"}) {
+    SCOPED_TRACE(typed);
+    messages.clear();
+    d->Eprice->setText(QString::fromUtf8(typed));
+    d->BOkClick();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Prezzo non valido: ") + QString::fromUtf8(typed)));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(cart->Subtype(), 1);
+  }
+  // Prices written the Italian way are what the cart reads.
+  for (const char* typed : {"12,5", "1.234,50", "€ 3"}) {
+    SCOPED_TRACE(typed);
+    messages.clear();
+    auto ok = editing(*cart);
+    ok->PageControl1->setCurrentWidget(ok->TSCarrello);
+    ok->Eprice->setText(QString::fromUtf8(typed));
+    ok->Ecurrency->setText(QStringLiteral("€"));
+    ok->Edescription->setText(QStringLiteral("Tè verde"));
+    ok->BOkClick();
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(cart->Subtype(), 7);
+    EXPECT_NO_THROW(ReadCartArticle(cart->ContentBytes(), aeh::TextCodePage(pages.doc)));
+  }
 }
 
 TEST_F(SpecialLinksDialogTest, AnErrorDuringTheCommitIsReportedAndNotConfirmed) {

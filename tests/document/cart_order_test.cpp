@@ -49,19 +49,22 @@ TEST(CartOrder, PriceWithADecimalCommaIsTakenWhereTheSettingsUseAPoint) {
   const struct {
     const char* typed;
     double price;
-  } cases[] = {{"12,50", 12.5}, {"1.234,50", 1234.5}, {"0,99", 0.99}, {"10.99", 10.99}, {"1,234.50", 1234.5}};
+  } cases[] = {{"12,50", 12.5}, {"1.234,50", 1234.5}, {"0,99", 0.99}, {"10.99", 10.99}, {"1,234.50", 1234.5},
+                {"€ 3", 3}, {"12,5 €", 12.5}, {"£1.234,50", 1234.5}};
   for (const auto& c : cases) {
     double price = 0;
     EXPECT_TRUE(ParseCartPrice(QString::fromUtf8(c.typed), price)) << c.typed;
     EXPECT_DOUBLE_EQ(price, c.price) << c.typed;
   }
   EXPECT_DOUBLE_EQ(ReadCartArticle(QByteArray("P-2\r\n12,50\r\n\x80\r\nCaff\xe8\r\n"), 1252).UnitPrice, 12.5);
+  // A catalogue's price column with the euro sign, in the document's code page.
+  EXPECT_DOUBLE_EQ(ReadCartArticle(QByteArray("P-3\r\n\x80 3\r\n\x80\r\nT\xe8\r\n"), 1252).UnitPrice, 3);
 }
 
 TEST(CartOrder, ArticleThatIsNoneIsRefused) {
   const NumberSettings italian(QLocale::Italian, QLocale::Italy);
   for (const char* data : {"", "codice\r\n2\r\n$", "codice\r\ndue\r\n$\r\nx", "codice\r\n\r\n$\r\nx",
-                           "codice\r\ninf\r\n$\r\nx"})
+                           "codice\r\ninf\r\n$\r\nx", "codice\r\n\x80\r\n\x80\r\nx", "codice\r\n3 euro\r\n$\r\nx"})
     EXPECT_THROW(ReadCartArticle(QByteArray(data)), std::runtime_error) << data;
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/author_bytes.h"
+#include "document/cart_order.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -561,6 +562,16 @@ bool TFLinkSpec::validateNames() {
     required->setFocus();
     return false;
   }
+  // The cart reads the price as a number: one it cannot read would only be
+  // refused when a reader follows the link.
+  double price = 0;
+  if (onTab(TSCarrello) && !ParseCartPrice(Eprice->text(), price)) {
+    BlinkEdit(Eprice);
+    MsgError(QStringLiteral("Prezzo non valido: ") + Eprice->text() +
+             QStringLiteral(". Scrivi un numero, per esempio 12,50 (la valuta va nel campo \"Valuta o nota\")."));
+    Eprice->setFocus();
+    return false;
+  }
   return true;
 }
 
@@ -717,9 +728,10 @@ void TFLinkSpec::commit() {
     const std::string code = SafeFileChars(toDocument(Eproductcode->text()));
     const std::string description = ApostropheToEntity(toDocument(Edescription->text()));
     // The article's lines in the document's code page, in the order the
-    // cart script and the reader's cart read them.
+    // cart script and the reader's cart read them, each ended by a line
+    // break: an empty description is still a line of its own.
     const std::string lines = code + "\r\n" + toDocument(Eprice->text()) + "\r\n" + toDocument(Ecurrency->text()) +
-                              "\r\n" + description;
+                              "\r\n" + description + "\r\n";
     v.Content = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
   } else if (onTab(TSplugin)) {
     subtype = SpecialLinkSubtype::PluginLink;
