@@ -69,6 +69,18 @@ class WrapperPanelTest : public ::testing::Test {
     panel.SaveToStream(out);
     return out ? *out : QByteArray("(nothing)");
   }
+  // The panel loaded with the text, shown as the active window, its editor
+  // with the focus; null when the editor shows no text box.
+  TAEHbox* showFocused(const QByteArray& text) {
+    panel.LoadFromStream(MakeWrapperStream(text));
+    panel.resize(600, 400);
+    panel.show();
+    panel.activateWindow();
+    QApplication::setActiveWindow(&panel);
+    TAEHbox* box = panel.GetEditor()->CurrentBox();
+    if (box) panel.FocusEditor();
+    return box;
+  }
 
   QTemporaryDir userDir, programDir;
   aeh::DocumentHandle hostHandle = aeh::MakeDocument();
@@ -203,15 +215,9 @@ TEST_F(WrapperPanelTest, ReferenceButtonsAskTheHostAndInsertItsChoice) {
 // the caret stayed before the placeholder, so a click back in the text put
 // the text typed next in front of it.
 TEST_F(WrapperPanelTest, TypingGoesOnAfterAPlaceholder) {
-  panel.LoadFromStream(MakeWrapperStream("<img src=\""));
-  panel.resize(600, 400);
-  panel.show();
-  panel.activateWindow();
-  QApplication::setActiveWindow(&panel);
   TFwrapper* f = panel.Form();
-  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  TAEHbox* box = showFocused("<img src=\"");
   ASSERT_NE(box, nullptr);
-  panel.FocusEditor();
   box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
   panel.OnGetRif = [&](QObject*, int, std::int32_t& tagg) {
     // A chooser of the host's own, which keeps the keyboard when it closes.
@@ -240,14 +246,8 @@ TEST_F(WrapperPanelTest, TypingGoesOnAfterAPlaceholder) {
 // act while the author types, as in the menu: they did nothing unless the
 // menu was open.
 TEST_F(WrapperPanelTest, TheMenuKeysActWhileTyping) {
-  panel.LoadFromStream(MakeWrapperStream("<b>uno</b>"));
-  panel.resize(600, 400);
-  panel.show();
-  panel.activateWindow();
-  QApplication::setActiveWindow(&panel);
-  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  TAEHbox* box = showFocused("<b>uno</b>");
   ASSERT_NE(box, nullptr);
-  panel.FocusEditor();
   ASSERT_TRUE(box->hasFocus());
   QGuiApplication::clipboard()->clear();
 
@@ -277,15 +277,9 @@ TEST_F(WrapperPanelTest, TheMenuKeysActWhileTyping) {
 // The undo button offers what the author just typed or cut, as the undo key
 // and the menu's "&Undo" do.
 TEST_F(WrapperPanelTest, TheUndoButtonFollowsWhatCanBeUndone) {
-  panel.LoadFromStream(MakeWrapperStream("<b>uno</b>"));
-  panel.resize(600, 400);
-  panel.show();
-  panel.activateWindow();
-  QApplication::setActiveWindow(&panel);
   TFwrapper* f = panel.Form();
-  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  TAEHbox* box = showFocused("<b>uno</b>");
   ASSERT_NE(box, nullptr);
-  panel.FocusEditor();
   box->SetSelectionShown(box->TextEndPos(), box->TextEndPos());
   EXPECT_FALSE(f->UndoButton->isEnabled());
 
