@@ -149,6 +149,11 @@ std::string PageRemarkSetting(int page);
 // next page made in its slot starts without one.
 void DropPageRemark(TAEHset& document, int page);
 TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex);
+// N of a live page titled "Senza titolo N" (1 to 6 digits); 0 for any other,
+// and for no page.
+int UntitledNumberOf(const TAEHoggetto* page);
+// The title "Senza titolo N".
+std::string UntitledTitle(int number);
 TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key);
 void RenumberUntitledIfTaken(const TAEHset& document, TAEHoggetto& page);
 int CodePage(TAEHset& document);

@@ -586,11 +586,12 @@ TAEHoggetto* TAEHset::FindPageByKey(const std::string& key) const {
 }
 
 namespace {
-
 constexpr std::string_view UntitledPrefix = "Senza titolo ";
+} // namespace
 
-// N of a live page titled "Senza titolo N" (1 to 6 digits); 0 for any other.
-int untitledNumberOf(const TAEHoggetto* page) {
+std::string aeh::UntitledTitle(int number) { return std::string(UntitledPrefix) + std::to_string(number); }
+
+int aeh::UntitledNumberOf(const TAEHoggetto* page) {
   if (!page || page->IsDeleted()) return 0;
   const std::string_view title = page->Record().view(rec::page::Title, 71);
   if (title.size() <= UntitledPrefix.size() || !title.starts_with(UntitledPrefix)) return 0;
@@ -599,8 +600,6 @@ int untitledNumberOf(const TAEHoggetto* page) {
     return 0;
   return std::stoi(std::string(digits));
 }
-
-} // namespace
 
 void TAEHset::pageMayChange(int index) {
   if (index < 0) return;
@@ -627,12 +626,12 @@ int TAEHset::UntitledNumberFor(const TAEHoggetto& page) const {
   }
   for (std::size_t i = u.bySlot.size(); i < list.size(); ++i) {
     u.bySlot.push_back(0);
-    account(i, untitledNumberOf(list[i].get()));
+    account(i, aeh::UntitledNumberOf(list[i].get()));
   }
   for (int index : u.pending) {
     const auto at = static_cast<std::size_t>(index);
     u.isPending[at] = false;
-    if (at < u.bySlot.size()) account(at, untitledNumberOf(list[at].get()));
+    if (at < u.bySlot.size()) account(at, aeh::UntitledNumberOf(list[at].get()));
   }
   u.pending.clear();
   // The page itself does not count.
@@ -648,14 +647,14 @@ int TAEHset::UntitledNumberFor(const TAEHoggetto& page) const {
 }
 
 void TAEHset::RenumberUntitledIfTaken(TAEHoggetto& page) const {
-  const int number = untitledNumberOf(&page);
+  const int number = aeh::UntitledNumberOf(&page);
   if (number == 0) return;
   const int next = UntitledNumberFor(page);  // brings the counts up to date
   const auto& list = lists_[PageKind];
   const auto at = static_cast<std::size_t>(page.Index());
   if (at < list.size() && list[at].get() == &page) return;  // filed: it is counted already
   if (untitled_.counts.find(number) == untitled_.counts.end()) return;
-  page.Record().setStr(rec::page::Title, 71, "Senza titolo " + std::to_string(next));
+  page.Record().setStr(rec::page::Title, 71, aeh::UntitledTitle(next));
 }
 
 // --- frame sets ------------------------------------------------------------------

@@ -154,7 +154,7 @@ void TAEHoggetto::ResetRecord() {
   if (info.deleted == DeletedTest::SubtypeIs) SetSubtype(info.deletedSubtype);
   switch (kind_) {
     case TOggettiHel::testoHtml: {
-      record_.setStr(rec::page::Title, 71, "Senza titolo " + std::to_string(untitledPageNumber(*this)));
+      record_.setStr(rec::page::Title, 71, aeh::UntitledTitle(untitledPageNumber(*this)));
       if (document_) {
         const AEHHeader& h = document_->Header();
         record_.setI32(rec::page::BackgroundColor, h.i32(hdr::BackgroundColor));

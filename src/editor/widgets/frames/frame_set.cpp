@@ -19,8 +19,6 @@
 #include <QBuffer>
 #include <QMenu>
 #include <algorithm>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -543,32 +541,17 @@ void TAEHCustomFrameSet::ReplaceFramePage(std::int32_t Old, std::int32_t New) {
   if (SingleFrame) SingleFrame->ReplacePage(Old, New);
 }
 
-namespace {
-constexpr std::string_view UntitledTitle = "Senza titolo ";
-
-// N of a page titled "Senza titolo N" (1 to 6 digits); 0 for any other.
-int untitledNumber(const TAEHtesto* page) {
-  if (!page) return 0;
-  const std::string title = page->GetName();
-  if (title.size() <= UntitledTitle.size() || !std::string_view(title).starts_with(UntitledTitle)) return 0;
-  const std::string digits = title.substr(UntitledTitle.size());
-  if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  return std::stoi(digits);
-}
-} // namespace
-
 void TAEHCustomFrameSet::NumberNewPageApart(TAEHpage* View) {
   if (!View || !View->NewPage || !View->Instance) return;
-  const int own = untitledNumber(View->Instance);
+  const int own = aeh::UntitledNumberOf(View->Instance);
   if (own == 0) return;
   bool taken = false;
   int highest = own;
   for (const QPointer<TAEHpage>& other : PageViewRegistry) {
     if (!other || other.data() == View || !other->NewPage) continue;
-    const int number = untitledNumber(other->Instance);
+    const int number = aeh::UntitledNumberOf(other->Instance);
     taken = taken || number == own;
     highest = std::max(highest, number);
   }
-  if (taken) View->Instance->SetName(std::string(UntitledTitle) + std::to_string(highest + 1));
+  if (taken) View->Instance->SetName(aeh::UntitledTitle(highest + 1));
 }
