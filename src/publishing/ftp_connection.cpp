@@ -62,9 +62,12 @@ void TMyFtpClient::NextEntry(T_Filedata& record) {
     FListIndex = 0;
   }
   const double today = FToday > 0 ? FToday : CurrentDelphiDate();
+  // A name that holds a slash is no entry of this folder (no file name holds
+  // one): a path sent for it (DELE, RNFR, CWD, RETR) would reach a file
+  // elsewhere on the server. The line is passed over as unreadable.
   auto isEntry = [&record] {
     return record.Kind != FileKindNone && !record.Name.isEmpty() && record.Name != QLatin1String(".") &&
-           record.Name != QLatin1String("..");
+           record.Name != QLatin1String("..") && !record.Name.contains(QLatin1Char('/'));
   };
   while (FListIndex < FListLines.size() && !isEntry()) {
     ParseListLine(FListLines.at(FListIndex), record, today);
