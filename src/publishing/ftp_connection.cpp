@@ -309,6 +309,9 @@ int TQoFtpComm::RelistFolder(const QString& folder) {
   FClient->SetLocalStream(FClient->ListStream());
   const int listed = RunRequest(FClient->ListAsync());
   FTP_ALIVE_OR_RETURN(-1);
+  // A listing that ended the session (cut off, silent, hung up) is reported
+  // in its own words: a TYPE sent after it would only find no session.
+  if (!is2xx(listed) && !FClient->IsConnected()) return FLastReply = listed;
 
   BeginOperation();
   const int typed = RunRequest(FClient->TypeSetAsync());

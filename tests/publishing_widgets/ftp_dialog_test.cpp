@@ -446,6 +446,23 @@ TEST_F(FtpDialogTest, AConfiguredFolderTheServerWillNotOpenIsToldAndNothingLands
   EXPECT_EQ(filesIn(peer.root()), QStringList());
 }
 
+// A server that takes the log-in and then drops the session at every
+// listing: the author is told that the folder could not be read, and why,
+// not that the server could not be reached.
+TEST_F(FtpDialogTest, AFolderLostAfterTheLogInIsNotCalledAnUnreachableServer) {
+  peers::ScriptedFtpPeer hangsUp;
+  hangsUp.replies["CWD"] = "250 ok\r\n";
+  hangsUp.replies["LIST"] = "<close>";
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.Port = hangsUp.port();
+  SaveFtpConfiguration(0, c);
+  auto dialog = open(0);
+  EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_EQ(dialog->QoFTPListView1->ItemCount(), 0);
+  for (QLabel* label : {dialog->LabelStatus, dialog->RxBar->StatusLabel})
+    EXPECT_EQ(label->text(), QStringLiteral("Impossibile leggere la cartella remota: Connessione chiusa dal server"));
+}
+
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   peer.put(QStringLiteral("remoto.txt"), "dal server");
   auto dialog = open(2);
