@@ -603,7 +603,8 @@ TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
 }
 
 // "< prendi" from a server that sends more than it listed, more than the
-// setting allows when it listed no size, or a byte now and then: each
+// setting allows when it listed no size, less than it listed while saying
+// the transfer is complete, or a byte now and then: each
 // download stops at its bound, the author is told why, and the local file
 // is as it was, with nothing beside it.
 TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) {
@@ -623,6 +624,8 @@ TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) 
        QStringLiteral("Il file \"grande.bin\" sul server supera 1 MB, il limite per i file di cui l'elenco non dà la "
                       "dimensione.") +
            lost},
+      {"less than listed, said to be whole", "5000", "troppo corto", "", 10,
+       QStringLiteral("Il file \"grande.bin\" è arrivato incompleto: 12 byte dei 5000 che dice l'elenco.") + lost},
       {"a byte now and then", "5000", "<trickle>", "", 1,
        QStringLiteral("Il trasferimento del file \"grande.bin\" non procede: in 1 secondi (il timeout della "
                       "configurazione) sono arrivati meno di 1024 byte.") +

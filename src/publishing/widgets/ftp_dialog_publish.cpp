@@ -509,6 +509,21 @@ void TFftp::BdownloadClick() {
           MsgError(why);
         break;
       }
+      // The end of a download is the close of its data connection: one
+      // dropped on the way (the server had handed it all to the network and
+      // says it is done) brings less than the listing gave, and that is no
+      // copy of the file.
+      if (const qint64 got = out.pos(); listed > 0 && got < listed) {
+        out.cancelWriting();
+        complete = false;
+        code = -1;
+        MsgError(QStringLiteral("Il file \"%1\" è arrivato incompleto: %2 byte dei %3 che dice l'elenco.")
+                     .arg(name)
+                     .arg(got)
+                     .arg(listed) +
+                 QStringLiteral(" Il trasferimento è stato interrotto e il file non è stato salvato."));
+        break;
+      }
       if (!platform::commitWhole(out)) {
         MsgError(QStringLiteral("Errore nella scrittura file ") + target);
         complete = false;
