@@ -186,6 +186,8 @@ bool FtpClient::GetAsync() { return transferAsync(FtpRequest::Get); }
 bool FtpClient::PutAsync() { return transferAsync(FtpRequest::Put); }
 
 bool FtpClient::transferAsync(FtpRequest request) {
+  // Also when it cannot start: TransferStarted speaks of this request.
+  FTransferStarted = false;
   const bool needsName = request != FtpRequest::List;
   const bool streamOk = FLocalStream && (request == FtpRequest::Put ? FLocalStream->isReadable()
                                                                     : FLocalStream->isWritable());

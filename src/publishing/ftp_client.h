@@ -125,6 +125,22 @@ public:
   QString LastResponse() const { return FLastResponse; }
   QString ErrorMessage() const { return FErrorMessage; }
   FtpStop StoppedBy() const { return FStoppedBy; }
+  // The server had begun the transfer of the last LIST, RETR or STOR (it
+  // answered 1xx): a STOR that then failed has left a file on the server.
+  bool TransferStarted() const { return FTransferStarted; }
+  // What the last request left (its code and texts), to be put back after
+  // a request that only tidies up after it.
+  struct Outcome {
+    int StatusCode = 0;
+    QString LastResponse;
+    QString ErrorMessage;
+  };
+  Outcome LastOutcome() const { return {FStatusCode, FLastResponse, FErrorMessage}; }
+  void RestoreOutcome(const Outcome& outcome) {
+    FStatusCode = outcome.StatusCode;
+    FLastResponse = outcome.LastResponse;
+    FErrorMessage = outcome.ErrorMessage;
+  }
   // The folder of the last Pwd, unquoted.
   QString DirResult() const { return FDirResult; }
   bool Connected() const;

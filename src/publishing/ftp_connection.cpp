@@ -389,16 +389,54 @@ int TQoFtpComm::PutFrom(QIODevice* stream, const QString& remotePath) {
   FTP_ALIVE_OR_RETURN(reply);
   // Some servers refuse a path with folders in STOR; the file then goes into
   // the current folder under its bare name, once.
-  if (reply != 553 || !FClient->ErrorMessage().toLower().contains(QLatin1String("invalid directory"))) return reply;
+  if (reply != 553 || !FClient->ErrorMessage().toLower().contains(QLatin1String("invalid directory")))
+    return DiscardPartialUpload(reply, remotePath);
   const int slash = int(remotePath.lastIndexOf(QLatin1Char('/')));
-  FClient->SetHostFileName(remotePath.mid(slash + 1));
+  const QString bareName = remotePath.mid(slash + 1);
+  FClient->SetHostFileName(bareName);
   FClient->SetHostDirName(remotePath.left(slash + 1));
   if (!stream->seek(start)) return reply;
   FBytesDone = 0;
   FClient->SetLocalStream(stream);
   FBusy = true;
   ShowBar();
-  return RunRequest(FClient->PutAsync());
+  const int retried = RunRequest(FClient->PutAsync());
+  FTP_ALIVE_OR_RETURN(retried);
+  return DiscardPartialUpload(retried, bareName);
+}
+
+int TQoFtpComm::DiscardPartialUpload(int reply, const QString& remotePath) {
+  // A server writes a STOR into the file under its final name as the bytes
+  // come: one that fails on the way (refused for a full disk, the session
+  // lost, a server gone silent) leaves a page or a hypertext cut short
+  // where readers take it whole. A transfer the author stopped is left:
+  // nothing more is sent after a stop.
+  if (is2xx(reply) || reply == 0 || !FClient->TransferStarted()) return reply;
+  // A name without its folder belongs to the lost session's folder; a new
+  // session starts elsewhere, where a file of that name is another one.
+  const bool sessionLost = !FClient->IsConnected();
+  if (sessionLost && !remotePath.startsWith(QLatin1Char('/'))) return reply;
+  const QPointer<TQoFtpComm> self(this);
+  const FtpClient::Outcome outcome = FClient->LastOutcome();
+  const QString status = FStatusText;
+  BeginOperation();
+  if (sessionLost) OpenSession(false);
+  FTP_ALIVE_OR_RETURN(reply);
+  if (FClient->IsConnected()) {
+    FBusy = true;
+    ShowBar();
+    FClient->SetHostFileName(remotePath);
+    RunRequest(FClient->DeleAsync());
+    FTP_ALIVE_OR_RETURN(reply);
+  } else {
+    EndOperation();
+  }
+  // The author is told of the failure, not of the tidying up: the bar
+  // shows the failure again.
+  FClient->RestoreOutcome(outcome);
+  FStatusText = status;
+  HideBar();
+  return FLastReply = reply;
 }
 
 void TQoFtpComm::Quit() {
