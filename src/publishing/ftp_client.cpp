@@ -65,7 +65,9 @@ bool FtpClient::Connected() const {
   return FSessionOpen && FControl && FControl->state() == QAbstractSocket::ConnectedState;
 }
 
-int FtpClient::effectiveTimeoutMs() const { return (FTimeout > 0 ? FTimeout : DefaultTimeoutSeconds) * 1000; }
+int FtpClient::effectiveTimeoutMs() const {
+  return (FTimeout > 0 ? std::min(FTimeout, MaxTimeoutSeconds) : DefaultTimeoutSeconds) * 1000;
+}
 
 void FtpClient::touch() {
   FLastActivityMs = QDateTime::currentMSecsSinceEpoch();

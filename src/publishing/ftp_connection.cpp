@@ -111,7 +111,8 @@ TQoFtpComm::~TQoFtpComm() {
 }
 
 int TQoFtpComm::WaitLimitMs() const {
-  const int seconds = FClient->Timeout() > 0 ? FClient->Timeout() : FtpClient::DefaultTimeoutSeconds;
+  const int timeout = FClient->Timeout();
+  const int seconds = timeout > 0 ? std::min(timeout, FtpClient::MaxTimeoutSeconds) : FtpClient::DefaultTimeoutSeconds;
   return seconds * 1000 + 5000;
 }
 

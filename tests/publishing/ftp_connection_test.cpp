@@ -409,6 +409,21 @@ TEST(FtpConnectionScripted, NamesGoBackToTheServerInTheBytesItListedThem) {
   EXPECT_TRUE(peer.commands.contains("CWD /Caff\xe8")) << peer.commands.join('|').toStdString();
 }
 
+// A time-out of weeks, typed to mean "wait as long as it takes", is a long
+// wait: counted in milliseconds it overflowed, and every request failed at
+// once with -6 while the server was answering.
+TEST(FtpConnectionScripted, ATimeOutOfWeeksIsALongWaitNotNone) {
+  peers::ScriptedFtpPeer peer;
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetTimeout(3000000);
+  MessageScript script;
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/"));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_GT(comm.WaitLimitMs(), FtpClient::MaxTimeoutSeconds * 1000);
+}
+
 TEST(FtpConnectionScripted, RepliesOfSeveralLinesAndNoise) {
   peers::ScriptedFtpPeer peer;
   peer.greeting = "220-benvenuti\r\n230 non ancora\r\n220 pronto\r\n";
