@@ -313,13 +313,20 @@ int TQoFtpComm::RelistFolder(const QString& folder) {
   // A listing that ended the session (cut off, silent, hung up) is reported
   // in its own words: a TYPE sent after it would only find no session.
   if (!is2xx(listed) && !FClient->IsConnected()) return FLastReply = listed;
+  const FtpClient::Outcome listing = FClient->LastOutcome();
+  const QString listingStatus = FStatusText;
 
   BeginOperation();
   const int typed = RunRequest(FClient->TypeSetAsync());
   FTP_ALIVE_OR_RETURN(-1);
-  // A listing that failed is reported as such, even when the TYPE after it
-  // went through: an empty folder must not stand in for an error.
-  return FLastReply = is2xx(listed) ? typed : listed;
+  if (is2xx(listed)) return FLastReply = typed;
+  // A listing that failed is reported as such, in its own words, even when
+  // the TYPE after it went through: an empty folder must not stand in for
+  // an error.
+  FClient->RestoreOutcome(listing);
+  FStatusText = listingStatus;
+  HideBar();
+  return FLastReply = listed;
 }
 
 int TQoFtpComm::MakeDir(const QString& remotePath) {

@@ -447,20 +447,32 @@ TEST_F(FtpDialogTest, AConfiguredFolderTheServerWillNotOpenIsToldAndNothingLands
 }
 
 // A server that takes the log-in and then drops the session at every
-// listing: the author is told that the folder could not be read, and why,
-// not that the server could not be reached.
+// listing, or refuses every listing (passive mode, the data connection):
+// the author is told that the folder could not be read, and why, not that
+// the server could not be reached, nor nothing at all.
 TEST_F(FtpDialogTest, AFolderLostAfterTheLogInIsNotCalledAnUnreachableServer) {
-  peers::ScriptedFtpPeer hangsUp;
-  hangsUp.replies["CWD"] = "250 ok\r\n";
-  hangsUp.replies["LIST"] = "<close>";
-  FtpConfiguration c = ReadFtpConfiguration(0);
-  c.Port = hangsUp.port();
-  SaveFtpConfiguration(0, c);
-  auto dialog = open(0);
-  EXPECT_TRUE(messages.boxes().empty());
-  EXPECT_EQ(dialog->QoFTPListView1->ItemCount(), 0);
-  for (QLabel* label : {dialog->LabelStatus, dialog->RxBar->StatusLabel})
-    EXPECT_EQ(label->text(), QStringLiteral("Impossibile leggere la cartella remota: Connessione chiusa dal server"));
+  const struct {
+    QByteArray list;
+    QString why;
+  } cases[] = {
+      {"<close>", QStringLiteral("Connessione chiusa dal server")},
+      {"425 Impossibile aprire la connessione dati\r\n", QStringLiteral("Impossibile aprire la connessione dati")},
+      {"500 PASV non ammesso\r\n", QStringLiteral("PASV non ammesso")},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.list.toStdString());
+    peers::ScriptedFtpPeer refusing;
+    refusing.replies["CWD"] = "250 ok\r\n";
+    refusing.replies["LIST"] = each.list;
+    FtpConfiguration c = ReadFtpConfiguration(0);
+    c.Port = refusing.port();
+    SaveFtpConfiguration(0, c);
+    auto dialog = open(0);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(dialog->QoFTPListView1->ItemCount(), 0);
+    for (QLabel* label : {dialog->LabelStatus, dialog->RxBar->StatusLabel})
+      EXPECT_EQ(label->text(), QStringLiteral("Impossibile leggere la cartella remota: ") + each.why);
+  }
 }
 
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
