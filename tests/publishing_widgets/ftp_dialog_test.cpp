@@ -472,6 +472,10 @@ TEST_F(FtpDialogTest, AFolderLostAfterTheLogInIsNotCalledAnUnreachableServer) {
     EXPECT_EQ(dialog->QoFTPListView1->ItemCount(), 0);
     for (QLabel* label : {dialog->LabelStatus, dialog->RxBar->StatusLabel})
       EXPECT_EQ(label->text(), QStringLiteral("Impossibile leggere la cartella remota: ") + each.why);
+    // Nor is the folder said to hold no version page.
+    EXPECT_EQ(dialog->ServerVersion, -1);
+    EXPECT_TRUE(dialog->LabelVer->text().endsWith(QStringLiteral("la versione pubblicata non è nota.")))
+        << dialog->LabelVer->text().toStdString();
   }
 }
 

@@ -35,6 +35,8 @@ bool replyOk(int reply) { return reply / 100 == 2; }
 
 const char* const NotConnectedText = "Non connesso al server: la versione pubblicata non è nota.";
 
+const char* const NotListedText = "La cartella del server non si è potuta leggere: la versione pubblicata non è nota.";
+
 const char* const NoVersionText =
     "In questa cartella del server non vedo nessuna versione precedente (forse stai pubblicando in una dir "
     "sbagliata)..";
@@ -135,6 +137,12 @@ void TFftp::ReadServerVersion() {
   // never read: what it holds is unknown, not empty.
   if (!Comm1()->Client()->IsConnected()) {
     LabelVer->setText(QString::fromUtf8(NotConnectedText));
+    return;
+  }
+  // Nor was it read when its listing failed (refused, cut off): an empty
+  // list is no folder without a version page.
+  if (QoFTPListView1->NeedsFullReload) {
+    LabelVer->setText(QString::fromUtf8(NotListedText));
     return;
   }
   bool listed = false;
