@@ -65,7 +65,9 @@ bool FtpClient::Connected() const {
   return FSessionOpen && FControl && FControl->state() == QAbstractSocket::ConnectedState;
 }
 
-int FtpClient::effectiveTimeoutMs() const { return (FTimeout > 0 ? FTimeout : DefaultTimeoutSeconds) * 1000; }
+int FtpClient::effectiveTimeoutMs() const {
+  return (FTimeout > 0 ? std::min(FTimeout, MaxTimeoutSeconds) : DefaultTimeoutSeconds) * 1000;
+}
 
 void FtpClient::touch() {
   FLastActivityMs = QDateTime::currentMSecsSinceEpoch();
@@ -186,6 +188,8 @@ bool FtpClient::GetAsync() { return transferAsync(FtpRequest::Get); }
 bool FtpClient::PutAsync() { return transferAsync(FtpRequest::Put); }
 
 bool FtpClient::transferAsync(FtpRequest request) {
+  // Also when it cannot start: TransferStarted speaks of this request.
+  FTransferStarted = false;
   const bool needsName = request != FtpRequest::List;
   const bool streamOk = FLocalStream && (request == FtpRequest::Put ? FLocalStream->isReadable()
                                                                     : FLocalStream->isWritable());

@@ -73,6 +73,9 @@ public:
   static constexpr int ReplyNetworkError = -6;  // no connection, lost, time-out
   static constexpr int ReplyNotStarted = -1;    // a request could not start
   static constexpr int DefaultTimeoutSeconds = 30;
+  // The longest time-out kept (about 23 days): a longer one is taken as
+  // this, as the timers count it in milliseconds.
+  static constexpr int MaxTimeoutSeconds = 2000000;
   // What a listing or download must bring in every Timeout seconds.
   static constexpr qint64 ProgressStepBytes = 1024;
 
@@ -96,7 +99,8 @@ public:
   // by whoever reads such a listing; kept until the server changes.
   bool LegacyText() const { return FLegacyText; }
   void SetLegacyText(bool value) { FLegacyText = value; }
-  // Seconds of silence after which a request fails; 0 or less means the default.
+  // Seconds of silence after which a request fails; 0 or less means the
+  // default, more than MaxTimeoutSeconds that bound.
   int Timeout() const { return FTimeout; }
   void SetTimeout(int value) { FTimeout = value; }
   QString UserName() const { return FUserName; }
@@ -125,6 +129,22 @@ public:
   QString LastResponse() const { return FLastResponse; }
   QString ErrorMessage() const { return FErrorMessage; }
   FtpStop StoppedBy() const { return FStoppedBy; }
+  // The server had begun the transfer of the last LIST, RETR or STOR (it
+  // answered 1xx): a STOR that then failed has left a file on the server.
+  bool TransferStarted() const { return FTransferStarted; }
+  // What the last request left (its code and texts), to be put back after
+  // a request that only tidies up after it.
+  struct Outcome {
+    int StatusCode = 0;
+    QString LastResponse;
+    QString ErrorMessage;
+  };
+  Outcome LastOutcome() const { return {FStatusCode, FLastResponse, FErrorMessage}; }
+  void RestoreOutcome(const Outcome& outcome) {
+    FStatusCode = outcome.StatusCode;
+    FLastResponse = outcome.LastResponse;
+    FErrorMessage = outcome.ErrorMessage;
+  }
   // The folder of the last Pwd, unquoted.
   QString DirResult() const { return FDirResult; }
   bool Connected() const;

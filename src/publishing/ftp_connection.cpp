@@ -62,9 +62,12 @@ void TMyFtpClient::NextEntry(T_Filedata& record) {
     FListIndex = 0;
   }
   const double today = FToday > 0 ? FToday : CurrentDelphiDate();
+  // A name that holds a slash is no entry of this folder (no file name holds
+  // one): a path sent for it (DELE, RNFR, CWD, RETR) would reach a file
+  // elsewhere on the server. The line is passed over as unreadable.
   auto isEntry = [&record] {
     return record.Kind != FileKindNone && !record.Name.isEmpty() && record.Name != QLatin1String(".") &&
-           record.Name != QLatin1String("..");
+           record.Name != QLatin1String("..") && !record.Name.contains(QLatin1Char('/'));
   };
   while (FListIndex < FListLines.size() && !isEntry()) {
     ParseListLine(FListLines.at(FListIndex), record, today);
@@ -108,7 +111,8 @@ TQoFtpComm::~TQoFtpComm() {
 }
 
 int TQoFtpComm::WaitLimitMs() const {
-  const int seconds = FClient->Timeout() > 0 ? FClient->Timeout() : FtpClient::DefaultTimeoutSeconds;
+  const int timeout = FClient->Timeout();
+  const int seconds = timeout > 0 ? std::min(timeout, FtpClient::MaxTimeoutSeconds) : FtpClient::DefaultTimeoutSeconds;
   return seconds * 1000 + 5000;
 }
 
@@ -306,13 +310,23 @@ int TQoFtpComm::RelistFolder(const QString& folder) {
   FClient->SetLocalStream(FClient->ListStream());
   const int listed = RunRequest(FClient->ListAsync());
   FTP_ALIVE_OR_RETURN(-1);
+  // A listing that ended the session (cut off, silent, hung up) is reported
+  // in its own words: a TYPE sent after it would only find no session.
+  if (!is2xx(listed) && !FClient->IsConnected()) return FLastReply = listed;
+  const FtpClient::Outcome listing = FClient->LastOutcome();
+  const QString listingStatus = FStatusText;
 
   BeginOperation();
   const int typed = RunRequest(FClient->TypeSetAsync());
   FTP_ALIVE_OR_RETURN(-1);
-  // A listing that failed is reported as such, even when the TYPE after it
-  // went through: an empty folder must not stand in for an error.
-  return FLastReply = is2xx(listed) ? typed : listed;
+  if (is2xx(listed)) return FLastReply = typed;
+  // A listing that failed is reported as such, in its own words, even when
+  // the TYPE after it went through: an empty folder must not stand in for
+  // an error.
+  FClient->RestoreOutcome(listing);
+  FStatusText = listingStatus;
+  HideBar();
+  return FLastReply = listed;
 }
 
 int TQoFtpComm::MakeDir(const QString& remotePath) {
@@ -383,16 +397,54 @@ int TQoFtpComm::PutFrom(QIODevice* stream, const QString& remotePath) {
   FTP_ALIVE_OR_RETURN(reply);
   // Some servers refuse a path with folders in STOR; the file then goes into
   // the current folder under its bare name, once.
-  if (reply != 553 || !FClient->ErrorMessage().toLower().contains(QLatin1String("invalid directory"))) return reply;
+  if (reply != 553 || !FClient->ErrorMessage().toLower().contains(QLatin1String("invalid directory")))
+    return DiscardPartialUpload(reply, remotePath);
   const int slash = int(remotePath.lastIndexOf(QLatin1Char('/')));
-  FClient->SetHostFileName(remotePath.mid(slash + 1));
+  const QString bareName = remotePath.mid(slash + 1);
+  FClient->SetHostFileName(bareName);
   FClient->SetHostDirName(remotePath.left(slash + 1));
   if (!stream->seek(start)) return reply;
   FBytesDone = 0;
   FClient->SetLocalStream(stream);
   FBusy = true;
   ShowBar();
-  return RunRequest(FClient->PutAsync());
+  const int retried = RunRequest(FClient->PutAsync());
+  FTP_ALIVE_OR_RETURN(retried);
+  return DiscardPartialUpload(retried, bareName);
+}
+
+int TQoFtpComm::DiscardPartialUpload(int reply, const QString& remotePath) {
+  // A server writes a STOR into the file under its final name as the bytes
+  // come: one that fails on the way (refused for a full disk, the session
+  // lost, a server gone silent) leaves a page or a hypertext cut short
+  // where readers take it whole. A transfer the author stopped is left:
+  // nothing more is sent after a stop.
+  if (is2xx(reply) || reply == 0 || !FClient->TransferStarted()) return reply;
+  // A name without its folder belongs to the lost session's folder; a new
+  // session starts elsewhere, where a file of that name is another one.
+  const bool sessionLost = !FClient->IsConnected();
+  if (sessionLost && !remotePath.startsWith(QLatin1Char('/'))) return reply;
+  const QPointer<TQoFtpComm> self(this);
+  const FtpClient::Outcome outcome = FClient->LastOutcome();
+  const QString status = FStatusText;
+  BeginOperation();
+  if (sessionLost) OpenSession(false);
+  FTP_ALIVE_OR_RETURN(reply);
+  if (FClient->IsConnected()) {
+    FBusy = true;
+    ShowBar();
+    FClient->SetHostFileName(remotePath);
+    RunRequest(FClient->DeleAsync());
+    FTP_ALIVE_OR_RETURN(reply);
+  } else {
+    EndOperation();
+  }
+  // The author is told of the failure, not of the tidying up: the bar
+  // shows the failure again.
+  FClient->RestoreOutcome(outcome);
+  FStatusText = status;
+  HideBar();
+  return FLastReply = reply;
 }
 
 void TQoFtpComm::Quit() {

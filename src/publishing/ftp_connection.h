@@ -122,6 +122,9 @@ public:
   int GetToStream(const QString& remotePath, QIODevice* stream, qint64 maxBytes = 0);
   // STOR from a local file; -1 when either name is empty. A 553 reply that
   // names an "invalid directory" is retried once with the bare file name.
+  // A transfer the server began and that failed (refused on the way, the
+  // session lost) leaves no file cut short on the server: it is deleted, on
+  // a new session when the old one is gone; one the author stopped is left.
   int PutFile(const QString& localFile, const QString& remotePath);
   // STOR from stream, from its current position (retried as PutFile).
   int PutStream(QIODevice* stream, const QString& remotePath);
@@ -143,6 +146,9 @@ private:
   bool StartFrame();
   int RunRequest(bool started);
   int PutFrom(QIODevice* stream, const QString& remotePath);
+  // After a STOR that failed once the server had begun it: the file it left
+  // is deleted; the failure stays the outcome.
+  int DiscardPartialUpload(int reply, const QString& remotePath);
   void ShowBar();
   void HideBar();
 

@@ -12,6 +12,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
 #include "mainwindow/widgets/export_dialog.h"
 #include "platform/code_page.h"
 #include "publishing/widgets/server_dialog.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +35,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <functional>
@@ -449,10 +452,30 @@ TEST_F(SavingTest, TheFileListSwitchesComeFromTheOptions) {
   SuppressDrive = suppressBefore;
 }
 
+// Whether the shared clock ticks now: a client of it fires before a bound
+// many ticks long.
+bool sharedClockTicks() {
+  TQoSingleTimer* client = Qo100Timer->AddTimer();
+  QEventLoop loop;
+  bool fired = false;
+  client->SetInterval(100);
+  client->SetOnTimer([&fired, &loop](TQoSingleTimer*) {
+    fired = true;
+    loop.quit();
+  });
+  client->SetEnabled(true);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  Qo100Timer->RemoveTimer(client);
+  return fired;
+}
+
 // The start switches /PRINT, /POXEL and /PFTP: the document opens, and about
 // 300 ms after the window is shown the pending action runs once. Printing on
 // a machine that has never printed opens the printer set-up, "/PFTP" the FTP
 // dialog and "/POXEL" the server-extension dialog on its publishing page.
+// The shared clock goes on while such a dialog is open: the FTP dialog
+// connects on it.
 TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
   const QString file = folder.filePath(QStringLiteral("da stampare.aeh"));
   writeDocument(file, "testo");
@@ -470,7 +493,12 @@ TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
     QStringList parameters{file};
     if (*c.parameter) parameters.prepend(QString::fromLatin1(c.parameter));
     QStringList dialogs;
-    if (c.dialog) modal::whenShown([&dialogs](QDialog* dialog) { dialogs << dialog->windowTitle(); });
+    bool ticked = false;
+    if (c.dialog)
+      modal::whenShown([&dialogs, &ticked](QDialog* dialog) {
+        dialogs << dialog->windowTitle();
+        ticked = sharedClockTicks();
+      });
     auto form = start(parameters);
     QStringList published;
     form->ServerDialogHook = [&published](TFrete& dialog) {
@@ -483,6 +511,7 @@ TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
     EXPECT_EQ(form->FPendingAction, paIdle) << c.parameter;
     QTest::qWait(400);  // and never again
     EXPECT_EQ(dialogs, c.dialog ? QStringList{QString::fromUtf8(c.dialog)} : QStringList()) << c.parameter;
+    EXPECT_EQ(ticked, c.dialog != nullptr) << c.parameter;
     EXPECT_EQ(published, c.publishesOnServer ? QStringList{QStringLiteral("TSpubblica0")} : QStringList()) << c.parameter;
     EXPECT_TRUE(script.boxes().empty()) << c.parameter;
     EXPECT_EQ(form->FIdle, 1);

@@ -409,6 +409,21 @@ TEST(FtpConnectionScripted, NamesGoBackToTheServerInTheBytesItListedThem) {
   EXPECT_TRUE(peer.commands.contains("CWD /Caff\xe8")) << peer.commands.join('|').toStdString();
 }
 
+// A time-out of weeks, typed to mean "wait as long as it takes", is a long
+// wait: counted in milliseconds it overflowed, and every request failed at
+// once with -6 while the server was answering.
+TEST(FtpConnectionScripted, ATimeOutOfWeeksIsALongWaitNotNone) {
+  peers::ScriptedFtpPeer peer;
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetTimeout(3000000);
+  MessageScript script;
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/"));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_GT(comm.WaitLimitMs(), FtpClient::MaxTimeoutSeconds * 1000);
+}
+
 TEST(FtpConnectionScripted, RepliesOfSeveralLinesAndNoise) {
   peers::ScriptedFtpPeer peer;
   peer.greeting = "220-benvenuti\r\n230 non ancora\r\n220 pronto\r\n";
@@ -509,6 +524,72 @@ void talkTo(TQoFtpComm& comm, const peers::ScriptedFtpPeer& peer, int timeoutSec
     stoppedByTest = true;
     comm.Abort();
   });
+}
+
+// A STOR the server began and that then failed leaves no file cut short
+// under its name: it is deleted, on the same session or, when the server
+// hung up, on a new one, and the caller is told of the failure alone. A STOR
+// refused before it began leaves nothing to delete.
+TEST(FtpConnectionHostile, AnUploadThatFailsOnTheWayLeavesNoFileCutShort) {
+  const struct {
+    const char* name;
+    QByteArray stor;
+    int reply;
+    QString status;
+    bool deleted;
+    int connections;
+  } cases[] = {
+      {"refused on the way", "150 ok\r\n452 disco pieno\r\n", 452, QStringLiteral("452 disco pieno"), true, 1},
+      {"the session lost", "150 ok\r\n<close>", FtpClient::ReplyNetworkError,
+       QStringLiteral("Connessione chiusa dal server"), true, 2},
+      {"refused at once", "553 nome non permesso\r\n", 553, QStringLiteral("553 nome non permesso"), false, 1},
+  };
+  QTemporaryDir dir;
+  const QString local = dir.filePath(QStringLiteral("pagina.htm"));
+  ASSERT_TRUE(writeFile(local, QByteArray(100000, 'x')));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peers::ScriptedFtpPeer peer;
+    peer.replies["STOR"] = c.stor;
+    peer.replies["DELE"] = "250 cancellato\r\n";
+    // The bar shows the status text as each operation ends.
+    struct Bar : TQoFtpBarLink {
+      TQoFtpComm* comm = nullptr;
+      QString shown;
+      void ShowTransfer() override {}
+      void HideTransfer() override { shown = comm->StatusText(); }
+    } bar;
+    TQoFtpComm comm;
+    bar.comm = &comm;
+    comm.SetBar(&bar);
+    bool stoppedByTest = false;
+    talkTo(comm, peer, 5, 30000, stoppedByTest);
+    EXPECT_EQ(comm.PutFile(local, QStringLiteral("/sito/pagina.htm")), c.reply);
+    EXPECT_FALSE(stoppedByTest);
+    EXPECT_EQ(comm.LastReply(), c.reply);
+    EXPECT_EQ(comm.StatusText(), c.status);
+    EXPECT_EQ(bar.shown, c.status);
+    EXPECT_EQ(comm.Client()->ErrorMessage(), c.status);
+    EXPECT_EQ(peer.commands.contains("DELE /sito/pagina.htm"), c.deleted) << peer.commands.join('|').toStdString();
+    EXPECT_EQ(peer.connections, c.connections);
+  }
+  // An upload that could not even start (a stream that cannot be read),
+  // after one that went through, deletes nothing.
+  peers::ScriptedFtpPeer peer;
+  peer.replies["STOR"] = "150 ok\r\n226 ok\r\n";
+  peer.replies["DELE"] = "250 cancellato\r\n";
+  TQoFtpComm comm;
+  bool stoppedByTest = false;
+  talkTo(comm, peer, 5, 30000, stoppedByTest);
+  QBuffer page;
+  page.setData("<html></html>");
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  EXPECT_EQ(comm.PutStream(&page, QStringLiteral("/sito/pagina.htm")), 226);
+  QBuffer unreadable;
+  ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+  EXPECT_EQ(comm.PutStream(&unreadable, QStringLiteral("/sito/pagina.htm")), FtpClient::ReplyNotStarted);
+  EXPECT_FALSE(stoppedByTest);
+  EXPECT_FALSE(peer.commands.contains("DELE /sito/pagina.htm")) << peer.commands.join('|').toStdString();
 }
 
 TEST(FtpConnectionHostile, ADownloadTakesNoMoreThanItsBound) {

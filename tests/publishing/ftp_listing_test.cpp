@@ -153,6 +153,24 @@ TEST(FtpListing, NextEntrySkipsTotalDotsAndUnreadableLines) {
   EXPECT_TRUE(namesOf(client).isEmpty());
 }
 
+// No name in a folder holds a slash: a line that gives one names a file
+// elsewhere, and deleting, renaming or opening it from the list would act
+// outside the folder shown. Such lines are passed over.
+TEST(FtpListing, NamesThatHoldASlashAreNoEntries) {
+  TMyFtpClient client;
+  client.SetToday(Today);
+  client.ListStream()->write("-rw-r--r--   1 ftp ftp 20 Jan 14 10:30 ../segreto.txt\r\n"
+                             "drwxr-xr-x   2 ftp ftp 4096 Jan 14 10:30 ../..\r\n"
+                             "-rw-r--r--   1 ftp ftp 20 Jan 14 10:30 /etc/passwd\r\n"
+                             "-rw-r--r--   1 ftp ftp 20 Jan 14 10:30 sotto/pagina.htm\r\n"
+                             "01-14-26  10:30AM                   20 ../dos.htm\r\n"
+                             "-rw-r--r--   1 ftp ftp 20 Jan 14 10:30 ..\\ok.htm\r\n"
+                             "lrwxrwxrwx   1 ftp ftp 12 Jan 14 10:30 sito -> /var/www/sito\r\n"
+                             "-rw-r--r--   1 ftp ftp 20 Jan 14 10:30 resta.htm\r\n");
+  EXPECT_EQ(namesOf(client), (QStringList{QStringLiteral("2:..\\ok.htm"), QStringLiteral("3:sito"),
+                                          QStringLiteral("2:resta.htm")}));
+}
+
 TEST(FtpListing, BytesThatAreNotUtf8AreReadAsTheWindowsCodePage) {
   TMyFtpClient client;
   client.ListStream()->write("-rw-r--r--   1 ftp ftp 10 Jan 14 10:30 citt\xE0.htm\r\n");

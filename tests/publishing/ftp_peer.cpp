@@ -193,7 +193,8 @@ void ScriptedFtpPeer::serve(QTcpSocket* socket) {
         sendEndlessly(socket, " ancora una riga\r\n", endlessLines, endlessTickMs);
         continue;
       }
-      if (reply == "<close>") {
+      if (reply.endsWith("<close>")) {
+        socket->write(reply.chopped(7));
         socket->disconnectFromHost();
         return;
       }

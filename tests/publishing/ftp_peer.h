@@ -68,7 +68,8 @@ quint16 closedFtpPort();
 namespace peers {
 
 // A peer that answers each command from a table: the verb (upper case) to
-// the bytes sent back, "<close>" to drop the connection. PASV opens a data
+// the bytes sent back; "<close>" at their end drops the connection after
+// what comes before it. PASV opens a data
 // port on the loopback address but names a third host in its reply; LIST
 // sends listing over it, RETR the file it names from files.
 //

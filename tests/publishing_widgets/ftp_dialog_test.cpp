@@ -446,6 +446,39 @@ TEST_F(FtpDialogTest, AConfiguredFolderTheServerWillNotOpenIsToldAndNothingLands
   EXPECT_EQ(filesIn(peer.root()), QStringList());
 }
 
+// A server that takes the log-in and then drops the session at every
+// listing, or refuses every listing (passive mode, the data connection):
+// the author is told that the folder could not be read, and why, not that
+// the server could not be reached, nor nothing at all.
+TEST_F(FtpDialogTest, AFolderLostAfterTheLogInIsNotCalledAnUnreachableServer) {
+  const struct {
+    QByteArray list;
+    QString why;
+  } cases[] = {
+      {"<close>", QStringLiteral("Connessione chiusa dal server")},
+      {"425 Impossibile aprire la connessione dati\r\n", QStringLiteral("Impossibile aprire la connessione dati")},
+      {"500 PASV non ammesso\r\n", QStringLiteral("PASV non ammesso")},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.list.toStdString());
+    peers::ScriptedFtpPeer refusing;
+    refusing.replies["CWD"] = "250 ok\r\n";
+    refusing.replies["LIST"] = each.list;
+    FtpConfiguration c = ReadFtpConfiguration(0);
+    c.Port = refusing.port();
+    SaveFtpConfiguration(0, c);
+    auto dialog = open(0);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(dialog->QoFTPListView1->ItemCount(), 0);
+    for (QLabel* label : {dialog->LabelStatus, dialog->RxBar->StatusLabel})
+      EXPECT_EQ(label->text(), QStringLiteral("Impossibile leggere la cartella remota: ") + each.why);
+    // Nor is the folder said to hold no version page.
+    EXPECT_EQ(dialog->ServerVersion, -1);
+    EXPECT_TRUE(dialog->LabelVer->text().endsWith(QStringLiteral("la versione pubblicata non è nota.")))
+        << dialog->LabelVer->text().toStdString();
+  }
+}
+
 TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   peer.put(QStringLiteral("remoto.txt"), "dal server");
   auto dialog = open(2);
@@ -586,7 +619,8 @@ TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
 }
 
 // "< prendi" from a server that sends more than it listed, more than the
-// setting allows when it listed no size, or a byte now and then: each
+// setting allows when it listed no size, less than it listed while saying
+// the transfer is complete, or a byte now and then: each
 // download stops at its bound, the author is told why, and the local file
 // is as it was, with nothing beside it.
 TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) {
@@ -606,6 +640,8 @@ TEST_F(FtpDialogTest, ADownloadStopsAtTheListedSizeTheSettingOrWithoutProgress) 
        QStringLiteral("Il file \"grande.bin\" sul server supera 1 MB, il limite per i file di cui l'elenco non dà la "
                       "dimensione.") +
            lost},
+      {"less than listed, said to be whole", "5000", "troppo corto", "", 10,
+       QStringLiteral("Il file \"grande.bin\" è arrivato incompleto: 12 byte dei 5000 che dice l'elenco.") + lost},
       {"a byte now and then", "5000", "<trickle>", "", 1,
        QStringLiteral("Il trasferimento del file \"grande.bin\" non procede: in 1 secondi (il timeout della "
                       "configurazione) sono arrivati meno di 1024 byte.") +

@@ -199,7 +199,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
   FPendingTimer = Qo100Timer->AddTimer();
   FPendingTimer->SetInterval(300);
-  FPendingTimer->SetOnTimer([this](TQoSingleTimer*) { RunPendingAction(); });
+  // The action runs after the clock's tick, not inside it: it may open a
+  // modal dialog, and a tick does not come again while its handler runs, so
+  // the clock would stand still as long as the dialog is open (the FTP
+  // dialog would never connect, nor any other client fire).
+  FPendingTimer->SetOnTimer([this](TQoSingleTimer* timer) {
+    timer->SetEnabled(false);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!closing_ && !destroyed_) RunPendingAction();
+        },
+        Qt::QueuedConnection);
+  });
   Qo100Timer->SetEnabled(true);
 
   buildOptions();

@@ -580,10 +580,21 @@ void TFftp::BconnettiClick() {
 }
 
 void TFftp::enterBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
+  const int sessions = bar->Comm->Sessions();
   list->SetDirectory(EBaseDir->text());
   // A session that could not be opened (refused, no server) leaves -1.
   const int reply = bar->Comm->LastReply();
-  if (reply == FtpClient::ReplyNetworkError || reply == FtpClient::ReplyNotStarted || reply == 500) {
+  if (list->NeedsFullReload && reply != 0 && bar->Comm->Sessions() != sessions) {
+    // The log-in went through and no folder could be listed (a listing cut
+    // off for its length or refused, passive mode refused, a data connection
+    // that would not open, a server that fell silent or hung up): the server
+    // was reached, and the author is told what went wrong there.
+    QString why = bar->Comm->StatusText();
+    if (!why.isEmpty() && why.at(0).isDigit()) why = why.mid(3).trimmed();
+    const QString text = QStringLiteral("Impossibile leggere la cartella remota: ") + why;
+    LabelStatus->setText(text);
+    bar->StatusLabel->setText(text);
+  } else if (reply == FtpClient::ReplyNetworkError || reply == FtpClient::ReplyNotStarted || reply == 500) {
     LabelStatus->setText(QStringLiteral("Impossibile connettersi"));
     bar->StatusLabel->setText(QStringLiteral("Impossibile connettersi"));
   } else {

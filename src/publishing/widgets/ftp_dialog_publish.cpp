@@ -35,6 +35,8 @@ bool replyOk(int reply) { return reply / 100 == 2; }
 
 const char* const NotConnectedText = "Non connesso al server: la versione pubblicata non è nota.";
 
+const char* const NotListedText = "La cartella del server non si è potuta leggere: la versione pubblicata non è nota.";
+
 const char* const NoVersionText =
     "In questa cartella del server non vedo nessuna versione precedente (forse stai pubblicando in una dir "
     "sbagliata)..";
@@ -135,6 +137,12 @@ void TFftp::ReadServerVersion() {
   // never read: what it holds is unknown, not empty.
   if (!Comm1()->Client()->IsConnected()) {
     LabelVer->setText(QString::fromUtf8(NotConnectedText));
+    return;
+  }
+  // Nor was it read when its listing failed (refused, cut off): an empty
+  // list is no folder without a version page.
+  if (QoFTPListView1->NeedsFullReload) {
+    LabelVer->setText(QString::fromUtf8(NotListedText));
     return;
   }
   bool listed = false;
@@ -507,6 +515,21 @@ void TFftp::BdownloadClick() {
         complete = false;
         if (const QString why = stoppedDownloadText(*comm->Client(), name, listed, limitMb); !why.isEmpty())
           MsgError(why);
+        break;
+      }
+      // The end of a download is the close of its data connection: one
+      // dropped on the way (the server had handed it all to the network and
+      // says it is done) brings less than the listing gave, and that is no
+      // copy of the file.
+      if (const qint64 got = out.pos(); listed > 0 && got < listed) {
+        out.cancelWriting();
+        complete = false;
+        code = -1;
+        MsgError(QStringLiteral("Il file \"%1\" è arrivato incompleto: %2 byte dei %3 che dice l'elenco.")
+                     .arg(name)
+                     .arg(got)
+                     .arg(listed) +
+                 QStringLiteral(" Il trasferimento è stato interrotto e il file non è stato salvato."));
         break;
       }
       if (!platform::commitWhole(out)) {
