@@ -1177,6 +1177,44 @@ TEST_F(TableViewTest, CellsOfADeletedRowComeBackWithTheirOwnParagraphs) {
   }
 }
 
+// A table standing in a cell of a deleted row or column comes back with its
+// cells where the steps recorded in them look: typing in the inner cell is
+// still undone after the row (or column) was deleted and given back, where
+// those steps found nothing and Ctrl+Z did nothing for each of them.
+TEST_F(TableViewTest, StepsInATableOfADeletedRowOrColumnStillUndoOnceItIsBack) {
+  for (bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "riga" : "colonna");
+    TAEHoggetto* inner = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+    TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+    show(page(cells(t, {"a", "b", "c", cells(inner, {"x", "y"})}) + "<Z S0 >dopo"));
+    TMyyTable* view = tableIn(box);
+    ASSERT_NE(view, nullptr);
+    TMyyTable* nested = tableIn(view->CellAt(1, 1));
+    ASSERT_NE(nested, nullptr);
+    aeh::UndoList(doc).Clear();
+    const std::string before = stored();
+    TAEHbox* cell = nested->CellAt(0, 1);
+    const int cellIndex = cell->GetUndoIndex();
+    cell->SetSelection({0, 1}, {0, 1});
+    cell->SelAttributes().InsertChar('z');
+    ASSERT_EQ(cellText(*nested, 0, 1), "yz");
+
+    ASSERT_TRUE(rows ? view->DeleteRows(1, 1) : view->DeleteColumns(1, 1));
+    deliverPosted();
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    nested = tableIn(view->CellAt(1, 1));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(cellText(*nested, 0, 1), "yz");
+    EXPECT_EQ(nested->CellAt(0, 1)->GetUndoIndex(), cellIndex);
+
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    EXPECT_EQ(cellText(*nested, 0, 1), "y");
+    EXPECT_EQ(stored(), before);
+  }
+}
+
 // A percent column beside a pixel column, its header section dragged 100
 // pixels wider: the column is 100 pixels wider, the pixel column keeps its
 // width and the other percent column its own. (The percentage was taken of
