@@ -146,6 +146,7 @@ void TtaBackup::SaveDeletedRows(int first, int count) {
   out.open(QIODevice::WriteOnly);
   view->WriteCellRange(out, first, count, 0, view->ColumnCount());
   cellIndexes_ = view->CellIndexes(first, count, 0, view->ColumnCount());
+  tablesInCells_ = view->TableCellIndexesIn(first, count, 0, view->ColumnCount());
 }
 
 void TtaBackup::SaveDeletedColumns(int first, int count) {
@@ -158,6 +159,7 @@ void TtaBackup::SaveDeletedColumns(int first, int count) {
   out.open(QIODevice::WriteOnly);
   view->WriteCellRange(out, 0, view->RowCount(), first, count);
   cellIndexes_ = view->CellIndexes(0, view->RowCount(), first, count);
+  tablesInCells_ = view->TableCellIndexesIn(0, view->RowCount(), first, count);
 }
 
 QObject* TtaBackup::Restore() {
@@ -193,6 +195,7 @@ QObject* TtaBackup::Restore() {
       view->ReadCellRange(in, First, Count, 0, view->ColumnCount());
     else
       view->ReadCellRange(in, 0, view->RowCount(), First, Count);
+    view->RestoreTableCellIndexesIn(tablesInCells_);
   }
   // A table sized in percent measures its available width again when it
   // became so or its percentage changed; one sized in pixels takes back the

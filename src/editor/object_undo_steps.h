@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -56,6 +57,19 @@ class TableUndoView {
   // The paragraphs of a block of cells, and the same read back into them.
   virtual void WriteCellRange(QIODevice& stream, int firstRow, int rows, int firstColumn, int columns) = 0;
   virtual void ReadCellRange(QIODevice& stream, int firstRow, int rows, int firstColumn, int columns) = 0;
+  // The tables standing in a block of cells, at any depth, each as its
+  // view's registry index and the registry indexes of its cells; and the
+  // same given back to those tables once the cells are read again, so that
+  // steps recorded in their cells find them.
+  using TablesInCells = std::vector<std::pair<int, QByteArray>>;
+  virtual TablesInCells TableCellIndexesIn(int firstRow, int rows, int firstColumn, int columns) {
+    (void)firstRow;
+    (void)rows;
+    (void)firstColumn;
+    (void)columns;
+    return {};
+  }
+  virtual void RestoreTableCellIndexesIn(const TablesInCells& tables) { (void)tables; }
   // Removes rows or columns of cells without touching the table object.
   virtual void RemoveRows(int first, int count) = 0;
   virtual void RemoveColumns(int first, int count) = 0;
@@ -126,4 +140,5 @@ class TtaBackup : public TAEHbackup {
   std::unique_ptr<QByteArray> content_, attributes_;
   QByteArray cells_;
   std::vector<int> cellIndexes_;
+  TableUndoView::TablesInCells tablesInCells_;
 };

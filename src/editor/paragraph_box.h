@@ -98,6 +98,10 @@ class ParagraphObjectViews {
   // sight (left -20000) and marked for placing by the next paint.
   virtual void PrepareObjectView(TAEHoggetto& object, int availableWidth) { (void)object; (void)availableWidth; }
   virtual void ParkObjectView(TAEHoggetto& object) { (void)object; }
+  // The paragraph moved (nothing laid out again): the view waits out of
+  // sight for the paint that places it, a table's too, which a layout leaves
+  // standing where it is.
+  virtual void ParkMovedObjectView(TAEHoggetto& object) { ParkObjectView(object); }
   // The extent an embedded object takes in the text: its view's on a page
   // view (mode 1 read-only), its printable's on paper.
   virtual TAEHoggetto::Extent ObjectExtent(const TAEHoggetto& object, int mode) const {

@@ -143,7 +143,7 @@ void TAEHparag::ShiftBy(int dy) {
 void TAEHparag::ParkViews() {
   if (!Box) return;
   for (TAEHoggetto* object : Objects()) {
-    if (object) Box->ParkObjectView(*object);
+    if (object) Box->ParkMovedObjectView(*object);
   }
 }
 

@@ -1177,6 +1177,76 @@ TEST_F(TableViewTest, CellsOfADeletedRowComeBackWithTheirOwnParagraphs) {
   }
 }
 
+// A table standing in a cell of a deleted row or column comes back with its
+// cells where the steps recorded in them look: typing in the inner cell is
+// still undone after the row (or column) was deleted and given back, where
+// those steps found nothing and Ctrl+Z did nothing for each of them.
+TEST_F(TableViewTest, StepsInATableOfADeletedRowOrColumnStillUndoOnceItIsBack) {
+  for (bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "riga" : "colonna");
+    TAEHoggetto* inner = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+    TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+    show(page(cells(t, {"a", "b", "c", cells(inner, {"x", "y"})}) + "<Z S0 >dopo"));
+    TMyyTable* view = tableIn(box);
+    ASSERT_NE(view, nullptr);
+    TMyyTable* nested = tableIn(view->CellAt(1, 1));
+    ASSERT_NE(nested, nullptr);
+    aeh::UndoList(doc).Clear();
+    const std::string before = stored();
+    TAEHbox* cell = nested->CellAt(0, 1);
+    const int cellIndex = cell->GetUndoIndex();
+    cell->SetSelection({0, 1}, {0, 1});
+    cell->SelAttributes().InsertChar('z');
+    ASSERT_EQ(cellText(*nested, 0, 1), "yz");
+
+    ASSERT_TRUE(rows ? view->DeleteRows(1, 1) : view->DeleteColumns(1, 1));
+    deliverPosted();
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    nested = tableIn(view->CellAt(1, 1));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(cellText(*nested, 0, 1), "yz");
+    EXPECT_EQ(nested->CellAt(0, 1)->GetUndoIndex(), cellIndex);
+
+    aeh::UndoList(doc).Undo();
+    deliverPosted();
+    EXPECT_EQ(cellText(*nested, 0, 1), "y");
+    EXPECT_EQ(stored(), before);
+  }
+}
+
+// Text given back above a table (an undo, here) moves the table below the
+// window: its view goes with its text, and nothing of it stays standing where
+// the table was, over the lines given back, until its text is painted again.
+TEST_F(TableViewTest, ATableMovedOutOfTheWindowByTextGivenBackAboveItLeavesTheWindow) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "<Z S0 >riga";
+  show(page("a" + lines + "<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  box->SetSelection({0, 1}, {40, 4});
+  box->SelAttributes().DeleteSelection();
+  deliverPosted();
+  painted(*frameSet);
+  const QRect window = box->visibleRegion().boundingRect();
+  ASSERT_TRUE(window.intersects(view->geometry()));
+
+  aeh::UndoList(doc).Undo();
+  deliverPosted();
+  painted(*frameSet);
+  ASSERT_EQ(box->Paragraphs.size(), 43u);
+  ASSERT_GE(box->Paragraphs[41]->Top(), window.bottom());
+  EXPECT_FALSE(window.intersects(view->geometry())) << "the table stands over the text at " << view->y();
+  // Shown again with its text, it stands there.
+  box->ScrollRectIntoView(0, box->Paragraphs[41]->Top(), box->Paragraphs[41]->Bottom() - box->Paragraphs[41]->Top(), 10);
+  deliverPosted();
+  painted(*frameSet);
+  EXPECT_GE(view->y(), box->Paragraphs[41]->Top());
+  EXPECT_LE(view->y(), box->Paragraphs[41]->Bottom());
+  EXPECT_GE(view->x(), 0);
+}
+
 // A percent column beside a pixel column, its header section dragged 100
 // pixels wider: the column is 100 pixels wider, the pixel column keeps its
 // width and the other percent column its own. (The percentage was taken of

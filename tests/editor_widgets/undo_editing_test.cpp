@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -95,6 +96,46 @@ TEST(UndoPickList, KeysMoveTheEndOfTheSelectionAndEscapeCancels) {
   toTheEnd.push_back(Qt::Key_Return);
   keys(toTheEnd, &current);
   EXPECT_EQ(box.Pick(nullptr, captions), 12);
+}
+
+// The mouse: a click on an item undoes it and those above it; a click
+// anywhere else closes the list and undoes nothing (the list kept every click
+// on the window and stayed open, the undo commands refused meanwhile, until
+// Escape was pressed).
+TEST(UndoPickList, AClickOnAnItemPicksThroughItAndAClickElsewhereCloses) {
+  QWidget window;
+  window.resize(400, 300);
+  window.show();
+  QStringList captions;
+  for (int i = 1; i <= 5; ++i) captions << QStringLiteral("passo %1").arg(i);
+  struct Case {
+    const char* name;
+    int item;  // -1: a click beside the list
+    int picked;
+  };
+  for (const Case& c : {Case{"the third item", 2, 3}, Case{"beside the list", -1, 0}}) {
+    SCOPED_TRACE(c.name);
+    TUndoBox box(&window);
+    bool shown = false;
+    bool closed = false;
+    QTimer::singleShot(0, [&box, &shown, &closed, c] {
+      auto* list = qobject_cast<TUndoBox*>(QApplication::activePopupWidget());
+      ASSERT_EQ(list, &box);
+      shown = true;
+      if (c.item >= 0) {
+        const QPoint at = list->visualItemRect(list->item(c.item)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+      } else {
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() + 40, list->height() / 2));
+      }
+      closed = !list->isVisible();
+      // Whatever the click did, the list is never left waiting.
+      if (list->isVisible()) list->Finish(false);
+    });
+    EXPECT_EQ(box.Pick(&window, captions), c.picked);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closed) << "the click left the list open";
+  }
 }
 
 TEST(UndoPickList, ThePlaceUnderTheControlStaysOnTheScreen) {

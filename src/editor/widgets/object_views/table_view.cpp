@@ -355,6 +355,33 @@ std::vector<int> TMyyTable::CellIndexes(int firstRow, int rows, int firstColumn,
   return list;
 }
 
+TableUndoView::TablesInCells TMyyTable::TableCellIndexesIn(int firstRow, int rows, int firstColumn, int columns) {
+  std::vector<int> views;
+  for (int r = firstRow; r < firstRow + rows; ++r) {
+    for (int c = firstColumn; c < firstColumn + columns; ++c) {
+      if (TAEHbox* cell = CellAt(r, c)) {
+        for (const auto& p : cell->Paragraphs) p->CollectObjectRefs(views, 0, -1);
+      }
+    }
+  }
+  // Outer tables come before the tables in their cells.
+  TablesInCells tables;
+  for (int index : views) {
+    TAEHoggetto* object = ViewObjectByIndex(index);
+    if (object && object->Kind() == TOggettiHel::tabellaHtml) tables.emplace_back(index, TableCellIndexes(*object));
+  }
+  return tables;
+}
+
+void TMyyTable::RestoreTableCellIndexesIn(const TablesInCells& tables) {
+  // Read again with the cells, each table's view stands at its old index;
+  // its cells are new, and take their old indexes here.
+  for (const auto& [index, cellIndexes] : tables) {
+    TAEHoggetto* object = ViewObjectByIndex(index);
+    if (object && object->Kind() == TOggettiHel::tabellaHtml) RestoreTableCellIndexes(*object, cellIndexes);
+  }
+}
+
 void TMyyTable::WriteCellRange(QIODevice& stream, int firstRow, int rows, int firstColumn, int columns) {
   WriteLE32(stream, 4);
   for (int r = firstRow; r < firstRow + rows; ++r) {

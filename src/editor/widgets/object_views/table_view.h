@@ -173,6 +173,8 @@ class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   std::vector<int> CellIndexes(int firstRow, int rows, int firstColumn, int columns) const override;
   void WriteCellRange(QIODevice& stream, int firstRow, int rows, int firstColumn, int columns) override;
   void ReadCellRange(QIODevice& stream, int firstRow, int rows, int firstColumn, int columns) override;
+  TablesInCells TableCellIndexesIn(int firstRow, int rows, int firstColumn, int columns) override;
+  void RestoreTableCellIndexesIn(const TablesInCells& tables) override;
   void RemoveRows(int first, int count) override { RemoveRows(first, first + count - 1, false); }
   void RemoveColumns(int first, int count) override { RemoveColumns(first, first + count - 1, false); }
   QObject* RecreateRows(int first, int count, const std::vector<int>& indexes) override;

@@ -290,6 +290,7 @@ class TAEHbox : public TDragCustomControl,
   // places it (a view marked for the focus takes it then).
   void PrepareObjectView(TAEHoggetto& object, int availableWidth) override;
   void ParkObjectView(TAEHoggetto& object) override;
+  void ParkMovedObjectView(TAEHoggetto& object) override;
   bool PlaceObjectView(TAEHoggetto& object, int x, int top) override;
   void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) override;
   void BecomeActiveControl() override;

@@ -110,6 +110,19 @@ void TAEHbox::ParkObjectView(TAEHoggetto& object) {
   if (control.x() != ParkedLeft) control.move(ParkedLeft, control.y());
 }
 
+void TAEHbox::ParkMovedObjectView(TAEHoggetto& object) {
+  auto* cells = dynamic_cast<TableCellHost*>(object.View());
+  if (!cells) {
+    ParkObjectView(object);
+    return;
+  }
+  // A table moved with its text, out of the window perhaps, where no paint
+  // places it: left standing, it would cover the text that now stands there.
+  TAEHbox* table = &cells->TableBox();
+  if (table->parentWidget() == this && table->x() != ParkedLeft)
+    table->SetBounds(ParkedLeft, table->y(), table->width(), table->height());
+}
+
 bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
   DocumentObjectView* shown = object.View();
   if (!shown) return false;

@@ -136,6 +136,14 @@ void TUndoBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 bool TUndoBox::event(QEvent* event) {
   if (event->type() == QEvent::WindowDeactivate && isVisible() && !accepted_) Finish(false);
+  // While the list is open every click comes to it; one beside it comes to
+  // the list itself, not to the viewport that shows the items, and a scroll
+  // area leaves such clicks alone: it closes the list here.
+  if (event->type() == QEvent::MouseButtonPress &&
+      !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    Finish(false);
+    return true;
+  }
   return QListWidget::event(event);
 }
 
