@@ -128,15 +128,24 @@ void TAEHboxP::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
   // A picture on the page fits its line, as the words around it do; in a
   // cell it keeps its size (up to the printable width) and widens its column
   // as on screen, unless its table is narrowed to the sheet's line: then it
-  // fits the line of its cell.
-  if (printable->Class() == PrintualClass::Image && table_ && !picturesFitted()) availableWidth = 0;
+  // is narrowed by what the table ran past the line by, or, when that is not
+  // enough, into the line of its cell.
+  if (printable->Class() == PrintualClass::Image && table_) {
+    const TMyyTableP* fitting = fittingTable();
+    if (!fitting) {
+      availableWidth = 0;
+    } else if (fitting->PictureCut() > 0) {
+      printable->SetAvailableWidth(0);
+      availableWidth = std::max(availableWidth, printable->Width - fitting->PictureCut());
+    }
+  }
   printable->SetAvailableWidth(availableWidth);
 }
 
-bool TAEHboxP::picturesFitted() const {
+const TMyyTableP* TAEHboxP::fittingTable() const {
   for (const TMyyTableP* table = table_; table; table = table->HolderBox() ? table->HolderBox()->Table() : nullptr)
-    if (table->PicturesFitted()) return true;
-  return false;
+    if (table->PicturesFitted()) return table;
+  return nullptr;
 }
 
 TAEHoggetto::Extent TAEHboxP::ObjectExtent(const TAEHoggetto& object, int mode) const {
@@ -599,19 +608,29 @@ void TMyyTableP::SetAvailableWidth(int width) {
   lineWidth_ = insideCell ? -1 : width;
   columnScale_ = lineWidth_ > 0 && wanted > width ? static_cast<double>(width) / wanted : 1.0;
   fitPictures_ = false;
-  LayoutCells(columnScale_ < 1.0 ? width : wanted);
+  pictureCut_ = 0;
+  const int tableWidth = columnScale_ < 1.0 ? width : wanted;
+  LayoutCells(tableWidth);
   // A picture wider than its column widens the column, as on screen; when
   // that puts the table past the sheet's line (and the words of the columns
-  // after it off the paper), the pictures of its cells fit their columns.
+  // after it off the paper), its pictures are narrowed by what the line
+  // lacks; when that is not enough, they fit their columns.
   if (lineWidth_ > 0 && Width > lineWidth_) {
     fitPictures_ = true;
-    // Every cell lays out again: the rows take the heights of the narrowed
-    // pictures.
-    for (auto& row : Cells)
-      for (auto& cell : row) cell->SetLayoutWidth(-1);
-    LayoutCells(columnScale_ < 1.0 ? width : wanted);
+    pictureCut_ = Width - lineWidth_;
+    layOutAgain(tableWidth);
+    if (Width > lineWidth_) {
+      pictureCut_ = 0;
+      layOutAgain(tableWidth);
+    }
   }
   LaidOutWidth = width;
+}
+
+void TMyyTableP::layOutAgain(int tableWidth) {
+  for (auto& row : Cells)
+    for (auto& cell : row) cell->SetLayoutWidth(-1);
+  LayoutCells(tableWidth);
 }
 
 void TMyyTableP::Print(QPainter& painter) {

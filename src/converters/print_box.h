@@ -97,8 +97,9 @@ class TAEHboxP : public BoxText, public DocumentPagePrintable, public TPrintual 
   void printFreeObjects(QPainter& painter);
   bool showsLine(const TAEHparag& paragraph, const TAEHline& line, int lineTop) const;
   bool lineHoldsTable(const TAEHparag& paragraph, const TAEHline& line) const;
-  // True in the cells of a table whose pictures fit their columns.
-  bool picturesFitted() const;
+  // The table whose pictures fit their columns, this cell's or one holding
+  // it; nullptr when none does.
+  const TMyyTableP* fittingTable() const;
 
   TMyyTableP* table_;
   TAEHtesto* instance_ = nullptr;  // the page box's
@@ -135,6 +136,10 @@ class TMyyTableP : public TMyyPrintual {
   // True when the table's cells fit their pictures into their columns (the
   // table would run past the sheet's line otherwise).
   bool PicturesFitted() const { return fitPictures_; }
+  // While they fit: how much narrower than its own width each picture
+  // prints (what the table ran past the line by); 0 when the pictures are
+  // narrowed into their columns.
+  int PictureCut() const { return pictureCut_; }
   // Own background (the table's record).
   std::int32_t BackColor = 0xF0F0F0;
   TAEHoggetto* BackImage = nullptr;
@@ -155,4 +160,7 @@ class TMyyTableP : public TMyyPrintual {
   int lineWidth_ = -1;
   double columnScale_ = 1.0;
   bool fitPictures_ = false;
+  int pictureCut_ = 0;
+  // Lays every cell out again (the rows taking their pictures' new heights).
+  void layOutAgain(int tableWidth);
 };

@@ -627,6 +627,40 @@ TEST_F(Printing, APictureInATableCellKeepsTheTableOnTheSheet) {
   }
 }
 
+// Columns left to their content ("*", as an imported table has them): a
+// picture that would push the table just past the sheet's line is narrowed
+// by what the line lacks, not down to the narrow start of its column, so it
+// prints nearly as wide as on screen and the column beside it stays on the
+// sheet.
+TEST_F(Printing, APictureInAColumnLeftToItsContentIsNarrowedOnlyAsTheLineNeeds) {
+  TAEHoggetto* instance = addInstance(doc, addPicture(doc, solid(740, 100, Qt::red), "larga.png"));
+  TAEHoggetto* table = addTable(doc, 1, 2);
+  ObjectRecord& r = table->Record();
+  r.setU8(tablerec::PercentFlag, 1);
+  r.setU8(tablerec::Percent, 100);
+  r.setU8(tablerec::Spacing, 2);
+  r.setU8(tablerec::CellMargin, 0);
+  WriteTableColumns(r, {{ColumnKind::Star, 0}, {ColumnKind::Star, 0}});
+  const std::string picture = marker(instance->GetRef());
+  TAEHoggetto* page = addPage(doc, tableMarkup(*table, {picture.c_str(), "destra"}) + "<Z S0 >dopo");
+  ASSERT_EQ(print({page->GetRef()}).size(), 1u);
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_EQ(sheets.size(), 1);
+  QString missing;
+  EXPECT_TRUE(inOrder({QStringLiteral("destra"), QStringLiteral("dopo")}, wordsOf(sheets[0]), &missing))
+      << missing.toStdString() << " in " << sheets[0].toStdString();
+  // 10 dots a millimetre; the sheet's line is 190 mm from 10 mm, the picture
+  // 185 mm on screen's scale.
+  const QImage printed = sheet(1);
+  const QRect red = boxOf(printed, Qt::red);
+  ASSERT_FALSE(red.isEmpty());
+  EXPECT_GT(red.width(), 1700);
+  EXPECT_NEAR(static_cast<double>(red.width()) / red.height(), 7.4, 0.2);
+  // The word beside it stands between the picture and the line's end.
+  const QRect word = boxOf(printed.copy(QRect(red.right() + 1, red.top(), 2000 - red.right(), red.height())), Qt::black);
+  EXPECT_FALSE(word.isEmpty());
+}
+
 // A table prints between the text before and after it, its cells' texts and
 // colours in their places; cells stored without a paragraph (a bare "<T>",
 // as an earlier build stored a new table's empty cells) print as empty cells

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -337,6 +338,56 @@ TEST_F(PageSetupDialogTest, TheDialogEditsMarginsAndPaperAndLeavesThePrintersMar
   EXPECT_TRUE(setup.Execute());
   EXPECT_EQ(setup.MarginLeft(), 1000);
   EXPECT_EQ(setup.MarginTop(), 1000);
+}
+
+// Margins that overlap or run off the paper keep the dialog open with a word
+// to the author, as the system's page set-up does; the paper is measured as
+// turned (A5 across is 210 mm wide and 148 mm high).
+TEST_F(PageSetupDialogTest, MarginsThatLeaveNoRoomOnThePaperAreRefused) {
+  testing_support::MessageScript messages;
+  TPageSetupDialog setup;
+  for (auto set : {&TPageSetupDialog::SetMarginLeft, &TPageSetupDialog::SetMarginTop,
+                   &TPageSetupDialog::SetMarginRight, &TPageSetupDialog::SetMarginBottom})
+    (setup.*set)(1000);
+
+  struct Margins {
+    double left, top, right, bottom;
+    bool fits;
+  };
+  const Margins tries[] = {
+      {100, 10, 120, 10, false},  // 220 mm across on 210
+      {100, 10, 110, 10, false},  // exactly the paper's width: nothing left
+      {10, 80, 10, 70, false},    // 150 mm down on 148 (fits the paper upright)
+      {100, 70, 100, 70, true},   // 10 mm across, 8 mm down are left
+  };
+  std::vector<bool> closed;
+  modal::whenShown([&tries, &closed](QDialog* dialog) {
+    auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    unit->setCurrentIndex(unit->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+    auto* paper = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
+    dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+    const auto field = [dialog](const char* name) {
+      return dialog->findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
+    };
+    for (const Margins& m : tries) {
+      field("leftMargin")->setValue(m.left);
+      field("topMargin")->setValue(m.top);
+      field("rightMargin")->setValue(m.right);
+      field("bottomMargin")->setValue(m.bottom);
+      dialog->accept();
+      closed.push_back(!dialog->isVisible());
+      if (closed.back()) break;
+    }
+  });
+  EXPECT_TRUE(setup.Execute());
+  ASSERT_EQ(closed.size(), std::size(tries));
+  for (std::size_t i = 0; i < closed.size(); ++i) EXPECT_EQ(closed[i], tries[i].fits) << "try " << i;
+  ASSERT_EQ(messages.boxes().size(), 3u);
+  EXPECT_EQ(messages.boxes()[0].text, MarginsOffPaperText());
+  EXPECT_EQ(setup.MarginLeft(), 10000);
+  EXPECT_EQ(setup.MarginTop(), 7000);
+  EXPECT_EQ(Printer()->pageLayout().pageSize().id(), QPageSize::A5);
 }
 
 // A printer printing into a PDF file keeps its file in the profile; a profile

@@ -207,6 +207,32 @@ TEST_F(PrintCommandsTest, AFileChosenForAnotherDocumentGivesWayToThisDocumentsPd
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// The profile is shared and stored by every set-up, confirmed or not: one
+// cancelled while another hypertext was open (or the reader's set-up of a
+// publication) leaves the profile on that hypertext's PDF. This hypertext
+// still prints into the file chosen for it, and the other print is left
+// alone.
+TEST_F(PrintCommandsTest, TheFileChosenForTheDocumentHoldsWhenTheProfileNamesAnother) {
+  auto form = start({pages});
+  printInto(*form, pdf("stampa.pdf"));
+  const QString other = pdf("altro.pdf");
+  {
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the print of another hypertext");
+  }
+  Printer()->setOutputFileName(other);
+  form->FPageSetupDialog->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+  Printer()->setOutputFileName(QString());
+
+  form->Printing->PrintAll();
+  QFile kept(other);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("the print of another hypertext"));
+  EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 // The default-order editor saves the order in the document (the page tree
 // shows it afterwards) and "Stampa tutte" prints in that order, without a
 // dialog to answer.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -13,6 +14,7 @@
 #include <QPrinterInfo>
 
 #include <cmath>
+#include <optional>
 
 bool NoPrinter = false;
 
@@ -77,7 +79,44 @@ void restore(QPrinter& printer, const PrinterState& state) {
   printer.setDuplex(state.duplex);
 }
 
+// The margins Qt's page-setup form shows leave room on the paper: together
+// they are narrower than the paper and lower than it. The form's fields all
+// show the one unit it is set to. True when the form has no such fields.
+bool marginsLeaveRoom(const QWidget& dialog) {
+  const auto value = [&dialog](const char* name) -> std::optional<double> {
+    const auto* field = dialog.findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
+    if (!field) return std::nullopt;
+    return field->value();
+  };
+  const auto left = value("leftMargin"), right = value("rightMargin"), top = value("topMargin"),
+             bottom = value("bottomMargin"), width = value("pageWidth"), height = value("pageHeight");
+  if (!left || !right || !top || !bottom || !width || !height) return true;
+  return *left + *right < *width && *top + *bottom < *height;
+}
+
+// Qt's page-setup dialog takes margins that overlap or run off the paper;
+// the page printed on them would stand one letter a line over hundreds of
+// sheets. As the system's page set-up does, the dialog does not close with
+// OK on such margins: it says so and lets the author enter others.
+class RoomCheckedPageSetupDialog : public QPageSetupDialog {
+ public:
+  using QPageSetupDialog::QPageSetupDialog;
+
+  void done(int result) override {
+    if (result == QDialog::Accepted && !marginsLeaveRoom(*this)) {
+      platform::messageBox({QApplication::applicationDisplayName(), MarginsOffPaperText(),
+                            platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+      return;
+    }
+    QPageSetupDialog::done(result);
+  }
+};
+
 } // namespace
+
+QString MarginsOffPaperText() {
+  return QStringLiteral("I margini si sovrappongono o escono dal foglio.\nInserire margini più piccoli.");
+}
 
 QString NoPrinterText() {
   return QStringLiteral("Nessuna stampante disponibile.\nIn \"Imposta stampante...\" scegliere una stampante, oppure "
@@ -266,7 +305,7 @@ bool TPageSetupDialog::Execute() {
     printer.setPageMargins(
         QMarginsF(marginLeft_ / perUnit, marginTop_ / perUnit, marginRight_ / perUnit, marginBottom_ / perUnit), unit);
 
-  QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+  RoomCheckedPageSetupDialog dialog(&printer, QApplication::activeWindow());
   disableParts(&dialog);
   const bool accepted = ExecCentered(dialog) == QDialog::Accepted;
 

@@ -27,6 +27,10 @@ QPrinter* Printer();
 // dialog offers a PDF file where the system has no printer.
 QString NoPrinterText();
 
+// What the page set-up tells the author of margins that leave no room on
+// the paper.
+QString MarginsOffPaperText();
+
 // Set when the machine has no printer to print with (process-wide, latched
 // when a printer is found missing); while it is set the page-setup dialog,
 // the saving and the loading of profiles do nothing.

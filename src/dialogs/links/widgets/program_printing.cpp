@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -21,8 +22,22 @@ namespace {
 constexpr int MinImageScale = 20;
 constexpr int MaxImageScale = 20000;
 
-// The option naming the document the printer's file was chosen for.
+// The options naming the document the printer's file was chosen for, and
+// that file.
 const QString PrintFileOption = QStringLiteral("printfilefor");
+const QString ChosenPrintFileOption = QStringLiteral("printfile");
+
+// The file chosen in the set-up for the document; empty when none was
+// chosen for it. The profile's file alone does not say it: both programs
+// share the profile, and every set-up stores it, confirmed or not, with the
+// file it proposed for the document open then. Settings kept before the
+// file was kept with its document name the document alone: the profile's
+// file counts as chosen then.
+std::optional<QString> fileChosenFor(const QString& documentFile) {
+  const QString chosenFor = ReadOption(PrintFileOption);
+  if (chosenFor.isEmpty() || chosenFor != DocumentKey(documentFile)) return std::nullopt;
+  return ReadOption(ChosenPrintFileOption);
+}
 
 bool optionOn(const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); }
 
@@ -130,19 +145,24 @@ QString ProposedPdfFile(const QString& documentFile, bool inDocumentsFolder) {
 
 void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool inDocumentsFolder) {
   if (!PrintsToFile(printer)) return;
-  const QString chosenFor = ReadOption(PrintFileOption);
-  if (!chosenFor.isEmpty() && chosenFor == DocumentKey(documentFile)) return;
-  printer.setOutputFileName(ProposedPdfFile(documentFile, inDocumentsFolder));
+  const std::optional<QString> chosen = fileChosenFor(documentFile);
+  if (!chosen) {
+    printer.setOutputFileName(ProposedPdfFile(documentFile, inDocumentsFolder));
+    return;
+  }
+  if (!chosen->isEmpty()) printer.setOutputFileName(*chosen);
 }
 
 void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile) {
-  WriteOption(PrintFileOption, PrintsToFile(printer) ? DocumentKey(documentFile) : QString());
+  const bool toFile = PrintsToFile(printer);
+  WriteOption(PrintFileOption, toFile ? DocumentKey(documentFile) : QString());
+  WriteOption(ChosenPrintFileOption, toFile ? printer.outputFileName() : QString());
 }
 
 bool MayPrintIntoFile(const QPrinter& printer, const QString& documentFile) {
   if (!PrintsToFile(printer) || !QFileInfo::exists(printer.outputFileName())) return true;
-  const QString chosenFor = ReadOption(PrintFileOption);
-  if (!chosenFor.isEmpty() && chosenFor == DocumentKey(documentFile)) return true;
+  const std::optional<QString> chosen = fileChosenFor(documentFile);
+  if (chosen && (chosen->isEmpty() || *chosen == printer.outputFileName())) return true;
   return MsgYesNo(QStringLiteral("Il file \"%1\" esiste già.\nSostituirlo?").arg(printer.outputFileName())) ==
          platform::ResultYes;
 }
