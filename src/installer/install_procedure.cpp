@@ -152,6 +152,18 @@ bool isUninstallRecord(const QString& name) {
          (name.startsWith(QLatin1String("deinst")) && name.endsWith(QLatin1String(".lst")));
 }
 
+// The part of the path that is there: the path itself, or the nearest of
+// its parents.
+QString nearestExistingPath(QString path) {
+  while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent == path)
+      break;
+    path = parent;
+  }
+  return path;
+}
+
 } // namespace
 
 QString InstallIdentifier(const InstallList& list) {
@@ -315,6 +327,17 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
              QStringLiteral(": è la cartella personale o una directory di sistema.\r\n"
                             "Scegliere un'altra directory, per esempio una nuova sottodirectory della cartella "
                             "personale."));
+    return false;
+  }
+  // A file where the folder (or one of its parents) should be cannot become
+  // a folder: asking to create it would only end in a failure that does not
+  // say why.
+  const QFileInfo there(nearestExistingPath(folder));
+  if (there.exists() && !there.isDir()) {
+    const QString file = QDir::cleanPath(there.absoluteFilePath());
+    MsgError(QStringLiteral("Non si può installare in ") + folder + QStringLiteral(": ") +
+             (file == folder ? QStringLiteral("è un file") : file + QStringLiteral(" è un file")) +
+             QStringLiteral(", non una directory.\r\nScegliere un'altra directory."));
     return false;
   }
   InstallFolder = platform::withTrailingSlash(folder);

@@ -451,6 +451,30 @@ TEST_F(InstallProcedureTest, FolderPageAsksBeforeCreatingAndWantsAFullPath) {
   EXPECT_FALSE(QFile::exists(QStringLiteral("relative")));
 }
 
+TEST_F(InstallProcedureTest, AFileWhereTheFolderShouldBeIsToldWithoutAskingToCreateIt) {
+  image.write(QStringLiteral("Corso_A"));
+  const QString file = target.filePath(QStringLiteral("appunti.txt"));
+  writeFile(file, "appunti");
+  const struct {
+    QString folder;
+    QString told;
+  } cases[] = {
+      {file, QStringLiteral(": è un file, non una directory.\r\nScegliere un'altra directory.")},
+      {file + QStringLiteral("/Corso"),
+       QStringLiteral(": ") + file + QStringLiteral(" è un file, non una directory.\r\nScegliere un'altra directory.")},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+    // No question is asked: the file cannot become a folder.
+    EXPECT_FALSE(procedure.PrepareInstallFolder(c.folder));
+    ASSERT_EQ(messages.boxes().size(), 1u) << c.folder.toStdString();
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Non si può installare in ") + c.folder + c.told);
+    EXPECT_EQ(readFile(file), QByteArray("appunti"));
+  }
+  EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"appunti.txt"});
+}
+
 TEST_F(InstallProcedureTest, ListsCannotReachOutsideTheirFolders) {
   // An identifier that would name a path, install paths that climb out of the
   // install folder or are absolute, a file type that is no extension.
