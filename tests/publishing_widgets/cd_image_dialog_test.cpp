@@ -12,6 +12,7 @@
 #include "publishing/widgets/cd_image_dialog.h"
 #include "icon_looks.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -139,6 +140,19 @@ TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
   EXPECT_EQ(dialog()->Edit1->text(), image);
   current = root.filePath("altro.aeh");
   EXPECT_EQ(dialog()->Edit1->text(), root.filePath("altro-cd") + "/");
+}
+
+TEST_F(CdImageDialogTest, EveryColumnOfTheFileListIsInSight) {
+  auto d = dialog();
+  fill(*d);
+  ASSERT_EQ(d->FilesScelti->topLevelItemCount(), 3);
+  window_layout::showDefault(*d);
+  EXPECT_EQ(window_layout::columnsOutOfSight(d->FilesScelti), QStringList());
+  EXPECT_EQ(window_layout::clippedColumns(d->FilesScelti), QStringList());
+  window_layout::showSmallest(*d);
+  EXPECT_EQ(window_layout::columnsOutOfSight(d->FilesScelti), QStringList());
+  EXPECT_EQ(window_layout::clippedColumns(d->FilesScelti), QStringList());
+  window_layout::keepPicture(*d, QStringLiteral("cd_files"));
 }
 
 TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {

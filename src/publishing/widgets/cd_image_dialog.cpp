@@ -230,8 +230,13 @@ void TFcd::buildPathPage() {
   FilesScelti->setAcceptDrops(true);
   FilesScelti->viewport()->installEventFilter(this);
   FilesScelti->installEventFilter(this);
-  FilesScelti->header()->resizeSection(0, 240);
-  FilesScelti->header()->resizeSection(1, 240);
+  // The group column keeps the room of its caption and the two paths share
+  // the rest: every column stays in sight whatever the window's width.
+  QHeaderView* columns = FilesScelti->header();
+  columns->setStretchLastSection(false);
+  columns->setSectionResizeMode(0, QHeaderView::Stretch);
+  columns->setSectionResizeMode(1, QHeaderView::Stretch);
+  columns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   connect(FilesScelti, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) { rowEdited(item, column); });
   BTogli = namedButton(TSpath, "BTogli", QStringLiteral("Togli"));
   BTogliTutti = namedButton(TSpath, "BTogliTutti", QStringLiteral("Togli tutti"));
