@@ -250,7 +250,8 @@ QString ProposedInstallFolder(const InstallList& list) {
   QString folder = list.readString(QStringLiteral("options"), QStringLiteral("defdir"), QStringLiteral("<programfiles>\\bw\\"));
   if (folder.startsWith(QLatin1String("<programfiles>"), Qt::CaseInsensitive))
     folder = GetProgramFilesFolder() + folder.mid(14);
-  folder = platform::nativePath(folder);
+  // "~" is the home folder of the user who installs, as in a shell.
+  folder = platform::typedPath(folder);
   folder.replace(QStringLiteral("//"), QStringLiteral("/"));
   return folder;
 }
@@ -313,7 +314,8 @@ QString InstallProcedure::installedPath(const QString& relative) const {
 }
 
 bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
-  QString folder = platform::nativePath(folderText.trimmed());
+  // Typed as in a shell: "~" is the home folder.
+  QString folder = platform::typedPath(folderText.trimmed());
   if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
     MsgError(QStringLiteral("Indicare il percorso completo della directory di installazione."));
     return false;

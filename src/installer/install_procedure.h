@@ -39,7 +39,8 @@ inline const QString UninstallItemPrefix = QStringLiteral("Disinstalla ");
 QString InstallIdentifier(const InstallList& list);
 
 // The folder the installer proposes: options "defdir" with a leading
-// "<programfiles>" (any case) replaced by the program-files folder, native.
+// "<programfiles>" (any case) replaced by the program-files folder and a
+// leading "~" by the home folder, native.
 QString ProposedInstallFolder(const InstallList& list);
 // The folder the publication of that identifier is installed in, as its
 // uninstall entry names it (the reader there uninstalls it), with a trailing

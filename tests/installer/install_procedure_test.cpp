@@ -639,6 +639,20 @@ TEST(InstallFolderProposal, ProgramFilesPlaceholderInAnyCase) {
   machine.writeString(QStringLiteral("ProgramFilesDir"), QStringLiteral("/opt/programmi"));
   EXPECT_EQ(ProposedInstallFolder(list), QStringLiteral("/opt/programmi/BWQY/"));
   machine.deleteValue(QStringLiteral("ProgramFilesDir"));
+
+  // An author's "~" is the home folder of whoever installs.
+  EXPECT_EQ(ProposedInstallFolder(InstallList::fromBytes("[options]\r\ndefdir=~\\Libri\\Corso\\\r\n")),
+            QDir::homePath() + QStringLiteral("/Libri/Corso/"));
+}
+
+TEST_F(InstallProcedureTest, AFolderTypedFromTheHomeFolderIsMadeThere) {
+  image.write(QStringLiteral("Corso_A"));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(Yes);  // create the missing folder
+  ASSERT_TRUE(procedure.PrepareInstallFolder(QStringLiteral(" ~/Corsi Quillory ")));
+  EXPECT_EQ(procedure.InstallFolder, QDir::homePath() + QStringLiteral("/Corsi Quillory/"));
+  EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/Corsi Quillory/install.lst")));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("~")));
 }
 
 } // namespace

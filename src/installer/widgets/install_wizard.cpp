@@ -417,7 +417,7 @@ void TFinst::followTypedFolder() {
   // The tree shows the typed folder, or the nearest folder above it that
   // exists (the proposed folder is usually still to be made); the field
   // keeps what the user typed.
-  QString folder = QDir::cleanPath(platform::nativePath(EBaseDir->text()));
+  QString folder = QDir::cleanPath(platform::typedPath(EBaseDir->text().trimmed()));
   if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
     return;
   while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"))
