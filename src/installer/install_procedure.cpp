@@ -299,6 +299,34 @@ void InstallProcedure::processMessages() {
     Hooks.ProcessMessages();
 }
 
+void InstallProcedure::stepProgress() {
+  if (progressTotal_ <= 0) {
+    if (Hooks.StepProgress)
+      Hooks.StepProgress();
+    return;
+  }
+  // A bar of 100 steps would be full after the hundredth file of a larger
+  // publication, long before its copy ends.
+  ++progressDone_;
+  if (Hooks.SetProgress)
+    Hooks.SetProgress(static_cast<int>(std::min<qint64>(100, qint64(progressDone_) * 100 / progressTotal_)));
+}
+
+int InstallProcedure::filesToInstall(InstallList& list) {
+  int files = 0;
+  const int components = std::max(list.componentCount() - 1, 0);
+  list.resetRememberedFolders();
+  for (int disk = 1; disk <= list.diskCount(); ++disk) {
+    for (int component = 0; component <= components; ++component) {
+      if (ChooseComponents && component > 0 && !(Hooks.ComponentTicked && Hooks.ComponentTicked(component)))
+        continue;
+      files += static_cast<int>(list.installerFiles(disk, component).size());
+    }
+  }
+  list.resetRememberedFolders();
+  return files;
+}
+
 void InstallProcedure::addFailed(const QString& entry) {
   const QString name = lowered(entry);
   if (!FailedFiles.contains(name))
@@ -598,8 +626,7 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
     if (answer != platform::ResultYes)
       return true;  // the user's file stays, and is not the installation's
   }
-  if (Hooks.StepProgress)
-    Hooks.StepProgress();
+  stepProgress();
   // Within a copy each folder is made (or found) once.
   if (!(batching_ && foldersThere_.contains(targetFolder))) {
     if (!makeFolders(targetFolder)) {
@@ -722,7 +749,8 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
       if (!name.isEmpty())
         optional << lowered(platform::nativePath(name));
     }
-    list.resetRememberedFolders();
+    progressTotal_ = filesToInstall(list);
+    progressDone_ = 0;
     const int disks = list.diskCount();
     const int components = std::max(list.componentCount() - 1, 0);
     for (int disk = 1; disk <= disks && !Stopped; ++disk) {
@@ -761,6 +789,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
     MsgError(QStringLiteral("Problemi nell'installazione!"));
   }
   batching_ = false;
+  progressTotal_ = 0;
   insideFolders_.clear();
   foldersThere_.clear();
   files_.Discard();

@@ -64,7 +64,9 @@ bool IsRefusedInstallFolder(const QString& folder);
 struct InstallHooks {
   // Lets the window repaint and react between files.
   std::function<void()> ProcessMessages;
-  // The progress bar (0 to 100, step 1).
+  // The progress bar (0 to 100): within a copy the procedure sets its
+  // position from the share of the files installed; a file installed on its
+  // own steps it by 1.
   std::function<void(bool visible)> ShowProgress;
   std::function<void(int position)> SetProgress;
   std::function<void()> StepProgress;
@@ -153,6 +155,12 @@ class InstallProcedure {
 
  private:
   void processMessages();
+  // One file more on the progress bar.
+  void stepProgress();
+  // The files of the chosen components of every disk the list names.
+  int filesToInstall(InstallList& list);
+  int progressTotal_ = 0;  // within CopyFiles: the files to install
+  int progressDone_ = 0;
   // Makes the folder and its missing parents, recording each one made.
   bool makeFolders(const QString& folder);
   // True when an installation into the folder wrote the file (it is counted

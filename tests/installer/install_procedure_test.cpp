@@ -306,6 +306,37 @@ TEST_F(InstallProcedureTest, UntickedComponentsAreLeftOut) {
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/img")));
 }
 
+TEST_F(InstallProcedureTest, TheProgressBarRunsOverAllTheFiles) {
+  // A publication of many more files than the bar has steps.
+  constexpr int Pages = 250;
+  QString list = QStringLiteral("[disks]\r\nn=1\r\n[options]\r\nuninst=Molti\r\n[custom]\r\nnum=2\r\n"
+                                "[disco1_1]\r\nnum=%1\r\ns0=c:\\site\\p0.htm\r\nwd0=<APPDIR>\\p0.htm\r\n")
+                     .arg(Pages);
+  writeFile(image.f() + QStringLiteral("p0.htm"), "page");
+  for (int i = 1; i < Pages; ++i) {
+    list += QStringLiteral("s%1=+p%1.htm\r\n").arg(i);
+    writeFile(image.f() + QStringLiteral("p%1.htm").arg(i), "page");
+  }
+  writeFile(image.f() + QStringLiteral("install.lst"), list.toLatin1());
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  // The wizard's bar, read after each file.
+  int bar = 0;
+  std::vector<int> afterEachFile;
+  procedure.Hooks.SetProgress = [&](int position) { bar = position; };
+  procedure.Hooks.StepProgress = [&] { bar = std::min(bar + 1, 100); };
+  procedure.Hooks.ShowFileName = [&](const QString& text) {
+    if (text.isEmpty())
+      afterEachFile.push_back(bar);
+  };
+  messages.answer(Yes);  // create the folder
+  ASSERT_TRUE(procedure.PrepareInstallFolder(folder()));
+  ASSERT_EQ(procedure.CopyFiles(), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(afterEachFile.size(), std::size_t(Pages));
+  EXPECT_EQ(afterEachFile[Pages / 2 - 1], 50);
+  EXPECT_LT(afterEachFile[Pages - 2], 100);
+  EXPECT_EQ(afterEachFile.back(), 100);
+}
+
 TEST_F(InstallProcedureTest, MissingFilesAskWhetherToGoOn) {
   for (const int answer : {No, Yes}) {
     SCOPED_TRACE(answer == No ? "No: register anyway" : "Yes: stop");
