@@ -452,6 +452,20 @@ TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHyperte
   d->BCreaClick();
   EXPECT_EQ(boxTexts().last(), "Il file scelto come ipertesto principale (altro.aeh) non è incluso in lista.");
   EXPECT_FALSE(QFileInfo::exists(image));
+
+  // A group the installer could make its launchers in.
+  d->Eipertesto->setText("corso.aeh");
+  for (const QString& group : {QString(), QStringLiteral("  ")}) {
+    script.clear();
+    d->EnomeGruppo->setText(group);
+    d->PageControl1->setCurrentIndex(0);
+    d->BCreaClick();
+    EXPECT_EQ(boxTexts(), QStringList{"Occorre indicare il nome del gruppo dei programmi: senza di esso "
+                                      "l'installazione non crea le icone per aprire e per disinstallare gli "
+                                      "ipertesti."});
+    EXPECT_EQ(d->PageControl2->currentWidget(), d->TSlett);
+  }
+  EXPECT_FALSE(QFileInfo::exists(image));
 }
 
 // The main hypertext named by the author stands for the one installed file

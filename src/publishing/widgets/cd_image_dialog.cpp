@@ -815,6 +815,17 @@ void TFcd::BCreaClick() {
     flashList();
     return;
   }
+  // Without a group the installer makes no launchers, no file type and no
+  // uninstall item: the users could neither open the publication from the
+  // menu nor remove it.
+  if (EnomeGruppo->text().trimmed().isEmpty()) {
+    PageControl1->setCurrentWidget(TSpersonalizzazione);
+    PageControl2->setCurrentWidget(TSlett);
+    MsgError(QStringLiteral("Occorre indicare il nome del gruppo dei programmi: senza di esso l'installazione non "
+                            "crea le icone per aprire e per disinstallare gli ipertesti."));
+    EnomeGruppo->setFocus();
+    return;
+  }
   // The list names it by its path below the install folder, which the field
   // then shows (and a saved settings file keeps).
   Eipertesto->setText(main.installName);
