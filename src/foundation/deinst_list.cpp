@@ -201,11 +201,21 @@ bool InstalledFolders::Contains(const QString& folder) const { return lines_.con
 void InstalledFolders::RemoveEmpty(const QString& installFolder) {
   const QString root = installedFolderLine(installFolder);
   if (root.isEmpty()) return;
-  const auto related = [&root](const QString& folder) {
+  // The installation names its folders by the path the user chose, which
+  // may run through a link (a home folder reached by one), while the reader
+  // knows its own folder by its real path: a folder is related to the
+  // install folder when either way of naming them says so.
+  const auto real = [](const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+  };
+  const QString realRoot = real(root);
+  const auto related = [&root, &realRoot, &real](const QString& folder) {
     const auto below = [](const QString& inner, const QString& outer) {
       return inner == outer || inner.startsWith(outer == QLatin1String("/") ? outer : outer + QLatin1Char('/'));
     };
-    return below(folder, root) || below(root, folder);
+    const QString realFolder = real(folder);
+    return below(folder, root) || below(root, folder) || below(realFolder, realRoot) || below(realRoot, realFolder);
   };
   QStringList deepestFirst = lines_;
   std::sort(deepestFirst.begin(), deepestFirst.end(),

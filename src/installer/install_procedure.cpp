@@ -152,6 +152,18 @@ bool isUninstallRecord(const QString& name) {
          (name.startsWith(QLatin1String("deinst")) && name.endsWith(QLatin1String(".lst")));
 }
 
+// The part of the path that is there: the path itself, or the nearest of
+// its parents.
+QString nearestExistingPath(QString path) {
+  while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent == path)
+      break;
+    path = parent;
+  }
+  return path;
+}
+
 } // namespace
 
 QString InstallIdentifier(const InstallList& list) {
@@ -238,7 +250,8 @@ QString ProposedInstallFolder(const InstallList& list) {
   QString folder = list.readString(QStringLiteral("options"), QStringLiteral("defdir"), QStringLiteral("<programfiles>\\bw\\"));
   if (folder.startsWith(QLatin1String("<programfiles>"), Qt::CaseInsensitive))
     folder = GetProgramFilesFolder() + folder.mid(14);
-  folder = platform::nativePath(folder);
+  // "~" is the home folder of the user who installs, as in a shell.
+  folder = platform::typedPath(folder);
   folder.replace(QStringLiteral("//"), QStringLiteral("/"));
   return folder;
 }
@@ -286,6 +299,34 @@ void InstallProcedure::processMessages() {
     Hooks.ProcessMessages();
 }
 
+void InstallProcedure::stepProgress() {
+  if (progressTotal_ <= 0) {
+    if (Hooks.StepProgress)
+      Hooks.StepProgress();
+    return;
+  }
+  // A bar of 100 steps would be full after the hundredth file of a larger
+  // publication, long before its copy ends.
+  ++progressDone_;
+  if (Hooks.SetProgress)
+    Hooks.SetProgress(static_cast<int>(std::min<qint64>(100, qint64(progressDone_) * 100 / progressTotal_)));
+}
+
+int InstallProcedure::filesToInstall(InstallList& list) {
+  int files = 0;
+  const int components = std::max(list.componentCount() - 1, 0);
+  list.resetRememberedFolders();
+  for (int disk = 1; disk <= list.diskCount(); ++disk) {
+    for (int component = 0; component <= components; ++component) {
+      if (ChooseComponents && component > 0 && !(Hooks.ComponentTicked && Hooks.ComponentTicked(component)))
+        continue;
+      files += static_cast<int>(list.installerFiles(disk, component).size());
+    }
+  }
+  list.resetRememberedFolders();
+  return files;
+}
+
 void InstallProcedure::addFailed(const QString& entry) {
   const QString name = lowered(entry);
   if (!FailedFiles.contains(name))
@@ -301,7 +342,8 @@ QString InstallProcedure::installedPath(const QString& relative) const {
 }
 
 bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
-  QString folder = platform::nativePath(folderText.trimmed());
+  // Typed as in a shell: "~" is the home folder.
+  QString folder = platform::typedPath(folderText.trimmed());
   if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
     MsgError(QStringLiteral("Indicare il percorso completo della directory di installazione."));
     return false;
@@ -315,6 +357,17 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
              QStringLiteral(": è la cartella personale o una directory di sistema.\r\n"
                             "Scegliere un'altra directory, per esempio una nuova sottodirectory della cartella "
                             "personale."));
+    return false;
+  }
+  // A file where the folder (or one of its parents) should be cannot become
+  // a folder: asking to create it would only end in a failure that does not
+  // say why.
+  const QFileInfo there(nearestExistingPath(folder));
+  if (there.exists() && !there.isDir()) {
+    const QString file = QDir::cleanPath(there.absoluteFilePath());
+    MsgError(QStringLiteral("Non si può installare in ") + folder + QStringLiteral(": ") +
+             (file == folder ? QStringLiteral("è un file") : file + QStringLiteral(" è un file")) +
+             QStringLiteral(", non una directory.\r\nScegliere un'altra directory."));
     return false;
   }
   InstallFolder = platform::withTrailingSlash(folder);
@@ -573,8 +626,7 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
     if (answer != platform::ResultYes)
       return true;  // the user's file stays, and is not the installation's
   }
-  if (Hooks.StepProgress)
-    Hooks.StepProgress();
+  stepProgress();
   // Within a copy each folder is made (or found) once.
   if (!(batching_ && foldersThere_.contains(targetFolder))) {
     if (!makeFolders(targetFolder)) {
@@ -697,7 +749,8 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
       if (!name.isEmpty())
         optional << lowered(platform::nativePath(name));
     }
-    list.resetRememberedFolders();
+    progressTotal_ = filesToInstall(list);
+    progressDone_ = 0;
     const int disks = list.diskCount();
     const int components = std::max(list.componentCount() - 1, 0);
     for (int disk = 1; disk <= disks && !Stopped; ++disk) {
@@ -736,6 +789,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
     MsgError(QStringLiteral("Problemi nell'installazione!"));
   }
   batching_ = false;
+  progressTotal_ = 0;
   insideFolders_.clear();
   foldersThere_.clear();
   files_.Discard();

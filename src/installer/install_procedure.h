@@ -39,7 +39,8 @@ inline const QString UninstallItemPrefix = QStringLiteral("Disinstalla ");
 QString InstallIdentifier(const InstallList& list);
 
 // The folder the installer proposes: options "defdir" with a leading
-// "<programfiles>" (any case) replaced by the program-files folder, native.
+// "<programfiles>" (any case) replaced by the program-files folder and a
+// leading "~" by the home folder, native.
 QString ProposedInstallFolder(const InstallList& list);
 // The folder the publication of that identifier is installed in, as its
 // uninstall entry names it (the reader there uninstalls it), with a trailing
@@ -63,7 +64,9 @@ bool IsRefusedInstallFolder(const QString& folder);
 struct InstallHooks {
   // Lets the window repaint and react between files.
   std::function<void()> ProcessMessages;
-  // The progress bar (0 to 100, step 1).
+  // The progress bar (0 to 100): within a copy the procedure sets its
+  // position from the share of the files installed; a file installed on its
+  // own steps it by 1.
   std::function<void(bool visible)> ShowProgress;
   std::function<void(int position)> SetProgress;
   std::function<void()> StepProgress;
@@ -152,6 +155,12 @@ class InstallProcedure {
 
  private:
   void processMessages();
+  // One file more on the progress bar.
+  void stepProgress();
+  // The files of the chosen components of every disk the list names.
+  int filesToInstall(InstallList& list);
+  int progressTotal_ = 0;  // within CopyFiles: the files to install
+  int progressDone_ = 0;
   // Makes the folder and its missing parents, recording each one made.
   bool makeFolders(const QString& folder);
   // True when an installation into the folder wrote the file (it is counted

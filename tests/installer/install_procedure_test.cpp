@@ -306,6 +306,37 @@ TEST_F(InstallProcedureTest, UntickedComponentsAreLeftOut) {
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/img")));
 }
 
+TEST_F(InstallProcedureTest, TheProgressBarRunsOverAllTheFiles) {
+  // A publication of many more files than the bar has steps.
+  constexpr int Pages = 250;
+  QString list = QStringLiteral("[disks]\r\nn=1\r\n[options]\r\nuninst=Molti\r\n[custom]\r\nnum=2\r\n"
+                                "[disco1_1]\r\nnum=%1\r\ns0=c:\\site\\p0.htm\r\nwd0=<APPDIR>\\p0.htm\r\n")
+                     .arg(Pages);
+  writeFile(image.f() + QStringLiteral("p0.htm"), "page");
+  for (int i = 1; i < Pages; ++i) {
+    list += QStringLiteral("s%1=+p%1.htm\r\n").arg(i);
+    writeFile(image.f() + QStringLiteral("p%1.htm").arg(i), "page");
+  }
+  writeFile(image.f() + QStringLiteral("install.lst"), list.toLatin1());
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  // The wizard's bar, read after each file.
+  int bar = 0;
+  std::vector<int> afterEachFile;
+  procedure.Hooks.SetProgress = [&](int position) { bar = position; };
+  procedure.Hooks.StepProgress = [&] { bar = std::min(bar + 1, 100); };
+  procedure.Hooks.ShowFileName = [&](const QString& text) {
+    if (text.isEmpty())
+      afterEachFile.push_back(bar);
+  };
+  messages.answer(Yes);  // create the folder
+  ASSERT_TRUE(procedure.PrepareInstallFolder(folder()));
+  ASSERT_EQ(procedure.CopyFiles(), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(afterEachFile.size(), std::size_t(Pages));
+  EXPECT_EQ(afterEachFile[Pages / 2 - 1], 50);
+  EXPECT_LT(afterEachFile[Pages - 2], 100);
+  EXPECT_EQ(afterEachFile.back(), 100);
+}
+
 TEST_F(InstallProcedureTest, MissingFilesAskWhetherToGoOn) {
   for (const int answer : {No, Yes}) {
     SCOPED_TRACE(answer == No ? "No: register anyway" : "Yes: stop");
@@ -449,6 +480,30 @@ TEST_F(InstallProcedureTest, FolderPageAsksBeforeCreatingAndWantsAFullPath) {
   EXPECT_FALSE(procedure.PrepareInstallFolder(QString()));
   EXPECT_EQ(messages.boxes().size(), 3u);
   EXPECT_FALSE(QFile::exists(QStringLiteral("relative")));
+}
+
+TEST_F(InstallProcedureTest, AFileWhereTheFolderShouldBeIsToldWithoutAskingToCreateIt) {
+  image.write(QStringLiteral("Corso_A"));
+  const QString file = target.filePath(QStringLiteral("appunti.txt"));
+  writeFile(file, "appunti");
+  const struct {
+    QString folder;
+    QString told;
+  } cases[] = {
+      {file, QStringLiteral(": è un file, non una directory.\r\nScegliere un'altra directory.")},
+      {file + QStringLiteral("/Corso"),
+       QStringLiteral(": ") + file + QStringLiteral(" è un file, non una directory.\r\nScegliere un'altra directory.")},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+    // No question is asked: the file cannot become a folder.
+    EXPECT_FALSE(procedure.PrepareInstallFolder(c.folder));
+    ASSERT_EQ(messages.boxes().size(), 1u) << c.folder.toStdString();
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Non si può installare in ") + c.folder + c.told);
+    EXPECT_EQ(readFile(file), QByteArray("appunti"));
+  }
+  EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"appunti.txt"});
 }
 
 TEST_F(InstallProcedureTest, ListsCannotReachOutsideTheirFolders) {
@@ -615,6 +670,20 @@ TEST(InstallFolderProposal, ProgramFilesPlaceholderInAnyCase) {
   machine.writeString(QStringLiteral("ProgramFilesDir"), QStringLiteral("/opt/programmi"));
   EXPECT_EQ(ProposedInstallFolder(list), QStringLiteral("/opt/programmi/BWQY/"));
   machine.deleteValue(QStringLiteral("ProgramFilesDir"));
+
+  // An author's "~" is the home folder of whoever installs.
+  EXPECT_EQ(ProposedInstallFolder(InstallList::fromBytes("[options]\r\ndefdir=~\\Libri\\Corso\\\r\n")),
+            QDir::homePath() + QStringLiteral("/Libri/Corso/"));
+}
+
+TEST_F(InstallProcedureTest, AFolderTypedFromTheHomeFolderIsMadeThere) {
+  image.write(QStringLiteral("Corso_A"));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(Yes);  // create the missing folder
+  ASSERT_TRUE(procedure.PrepareInstallFolder(QStringLiteral(" ~/Corsi Quillory ")));
+  EXPECT_EQ(procedure.InstallFolder, QDir::homePath() + QStringLiteral("/Corsi Quillory/"));
+  EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/Corsi Quillory/install.lst")));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("~")));
 }
 
 } // namespace

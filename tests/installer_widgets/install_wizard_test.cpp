@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -329,6 +331,29 @@ TEST_F(InstallWizardTest, CancellingDuringTheCopyStopsIt) {
   EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("Guida/index.aeh"))));
   EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("Guida/deinst.lst"))));
   EXPECT_EQ(wizard.PageIndex(), TFinst::CopiaFile);
+}
+
+TEST_F(InstallWizardTest, TheProgressBarStaysInPlaceWhileFilesAreNamed) {
+  writeImage("");
+  TFinst wizard(installer(), {});
+  wizard.show();
+  wizard.BNextClick();
+  messages.answer(Yes);  // create the folder
+  wizard.BAvantiDir->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::CopiaFile);
+  // Where the bar is drawn each time the name of a file comes or goes.
+  QSet<int> barTops;
+  int names = 0;
+  const auto showFileName = wizard.Procedure().Hooks.ShowFileName;
+  wizard.Procedure().Hooks.ShowFileName = [&](const QString& text) {
+    showFileName(text);
+    names += text.isEmpty() ? 0 : 1;
+    QApplication::processEvents();
+    barTops << wizard.Gauge1->mapTo(&wizard, QPoint(0, 0)).y();
+  };
+  wizard.BInstalla->click();
+  EXPECT_GE(names, 2);
+  EXPECT_EQ(barTops.size(), 1);
 }
 
 TEST_F(InstallWizardTest, NextDiskWindowCanEndTheInstallation) {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -105,4 +107,31 @@ TEST(MessageBox, ABoxGoesAboveAWindowThatStaysOnTop) {
   // Closed, it no longer lifts the boxes that follow.
   tips.hide();
   EXPECT_FALSE(flagsOfTheBoxShown().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// A text of many lines (the files an uninstall could not delete) shows its
+// first lines in a box that fits the screen, its buttons in reach, and the
+// whole text in the box's details.
+TEST(MessageBox, ALongTextLeavesTheBoxOnTheScreen) {
+  QString text = QStringLiteral("Ci sono files che potrebbero non essere stati cancellati:");
+  for (int i = 0; i < 300; ++i) text += QStringLiteral("\r\n/home/anna/Libro/img/figura%1.gif").arg(i);
+  int height = 0;
+  QString shown;
+  QString details;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      height = box->height();
+      shown = box->text();
+      details = box->detailedText();
+      box->close();
+    }
+  });
+  answer.start(20);
+  EXPECT_EQ(showMessageBoxOnScreen({"", text, MessageIcon::Warning, MessageButtons::Ok}), ResultOk);
+  ASSERT_GT(height, 0);
+  EXPECT_LE(height, QApplication::primaryScreen()->availableGeometry().height());
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Ci sono files che potrebbero non essere stati cancellati:\r\n")));
+  // The details read the text's line breaks as plain ones.
+  EXPECT_EQ(details, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

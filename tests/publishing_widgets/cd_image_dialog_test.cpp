@@ -12,6 +12,7 @@
 #include "publishing/widgets/cd_image_dialog.h"
 #include "icon_looks.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -139,6 +140,19 @@ TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
   EXPECT_EQ(dialog()->Edit1->text(), image);
   current = root.filePath("altro.aeh");
   EXPECT_EQ(dialog()->Edit1->text(), root.filePath("altro-cd") + "/");
+}
+
+TEST_F(CdImageDialogTest, EveryColumnOfTheFileListIsInSight) {
+  auto d = dialog();
+  fill(*d);
+  ASSERT_EQ(d->FilesScelti->topLevelItemCount(), 3);
+  window_layout::showDefault(*d);
+  EXPECT_EQ(window_layout::columnsOutOfSight(d->FilesScelti), QStringList());
+  EXPECT_EQ(window_layout::clippedColumns(d->FilesScelti), QStringList());
+  window_layout::showSmallest(*d);
+  EXPECT_EQ(window_layout::columnsOutOfSight(d->FilesScelti), QStringList());
+  EXPECT_EQ(window_layout::clippedColumns(d->FilesScelti), QStringList());
+  window_layout::keepPicture(*d, QStringLiteral("cd_files"));
 }
 
 TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
@@ -437,6 +451,20 @@ TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHyperte
   d->Eipertesto->setText("Sub\\Altro.AEH");
   d->BCreaClick();
   EXPECT_EQ(boxTexts().last(), "Il file scelto come ipertesto principale (altro.aeh) non è incluso in lista.");
+  EXPECT_FALSE(QFileInfo::exists(image));
+
+  // A group the installer could make its launchers in.
+  d->Eipertesto->setText("corso.aeh");
+  for (const QString& group : {QString(), QStringLiteral("  ")}) {
+    script.clear();
+    d->EnomeGruppo->setText(group);
+    d->PageControl1->setCurrentIndex(0);
+    d->BCreaClick();
+    EXPECT_EQ(boxTexts(), QStringList{"Occorre indicare il nome del gruppo dei programmi: senza di esso "
+                                      "l'installazione non crea le icone per aprire e per disinstallare gli "
+                                      "ipertesti."});
+    EXPECT_EQ(d->PageControl2->currentWidget(), d->TSlett);
+  }
   EXPECT_FALSE(QFileInfo::exists(image));
 }
 

@@ -156,10 +156,13 @@ bool install(const Image& image, const QString& folder) {
 }
 
 // The uninstall as the program group's item runs it, with the temporary
-// copy's "/autodelete" after it.
+// copy's "/autodelete" after it. The running reader knows its own file by
+// its real path, links resolved.
 void uninstall(const QString& folder, const QString& id) {
   testing_support::LaunchRecorder launches;
-  const QString reader = folder + QStringLiteral("/oxel3rd");
+  const QString installed = folder + QStringLiteral("/oxel3rd");
+  const QString real = QFileInfo(installed).canonicalFilePath();
+  const QString reader = real.isEmpty() ? installed : real;
   TDeinstaller deinstaller(reader, id);
   deinstaller.Pause = [](int) {};
   deinstaller.Run();
@@ -237,6 +240,13 @@ TEST(InstallCycle, UninstallLeavesTheHomeAsItWas) {
        [](const QString& home, const QString&) {
          EXPECT_FALSE(QFile::exists(home + QStringLiteral("/Pictures/a.gif")));
        }},
+      {"new folders reached through a link to another folder",
+       [](const QString& home) {
+         QDir().mkpath(home + QStringLiteral("/Reale"));
+         QFile::link(home + QStringLiteral("/Reale"), home + QStringLiteral("/Documents/collegamento"));
+         return home + QStringLiteral("/Documents/collegamento/Corsi/Corso");
+       },
+       No, true, {}},
       {"a sibling folder differing in case, and a list line through a link",
        [](const QString& home) {
          writeFile(home + QStringLiteral("/PUB/notes.txt"), "other folder");

@@ -138,13 +138,16 @@ TFinst::TFinst(const QString& installerPath, const QStringList& arguments, QWidg
   page->layout()->addWidget(makeLabel(QStringLiteral("Premete Installa per iniziare l'installazione vera e propria."), page));
   LFilName = makeLabel(QString(), page);
   LFilName->setObjectName(QStringLiteral("LFilName"));
-  page->layout()->addWidget(LFilName);
   Gauge1 = new QProgressBar(page);
   Gauge1->setObjectName(QStringLiteral("Gauge1"));
   Gauge1->setRange(0, 100);
   Gauge1->setTextVisible(false);
   Gauge1->hide();
+  // The bar above the name of the file being expanded: the name comes and
+  // goes with each file and takes as many lines as its path needs, and the
+  // bar must not jump up and down with it.
   page->layout()->addWidget(Gauge1);
+  page->layout()->addWidget(LFilName);
   static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
 
   // 5 readme
@@ -417,7 +420,7 @@ void TFinst::followTypedFolder() {
   // The tree shows the typed folder, or the nearest folder above it that
   // exists (the proposed folder is usually still to be made); the field
   // keeps what the user typed.
-  QString folder = QDir::cleanPath(platform::nativePath(EBaseDir->text()));
+  QString folder = QDir::cleanPath(platform::typedPath(EBaseDir->text().trimmed()));
   if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
     return;
   while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"))

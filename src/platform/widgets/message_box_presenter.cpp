@@ -10,12 +10,28 @@
 
 namespace platform {
 
+namespace {
+
+// The lines a box shows of its text; a longer text (the files an uninstall
+// could not delete, one a line) would make the box taller than the screen,
+// with its buttons out of reach.
+constexpr qsizetype MaxShownLines = 15;
+
+} // namespace
+
 int showMessageBoxOnScreen(const MessageBoxRequest& request) {
   // The program is ending: nobody is there to answer.
   if (EveryEventLoopEnding()) return cautiousAnswer(request.buttons);
   QMessageBox box;
   box.setWindowTitle(request.caption);
-  box.setText(request.text);
+  const QStringList lines = request.text.split(QLatin1Char('\n'));
+  if (lines.size() > MaxShownLines) {
+    // The first lines, and the whole text in the details, which scroll.
+    box.setText(lines.mid(0, MaxShownLines).join(QLatin1Char('\n')) + QStringLiteral("\n..."));
+    box.setDetailedText(request.text);
+  } else {
+    box.setText(request.text);
+  }
   box.setWindowModality(Qt::ApplicationModal);  // no owner window, modal for the whole program
   // A message that comes before the program's window shows (a start file that
   // cannot be read) is the only window on screen: answering it must not end

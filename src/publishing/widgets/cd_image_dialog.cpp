@@ -230,8 +230,13 @@ void TFcd::buildPathPage() {
   FilesScelti->setAcceptDrops(true);
   FilesScelti->viewport()->installEventFilter(this);
   FilesScelti->installEventFilter(this);
-  FilesScelti->header()->resizeSection(0, 240);
-  FilesScelti->header()->resizeSection(1, 240);
+  // The group column keeps the room of its caption and the two paths share
+  // the rest: every column stays in sight whatever the window's width.
+  QHeaderView* columns = FilesScelti->header();
+  columns->setStretchLastSection(false);
+  columns->setSectionResizeMode(0, QHeaderView::Stretch);
+  columns->setSectionResizeMode(1, QHeaderView::Stretch);
+  columns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   connect(FilesScelti, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) { rowEdited(item, column); });
   BTogli = namedButton(TSpath, "BTogli", QStringLiteral("Togli"));
   BTogliTutti = namedButton(TSpath, "BTogliTutti", QStringLiteral("Togli tutti"));
@@ -808,6 +813,17 @@ void TFcd::BCreaClick() {
     setRed(Eipertesto, false);
     PageControl1->setCurrentWidget(TSpath);
     flashList();
+    return;
+  }
+  // Without a group the installer makes no launchers, no file type and no
+  // uninstall item: the users could neither open the publication from the
+  // menu nor remove it.
+  if (EnomeGruppo->text().trimmed().isEmpty()) {
+    PageControl1->setCurrentWidget(TSpersonalizzazione);
+    PageControl2->setCurrentWidget(TSlett);
+    MsgError(QStringLiteral("Occorre indicare il nome del gruppo dei programmi: senza di esso l'installazione non "
+                            "crea le icone per aprire e per disinstallare gli ipertesti."));
+    EnomeGruppo->setFocus();
     return;
   }
   // The list names it by its path below the install folder, which the field
