@@ -115,6 +115,7 @@ TEST(MessageBox, ABoxGoesAboveAWindowThatStaysOnTop) {
 TEST(MessageBox, ALongTextLeavesTheBoxOnTheScreen) {
   QString text = QStringLiteral("Ci sono files che potrebbero non essere stati cancellati:");
   for (int i = 0; i < 300; ++i) text += QStringLiteral("\r\n/home/anna/Libro/img/figura%1.gif").arg(i);
+  text += QStringLiteral("\r\n\r\nCancellarli a mano?");
   int height = 0;
   QString shown;
   QString details;
@@ -132,6 +133,9 @@ TEST(MessageBox, ALongTextLeavesTheBoxOnTheScreen) {
   ASSERT_GT(height, 0);
   EXPECT_LE(height, QApplication::primaryScreen()->availableGeometry().height());
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Ci sono files che potrebbero non essere stati cancellati:\r\n")));
+  // The question after the list stays in sight.
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("\r\n...\n\r\nCancellarli a mano?"))) << shown.right(60).toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("figura200")));
   // The details read the text's line breaks as plain ones.
   EXPECT_EQ(details, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

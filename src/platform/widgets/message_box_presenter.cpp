@@ -26,8 +26,11 @@ int showMessageBoxOnScreen(const MessageBoxRequest& request) {
   box.setWindowTitle(request.caption);
   const QStringList lines = request.text.split(QLatin1Char('\n'));
   if (lines.size() > MaxShownLines) {
-    // The first lines, and the whole text in the details, which scroll.
-    box.setText(lines.mid(0, MaxShownLines).join(QLatin1Char('\n')) + QStringLiteral("\n..."));
+    // The first lines and the last two (a list is often followed by the
+    // question the buttons answer), and the whole text in the details,
+    // which scroll.
+    box.setText(lines.mid(0, MaxShownLines - 3).join(QLatin1Char('\n')) + QStringLiteral("\n...\n") +
+                lines.mid(lines.size() - 2).join(QLatin1Char('\n')));
     box.setDetailedText(request.text);
   } else {
     box.setText(request.text);
