@@ -41,8 +41,11 @@ TEST_F(ToolsTest, TheToolsAndTheAboutBoxAreInTheirMenusAndOpenTheirDialogs) {
   QStringList opened;
   form->ToolDialogHook = [&](QDialog& dialog) {
     opened << dialog.windowTitle();
-    // Each runs while the window is busy.
+    // Each runs while the window is busy, and opens over the window: a
+    // dialog of its own opened in the middle of the screen, away from a
+    // window not maximised, and apart from it in the task bar.
     EXPECT_EQ(form->FIdle, 0);
+    EXPECT_EQ(dialog.parentWidget(), form.get()) << dialog.windowTitle().toStdString();
     dialog.show();
     dialog.reject();
     return dialog.result();
