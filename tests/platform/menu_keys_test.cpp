@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +58,31 @@ TEST(MenuKeys, AKeySharedWithADisabledItemReachesTheEnabledOneAfterIt) {
   QTest::keyClick(&m.menu, Qt::Key_Return);
   EXPECT_EQ(framesRan.count(), 1);
   EXPECT_EQ(followRan.count(), 0);
+}
+
+// The disabled item a key stopped on shows as chosen: drawn as the others,
+// the first press of the G seemed to do nothing.
+TEST(MenuKeys, TheDisabledItemAKeyStoppedOnShowsAsChosen) {
+  SharedKeyMenu m;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.menu));
+  const QColor mark = m.menu.palette().color(QPalette::Active, QPalette::Highlight);
+  // Whether most of the item's row has the colour of the chosen item.
+  const auto shownChosen = [&](QAction* item) {
+    const QImage row = m.menu.grab(m.menu.actionGeometry(item)).toImage();
+    qsizetype marked = 0;
+    for (int y = 0; y < row.height(); ++y)
+      for (int x = 0; x < row.width(); ++x)
+        if (row.pixelColor(x, y) == mark) ++marked;
+    return marked * 2 > qsizetype(row.width()) * row.height();
+  };
+  EXPECT_FALSE(shownChosen(m.follow));
+  QTest::keyClick(&m.menu, Qt::Key_G);
+  ASSERT_EQ(m.menu.activeAction(), m.follow);
+  EXPECT_TRUE(shownChosen(m.follow));
+  QTest::keyClick(&m.menu, Qt::Key_G);
+  ASSERT_EQ(m.menu.activeAction(), m.frames);
+  EXPECT_TRUE(shownChosen(m.frames));
+  EXPECT_FALSE(shownChosen(m.follow));
 }
 
 TEST(MenuKeys, TheStyleChangesNothingElseOfTheApplicationsStyle) {

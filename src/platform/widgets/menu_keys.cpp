@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPainter>
 #include <QShortcutEvent>
+#include <QStyleOptionMenuItem>
 #include <QStyleFactory>
 
 namespace platform {
@@ -71,6 +73,28 @@ class MenuKeysStyle : public QProxyStyle {
                 QStyleHintReturn* returnData) const override {
     if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+  // A disabled item the keyboard stopped on shows as chosen, with its text
+  // paler than a usable item's: Qt's styles draw the chosen mark only on an
+  // enabled item, so a press of a shared key that stopped there seemed to do
+  // nothing.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element != CE_MenuItem || !item || item->menuItemType == QStyleOptionMenuItem::Separator ||
+        !(item->state & State_Selected) || (item->state & State_Enabled))
+      return QProxyStyle::drawControl(element, option, painter, widget);
+    const QColor mark = item->palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor text = item->palette.color(QPalette::Active, QPalette::HighlightedText);
+    const QColor paler((text.red() * 3 + mark.red() * 2) / 5, (text.green() * 3 + mark.green() * 2) / 5,
+                       (text.blue() * 3 + mark.blue() * 2) / 5);
+    painter->fillRect(item->rect, mark);
+    QStyleOptionMenuItem chosen(*item);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      chosen.palette.setColor(QPalette::Disabled, role, paler);
+    chosen.palette.setColor(QPalette::Disabled, QPalette::Light, mark);
+    QProxyStyle::drawControl(element, &chosen, painter, widget);
   }
 
   void polish(QWidget* widget) override {
