@@ -9,6 +9,7 @@
 #include "mainwindow/widgets/window_list_dialogs.h"
 
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -241,6 +242,26 @@ TEST_F(ToolsTest, TheToolbarDialogListsTheDockedToolbarsAndSetsTheirModes) {
   EXPECT_EQ(global.RGsel->ItemIndex(), vmEverVisible);
   global.BOkClick();
   EXPECT_EQ(global.result(), QDialog::Accepted);
+}
+
+// A mode chosen before any toolbar is chosen changes none: the list's first
+// toolbar, current but not selected once the list has the focus as the
+// dialog opens, was hidden by a click on "Nascondi".
+TEST_F(ToolsTest, AModeChosenWithNoToolbarSelectedChangesNone) {
+  auto form = start();
+  TFtoolbar dialog(form.get(), form.get());
+  dialog.show();
+  QAbstractItemModel* rows = dialog.ListaTool->model();
+  dialog.ListaTool->selectionModel()->setCurrentIndex(rows->index(0, 0), QItemSelectionModel::NoUpdate);
+  ASSERT_EQ(dialog.ListaTool->currentRow(), 0);
+  dialog.RGsel->findChildren<QRadioButton*>().at(vmEverInvisible)->click();
+  EXPECT_EQ(form->ToolbarFile->VisibleMode(), vmAuto);
+  EXPECT_TRUE(form->ToolbarFile->isVisible());
+  // Chosen, it takes the mode.
+  dialog.ListaTool->setCurrentRow(0);
+  dialog.RGsel->findChildren<QRadioButton*>().at(vmEverInvisible)->click();
+  EXPECT_EQ(form->ToolbarFile->VisibleMode(), vmEverInvisible);
+  dialog.BAnnullaClick();
 }
 
 } // namespace

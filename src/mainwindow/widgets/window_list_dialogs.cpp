@@ -204,7 +204,11 @@ void TFtoolbar::ListaToolClick() {
 }
 
 void TFtoolbar::RGselClick() {
-  TQoToolBar97* bar = ToolbarAt(ListaTool->currentRow());
+  // Only a toolbar the author chose: the list's current row without a
+  // selection (the first toolbar, which the list takes with the focus as the
+  // dialog opens) is none.
+  const QListWidgetItem* chosen = ListaTool->currentItem();
+  TQoToolBar97* bar = chosen && chosen->isSelected() ? ToolbarAt(ListaTool->currentRow()) : nullptr;
   const int mode = RGsel->ItemIndex();
   if (!bar || mode < vmEverInvisible || mode > vmAuto) return;
   bar->SetVisibleMode(static_cast<TVisibleMode>(mode));
