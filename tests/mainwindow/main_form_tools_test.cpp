@@ -244,6 +244,32 @@ TEST_F(ToolsTest, TheToolbarDialogListsTheDockedToolbarsAndSetsTheirModes) {
   EXPECT_EQ(global.result(), QDialog::Accepted);
 }
 
+// "Chiudi" and "Mostra" act on a selected window only: the list's first
+// window, current but not selected once the list has the focus as the dialog
+// opens, was closed by "Chiudi" though the author had chosen none.
+TEST_F(ToolsTest, TheWindowListClosesNoWindowBeforeOneIsSelected) {
+  auto form = start();
+  QWidget other;
+  other.setWindowTitle(QStringLiteral("Altra finestra"));
+  other.show();
+  TFFinestre dialog(form.get(), form.get());
+  dialog.show();
+  ASSERT_EQ(dialog.ListBox1->count(), 1);
+  QAbstractItemModel* rows = dialog.ListBox1->model();
+  dialog.ListBox1->selectionModel()->setCurrentIndex(rows->index(0, 0), QItemSelectionModel::NoUpdate);
+  EXPECT_FALSE(dialog.Bchiudi->isEnabled());
+  EXPECT_FALSE(dialog.BMostra->isEnabled());
+  dialog.BchiudiClick();
+  EXPECT_TRUE(other.isVisible());
+  EXPECT_EQ(dialog.ListBox1->count(), 1);
+  // Selected, it is closed.
+  dialog.ListBox1->setCurrentRow(0);
+  EXPECT_TRUE(dialog.Bchiudi->isEnabled());
+  dialog.BchiudiClick();
+  EXPECT_FALSE(other.isVisible());
+  dialog.BAnnullaClick();
+}
+
 // A mode chosen before any toolbar is chosen changes none: the list's first
 // toolbar, current but not selected once the list has the focus as the
 // dialog opens, was hidden by a click on "Nascondi".
