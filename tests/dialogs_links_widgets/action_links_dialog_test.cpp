@@ -20,10 +20,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -602,6 +604,50 @@ TEST_F(SpecialLinksDialogTest, ALinkToANewPageIsPlacedBeforeTheEditorShowsThatPa
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(targetsWhenPlaced, std::vector<std::int32_t>{made->GetRef()});
   EXPECT_EQ(d->EditedLink(), nullptr);
+}
+
+// A radio group of the dialogs answers the keyboard as the system's do: Tab
+// comes into it on the item chosen, also when the program chose it, and the
+// arrow keys move the choice from there, each move a click of the item (the
+// dialogs act on clicks). With nothing chosen Tab comes to the first item
+// that can be used.
+TEST(RadioGroupKeysTest, TabComesInOnTheChoiceAndTheArrowsMoveIt) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* before = new QLineEdit(&window);
+  auto* group = new TRadioGroup(QStringLiteral("Toolbar selezionata:"),
+                                {QStringLiteral("Nascondi"), QStringLiteral("Visualizza"), QStringLiteral("Automatica")},
+                                &window);
+  layout->addWidget(before);
+  layout->addWidget(group);
+  const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 3);
+  int clicks = 0;
+  for (QRadioButton* radio : radios) QObject::connect(radio, &QRadioButton::clicked, [&clicks] { ++clicks; });
+  group->SetItemIndex(2);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  const auto tabInto = [&] {
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    return QApplication::focusWidget();
+  };
+
+  EXPECT_EQ(tabInto(), radios[2]);
+  QTest::keyClick(radios[2], Qt::Key_Up);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), radios[1]);
+  EXPECT_EQ(clicks, 1);
+
+  group->SetItemIndex(0);
+  EXPECT_EQ(tabInto(), radios[0]);
+  QTest::keyClick(radios[0], Qt::Key_Down);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(clicks, 2);
+
+  group->ClearSelection();
+  group->SetItemEnabled(0, false);
+  EXPECT_EQ(tabInto(), radios[1]);
 }
 
 } // namespace

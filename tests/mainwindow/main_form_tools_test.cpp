@@ -9,6 +9,7 @@
 #include "mainwindow/widgets/window_list_dialogs.h"
 
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -41,8 +42,11 @@ TEST_F(ToolsTest, TheToolsAndTheAboutBoxAreInTheirMenusAndOpenTheirDialogs) {
   QStringList opened;
   form->ToolDialogHook = [&](QDialog& dialog) {
     opened << dialog.windowTitle();
-    // Each runs while the window is busy.
+    // Each runs while the window is busy, and opens over the window: a
+    // dialog of its own opened in the middle of the screen, away from a
+    // window not maximised, and apart from it in the task bar.
     EXPECT_EQ(form->FIdle, 0);
+    EXPECT_EQ(dialog.parentWidget(), form.get()) << dialog.windowTitle().toStdString();
     dialog.show();
     dialog.reject();
     return dialog.result();
@@ -238,6 +242,52 @@ TEST_F(ToolsTest, TheToolbarDialogListsTheDockedToolbarsAndSetsTheirModes) {
   EXPECT_EQ(global.RGsel->ItemIndex(), vmEverVisible);
   global.BOkClick();
   EXPECT_EQ(global.result(), QDialog::Accepted);
+}
+
+// "Chiudi" and "Mostra" act on a selected window only: the list's first
+// window, current but not selected once the list has the focus as the dialog
+// opens, was closed by "Chiudi" though the author had chosen none.
+TEST_F(ToolsTest, TheWindowListClosesNoWindowBeforeOneIsSelected) {
+  auto form = start();
+  QWidget other;
+  other.setWindowTitle(QStringLiteral("Altra finestra"));
+  other.show();
+  TFFinestre dialog(form.get(), form.get());
+  dialog.show();
+  ASSERT_EQ(dialog.ListBox1->count(), 1);
+  QAbstractItemModel* rows = dialog.ListBox1->model();
+  dialog.ListBox1->selectionModel()->setCurrentIndex(rows->index(0, 0), QItemSelectionModel::NoUpdate);
+  EXPECT_FALSE(dialog.Bchiudi->isEnabled());
+  EXPECT_FALSE(dialog.BMostra->isEnabled());
+  dialog.BchiudiClick();
+  EXPECT_TRUE(other.isVisible());
+  EXPECT_EQ(dialog.ListBox1->count(), 1);
+  // Selected, it is closed.
+  dialog.ListBox1->setCurrentRow(0);
+  EXPECT_TRUE(dialog.Bchiudi->isEnabled());
+  dialog.BchiudiClick();
+  EXPECT_FALSE(other.isVisible());
+  dialog.BAnnullaClick();
+}
+
+// A mode chosen before any toolbar is chosen changes none: the list's first
+// toolbar, current but not selected once the list has the focus as the
+// dialog opens, was hidden by a click on "Nascondi".
+TEST_F(ToolsTest, AModeChosenWithNoToolbarSelectedChangesNone) {
+  auto form = start();
+  TFtoolbar dialog(form.get(), form.get());
+  dialog.show();
+  QAbstractItemModel* rows = dialog.ListaTool->model();
+  dialog.ListaTool->selectionModel()->setCurrentIndex(rows->index(0, 0), QItemSelectionModel::NoUpdate);
+  ASSERT_EQ(dialog.ListaTool->currentRow(), 0);
+  dialog.RGsel->findChildren<QRadioButton*>().at(vmEverInvisible)->click();
+  EXPECT_EQ(form->ToolbarFile->VisibleMode(), vmAuto);
+  EXPECT_TRUE(form->ToolbarFile->isVisible());
+  // Chosen, it takes the mode.
+  dialog.ListaTool->setCurrentRow(0);
+  dialog.RGsel->findChildren<QRadioButton*>().at(vmEverInvisible)->click();
+  EXPECT_EQ(form->ToolbarFile->VisibleMode(), vmEverInvisible);
+  dialog.BAnnullaClick();
 }
 
 } // namespace

@@ -122,7 +122,10 @@ QAction* newCommandItem(const char* caption, QObject* parent, const char* name, 
 void dressCommandAction(QAction* action, const char* icon, const char* ownIcon, const char* hint,
                         std::span<const QKeyCombination> keys, Qt::Key windowKey) {
   action->setIcon(commandIcon(icon, ownIcon));
-  if (hint) action->setToolTip(commandTooltip(hint));
+  if (hint) {
+    action->setToolTip(commandTooltip(hint));
+    action->setStatusTip(action->toolTip());
+  }
   QList<QKeySequence> sequences;
   for (const QKeyCombination key : keys)
     if (key.key() != Qt::Key_unknown) sequences << QKeySequence(key);

@@ -142,8 +142,8 @@ QString menuItemText(const QString& text);
 // when checkable; a click runs run.
 QAction* newCommandItem(const char* caption, QObject* parent, const char* name, bool checkable,
                         std::function<void()> run);
-// A command's own action: its icon, its tool tip where it is not the caption
-// and its shortcuts. A shortcut equal to Ctrl and windowKey is shown in the
+// A command's own action: its icon, its tool tip and status bar hint where it
+// is not the caption, and its shortcuts. A shortcut equal to Ctrl and windowKey is shown in the
 // menus but acts only through the window.
 void dressCommandAction(QAction* action, const char* icon, const char* ownIcon, const char* hint,
                         std::span<const QKeyCombination> keys, Qt::Key windowKey);

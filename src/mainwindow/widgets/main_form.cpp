@@ -272,6 +272,7 @@ void TMainForm::buildToolbarBoxes() {
   FontName = new TFFontComboBox(this);
   FontName->setObjectName(QStringLiteral("FontName"));
   FontName->setToolTip(QStringLiteral("Cambia font"));
+  FontName->setStatusTip(FontName->toolTip());
   FontName->setMinimumWidth(150);
   FontName->OnClick = [this](QObject*) {
     if (!FUpdatingControls) Editing->SetFontName(FontName->FontName());
@@ -301,6 +302,7 @@ void TMainForm::buildToolbarBoxes() {
   ParStyle = new QComboBox(this);
   ParStyle->setObjectName(QStringLiteral("ParStyle"));
   ParStyle->setToolTip(QStringLiteral("Cambia stile"));
+  ParStyle->setStatusTip(ParStyle->toolTip());
   ParStyle->setEditable(true);
   ParStyle->setInsertPolicy(QComboBox::NoInsert);
   ParStyle->setMinimumWidth(140);

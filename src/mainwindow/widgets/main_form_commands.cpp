@@ -181,6 +181,8 @@ void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& 
       if (bar) {
         action->setIcon(commandIcon(entry.Icon, entry.OwnIcon));
         action->setToolTip(commandTooltip(entry.Hint ? entry.Hint : entry.Caption));
+        // A hint goes to the status bar too while the mouse is on the button.
+        if (entry.Hint) action->setStatusTip(action->toolTip());
       }
       actions.Items << action;
     }

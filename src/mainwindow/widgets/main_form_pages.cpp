@@ -47,6 +47,7 @@ void TMainForm::buildPages() {
   HistoryCombo = new QComboBox(ToolbarHistory);
   HistoryCombo->setObjectName(QStringLiteral("HistoryCombo"));
   HistoryCombo->setToolTip(QStringLiteral("URL"));
+  HistoryCombo->setStatusTip(HistoryCombo->toolTip());
   HistoryCombo->setMinimumContentsLength(40);
   ToolbarHistory->addWidget(HistoryCombo);
   addToolBar(Qt::TopToolBarArea, ToolbarHistory);

@@ -5,6 +5,7 @@
 #include "dialogs/links/widgets/image_chooser.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/spelling/spell_checker.h"
+#include "foundation/program_state.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_form.h"
@@ -32,6 +33,13 @@ bool TMainForm::event(QEvent* event) {
   if (event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     QTimer::singleShot(0, this, [this] { QoSpellChecker1->ReleaseOpening(); });
+  }
+  // The hint of the control under the mouse (its status tip) shows in the
+  // status bar, Qt's own handling; none while closing, and in the help viewer
+  // the status bar keeps its panels.
+  if (event->type() == QEvent::StatusTip && (MainWindowClosing || FHelpMode)) {
+    if (!MainWindowClosing) statusBar()->clearMessage();
+    return true;
   }
   if (event->type() == ACM_DESTROY && Tools)
     return dispatchPrivateMessage(event, [this](const TPrivateMessage& message) { Tools->AcmDestroy(message); });

@@ -164,12 +164,14 @@ void SelectionFeedback::RefreshTextControls() {
     window_.FontSize->SetValue(text->GetSize());
     window_.FontName->SetFontName(text->GetFontName());
     window_.FontColor->SetColorValue(static_cast<std::uint32_t>(text->GetColor()));
-    // The link button's hint names the link at the caret (the short part of
-    // its description).
+    // The link button's hint names the link at the caret: the short part of
+    // the hint (before a "|" of the description) as its tooltip, the long one
+    // (after it) in the status bar.
     const TAEHoggetto* link = text->GetLinkTarget();
-    window_.LinkButton->setToolTip(link ? QStringLiteral("Collegamento a: ") +
-                                              documentText(link->Describe()).section(QLatin1Char('|'), 0, 0)
-                                        : QStringLiteral("Collegamento"));
+    const QString hint = link ? QStringLiteral("Collegamento a: ") + documentText(link->Describe())
+                              : QStringLiteral("Collegamento");
+    window_.LinkButton->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+    window_.LinkButton->setStatusTip(hint.contains(QLatin1Char('|')) ? hint.section(QLatin1Char('|'), 1) : hint);
     EnableClipboardCommands(box && !(box->GetSelStart() == box->GetSelEnd()));
   } else {
     EnableClipboardCommands(false);

@@ -374,21 +374,21 @@ void ToolWindows::WordCount() {
   host.Document = &document_;
   host.MainEditor = &editor_;
   host.ShowHelp = [this](QWidget*) { services_.Help->ShowHelp(); };
-  TFwordcount dialog(std::move(host));
+  TFwordcount dialog(std::move(host), window_.Main);
   RunModalOrHook(services_.ToolDialogHook, dialog);
   services_.Window->Refocus();
 }
 
 void ToolWindows::Toolbars() {
   if (LowResources(true)) return;
-  TFtoolbar dialog(window_.Main);
+  TFtoolbar dialog(window_.Main, window_.Main);
   RunModalOrHook(services_.ToolDialogHook, dialog);
   services_.Window->Refocus();
 }
 
 void ToolWindows::WindowList() {
   if (LowResources(true)) return;
-  TFFinestre dialog(window_.Main);
+  TFFinestre dialog(window_.Main, window_.Main);
   RunModalOrHook(services_.ToolDialogHook, dialog);
   services_.Window->Refocus();
 }

@@ -15,6 +15,18 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+namespace {
+
+// The row the author chose in a list, -1 for none: the current row without a
+// selection (the first one, which the list takes with the focus as its
+// dialog opens) is none.
+int selectedRow(const QListWidget& list) {
+  const QListWidgetItem* current = list.currentItem();
+  return current && current->isSelected() ? list.currentRow() : -1;
+}
+
+} // namespace
+
 // --- TFFinestre --------------------------------------------------------------------------------
 
 TFFinestre::TFFinestre(QWidget* mainWindow, QWidget* parent)
@@ -43,14 +55,14 @@ TFFinestre::TFFinestre(QWidget* mainWindow, QWidget* parent)
   connect(BchiudiTutto, &QPushButton::clicked, this, [this] { BchiudiTuttoClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
-  connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { enableButtons(); });
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { enableButtons(); });
   resize(420, 280);
   enableButtons();
 }
 
 void TFFinestre::enableButtons() {
   // With no other window open the list is empty, and the buttons say so.
-  const bool chosen = WindowAt(ListBox1->currentRow()) != nullptr;
+  const bool chosen = WindowAt(selectedRow(*ListBox1)) != nullptr;
   Bchiudi->setEnabled(chosen);
   BMostra->setEnabled(chosen);
   BchiudiTutto->setEnabled(ListBox1->count() > 0);
@@ -84,7 +96,7 @@ QWidget* TFFinestre::WindowAt(int row) const {
 }
 
 void TFFinestre::BchiudiClick() {
-  const int row = ListBox1->currentRow();
+  const int row = selectedRow(*ListBox1);
   if (row < 0 || row >= static_cast<int>(windows_.size())) return;
   if (QWidget* window = WindowAt(row)) window->close();
   windows_.erase(windows_.begin() + row);
@@ -93,7 +105,7 @@ void TFFinestre::BchiudiClick() {
 }
 
 void TFFinestre::BMostraClick() {
-  QWidget* window = WindowAt(ListBox1->currentRow());
+  QWidget* window = WindowAt(selectedRow(*ListBox1));
   if (!window) return;
   if (window->isMinimized()) window->showNormal();
   else window->show();
@@ -204,7 +216,8 @@ void TFtoolbar::ListaToolClick() {
 }
 
 void TFtoolbar::RGselClick() {
-  TQoToolBar97* bar = ToolbarAt(ListaTool->currentRow());
+  // Only a toolbar the author chose.
+  TQoToolBar97* bar = ToolbarAt(selectedRow(*ListaTool));
   const int mode = RGsel->ItemIndex();
   if (!bar || mode < vmEverInvisible || mode > vmAuto) return;
   bar->SetVisibleMode(static_cast<TVisibleMode>(mode));

@@ -6,13 +6,14 @@
 // from the first one: when that first item was disabled (a link command with
 // no link selected), the enabled item after it could never be reached by its
 // key. This style lets the keyboard stop on a disabled item, as the system's
-// menus do; Enter on it does nothing.
+// menus do; Enter on it does nothing. On a menu bar, a key that a hidden or
+// disabled menu shares opens in turn only the menus that can be opened.
 
 class QStyle;
 
 namespace platform {
 
-// The application's style (or base) with that one difference; the caller
+// The application's style (or base) with those differences; the caller
 // owns it.
 QStyle* newMenuKeysStyle(QStyle* base = nullptr);
 // Makes it the application's style. A program calls it once after creating

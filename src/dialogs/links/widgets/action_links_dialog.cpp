@@ -98,6 +98,28 @@ bool showsAnchors(const TAEHCustomFrameSet* editor, const TAEHtesto* page) {
                      [page](const TAEHpage* view) { return view && view->Instance == page && view->HasAnchors(); });
 }
 
+// Tab comes into a group of radio buttons on the item chosen (on the first
+// one that can take the focus when none is chosen), as into the system's
+// radio groups, so that the arrow keys move the choice from there. Left to
+// itself each item is a tab stop until the group first has the focus, and
+// Tab landed on the first item, chosen or not, where the arrows moved only
+// the focus.
+void keepTabStopOnChoice(const QButtonGroup& group) {
+  const QList<QAbstractButton*> radios = group.buttons();
+  QAbstractButton* stop = group.checkedButton();
+  if (!stop || !stop->isEnabled()) {
+    const auto first = std::find_if(radios.begin(), radios.end(), [](const QAbstractButton* radio) {
+      return radio->isEnabled();
+    });
+    stop = first != radios.end() ? *first : nullptr;
+  }
+  for (QAbstractButton* radio : radios) {
+    const Qt::FocusPolicy policy = radio->focusPolicy();
+    radio->setFocusPolicy(radio == stop ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                        : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+  }
+}
+
 } // namespace
 
 // --- TRadioGroup -------------------------------------------------------------------------------
@@ -105,6 +127,7 @@ bool showsAnchors(const TAEHCustomFrameSet* editor, const TAEHtesto* page) {
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
   new QVBoxLayout(this);
+  connect(group_, &QButtonGroup::idToggled, this, [this] { keepTabStopOnChoice(*group_); });
   for (const QString& item : items) AddItem(item);
 }
 
@@ -112,6 +135,7 @@ void TRadioGroup::AddItem(const QString& item) {
   auto* radio = new QRadioButton(item, this);
   group_->addButton(radio, static_cast<int>(group_->buttons().size()));
   layout()->addWidget(radio);
+  keepTabStopOnChoice(*group_);
 }
 
 void TRadioGroup::SetColumns(int columns) {
@@ -140,6 +164,7 @@ void TRadioGroup::ClearSelection() {
 
 void TRadioGroup::SetItemEnabled(int index, bool enabled) {
   if (QAbstractButton* radio = group_->button(index)) radio->setEnabled(enabled);
+  keepTabStopOnChoice(*group_);
 }
 
 // --- TFLinkSpec --------------------------------------------------------------------------------
