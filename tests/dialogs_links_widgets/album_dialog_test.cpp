@@ -5,8 +5,10 @@
 
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
 #include "document/widgets/object_list_view.h"
 #include "frame_set_fixtures.h"
+#include "page_fixtures.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -294,6 +296,56 @@ TEST_F(AlbumDialogTest, RenameInPlace) {
   EXPECT_EQ(second->GetName(), "Nuovo titolo");
   EXPECT_EQ(editor->MainPageNumber(), second->Index());
   EXPECT_GE(modified, 1);
+}
+
+// A picture's use ("Alt") renamed in place while the main editor shows a
+// page holding it: that page holds a copy of it, which wrote the old name
+// back once the author had typed on the page and gone to another. As on the
+// links tab, the page is put aside while the name is edited and shown again
+// after.
+TEST_F(AlbumDialogTest, ANameGivenToAPictureUseOfThePageShownStays) {
+  InstallEditorViewFactories(pages.doc);
+  QTemporaryDir folder;
+  QImage pixels(8, 8, QImage::Format_RGB32);
+  pixels.fill(Qt::red);
+  const QString file = folder.filePath(QStringLiteral("rossa.png"));
+  ASSERT_TRUE(pixels.save(file));
+  TAEHoggetto* picture = aeh::ImportImage(pages.doc, file);
+  ASSERT_NE(picture, nullptr);
+  TAEHoggetto* use = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(pages.doc, picture));
+  ASSERT_NE(use, nullptr);
+  const ObjectRef ref = use->GetRef();
+  TAEHoggetto* holder = pages.page("foto " + pagefixtures::marker(ref) + " fine");
+  FakeClock clock;
+  auto editor = shownFrameSet(pages.doc, clock);
+  // As the main window's editor: a page left is stored.
+  editor->SetSaveOnExit(true);
+  editor->SetMainPageNumber(holder->Index());
+
+  auto window = album(editor.get());
+  window->SetTab(TFalbum::TabInstances);
+  window->show();
+  select(*window, use);
+  QTreeWidgetItem* item = window->AEHListViewImg->SelectedItem();
+  ASSERT_NE(item, nullptr);
+  window->AEHListViewImg->editItem(item, TAEHListView::ColTitle);
+  auto* line = window->AEHListViewImg->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->setText(QStringLiteral("Foto rossa"));
+  QTest::keyClick(line, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  window->BOkClick();
+  ASSERT_EQ(editor->MainPageNumber(), holder->Index());
+
+  TAEHbox* box = editor->MainPageBox();
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("ok"));
+  editor->SetMainPageNumber(-1);
+  // Stored, the page's objects are the document's anew.
+  const TAEHoggetto* renamed = aeh::ObjectByRef(pages.doc, ref);
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->GetName(), "Foto rossa");
 }
 
 TEST_F(AlbumDialogTest, DeletingGoesThroughTheCleanUp) {

@@ -774,6 +774,52 @@ TEST_F(PrototypeLibraryTest, ANewPrototypeTakesNoNodeOfADeletedOne) {
   EXPECT_TRUE(aeh::ObjectByRef(library, goneRef)->IsDeleted());
 }
 
+// "Nuovo prototipo" greys out once clicked, and the keys the author types
+// next never reach "Elimina selezionato": Enter is the dialog's OK, a blank
+// goes to the tree. Neither deletes the prototype just made nor, typed
+// again, the one selected after it.
+TEST_F(PrototypeLibraryTest, KeysTypedAfterANewPrototypeDeleteNothing) {
+  const QString path = folder.path() + QStringLiteral("/lib.cus");
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    SCOPED_TRACE(key == Qt::Key_Space ? "space" : "return");
+    aeh::New(library);
+    const ObjectRef keptRef = addPrototype(library, "Orologio", 2, {})->GetRef();
+    auto d = dialog(path);
+    auto countNodes = [&d] {
+      int count = 0;
+      for (QTreeWidgetItemIterator it(d->AEHorderedTree1); *it; ++it) ++count;
+      return count;
+    };
+    auto live = [this](ObjectRef ref) {
+      const TAEHoggetto* prototype = aeh::ObjectByRef(library, ref);
+      return prototype && !prototype->IsDeleted();
+    };
+    d->show();
+    d->activateWindow();
+    QApplication::setActiveWindow(d.get());
+    d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+    d->AEHorderedTree1Click();
+    const int nodes = countNodes();
+    QTest::mouseClick(d->BNewProt, Qt::LeftButton);
+    ASSERT_FALSE(d->BNewProt->isEnabled());
+    ASSERT_TRUE(d->CurrentPrototype());
+    const ObjectRef madeRef = d->CurrentPrototype()->GetRef();
+    for (int i = 0; i < 2 && d->isVisible(); ++i) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_TRUE(focused);
+      QTest::keyClick(focused, key);
+    }
+    EXPECT_TRUE(live(madeRef));
+    EXPECT_TRUE(live(keptRef));
+    if (key == Qt::Key_Return) {
+      EXPECT_EQ(d->result(), QDialog::Accepted);
+    } else {
+      EXPECT_EQ(countNodes(), nodes + 1);
+      d->BAnnullaClick();
+    }
+  }
+}
+
 // The library's files: found by the name part of the search field (from the
 // one after the selection, round to the top), and joined by dropped disk
 // files; a library file dropped on the prototype's list is listed there.

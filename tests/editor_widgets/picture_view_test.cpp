@@ -384,6 +384,41 @@ TEST_F(PictureViewTest, FreePlacedPictureInPercentOfThePage) {
   EXPECT_EQ(shown.i32(rec::instance::Left), 25);
 }
 
+// A picture of the album replaced (or edited outside) while a page using it
+// is shown: the pages laid out again show it at its new size, the
+// free-placed use as well as the one in the text (which kept the old
+// picture's size and look until the page was shown again).
+TEST_F(PictureViewTest, PicturesShownFollowTheirAlbumPictureReplaced) {
+  TAEHoggetto* picture = pngPicture(doc, 40, 30);
+  TAEHoggetto* inText = pictureInstance(doc, picture);
+  TAEHoggetto* placed = pictureInstance(doc, picture);
+  placed->SetFloating(true);
+  placed->Record().setU8(rec::instance::LeftPercent, 0);
+  placed->Record().setU8(rec::instance::TopPercent, 0);
+  placed->Record().setI32(rec::instance::Left, 60);
+  placed->Record().setI32(rec::instance::Top, 12);
+  box = show(addPage(doc, "<Z S0 f0 >" + marker(placed->GetRef()) + "<Z S0 >foto " + marker(inText->GetRef()) +
+                              " fine"));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  ASSERT_EQ(pageView->FreeObjects.size(), 1u);
+  QPointer<TMyyImage> free = dynamic_cast<TMyyImage*>(pageView->FreeObjects.front()->View());
+  QPointer<TMyyImage> shown = firstView<TMyyImage>(box);
+  ASSERT_TRUE(free);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(free->DocObject->AuxObject(), picture);
+  EXPECT_EQ(free->size(), QSize(40, 30));
+  EXPECT_EQ(free->pos(), QPoint(60, 12));
+
+  picture->ReplaceContent(*pngPicture(doc, 70, 50, "nuova.png"));
+  frameSet->ReformatPages();
+  ASSERT_TRUE(free);
+  EXPECT_EQ(free->size(), QSize(70, 50));
+  EXPECT_EQ(free->pos(), QPoint(60, 12));
+  shown = firstView<TMyyImage>(box);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->size(), QSize(70, 50));
+}
+
 // A place in percent follows the page when the window is resized, as the
 // exported page's does: the picture stayed where the first size put it (past
 // the right edge of a narrower window, over the text of a print preview).

@@ -190,6 +190,71 @@ TEST_F(PrototypeLibraryServiceTest, TheQuickItemsFollowTheLibraryOpenedEvenWhenI
   EXPECT_EQ(quickCaptions(*prototypes.Menu()), QStringList{QStringLiteral("Orologio")});
 }
 
+// Two windows share the library's file. The dialog opened in one shows
+// what the other saved since, so its OK no longer writes the library this
+// window read at its start over the other's prototypes; changes a dialog
+// cancelled here left in this window's library stay until the next save.
+TEST_F(PrototypeLibraryServiceTest, TheDialogTakesWhatAnotherWindowSavedToTheLibrary) {
+  constexpr int custom = static_cast<int>(TOggettiHel::custom);
+  const auto otherWindowAdds = [this](const char* name) {
+    const aeh::DocumentHandle handle = aeh::MakeDocument();
+    TAEHset& other = *handle;
+    ASSERT_TRUE(aeh::LoadFromFile(other, library));
+    std::unique_ptr<TAEHoggetto> o(new TAEHoggetto);
+    o->SetKind(TOggettiHel::custom);
+    o->SetDocument(&other);
+    o->Clear();
+    o->InitDefaults();
+    o->SetName(name);
+    ASSERT_TRUE(TAEHoggetto::RegisterInSet(std::move(o)));
+    ASSERT_TRUE(aeh::SaveToFile(other, library, 2, 0));
+  };
+  const auto savedNames = [this] {
+    const aeh::DocumentHandle handle = aeh::MakeDocument();
+    QStringList names;
+    if (!aeh::LoadFromFile(*handle, library)) return names;
+    for (int i = 0; i < aeh::KindCount(*handle, static_cast<int>(TOggettiHel::custom)); ++i) {
+      const TAEHoggetto* prototype = aeh::ObjectAt(*handle, static_cast<int>(TOggettiHel::custom), i);
+      if (prototype && !prototype->IsDeleted()) names << QString::fromStdString(prototype->GetName());
+    }
+    names.sort();
+    return names;
+  };
+  PrototypeLibrary prototypes(services, doc);
+  ASSERT_EQ(aeh::LiveCount(*prototypes.Library(), custom), 3);
+  otherWindowAdds("Orologio");
+
+  int shown = -1;
+  services.ObjectDialogHook = [&](QDialog& dialog) {
+    shown = aeh::LiveCount(*prototypes.Library(), custom);
+    auto& libraryDialog = dynamic_cast<TFcustomC&>(dialog);
+    libraryDialog.BOkClick();
+    return libraryDialog.result();
+  };
+  prototypes.RunCommand();
+  EXPECT_EQ(shown, 4);
+  EXPECT_EQ(savedNames(), (QStringList{QStringLiteral("Galleria"), QStringLiteral("Menu rapido"),
+                                       QStringLiteral("Normale"), QStringLiteral("Orologio")}));
+
+  // A dialog cancelled without a change leaves nothing to keep; a prototype
+  // deleted in one then cancelled stays deleted here.
+  const auto cancelled = [&](std::function<void()> change) {
+    services.ObjectDialogHook = [&shown, &prototypes, change](QDialog&) {
+      shown = aeh::LiveCount(*prototypes.Library(), custom);
+      if (change) change();
+      return int(QDialog::Rejected);
+    };
+    prototypes.RunCommand();
+  };
+  cancelled(nullptr);
+  otherWindowAdds("Calendario");
+  cancelled([&] { aeh::ObjectAt(*prototypes.Library(), custom, 1)->Clear(); });
+  EXPECT_EQ(shown, 5);
+  otherWindowAdds("Agenda");
+  cancelled(nullptr);
+  EXPECT_EQ(shown, 4);
+}
+
 // A library file that cannot be read is reported and refused: the library,
 // its path and the default stay, no dialog opens (its OK would write the
 // empty library over the file), and the file is left as it was.

@@ -15,6 +15,8 @@
 #include "platform/code_page.h"
 #include "platform/data_folder.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,13 +55,53 @@ void PrototypeLibrary::Load() {
     // A library that cannot be written is reported by the save itself.
     aeh::SaveToFile(*library_, path, 2, 0);
   }
+  takeAsSaved(path_);
+}
+
+PrototypeLibrary::FileStamp PrototypeLibrary::stampOf(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists()) return {};
+  return {info.lastModified(), info.size()};
+}
+
+QByteArray PrototypeLibrary::digestOf(const TAEHset& library) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  QBuffer copy;
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    for (int i = 0; i < aeh::KindCount(library, kind); ++i) {
+      const TAEHoggetto* object = aeh::ObjectAt(library, kind, i);
+      copy.setData(QByteArray());
+      copy.open(QIODevice::WriteOnly);
+      if (object) object->SaveToStream(copy);
+      copy.close();
+      hash.addData(copy.data());
+    }
+    hash.addData(QByteArrayView("|"));
+  }
+  return hash.result();
+}
+
+void PrototypeLibrary::takeAsSaved(const QString& path) {
+  stamp_ = stampOf(path);
+  saved_ = library_ ? digestOf(*library_) : QByteArray();
 }
 
 void PrototypeLibrary::Run() {
   TAEHset* library = Library();
+  if (!path_.isEmpty() && stampOf(path_) != stamp_ && digestOf(*library) == saved_) {
+    // Saved meanwhile by another window: OK here would write the library as
+    // this window read it over the other's prototypes. A file that cannot
+    // be read now leaves the library as it is.
+    aeh::DocumentHandle probe = aeh::MakeDocument();
+    aeh::SetUndoDeep(*probe, 0);
+    if (aeh::LoadFromFile(*probe, path_) && aeh::LoadFromFile(*library, path_)) takeAsSaved(path_);
+  }
   TFcustomC dialog(services_.Properties->ObjectDialogHost(), library, services_.Window->DialogParent());
   dialog.LibraryPath = path_;
-  dialog.OnLibrarySaved = [this] { RebuildMenu(); };
+  dialog.OnLibrarySaved = [this, &dialog] {
+    takeAsSaved(dialog.LibraryPath);
+    RebuildMenu();
+  };
   dialog.FormShow();
   services_.Properties->RunObjectDialog(dialog);
   path_ = dialog.LibraryPath;
@@ -88,6 +130,7 @@ void PrototypeLibrary::Open(const QString& fileName) {
     }
     aeh::SetAEHFileName(*library, fileName);
     path_ = fileName;
+    takeAsSaved(path_);
     WriteOption(QStringLiteral("DefaultLib"), fileName);
     Run();
     services_.Window->Refocus();

@@ -11,6 +11,8 @@
 #include "document/document_access.h"
 #include "document/object_kinds.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <string>
 
@@ -36,6 +38,9 @@ class PrototypeLibrary {
   // reported and never written: the library starts empty with no path.
   void Load();
   // The library dialog on the library; the path it was saved to kept.
+  // Another window may have saved the library's file since this one read or
+  // saved it: the library is read again first, unless a dialog cancelled
+  // here left changes in it that are not in the file.
   void Run();
   // "Componenti personalizzati (librerie)...".
   void RunCommand();
@@ -54,6 +59,20 @@ class PrototypeLibrary {
   TAEHset& document_;
   aeh::DocumentHandle library_;
   QString path_;
+  // The library's file as this window last read or saved it.
+  struct FileStamp {
+    QDateTime modified;
+    qint64 size = -1;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp stampOf(const QString& path);
+  FileStamp stamp_;
+  // The library's objects as they were read or saved then: a dialog
+  // cancelled may have left changes since, which stay until the next save.
+  static QByteArray digestOf(const TAEHset& library);
+  QByteArray saved_;
+  // The file and the objects taken as read or saved now.
+  void takeAsSaved(const QString& path);
   // Made by the first RebuildMenu, a child of the window.
   QMenu* menu_ = nullptr;
 };

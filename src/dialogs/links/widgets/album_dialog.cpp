@@ -528,7 +528,9 @@ void TFalbum::editStart() {
   if (!editor) return;
   TAEHoggetto* object = selectedObject();
   const bool shownPage = tab_ == TabPages && object && object->Index() == editor->MainPageNumber();
-  if (shownPage || tab_ == TabLinks) {
+  // A page shown holds copies of its links and of its pictures' uses, which
+  // it writes back when it is stored: it is put aside while one is renamed.
+  if (shownPage || tab_ == TabLinks || tab_ == TabInstances) {
     renamedPage_ = editor->MainPageNumber();
     if (renamedPage_ >= 0) editor->SetMainPageNumber(-1);
   }

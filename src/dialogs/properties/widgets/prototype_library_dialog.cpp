@@ -181,12 +181,15 @@ void TFcustomC::buildLibrarySheet() {
   Aggiungigruppo1 = PopupMenu1->addAction(QStringLiteral("Aggiungi &gruppo"));
   AEHorderedTree1->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* treeButtons = new QVBoxLayout;
-  BNewProt = NamedButton(TSlib, "BNewProt", QStringLiteral("Nuovo prototipo"));
-  BNewGruppo = NamedButton(TSlib, "BNewGruppo", QStringLiteral("Nuovo gruppo"));
-  BDelProt = NamedButton(TSlib, "BDelProt", QStringLiteral("Elimina selezionato"));
-  BupN = NamedButton(TSlib, "BupN", QStringLiteral("Sposta prima"));
-  BdownN = NamedButton(TSlib, "BdownN", QStringLiteral("Sposta dopo"));
-  SpeedButton6 = NamedButton(TSlib, "SpeedButton6", QStringLiteral("Espandi"));
+  // Enter is the dialog's OK wherever the focus stands among these: a
+  // button greyed out by its own click hands the focus to the next one, and
+  // Enter must not delete with "Elimina selezionato" what was just made.
+  BNewProt = QuietButton(TSlib, "BNewProt", QStringLiteral("Nuovo prototipo"));
+  BNewGruppo = QuietButton(TSlib, "BNewGruppo", QStringLiteral("Nuovo gruppo"));
+  BDelProt = QuietButton(TSlib, "BDelProt", QStringLiteral("Elimina selezionato"));
+  BupN = QuietButton(TSlib, "BupN", QStringLiteral("Sposta prima"));
+  BdownN = QuietButton(TSlib, "BdownN", QStringLiteral("Sposta dopo"));
+  SpeedButton6 = QuietButton(TSlib, "SpeedButton6", QStringLiteral("Espandi"));
   for (QPushButton* b : {BNewProt, BNewGruppo, BDelProt, BupN, BdownN, SpeedButton6}) treeButtons->addWidget(b);
   treeButtons->addSpacing(8);
   LCorrente = new QLabel(TSlib);
@@ -667,6 +670,9 @@ void TFcustomC::BNewProtClick() {
   if (!registered) return;
   AEHorderedTree1->AddPage(registered->GetRef(), false);
   updateSelectionState();
+  // The keys typed next are for the new prototype (F2 names it), not for
+  // the button the focus would fall to once this one is greyed out.
+  AEHorderedTree1->setFocus();
 }
 
 void TFcustomC::AEHorderedTree1DragDrop(QObject* source, QTreeWidgetItem* target) {

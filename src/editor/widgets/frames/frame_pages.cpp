@@ -33,6 +33,8 @@ void TAEHFramePanel::ReformatPages() {
   PageViews(views);
   for (TAEHpage* view : views) {
     if (view->Box) view->Box->RefreshAllParagraphs();
+    // Free-placed pictures stand outside the paragraphs: laid out apart.
+    view->RefreshFreePictures();
     // The floating frames of the page show pages of the same document, in
     // the same styles: they are measured again too, or their text would be
     // painted in a changed font at the old widths. Taken as they stand after

@@ -545,6 +545,18 @@ void TAEHpage::ShowFreeObjects() {
   }
 }
 
+void TAEHpage::RefreshFreePictures() {
+  for (const std::vector<TAEHoggetto*>* list : {&FreeObjects, &HeaderFooterObjects}) {
+    for (TAEHoggetto* object : std::vector<TAEHoggetto*>(*list)) {
+      if (!object || object->Kind() != TOggettiHel::immagineNew) continue;
+      auto* view = dynamic_cast<TMyyVisual*>(object->View());
+      if (!view) continue;
+      view->Refresh();
+      view->update();
+    }
+  }
+}
+
 void TAEHpage::FreeObjectViews() {
   for (std::vector<TAEHoggetto*>* list : {&FreeObjects, &HeaderFooterObjects}) {
     for (TAEHoggetto* object : *list) {

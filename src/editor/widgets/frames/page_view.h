@@ -223,6 +223,9 @@ class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink
   void PutFreeObjectBack(TAEHoggetto& object, int order) override;
   // Puts the views of both free-object lists on the box and shows them.
   void ShowFreeObjects();
+  // The free-placed pictures of both lists read their pictures again: size
+  // and look follow a picture replaced or edited through the album.
+  void RefreshFreePictures();
   // Frees the views of both lists and empties them (the objects stay with
   // the instance that holds them).
   void FreeObjectViews();
