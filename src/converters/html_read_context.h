@@ -40,6 +40,19 @@ struct HtmlTableReading {
   // which the empty cells after it that keep the columns in line take too.
   int CellSpan = 1;
   std::int32_t CellBackground = -1;
+  // The rows the cell being read spans (ROWSPAN) and its column. A cell
+  // spanning rows covers its columns in the rows below it: there those rows
+  // get an empty cell, so that their cells stay under their headings.
+  int CellRowSpan = 1;
+  int CellColumn = 0;
+  struct CoveredColumn {
+    int Rows = 0;  // rows still covered
+    std::int32_t Background = -1;
+  };
+  // By column: the rows below the current one that a cell above covers, and
+  // the columns of the current row so covered (Rows 1).
+  std::vector<CoveredColumn> Covered;
+  std::vector<CoveredColumn> RowCovered;
   // Where the "<T>" that closes the current row's last cell stands in the
   // markup (npos when the row has none yet, or is over): a cell past the
   // table's columns moves it after itself, and so runs on in that cell.
