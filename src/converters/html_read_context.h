@@ -148,6 +148,10 @@ class HtmlReadContext {
   // ends that paragraph with its own head instead.
   std::size_t ParagraphEndFrom = std::string::npos;
   std::size_t ParagraphEndTo = std::string::npos;
+  // The paragraph head (with its font tag) a division's start wrote, from
+  // its "<Z" to the end of the font tag (npos when none).
+  std::size_t DivisionHeadFrom = std::string::npos;
+  std::size_t DivisionHeadTo = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
   bool NbspToggle = true;
@@ -221,6 +225,12 @@ class HtmlReadContext {
   // white space in front of it began: the line end between two blocks of
   // the page is no empty paragraph of its own.
   void TakeBackWhiteParagraph();
+  // A block that begins at once inside a division ("<div><div>",
+  // "<div><h1>", "<div><table>") takes back the division's paragraph head
+  // when nothing but font changes came after it: a division shows no empty
+  // line of its own. Writing a division's head notes it (NoteDivisionHead).
+  void TakeBackEmptyDivision();
+  void NoteDivisionHead(std::size_t From);
   // True when the value was not recognised.
   bool ApplyAlign(const std::string& Value);
   void BeginPreformatted(bool Listing);

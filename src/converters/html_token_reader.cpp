@@ -293,9 +293,12 @@ void BodyReader::divTag() {
   c_.States.PushTag(THtmlTagKind::htBlock);
   if (c_.RoundTrip) return;
   c_.TakeBackWhiteParagraph();
+  c_.TakeBackEmptyDivision();
+  const std::size_t head = c_.Markup.size();
   if (c_.ClassStyles.empty()) {
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.StartParagraph();
+    c_.NoteDivisionHead(head);
     return;
   }
   // The class's font holds for the division's text and ends with it: the
@@ -320,6 +323,7 @@ void BodyReader::divTag() {
   c_.ParaChars = 0;
   c_.NbspToggle = true;
   c_.BlankPending = false;
+  c_.NoteDivisionHead(head);
 }
 
 void BodyReader::bodyTag() {
@@ -391,6 +395,7 @@ void BodyReader::openingTag(std::size_t n) {
     c_.ParseTagAttributes(n);
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.TakeBackWhiteParagraph();
+    c_.TakeBackEmptyDivision();
     c_.StartParagraph();
     c_.States.PushTag(THtmlTagKind::htFont);
     state().Para.FontSize = HeadingFontSize(c_.At(n + 1));
@@ -418,7 +423,10 @@ void BodyReader::openingTag(std::size_t n) {
       const bool nested = !c_.ListKinds.empty();
       c_.ListKinds.push_back(is("ol") ? 6 : 10);
       c_.TakeBackWhiteParagraph();
-      if (!nested) c_.StartParagraph();
+      if (!nested) {
+        c_.TakeBackEmptyDivision();
+        c_.StartParagraph();
+      }
     }
   } else if (isD("p")) {
     c_.ParseTagAttributes(n);
@@ -646,6 +654,7 @@ void BodyReader::tableTag() {
   c_.Tables.push_back(std::move(reading));
   state().Table = made;
   c_.TakeBackWhiteParagraph();
+  c_.TakeBackEmptyDivision();
   c_.EnsureParagraphHead();
   c_.WriteRef(*made);
   c_.StartCellParagraph();

@@ -930,6 +930,39 @@ TEST_F(HtmlReaderTest, ALineEndBetweenTwoBlocksIsNoParagraph) {
   EXPECT_EQ(markup.substr(0, markup.find("<$")), Head0 + "a" + Head0 + " ") << markup;
 }
 
+// Divisions inside divisions, as most sites nest them, show no empty line
+// of their own: a block that begins at once inside a division begins its
+// paragraph where the division's would have stood.
+TEST_F(HtmlReaderTest, ADivisionWithABlockAtOnceInsideShowsNoEmptyLine) {
+  const std::string Bold = "<Y c000000 F\"Arial\" s10 y1 p0 >";
+  const std::string Heading = "<Y c000000 F\"Arial\" s27 y0 p0 >";
+  const struct {
+    const char* name;
+    std::string html;
+    std::string markup;
+  } cases[] = {
+      {"nested divisions", "<div><div>a</div></div>", Head0 + "a"},
+      {"a site's frame", "<div id=\"page\">\n <div id=\"header\">\n  <h1>T</h1>\n </div></div>",
+       Head0 + Heading + "T" + Font0 + Head0},
+      {"a font change between", "<div><b><div>a</div></b></div>", "<Z S0 A0 >" + Bold + "a" + Font0},
+      {"an empty division", "<div>a</div><div></div><div>b</div>", Head0 + "a" + Head0 + "b"},
+      {"a list keeps its one empty line", "<div><ul><li>a</ul></div>",
+       Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a"},
+      {"a table", "<div><table><tr><td>x</td></tr></table></div>", ""},
+      {"text keeps its division", "<div>a<div>b</div></div>", Head0 + "a" + Head0 + "b"},
+      {"a paragraph keeps its empty line", "<div><p>a</p></div>", Head0 + Head0 + "a" + Head0},
+  };
+  for (const auto& c : cases) {
+    const std::string markup = read(c.html);
+    if (c.markup.empty()) {
+      EXPECT_EQ(markup.find(Head0 + Head0), std::string::npos) << c.name << "\n" << markup;
+      EXPECT_EQ(markup.rfind(Head0 + "<$", 0), 0u) << c.name << "\n" << markup;
+    } else {
+      EXPECT_EQ(markup, c.markup) << c.name;
+    }
+  }
+}
+
 // --- bounds ---------------------------------------------------------------------------------
 
 TEST_F(HtmlReaderTest, RoundTripTableDeclarationIsBounded) {
