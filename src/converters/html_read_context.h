@@ -231,6 +231,8 @@ class HtmlReadContext {
   // line of its own. Writing a division's head notes it (NoteDivisionHead).
   void TakeBackEmptyDivision();
   void NoteDivisionHead(std::size_t From);
+  // The markup ends with a paragraph head and at most font tags after it.
+  bool EndsWithEmptyParagraph() const;
   // True when the value was not recognised.
   bool ApplyAlign(const std::string& Value);
   void BeginPreformatted(bool Listing);

@@ -423,9 +423,14 @@ void BodyReader::openingTag(std::size_t n) {
       const bool nested = !c_.ListKinds.empty();
       c_.ListKinds.push_back(is("ol") ? 6 : 10);
       c_.TakeBackWhiteParagraph();
+      // A list stands an empty line below what comes before it: the empty
+      // paragraph that a paragraph's or a heading's end (or a division)
+      // began is that line already, and its first item keeps it.
       if (!nested) {
-        c_.TakeBackEmptyDivision();
-        c_.StartParagraph();
+        if (c_.EndsWithEmptyParagraph())
+          c_.ParagraphEndFrom = c_.ParagraphEndTo = std::string::npos;
+        else
+          c_.StartParagraph();
       }
     }
   } else if (isD("p")) {

@@ -230,7 +230,7 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"a paragraph opening an item keeps its bullet or number",
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "b" +
-           Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+           Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
       {"a line break in an item goes on under the item's text", "<ul><li>a<br>b<ul><li>c<br/>d</ul></ul>e<br>f",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 l48 >" + Font0 + "b" +
            "<Z S0 A0 N10 I-38 l86 >" + Font0 + "c<Z S0 A0 l86 >" + Font0 + "d" + Head0 + "e" + Head0 + "f"},
@@ -957,6 +957,32 @@ TEST_F(HtmlReaderTest, ADivisionWithABlockAtOnceInsideShowsNoEmptyLine) {
     if (c.markup.empty()) {
       EXPECT_EQ(markup.find(Head0 + Head0), std::string::npos) << c.name << "\n" << markup;
       EXPECT_EQ(markup.rfind(Head0 + "<$", 0), 0u) << c.name << "\n" << markup;
+    } else {
+      EXPECT_EQ(markup, c.markup) << c.name;
+    }
+  }
+}
+
+// A list after a paragraph or a heading stands one empty line below it, as
+// after text: the empty paragraph the end tag began is that line.
+TEST_F(HtmlReaderTest, AListAfterAParagraphOrHeadingHasOneEmptyLineBeforeIt) {
+  const std::string Item = "<Z S0 A0 N10 I-38 l48 >" + Font0;
+  const std::string Heading = "<Y c000000 F\"Arial\" s19 y0 p0 >";
+  const struct {
+    const char* name;
+    std::string html;
+    std::string markup;
+  } cases[] = {
+      {"after a paragraph", "<p>a</p>\n<ul>\n<li>b</li>\n</ul>", Head0 + "a" + Head0 + Item + "b "},
+      {"after a heading", "<h2>a</h2><ul><li>b</ul>", Head0 + Heading + "a" + Font0 + Head0 + Item + "b"},
+      {"after text", "a<ul><li>b</ul>", "a" + Head0 + Item + "b"},
+      {"after a picture", "<p><img src=\"p.jpg\"></p><ul><li>b</ul>", ""},
+  };
+  picture("p.jpg");
+  for (const auto& c : cases) {
+    const std::string markup = read(c.html);
+    if (c.markup.empty()) {
+      EXPECT_NE(markup.find(Head0 + Item + "b"), std::string::npos) << c.name << "\n" << markup;
     } else {
       EXPECT_EQ(markup, c.markup) << c.name;
     }
