@@ -187,6 +187,8 @@ class HtmlReadContext {
   int SplitTables = 0;
   // Cells past a table's 50th column, run on inside their row's last cell.
   long long FoldedCells = 0;
+  // Links whose address was longer than a link holds (cut to its length).
+  int CutAddresses = 0;
   // The references of a text (the title) decoded into the code page.
   std::string DecodeText(const std::string& Text);
 

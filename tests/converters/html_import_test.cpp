@@ -143,6 +143,25 @@ TEST_F(HtmlImportTest, EachFileBecomesAPageAndMissingOrCancelledFilesAreReported
   EXPECT_EQ(conv.ImportFiles({missing}, true), -1);
 }
 
+// A link holds 127 characters of its address: a page linking a longer one
+// (a map's or a search's address with its query) is imported with the link
+// cut, and the import says which files have such links to correct.
+TEST_F(HtmlImportTest, LinksToAddressesTooLongForALinkAreReported) {
+  const QByteArray longAddress = "https://example.com/mappa?q=" + QByteArray(120, 'x');
+  const QString cut = write(QStringLiteral("lunghi.htm"),
+                            "<p><a href=\"" + longAddress + "\">mappa</a> <a href=\"http://example.com/\">sito</a>"
+                            "<map name=\"m\"><area coords=\"0,0,5,5\" href=\"" + longAddress + "y\"></map></p>");
+  const QString plain = write(QStringLiteral("corti.htm"), "<p><a href=\"http://example.com/a\">a</a></p>");
+  EXPECT_GE(conv.ImportFiles({plain, cut}, true), 0);
+  ASSERT_EQ(port.reported.size(), 1);
+  const QString report = port.reported[0];
+  EXPECT_TRUE(report.startsWith(QStringLiteral("Collegamenti a indirizzi più lunghi di 127 caratteri, accorciati: vanno "
+                                               "corretti (quanti):\n") +
+                                QDir::cleanPath(cut) + QStringLiteral(": 2")))
+      << report.toStdString();
+  EXPECT_FALSE(report.contains(QStringLiteral("corti.htm"))) << report.toStdString();
+}
+
 TEST_F(HtmlImportTest, ALongFileReportsPhase10Every401TokensAndAStreamGivesMarkup) {
   QByteArray html;
   for (int i = 0; i < 1000; ++i) html += "<b>x</b>";
