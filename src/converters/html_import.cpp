@@ -155,6 +155,12 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
       notImported = Files->mid(i);
       break;
     }
+    if (QFileInfo(file).isDir()) {
+      // The start page of the link-following sheet is first its folder.
+      failed.append(file + QStringLiteral(": è una cartella, non una pagina"));
+      LeaveOut(file, ImportSkip::Unreadable);
+      continue;
+    }
     if (!QFileInfo(file).isFile()) {
       missing.append(file);
       LeaveOut(file, QFileInfo::exists(file) ? ImportSkip::Unreadable : ImportSkip::Missing);
