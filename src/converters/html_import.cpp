@@ -147,12 +147,19 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   QStringList lostCharacters;
   QStringList splitTables;
   QStringList foldedCells;
+  QStringList cutAddresses;
   const int count = static_cast<int>(Files->size());
   for (int i = 0; i < count; ++i) {
     const QString& file = (*Files)[i];
     if (!Progress(i, count, 1)) {
       notImported = Files->mid(i);
       break;
+    }
+    if (QFileInfo(file).isDir()) {
+      // The start page of the link-following sheet is first its folder.
+      failed.append(file + QStringLiteral(": è una cartella, non una pagina"));
+      LeaveOut(file, ImportSkip::Unreadable);
+      continue;
     }
     if (!QFileInfo(file).isFile()) {
       missing.append(file);
@@ -175,6 +182,8 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
       if (read.LanguageSet) language = read.Language;
       if (read.SplitTables > 0) splitTables.append(file + QStringLiteral(": ") + QString::number(read.SplitTables));
       if (read.FoldedCells > 0) foldedCells.append(file + QStringLiteral(": ") + QString::number(read.FoldedCells));
+      if (read.CutAddresses > 0)
+        cutAddresses.append(file + QStringLiteral(": ") + QString::number(read.CutAddresses));
       if (read.LostChars > 0) {
         lostCharacters.append(file + QStringLiteral(" (") + QString::fromLatin1(read.Encoding) +
                               QStringLiteral("): ") + QString::number(read.LostChars));
@@ -221,6 +230,7 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   add("Import interrotto: questi file non sono stati importati:", notImported);
   add("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante divisioni):", splitTables);
   add(FoldedCellsReport, foldedCells);
+  add("Collegamenti a indirizzi più lunghi di 127 caratteri, accorciati: vanno corretti (quanti):", cutAddresses);
   add("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":", lostCharacters);
   if (!report.isEmpty()) ReportError(report);
   return first;

@@ -74,6 +74,9 @@ int digitsNumber(const std::string& text) { return StrToIntDigits(text, 0); }
 
 TAEHoggetto* HtmlReadContext::MakeExternalLink(const std::string& Address) {
   auto link = NewObject(KindOrdinal(TOggettiHel::internetLink), 4);
+  // A link holds 127 characters of its address: a longer one leads
+  // elsewhere, which the import reports.
+  if (Address.size() > static_cast<std::size_t>(LinkAddressCapacity)) ++CutAddresses;
   link->Record().setStr(LinkAddress, LinkAddressCapacity, Address);
   if (TAEHoggetto* equal = aeh::FindEqualObject(Document, *link)) return equal;
   return Register(std::move(link));

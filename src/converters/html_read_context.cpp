@@ -476,6 +476,45 @@ void HtmlReadContext::TakeBackWhiteParagraph() {
   WhiteParagraphFrom = WhiteParagraphTo = std::string::npos;
 }
 
+void HtmlReadContext::NoteDivisionHead(std::size_t From) {
+  DivisionHeadFrom = From;
+  DivisionHeadTo = Markup.size();
+}
+
+namespace {
+
+// Nothing but font tags from From to the end of the markup.
+bool onlyFontTagsFrom(const std::string& Markup, std::size_t From) {
+  for (std::size_t p = From; p < Markup.size();) {
+    if (Markup.compare(p, 3, "<Y ") != 0) return false;
+    const std::size_t end = Markup.find('>', p);
+    if (end == std::string::npos) return false;
+    p = end + 1;
+  }
+  return true;
+}
+
+} // namespace
+
+void HtmlReadContext::TakeBackEmptyDivision() {
+  const std::size_t from = DivisionHeadFrom;
+  const std::size_t to = DivisionHeadTo;
+  DivisionHeadFrom = DivisionHeadTo = std::string::npos;
+  if (from == std::string::npos || to > Markup.size() || Markup.compare(from, 4, "<Z S") != 0) return;
+  // Only font tags ("<b>", "<font>") after the head: their font is the
+  // state's, which the next head's font tag writes again.
+  if (!onlyFontTagsFrom(Markup, to)) return;
+  Markup.resize(from);
+  ParaChars = -1;
+}
+
+bool HtmlReadContext::EndsWithEmptyParagraph() const {
+  const std::size_t head = Markup.rfind("<Z S");
+  if (head == std::string::npos) return false;
+  const std::size_t end = Markup.find('>', head);
+  return end != std::string::npos && onlyFontTagsFrom(Markup, end + 1);
+}
+
 bool HtmlReadContext::ApplyAlign(const std::string& Value) {
   static const char* const names[] = {"left", "right", "center", "justify"};
   const std::string v = Value.empty() ? std::string("left") : AsciiLowered(Value);

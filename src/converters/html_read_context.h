@@ -40,6 +40,19 @@ struct HtmlTableReading {
   // which the empty cells after it that keep the columns in line take too.
   int CellSpan = 1;
   std::int32_t CellBackground = -1;
+  // The rows the cell being read spans (ROWSPAN) and its column. A cell
+  // spanning rows covers its columns in the rows below it: there those rows
+  // get an empty cell, so that their cells stay under their headings.
+  int CellRowSpan = 1;
+  int CellColumn = 0;
+  struct CoveredColumn {
+    int Rows = 0;  // rows still covered
+    std::int32_t Background = -1;
+  };
+  // By column: the rows below the current one that a cell above covers, and
+  // the columns of the current row so covered (Rows 1).
+  std::vector<CoveredColumn> Covered;
+  std::vector<CoveredColumn> RowCovered;
   // Where the "<T>" that closes the current row's last cell stands in the
   // markup (npos when the row has none yet, or is over): a cell past the
   // table's columns moves it after itself, and so runs on in that cell.
@@ -135,6 +148,10 @@ class HtmlReadContext {
   // ends that paragraph with its own head instead.
   std::size_t ParagraphEndFrom = std::string::npos;
   std::size_t ParagraphEndTo = std::string::npos;
+  // The paragraph head (with its font tag) a division's start wrote, from
+  // its "<Z" to the end of the font tag (npos when none).
+  std::size_t DivisionHeadFrom = std::string::npos;
+  std::size_t DivisionHeadTo = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
   bool NbspToggle = true;
@@ -170,6 +187,8 @@ class HtmlReadContext {
   int SplitTables = 0;
   // Cells past a table's 50th column, run on inside their row's last cell.
   long long FoldedCells = 0;
+  // Links whose address was longer than a link holds (cut to its length).
+  int CutAddresses = 0;
   // The references of a text (the title) decoded into the code page.
   std::string DecodeText(const std::string& Text);
 
@@ -208,6 +227,14 @@ class HtmlReadContext {
   // white space in front of it began: the line end between two blocks of
   // the page is no empty paragraph of its own.
   void TakeBackWhiteParagraph();
+  // A block that begins at once inside a division ("<div><div>",
+  // "<div><h1>", "<div><table>") takes back the division's paragraph head
+  // when nothing but font changes came after it: a division shows no empty
+  // line of its own. Writing a division's head notes it (NoteDivisionHead).
+  void TakeBackEmptyDivision();
+  void NoteDivisionHead(std::size_t From);
+  // The markup ends with a paragraph head and at most font tags after it.
+  bool EndsWithEmptyParagraph() const;
   // True when the value was not recognised.
   bool ApplyAlign(const std::string& Value);
   void BeginPreformatted(bool Listing);

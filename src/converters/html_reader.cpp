@@ -90,6 +90,7 @@ HtmlReadResult HtmlReadContext::TakeResult() {
   r.LostChars = LostChars;
   r.SplitTables = SplitTables;
   r.FoldedCells = FoldedCells;
+  r.CutAddresses = CutAddresses;
   r.Completed = !Stopped;
   r.Error = Error;
   return r;

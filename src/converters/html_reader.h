@@ -111,6 +111,8 @@ struct HtmlReadResult {
   int SplitTables = 0;
   // Cells past a table's 50th column, each run on inside its row's last cell.
   long long FoldedCells = 0;
+  // Links to addresses longer than a link holds, kept cut to its length.
+  int CutAddresses = 0;
   bool Completed = true;
   QString Error;
 };

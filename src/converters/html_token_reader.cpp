@@ -164,6 +164,11 @@ class BodyReader {
   void closeOpenCell();
   // Writes the "<T>" that closes a cell, the last of its row so far.
   void closeCell(HtmlTableReading& t);
+  // A row begins: the columns that cells of the rows above it still cover.
+  void beginRow(HtmlTableReading& t);
+  // Writes an empty cell for each column from the row's next one on that a
+  // cell above covers.
+  void coveredCells(HtmlTableReading& t);
   void rowEnd();
   void tableEnd();
   // A table that the hypertext's file could not hold with one more row goes
@@ -288,9 +293,12 @@ void BodyReader::divTag() {
   c_.States.PushTag(THtmlTagKind::htBlock);
   if (c_.RoundTrip) return;
   c_.TakeBackWhiteParagraph();
+  c_.TakeBackEmptyDivision();
+  const std::size_t head = c_.Markup.size();
   if (c_.ClassStyles.empty()) {
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.StartParagraph();
+    c_.NoteDivisionHead(head);
     return;
   }
   // The class's font holds for the division's text and ends with it: the
@@ -315,6 +323,7 @@ void BodyReader::divTag() {
   c_.ParaChars = 0;
   c_.NbspToggle = true;
   c_.BlankPending = false;
+  c_.NoteDivisionHead(head);
 }
 
 void BodyReader::bodyTag() {
@@ -386,6 +395,7 @@ void BodyReader::openingTag(std::size_t n) {
     c_.ParseTagAttributes(n);
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.TakeBackWhiteParagraph();
+    c_.TakeBackEmptyDivision();
     c_.StartParagraph();
     c_.States.PushTag(THtmlTagKind::htFont);
     state().Para.FontSize = HeadingFontSize(c_.At(n + 1));
@@ -413,7 +423,15 @@ void BodyReader::openingTag(std::size_t n) {
       const bool nested = !c_.ListKinds.empty();
       c_.ListKinds.push_back(is("ol") ? 6 : 10);
       c_.TakeBackWhiteParagraph();
-      if (!nested) c_.StartParagraph();
+      // A list stands an empty line below what comes before it: the empty
+      // paragraph that a paragraph's or a heading's end (or a division)
+      // began is that line already, and its first item keeps it.
+      if (!nested) {
+        if (c_.EndsWithEmptyParagraph())
+          c_.ParagraphEndFrom = c_.ParagraphEndTo = std::string::npos;
+        else
+          c_.StartParagraph();
+      }
     }
   } else if (isD("p")) {
     c_.ParseTagAttributes(n);
@@ -641,6 +659,7 @@ void BodyReader::tableTag() {
   c_.Tables.push_back(std::move(reading));
   state().Table = made;
   c_.TakeBackWhiteParagraph();
+  c_.TakeBackEmptyDivision();
   c_.EnsureParagraphHead();
   c_.WriteRef(*made);
   c_.StartCellParagraph();
@@ -677,12 +696,37 @@ void BodyReader::rowTag() {
   t->CellsInRow = 0;
   t->RowCellEnd = std::string::npos;
   t->RowBackground = backgroundOf(c_, -1);
+  beginRow(*t);
+}
+
+void BodyReader::beginRow(HtmlTableReading& t) {
+  t.RowCovered.assign(t.Covered.size(), {});
+  for (std::size_t k = 0; k < t.Covered.size(); ++k) {
+    if (t.Covered[k].Rows <= 0) continue;
+    t.RowCovered[k] = {1, t.Covered[k].Background};
+    --t.Covered[k].Rows;
+  }
+}
+
+void BodyReader::coveredCells(HtmlTableReading& t) {
+  const ObjectRecord& r = t.Table->Record();
+  while (r.u8(rec::table::Rows) > 0 && t.CellsInRow < r.u8(rec::table::Columns) &&
+         static_cast<std::size_t>(t.CellsInRow) < t.RowCovered.size() &&
+         t.RowCovered[static_cast<std::size_t>(t.CellsInRow)].Rows > 0 && c_.SpendCells(1)) {
+    t.Cells.push_back(t.RowCovered[static_cast<std::size_t>(t.CellsInRow)].Background);
+    ++t.CellsInRow;
+    c_.Markup += "<Z S0 >";
+    closeCell(t);
+  }
 }
 
 void BodyReader::cellTag() {
   closeOpenCell();
   HtmlTableReading* t = table();
-  if (t != nullptr) t->RowOpen = true;
+  if (t != nullptr) {
+    t->RowOpen = true;
+    coveredCells(*t);
+  }
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htCell);
   c_.StartCellParagraph();
@@ -708,6 +752,8 @@ void BodyReader::cellTag() {
   t->CellBackground = backgroundOf(c_, t->RowBackground);
   if (ownCell) t->Cells.push_back(t->CellBackground);
   t->CellSpan = std::clamp(c_.GetTagIntAttr("COLSPAN", 1), 1, MaxTableColumns);
+  t->CellRowSpan = std::clamp(c_.GetTagIntAttr("ROWSPAN", 1), 1, MaxTableRows);
+  t->CellColumn = t->CellsInRow;
 }
 
 void BodyReader::cellEnd() {
@@ -743,6 +789,15 @@ void BodyReader::cellEnd() {
   // covers, so that the cells after it stay under their headings.
   const int span = t->CellSpan;
   t->CellSpan = 1;
+  // A cell spanning rows covers its columns in the rows below.
+  const int rowSpan = t->CellRowSpan;
+  t->CellRowSpan = 1;
+  if (rowSpan > 1) {
+    const auto from = static_cast<std::size_t>(std::min(t->CellColumn, MaxTableColumns));
+    const auto to = static_cast<std::size_t>(std::min(t->CellColumn + span, MaxTableColumns));
+    if (t->Covered.size() < to) t->Covered.resize(to);
+    for (std::size_t k = from; k < to; ++k) t->Covered[k] = {rowSpan - 1, t->CellBackground};
+  }
   if (span <= 1 || !c_.SpendCells(span - 1)) return;
   // In the first row the spanning cell's width (in percent or pixels) is
   // that of all the columns it covers: each takes its share of it.

@@ -143,6 +143,37 @@ TEST_F(HtmlImportTest, EachFileBecomesAPageAndMissingOrCancelledFilesAreReported
   EXPECT_EQ(conv.ImportFiles({missing}, true), -1);
 }
 
+// A folder given as a page (the link-following sheet's start is its folder
+// until a page is chosen) is told as a folder, not as a file that is missing.
+TEST_F(HtmlImportTest, AFolderGivenAsAPageIsToldAsAFolder) {
+  const QString page = write(QStringLiteral("sito/a.htm"), "<p>a</p>");
+  const QString folder = QFileInfo(page).absolutePath() + QLatin1Char('/');
+  EXPECT_GE(conv.ImportFiles({folder, page}, true), 0);
+  ASSERT_EQ(port.reported.size(), 1);
+  const QString report = port.reported[0];
+  EXPECT_EQ(report, QStringLiteral("Questi file non si possono leggere o sono stati letti solo in parte:\n") + folder +
+                        QStringLiteral(": è una cartella, non una pagina"));
+}
+
+// A link holds 127 characters of its address: a page linking a longer one
+// (a map's or a search's address with its query) is imported with the link
+// cut, and the import says which files have such links to correct.
+TEST_F(HtmlImportTest, LinksToAddressesTooLongForALinkAreReported) {
+  const QByteArray longAddress = "https://example.com/mappa?q=" + QByteArray(120, 'x');
+  const QString cut = write(QStringLiteral("lunghi.htm"),
+                            "<p><a href=\"" + longAddress + "\">mappa</a> <a href=\"http://example.com/\">sito</a>"
+                            "<map name=\"m\"><area coords=\"0,0,5,5\" href=\"" + longAddress + "y\"></map></p>");
+  const QString plain = write(QStringLiteral("corti.htm"), "<p><a href=\"http://example.com/a\">a</a></p>");
+  EXPECT_GE(conv.ImportFiles({plain, cut}, true), 0);
+  ASSERT_EQ(port.reported.size(), 1);
+  const QString report = port.reported[0];
+  EXPECT_TRUE(report.startsWith(QStringLiteral("Collegamenti a indirizzi più lunghi di 127 caratteri, accorciati: vanno "
+                                               "corretti (quanti):\n") +
+                                QDir::cleanPath(cut) + QStringLiteral(": 2")))
+      << report.toStdString();
+  EXPECT_FALSE(report.contains(QStringLiteral("corti.htm"))) << report.toStdString();
+}
+
 TEST_F(HtmlImportTest, ALongFileReportsPhase10Every401TokensAndAStreamGivesMarkup) {
   QByteArray html;
   for (int i = 0; i < 1000; ++i) html += "<b>x</b>";

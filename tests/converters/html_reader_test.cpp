@@ -230,7 +230,7 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"a paragraph opening an item keeps its bullet or number",
        "<ul>\n<li><p>a</p></li>\n<li>\n<p align=\"left\">b</p></li></ul><ol><li><p>c<p>d</ol>",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a" + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "b" +
-           Head0 + Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
+           Head0 + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "c" + Head0 + Head0 + "d"},
       {"a line break in an item goes on under the item's text", "<ul><li>a<br>b<ul><li>c<br/>d</ul></ul>e<br>f",
        "<Z S0 A0 >" + Font0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a<Z S0 A0 l48 >" + Font0 + "b" +
            "<Z S0 A0 N10 I-38 l86 >" + Font0 + "c<Z S0 A0 l86 >" + Font0 + "d" + Head0 + "e" + Head0 + "f"},
@@ -928,6 +928,65 @@ TEST_F(HtmlReaderTest, ALineEndBetweenTwoBlocksIsNoParagraph) {
   // A picture after a division stands in the paragraph the line end began.
   const std::string markup = read("<div>a</div>\n<img src=\"p.jpg\">");
   EXPECT_EQ(markup.substr(0, markup.find("<$")), Head0 + "a" + Head0 + " ") << markup;
+}
+
+// Divisions inside divisions, as most sites nest them, show no empty line
+// of their own: a block that begins at once inside a division begins its
+// paragraph where the division's would have stood.
+TEST_F(HtmlReaderTest, ADivisionWithABlockAtOnceInsideShowsNoEmptyLine) {
+  const std::string Bold = "<Y c000000 F\"Arial\" s10 y1 p0 >";
+  const std::string Heading = "<Y c000000 F\"Arial\" s27 y0 p0 >";
+  const struct {
+    const char* name;
+    std::string html;
+    std::string markup;
+  } cases[] = {
+      {"nested divisions", "<div><div>a</div></div>", Head0 + "a"},
+      {"a site's frame", "<div id=\"page\">\n <div id=\"header\">\n  <h1>T</h1>\n </div></div>",
+       Head0 + Heading + "T" + Font0 + Head0},
+      {"a font change between", "<div><b><div>a</div></b></div>", "<Z S0 A0 >" + Bold + "a" + Font0},
+      {"an empty division", "<div>a</div><div></div><div>b</div>", Head0 + "a" + Head0 + "b"},
+      {"a list keeps its one empty line", "<div><ul><li>a</ul></div>",
+       Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 + "a"},
+      {"a table", "<div><table><tr><td>x</td></tr></table></div>", ""},
+      {"text keeps its division", "<div>a<div>b</div></div>", Head0 + "a" + Head0 + "b"},
+      {"a paragraph keeps its empty line", "<div><p>a</p></div>", Head0 + Head0 + "a" + Head0},
+  };
+  for (const auto& c : cases) {
+    const std::string markup = read(c.html);
+    if (c.markup.empty()) {
+      EXPECT_EQ(markup.find(Head0 + Head0), std::string::npos) << c.name << "\n" << markup;
+      EXPECT_EQ(markup.rfind(Head0 + "<$", 0), 0u) << c.name << "\n" << markup;
+    } else {
+      EXPECT_EQ(markup, c.markup) << c.name;
+    }
+  }
+}
+
+// A list after a paragraph or a heading stands one empty line below it, as
+// after text: the empty paragraph the end tag began is that line.
+TEST_F(HtmlReaderTest, AListAfterAParagraphOrHeadingHasOneEmptyLineBeforeIt) {
+  const std::string Item = "<Z S0 A0 N10 I-38 l48 >" + Font0;
+  const std::string Heading = "<Y c000000 F\"Arial\" s19 y0 p0 >";
+  const struct {
+    const char* name;
+    std::string html;
+    std::string markup;
+  } cases[] = {
+      {"after a paragraph", "<p>a</p>\n<ul>\n<li>b</li>\n</ul>", Head0 + "a" + Head0 + Item + "b "},
+      {"after a heading", "<h2>a</h2><ul><li>b</ul>", Head0 + Heading + "a" + Font0 + Head0 + Item + "b"},
+      {"after text", "a<ul><li>b</ul>", "a" + Head0 + Item + "b"},
+      {"after a picture", "<p><img src=\"p.jpg\"></p><ul><li>b</ul>", ""},
+  };
+  picture("p.jpg");
+  for (const auto& c : cases) {
+    const std::string markup = read(c.html);
+    if (c.markup.empty()) {
+      EXPECT_NE(markup.find(Head0 + Item + "b"), std::string::npos) << c.name << "\n" << markup;
+    } else {
+      EXPECT_EQ(markup, c.markup) << c.name;
+    }
+  }
 }
 
 // --- bounds ---------------------------------------------------------------------------------

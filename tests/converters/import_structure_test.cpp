@@ -276,6 +276,34 @@ TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadin
   EXPECT_EQ(codes[3] & 0xFFFFFF, codes[4] & 0xFFFFFF) << "the spanned column takes the cell's colour";
 }
 
+// A cell spanning rows covers its columns in the rows below: those rows get
+// an empty cell there, so that their cells stay under their headings.
+TEST_F(ImportStructure, ACellSpanningRowsKeepsTheCellsBelowItUnderTheirHeadings) {
+  TAEHoggetto* page = importPage(write(
+      QStringLiteral("rowspan.htm"),
+      "<html><body><table><tr><th>Nome</th><th>Anni</th><th>Citta</th></tr>"
+      "<tr><td rowspan=\"2\" bgcolor=\"#00ff00\">Rossi</td><td>30</td><td>Roma</td></tr>"
+      "<tr><td>31</td><td>Milano</td></tr>"
+      "<tr><td>Bianchi</td><td rowspan=3 colspan=2>Napoli</td></tr>"
+      "<tr><td>Verdi</td></tr>"
+      "<tr><td>Neri</td>"
+      "<tr><td>a</td><td>b</td><td>c</td></tr></table></body></html>"));
+  ASSERT_NE(page, nullptr);
+  const TAEHoggetto* table = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 7);
+  const std::string text = ContentText(*page);
+  const std::vector<std::string> cells = cellTexts(text, text.find("Nome"));
+  const std::vector<std::string> expected = {
+      "Nome", "Anni", "Citta", "Rossi", "30", "Roma", "", "31", "Milano", "Bianchi", "Napoli", "",
+      "Verdi", "", "", "Neri", "", "", "a", "b", "c"};
+  EXPECT_EQ(cells, expected) << text;
+  const std::vector<std::int32_t> codes = CellBackgroundCodes(table->ContentBytes(), 21);
+  ASSERT_GE(codes.size(), 7u);
+  EXPECT_EQ(codes[6] & 0xFFFFFF, codes[3] & 0xFFFFFF) << "the covered cell takes the spanning cell's colour";
+}
+
 // The width of a cell of the first row that spans columns is that of all of
 // them (LibreOffice writes "<td colspan=2 width=67%>" over three equal
 // columns): each column it covers takes its share, as in a browser.
