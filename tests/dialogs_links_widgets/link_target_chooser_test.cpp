@@ -1087,6 +1087,22 @@ TEST_F(ChooserFileTest, TheAlbumSearchFindsAFileAndItsBinHandsTheSelectionToTheC
   EXPECT_EQ(thrown[0], std::vector<TAEHoggetto*>{nota});
 }
 
+// A chooser whose host has no album clean-up (a property dialog's, as the
+// multimedia dialog's "scegli file...") shows no bin that would do nothing.
+TEST_F(ChooserFileTest, TheBinShowsOnlyWhereTheCleanUpCanTakeTheSelection) {
+  for (const bool cleanUp : {true, false}) {
+    SCOPED_TRACE(cleanUp);
+    LinkDialogHost host;
+    host.Document = &pages.doc;
+    if (cleanUp) host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { thrown.push_back(objects); };
+    TFCollega d(host);
+    d.Mode = ChooserMode::EmbeddedFile;
+    d.FormShow();
+    EXPECT_EQ(!d.BCestinaFile->isHidden(), cleanUp);
+    EXPECT_EQ(!d.BcestinaInternet->isHidden(), cleanUp);
+  }
+}
+
 TEST_F(ChooserFileTest, TheTemplateSearchSelectsAndPreviewsATemplate) {
   QTemporaryDir templates;
   for (const char* name : {"Alfa", "Beta"}) {

@@ -304,6 +304,31 @@ TEST_F(MultimediaTest, MissingFilesAndEmbeddedFilesAreNamed) {
   fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_files"));
 }
 
+// A file object whose bytes the document lost (a damaged document) is named
+// as not found: a file of the same name in the program's working folder is
+// never played in its place.
+TEST_F(MultimediaTest, AFileWithoutItsDataIsNotFoundWhateverTheWorkingFolderHolds) {
+  struct WorkingFolder {
+    const QString before = QDir::currentPath();
+    ~WorkingFolder() { QDir::setCurrent(before); }
+  } working;
+  const QString sameName = tone();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  TAEHoggetto* sound = mediaItem(1, sameName, 0, 0, true);
+  TAEHoggetto* video = mediaItem(3, sameName, 160, 120);
+  for (TAEHoggetto* item : {sound, video})
+    aeh::ObjectByRef(doc, item->Record().i32(rec::media::Object))->SetExternalPath({});
+  showItems({sound, video}, true);
+
+  for (std::size_t place : {0u, 1u}) {
+    TMyyMultimedia* view = viewAt(place);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->MessageText, QStringLiteral("File non trovato: tono.wav"));
+    EXPECT_TRUE(view->Player->FileName.isEmpty()) << view->Player->FileName.toStdString();
+    EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+  }
+}
+
 // An applet or plug-in placed as code alone ("Embed/Java/activeX...") names
 // no file: its box tells nothing, neither the Flash hint of the editor nor,
 // in read mode, editing keys the reader does not have.

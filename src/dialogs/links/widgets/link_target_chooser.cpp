@@ -104,6 +104,12 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   (new QVBoxLayout(TSvuota))->addWidget(new QLabel(QStringLiteral("...pagina vuota."), TSvuota), 0, Qt::AlignTop);
 
   buildBottomRows(layout);
+  // Without an album clean-up to hand the selection to (the choosers of the
+  // property dialogs), the lists offer no bin: its button would do nothing.
+  if (!host_.DeleteAlbumObjects) {
+    BCestinaFile->hide();
+    BcestinaInternet->hide();
+  }
   resize(940, 600);
   SetFormMinimumSize(this, QSize(630, 390));
   RestoreFormPlacement(this, LinkChooserPlacement, true);

@@ -167,9 +167,12 @@ QString TMyyMultimedia::filePath(bool& exists) const {
   TAEHset* document = DocObject ? DocObject->Document() : nullptr;
   TAEHoggetto* file = document ? aeh::ObjectByRef(*document, DocObject->Record().i32(rec::media::Object)) : nullptr;
   if (!file || file->KindByte() != static_cast<int>(TOggettiHel::genLink)) return {};
-  QString path = file->GetDataFile();
-  if (path.isEmpty()) path = screenText(DocObject, file->GetFileName());
-  exists = !path.isEmpty() && QFileInfo(path).isFile();
+  const QString path = file->GetDataFile();
+  // No data (the document lost the file's bytes): the file is named for the
+  // message, never looked up by its bare name, which would find whatever
+  // file of that name the program's working folder holds.
+  if (path.isEmpty()) return screenText(DocObject, file->GetFileName());
+  exists = QFileInfo(path).isFile();
   return path;
 }
 
