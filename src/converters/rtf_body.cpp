@@ -66,6 +66,7 @@ class RtfBodyWriter {
   bool fieldOpen_ = false;     // a HYPERLINK field waits for its "}}"
   int tableLeft_ = 0;          // the paragraph margins at the outermost table's start, twips
   int tableRight_ = 0;
+  int tableAlignment_ = 0;     // the alignment of the paragraph the outermost table stands in
 };
 
 RtfRunFont RtfBodyWriter::fontOf(const TAEHParaStyle& style) {
@@ -238,6 +239,7 @@ void RtfBodyWriter::startTable(const TAEHoggetto& table) {
   if (!outermost) return;
   tableLeft_ = PixelsToTwips(para_.GetLeftMargin());
   tableRight_ = PixelsToTwips(para_.GetRightMargin());
+  tableAlignment_ = para_.GetAlignment();
   quietPar_ = true;
   rowDefinition(entry, 0);
 }
@@ -260,7 +262,14 @@ void RtfBodyWriter::cellEnd() {
 
 void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
   const TableSizing sizing = ReadTableSizing(table.object->Record());
-  out_ += "\\trowd\\trleft0\\trgaph" + std::to_string(PixelsToTwips(sizing.cellMargin));
+  // A table in a centred or right-aligned paragraph stands in the middle
+  // or at the right of the line, as in the editor and on the web page.
+  out_ += "\\trowd";
+  if (tableAlignment_ == 2)
+    out_ += "\\trqc";
+  else if (tableAlignment_ == 1)
+    out_ += "\\trqr";
+  out_ += "\\trleft0\\trgaph" + std::to_string(PixelsToTwips(sizing.cellMargin));
   std::string border;
   if (sizing.borderWidth != 0) {
     const int n = PixelsToTwips(sizing.borderWidth);

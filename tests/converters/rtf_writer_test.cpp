@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -316,6 +317,30 @@ TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
   EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx333\\cellx666\\cellx999 "), std::string::npos);
   conv.FPaperWidth = 1001 + 2 * 1417;
   EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx333\\cellx667\\cellx1000 "), std::string::npos);
+}
+
+// A table stands where its paragraph's alignment puts it, on every row: in
+// the middle of the line when centred, at its right when right-aligned.
+TEST_F(RtfWriterTest, TablesStandWhereTheirParagraphAlignsThem) {
+  TAEHoggetto* table = addTable(doc, 2, 1);
+  const struct {
+    const char* head;
+    const char* row;  // the row definition's start on each row
+  } cases[] = {
+      {"<Z S0 >", "\\trowd\\trleft0"},
+      {"<Z S0 A2 >", "\\trowd\\trqc\\trleft0"},
+      {"<Z S0 A1 >", "\\trowd\\trqr\\trleft0"},
+      {"<Z S0 A3 >", "\\trowd\\trleft0"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = body(c.head + marker(table->GetRef()) + "<Z S0 >a<T><Z S0 >b<T><Z S0 >after");
+    std::size_t rows = 0;
+    for (std::size_t at = out.find("\\trowd"); at != std::string::npos; at = out.find("\\trowd", at + 1)) {
+      ++rows;
+      EXPECT_EQ(out.compare(at, std::string_view(c.row).size(), c.row), 0) << c.head << ": " << out;
+    }
+    EXPECT_EQ(rows, 2u) << c.head << ": " << out;
+  }
 }
 
 TEST_F(RtfWriterTest, AddressLinksAreFieldsWithTheirAddressEscaped) {
