@@ -193,23 +193,27 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
   }
   // Every link a word processor can follow is a HYPERLINK field: an
   // address, a file carried in the hypertext (by its name, beside the RTF as
-  // in the site), a page (the bookmark its section begins with). The
-  // instruction is RTF text: the backslash of its switch "\l" is escaped,
-  // or it would be a control word that readers drop.
+  // in the site), a page (the bookmark its section begins with; with a file
+  // for each page, that page's file). The instruction is RTF text: the
+  // backslash of its switch "\l" is escaped, or it would be a control word
+  // that readers drop.
   static constexpr const char* bookmarkSwitch = "\\\\l \"";
+  const auto toPage = [this](const TAEHoggetto& page) {
+    if (c_.pageFiles_) return "\"" + RtfFieldText(c_.PageFileName(&page)) + "\"";
+    return bookmarkSwitch + RtfPageBookmark(page.Index()) + "\"";
+  };
   std::string field;
   switch (target.Kind()) {
     case TOggettiHel::internetLink: field = "\"" + RtfFieldText(target.GetName()) + "\""; break;
     case TOggettiHel::genLink:
       if (!target.GetFileName().empty()) field = "\"" + RtfFieldText(target.GetFileName()) + "\"";
       break;
-    case TOggettiHel::testoHtml: field = bookmarkSwitch + RtfPageBookmark(target.Index()) + "\""; break;
+    case TOggettiHel::testoHtml: field = toPage(target); break;
     case TOggettiHel::speclink: {
       const TAEHoggetto* page = SpecialSubtype(target) == SpecialLinkSubtype::PageLink && c_.LinkedAEHset
                                     ? aeh::ObjectByRef(*c_.LinkedAEHset, target.Record().i32(rec::speclink::Target))
                                     : nullptr;
-      if (page && page->Kind() == TOggettiHel::testoHtml)
-        field = bookmarkSwitch + RtfPageBookmark(page->Index()) + "\"";
+      if (page && page->Kind() == TOggettiHel::testoHtml) field = toPage(*page);
       break;
     }
     default: break;

@@ -375,6 +375,13 @@ bool TAEHtortf::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
   bitmapsSaved_.clear();
   TAEHset* doc = LinkedAEHset;
   TAEHtesto* page = pageAt(doc, PageIndex);
+  struct PageFiles {
+    bool& flag;
+    explicit PageFiles(bool& f) : flag(f) { flag = true; }
+    ~PageFiles() { flag = false; }
+    PageFiles(const PageFiles&) = delete;
+    PageFiles& operator=(const PageFiles&) = delete;
+  } pageFiles{pageFiles_};
   std::string out = "{";
   if (page) {
     page->UpgradePageFormat();

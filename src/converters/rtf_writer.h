@@ -153,6 +153,9 @@ class TAEHtortf : public TAEHconv {
   // The bitmaps saved during a run: name, and the picture (or instance)
   // each shows.
   std::vector<std::pair<std::string, ObjectRef>> bitmapsSaved_;
+  // Set while a page is exported into a file of its own: a link to a page
+  // leads to that page's file, as no other page is in the same document.
+  bool pageFiles_ = false;
 };
 
 // Pixels to twips.

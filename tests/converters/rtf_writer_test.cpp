@@ -380,6 +380,20 @@ TEST_F(RtfWriterTest, LinksToPagesAndFilesAreFieldsToo) {
   EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst { HYPERLINK \"Listino Prezzi.txt\"}}{\\fldrslt file}}"));
   EXPECT_EQ(rtf.count("HYPERLINK"), 3) << "closing a window leads nowhere a word processor goes";
   EXPECT_TRUE(rtf.contains("{\\*\\bkmkstart pagina" + QByteArray::number(target->Index()) + "}"));
+
+  // With a file for each page no other page is in the document: a link to a
+  // page leads to that page's file; one document of pages uses bookmarks again.
+  conv.ExportFileName = root.filePath(QStringLiteral("own.rtf"));
+  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, page));
+  const QByteArray own = fileBytes(conv.ExportFileName);
+  const QByteArray toFile =
+      "{\\field{\\*\\fldinst { HYPERLINK \"" + QByteArray::fromStdString(conv.PageFileName(target)) + "\"}}";
+  EXPECT_TRUE(own.contains(toFile + "{\\fldrslt pagina}}")) << own.toStdString();
+  EXPECT_TRUE(own.contains(toFile + "{\\fldrslt speciale}}")) << own.toStdString();
+  EXPECT_FALSE(own.contains("HYPERLINK \\\\l")) << own.toStdString();
+  conv.ExportFileName = root.filePath(QStringLiteral("again.rtf"));
+  ASSERT_TRUE(conv.ExportPages({page}));
+  EXPECT_TRUE(fileBytes(conv.ExportFileName).contains(toPage + "{\\fldrslt pagina}}"));
 }
 
 TEST_F(RtfWriterTest, NotesAreAnnotationsOfTheirAuthor) {
