@@ -193,13 +193,15 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
   }
   // Every link a word processor can follow is a HYPERLINK field: an
   // address, a file carried in the hypertext (by its name, beside the RTF as
-  // in the site), a page (the bookmark its section begins with; with a file
-  // for each page, that page's file). The instruction is RTF text: the
-  // backslash of its switch "\l" is escaped, or it would be a control word
-  // that readers drop.
+  // in the site), a page (the bookmark its section begins with, none for a
+  // page left out of the document; with a file for each page, that page's
+  // file). The instruction is RTF text: the backslash of its switch "\l" is
+  // escaped, or it would be a control word that readers drop.
   static constexpr const char* bookmarkSwitch = "\\\\l \"";
   const auto toPage = [this](const TAEHoggetto& page) {
     if (c_.pageFiles_) return "\"" + RtfFieldText(c_.PageFileName(&page)) + "\"";
+    const std::vector<int>& pages = c_.pagesInDocument_;
+    if (!pages.empty() && std::find(pages.begin(), pages.end(), page.Index()) == pages.end()) return std::string();
     return bookmarkSwitch + RtfPageBookmark(page.Index()) + "\"";
   };
   std::string field;

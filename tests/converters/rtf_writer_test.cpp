@@ -392,8 +392,17 @@ TEST_F(RtfWriterTest, LinksToPagesAndFilesAreFieldsToo) {
   EXPECT_TRUE(own.contains(toFile + "{\\fldrslt speciale}}")) << own.toStdString();
   EXPECT_FALSE(own.contains("HYPERLINK \\\\l")) << own.toStdString();
   conv.ExportFileName = root.filePath(QStringLiteral("again.rtf"));
-  ASSERT_TRUE(conv.ExportPages({page}));
+  ASSERT_TRUE(conv.ExportPages({page, target->Index()}));
   EXPECT_TRUE(fileBytes(conv.ExportFileName).contains(toPage + "{\\fldrslt pagina}}"));
+
+  // A page left out of the one document has no bookmark there: its links
+  // are plain text, not links that lead nowhere.
+  conv.ExportFileName = root.filePath(QStringLiteral("alone.rtf"));
+  ASSERT_TRUE(conv.ExportPages({page}));
+  const QByteArray alone = fileBytes(conv.ExportFileName);
+  EXPECT_FALSE(alone.contains("HYPERLINK \\\\l")) << alone.toStdString();
+  EXPECT_TRUE(alone.contains("pagina")) << alone.toStdString();
+  EXPECT_TRUE(alone.contains("HYPERLINK \"Listino Prezzi.txt\"")) << alone.toStdString();
 }
 
 TEST_F(RtfWriterTest, NotesAreAnnotationsOfTheirAuthor) {
