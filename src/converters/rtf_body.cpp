@@ -66,6 +66,7 @@ class RtfBodyWriter {
   bool fieldOpen_ = false;     // a HYPERLINK field waits for its "}}"
   int tableLeft_ = 0;          // the paragraph margins at the outermost table's start, twips
   int tableRight_ = 0;
+  int tableAlignment_ = 0;     // the alignment of the paragraph the outermost table stands in
 };
 
 RtfRunFont RtfBodyWriter::fontOf(const TAEHParaStyle& style) {
@@ -192,23 +193,29 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
   }
   // Every link a word processor can follow is a HYPERLINK field: an
   // address, a file carried in the hypertext (by its name, beside the RTF as
-  // in the site), a page (the bookmark its section begins with). The
-  // instruction is RTF text: the backslash of its switch "\l" is escaped,
-  // or it would be a control word that readers drop.
+  // in the site), a page (the bookmark its section begins with, none for a
+  // page left out of the document; with a file for each page, that page's
+  // file). The instruction is RTF text: the backslash of its switch "\l" is
+  // escaped, or it would be a control word that readers drop.
   static constexpr const char* bookmarkSwitch = "\\\\l \"";
+  const auto toPage = [this](const TAEHoggetto& page) {
+    if (c_.pageFiles_) return "\"" + RtfFieldText(c_.PageFileName(&page)) + "\"";
+    const std::vector<int>& pages = c_.pagesInDocument_;
+    if (!pages.empty() && std::find(pages.begin(), pages.end(), page.Index()) == pages.end()) return std::string();
+    return bookmarkSwitch + RtfPageBookmark(page.Index()) + "\"";
+  };
   std::string field;
   switch (target.Kind()) {
     case TOggettiHel::internetLink: field = "\"" + RtfFieldText(target.GetName()) + "\""; break;
     case TOggettiHel::genLink:
       if (!target.GetFileName().empty()) field = "\"" + RtfFieldText(target.GetFileName()) + "\"";
       break;
-    case TOggettiHel::testoHtml: field = bookmarkSwitch + RtfPageBookmark(target.Index()) + "\""; break;
+    case TOggettiHel::testoHtml: field = toPage(target); break;
     case TOggettiHel::speclink: {
       const TAEHoggetto* page = SpecialSubtype(target) == SpecialLinkSubtype::PageLink && c_.LinkedAEHset
                                     ? aeh::ObjectByRef(*c_.LinkedAEHset, target.Record().i32(rec::speclink::Target))
                                     : nullptr;
-      if (page && page->Kind() == TOggettiHel::testoHtml)
-        field = bookmarkSwitch + RtfPageBookmark(page->Index()) + "\"";
+      if (page && page->Kind() == TOggettiHel::testoHtml) field = toPage(*page);
       break;
     }
     default: break;
@@ -238,6 +245,7 @@ void RtfBodyWriter::startTable(const TAEHoggetto& table) {
   if (!outermost) return;
   tableLeft_ = PixelsToTwips(para_.GetLeftMargin());
   tableRight_ = PixelsToTwips(para_.GetRightMargin());
+  tableAlignment_ = para_.GetAlignment();
   quietPar_ = true;
   rowDefinition(entry, 0);
 }
@@ -260,7 +268,14 @@ void RtfBodyWriter::cellEnd() {
 
 void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
   const TableSizing sizing = ReadTableSizing(table.object->Record());
-  out_ += "\\trowd\\trleft0\\trgaph" + std::to_string(PixelsToTwips(sizing.cellMargin));
+  // A table in a centred or right-aligned paragraph stands in the middle
+  // or at the right of the line, as in the editor and on the web page.
+  out_ += "\\trowd";
+  if (tableAlignment_ == 2)
+    out_ += "\\trqc";
+  else if (tableAlignment_ == 1)
+    out_ += "\\trqr";
+  out_ += "\\trleft0\\trgaph" + std::to_string(PixelsToTwips(sizing.cellMargin));
   std::string border;
   if (sizing.borderWidth != 0) {
     const int n = PixelsToTwips(sizing.borderWidth);

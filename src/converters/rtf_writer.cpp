@@ -287,6 +287,13 @@ bool TAEHtortf::ExportPages(const std::vector<int>& Pages) {
   FClipboardMode = false;
   bitmapsSaved_.clear();
   TAEHset* doc = LinkedAEHset;
+  struct PagesInDocument {
+    std::vector<int>& pages;
+    PagesInDocument(std::vector<int>& p, const std::vector<int>& exported) : pages(p) { pages = exported; }
+    ~PagesInDocument() { pages.clear(); }
+    PagesInDocument(const PagesInDocument&) = delete;
+    PagesInDocument& operator=(const PagesInDocument&) = delete;
+  } pagesInDocument{pagesInDocument_, Pages};
   const QString folder = doc ? aeh::TempFolder(*doc) : QString();
   QTemporaryFile body((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/rtfBody-XXXXXX.tmp"));
   const auto finish = [&] {
@@ -375,6 +382,13 @@ bool TAEHtortf::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
   bitmapsSaved_.clear();
   TAEHset* doc = LinkedAEHset;
   TAEHtesto* page = pageAt(doc, PageIndex);
+  struct PageFiles {
+    bool& flag;
+    explicit PageFiles(bool& f) : flag(f) { flag = true; }
+    ~PageFiles() { flag = false; }
+    PageFiles(const PageFiles&) = delete;
+    PageFiles& operator=(const PageFiles&) = delete;
+  } pageFiles{pageFiles_};
   std::string out = "{";
   if (page) {
     page->UpgradePageFormat();

@@ -153,6 +153,12 @@ class TAEHtortf : public TAEHconv {
   // The bitmaps saved during a run: name, and the picture (or instance)
   // each shows.
   std::vector<std::pair<std::string, ObjectRef>> bitmapsSaved_;
+  // Set while a page is exported into a file of its own: a link to a page
+  // leads to that page's file, as no other page is in the same document.
+  bool pageFiles_ = false;
+  // The pages of the one document being exported: a link to a page left out
+  // of it has no bookmark to lead to.
+  std::vector<int> pagesInDocument_;
 };
 
 // Pixels to twips.

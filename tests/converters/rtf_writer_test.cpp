@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -318,6 +319,30 @@ TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
   EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx333\\cellx667\\cellx1000 "), std::string::npos);
 }
 
+// A table stands where its paragraph's alignment puts it, on every row: in
+// the middle of the line when centred, at its right when right-aligned.
+TEST_F(RtfWriterTest, TablesStandWhereTheirParagraphAlignsThem) {
+  TAEHoggetto* table = addTable(doc, 2, 1);
+  const struct {
+    const char* head;
+    const char* row;  // the row definition's start on each row
+  } cases[] = {
+      {"<Z S0 >", "\\trowd\\trleft0"},
+      {"<Z S0 A2 >", "\\trowd\\trqc\\trleft0"},
+      {"<Z S0 A1 >", "\\trowd\\trqr\\trleft0"},
+      {"<Z S0 A3 >", "\\trowd\\trleft0"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = body(c.head + marker(table->GetRef()) + "<Z S0 >a<T><Z S0 >b<T><Z S0 >after");
+    std::size_t rows = 0;
+    for (std::size_t at = out.find("\\trowd"); at != std::string::npos; at = out.find("\\trowd", at + 1)) {
+      ++rows;
+      EXPECT_EQ(out.compare(at, std::string_view(c.row).size(), c.row), 0) << c.head << ": " << out;
+    }
+    EXPECT_EQ(rows, 2u) << c.head << ": " << out;
+  }
+}
+
 TEST_F(RtfWriterTest, AddressLinksAreFieldsWithTheirAddressEscaped) {
   auto link = aeh::NewLinkObject(doc, "http://example.com/a\"b{c}");
   TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(link));
@@ -355,6 +380,29 @@ TEST_F(RtfWriterTest, LinksToPagesAndFilesAreFieldsToo) {
   EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst { HYPERLINK \"Listino Prezzi.txt\"}}{\\fldrslt file}}"));
   EXPECT_EQ(rtf.count("HYPERLINK"), 3) << "closing a window leads nowhere a word processor goes";
   EXPECT_TRUE(rtf.contains("{\\*\\bkmkstart pagina" + QByteArray::number(target->Index()) + "}"));
+
+  // With a file for each page no other page is in the document: a link to a
+  // page leads to that page's file; one document of pages uses bookmarks again.
+  conv.ExportFileName = root.filePath(QStringLiteral("own.rtf"));
+  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, page));
+  const QByteArray own = fileBytes(conv.ExportFileName);
+  const QByteArray toFile =
+      "{\\field{\\*\\fldinst { HYPERLINK \"" + QByteArray::fromStdString(conv.PageFileName(target)) + "\"}}";
+  EXPECT_TRUE(own.contains(toFile + "{\\fldrslt pagina}}")) << own.toStdString();
+  EXPECT_TRUE(own.contains(toFile + "{\\fldrslt speciale}}")) << own.toStdString();
+  EXPECT_FALSE(own.contains("HYPERLINK \\\\l")) << own.toStdString();
+  conv.ExportFileName = root.filePath(QStringLiteral("again.rtf"));
+  ASSERT_TRUE(conv.ExportPages({page, target->Index()}));
+  EXPECT_TRUE(fileBytes(conv.ExportFileName).contains(toPage + "{\\fldrslt pagina}}"));
+
+  // A page left out of the one document has no bookmark there: its links
+  // are plain text, not links that lead nowhere.
+  conv.ExportFileName = root.filePath(QStringLiteral("alone.rtf"));
+  ASSERT_TRUE(conv.ExportPages({page}));
+  const QByteArray alone = fileBytes(conv.ExportFileName);
+  EXPECT_FALSE(alone.contains("HYPERLINK \\\\l")) << alone.toStdString();
+  EXPECT_TRUE(alone.contains("pagina")) << alone.toStdString();
+  EXPECT_TRUE(alone.contains("HYPERLINK \"Listino Prezzi.txt\"")) << alone.toStdString();
 }
 
 TEST_F(RtfWriterTest, NotesAreAnnotationsOfTheirAuthor) {
