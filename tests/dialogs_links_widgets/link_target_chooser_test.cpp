@@ -19,6 +19,8 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -279,6 +281,43 @@ TEST_F(LinkTargetChooserTest, AnEmailAddressGetsItsPrefixAndBecomesANewLink) {
   EXPECT_FALSE(d.NewLink->Registered());
   EXPECT_EQ(d.NewLink->GetName(), "mailto:autore@esempio.it");
   EXPECT_EQ(linked, std::vector<TAEHoggetto*>{d.NewLink.get()});
+}
+
+// Addresses added in the dialog and left as a bare prefix go with it: the
+// "mailto:" a cancelled "Collegamento email..." added, an "Aggiungi" the
+// author typed nothing after. An address typed out, or a bare one the book
+// held before, stays.
+TEST_F(LinkTargetChooserTest, AddressesLeftAsABarePrefixGoWithTheDialog) {
+  auto addresses = [this] {
+    std::vector<std::string> names;
+    for (int i = 0; i < aeh::KindCount(pages.doc, static_cast<int>(TOggettiHel::internetLink)); ++i) {
+      const TAEHoggetto* o = aeh::ObjectAt(pages.doc, static_cast<int>(TOggettiHel::internetLink), i);
+      if (o && !o->IsDeleted()) names.push_back(o->GetName());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_NE(TAEHoggetto::RegisterInSet(aeh::NewLinkObject(pages.doc, "ftp://"), -1), nullptr);
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "Ok" : "Annulla");
+    TFCollega d(host);
+    d.Mode = ChooserMode::Link;
+    d.InitialTab = 3;
+    d.FormShow();
+    TAEHoggetto* typed = d.AEHListViewInt->SelectedObject();
+    ASSERT_NE(typed, nullptr);
+    d.AEHListViewIntEditStop(typed, QStringLiteral("autore@esempio.it"));
+    d.RGtipoIndIntern->setCurrentIndex(0);
+    d.BaggiungiInternetLinkClick();
+    d.BaggiungiInternetLinkClick();
+    if (ok) d.BOkClick();
+    else d.BAnnullaClick();
+    std::vector<std::string> expected{"ftp://", "mailto:autore@esempio.it"};
+    if (ok) expected.push_back("mailto:autore@esempio.it");
+    EXPECT_EQ(addresses(), expected);
+  }
 }
 
 // "Aggiungi" opens the new address's caption with the caret after the prefix

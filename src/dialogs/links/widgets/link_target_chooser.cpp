@@ -871,6 +871,7 @@ void TFCollega::BaggiungiInternetLinkClick() {
   std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(*host_.Document, AddressPrefixes[type]);
   TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(link), -1);
   if (!registered) return;
+  addedAddresses_.push_back(registered->GetRef());
   AEHListViewInt->Reload();
   AEHListViewInt->SelectRef(registered->GetRef());
   if (QTreeWidgetItem* row = AEHListViewInt->SelectedItem()) {
@@ -882,6 +883,23 @@ void TFCollega::BaggiungiInternetLinkClick() {
       editor->end(false);
   }
   UpdateOkButtons();
+}
+
+// An address added here and left as the bare prefix of its kind ("mailto:"
+// of "Collegamento email..." cancelled, "http://" of an "Aggiungi" the author
+// typed nothing after) names nothing: it goes with the dialog rather than
+// stay among the document's addresses. A link made from it on OK is a copy of
+// its own.
+void TFCollega::dropBareAddedAddresses() {
+  if (!host_.Document) return;
+  for (const ObjectRef ref : addedAddresses_) {
+    TAEHoggetto* address = aeh::ObjectByRef(*host_.Document, ref);
+    if (!address || address->IsDeleted() || address->Kind() != TOggettiHel::internetLink) continue;
+    const std::string name = address->GetName();
+    if (std::find(std::begin(AddressPrefixes), std::end(AddressPrefixes), name) != std::end(AddressPrefixes))
+      address->Clear();
+  }
+  addedAddresses_.clear();
 }
 
 void TFCollega::AEHListViewIntEditStop(TAEHoggetto* link, const QString& text) {
@@ -1056,6 +1074,7 @@ void TFCollega::Commit(int changePage) {
 
 void TFCollega::done(int result) {
   if (AEHListViewInt->IsEditing()) AEHListViewInt->EndLabelEdit(result != QDialog::Accepted);
+  dropBareAddedAddresses();
   if (usedAI_ && !FileListAI->Directory().isEmpty()) WriteOption(QStringLiteral("LinkFromAI"), FileListAI->Directory());
   if (usedHtml_ && !HtmlFiles->Directory().isEmpty()) WriteOption(QStringLiteral("LinkFromH"), HtmlFiles->Directory());
   if (usedDisk_ && !QoFileListViewZip->Directory().isEmpty())

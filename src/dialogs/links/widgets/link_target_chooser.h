@@ -331,6 +331,10 @@ class TFCollega : public QDialog {
   int renamedPage_ = -1;
   // The file and speed of the HTML import the preview shows.
   QString importedHtml_;
+  // The addresses "Aggiungi" registered while the dialog is open, and
+  // the dropping of those the author left as a bare prefix.
+  std::vector<ObjectRef> addedAddresses_;
+  void dropBareAddedAddresses();
   // Folders remembered for the next run, written when their tab was used.
   bool usedAI_ = false, usedHtml_ = false, usedDisk_ = false;
   // The disk field holds what the author typed, not the selection it shows.
