@@ -521,7 +521,11 @@ void HtmlBodyWriter::formField(TAEHoggetto& field) {
       if (!name.empty())
         out += " name=\"" + c_.Attr(TypographicText(r.str(rec::field::Name, FieldNameCapacity))) + "\"";
       const std::string unit = r.u8(rec::field::FloatPercent) != 0 ? "%" : "";
-      out += " height=\"" + num(r.i16(rec::field::FloatHeight)) + unit + "\" width=\"" +
+      // Inside a table cell the height of a frame sized in percent is pixels,
+      // as the editor and the reader keep and show it: a share of the cell,
+      // which grows with the frame, would be no height at all.
+      const std::string heightUnit = tables_.empty() ? unit : "";
+      out += " height=\"" + num(r.i16(rec::field::FloatHeight)) + heightUnit + "\" width=\"" +
              num(r.i16(rec::field::FloatWidth)) + unit + "\"";
       std::string file;
       if (TAEHoggetto* page = c_.Resolve(r.i32(rec::field::StatFloatingPage))) {

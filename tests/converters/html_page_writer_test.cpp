@@ -475,6 +475,38 @@ TEST_F(HtmlPageTest, AFrameIsTheTargetOfTheLinksThatNameIt) {
   EXPECT_EQ(valueOf(html.substr(frame), "NAME"), aimed) << html;
 }
 
+// A floating frame sized in percent takes its width as a share of the line,
+// and its height of the window; inside a table cell its height is pixels, as
+// the editor and the reader show it, and goes out as pixels.
+TEST_F(HtmlPageTest, AFloatingFramesHeightInACellIsPixels) {
+  TAEHoggetto* shown = addPage(doc, "<Z S0 >t");
+  TAEHoggetto* floating = addObject(doc, TOggettiHel::inputStat, 18);
+  ObjectRecord& r = floating->Record();
+  r.setI32(rec::field::StatFloatingPage, shown->GetRef());
+  r.setI16(rec::field::FloatWidth, 60);
+  r.setI16(rec::field::FloatHeight, 165);
+  TAEHoggetto* table = addTable(doc, 1, 2);
+  const std::string frame = marker(floating->GetRef());
+  const struct {
+    bool percent;
+    std::string markup;
+    const char* size;
+  } rows[] = {
+      {true, "<Z S0 >" + frame, " height=\"165%\" width=\"60%\""},
+      {false, "<Z S0 >" + frame, " height=\"165\" width=\"60\""},
+      {true, tableMarkup(*table, {frame.c_str(), "x"}), " height=\"165\" width=\"60%\""},
+      {false, tableMarkup(*table, {frame.c_str(), "x"}), " height=\"165\" width=\"60\""},
+      // After the table the window's share again.
+      {true, tableMarkup(*table, {"x", "y"}) + "<Z S0 >" + frame, " height=\"165%\" width=\"60%\""},
+  };
+  for (const auto& row : rows) {
+    r.setU8(rec::field::FloatPercent, row.percent ? 1 : 0);
+    const std::string b = body(row.markup);
+    EXPECT_NE(b.find("<iframe"), std::string::npos) << b;
+    EXPECT_NE(b.find(row.size), std::string::npos) << row.markup << "\n" << b;
+  }
+}
+
 TEST_F(HtmlPageTest, APageLinkWhosePageHasGoneIsNoLink) {
   TAEHoggetto* page = addPage(doc, "<Z S0 >p");
   HtmlPageContext ctx(conv, &doc, media);
