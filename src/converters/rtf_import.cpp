@@ -30,6 +30,7 @@ namespace {
 
 constexpr int ImportedNoteSubtype = 10;
 constexpr int ContextCapacity = 20;
+constexpr int NumberedList = 6;  // a paragraph's numbering: 1, 2, 3...
 
 std::string hex6(int value) { return IntToHexLower(static_cast<std::uint32_t>(value) & 0xFFFFFF, 6); }
 
@@ -323,7 +324,10 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
         return true;
     }
     text.clear();
-    ReadPlainText(in, footnoteCounter_, text);
+    // A WinHelp topic keeps its line breaks as blanks, where its hot spots
+    // and hidden targets are sure to stay as they were written.
+    bool lineBreak = false;
+    ReadPlainText(in, footnoteCounter_, text, winHelp_ ? nullptr : &lineBreak);
     if (!text.empty()) {
       endParagraph(paraPending_);
       if (winHelp_ && collectHidden_) {
@@ -333,6 +337,7 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
       }
       paraPending_ = false;
     }
+    if (lineBreak) breakLine();
     // A control symbol neither scanner reads ("\:", "\*" out of place).
     if (in.pos == before) in.pos += std::min<std::size_t>(in.peek() == '\\' ? 2 : 1, in.left());
   }
@@ -809,6 +814,7 @@ void TRtfPage::writeTag(bool isParagraph) {
     writeDifferences(Text, state.Record, d, true);
     Text += '>';
     head_ = state.Record;
+    headStyle_ = style;
     headKnown_ = true;
     headEnd_ = Text.size();
   } else {
@@ -821,6 +827,56 @@ void TRtfPage::writeTag(bool isParagraph) {
   if (isParagraph && clipboard_) {
     std::string font;
     writeDifferences(font, state.Record, d, false);
+    if (!font.empty()) Text += "<Y " + font + ">";
+  }
+}
+
+void TRtfPage::breakLine() {
+  namespace st = rec::style;
+  TRtfState& state = States.Current();
+  // The page holds no line break within a paragraph: the line after one
+  // becomes a paragraph of its own, in the same format. Where that would
+  // change what is shown (a link running on, a numbered item whose count
+  // the paragraph would restart) a blank keeps the words apart.
+  if (!linkDepths_.empty() || state.Record.u8(st::Numbering) == NumberedList) {
+    pendingHead();
+    Text += ' ';
+    return;
+  }
+  pendingHead();
+  ObjectRecord none;
+  const auto head = [&none](const RtfStyleRecord& record, const TAEHoggetto* paraStyle) {
+    std::string tag = "<Z S" + std::to_string(paraStyle ? paraStyle->Index() : 0) + " ";
+    writeDifferences(tag, record, paraStyle ? paraStyle->Record() : none, true);
+    return tag + '>';
+  };
+  // The line before keeps no space below it.
+  if (headKnown_ && headAt_ < headEnd_ && headEnd_ <= Text.size() && Text.compare(headAt_, 4, "<Z S") == 0) {
+    head_.setI16(st::BottomMargin, 0);
+    const std::string before = head(head_, headStyle_);
+    Text.replace(headAt_, headEnd_ - headAt_, before);
+    headEnd_ = headAt_ + before.size();
+  }
+  // The next line starts at the paragraph's margin, with no space above,
+  // no bullet and no indent of a first line.
+  RtfStyleRecord line = state.Record;
+  line.setI16(st::TopMargin, 0);
+  line.setI16(st::FirstIndent, 0);
+  line.setU8(st::Numbering, 0);
+  TAEHoggetto* style = docStyle();
+  headAt_ = Text.size();
+  Text += head(line, style);
+  headEnd_ = Text.size();
+  head_ = line;
+  headStyle_ = style;
+  headKnown_ = true;
+  headCounted_ = !inTable_;
+  if (headCounted_) ++FragmentParas;
+  // A paste joins its paragraphs' heads to the text at the caret: the
+  // characters' format goes with the text.
+  if (clipboard_) {
+    std::string font;
+    writeDifferences(font, state.Record, style ? style->Record() : none, false);
     if (!font.empty()) Text += "<Y " + font + ">";
   }
 }

@@ -120,6 +120,9 @@ class TRtfPage {
   void applyControlWords(const RtfWordList& words);
   void endParagraph(bool isParagraph);
   void writeTag(bool isParagraph);
+  // A line break inside the paragraph ("\line"): the text goes on on a line
+  // of its own.
+  void breakLine();
   void winHelpLinks();
   std::string linkNewPage(TAEHtesto& page, int level);
   TAEHtesto* newPageObject();
@@ -219,6 +222,7 @@ class TRtfPage {
   std::size_t headAt_ = 0;
   std::size_t headEnd_ = 0;
   RtfStyleRecord head_;
+  TAEHoggetto* headStyle_ = nullptr;
   bool headKnown_ = false;
   bool headCounted_ = false;
 };

@@ -264,7 +264,7 @@ int charsetCodePage(int charset) {
 
 } // namespace
 
-void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
+void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text, bool* LineBreak) {
   while (!in.atEnd()) {
     const char c = in.peek();
     if (c == '{' || c == '}') return;
@@ -351,9 +351,14 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
       continue;
     }
     if (word.name == "chatn") continue;
-    // A line break inside a paragraph (a page holds none): a blank keeps the
+    // A line break inside a paragraph: the caller that can break the line
+    // learns of it and the text stops after it; elsewhere a blank keeps the
     // words either side of it apart.
     if (word.name == "line") {
+      if (LineBreak) {
+        *LineBreak = true;
+        return;
+      }
       Text += ' ';
       continue;
     }

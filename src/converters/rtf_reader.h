@@ -103,8 +103,9 @@ void SkipLineBreaksAndBlank(RtfInput& in);
 void ReadControlWords(RtfInput& in, RtfWordList& List);
 // Plain text up to a brace or a control word that is not text, as markup
 // characters ("&", "<", ">" as references). "chftn" gives the counter, raised.
-// "\uN" gives its character and passes over its fallback.
-void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text);
+// "\uN" gives its character and passes over its fallback. "line" is a blank,
+// or, with LineBreak, sets it and ends the text read (past the word).
+void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text, bool* LineBreak = nullptr);
 // Passes over bytes counting braces from Depth: with 0, the whole group that
 // starts at the position; with 1, the rest of the group the position is in.
 void SkipGroup(RtfInput& in, int Depth);

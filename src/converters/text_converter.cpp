@@ -184,12 +184,20 @@ QByteArray textPageMarkup(std::string_view text) {
 
 } // namespace
 
+// The files of an import that had characters the document's code page
+// lacks, each with how many, as the other imports name them.
+void TAEHtoTxt::reportLostCharacters(const QStringList& files) {
+  if (files.isEmpty()) return;
+  ReportError(QStringLiteral("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":\n") +
+              files.join(QLatin1Char('\n')));
+}
+
 int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
   BeginRun();
   FClipboardMode = false;
   if (!LinkedAEHset) return -1;
   int first = -1;
-  bool lossy = false;
+  QStringList lostCharacters;
   QStringList unreadable;
   const int count = static_cast<int>(Files.size());
   for (int i = 0; i < count; ++i) {
@@ -200,8 +208,10 @@ int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
       LeaveOut(Files[i], QFileInfo::exists(Files[i]) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
-    lossy = lossy || read.lossy;
-    if (read.lostChars > 0) LoseChars(Files[i], read.lostChars);
+    if (read.lostChars > 0) {
+      lostCharacters.append(Files[i] + QStringLiteral(": ") + QString::number(read.lostChars));
+      LoseChars(Files[i], read.lostChars);
+    }
     const QByteArray markup = textPageMarkup(read.text);
     read.text = std::string();
     TAEHtesto* page = NewImportPage();
@@ -212,9 +222,7 @@ int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
   if (!unreadable.isEmpty())
     ReportError(QStringLiteral("Questi file non si possono leggere e non sono stati importati:\n") +
                 unreadable.join(QLatin1Char('\n')));
-  if (lossy)
-    ReportError(QStringLiteral("Alcuni caratteri non esistono nel set di caratteri del documento e sono stati "
-                               "sostituiti con \"?\"."));
+  reportLostCharacters(lostCharacters);
   return first;
 }
 
@@ -244,7 +252,7 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
   TAEHset& doc = *LinkedAEHset;
   std::vector<TAEHtesto*> made;
   QStringList unreadable;
-  bool lossy = false;
+  QStringList lostCharacters;
   const int count = static_cast<int>(Files.size());
   for (int i = 0; i < count; ++i) {
     if (!Progress(i, count, 1)) break;
@@ -254,8 +262,10 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
       LeaveOut(Files[i], QFileInfo::exists(Files[i]) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
-    lossy = lossy || read.lossy;
-    if (read.lostChars > 0) LoseChars(Files[i], read.lostChars);
+    if (read.lostChars > 0) {
+      lostCharacters.append(Files[i] + QStringLiteral(": ") + QString::number(read.lostChars));
+      LoseChars(Files[i], read.lostChars);
+    }
     std::string markup = "<Z S0 >";
     std::string plain;
     std::string title;
@@ -331,9 +341,7 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
   if (!unreadable.isEmpty())
     ReportError(QStringLiteral("Questi file non si possono leggere e non sono stati importati:\n") +
                 unreadable.join(QLatin1Char('\n')));
-  if (lossy)
-    ReportError(QStringLiteral("Alcuni caratteri non esistono nel set di caratteri del documento e sono stati "
-                               "sostituiti con \"?\"."));
+  reportLostCharacters(lostCharacters);
   return made.empty() ? -1 : made.front()->Index();
 }
 

@@ -44,6 +44,7 @@ class TAEHtoTxt : public TAEHconv {
 
  private:
   std::string pageText(int pageIndex);
+  void reportLostCharacters(const QStringList& files);
 };
 
 // The reference text of a placeholder marker (kind shortObj, subtypes 21 to

@@ -231,7 +231,6 @@ TEST_F(ImportCharacters, RtfControlSymbolsKeepTheWordsTheyStandIn) {
       {"an optional hyphen", "sopra\\-vento", "sopravento"},
       {"a non-breaking hyphen", "semi\\_finale", "semi-finale"},
       {"a non-breaking space", "10\\~km", "10 km"},
-      {"a line break", "Via Roma 1\\line 00100 Roma", "Via Roma 1 00100 Roma"},
   };
   for (const auto& row : rows) {
     const std::string page = withoutTags(importRtf(head + row.body + "\\par}"));

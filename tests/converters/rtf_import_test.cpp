@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cctype>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -955,6 +957,66 @@ TEST_F(RtfImportTest, TheListTextOfAListItemMakesItANumberedOrBulletedParagraph)
     EXPECT_EQ(afterHead.find(" N"), std::string::npos) << "\\pard ends the list";
   }
   EXPECT_TRUE(port.reported.isEmpty()) << "a bullet the code page lacks is no lost character";
+}
+
+// A line break inside a paragraph ("\\line", Shift+Enter in a word
+// processor: an address, the lines of a poem) shows the next words on a
+// line of their own, right under the line before.
+TEST_F(RtfImportTest, ALineBreakInsideAParagraphStartsALineOfItsOwn) {
+  conv.FParagraphsPerPage = 60;
+  conv.FMakeIndex = true;
+  conv.FHeadingLimit = 4;
+  const std::string styles = "{\\s1 \\b\\fs32 heading 1;}";
+  const struct {
+    const char* name;
+    const char* body;
+    const char* before;  // the text before the break
+    std::size_t pages;   // the index page and the pages of the text
+  } rows[] = {
+      {"an address", "\\pard\\sb120\\sa200 Via Roma 1\\line 00100 Roma\\par", "Via Roma 1", 2},
+      {"a bulleted item", "\\pard{\\listtext \\'b7\\tab}\\ls1\\li720\\fi-360 Via Roma 1\\line 00100 Roma\\par",
+       "Via Roma 1", 2},
+      {"a heading (cutting the page once)", "\\pard Prima\\par\\pard\\s1 Via Roma 1\\line 00100 Roma\\par", "Via Roma 1", 3},
+      {"a numbered item (its count goes on)",
+       "\\pard{\\listtext 1.\\tab}\\ls1\\li720\\fi-360 Via Roma 1\\line 00100 Roma\\par", "Via Roma 1 ", 0},
+      {"a link", "\\pard {\\field{\\*\\fldinst HYPERLINK \"http://a.it/\"}{\\fldrslt Via Roma 1\\line 00100 Roma}}\\par",
+       "Via Roma 1 ", 0},
+  };
+  for (const auto& row : rows) {
+    const std::vector<int> pages = importPages(rtfDocument(row.body, styles), true);
+    ASSERT_FALSE(pages.empty()) << row.name;
+    const std::string markup = pageMarkupAt(doc, pages.back());
+    SCOPED_TRACE(std::string(row.name) + ": " + markup);
+    const std::size_t lineAt = markup.find(row.before);
+    const std::size_t nextAt = markup.find("00100 Roma");
+    ASSERT_NE(lineAt, std::string::npos);
+    ASSERT_NE(nextAt, std::string::npos);
+    const std::string between = markup.substr(lineAt + std::strlen(row.before), nextAt - lineAt - std::strlen(row.before));
+    if (row.pages == 0) {
+      EXPECT_EQ(between.find("<Z S"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(pages.size(), row.pages) << "the break cuts no page";
+    ASSERT_EQ(between.rfind("<Z S", 0), 0u) << "the next line is a paragraph";
+    EXPECT_EQ(withoutTags(between), "");
+    const std::string nextHead = between.substr(0, between.find('>') + 1);
+    // Whether a head names an attribute: its letter and a number after a blank.
+    const auto names = [](const std::string& head, char letter) {
+      for (std::size_t at = head.find(std::string(" ") + letter); at != std::string::npos;
+           at = head.find(std::string(" ") + letter, at + 1)) {
+        if (at + 2 < head.size() && (std::isdigit(static_cast<unsigned char>(head[at + 2])) || head[at + 2] == '-'))
+          return true;
+      }
+      return false;
+    };
+    EXPECT_FALSE(names(nextHead, 'N')) << "no bullet of its own";
+    EXPECT_FALSE(names(nextHead, 'I')) << "no indent of a first line";
+    EXPECT_FALSE(names(nextHead, 't')) << "no space above";
+    EXPECT_EQ(names(nextHead, 'l'), names(markup.substr(0, lineAt), 'l')) << "at the paragraph's margin";
+    const std::size_t headAt = markup.rfind("<Z S", lineAt);
+    ASSERT_NE(headAt, std::string::npos);
+    EXPECT_FALSE(names(markup.substr(headAt, lineAt - headAt), 'b')) << "no space below the line before";
+  }
 }
 
 TEST_F(RtfImportTest, TextThatIsNotRtfPastesAsOneEmptyParagraph) {

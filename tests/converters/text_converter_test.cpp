@@ -145,6 +145,26 @@ TEST_F(TextConverterTest, UnicodeFilesAndZeroBytesKeepTheWholeText) {
   EXPECT_TRUE(port.reported.isEmpty());
 }
 
+// Among many files imported at once, the author learns which lost
+// characters the document cannot hold, and how many, as the RTF and HTML
+// imports tell.
+TEST_F(TextConverterTest, FilesWithCharactersTheCodePageLacksAreNamedWithHowMany) {
+  const QString greek = root.filePath(QStringLiteral("greek.txt"));
+  const QString italian = root.filePath(QStringLiteral("italiano.txt"));
+  const QString russian = root.filePath(QStringLiteral("russo.xtx"));
+  writeFile(greek, "\xCE\xB1\xCE\xB2\xCE\xB3 e caff\xC3\xA8?\n");
+  writeFile(italian, "caff\xC3\xA8\n");
+  writeFile(russian, ".P Pagina\r\n\xD0\x94\xD0\xB0\r\n");
+  ASSERT_GE(conv.ImportFiles({italian, greek}, true), 0);
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(greek + QStringLiteral(": 3"))) << port.reported[0].toStdString();
+  EXPECT_FALSE(port.reported[0].contains(italian));
+  port.reported.clear();
+  ASSERT_GE(conv.ImportXText({russian}), 0);
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(russian + QStringLiteral(": 2"))) << port.reported[0].toStdString();
+}
+
 TEST_F(TextConverterTest, UnreadableFilesAreReportedTogetherAndNoPageGivesMinusOne) {
   const QString good = root.filePath(QStringLiteral("good.txt"));
   writeFile(good, "ok");
