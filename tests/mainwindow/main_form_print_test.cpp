@@ -106,6 +106,24 @@ class PrintCommandsTest : public MainFormFixture {
 
   QString pdf(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
+  // Another hypertext's print, "altro.pdf", with the profile left on it
+  // (as a set-up made while that hypertext was open leaves it).
+  QString anotherHypertextsPrint(TMainForm& form) {
+    const QString other = pdf("altro.pdf");
+    QFile file(other);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(OtherPrint);
+    file.close();
+    Printer()->setOutputFileName(other);
+    form.FPageSetupDialog->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+    return other;
+  }
+  static QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static constexpr const char* OtherPrint = "the print of another hypertext";
+
   const ScopedOverride<bool> printerFound_{NoPrinter, false};
   QString pages;
 
@@ -188,21 +206,12 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialo
 // one prints into its own PDF beside it, and the other file is left alone.
 TEST_F(PrintCommandsTest, AFileChosenForAnotherDocumentGivesWayToThisDocumentsPdf) {
   auto form = start({pages});
-  const QString other = pdf("altro.pdf");
-  {
-    QFile file(other);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("the print of another hypertext");
-  }
-  Printer()->setOutputFileName(other);
-  form->FPageSetupDialog->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+  const QString other = anotherHypertextsPrint(*form);
   RememberPrintFileFor(*Printer(), folder.filePath(QStringLiteral("altro.aeh")));
   Printer()->setOutputFileName(QString());
 
   form->Printing->PrintAll();
-  QFile kept(other);
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), QByteArray("the print of another hypertext"));
+  EXPECT_EQ(contentOf(other), QByteArray(OtherPrint));
   EXPECT_EQ(wordsOfPdf(pdf("pagine.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -215,20 +224,11 @@ TEST_F(PrintCommandsTest, AFileChosenForAnotherDocumentGivesWayToThisDocumentsPd
 TEST_F(PrintCommandsTest, TheFileChosenForTheDocumentHoldsWhenTheProfileNamesAnother) {
   auto form = start({pages});
   printInto(*form, pdf("stampa.pdf"));
-  const QString other = pdf("altro.pdf");
-  {
-    QFile file(other);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("the print of another hypertext");
-  }
-  Printer()->setOutputFileName(other);
-  form->FPageSetupDialog->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+  const QString other = anotherHypertextsPrint(*form);
   Printer()->setOutputFileName(QString());
 
   form->Printing->PrintAll();
-  QFile kept(other);
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), QByteArray("the print of another hypertext"));
+  EXPECT_EQ(contentOf(other), QByteArray(OtherPrint));
   EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   EXPECT_TRUE(script.boxes().empty());
 }
