@@ -338,14 +338,25 @@ void dropFromMarkup(TAEHoggetto& page, ObjectRef ref) {
     if (!object) continue;
     if (takenOut.count(object)) {  // embedded twice
       mask(m);
+      if (m.inLink && startsLinkRun(m.ref)) runEnds.push_back(m.at);
       continue;
     }
     const bool losesPicture =
         pictureRef && object->Kind() == TOggettiHel::immagineNew && !object->IsDeleted() &&
         PictureFieldRef(RefHolds::PictureIndex, object->Record().i32(rec::instance::Picture)) == ref;
+    // A page link in the text that leads to the dropped object would stay a
+    // link that leads nowhere: its text goes back to plain text, as the text
+    // of a link straight to the object does.
+    const bool losesTarget = !object->IsDeleted() && IsSpecialLink(object, SpecialLinkSubtype::PageLink) &&
+                             object->Record().i32(rec::speclink::Target) == ref;
     object->DropRef(ref);
     if (losesPicture && object->Record().i32(rec::instance::Picture) == NoRef) {
       mask(m);
+      object->Clear();
+      takenOut.insert(object);
+    } else if (losesTarget) {
+      mask(m);
+      if (m.inLink && startsLinkRun(m.ref)) runEnds.push_back(m.at);
       object->Clear();
       takenOut.insert(object);
     }

@@ -2,6 +2,7 @@
 // deleted one, link targets and the equality tests.
 
 #include "document/document_access.h"
+#include "document/link_kinds.h"
 #include "document/page_object.h"
 #include "foundation/text_utils.h"
 #include "object_fixtures.h"
@@ -556,6 +557,45 @@ TEST_F(References, ADroppedLinkRightAfterAnotherLinkLeadsNowhere) {
   for (std::size_t n = 0; n < cases.size(); ++n)
     EXPECT_EQ(pages[n]->ContentBytes(), QByteArray::fromStdString(cases[n].after) + QByteArray(1, '\0')) << cases[n].name;
   EXPECT_EQ(pictured->ContentBytes(), QByteArray::fromStdString(cover + "a" + dropped + "b<%>") + QByteArray(1, '\0'));
+}
+
+// A special link in the text that leads to a dropped page is taken out as a
+// link straight to the page is: its text becomes plain text and the link
+// itself is deleted. Special links that lead elsewhere, or nowhere by
+// design (an anchor of the page itself), stay.
+TEST_F(References, ASpecialLinkToADroppedPageLeavesPlainText) {
+  TAEHoggetto* target = page("<Z S0 >Destinazione");
+  const ObjectRef t = target->GetRef();
+  TAEHoggetto* quick = pageLink(target);
+  TAEHoggetto* after = pageLink(target);
+  TAEHoggetto* twice = pageLink(target);
+  TAEHoggetto* elsewhere = pageLink(cover);
+  TAEHoggetto* anchor = add(TOggettiHel::speclink, 1);
+  SetLinkTargetMode(*anchor, TargetMode::AnchorOfCurrentPage);
+  const std::string c = fixtures::marker(cover->GetRef());
+  const std::string dropped = "<$ffffffff>";
+  auto m = [](const TAEHoggetto* o) { return fixtures::marker(o->GetRef()); };
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const std::vector<Case> cases = {
+      {"alone", "<Z S0 >vai " + m(quick) + "qui<%> e " + m(elsewhere) + "l\xE0<%>" + m(anchor) + "su<%>",
+       "<Z S0 >vai " + dropped + "qui<%> e " + m(elsewhere) + "l\xE0<%>" + m(anchor) + "su<%>"},
+      {"right after a link", "<Z S0 >" + c + "a" + m(after) + "b<%>", "<Z S0 >" + c + "a<%>" + dropped + "b<%>"},
+      {"twice in a row", "<Z S0 >" + c + "a" + m(twice) + "b" + m(twice) + "c<%>",
+       "<Z S0 >" + c + "a<%>" + dropped + "b<%>" + dropped + "c<%>"},
+  };
+  std::vector<TAEHoggetto*> pages;
+  for (const Case& k : cases) pages.push_back(page(k.before));
+  dropEverywhere(t);
+  for (std::size_t n = 0; n < cases.size(); ++n)
+    EXPECT_EQ(pages[n]->ContentBytes(), QByteArray::fromStdString(cases[n].after) + QByteArray(1, '\0')) << cases[n].name;
+  for (const TAEHoggetto* link : {quick, after, twice}) EXPECT_TRUE(link->IsDeleted());
+  EXPECT_FALSE(elsewhere->IsDeleted());
+  EXPECT_EQ(elsewhere->Record().i32(rec::speclink::Target), cover->GetRef());
+  EXPECT_FALSE(anchor->IsDeleted());
+  EXPECT_EQ(usersOf(t), std::vector<std::string>{});
 }
 
 TEST_F(References, DroppingAFileFromPrototypes) {
