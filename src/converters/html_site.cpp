@@ -741,7 +741,17 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
     if (!Progress(FirstPosition + static_cast<int>(i), Total, 1)) return false;
     try {
       const std::string name = GetObjectFileName(page, HtmlNameMode::Site);
-      if (name.empty()) continue;
+      if (name.empty()) {
+        // Only the cover page goes without a name: written as the index file
+        // whose name the hypertext lacks (a file cut short loses it). The
+        // page, and whatever only it shows, is missing from the site.
+        ReportError(QStringLiteral("La pagina \"%1\" non è stata esportata: manca il nome file della "
+                                   "copertina (Ipertesto > Proprietà dell'ipertesto corrente, \"nome file "
+                                   "copertina (Html)\").")
+                        .arg(platform::toUnicode(page->GetName(), codePage)));
+        ok = false;
+        continue;
+      }
       if (!writePageFile(*page, name, &secondary, Media, HtmlNameMode::Site)) {
         ok = false;
         continue;

@@ -100,6 +100,39 @@ TEST_F(ExportDriverTest, HtmlSiteSkipsPagesThatNoLongerExist) {
   EXPECT_EQ(shown.history, (std::vector<int>{-1, 1}));
 }
 
+// A hypertext file cut short loses the blocks at its end, the settings
+// among them: the cover page, exported as the index file, no longer has a
+// name. The site gets the pages still named, and the author is told which
+// page is missing instead of a finished export.
+TEST_F(ExportDriverTest, ASiteOfAFileCutShortNamesThePageItCouldNotWrite) {
+  aeh::Header(doc).setU8(hdr::IndexPage, 1);
+  aeh::SettingsObject(doc)->SetSetting("index", "index.htm");
+  const QString file = root.filePath(QStringLiteral("tagliato.aeh"));
+  ASSERT_TRUE(aeh::SaveToFile(doc, file, 2, 1));
+  const QByteArray whole = fileBytes(file);
+  const qsizetype settings = whole.indexOf("index.htm");
+  ASSERT_GT(settings, 0);
+  ASSERT_TRUE(QFile::resize(file, settings));
+
+  aeh::DocumentHandle cutHandle = aeh::MakeDocument();
+  TAEHset& cut = *cutHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(cut, file));
+  ASSERT_TRUE(aeh::FileCutShort(cut));
+  ExportRequest request;
+  request.Format = ExportFormat::Html;
+  request.Folder = root.filePath(QStringLiteral("sito"));
+  request.Pages = refs;
+  const ExportOutcome outcome = RunExport(cut, converters, request, {});
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_EQ(outcome.ExportedPages, (std::vector<ObjectRef>{refs[1], refs[2]}));
+  EXPECT_TRUE(exists(QStringLiteral("sito/g_000001.html")));
+  EXPECT_TRUE(exists(QStringLiteral("sito/g_000002.html")));
+  ASSERT_EQ(port.reported.size(), 1) << port.reported.join(u'\n').toStdString();
+  EXPECT_TRUE(port.reported.front().contains(QStringLiteral("\"Copertina\" non è stata esportata")))
+      << port.reported.front().toStdString();
+  EXPECT_EQ(outcome.Report, port.reported);
+}
+
 // A frame set closed while the export runs (its progress lets events
 // through) is not shown its page again afterwards.
 TEST_F(ExportDriverTest, AFrameSetClosedDuringTheRunIsLeftAlone) {
