@@ -339,6 +339,9 @@ class TAEHoggetto {
   bool contentInFile_ = false;
   bool counterpartsMade_ = false;
   bool markedForDropping_ = false;
+  // The document's file was found not to hold this object's data, and the
+  // author told so: once, however often the data is asked for again.
+  bool missingDataTold_ = false;
   ObjectRef localRef_ = NoRef;
   int index_ = 0;
   int viewLock_ = 0;

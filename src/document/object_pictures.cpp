@@ -174,8 +174,12 @@ QString TAEHoggetto::GetDataFile() {
   if (!content_ && contentInFile_ && document_->HasOpenFile()) {
     const BlockPos block = ContentBlockPos();
     if (!document_->FileHoldsBlock(block.position, block.size)) {
-      MsgError(QStringLiteral("Il file %1 è danneggiato: non contiene i dati di \"%2\".")
-                   .arg(QDir::toNativeSeparators(document_->AEHFileName()), base));
+      // Asked for at every paint of a picture and at every use of a file:
+      // the author hears of it once.
+      if (!missingDataTold_)
+        MsgError(QStringLiteral("Il file %1 è danneggiato: non contiene i dati di \"%2\".")
+                     .arg(QDir::toNativeSeparators(document_->AEHFileName()), base));
+      missingDataTold_ = true;
       return {};
     }
   }

@@ -296,6 +296,9 @@ TEST(CarriedFiles, AHypertextCutShortSaysItIsDamaged) {
         EXPECT_EQ(script.boxes()[0].text,
                   QStringLiteral("Il file %1 è danneggiato: non contiene i dati di \"filmato.bin\".").arg(path));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        // Asked for again (the next paint, the export): told once.
+        EXPECT_TRUE(file->GetDataFile().isEmpty());
+        EXPECT_EQ(script.boxes().size(), 1u);
         ++reported;
       } else {
         EXPECT_TRUE(carriedBytes(out) == bytes);
