@@ -14,6 +14,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/metafile.h"
 #include "foundation/program_role.h"
+#include "foundation/scoped_override.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/paths.h"
@@ -287,13 +288,7 @@ bool TAEHtortf::ExportPages(const std::vector<int>& Pages) {
   FClipboardMode = false;
   bitmapsSaved_.clear();
   TAEHset* doc = LinkedAEHset;
-  struct PagesInDocument {
-    std::vector<int>& pages;
-    PagesInDocument(std::vector<int>& p, const std::vector<int>& exported) : pages(p) { pages = exported; }
-    ~PagesInDocument() { pages.clear(); }
-    PagesInDocument(const PagesInDocument&) = delete;
-    PagesInDocument& operator=(const PagesInDocument&) = delete;
-  } pagesInDocument{pagesInDocument_, Pages};
+  const ScopedOverride<std::vector<int>> pagesInDocument(pagesInDocument_, Pages);
   const QString folder = doc ? aeh::TempFolder(*doc) : QString();
   QTemporaryFile body((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/rtfBody-XXXXXX.tmp"));
   const auto finish = [&] {
@@ -382,13 +377,7 @@ bool TAEHtortf::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
   bitmapsSaved_.clear();
   TAEHset* doc = LinkedAEHset;
   TAEHtesto* page = pageAt(doc, PageIndex);
-  struct PageFiles {
-    bool& flag;
-    explicit PageFiles(bool& f) : flag(f) { flag = true; }
-    ~PageFiles() { flag = false; }
-    PageFiles(const PageFiles&) = delete;
-    PageFiles& operator=(const PageFiles&) = delete;
-  } pageFiles{pageFiles_};
+  const ScopedOverride<bool> pageFiles(pageFiles_, true);
   std::string out = "{";
   if (page) {
     page->UpgradePageFormat();
