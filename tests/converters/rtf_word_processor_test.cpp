@@ -44,6 +44,20 @@ QByteArray convertWithWriter(const QString& soffice, const QString& rtf, const Q
   return fileBytes(work.filePath(QStringLiteral("page.") + extension));
 }
 
+// The page exported alone as "page.rtf" in the work folder; empty when the
+// export failed.
+QString exportedPage(TAEHset& doc, int page, const QTemporaryDir& work) {
+  TAEHtortf conv;
+  conv.LinkedAEHset = &doc;
+  conv.ExportFileName = work.filePath(QStringLiteral("page.rtf"));
+  return conv.ExportPage(nullptr, nullptr, page) ? conv.ExportFileName : QString();
+}
+
+// The text LibreOffice reads in the RTF; empty when it read none.
+QString writerText(const QString& soffice, const QString& rtf, const QTemporaryDir& work) {
+  return QString::fromUtf8(convertWithWriter(soffice, rtf, QStringLiteral("txt:Text (encoded):UTF8"), work));
+}
+
 TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice Writer is not installed (tools/setup installs it)";
@@ -69,13 +83,10 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
                              "il collegamento<%> e fine." + tableMarkup(*table, {"alfa", "beta", "gamma", "delta"}) +
                              "<Z S0 >Dopo la tabella " + marker(picture->GetRef()) + " caff\xE8.";
   const int page = addPage(doc, markup)->Index();
-  TAEHtortf conv;
-  conv.LinkedAEHset = &doc;
-  conv.ExportFileName = work.filePath(QStringLiteral("page.rtf"));
-  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, page));
+  const QString rtf = exportedPage(doc, page, work);
+  ASSERT_FALSE(rtf.isEmpty());
 
-  const QString text =
-      QString::fromUtf8(convertWithWriter(soffice, conv.ExportFileName, QStringLiteral("txt:Text (encoded):UTF8"), work));
+  const QString text = writerText(soffice, rtf, work);
   ASSERT_FALSE(text.isEmpty()) << "LibreOffice made no text of the RTF";
   const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
   const QStringList expected = {
@@ -86,7 +97,7 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
       QStringLiteral("caffè.")};
   EXPECT_EQ(words, expected) << text.toStdString();
 
-  const QString html = QString::fromUtf8(convertWithWriter(soffice, conv.ExportFileName, QStringLiteral("html"), work));
+  const QString html = QString::fromUtf8(convertWithWriter(soffice, rtf, QStringLiteral("html"), work));
   ASSERT_FALSE(html.isEmpty()) << "LibreOffice made no HTML of the RTF";
   EXPECT_TRUE(html.contains(QStringLiteral("href=\"http://example.org/path?q=1&amp;r=2\""))) << html.toStdString();
   QStringList cells;
@@ -159,13 +170,10 @@ TEST(RtfWordProcessor, WriterShowsTheItemsOfEveryListStyle) {
       addPage(doc, "<Z S0 >Prima<Z S1 >alfa<Z S1 >beta<Z S2 >gamma<Z S2 >delta<Z S3 >uno<Z S3 >due<Z S0 >Poi"
                    "<Z S3 >ancora<Z S1 >epsilon")
           ->Index();
-  TAEHtortf conv;
-  conv.LinkedAEHset = &doc;
-  conv.ExportFileName = work.filePath(QStringLiteral("page.rtf"));
-  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, page));
+  const QString rtf = exportedPage(doc, page, work);
+  ASSERT_FALSE(rtf.isEmpty());
 
-  const QString text =
-      QString::fromUtf8(convertWithWriter(soffice, conv.ExportFileName, QStringLiteral("txt:Text (encoded):UTF8"), work));
+  const QString text = writerText(soffice, rtf, work);
   ASSERT_FALSE(text.isEmpty()) << "LibreOffice made no text of the RTF";
   for (const char* item : {"\u2022\\s+alfa", "\u2022\\s+beta", "\u2022\\s+gamma", "\u2022\\s+delta", "1\\.\\s+uno",
                            "2\\.\\s+due", "1\\.\\s+ancora", "\u2022\\s+epsilon"}) {

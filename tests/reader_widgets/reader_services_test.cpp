@@ -107,6 +107,14 @@ class ReaderServicesTest : public ReaderFixture {
     services.Links->EditorDoLink(editor.get(), editor->MainPageBox(), link);
     settle();
   }
+  // A keywords link shows the search window made before on its keyword tab.
+  void expectKeywordsLinkShowsKeywordTab(TFcerca* search) {
+    click(special(3));
+    EXPECT_EQ(services.Search->Made(), search);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(search->PageControl1->currentWidget(), search->TSkey);
+    search->close();
+  }
 
   aeh::DocumentHandle docHandle = aeh::MakeDocument();
   TAEHset& doc = *docHandle;
@@ -221,11 +229,7 @@ TEST_F(ReaderServicesTest, AKeywordsLinkOpensTheKeywordTabEvenWithoutKeywords) {
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(search->PageControl1->currentWidget(), search->TSparola);
   search->close();
-  click(special(3));
-  EXPECT_EQ(services.Search->Made(), search);
-  EXPECT_TRUE(search->isVisible());
-  EXPECT_EQ(search->PageControl1->currentWidget(), search->TSkey);
-  search->close();
+  expectKeywordsLinkShowsKeywordTab(search);
   EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
 }
 
@@ -241,11 +245,7 @@ TEST_F(ReaderServicesTest, ALinkReachesTheSearchAndPrintServices) {
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(search->PageControl1->currentWidget(), search->TSparola);
   search->close();
-  click(special(3));
-  EXPECT_EQ(services.Search->Made(), search);
-  EXPECT_TRUE(search->isVisible());
-  EXPECT_EQ(search->PageControl1->currentWidget(), search->TSkey);
-  search->close();
+  expectKeywordsLinkShowsKeywordTab(search);
 
   const ScopedOverride<bool> printerFound{NoPrinter, false};
   modal::whenShown([](QDialog* dialog) { dialog->accept(); });
