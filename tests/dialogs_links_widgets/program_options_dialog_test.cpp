@@ -266,6 +266,46 @@ TEST_F(ProgramOptionsTest, AnAddedExtensionIsNamedBeforeTheDialogCloses) {
   EXPECT_EQ(ReadSubOption("ext\\.xcf", "nam"), "Immagine");
 }
 
+// A name that OK could not write as it stands (empty, holding the key
+// separator, or another extension's name in any letter case) is refused as
+// it is typed: the extension keeps its former name, which OK then writes,
+// and the author is told.
+TEST_F(ProgramOptionsTest, ANameThatCannotBeKeptIsRefusedAsItIsTyped) {
+  storeExtension(".pdf", "2", "", "Documento");
+  TFopzProg& d = open(TFopzProg::TabExtensions);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  d.EappPath->setText("/usr/bin/gimp");
+  d.BAggiungiClick();
+  d.RGcomp->SetItemIndex(3);
+  // Typed into the name's editor (the one open, a closed one being hidden).
+  auto rename = [&d](const QString& typed) {
+    if (!d.EditingCaption()) d.ListViewExt->editItem(d.ListViewExt->currentItem(), 0);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : d.ListViewExt->viewport()->findChildren<QLineEdit*>())
+      if (open->isVisible()) editor = open;
+    ASSERT_NE(editor, nullptr);
+    editor->setText(typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  for (const QString& typed : {QStringLiteral("a\\b"), QStringLiteral("  "), QStringLiteral(".PDF")}) {
+    SCOPED_TRACE(typed.toStdString());
+    messages.clear();
+    rename(typed);
+    EXPECT_EQ(captions(d.ListViewExt), (QStringList{".pdf", ".new"}));
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].icon, platform::MessageIcon::Warning);
+  }
+  messages.clear();
+  rename(".xcf");
+  EXPECT_TRUE(messages.boxes().empty());
+  d.BOkClick();
+  EXPECT_EQ(ListSubOptionKeys("ext"), (QStringList{".pdf", ".xcf"}));
+  EXPECT_EQ(ReadSubOption("ext\\.xcf", "comp"), "3");
+  EXPECT_EQ(ReadSubOption("ext\\.xcf", "appPath"), "/usr/bin/gimp");
+  EXPECT_EQ(ReadSubOption("ext\\.pdf", "comp"), "2");
+}
+
 // An extension added while another is selected shows "chiedi all'utente",
 // and holds it: it does not take the selected extension's behaviour unseen.
 TEST_F(ProgramOptionsTest, AnAddedExtensionHoldsTheBehaviourItShows) {

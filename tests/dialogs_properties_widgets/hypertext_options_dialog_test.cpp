@@ -102,6 +102,13 @@ TEST(HypertextOptionValuesTest, UpgradeFolderExportPrefixAndCharsetRows) {
     else
       EXPECT_EQ(value.value_or(QString()), QString::fromLatin1(stored)) << typed;
   }
+  const std::pair<const char*, bool> folders[] = {
+      {"http://example.com/upd/", true},    {"https://example.com:8080/a/", true},
+      {"www.example.com/upd/", false},      {"ftp://example.com/upd/", false},
+      {"http://example.com/a b/", false},   {"http:///upd/", false},
+      {"file:///home/upd/", false},
+  };
+  for (const auto& [folder, web] : folders) EXPECT_EQ(IsWebUpgradeFolder(QString::fromLatin1(folder)), web) << folder;
 
   const std::pair<const char*, const char*> prefixes[] = {
       {"sito", "sito"},
@@ -648,6 +655,34 @@ TEST_F(HypertextOptionsTest, UpgradeAddressLeftAtItsSchemeIsDeleted) {
   }
   setSetting("upgradelink", "");
   EXPECT_EQ(dialog()->EditUp->text(), QStringLiteral("http://"));
+}
+
+// The reader downloads updates from a web address only: another folder is
+// refused at OK, with the reader's sheet shown, and nothing is written.
+TEST_F(HypertextOptionsTest, AnUpgradeFolderTheReaderCannotUseIsRefusedAtOk) {
+  setSetting("upgradelink", "http://old.example.com/");
+  auto d = dialog();
+  d->Etitolo->setText(QStringLiteral("Nuovo titolo"));
+  for (const char* typed :
+       {"www.example.com/upd", "ftp://example.com/upd", "http://example.com/upd folder", "http:///upd"}) {
+    boxes.clear();
+    d->PageControl1->setCurrentWidget(d->TSeditor);
+    d->EditUp->setText(QString::fromLatin1(typed));
+    d->BOkClick();
+    EXPECT_NE(d->result(), QDialog::Accepted) << typed;
+    ASSERT_EQ(boxes.boxes().size(), 1u) << typed;
+    EXPECT_EQ(boxes.boxes()[0].icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(boxes.boxes()[0].text.endsWith(UpgradeLinkValue(QString::fromLatin1(typed)).value_or(QString())));
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSshow);
+    EXPECT_EQ(setting("upgradelink"), "http://old.example.com/");
+    EXPECT_NE(header().str(hdr::Title, 79), "Nuovo titolo");
+  }
+  boxes.clear();
+  d->EditUp->setText(QStringLiteral("https://Example.com/Upd"));
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(setting("upgradelink"), "https://example.com/upd/");
 }
 
 TEST_F(HypertextOptionsTest, UpgradeTestOpensOnlyAWebAddressWithThePublicationName) {

@@ -48,6 +48,8 @@ const QString SpellPath = QStringLiteral("SpellPath");
 constexpr int CompRole = Qt::UserRole;
 constexpr int AppPathRole = Qt::UserRole + 1;
 constexpr int DescriptionRole = Qt::UserRole + 2;
+// The name the extension had before its caption was last edited.
+constexpr int NameRole = Qt::UserRole + 3;
 
 // How a stored flag shows: checked when it is "1", or when it is anything
 // but "0" (absence included).
@@ -287,6 +289,8 @@ QWidget* TFopzProg::buildExtensionsTab() {
   ListViewExt->setFixedWidth(130);
   ListViewExt->installEventFilter(this);
   connect(ListViewExt, &QTreeWidget::currentItemChanged, this, [this] { ListViewExtSelect(); });
+  connect(ListViewExt, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int column) { ListViewExtRenamed(item, column); });
 
   RGcomp = new TRadioGroup(QStringLiteral("Comportamento predefinito per selezionata:"),
                            {QStringLiteral("chiedi all'utente"), QStringLiteral("salva"),
@@ -677,11 +681,43 @@ void TFopzProg::BdelRegClick() {
 QTreeWidgetItem* TFopzProg::addExtensionItem(const QString& extension, int comp, const QString& description,
                                              const QString& program) {
   auto* item = new QTreeWidgetItem(ListViewExt, {extension});
+  // First: every change of the item is checked against the name it has.
+  item->setData(0, NameRole, extension);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   item->setData(0, CompRole, comp);
   item->setData(0, DescriptionRole, description);
   item->setData(0, AppPathRole, program);
   return item;
+}
+
+void TFopzProg::ListViewExtRenamed(QTreeWidgetItem* item, int column) {
+  if (!item || column != 0 || refusingName_) return;
+  const QString former = item->data(0, NameRole).toString();
+  const QString name = item->text(0).trimmed();
+  if (item->text(0) == former) return;
+  QString refused;
+  if (name.isEmpty() || name.contains(QLatin1Char('\\'))) {
+    refused = QStringLiteral("Il nome di un'estensione non pu\u00F2 essere vuoto n\u00E9 contenere \"\\\".");
+  } else {
+    // The store keeps one key for a name, whatever its letters' case.
+    for (int i = 0; i < ListViewExt->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* other = ListViewExt->topLevelItem(i);
+      if (other != item && other->text(0).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        refused = QStringLiteral("L'estensione ") + name + QStringLiteral(" \u00E8 gi\u00E0 nell'elenco.");
+    }
+  }
+  if (refused.isEmpty()) {
+    item->setData(0, NameRole, item->text(0));
+    return;
+  }
+  // OK would leave it out, or write it over the other one: it keeps the
+  // name it had. The editor, still open under the message, may hand its
+  // text in again as it loses the focus: the former name is put back after.
+  const bool wasRefusing = std::exchange(refusingName_, true);
+  item->setText(0, former);
+  MsgWarning(refused);
+  item->setText(0, former);
+  refusingName_ = wasRefusing;
 }
 
 void TFopzProg::ListViewExtSelect() {

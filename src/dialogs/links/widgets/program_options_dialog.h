@@ -134,6 +134,10 @@ class TFopzProg : public PropertyForm {
   // The selected extension's values into the three controls, and back.
   void ListViewExtSelect();
   void ExtControlsChange();
+  // A name typed for an extension that would not be kept as typed (empty,
+  // holding the key separator, or the name of another in the list) gives the
+  // extension its former name back and tells why.
+  void ListViewExtRenamed(QTreeWidgetItem* item, int column);
   void ListViewBrowserSelect();
   void EbrowsePChange();
   // A caption of either list is being edited.
@@ -179,6 +183,8 @@ class TFopzProg : public PropertyForm {
   bool loading_ = false;
   // While a selected item's values are shown.
   bool showing_ = false;
+  // While a name typed for an extension is being refused.
+  bool refusingName_ = false;
   bool storePlacement_ = true;
   // The checker was closed, opened or switched off while the dialog was open.
   bool spellerChanged_ = false;

@@ -1129,6 +1129,16 @@ void TFopzHyp::BOkClick() {
     Epass->setFocus();
     return;
   }
+  // The reader offers its update commands for any folder stored, and then
+  // refuses one that is no web address: the author is told now.
+  const std::optional<QString> upgrade = UpgradeLinkValue(EditUp->text());
+  if (upgrade && !IsWebUpgradeFolder(*upgrade)) {
+    PageControl1->setCurrentWidget(TSshow);
+    EditUp->setFocus();
+    MsgError(QStringLiteral("La cartella per gli upgrade deve essere un indirizzo web (http:// o https://), "
+                            "senza spazi: ") + *upgrade);
+    return;
+  }
 
   PageControl1->setCurrentWidget(TScart);
   const QByteArray script = WrapperPanel2->GetHtmlBytes();
