@@ -11,3 +11,8 @@ enum THTTPorMAIL { hmHTTP, hmMAIL };
 // always a web or mail address, whatever else the caption holds. Blanks
 // around the caption are dropped; an empty caption opens nothing (empty).
 QString URLLabelAddress(const QString& caption, THTTPorMAIL kind);
+
+// Whether an address leads to a web server: an http or https address (the
+// scheme in any case), well formed as a whole (a blank, say, is not), that
+// names a host.
+bool IsWebAddress(const QString& address);

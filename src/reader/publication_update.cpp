@@ -3,13 +3,13 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/url_address.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,11 +50,7 @@ QString UpgradeLink(TAEHset& document) {
 }
 
 QString UpdateAddress(const QString& upgradeLink, const QString& file) {
-  const QUrl folder(upgradeLink, QUrl::StrictMode);
-  const QString scheme = folder.scheme().toLower();
-  if (!folder.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-      folder.host().isEmpty())
-    return {};
+  if (!IsWebAddress(upgradeLink)) return {};
   return upgradeLink + QFileInfo(file).fileName();
 }
 

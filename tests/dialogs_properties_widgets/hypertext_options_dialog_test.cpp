@@ -15,6 +15,7 @@
 #include "document/reader_window_setting.h"
 #include "foundation/letter_digest.h"
 #include "foundation/shared_timer.h"
+#include "foundation/url_address.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "foundation/option_store.h"
@@ -108,7 +109,7 @@ TEST(HypertextOptionValuesTest, UpgradeFolderExportPrefixAndCharsetRows) {
       {"http://example.com/a b/", false},   {"http:///upd/", false},
       {"file:///home/upd/", false},
   };
-  for (const auto& [folder, web] : folders) EXPECT_EQ(IsWebUpgradeFolder(QString::fromLatin1(folder)), web) << folder;
+  for (const auto& [folder, web] : folders) EXPECT_EQ(IsWebAddress(QString::fromLatin1(folder)), web) << folder;
 
   const std::pair<const char*, const char*> prefixes[] = {
       {"sito", "sito"},

@@ -22,6 +22,7 @@
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/text_utils.h"
+#include "foundation/url_address.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
@@ -806,12 +807,11 @@ void TFopzHyp::BtestUpdClick() {
   if (MsgYesNo(question) != platform::ResultYes) return;
   // Only a web address goes to the browser; anything else would open a
   // local file or program.
-  const QUrl address(url, QUrl::StrictMode);
-  if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+  if (!IsWebAddress(url)) {
     MsgError(QStringLiteral("Indirizzo non valido: ") + url);
     return;
   }
-  platform::openWithDesktop(address.toString());
+  platform::openWithDesktop(QUrl(url, QUrl::StrictMode).toString());
 }
 
 void TFopzHyp::BCustomClick() {
@@ -1132,7 +1132,7 @@ void TFopzHyp::BOkClick() {
   // The reader offers its update commands for any folder stored, and then
   // refuses one that is no web address: the author is told now.
   const std::optional<QString> upgrade = UpgradeLinkValue(EditUp->text());
-  if (upgrade && !IsWebUpgradeFolder(*upgrade)) {
+  if (upgrade && !IsWebAddress(*upgrade)) {
     PageControl1->setCurrentWidget(TSshow);
     EditUp->setFocus();
     MsgError(QStringLiteral("La cartella per gli upgrade deve essere un indirizzo web (http:// o https://), "

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QUrl>
 
 const std::array<WebCharset, 17> WebCharsetTable{{
     {"Ansi", 0, "iso-8859-1"},
@@ -41,13 +40,6 @@ std::optional<QString> UpgradeLinkValue(const QString& typed) {
   if (link.isEmpty() || link == QLatin1String("http://") || link == QLatin1String("https://")) return std::nullopt;
   if (!link.endsWith(QLatin1Char('/'))) link += QLatin1Char('/');
   return link;
-}
-
-bool IsWebUpgradeFolder(const QString& link) {
-  const QUrl folder(link, QUrl::StrictMode);
-  const QString scheme = folder.scheme().toLower();
-  return folder.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-         !folder.host().isEmpty();
 }
 
 std::string SafeExportPrefix(const std::string& prefix) { return SafeLinkedFileChars(prefix); }

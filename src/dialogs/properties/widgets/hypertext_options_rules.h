@@ -32,10 +32,6 @@ int WebCharsetRow(int fontCharset);
 // The value stored for the upgrade folder typed; nothing when it is to be
 // deleted (empty, or only "http://" or "https://").
 std::optional<QString> UpgradeLinkValue(const QString& typed);
-// Whether the reader can download updates from a stored upgrade folder: a
-// web address (http or https) that names a host and holds nothing, a blank
-// say, that an address may not.
-bool IsWebUpgradeFolder(const QString& link);
 
 // The export prefix as the exporter names files with it (SafeLinkedFileChars):
 // what the author typed, made safe for a file that pages link to.
