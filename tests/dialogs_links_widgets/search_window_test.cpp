@@ -529,6 +529,24 @@ TEST_F(SearchWindowTest, EnterInTheBoxesFindsAndReplaces) {
   EXPECT_EQ(pageText(1), "una mela, due pere");
 }
 
+// Tab leads from the word to its companion "e:": it stopped on the "<"
+// beside the word, where the letters typed went nowhere and a blank
+// emptied the four boxes.
+TEST_F(SearchWindowTest, TabFromTheWordLeadsToItsCompanion) {
+  auto w = window();
+  w->show();
+  w->PageControl1->setCurrentWidget(w->TSparola);
+  w->activateWindow();
+  w->Edit2->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->Edit2->hasFocus());
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("due mele"));
+  EXPECT_EQ(w->Edit2->currentText(), QStringLiteral("mela"));
+  EXPECT_EQ(w->Edit3->currentText(), QStringLiteral("due mele"));
+}
+
 // F3 and F4 typed in a box reach the window's commands: a box alone would
 // take F4 to open its drop-down list.
 TEST_F(SearchWindowTest, F3AndF4InTheBoxesSearch) {

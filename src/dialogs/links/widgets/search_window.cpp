@@ -182,6 +182,9 @@ void TFcerca::build() {
   Bcancel = named(new QToolButton, "Bcancel");
   Bcancel->setText(QStringLiteral("<"));
   Bcancel->setToolTip(QStringLiteral("Azzera"));
+  // A button of the mouse only: Tab goes on from the word to its companion,
+  // and a blank typed after Tab empties no box.
+  Bcancel->setFocusPolicy(Qt::NoFocus);
   PanelOp = named(new QWidget, "PanelOp");
   Edit3 = historyBox("Edit3");
   Edit5 = historyBox("Edit5");
