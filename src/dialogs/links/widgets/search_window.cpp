@@ -288,6 +288,10 @@ void TFcerca::build() {
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PanelTit);
   layout->addWidget(PageControl1, 1);
+  // The lists were made inside their sheet before the box above them:
+  // Tab goes from the box to the keywords and on to their pages.
+  setTabOrder(Edit1, AEHListViewKW);
+  setTabOrder(AEHListViewKW, AEHListViewPag);
   resize(460, 400);
 }
 
