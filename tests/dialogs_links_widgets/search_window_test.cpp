@@ -529,6 +529,36 @@ TEST_F(SearchWindowTest, EnterInTheBoxesFindsAndReplaces) {
   EXPECT_EQ(pageText(1), "una mela, due pere");
 }
 
+// Tab leads on to the next control of the sheet: from the word to its
+// companion "e:" (it stopped on the "<" beside the word, where the letters
+// typed went nowhere and a blank emptied the four boxes), and from the
+// keyword box to the keywords and their pages (it went to the sheet's tab
+// first).
+TEST_F(SearchWindowTest, TabLeadsToTheNextControlOfTheSheet) {
+  keyword("alfa");
+  auto w = window();
+  w->show();
+  w->activateWindow();
+  w->PageControl1->setCurrentWidget(w->TSparola);
+  w->Edit2->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->Edit2->hasFocus());
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("due mele"));
+  EXPECT_EQ(w->Edit2->currentText(), QStringLiteral("mela"));
+  EXPECT_EQ(w->Edit3->currentText(), QStringLiteral("due mele"));
+
+  w->PageControl1->setCurrentWidget(w->TSkey);
+  w->Edit1->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->Edit1->hasFocus());
+  QTest::keyClick(w->Edit1, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w->AEHListViewKW);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w->AEHListViewPag);
+}
+
 // F3 and F4 typed in a box reach the window's commands: a box alone would
 // take F4 to open its drop-down list.
 TEST_F(SearchWindowTest, F3AndF4InTheBoxesSearch) {

@@ -6,6 +6,7 @@
 #include "reader_fixture.h"
 
 #include "italian_texts.h"
+#include "window_layout.h"
 
 #include "dialogs/links/widgets/search_window.h"
 #include "editor/paragraph.h"
@@ -419,6 +420,30 @@ TEST_F(ReaderWindowTest, TheQuickSearchBoxKeepsTheFocusAndGoesOnOnce) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
   EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Ricerca nell'ipertesto terminata"));
   form->Services.Search->Made()->close();
+}
+
+// In a window the author made 640 pixels wide the toolbar keeps its buttons
+// and a quick search box that shows a word: the page addresses gave way to
+// nothing, and the box was squeezed to four letters.
+TEST_F(ReaderWindowTest, ANarrowWindowKeepsTheButtonsAndAUsableSearchBox) {
+  const QString file = hypertext("stretto.aeh", 1, [](TAEHset& doc) {
+    aeh::Header(doc).setU8(hdr::WindowSize, 2);
+    aeh::SettingsObject(doc)->SetSetting("rdwindow", "1,0,0,0,640,480,0,0,0,");
+  });
+  auto form = start({file});
+  ASSERT_EQ(form->width(), 640);
+  ASSERT_NE(form->QuickSearchBox, nullptr);
+  settle();
+  for (QAction* action : form->ToolbarFile->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    const QWidget* shown = form->ToolbarFile->widgetForAction(action);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible()) << action->objectName().toStdString();
+  }
+  EXPECT_GE(window_layout::fieldCharacters(form->QuickSearchBox), 12.0);
+  EXPECT_TRUE(form->HistoryCombo->isVisible());
+  EXPECT_TRUE(window_layout::inside(form->HistoryCombo, *form));
+  form->close();
 }
 
 // A medium that does not play is told in the status bar, once for its file,

@@ -91,8 +91,13 @@ void TMainForm::buildToolbars() {
   HistoryCombo = new QComboBox(ToolbarHistory);
   HistoryCombo->setObjectName(QStringLiteral("HistoryCombo"));
   HistoryCombo->setToolTip(QStringLiteral("URL"));
-  HistoryCombo->setMinimumContentsLength(30);
   HistoryCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // The addresses get 30 characters where the row has room; in a narrow
+  // window they give way (down to 12) before the buttons and the quick
+  // search box, which come first in the row.
+  HistoryCombo->setMinimumContentsLength(12);
+  HistoryCombo->setMinimumWidth(HistoryCombo->minimumSizeHint().width());
+  HistoryCombo->setMinimumContentsLength(30);
   ToolbarHistory->addWidget(HistoryCombo);
   connect(HistoryCombo, &QComboBox::activated, this, [this](int index) {
     if (!Services.History->PageChanging())

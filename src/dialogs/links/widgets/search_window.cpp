@@ -182,6 +182,9 @@ void TFcerca::build() {
   Bcancel = named(new QToolButton, "Bcancel");
   Bcancel->setText(QStringLiteral("<"));
   Bcancel->setToolTip(QStringLiteral("Azzera"));
+  // A button of the mouse only: Tab goes on from the word to its companion,
+  // and a blank typed after Tab empties no box.
+  Bcancel->setFocusPolicy(Qt::NoFocus);
   PanelOp = named(new QWidget, "PanelOp");
   Edit3 = historyBox("Edit3");
   Edit5 = historyBox("Edit5");
@@ -285,6 +288,10 @@ void TFcerca::build() {
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PanelTit);
   layout->addWidget(PageControl1, 1);
+  // The lists were made inside their sheet before the box above them:
+  // Tab goes from the box to the keywords and on to their pages.
+  setTabOrder(Edit1, AEHListViewKW);
+  setTabOrder(AEHListViewKW, AEHListViewPag);
   resize(460, 400);
 }
 
