@@ -402,6 +402,33 @@ TEST_F(PagePropertiesTest, TheFramePreviewFollowsThePageListAndItsLinksSelectInT
   EXPECT_EQ(DocumentTrace(pages.doc), before);
 }
 
+// A page reached in the frame's page list with the arrow keys is the frame's
+// choice as a clicked one is: the preview shows it and OK puts it in the
+// frame. The list's keys moved the selection only, so a frame opened on the
+// main page ("master") kept the main page on OK, whichever page the author
+// had gone to.
+TEST_F(PagePropertiesTest, APageReachedWithTheKeysInTheFrameListIsTheFramesChoice) {
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  TAEHFrame* sub = frame->SubFrames[0];
+  sub->ShowPage(page);
+  sub->Record.SetPageRef(static_cast<std::int32_t>(page->GetRef()));
+  frame = sub;
+  auto d = dialog(TFpropTesto::SheetFrame);
+  ASSERT_TRUE(d->FrameSheetShown());
+  ASSERT_EQ(d->RGnuova->ItemIndex(), 1);
+  // The other page is the next in the list, sorted by title.
+  ASSERT_EQ(d->AEHListViewPag->currentItem()->data(Qt::UserRole).toInt(), static_cast<int>(page->GetRef()));
+  QTest::keyClick(d->AEHListViewPag, Qt::Key_Down);
+  ASSERT_EQ(d->AEHListViewPag->currentItem()->data(Qt::UserRole).toInt(), static_cast<int>(other->GetRef()));
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 2);
+  EXPECT_EQ(d->icPropCornice->MainPageNumber(), other->Index());
+  d->BOkClick();
+  ASSERT_NE(sub->PageObject(), nullptr);
+  EXPECT_EQ(sub->PageObject()->GetRef(), other->GetRef());
+  EXPECT_EQ(sub->Record.PageRef(), static_cast<std::int32_t>(other->GetRef()));
+}
+
 } // namespace
 
 // A frame's size is bounded by its kind whichever way the kind was set: in

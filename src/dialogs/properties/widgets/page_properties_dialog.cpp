@@ -358,6 +358,8 @@ void TFpropTesto::buildFrameSheet() {
   for (QAbstractButton* b : RGnuova->findChildren<QAbstractButton*>())
     connect(b, &QAbstractButton::clicked, this, [this] { RGnuovaClick(); });
   connect(AEHListViewPag, &QListWidget::itemClicked, this, [this] { AEHListViewPagClick(); });
+  // A page reached with the keys is chosen as a clicked one is.
+  AEHListViewPag->installEventFilter(this);
   connect(AEHListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
     pageListCount_ = -1;
     reloadPageList();
@@ -579,6 +581,13 @@ void TFpropTesto::AEHListViewPagClick() {
   UpdatingScope updating(*this);
   showListPageInPreview();
   RGnuova->SetItemIndex(frameSetMainPage(framePageRef()) ? FrameMaster : FrameExisting);
+}
+
+bool TFpropTesto::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == AEHListViewPag && event->type() == QEvent::KeyRelease &&
+      !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+    AEHListViewPagClick();
+  return PropertyForm::eventFilter(watched, event);
 }
 
 void TFpropTesto::icPropCorniceDoLink(TAEHoggetto* target) {
