@@ -195,6 +195,8 @@ void TFpropTesto::buildTextSheet() {
   CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
   DisplaySf = NamedDisplay(background, "DisplaySf", QSize(96, 72));
   DisplaySf->setFixedSize(96, 72);
+  // A double click on the background picture chooses another.
+  DisplaySf->installEventFilter(this);
   BVisImmagine = NamedButton(background, "BVisImmagine", QStringLiteral("Immagine..."));
   CBfixed = NamedCheckBox(background, "CBfixed", QStringLiteral("sfondo fisso"));
   CBnotile = NamedCheckBox(background, "CBnotile", QStringLiteral("non ripetere"));
@@ -587,6 +589,10 @@ bool TFpropTesto::eventFilter(QObject* watched, QEvent* event) {
   if (watched == AEHListViewPag && event->type() == QEvent::KeyRelease &&
       !static_cast<QKeyEvent*>(event)->isAutoRepeat())
     AEHListViewPagClick();
+  if (watched == DisplaySf && event->type() == QEvent::MouseButtonDblClick) {
+    DisplaySfDblClick();
+    return true;
+  }
   return PropertyForm::eventFilter(watched, event);
 }
 
