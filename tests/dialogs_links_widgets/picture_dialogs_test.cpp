@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -338,6 +339,20 @@ TEST_F(PictureDialogsTest, TheAlbumShowsAPictureNeverNamedWithoutAName) {
     titles << chooser.AEHListViewImg->topLevelItem(i)->text(0);
   titles.sort();
   EXPECT_EQ(titles, (QStringList{QString(), QStringLiteral("verde")}));
+  chooser.BAnnullaClick();
+}
+
+// The album's list shows a picture's name whole: its title column was as
+// wide as its caption "Titolo", and "tramonto sul lago" showed as "tra...".
+TEST_F(PictureDialogsTest, TheAlbumShowsAPicturesNameWhole) {
+  registeredImage(picture(QStringLiteral("tramonto sul lago.jpg")));
+  TFimmagini chooser(&pages.doc);
+  chooser.Mode = 1;
+  chooser.FormShow();
+  ASSERT_EQ(chooser.AEHListViewImg->topLevelItemCount(), 1);
+  const auto* view = static_cast<const QAbstractItemView*>(chooser.AEHListViewImg);
+  EXPECT_LE(view->sizeHintForColumn(TAEHListView::ColTitle),
+            chooser.AEHListViewImg->header()->sectionSize(TAEHListView::ColTitle));
   chooser.BAnnullaClick();
 }
 

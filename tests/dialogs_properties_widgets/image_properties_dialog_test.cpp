@@ -17,10 +17,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +134,43 @@ TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {
   EXPECT_EQ(r.str(rec::instance::Name, 32), "Una foto rossa");
   EXPECT_EQ(r.i32(rec::instance::Picture5), -1);
   EXPECT_EQ(r.i32(rec::instance::Rollover), -1);
+}
+
+// The rollover sheet's "Aggiungi cambio immagine al passaggio cursore" and
+// the pictures' boxes choose a picture as the buttons beside them do: the
+// label, written to be clicked, did nothing, and so did a double click on a
+// box.
+TEST_F(ImagePropertiesTest, TheRolloverLabelAndThePictureBoxesChooseAPicture) {
+  int asked = 0;
+  PropertyDialogHost host;
+  host.Document = &doc;
+  host.ChooseImage = [&](const ImageRequest&, QWidget*) {
+    ++asked;
+    return ImageFromFile(&doc, pictureFile("verde.jpg", QSize(20, 10)));
+  };
+  // A picture of the document: the replace sheet is shown for it.
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc, image);
+  TFPropImm d(host);
+  d.Instance = instance.get();
+  ASSERT_TRUE(d.FormShow());
+  window_layout::showDefault(d);
+  d.PageControl1->setCurrentWidget(d.TSrollover);
+  // The empty mouse-over box takes a double click, not a click.
+  QTest::mouseClick(d.DisplayOver, Qt::LeftButton);
+  EXPECT_EQ(asked, 0);
+  QTest::mouseClick(d.LOver, Qt::LeftButton);
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(d.OverImage(), nullptr);
+  EXPECT_TRUE(d.LOver->isHidden());
+  QTest::mouseDClick(d.DisplayLow, Qt::LeftButton);
+  EXPECT_EQ(asked, 2);
+  EXPECT_NE(d.LowResImage(), nullptr);
+  d.PageControl1->setCurrentWidget(d.TSsost);
+  QTest::mouseDClick(d.DisplayDop, Qt::LeftButton);
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(d.BRImpiazza->isEnabled());
+  d.BAnnullaClick();
 }
 
 // A floating picture shows its place on the page (left in pixels, top in

@@ -35,6 +35,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -1375,7 +1376,7 @@ TEST_F(PrototypeDiskFilesTest, SelectingALibraryInTheImportListListsItsPrototype
   aeh::DocumentHandle otherHandle = aeh::MakeDocument();
   TAEHset& other = *otherHandle;
   addPrototype(other, "Orologio", 2, {});
-  addPrototype(other, "Calendario", 1, {});
+  addPrototype(other, "Calendario mensile", 1, {});
   const QString otherPath = root + QStringLiteral("/Altra Libreria.CUS");
   ASSERT_TRUE(aeh::SaveToFile(other, otherPath, 2, 1));
   const QString openPath = root + QStringLiteral("/Aperto.aeh");
@@ -1389,6 +1390,9 @@ TEST_F(PrototypeDiskFilesTest, SelectingALibraryInTheImportListListsItsPrototype
   EXPECT_EQ(d->EditFileAI->text(), otherPath);
   EXPECT_TRUE(d->LabelImp->text().isEmpty());
   EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 2);
+  // Each prototype's name shows whole, not cut at the width of "Titolo".
+  EXPECT_LE(static_cast<const QAbstractItemView*>(d->AEHListViewAI)->sizeHintForColumn(TAEHListView::ColTitle),
+            d->AEHListViewAI->header()->sectionSize(TAEHListView::ColTitle));
   EXPECT_FALSE(d->BImporta->isEnabled());
   d->AEHListViewAI->topLevelItem(0)->setSelected(true);
   EXPECT_TRUE(d->BImporta->isEnabled());

@@ -18,12 +18,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <algorithm>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,6 +59,7 @@ class PagePropertiesTest : public ::testing::Test {
       choice.Chosen = chosenPage;
       return choice;
     };
+    host.ChooseImage = chooseImage;
     auto d = std::make_unique<TFpropTesto>(host);
     d->Page = frame->PageObject();
     d->Frame = frame;
@@ -74,6 +78,7 @@ class PagePropertiesTest : public ::testing::Test {
   TAEHoggetto* other = nullptr;
   TAEHoggetto* chosenPage = nullptr;
   std::uint32_t pickedColor = 0xFF123456;
+  std::function<ImageChoice(const ImageRequest&, QWidget*)> chooseImage;
   std::vector<ChooserMode> modes;
 };
 
@@ -400,6 +405,59 @@ TEST_F(PagePropertiesTest, TheFramePreviewFollowsThePageListAndItsLinksSelectInT
   d->BAnnullaClick();
   EXPECT_TRUE(d->PreviewsReleased());
   EXPECT_EQ(DocumentTrace(pages.doc), before);
+}
+
+// A double click on the background picture opens the picture chooser, as
+// "Immagine..." does; it did nothing.
+TEST_F(PagePropertiesTest, ADoubleClickOnTheBackgroundPictureChoosesAnother) {
+  QTemporaryDir folder;
+  int asked = 0;
+  chooseImage = [&](const ImageRequest&, QWidget*) {
+    QImage picture(QSize(30 + 10 * asked, 20), QImage::Format_RGB32);
+    picture.fill(asked == 0 ? Qt::red : Qt::blue);
+    const QString file = folder.filePath(QStringLiteral("sfondo%1.png").arg(asked++));
+    EXPECT_TRUE(picture.save(file));
+    return ImageFromFile(&pages.doc, file);
+  };
+  auto d = dialog();
+  window_layout::showDefault(*d);
+  d->BVisImmagineClick();
+  ASSERT_EQ(asked, 1);
+  TAEHoggetto* first = d->BackgroundImage();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(d->DisplaySf->isVisible());
+  QTest::mouseDClick(d->DisplaySf, Qt::LeftButton);
+  EXPECT_EQ(asked, 2);
+  EXPECT_NE(d->BackgroundImage(), nullptr);
+  EXPECT_NE(d->BackgroundImage(), first);
+  d->BAnnullaClick();
+}
+
+// A page reached in the frame's page list with the arrow keys is the frame's
+// choice as a clicked one is: the preview shows it and OK puts it in the
+// frame. The list's keys moved the selection only, so a frame opened on the
+// main page ("master") kept the main page on OK, whichever page the author
+// had gone to.
+TEST_F(PagePropertiesTest, APageReachedWithTheKeysInTheFrameListIsTheFramesChoice) {
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  TAEHFrame* sub = frame->SubFrames[0];
+  sub->ShowPage(page);
+  sub->Record.SetPageRef(static_cast<std::int32_t>(page->GetRef()));
+  frame = sub;
+  auto d = dialog(TFpropTesto::SheetFrame);
+  ASSERT_TRUE(d->FrameSheetShown());
+  ASSERT_EQ(d->RGnuova->ItemIndex(), 1);
+  // The other page is the next in the list, sorted by title.
+  ASSERT_EQ(d->AEHListViewPag->currentItem()->data(Qt::UserRole).toInt(), static_cast<int>(page->GetRef()));
+  QTest::keyClick(d->AEHListViewPag, Qt::Key_Down);
+  ASSERT_EQ(d->AEHListViewPag->currentItem()->data(Qt::UserRole).toInt(), static_cast<int>(other->GetRef()));
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 2);
+  EXPECT_EQ(d->icPropCornice->MainPageNumber(), other->Index());
+  d->BOkClick();
+  ASSERT_NE(sub->PageObject(), nullptr);
+  EXPECT_EQ(sub->PageObject()->GetRef(), other->GetRef());
+  EXPECT_EQ(sub->Record.PageRef(), static_cast<std::int32_t>(other->GetRef()));
 }
 
 } // namespace

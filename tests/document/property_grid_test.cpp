@@ -381,6 +381,34 @@ TEST_F(PropList, TheBoundaryIsDraggedWithinItsMarginsAndPressesChooseTheColumn) 
   EXPECT_EQ(grid.Split(), area->width() / 2);
 }
 
+// A name typed, then a click on the kind of the row being named: the click
+// chooses the row that was under the mouse. The name was taken as the box
+// lost the focus and its row moved into the order of the names at once, so
+// another row stood under the mouse and got the kind chosen next.
+TEST_F(PropList, AClickAfterTypingANameChoosesTheRowThatWasUnderTheMouse) {
+  QApplication::setActiveWindow(&grid);
+  grid.AddProperty();
+  grid.AddProperty();
+  ASSERT_EQ(grid.currentRow(), 1);
+  ASSERT_TRUE(grid.EditBox()->hasFocus());
+  // "Avviso" goes before "NuovaProprieta" once taken.
+  replaceText(grid.EditBox(), "Avviso");
+  const QPoint kind(grid.Split() + 30, grid.visualItemRect(grid.item(1)).center().y());
+  // A press gives the grid the focus before the grid sees it.
+  grid.setFocus(Qt::MouseFocusReason);
+  mouse(grid.viewport(), QEvent::MouseButtonPress, kind);
+  mouse(grid.viewport(), QEvent::MouseButtonRelease, kind);
+  ASSERT_EQ(rowNamed("Avviso"), 0);
+  EXPECT_EQ(grid.currentRow(), 0);
+  EXPECT_EQ(grid.Column(), 1);
+  ASSERT_FALSE(grid.KindBox()->isHidden());
+  EXPECT_EQ(grid.KindBox()->geometry().top(), grid.visualItemRect(grid.item(0)).top());
+  grid.KindBox()->setCurrentIndex(grid.KindBox()->findText("Colore"));
+  press(grid.KindBox(), Qt::Key_Return);
+  EXPECT_EQ(grid.Prop(rowNamed("Avviso")).kind, 3);
+  EXPECT_EQ(grid.Prop(rowNamed("NuovaProprieta")).kind, 1);
+}
+
 // Filled with a prototype's definitions to take values, the grid shows the
 // selected row's name, which has no editor, whichever column was pressed.
 TEST_F(PropList, AValueGridPaintsTheSelectedRowsName) {

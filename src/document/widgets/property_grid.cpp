@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <unordered_map>
@@ -232,6 +234,7 @@ void TQoPropList::removeRow(int row) {
   TProp* prop = rows_[static_cast<std::size_t>(row)].get();
   if (editProp_ == prop) editProp_ = nullptr;
   if (comboProp_ == prop) comboProp_ = nullptr;
+  if (renamedProp_ == prop) renamedProp_ = nullptr;
   {
     const QSignalBlocker quiet(this);
     delete takeItem(row);
@@ -289,6 +292,7 @@ void TQoPropList::Clear() {
   hideEditors();
   editProp_ = nullptr;
   comboProp_ = nullptr;
+  renamedProp_ = nullptr;
   {
     const QSignalBlocker quiet(this);
     clear();
@@ -493,7 +497,10 @@ void TQoPropList::ShowEditor(bool focus) {
 
 void TQoPropList::commitEditBox() {
   TProp* prop = editProp_;
-  if (!prop || !edit_->isModified()) return;
+  if (!prop || !edit_->isModified()) {
+    if (!keepRenamedRow_) putRenamedRowInOrder();
+    return;
+  }
   edit_->setModified(false);
   const std::string text = store(edit_->text());
   if (editColumn_ == 1) {
@@ -510,6 +517,19 @@ void TQoPropList::commitEditBox() {
   renaming_ = false;
   const auto at = std::find_if(rows_.begin(), rows_.end(), [prop](const auto& r) { return r.get() == prop; });
   if (at == rows_.end()) return;
+  prop->name = name;
+  item(static_cast<int>(at - rows_.begin()))->setText(toText(LowerPropName(name)));
+  edit_->setText(toText(name));
+  edit_->setModified(false);
+  renamedProp_ = prop;
+  if (!keepRenamedRow_) putRenamedRowInOrder();
+  viewport()->update();
+}
+
+void TQoPropList::putRenamedRowInOrder() {
+  TProp* prop = std::exchange(renamedProp_, nullptr);
+  const auto at = std::find_if(rows_.begin(), rows_.end(), [prop](const auto& r) { return r.get() == prop; });
+  if (!prop || at == rows_.end()) return;
   const int row = static_cast<int>(at - rows_.begin());
   const bool wasCurrent = currentRow() == row;
   std::unique_ptr<TProp> taken = std::move(*at);
@@ -518,16 +538,11 @@ void TQoPropList::commitEditBox() {
     delete takeItem(row);
   }
   rows_.erase(at);
-  taken->name = name;
   const int moved = insertRow(std::move(taken));
   if (wasCurrent) selectRow(moved);
-  if (editProp_ == prop) {
-    edit_->setText(toText(name));
-    edit_->setModified(false);
-    // The row takes its place in the order of the names: the box goes with
-    // it, so that it never stands over another row's name.
-    edit_->move(edit_->x(), visualItemRect(item(moved)).top());
-  }
+  // The box goes with its row, so that it never stands over another row's
+  // name.
+  if (editProp_ == prop) edit_->move(edit_->x(), visualItemRect(item(moved)).top());
   viewport()->update();
 }
 
@@ -593,6 +608,12 @@ void TQoPropList::GetDisplayName(const std::string& value, std::string& text) {
 
 bool TQoPropList::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && watched == edit_) {
+    // A click on the grid takes the name typed, and the row it lands on is
+    // the one that was under the mouse: the renamed row takes its place in
+    // the order of the names once the click has chosen its row.
+    const QScopedValueRollback<bool> keep(keepRenamedRow_,
+                                          static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+                                              QApplication::focusWidget() == this);
     commitEditBox();
     return false;
   }
@@ -648,6 +669,7 @@ void TQoPropList::keyPressEvent(QKeyEvent* event) {
 
 void TQoPropList::mousePressEvent(QMouseEvent* event) {
   QListWidget::mousePressEvent(event);
+  putRenamedRowInOrder();
   const int x = static_cast<int>(event->position().x());
   if (std::abs(x - split_) <= SplitGrip) {
     dragging_ = true;

@@ -159,6 +159,8 @@ class TQoPropList : public QListWidget {
   void removeRow(int row);
   void selectRow(int row);
   void commitEditBox();
+  // Puts a row renamed by the edit box in the order of the names.
+  void putRenamedRowInOrder();
   void commitKind();
   void commitFont();
   void commitColor(int index);
@@ -180,6 +182,10 @@ class TQoPropList : public QListWidget {
   bool dragging_ = false;
   bool placing_ = false;   // ShowEditor is running
   bool renaming_ = false;  // the edited row's own name is free
+  // A row renamed as the author clicked the grid keeps its place until the
+  // click has chosen the row under the mouse.
+  bool keepRenamedRow_ = false;
+  TProp* renamedProp_ = nullptr;
   // The property the edit box edits and which of its columns.
   TProp* editProp_ = nullptr;
   int editColumn_ = 0;

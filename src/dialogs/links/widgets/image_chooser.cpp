@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,8 @@ void TFimmagini::buildAlbumSheet() {
   AEHListViewImg = named(new TAEHListView(TSalbum), "AEHListViewImg");
   AEHListViewImg->SetObjects(TOggettiHel::immagine);
   AEHListViewImg->SetLinkedAEHset(document_);
+  // Room for a picture's name: a column as wide as "Titolo" showed "sfo...".
+  AEHListViewImg->header()->resizeSection(TAEHListView::ColTitle, 170);
   Label1 = new QLabel(QStringLiteral("Cerca immagine con titolo:"), TSalbum);
   Edit1 = named(new QLineEdit(TSalbum), "Edit1");
   BCerca = button(QStringLiteral("Cerca"), "BCerca", TSalbum);
@@ -387,6 +390,7 @@ void TFimmagini::buildOtherSheet() {
   AEHListViewAI = named(new TAEHListView(PanelImmaginiAI), "AEHListViewAI");
   AEHListViewAI->SetObjects(TOggettiHel::immagine);
   AEHListViewAI->SetReadOnly(true);
+  AEHListViewAI->header()->resizeSection(TAEHListView::ColTitle, 170);
   AEHListViewAI->SetLinkedAEHset(AEHsetAI.get());
   Label5 = new QLabel(QStringLiteral("Cerca immagine per titolo:"), PanelImmaginiAI);
   EditAI = named(new QLineEdit(PanelImmaginiAI), "EditAI");

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -181,6 +182,11 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   rollover->addWidget(LOver, 5, 0);
   rollover->addWidget(DisplayOver, 3, 1, 3, 1);
   rollover->setColumnStretch(1, 1);
+  // The label and the pictures' boxes are clicked as the buttons beside them.
+  LOver->setCursor(Qt::PointingHandCursor);
+  for (QWidget* clicked : {static_cast<QWidget*>(LOver), static_cast<QWidget*>(DisplayLow),
+                           static_cast<QWidget*>(DisplayOver)})
+    clicked->installEventFilter(this);
 
   auto* html = new QVBoxLayout(TShtml);
   WrapperPanel1 = new TWrapperPanel(TShtml);
@@ -203,6 +209,7 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   replace->addWidget(BVisImmagineRimpiazzante, 1, 1);
   replace->addWidget(BRImpiazza, 2, 1);
   replace->setRowStretch(3, 1);
+  DisplayDop->installEventFilter(this);
 
   AddOkCancelRow(this, layout, BOk, BAnnulla);
   resize(640, 430);
@@ -407,6 +414,31 @@ void TFPropImm::chooseExtra(PendingObject& slot) {
   hold(slot, choice);
   if (&slot == &over_) LOver->hide();
   refreshPreviews();
+}
+
+bool TFPropImm::eventFilter(QObject* watched, QEvent* event) {
+  const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+  const bool click = event->type() == QEvent::MouseButtonRelease &&
+                     static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  // A double click on a picture's box chooses it; a click on the mouse-over
+  // box changes the picture it already shows.
+  if (watched == LOver && click) {
+    LOverClick();
+    return true;
+  }
+  if (watched == DisplayLow && doubleClick) {
+    BLowResClick();
+    return true;
+  }
+  if (watched == DisplayOver && (doubleClick || (click && over_))) {
+    BoverClick();
+    return true;
+  }
+  if (watched == DisplayDop && doubleClick) {
+    BVisImmagineRimpiazzanteClick();
+    return true;
+  }
+  return PropertyForm::eventFilter(watched, event);
 }
 
 void TFPropImm::BCancLowResClick() {

@@ -99,6 +99,9 @@ class TFPropImm : public PropertyForm {
   void BcancOverClick();
   void BVisImmagineRimpiazzanteClick();
   void BRImpiazzaClick();
+  // The rollover sheet's "Aggiungi cambio immagine al passaggio cursore"
+  // chooses the mouse-over picture as its button does.
+  void LOverClick() { BoverClick(); }
   void CBstretchClick() { refreshPreviews(); }
 
   ImageSizeRecord SizeRecord() const { return size_; }
@@ -110,6 +113,7 @@ class TFPropImm : public PropertyForm {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void fillSizeControls();

@@ -195,6 +195,8 @@ void TFpropTesto::buildTextSheet() {
   CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
   DisplaySf = NamedDisplay(background, "DisplaySf", QSize(96, 72));
   DisplaySf->setFixedSize(96, 72);
+  // A double click on the background picture chooses another.
+  DisplaySf->installEventFilter(this);
   BVisImmagine = NamedButton(background, "BVisImmagine", QStringLiteral("Immagine..."));
   CBfixed = NamedCheckBox(background, "CBfixed", QStringLiteral("sfondo fisso"));
   CBnotile = NamedCheckBox(background, "CBnotile", QStringLiteral("non ripetere"));
@@ -358,6 +360,8 @@ void TFpropTesto::buildFrameSheet() {
   for (QAbstractButton* b : RGnuova->findChildren<QAbstractButton*>())
     connect(b, &QAbstractButton::clicked, this, [this] { RGnuovaClick(); });
   connect(AEHListViewPag, &QListWidget::itemClicked, this, [this] { AEHListViewPagClick(); });
+  // A page reached with the keys is chosen as a clicked one is.
+  AEHListViewPag->installEventFilter(this);
   connect(AEHListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
     pageListCount_ = -1;
     reloadPageList();
@@ -579,6 +583,17 @@ void TFpropTesto::AEHListViewPagClick() {
   UpdatingScope updating(*this);
   showListPageInPreview();
   RGnuova->SetItemIndex(frameSetMainPage(framePageRef()) ? FrameMaster : FrameExisting);
+}
+
+bool TFpropTesto::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == AEHListViewPag && event->type() == QEvent::KeyRelease &&
+      !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+    AEHListViewPagClick();
+  if (watched == DisplaySf && event->type() == QEvent::MouseButtonDblClick) {
+    DisplaySfDblClick();
+    return true;
+  }
+  return PropertyForm::eventFilter(watched, event);
 }
 
 void TFpropTesto::icPropCorniceDoLink(TAEHoggetto* target) {

@@ -85,6 +85,7 @@ class TFpropTesto : public PropertyForm {
   void BAnnullaClick() { reject(); }
   void PageControl1Change();
   void BVisImmagineClick();
+  void DisplaySfDblClick() { BVisImmagineClick(); }
   void BcoloreSfondoClick() { PickShapeColor(host_, SColSfondo, this); }
   void BtextClick() { PickShapeColor(host_, ShText, this); }
   void BlinkNormClick() { PickShapeColor(host_, SHlinkNorm, this); }
@@ -135,6 +136,7 @@ class TFpropTesto : public PropertyForm {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildTextSheet();

@@ -262,6 +262,8 @@ void TFcustomC::buildImportColumn(QGridLayout* lib) {
   AEHListViewAI->setObjectName(QStringLiteral("AEHListViewAI"));
   AEHListViewAI->SetObjects(TOggettiHel::custom);
   AEHListViewAI->SetReadOnly(true);
+  // Room for a prototype's name: a column as wide as "Titolo" showed "Nu...".
+  AEHListViewAI->header()->resizeSection(TAEHListView::ColTitle, 170);
   AEHListViewAI->setSelectionMode(QAbstractItemView::ExtendedSelection);
   import->addWidget(AEHListViewAI, 2);
   lib->addLayout(import, 1, 2);
