@@ -628,7 +628,11 @@ void HtmlBodyWriter::formStart(TAEHoggetto& form) {
     }
     default: break;
   }
-  tag += c_.OwnCode(form) + ">\n";
+  // The author's parameters stand after a blank, whatever the method wrote
+  // last (an encoding or a mail form's "text/plain" ends in a quote).
+  const std::string own = c_.OwnCode(form);
+  if (!own.empty() && tag.back() != ' ') tag += ' ';
+  tag += own + ">\n";
   out.insert(at, tag);
   ++formsOpened_;
 }

@@ -969,6 +969,32 @@ TEST_F(HtmlPageTest, AMailFormsAddressGetsMailtoOnce) {
   }
 }
 
+// The form start's own HTML parameters stand after a blank whatever the
+// tag ends with: an encoding, a mail form's "text/plain", a plain action.
+TEST_F(HtmlPageTest, AFormStartsOwnParametersFollowABlank) {
+  struct Case {
+    int method;
+    bool encType;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {2, true, "<form target=\"_top\" method=\"POST\" action=\"/cgi\"  enctype=\"multipart/form-data\" name=\"m\">"},
+      {1, true, "<form target=\"_top\" method=\"GET\" action=\"/cgi\"  enctype=\"multipart/form-data\" name=\"m\">"},
+      {2, false, "<form target=\"_top\" method=\"POST\" action=\"/cgi\" name=\"m\">"},
+      {4, false, "<form method=\"POST\" action=\"mailto:/cgi\" enctype=\"text/plain\" name=\"m\">"},
+      {5, false, "<form name=\"m\">"},
+  };
+  for (const Case& c : cases) {
+    TAEHoggetto* form = addObject(doc, TOggettiHel::inizioForm, c.method);
+    form->Record().setStr(rec::field::Name, 255, "/cgi");
+    form->Record().setStr(rec::field::FormEncType, rec::field::FormEncTypeCapacity, "multipart/form-data");
+    form->Record().setU8(rec::field::FormEncTypeSwitch, c.encType ? 1 : 0);
+    form->SetAttrBlock(QByteArray(4, '\0') + bytes("name=\"m\""));
+    const std::string b = body("<Z S0 >" + marker(form->GetRef()) + "testo");
+    EXPECT_NE(b.find(c.tag), std::string::npos) << c.method << ": " << b;
+  }
+}
+
 TEST_F(HtmlPageTest, AVideoPosterTakesTheVideoSize) {
   TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
   file->SetFileName("Clip.MOV");

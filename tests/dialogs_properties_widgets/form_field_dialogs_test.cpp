@@ -35,6 +35,11 @@ using namespace viewfx;
 
 std::string str(const TAEHoggetto& o, int offset, int capacity) { return o.Record().str(offset, capacity); }
 
+QString cell(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
 TEST(FormFieldRulesTest, GridItemsRoundTripAndALineFeedInAnItemIsABlank) {
   const std::vector<FormGridRow> rows = {{"Uno", "1", "X"}, {"Due", "2", ""}, {"Tre", "3", ""}};
   EXPECT_EQ(FormGridRowsOf(FormGridItemsBlock(rows)), rows);
@@ -158,6 +163,58 @@ TEST_F(FormFieldDialogsTest, DownOnTheLastGridRowAddsOneItemRow) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Subtype(), 9);
   EXPECT_EQ(made->Record().u8(formrec::Rows), 11);
+}
+
+// A total is typed digit by digit: "12" over "3" passes "1", a deletion
+// passes nothing. The items of the rows a passing total takes off, and the
+// list's shown rows, come back as it grows; only a total confirmed lower
+// drops items.
+TEST_F(FormFieldDialogsTest, TypingANewTotalKeepsTheItemsAndShownRows) {
+  const std::vector<FormGridRow> rows = {{"Mela", "mela", ""}, {"Pera", "pera", "X"}, {"Uva", "uva", ""}};
+  for (const int kind : {8, 9}) {
+    TAEHoggetto* list = formdoc::field(doc, kind, "frutta");
+    list->Record().setU8(formrec::Rows, 3);
+    list->Record().setU8(formrec::Size, 3);
+    list->SetContent(FormGridItemsBlock(rows));
+    std::unique_ptr<TAEHoggetto> made;
+    EditFormField(host, list, made, nullptr, [kind](TFmoduli& d) {
+      QTableWidget* grid = kind == 8 ? d.StringGrid1 : d.StringGrid2;
+      TQoSpinEdit* total = kind == 8 ? d.ElistTotRows : d.EcomboTotRows;
+      total->selectAll();
+      QTest::keyClicks(total, QStringLiteral("12"));
+      ASSERT_EQ(grid->rowCount(), 12) << kind;
+      EXPECT_EQ(cell(grid, 1, 0), QStringLiteral("Pera")) << kind;
+      EXPECT_EQ(cell(grid, 1, 2), QStringLiteral("X")) << kind;
+      EXPECT_EQ(cell(grid, 2, 1), QStringLiteral("uva")) << kind;
+      if (kind == 8) {
+        EXPECT_EQ(d.ElistROws->Value(), 3);
+      }
+      total->selectAll();
+      QTest::keyClick(total, Qt::Key_Backspace);
+      QTest::keyClicks(total, QStringLiteral("4"));
+      ASSERT_EQ(grid->rowCount(), 4) << kind;
+      EXPECT_EQ(cell(grid, 2, 0), QStringLiteral("Uva")) << kind;
+      d.BOkClick();
+    });
+    std::vector<FormGridRow> kept = rows;
+    kept.push_back({"", "", ""});
+    EXPECT_EQ(FormGridRowsOf(list->ContentBytes()), kept) << kind;
+    EXPECT_EQ(list->Record().u8(formrec::Rows), 4) << kind;
+    if (kind == 8) {
+      EXPECT_EQ(list->Record().u8(formrec::Size), 3);
+    }
+
+    EditFormField(host, list, made, nullptr, [kind](TFmoduli& d) {
+      TQoSpinEdit* total = kind == 8 ? d.ElistTotRows : d.EcomboTotRows;
+      total->selectAll();
+      QTest::keyClicks(total, QStringLiteral("2"));
+      d.BOkClick();
+    });
+    EXPECT_EQ(FormGridRowsOf(list->ContentBytes()), std::vector<FormGridRow>(rows.begin(), rows.begin() + 2)) << kind;
+    if (kind == 8) {
+      EXPECT_EQ(list->Record().u8(formrec::Size), 2);
+    }
+  }
 }
 
 // A text box whose first text the page does not show keeps that text when

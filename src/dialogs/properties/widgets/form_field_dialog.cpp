@@ -170,6 +170,9 @@ TFmoduli::TFmoduli(PropertyDialogHost host, QWidget* parent)
   AddOkCancelRow(*this, *layout, BOk, BAnnulla, [this] { BOkClick(); });
 
   ElistTotRows->OnChange = [this](QObject*) { ElistTotRowsChange(); };
+  ElistROws->OnChange = [this](QObject*) {
+    if (!settingShownRows_) listShownAside_ = -1;
+  };
   EcomboTotRows->OnChange = [this](QObject*) { EcomboTotRowsChange(); };
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { Ename->setFocus(); });
   StringGrid1->installEventFilter(this);
@@ -188,16 +191,51 @@ void TFmoduli::SetSheetKind(int kind) {
   if (kind >= 1 && kind <= 9) PageControl1->setCurrentIndex(kind - 1);
 }
 
+void TFmoduli::resizeGridKeeping(QTableWidget* grid, int rows) {
+  std::vector<std::array<QString, 3>>& aside = grid == StringGrid1 ? listRowsAside_ : comboRowsAside_;
+  const int shown = grid->rowCount();
+  const int wanted = std::max(rows - 1, 0);
+  if (wanted < shown) {
+    std::vector<std::array<QString, 3>> taken;
+    for (int row = wanted; row < shown; ++row)
+      taken.push_back({cellText(grid, row, 0), cellText(grid, row, 1), cellText(grid, row, 2)});
+    aside.insert(aside.begin(), taken.begin(), taken.end());
+    grid->setRowCount(wanted);
+    return;
+  }
+  if (wanted == shown) return;
+  grid->setRowCount(wanted);
+  const int back = std::min(wanted - shown, static_cast<int>(aside.size()));
+  for (int i = 0; i < back; ++i) {
+    for (int column = 0; column < 3; ++column) {
+      const QString& text = aside[static_cast<std::size_t>(i)][static_cast<std::size_t>(column)];
+      if (!text.isEmpty()) grid->setItem(shown + i, column, new QTableWidgetItem(text));
+    }
+  }
+  aside.erase(aside.begin(), aside.begin() + back);
+}
+
+void TFmoduli::setListShownRows(int rows) {
+  if (ElistROws->Value() == rows) return;
+  settingShownRows_ = true;
+  ElistROws->SetValue(rows);
+  settingShownRows_ = false;
+}
+
 void TFmoduli::ElistTotRowsChange() {
   if (Updating) return;
   const int total = ElistTotRows->Value();
-  SetGridRows(StringGrid1, total + 1);
-  if (ElistROws->Value() > total) ElistROws->SetValue(total);
+  resizeGridKeeping(StringGrid1, total + 1);
+  // The shown rows never exceed the total; those a passing lower total held
+  // down come back with it.
+  const int wanted = listShownAside_ >= 0 ? listShownAside_ : ElistROws->Value();
+  listShownAside_ = wanted > total ? wanted : -1;
+  setListShownRows(std::min(wanted, total));
 }
 
 void TFmoduli::EcomboTotRowsChange() {
   if (Updating) return;
-  SetGridRows(StringGrid2, EcomboTotRows->Value() + 1);
+  resizeGridKeeping(StringGrid2, EcomboTotRows->Value() + 1);
 }
 
 void TFmoduli::KindTabHovered(int index) {

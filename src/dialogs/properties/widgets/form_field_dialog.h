@@ -8,7 +8,11 @@
 #include "dialogs/properties/widgets/form_field_rules.h"
 #include "dialogs/properties/widgets/property_kit.h"
 
+#include <QString>
+
+#include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -82,6 +86,18 @@ class TFmoduli : public PropertyForm {
 
  private:
   void fillFrom(const TAEHoggetto& field);
+  // A grid given a new number of rows by its total. A total is typed digit
+  // by digit, so it passes through lower values on its way ("1" before
+  // "12", nothing after a deletion): the items of rows it takes off are put
+  // aside, in order, and come back when the total grows again. OK writes
+  // only the rows shown.
+  void resizeGridKeeping(QTableWidget* grid, int rows);
+  void setListShownRows(int rows);
+  std::vector<std::array<QString, 3>> listRowsAside_, comboRowsAside_;
+  // The list's shown rows as the author set them while a lower total holds
+  // them down; -1 when the total holds nothing down.
+  int listShownAside_ = -1;
+  bool settingShownRows_ = false;
   PropertyDialogHost host_;
   bool shownOnce_ = false;
   int hoveredTab_ = -1;
