@@ -352,10 +352,32 @@ void TAEHoggetto::SetName(const std::string& name) {
   record_.setStr(info.nameOffset, info.nameCapacity, name);
 }
 
+namespace {
+
+// A file name as long as the record holds it: a longer one loses the end of
+// its stem, never its extension, which tells what the file is (a picture is
+// read by it).
+std::string fittedFileName(const std::string& file, int capacity) {
+  const auto room = static_cast<std::size_t>(capacity);
+  if (file.size() <= room) return file;
+  const std::size_t separator = file.find_last_of("/\\");
+  const std::string name = separator == std::string::npos ? file : file.substr(separator + 1);
+  if (name.size() <= room) return name;
+  const std::size_t dot = name.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  if (extension.size() >= room) return name.substr(0, room);
+  return name.substr(0, room - extension.size()) + extension;
+}
+
+} // namespace
+
 void TAEHoggetto::SetFileName(const std::string& file) {
   const KindInfo& info = KindInfoOf(KindByte());
   if (info.fileNameOffset < 0) return;
-  const std::string unique = document_ ? document_->UniqueObjectFileName(file) : file;
+  // Made unique as the record keeps it: two long names that begin alike
+  // would otherwise be cut to the same one.
+  const std::string fitted = fittedFileName(file, info.fileNameCapacity);
+  const std::string unique = document_ ? document_->UniqueObjectFileName(fitted) : fitted;
   record_.setStr(info.fileNameOffset, info.fileNameCapacity, unique);
 }
 

@@ -6,6 +6,7 @@
 #include "converters/window_features.h"
 #include "document/document_access.h"
 #include "document/page_object.h"
+#include "document/picture.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
 #include "foundation/jpeg_codec.h"
@@ -212,6 +213,34 @@ TEST_F(PictureGalleryTest, APictureThatCannotBeReadGetsADetailPageButNoThumbnail
   EXPECT_NE(middle.find("Immagine  2"), std::string::npos);
   EXPECT_NE(middle.find("&lt;&lt; Precedente"), std::string::npos);
   EXPECT_NE(middle.find("Seguente &gt;&gt;"), std::string::npos);
+}
+
+// A photo named at length: its large version and its thumbnail carry names
+// longer than a picture's record holds. Each keeps its extension, so that it
+// is read as a JPEG and shown, and the two keep names of their own.
+TEST_F(PictureGalleryTest, APictureWithALongNameShowsItsLargeVersionAndThumbnail) {
+  const QString name = QStringLiteral("vacanze_al_mare_").repeated(6) + QStringLiteral(".jpg");
+  const QStringList files = {writePicture(name, QSize(300, 150), "JPG")};
+  settings.Resample = true;
+
+  const GalleryResult result = MakeGallery(doc, shown, files, settings);
+  ASSERT_EQ(result.Pictures.size(), 1u);
+  const GalleryPicture& picture = result.Pictures[0];
+  ASSERT_NE(picture.Large, nullptr);
+  ASSERT_NE(picture.Thumbnail, nullptr);
+  const std::string large = picture.Large->GetFileName();
+  const std::string thumbnail = picture.Thumbnail->GetFileName();
+  EXPECT_NE(large, thumbnail);
+  for (TAEHoggetto* made : {picture.Large, picture.Thumbnail}) {
+    const std::string file = made->GetFileName();
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(file.ends_with(".jpg"));
+    EXPECT_LE(file.size(), static_cast<std::size_t>(rec::picture::FileNameCapacity));
+    const TAEHpicture* decoded = made->GetPicture();
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_GT(decoded->width(), 0);
+  }
+  EXPECT_EQ(picture.Thumbnail->GetPicture()->width(), 120);
 }
 
 TEST_F(PictureGalleryTest, StoppingKeepsTheImportedPicturesAndTouchesNoPage) {

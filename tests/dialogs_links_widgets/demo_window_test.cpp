@@ -14,8 +14,11 @@
 #include "frame_set_fixtures.h"
 #include "separate_window_fakes.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSlider>
@@ -197,6 +200,29 @@ TEST_F(DemoWindowTest, StopClosesWithResultOne) {
   demo->Bclose->trigger();
   EXPECT_EQ(result, 1);
   EXPECT_EQ(shown(), -1);
+}
+
+// Made as small as it lets itself be, the window still shows every control
+// of its toolbar: none goes behind the bar's extension arrow, the speed bar
+// least of all, which would leave its caption "Velocità" alone.
+TEST_F(DemoWindowTest, TheSmallestWindowShowsTheWholeToolbar) {
+  // Its buttons with their icons, as a desktop's icon theme gives them.
+  demo->hide();
+  QPixmap icon(demo->ToolbarFile->iconSize());
+  icon.fill(Qt::darkBlue);
+  for (QAction* action : demo->ToolbarFile->actions())
+    if (!action->isSeparator()) action->setIcon(QIcon(icon));
+  window_layout::showSmallest(*demo);
+  for (QAction* action : demo->ToolbarFile->actions()) {
+    if (action->isSeparator()) continue;
+    QWidget* control = demo->ToolbarFile->widgetForAction(action);
+    ASSERT_NE(control, nullptr);
+    SCOPED_TRACE(action->text().toStdString() + " " + control->objectName().toStdString());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(window_layout::inside(control, *demo));
+  }
+  EXPECT_TRUE(demo->TrackBar1->isVisible());
+  EXPECT_GE(demo->TrackBar1->width(), 100);
 }
 
 TEST_F(DemoWindowTest, AFileThatCannotBeReadIsNotLoaded) {

@@ -633,6 +633,31 @@ TEST_F(GalleryDialogTest, CreaNamesThePicturesItCouldNotRead) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+// A picture moved or deleted after it was chosen is told as not found, not
+// as a damaged file; a damaged one beside it is still told as unreadable.
+TEST_F(GalleryDialogTest, CreaTellsAPictureGoneSinceItWasChosen) {
+  auto d = dialog();
+  const QString gone = picture(QStringLiteral("spostata.jpg"));
+  const QString empty = folder.filePath(QStringLiteral("vuota.jpg"));
+  {
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+  }
+  d->AddChosen(picture(QStringLiteral("buona.jpg")));
+  d->AddChosen(gone);
+  d->AddChosen(empty);
+  ASSERT_TRUE(QFile::remove(gone));
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  const QStringList parts = messages.boxes()[0].text.split(QStringLiteral("\n\n"));
+  ASSERT_EQ(parts.size(), 2) << messages.boxes()[0].text.toStdString();
+  EXPECT_TRUE(parts[0].startsWith(QStringLiteral("Immagine non leggibile"))) << parts[0].toStdString();
+  EXPECT_FALSE(parts[0].contains(QStringLiteral("spostata.jpg"))) << parts[0].toStdString();
+  EXPECT_TRUE(parts[1].startsWith(QStringLiteral("Immagine non trovata"))) << parts[1].toStdString();
+  EXPECT_TRUE(parts[1].contains(QDir::toNativeSeparators(gone))) << parts[1].toStdString();
+}
+
 // A sound picture one pixel wide, resampled to the album's width, would be
 // 70000 pixels high, more than a JPEG holds: it gets no large picture or
 // thumbnail, and the author is told so, not that the file is damaged.

@@ -24,9 +24,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const DemoWindowPlacement = "Fdemo";
+const QSize DemoMinimumSize(600, 300);
 
 // Every toolbar action hands the preview back to the author: link handling
 // switches it off while a link runs.
@@ -43,7 +46,7 @@ struct PreviewEnabled {
 TFdemo::TFdemo(SeparateWindowHost& Host, QWidget* parent, FrameSetClock* clock) : QDialog(parent), host_(Host) {
   setObjectName(QStringLiteral("Fdemo"));
   setWindowTitle(QStringLiteral("Demo"));
-  setMinimumSize(600, 300);
+  setMinimumSize(DemoMinimumSize);
   resize(800, 600);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
@@ -141,6 +144,7 @@ TFdemo::~TFdemo() {
 }
 
 void TFdemo::showEvent(QShowEvent* event) {
+  keepToolbarWhole();
   QDialog::showEvent(event);
   FormShow();
 }
@@ -150,6 +154,14 @@ void TFdemo::FormShow() {
   setWindowTitle(QStringLiteral("Benvenuto"));
   frontTimer_->Reload();
   frontTimer_->SetEnabled(true);
+}
+
+// The window is never narrower than its toolbar: made smaller, the bar would
+// put its last controls (the speed bar, the closing button) behind its
+// extension arrow. How wide the bar is depends on the font and on the icons
+// the desktop gives its buttons, known once the window is shown.
+void TFdemo::keepToolbarWhole() {
+  setMinimumSize(std::max(DemoMinimumSize.width(), TopDock->sizeHint().width()), DemoMinimumSize.height());
 }
 
 void TFdemo::bringToFront() {

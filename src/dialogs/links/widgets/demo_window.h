@@ -87,6 +87,7 @@ class TFdemo : public QDialog, public LinkRunnerWindow {
 
  private:
   void bringToFront();
+  void keepToolbarWhole();
 
   SeparateWindowHost& host_;
   TQoSingleTimer* frontTimer_ = nullptr;

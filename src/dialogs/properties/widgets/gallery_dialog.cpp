@@ -563,10 +563,11 @@ void TFgallery::generate(const QStringList& files) {
     if (host_.ShowPage) host_.ShowPage(page);
     ProgressBar1->hide();
   };
-  // The pictures that could not be read, or that once scaled would be too
-  // large to make: their detail pages are made without the picture and the
-  // index leaves them out, which the author is told.
-  QStringList unreadable, tooLarge;
+  // The pictures that could not be read, that once scaled would be too
+  // large to make, or whose files are no longer there (moved or deleted
+  // since they were chosen): their detail pages are made without the
+  // picture and the index leaves them out, which the author is told.
+  QStringList unreadable, tooLarge, missing;
   try {
     const GalleryResult result = MakeGallery(document, page, files, settings, [this, &run](int, int) {
       ProgressBar1->setValue(ProgressBar1->value() + 1);
@@ -578,8 +579,10 @@ void TFgallery::generate(const QStringList& files) {
     } else {
       for (const GalleryPicture& picture : result.Pictures) {
         if (picture.Large && picture.Thumbnail) continue;
-        (tooLargeOnceScaled(picture.Source, settings) ? tooLarge : unreadable)
-            << QDir::toNativeSeparators(picture.Source);
+        QStringList& list = !QFileInfo::exists(picture.Source)              ? missing
+                            : tooLargeOnceScaled(picture.Source, settings) ? tooLarge
+                                                                           : unreadable;
+        list << QDir::toNativeSeparators(picture.Source);
       }
     }
     aeh::SetModified(document, true);
@@ -603,6 +606,12 @@ void TFgallery::generate(const QStringList& files) {
                                                    "scelta (un JPEG ha al massimo 65500 pixel per lato), le loro "
                                                    "pagine sono senza immagine:\n")) +
                 tooLarge.join(QLatin1Char('\n'));
+  if (!missing.isEmpty())
+    told << (missing.size() == 1 ? QStringLiteral("Immagine non trovata (il file è stato spostato o cancellato), la "
+                                                  "sua pagina è senza immagine:\n")
+                                 : QStringLiteral("Immagini non trovate (i file sono stati spostati o cancellati), le "
+                                                  "loro pagine sono senza immagine:\n")) +
+                missing.join(QLatin1Char('\n'));
   if (!told.isEmpty()) MsgWarning(told.join(QStringLiteral("\n\n")));
 }
 
