@@ -184,6 +184,13 @@ void TOxel3ComboBox::markSelected() {
 
 void TOxel3ComboBox::userChose(int index) {
   if (reentry_ || !bar_ || !bar_->LinkedOxelList()) return;
+  // While the client works in its section (a deletion waiting for the
+  // server), that section stays: another one chosen now would take the
+  // rest of the work, the file deleted there after the list page here.
+  if (bar_->Comm()->Busy()) {
+    setCurrentIndex(selected_);
+    return;
+  }
   reentry_ = true;
   SelectSection(index);
   reentry_ = false;
