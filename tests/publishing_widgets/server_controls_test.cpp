@@ -103,10 +103,11 @@ TEST_F(ServerControlsTest, RefreshFillsTheBoxSelectsTheSectionAndListsItsHyperte
   list.SortBy(fstTime);  // newest first; unreadable dates count as now
   EXPECT_EQ(list.Captions().mid(2), (QStringList{"alfa.txt", "zeta.aeh"}));
 
-  // An empty section says so.
+  // A section without a list page yet is an empty one, not a failure.
+  statuses.clear();
   combo.SelectSection(0);
   EXPECT_EQ(list.topLevelItemCount(), 0);
-  EXPECT_TRUE(list.StatusText().startsWith(QStringLiteral("Problemi a contattare il server.")));
+  EXPECT_EQ(statuses, QStringList{"Non ci sono ipertesti disponibili per questa sezione."});
 }
 
 // Stopping an exchange makes the client forget the user's sections: the box

@@ -117,6 +117,20 @@ TEST_F(ServerDialogTest, AListPageThatCannotBeReadIsReportedAndNoSpaceIsShown) {
   EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
 }
 
+// A section nothing was published to has no list page: it is shown empty,
+// with no word of a problem with the server, and the first publication
+// makes its page.
+TEST_F(ServerDialogTest, ASectionWithoutAListPageIsEmptyNotAFailure) {
+  peer.files.remove(QStringLiteral("/sez1/lista.html"));
+  auto dialog = open();
+  EXPECT_EQ(dialog->Oxel3ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Non ci sono ipertesti disponibili per questa sezione."));
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  dialog->BPubblicaClick();
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Ipertesto pubblicato."));
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"home.aeh"});
+}
+
 // The publishing page keeps each control clear of the others: at the size
 // the dialog opens at, at its smallest, and while the transfer bar takes its
 // room below; in both modes, whose hints and buttons differ. (A wrapped

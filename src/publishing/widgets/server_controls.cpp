@@ -270,7 +270,11 @@ void TOxel3ListView::Reload() {
     SetViewStyle(style);
   } else {
     clear();
-    statusText_ = QStringLiteral("Problemi a contattare il server.") + client->StatusText();
+    // A section nothing was published to has no list page yet: the server
+    // says it has none, and that is an empty section, not a failure.
+    const bool none = status == -6 && (client->HttpStatus() == 404 || client->HttpStatus() == 410);
+    statusText_ = none ? QStringLiteral("Non ci sono ipertesti disponibili per questa sezione.")
+                       : QStringLiteral("Problemi a contattare il server.") + client->StatusText();
     // An empty list that could not be read is told from an empty section:
     // the failure is reported, not left behind an earlier success. A stop
     // is the author's own, and the bar says so.
