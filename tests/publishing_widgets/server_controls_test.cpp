@@ -108,6 +108,10 @@ TEST_F(ServerControlsTest, RefreshFillsTheBoxSelectsTheSectionAndListsItsHyperte
   combo.SelectSection(0);
   EXPECT_EQ(list.topLevelItemCount(), 0);
   EXPECT_EQ(statuses, QStringList{"Non ci sono ipertesti disponibili per questa sezione."});
+  // Nor is that left standing once another section's list is shown.
+  combo.SelectSection(1);
+  EXPECT_EQ(list.topLevelItemCount(), 4);
+  EXPECT_EQ(statuses.last(), QStringLiteral("Lista ipertesti ricevuta."));
 }
 
 // Stopping an exchange makes the client forget the user's sections: the box

@@ -113,7 +113,7 @@ TEST_F(ServerDialogTest, AListPageThatCannotBeReadIsReportedAndNoSpaceIsShown) {
   peer.failingStatus = 0;
   dialog->BReloadClick();
   EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
-  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista diritti ricevuta."));
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista ipertesti ricevuta."));
   EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
 }
 

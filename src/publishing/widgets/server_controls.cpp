@@ -267,6 +267,12 @@ void TOxel3ListView::Reload() {
     statusText_ = entries.empty()
                       ? QStringLiteral("Non ci sono ipertesti disponibili per questa sezione.\nLista ipertesti ricevuta.")
                       : QStringLiteral("Lista ipertesti ricevuta.");
+    // What the last reload told of a list it could not show is not left
+    // standing over this one.
+    if (unreadTold_) {
+      unreadTold_ = false;
+      FireStatus(this);
+    }
     SetViewStyle(style);
   } else {
     clear();
@@ -278,7 +284,10 @@ void TOxel3ListView::Reload() {
     // An empty list that could not be read is told from an empty section:
     // the failure is reported, not left behind an earlier success. A stop
     // is the author's own, and the bar says so.
-    if (status != 0) FireStatus(this);
+    if (status != 0) {
+      FireStatus(this);
+      unreadTold_ = true;
+    }
   }
   for (int c = 0; c < 4; ++c) resizeColumnToContents(c);
   if (OnReload) OnReload(this);
