@@ -75,6 +75,8 @@ class TOxel3Comm : public QObject {
   int Status() const { return status_; }
   QString StatusText() const { return statusText_; }
   void SetStatus(int status, const QString& text);
+  // The HTTP status of the last reply (-1 without one).
+  int HttpStatus() const { return httpStatus_; }
   // What the running exchange is doing, and its reply's size and progress
   // (total 0 or less: not known). Written by the worker, read by the bar.
   QString ProgressText() const;

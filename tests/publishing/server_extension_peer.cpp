@@ -109,6 +109,7 @@ QByteArray ServerExtensionPeer::answerCommand(const QByteArray& body, int& statu
     command.data = body.mid(at, size);
   }
   commands << command;
+  if (onCommand) onCommand(command);
   if (command.action == sep::ActionAuthIni) return challenge + "\r\n";
   if (command.action == sep::ActionGetMyRights) return rights;
   if (overrideCommandReply) return commandReply;

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
 #include <string>
 
 class QTcpSocket;
@@ -57,6 +58,9 @@ class ServerExtensionPeer : public QObject {
     QByteArray contentType, body;  // as they came: the header and the whole body
   };
   QList<Command> commands;      // every command posted, AUTHINI included
+  // Called with each command as it arrives, before it is answered: what the
+  // author does while the client waits for that answer.
+  std::function<void(const Command&)> onCommand;
   QList<QByteArray> requestLines;  // "METHOD path" of every request
   QList<QByteArray> userAgents;
   QList<QByteArray> pragmas;

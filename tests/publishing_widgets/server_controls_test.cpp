@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -102,10 +103,15 @@ TEST_F(ServerControlsTest, RefreshFillsTheBoxSelectsTheSectionAndListsItsHyperte
   list.SortBy(fstTime);  // newest first; unreadable dates count as now
   EXPECT_EQ(list.Captions().mid(2), (QStringList{"alfa.txt", "zeta.aeh"}));
 
-  // An empty section says so.
+  // A section without a list page yet is an empty one, not a failure.
+  statuses.clear();
   combo.SelectSection(0);
   EXPECT_EQ(list.topLevelItemCount(), 0);
-  EXPECT_TRUE(list.StatusText().startsWith(QStringLiteral("Problemi a contattare il server.")));
+  EXPECT_EQ(statuses, QStringList{"Non ci sono ipertesti disponibili per questa sezione."});
+  // Nor is that left standing once another section's list is shown.
+  combo.SelectSection(1);
+  EXPECT_EQ(list.topLevelItemCount(), 4);
+  EXPECT_EQ(statuses.last(), QStringLiteral("Lista ipertesti ricevuta."));
 }
 
 // Stopping an exchange makes the client forget the user's sections: the box
@@ -197,6 +203,35 @@ TEST_F(ServerControlsTest, DeletingSelectedRowsReportsEachOutcome) {
   list.DeleteSelected();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Introdurre la password!"));
+}
+
+// The author picks another section in the box while a deletion waits for
+// the server: the deletion stays in its own section, where the list page
+// lost the entry, and never deletes the file of that name in the other one.
+TEST_F(ServerControlsTest, ASectionChosenDuringADeletionTakesNoPartInIt) {
+  peer.files[QStringLiteral("/sez1/zeta.aeh")] = "uno";
+  peer.files[QStringLiteral("/sez2/zeta.aeh")] = "due";
+  ASSERT_EQ(combo.Refresh(1), 200);
+  list.findItems(QStringLiteral("zeta.aeh"), Qt::MatchExactly).front()->setSelected(true);
+  peer.onCommand = [this](const ServerExtensionPeer::Command& command) {
+    if (command.action == "MPUT" && command.parameter == "lista.html") QTest::keyClick(&combo, Qt::Key_Up);
+  };
+  script.answer(6);
+  list.DeleteSelected();
+  peer.onCommand = nullptr;
+  EXPECT_TRUE(peer.files.contains(QStringLiteral("/sez1/zeta.aeh")));
+  EXPECT_FALSE(peer.files.contains(QStringLiteral("/sez2/zeta.aeh")));
+  for (const ServerExtensionPeer::Command& command : peer.commands) {
+    if (command.action == "DEL") {
+      EXPECT_EQ(command.base, "b2/");
+    }
+  }
+  EXPECT_EQ(statuses.filter(QStringLiteral("Problemi")), QStringList());
+  // The box shows the section the list and the client are in.
+  EXPECT_EQ(combo.SelectedSection(), 1);
+  EXPECT_EQ(combo.currentIndex(), 1);
+  EXPECT_EQ(bar.Comm()->Section(), 1);
+  EXPECT_EQ(list.Captions(), (QStringList{"nuda", "beta.aeh", "alfa.txt"}));
 }
 
 TEST_F(ServerControlsTest, LinksAreClearedWhenTheOtherControlGoes) {

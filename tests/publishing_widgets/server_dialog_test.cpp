@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,8 +113,22 @@ TEST_F(ServerDialogTest, AListPageThatCannotBeReadIsReportedAndNoSpaceIsShown) {
   peer.failingStatus = 0;
   dialog->BReloadClick();
   EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
-  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista diritti ricevuta."));
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Lista ipertesti ricevuta."));
   EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Liberi:10235 bytes"));
+}
+
+// A section nothing was published to has no list page: it is shown empty,
+// with no word of a problem with the server, and the first publication
+// makes its page.
+TEST_F(ServerDialogTest, ASectionWithoutAListPageIsEmptyNotAFailure) {
+  peer.files.remove(QStringLiteral("/sez1/lista.html"));
+  auto dialog = open();
+  EXPECT_EQ(dialog->Oxel3ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Non ci sono ipertesti disponibili per questa sezione."));
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  dialog->BPubblicaClick();
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Ipertesto pubblicato."));
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"home.aeh"});
 }
 
 // The publishing page keeps each control clear of the others: at the size
@@ -363,6 +378,52 @@ TEST_F(ServerDialogTest, AServerNameIsReducedToItsBaseName) {
   EXPECT_TRUE(dialog->BSalvaClick());
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fuori.aeh"))));
   EXPECT_EQ(dialog->LastDownload(), QDir(target).filePath(QStringLiteral("fuori.aeh")));
+}
+
+// A name from the server's list is fetched whole: a "#" or "?" in it does
+// not end the address, nor does a "%" stand for another character, so
+// that another file of the section is never saved under its name.
+TEST_F(ServerDialogTest, ANameIsFetchedWholeWhateverItsCharacters) {
+  struct Case {
+    const char* name;
+    const char* path;  // as the request names it
+    const char* decoy; // where the unescaped name leads
+  };
+  const Case cases[] = {
+      {"a#b.aeh", "/sez1/a%23b.aeh", "/sez1/a"},
+      {"q?x.aeh", "/sez1/q%3Fx.aeh", "/sez1/q?x.aeh"},
+      {"a%41.aeh", "/sez1/a%2541.aeh", "/sez1/a%41.aeh"},
+      {"a b.aeh", "/sez1/a%20b.aeh", "/sez1/a b.aeh"},
+  };
+  QByteArray page = "<UL>\r\n";
+  for (const Case& c : cases) {
+    page += QByteArray("<!=") + c.name + "\"5\"1\"t>\r\nR\r\n";
+    peer.files[QString::fromLatin1(c.path)] = QByteArray("QORV ") + c.name;
+    peer.files[QString::fromLatin1(c.decoy)] = "un altro file";
+  }
+  peer.files[QStringLiteral("/sez1/lista.html")] = page + "<!/x>\r\n</UL>\r\n";
+  auto dialog = open(1);
+  const QString target = dir.filePath(QStringLiteral("presi"));
+  QDir().mkpath(target);
+  dialog->ChooseFolder = [&target](const QString&, QString& folder) {
+    folder = target;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QList<QTreeWidgetItem*> rows =
+        dialog->Oxel3ListView1->findItems(QString::fromLatin1(c.name), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    dialog->Oxel3ListView1->clearSelection();
+    rows.front()->setSelected(true);
+    dialog->ListClick();
+    EXPECT_EQ(QUrl(dialog->URLLabel1->Caption()).path(QUrl::FullyEncoded),
+              QString::fromLatin1(c.path).replace(QStringLiteral(".aeh"), QStringLiteral(".htm")));
+    EXPECT_TRUE(dialog->BSalvaClick());
+    QFile received(QDir(target).filePath(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.readAll(), QByteArray("QORV ") + c.name);
+  }
 }
 
 // The password typed for one server and user stays with them: applying

@@ -184,6 +184,13 @@ void TOxel3ComboBox::markSelected() {
 
 void TOxel3ComboBox::userChose(int index) {
   if (reentry_ || !bar_ || !bar_->LinkedOxelList()) return;
+  // While the client works in its section (a deletion waiting for the
+  // server), that section stays: another one chosen now would take the
+  // rest of the work, the file deleted there after the list page here.
+  if (bar_->Comm()->Busy()) {
+    setCurrentIndex(selected_);
+    return;
+  }
   reentry_ = true;
   SelectSection(index);
   reentry_ = false;
@@ -260,14 +267,27 @@ void TOxel3ListView::Reload() {
     statusText_ = entries.empty()
                       ? QStringLiteral("Non ci sono ipertesti disponibili per questa sezione.\nLista ipertesti ricevuta.")
                       : QStringLiteral("Lista ipertesti ricevuta.");
+    // What the last reload told of a list it could not show is not left
+    // standing over this one.
+    if (unreadTold_) {
+      unreadTold_ = false;
+      FireStatus(this);
+    }
     SetViewStyle(style);
   } else {
     clear();
-    statusText_ = QStringLiteral("Problemi a contattare il server.") + client->StatusText();
+    // A section nothing was published to has no list page yet: the server
+    // says it has none, and that is an empty section, not a failure.
+    const bool none = status == -6 && (client->HttpStatus() == 404 || client->HttpStatus() == 410);
+    statusText_ = none ? QStringLiteral("Non ci sono ipertesti disponibili per questa sezione.")
+                       : QStringLiteral("Problemi a contattare il server.") + client->StatusText();
     // An empty list that could not be read is told from an empty section:
     // the failure is reported, not left behind an earlier success. A stop
     // is the author's own, and the bar says so.
-    if (status != 0) FireStatus(this);
+    if (status != 0) {
+      FireStatus(this);
+      unreadTold_ = true;
+    }
   }
   for (int c = 0; c < 4; ++c) resizeColumnToContents(c);
   if (OnReload) OnReload(this);

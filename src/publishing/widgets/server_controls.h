@@ -140,4 +140,6 @@ class TOxel3ListView : public QTreeWidget {
   bool readOnly_ = true;
   TViewStyle viewStyle_ = vsReport;
   QString statusText_;
+  // The last reload told that the section's list could not be shown.
+  bool unreadTold_ = false;
 };

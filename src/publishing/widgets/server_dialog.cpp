@@ -28,6 +28,7 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,6 +92,13 @@ class WrappedLabel : public QLabel {
 QString withHtmExtension(const QString& name) {
   const QFileInfo info(name);
   return info.completeBaseName() + QStringLiteral(".htm");
+}
+
+// The address of a file of the section named in its list page: the name is
+// path, so a "#", "?" or "%" in it neither ends the path nor stands for
+// another character.
+QString fileAddress(const TOxel3Comm* comm, const QString& name) {
+  return comm->SectionAddress() + QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
 }
 
 } // namespace
@@ -647,7 +655,7 @@ bool TFrete::BSalvaClick() {
     EnableControls(true);
     return false;
   }
-  const int result = Comm()->Download(Comm()->SectionAddress() + caption, file);
+  const int result = Comm()->Download(fileAddress(Comm(), caption), file);
   if (result == 200 && platform::commitWhole(file)) {
     lastDownload_ = target;
     LabelInfo->setText(QStringLiteral("File ricevuto correttamente"));
@@ -698,7 +706,7 @@ void TFrete::ListClick() {
   BEdita->setEnabled(row);
   BSalva->setEnabled(row);
   if (Mode == 1 && !rows.isEmpty())
-    URLLabel1->SetCaption(Comm()->SectionAddress() + withHtmExtension(rows.front()->text(0)));
+    URLLabel1->SetCaption(fileAddress(Comm(), withHtmExtension(rows.front()->text(0))));
   if (!Comm()->Busy()) Comm()->SetPass(Epass->text());
 }
 
