@@ -764,13 +764,23 @@ void HtmlBodyWriter::paragraphHead(const MarkupScan& scan) {
   out += " class=\"s" + std::to_string(style) + "\"";
   out += css.empty() ? std::string(">") : " style=\"" + css + "\">";
   out += "\n";
+  // A hanging indent is the room of the number or bullet, as in the editor:
+  // the text of the first line starts at the margin with the lines after it.
+  // The number fills the room; the bullet stands outside the text.
+  const int hanging = c_.EBook ? 0 : std::max(0, -para_.GetFirstIndent());
   switch (para_.GetNumbering()) {
-    case 6: out += "<!lisnum>" + std::to_string(listCounter_++) + ". <!/lisnum>"; break;
+    case 6:
+      out += "<!lisnum>";
+      if (hanging > 0) out += "<span style=\"display:inline-block;min-width:" + measure(hanging, unit) + ";text-indent:0\">";
+      out += std::to_string(listCounter_++) + ". ";
+      if (hanging > 0) out += "</span>";
+      out += "<!/lisnum>";
+      break;
     case 10:
       if (c_.EBook) {
         out += "- &#160;";
       } else {
-        out += "<li>";
+        out += hanging > 0 ? "<li style=\"list-style-position:outside;text-indent:0\">" : "<li>";
         liOpen_ = true;
       }
       listCounter_ = 1;

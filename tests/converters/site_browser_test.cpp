@@ -282,6 +282,51 @@ TEST_F(BrowserExport, WindowLaunchersAndPrintLinksRunWhateverTheWindowsName) {
   EXPECT_TRUE(loaded.dom.contains(QLatin1String("<title>stampata</title>"))) << loaded.dom.toStdString();
 }
 
+// A bulleted and a numbered paragraph as the list buttons make them (the
+// first line hanging 10 mm left of the margin, the room of the bullet or the
+// number): in the browser, as in the editor, the text of the first line
+// starts where the lines after it start. The page's script writes into the
+// title where the first and the last line of each item's text begin.
+TEST_F(BrowserExport, AListItemsFirstLineStartsWithTheLinesAfterIt) {
+  plainStyleZero(doc_, "Arial");
+  const std::string words =
+      "alfa beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau ypsilon "
+      "phi chi psi omega alfa beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
+      "sigma tau ypsilon phi chi psi omega fine";
+  TAEHoggetto* measure = addObject(doc_, TOggettiHel::shortObj, 11);
+  measure->SetAttrBlock(QByteArray(4, '\0') +
+                        "<script>var found = [];\n"
+                        "var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);\n"
+                        "while (walk.nextNode()) {\n"
+                        "  var node = walk.currentNode;\n"
+                        "  if (node.parentNode.nodeName == 'SCRIPT' || node.nodeValue.indexOf('omega fine') < 0) continue;\n"
+                        "  var range = document.createRange();\n"
+                        "  range.selectNodeContents(node);\n"
+                        "  var lines = range.getClientRects();\n"
+                        "  found.push(Math.round(lines[0].left) + '/' + Math.round(lines[lines.length - 1].left) +\n"
+                        "             ' (' + lines.length + ')');\n"
+                        "}\n"
+                        "document.title = found.join(' ');</script>");
+  TAEHoggetto* page = addPage(doc_, "<Z S0 N10 I-38 l48 >" + words + "<Z S0 N6 I-38 l48 >" + words + "<Z S0 >" +
+                                        marker(measure->GetRef()));
+  ASSERT_NE(page, nullptr);
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+
+  const Loaded loaded = load(*page);
+  ASSERT_TRUE(loaded.finished);
+  static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
+  const QStringList items = title.match(loaded.dom).captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  ASSERT_EQ(items.size(), 4) << loaded.dom.toStdString();  // two items, each "first/last (lines)"
+  for (int i = 0; i < items.size(); i += 2) {
+    const QStringList lefts = items[i].split(QLatin1Char('/'));
+    ASSERT_EQ(lefts.size(), 2) << items[i].toStdString();
+    EXPECT_NE(items[i + 1], QStringLiteral("(1)")) << "the item's text takes more than one line";
+    EXPECT_EQ(lefts[0], lefts[1]) << (i == 0 ? "bullet" : "number") << ": first line at " << lefts[0].toStdString()
+                                  << ", the last at " << lefts[1].toStdString();
+  }
+}
+
 // A custom component whose text is typed with an apostrophe, quotes, an
 // ampersand and accents shows that text in the browser wherever its code puts
 // it: in the page, in an attribute, in a script's string.

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -168,6 +169,51 @@ TEST_F(MainFormTest, TheStyleBoxMakesTheStyleTypedIntoIt) {
   form->Editing->ApplyStyle(QStringLiteral("Citazione"));
   form->Editing->ApplyStyle(dashed);
   EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Nota \x96 piccola");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// The style box applies a style the author chose, not one it only shows:
+// when its edit line loses the focus (a click into the text, Ctrl+S, a
+// command that gives the focus back to the editor), the name of the caret
+// paragraph's style that the window put there asks nothing about that style
+// and changes nothing.
+TEST_F(MainFormTest, TheStyleBoxLeftWithTheNameItShowsChangesNothing) {
+  auto form = start();
+  type(*form, QStringLiteral("Un paragrafo centrato"));
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  auto style = b->ParaAttributes().CreateStyleObject();
+  style->SetName("Nota");
+  TAEHoggetto::RegisterInSet(std::move(style));
+  b->ParaAttributes().SetAlignment(2);  // the paragraph now differs from its style
+  const std::string own = b->ParaAttributes().GetStyleName();
+  QComboBox& styles = *form->ParStyle;
+  QStringList asked;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      asked << dialog->windowTitle();
+      dialog->reject();
+    }
+  });
+  watch.start(10);
+
+  // The caret paragraph's own style, as the window shows it.
+  form->Styles->FillStyleBox();
+  form->Feedback->RefreshTextControls();
+  ASSERT_EQ(styles.currentText().toStdString(), own);
+  emit styles.lineEdit()->editingFinished();  // what its focus-out runs
+  settle();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(b->ParaAttributes().GetStyleName(), own);
+  EXPECT_EQ(b->ParaAttributes().GetAlignment(), 2);
+
+  // A name the author picks from the list is still applied.
+  styles.setCurrentIndex(styles.findText(QStringLiteral("Nota")));
+  emit styles.activated(styles.currentIndex());
+  settle();
+  EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Nota");
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(script.boxes().empty());
 }
 

@@ -23,6 +23,7 @@
 #include "mainwindow/widgets/command_window.h"
 #include "mainwindow/widgets/document_session.h"
 #include "mainwindow/widgets/main_services.h"
+#include "mainwindow/widgets/style_commands.h"
 #include "mainwindow/widgets/tool_windows.h"
 #include "platform/code_page.h"
 
@@ -150,7 +151,7 @@ void SelectionFeedback::RefreshTextControls() {
   TQoRuler& ruler = *window_.Ruler;
   if (TAEHParaAttributes* para = editor.ActiveParaAttributes()) {
     if (para->NoCaretPosition()) return;
-    window_.ParStyle->setEditText(documentText(para->GetStyleName()));
+    ShowStyleName(*window_.ParStyle, documentText(para->GetStyleName()));
     const int unit = para->GetUnit();
     auto inRuler = [&](float value) { return ConvertMeasure(unit, ruler.UnitOfMeasure(), value); };
     ruler.SetIndent(inRuler(para->GetFirstIndent()));

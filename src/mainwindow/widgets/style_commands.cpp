@@ -88,7 +88,7 @@ void StyleCommands::FillStyleBox() {
   const QString text = box.currentText();
   box.clear();
   box.addItems(services_.Editing->StyleEntries());
-  box.setEditText(text);
+  ShowStyleName(box, text);
 }
 
 void StyleCommands::EnterStyleBox() {
@@ -105,8 +105,14 @@ void StyleCommands::showLastStyle() {
   FillStyleBox();
   const quint8 was = window_.WritingBoxes ? *window_.WritingBoxes : 0;
   if (window_.WritingBoxes) *window_.WritingBoxes = 1;
-  window_.StyleBox->setEditText(documentText(lastStyleName_));
+  ShowStyleName(*window_.StyleBox, documentText(lastStyleName_));
   if (window_.WritingBoxes) *window_.WritingBoxes = was;
+}
+
+void ShowStyleName(QComboBox& box, const QString& name) {
+  const int entry = box.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (entry >= 0) box.setCurrentIndex(entry);
+  box.setEditText(name);
 }
 
 // --- the styles dialog ----------------------------------------------------------------------------

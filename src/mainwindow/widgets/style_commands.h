@@ -103,3 +103,9 @@ class StyleCommands {
   QPointer<TAEHbox> rulerBox_;
   bool caretWasShown_ = false;
 };
+
+// The style box shows a style's name with the entry of that name chosen. When
+// its edit line loses the focus, the box takes a text that names an entry
+// other than the chosen one for that entry picked from the list: a name only
+// shown would be applied (or asked about) as if the author had chosen it.
+void ShowStyleName(QComboBox& box, const QString& name);
