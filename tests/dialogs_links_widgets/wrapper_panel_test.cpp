@@ -486,6 +486,26 @@ TEST_F(WrapperPanelTest, SavingATemplateKeepsTheHostsSnippet) {
   EXPECT_EQ(panel.SaveToStream(stream), 0);
 }
 
+// The file label offers to open the template it names, and nothing before
+// one is loaded: the prompt it shows then is no file.
+TEST_F(WrapperPanelTest, TheFileLabelOpensOnlyTheTemplateLoaded) {
+  testing_support::LaunchRecorder launcher;
+  for (const QString& shown : {QStringLiteral("L' HTML non sar\u00E0 controllato."), QStringLiteral("...")}) {
+    panel.SetPromptText(shown);
+    panel.Form()->LfileClick();
+  }
+  EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_TRUE(launcher.opened.isEmpty());
+
+  const QString file = userDir.filePath("mio.htm_txt");
+  writeFile(file, "<hr>");
+  panel.LoadTemplate(file);
+  messages.answer(platform::ResultYes);
+  panel.Form()->LfileClick();
+  EXPECT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(launcher.opened, QStringList{file});
+}
+
 // A template that cannot be read is reported and replaces nothing.
 TEST_F(WrapperPanelTest, ATemplateThatCannotBeReadKeepsTheHostsSnippet) {
   panel.LoadFromStream(MakeWrapperStream("<b>mio</b>!RefI:ffffffff"));

@@ -284,16 +284,18 @@ TEST_F(ObjectList, AParagraphStyleKeepsItsNameWhenTheCaptionIsEmptied) {
 
 // "-" is the name of a deleted keyword: renamed so, a keyword would leave
 // the list while pages still held it, and a new keyword would take its slot
-// and those pages with it.
-TEST_F(ObjectList, AKeywordKeepsItsNameWhenTheCaptionWouldDeleteIt) {
+// and those pages with it. An emptied caption would leave a blank row.
+TEST_F(ObjectList, AKeywordKeepsItsNameWhenTheCaptionWouldDeleteOrEmptyIt) {
   TAEHoggetto* arte = fixtures::add(*doc, TOggettiHel::keyword, "arte");
   list.SetObjects(TOggettiHel::keyword);
   list.Reload();
   aeh::SetModified(*doc, false);
-  rename(row("arte"), "-");
-  EXPECT_FALSE(arte->IsDeleted());
-  EXPECT_EQ(arte->GetName(), "arte");
-  EXPECT_TRUE(row("arte"));
+  for (const QString& lost : {QStringLiteral("-"), QString(), QStringLiteral("   ")}) {
+    rename(row("arte"), lost);
+    EXPECT_FALSE(arte->IsDeleted());
+    EXPECT_EQ(arte->GetName(), "arte");
+    EXPECT_TRUE(row("arte"));
+  }
   EXPECT_FALSE(aeh::Modified(*doc));
   // Dashes within a longer name are taken.
   rename(row("arte"), "-arte-");

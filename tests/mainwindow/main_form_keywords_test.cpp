@@ -154,6 +154,23 @@ TEST_F(MainFormKeywordsTest, AKeywordRenamedInPlaceIsAChangeToSave) {
   EXPECT_TRUE(form->Session->IsModified());
 }
 
+// A new keyword left with the name it was made with does not take the name
+// of the one made before it.
+TEST_F(MainFormKeywordsTest, NewGlobalKeywordsLeftUnnamedAreToldApart) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  for (int made = 0; made < 2; ++made) {
+    window.NuovaParolaGlobaleClick();
+    auto* editor = window.AEHListViewKW->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+  }
+  QStringList names = listed(*window.AEHListViewKW);
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"Nuova parola chiave", "Nuova parola chiave 1", "mare", "sole"}));
+}
+
 TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedByPage) {
   auto form = start({file});
   TFKeywords& window = keywordsWindow(*form);

@@ -288,9 +288,11 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     const bool styleEmptied = object->Kind() == TOggettiHel::stileParagrafo && caption.trimmed().isEmpty();
     // A keyword named "-" is a deleted one: it would leave the list while
     // the pages kept it, and the next new keyword, taking its place, would
-    // join those pages. It keeps its name.
-    const bool keywordDeleted = object->Kind() == TOggettiHel::keyword && name == "-";
-    if (styleEmptied || keywordDeleted) {
+    // join those pages. A keyword without a name is a blank row in the lists
+    // and on the pages that hold it. Either way it keeps its name.
+    const bool keywordLost =
+        object->Kind() == TOggettiHel::keyword && (name == "-" || caption.trimmed().isEmpty());
+    if (styleEmptied || keywordLost) {
       // The object keeps its name.
     } else if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::keyword) {
       object->SetName(document_->UniqueName(name, object->KindByte()));

@@ -402,7 +402,12 @@ void TFKeywords::NuovaParolaGlobaleClick() {
   made->SetDocument(host_.Document);
   made->Clear();
   made->InitDefaults();
-  made->SetName(platform::fromUnicode(QStringLiteral("Nuova parola chiave"), aeh::TextCodePage(*host_.Document)));
+  // A keyword's name is not taken twice: a second new keyword left as it was
+  // made could not be told from the first, in the lists as on the pages.
+  made->SetName(aeh::UniqueName(*host_.Document,
+                                platform::fromUnicode(QStringLiteral("Nuova parola chiave"),
+                                                      aeh::TextCodePage(*host_.Document)),
+                                KeywordKind));
   made->SetIndex(-1);
   TAEHoggetto* keyword = TAEHoggetto::RegisterInSet(std::move(made));
   if (!keyword) return;

@@ -249,7 +249,6 @@ void TFwrapper::buildToolbar(QVBoxLayout* outer) {
     Lfile = new QLabel(QStringLiteral("..."), Panel4);
     Lfile->setObjectName(QStringLiteral("Lfile"));
     Lfile->setTextFormat(Qt::PlainText);
-    Lfile->setCursor(Qt::PointingHandCursor);
     Lfile->setTextInteractionFlags(Qt::NoTextInteraction);
     Lfile->setMinimumWidth(40);
     Lfile->installEventFilter(this);
@@ -349,7 +348,20 @@ TFwrapper::~TFwrapper() {
   AEHset1.reset();
 }
 
+namespace {
+
+// The file label names a template file only once one was loaded: before, it
+// shows the panel's prompt or "...", which no editor can open.
+bool labelNamesFile(const QLabel& label) {
+  const QFileInfo file(label.text());
+  return !label.text().isEmpty() && file.isAbsolute() && file.isFile();
+}
+
+} // namespace
+
 bool TFwrapper::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Lfile && event->type() == QEvent::Enter)
+    Lfile->setCursor(labelNamesFile(*Lfile) ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (watched == Lfile && event->type() == QEvent::MouseButtonRelease) {
     LfileClick();
     return true;
@@ -628,6 +640,7 @@ void TFwrapper::BScercaClick() {
 }
 
 void TFwrapper::LfileClick() {
+  if (!labelNamesFile(*Lfile)) return;
   if (MsgYesNo(QStringLiteral(
           "Scegli S\u00EC per aprire il file nel tuo editor predefinito. Ricorda che la finestra corrente, "
           "all'uscita, potrebbe salvare/sovrascrivere il file con il contenuto del box sopra. Scegli No per "
