@@ -486,6 +486,26 @@ TEST_F(FrameSetDialogTest, AMalformedModelIsRefusedOnceForEachChoice) {
   EXPECT_EQ(refusals(), 2);
 }
 
+// A change of the file type lists the models anew: the preview showed the
+// layout of a model no longer chosen, which "Copia layout" then did not copy.
+TEST_F(FrameSetDialogTest, AfterAChangeOfFileTypeThePreviewShowsTheModelChosen) {
+  const QString model = folder.filePath(QStringLiteral("modello.frm"));
+  ASSERT_TRUE(SaveFrameMapFile(model, twoFrames(-1, -1)));
+  auto d = dialog(&TFpropCorn::TSmodello);
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(model));
+  d->ModelFileSelected();
+  ASSERT_TRUE(d->InsiemeCorniciMod->SingleFrame);
+  ASSERT_EQ(d->InsiemeCorniciMod->SingleFrame->SubFrames.size(), 2);
+
+  for (int type : {1, 0}) {
+    SCOPED_TRACE(type);
+    d->FilterComboBoxMod->setCurrentIndex(type);
+    const bool chosen = d->QoFileListViewMod->ItemIndex() >= 0;
+    const bool shown = d->InsiemeCorniciMod->SingleFrame && d->InsiemeCorniciMod->SingleFrame->HasSubFrames();
+    EXPECT_EQ(shown, chosen);
+  }
+}
+
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
   editor->SetMainPageNumber(pageA->Index());
   auto d = dialog();

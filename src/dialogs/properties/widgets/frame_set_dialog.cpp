@@ -413,6 +413,8 @@ void TFpropCorn::connectControls() {
   connect(FilterComboBoxMod, &QComboBox::currentIndexChanged, this, [this](int index) {
     QoFileListViewMod->SetMask(FilterComboBoxMod->itemData(index).toString());
     QoFileListViewMod->Refresh();
+    // The list chosen from anew: the preview follows its selection.
+    ModelFileSelected();
   });
   connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
   connect(AEHListViewPa, &QTreeWidget::itemClicked, this, [this] { AEHListViewPaClick(); });
