@@ -506,6 +506,32 @@ TEST_F(FrameSetDialogTest, AfterAChangeOfFileTypeThePreviewShowsTheModelChosen) 
   }
 }
 
+// A frame without the page list (the root, a split frame, a new page) keeps
+// its properties together at the top of the panel: they stood spread over
+// its whole height, far from each other.
+TEST_F(FrameSetDialogTest, WithoutThePageListThePropertiesStayTogether) {
+  giveMap(pageA, twoFrames(-1, pageA->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  d->resize(900, 900);
+  TAEHFrame* root = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(root && root->SubFrames.size() == 2);
+  for (TAEHFrame* frame : {root->SubFrames.at(0), root}) {
+    SCOPED_TRACE(frame->NameText().toStdString());
+    d->InsiemeCorniciFrame->SelectFrame(frame);
+    QApplication::processEvents();
+    ASSERT_FALSE(d->PanelPagine->isVisible());
+    // Each control shown is as high as it needs, so none stands apart from the next.
+    QLayout* panel = d->PanelPropFr->layout();
+    for (int i = 0; i < panel->count(); ++i) {
+      const QWidget* control = panel->itemAt(i)->widget();
+      if (!control || !control->isVisible()) continue;
+      EXPECT_LE(control->height(), control->sizeHint().height() + 10)
+          << window_layout::detail::nameOf(control).toStdString();
+    }
+  }
+}
+
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
   editor->SetMainPageNumber(pageA->Index());
   auto d = dialog();

@@ -228,6 +228,9 @@ void TFpropCorn::buildFramePanel(QHBoxLayout* framesRow, FrameSetClock* clock) {
   RGnuova->setObjectName(QStringLiteral("RGnuova"));
   panel->addWidget(RGnuova);
   buildPagePicker(panel, clock);
+  // Without the page list (the root, a split frame, a new page) the room it
+  // leaves stays below the controls instead of spreading them down the panel.
+  panel->addStretch();
   // On a screen too low for the panel whole it scrolls: standing as it is,
   // it made the dialog taller than a screen 600 pixels high, with Ok and
   // Annulla below the screen's edge.
