@@ -532,6 +532,32 @@ TEST_F(FrameSetDialogTest, WithoutThePageListThePropertiesStayTogether) {
   }
 }
 
+// The model files have their view buttons, the parent folder and a way back
+// to the layouts' folder: an author who left it had only the folder box.
+TEST_F(FrameSetDialogTest, TheModelFilesChangeViewAndFolderAndComeBackToTheModels) {
+  const QString model = folder.filePath(QStringLiteral("modello.frm"));
+  ASSERT_TRUE(SaveFrameMapFile(model, twoFrames(-1, -1)));
+  auto d = dialog(&TFpropCorn::TSmodello);
+  const std::pair<QToolButton*, TViewStyle> views[] = {
+      {d->BzipFi, vsIcon}, {d->BzipFr, vsReport}, {d->BzipFl, vsSmallIcon}};
+  for (const auto& [button, style] : views) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    button->click();
+    EXPECT_EQ(d->QoFileListViewMod->ViewStyle(), style);
+  }
+  EXPECT_EQ(d->BgoBack->toolTip(), QStringLiteral("Directory precedente"));
+
+  const QDir models(folder.path());
+  d->BgoBack->click();
+  QDir above(folder.path());
+  above.cdUp();
+  EXPECT_EQ(QDir(d->QoFileListViewMod->Directory()), above);
+  EXPECT_LT(d->QoFileListViewMod->IndexOfPath(model), 0);
+  d->BdirModelli->click();
+  EXPECT_EQ(QDir(d->QoFileListViewMod->Directory()), models);
+  EXPECT_GE(d->QoFileListViewMod->IndexOfPath(model), 0);
+}
+
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
   editor->SetMainPageNumber(pageA->Index());
   auto d = dialog();
