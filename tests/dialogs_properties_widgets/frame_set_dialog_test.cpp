@@ -486,6 +486,78 @@ TEST_F(FrameSetDialogTest, AMalformedModelIsRefusedOnceForEachChoice) {
   EXPECT_EQ(refusals(), 2);
 }
 
+// A change of the file type lists the models anew: the preview showed the
+// layout of a model no longer chosen, which "Copia layout" then did not copy.
+TEST_F(FrameSetDialogTest, AfterAChangeOfFileTypeThePreviewShowsTheModelChosen) {
+  const QString model = folder.filePath(QStringLiteral("modello.frm"));
+  ASSERT_TRUE(SaveFrameMapFile(model, twoFrames(-1, -1)));
+  auto d = dialog(&TFpropCorn::TSmodello);
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(model));
+  d->ModelFileSelected();
+  ASSERT_TRUE(d->InsiemeCorniciMod->SingleFrame);
+  ASSERT_EQ(d->InsiemeCorniciMod->SingleFrame->SubFrames.size(), 2);
+
+  for (int type : {1, 0}) {
+    SCOPED_TRACE(type);
+    d->FilterComboBoxMod->setCurrentIndex(type);
+    const bool chosen = d->QoFileListViewMod->ItemIndex() >= 0;
+    const bool shown = d->InsiemeCorniciMod->SingleFrame && d->InsiemeCorniciMod->SingleFrame->HasSubFrames();
+    EXPECT_EQ(shown, chosen);
+  }
+}
+
+// A frame without the page list (the root, a split frame, a new page) keeps
+// its properties together at the top of the panel: they stood spread over
+// its whole height, far from each other.
+TEST_F(FrameSetDialogTest, WithoutThePageListThePropertiesStayTogether) {
+  giveMap(pageA, twoFrames(-1, pageA->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  d->resize(900, 900);
+  TAEHFrame* root = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(root && root->SubFrames.size() == 2);
+  for (TAEHFrame* frame : {root->SubFrames.at(0), root}) {
+    SCOPED_TRACE(frame->NameText().toStdString());
+    d->InsiemeCorniciFrame->SelectFrame(frame);
+    QApplication::processEvents();
+    ASSERT_FALSE(d->PanelPagine->isVisible());
+    // Each control shown is as high as it needs, so none stands apart from the next.
+    QLayout* panel = d->PanelPropFr->layout();
+    for (int i = 0; i < panel->count(); ++i) {
+      const QWidget* control = panel->itemAt(i)->widget();
+      if (!control || !control->isVisible()) continue;
+      EXPECT_LE(control->height(), control->sizeHint().height() + 10)
+          << window_layout::detail::nameOf(control).toStdString();
+    }
+  }
+}
+
+// The model files have their view buttons, the parent folder and a way back
+// to the layouts' folder: an author who left it had only the folder box.
+TEST_F(FrameSetDialogTest, TheModelFilesChangeViewAndFolderAndComeBackToTheModels) {
+  const QString model = folder.filePath(QStringLiteral("modello.frm"));
+  ASSERT_TRUE(SaveFrameMapFile(model, twoFrames(-1, -1)));
+  auto d = dialog(&TFpropCorn::TSmodello);
+  const std::pair<QToolButton*, TViewStyle> views[] = {
+      {d->BzipFi, vsIcon}, {d->BzipFr, vsReport}, {d->BzipFl, vsSmallIcon}};
+  for (const auto& [button, style] : views) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    button->click();
+    EXPECT_EQ(d->QoFileListViewMod->ViewStyle(), style);
+  }
+  EXPECT_EQ(d->BgoBack->toolTip(), QStringLiteral("Directory precedente"));
+
+  const QDir models(folder.path());
+  d->BgoBack->click();
+  QDir above(folder.path());
+  above.cdUp();
+  EXPECT_EQ(QDir(d->QoFileListViewMod->Directory()), above);
+  EXPECT_LT(d->QoFileListViewMod->IndexOfPath(model), 0);
+  d->BdirModelli->click();
+  EXPECT_EQ(QDir(d->QoFileListViewMod->Directory()), models);
+  EXPECT_GE(d->QoFileListViewMod->IndexOfPath(model), 0);
+}
+
 TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
   editor->SetMainPageNumber(pageA->Index());
   auto d = dialog();

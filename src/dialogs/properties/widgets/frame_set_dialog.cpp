@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/frame_set_dialog.h"
 
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/properties/widgets/dialog_button_row.h"
 #include "document/document_access.h"
 #include "document/page_value.h"
@@ -38,6 +39,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -228,6 +230,9 @@ void TFpropCorn::buildFramePanel(QHBoxLayout* framesRow, FrameSetClock* clock) {
   RGnuova->setObjectName(QStringLiteral("RGnuova"));
   panel->addWidget(RGnuova);
   buildPagePicker(panel, clock);
+  // Without the page list (the root, a split frame, a new page) the room it
+  // leaves stays below the controls instead of spreading them down the panel.
+  panel->addStretch();
   // On a screen too low for the panel whole it scrolls: standing as it is,
   // it made the dialog taller than a screen 600 pixels high, with Ok and
   // Annulla below the screen's edge.
@@ -296,6 +301,28 @@ void TFpropCorn::buildModelSheet(FrameSetClock* clock) {
   QoFileListViewMod->setObjectName(QStringLiteral("QoFileListViewMod"));
   QoFileListViewMod->SetViewStyle(vsList);
   QoFileListViewMod->SetLinkedCombo(FolderComboMod);
+  auto* fileTools = new QHBoxLayout;
+  {
+    static const char* const names[3] = {"BzipFi", "BzipFl", "BzipFr"};
+    QToolButton* views[3];
+    link_chooser::viewButtons(TSmodello, fileTools, names,
+                              [this](TViewStyle style) { QoFileListViewMod->SetViewStyle(style); }, views);
+    BzipFi = views[0];
+    BzipFl = views[1];
+    BzipFr = views[2];
+  }
+  BgoBack = new QToolButton(TSmodello);
+  BgoBack->setObjectName(QStringLiteral("BgoBack"));
+  BgoBack->setToolTip(QStringLiteral("Directory precedente"));
+  BgoBack->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+  BgoBack->setAutoRaise(true);
+  fileTools->addWidget(BgoBack);
+  BdirModelli = new QPushButton(QStringLiteral("Modelli"), TSmodello);
+  BdirModelli->setObjectName(QStringLiteral("BdirModelli"));
+  BdirModelli->setAutoDefault(false);
+  fileTools->addWidget(BdirModelli);
+  fileTools->addStretch();
+  modelFiles->addLayout(fileTools);
   modelFiles->addWidget(QoFileListViewMod, 1);
   FilterComboBoxMod = new QComboBox(TSmodello);
   FilterComboBoxMod->setObjectName(QStringLiteral("FilterComboBoxMod"));
@@ -413,6 +440,13 @@ void TFpropCorn::connectControls() {
   connect(FilterComboBoxMod, &QComboBox::currentIndexChanged, this, [this](int index) {
     QoFileListViewMod->SetMask(FilterComboBoxMod->itemData(index).toString());
     QoFileListViewMod->Refresh();
+    // The list chosen from anew: the preview follows its selection.
+    ModelFileSelected();
+  });
+  connect(BgoBack, &QToolButton::clicked, this, [this] { QoFileListViewMod->GoUp(); });
+  connect(BdirModelli, &QPushButton::clicked, this, [this] {
+    QDir().mkpath(ModelFolder);
+    QoFileListViewMod->SetDirectory(ModelFolder);
   });
   connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
   connect(AEHListViewPa, &QTreeWidget::itemClicked, this, [this] { AEHListViewPaClick(); });

@@ -74,6 +74,13 @@ class TFpropCorn : public PropertyForm {
   // "Carica da modello"
   TQoFileComboBox* FolderComboMod;
   TQoFileListView* QoFileListViewMod;
+  // The list's views (large icons, small icons, report), the parent folder
+  // and the layouts' own folder.
+  QToolButton* BzipFi;
+  QToolButton* BzipFl;
+  QToolButton* BzipFr;
+  QToolButton* BgoBack;
+  QPushButton* BdirModelli;
   QComboBox* FilterComboBoxMod;
   TInsiemeCornici* InsiemeCorniciMod;
   QPushButton* SpeedButton4;
