@@ -12,12 +12,14 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,22 @@ TEST_F(FileLinksTest, EachModeOfTheExtensionDoesItsOwnAction) {
   EXPECT_EQ(handle(fileLink("sei.odt", 2)), 0);
   EXPECT_EQ(launched.opened.size(), 1);
   EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(FileLinksTest, EnterInTheWindowSavesACopyAndRunsNothing) {
+  // The window shown as the author meets it: Enter is "Salva...", the
+  // default button, and never "Esegui".
+  // The name as the document keeps it, in its code page.
+  handle(fileLink("relazione finale \xe8.txt", 0), [](TFFiles& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(QApplication::focusWidget(), w.Bsalva);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+  });
+  EXPECT_EQ(proposed, QString::fromUtf8("relazione finale è.txt"));
+  EXPECT_TRUE(launched.opened.isEmpty());
+  EXPECT_TRUE(launched.started.empty());
 }
 
 TEST_F(FileLinksTest, AProgramTheDocumentCarriesRunsOnlyWhenTheAuthorAgrees) {
