@@ -235,6 +235,24 @@ TEST_F(FileLinksTest, APlugInLinkShowsItsPlugInAndItsTextJoined) {
   EXPECT_EQ(shown, 1);
 }
 
+TEST_F(FileLinksTest, EnterInThePlugInWindowClosesItAndOpensNothing) {
+  std::unique_ptr<TAEHoggetto> link = pluginLink();
+  link->SetContent(TFLinkSpec::PluginStream("mappe", "http://mappe.esempio.it/", ""));
+  int result = -1;
+  OpenLinkPlugin(link.get(), [&](TFlinkPlugin& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // "Ok" is the default: Enter is "Ok", never "Test!".
+    EXPECT_EQ(QApplication::focusWidget(), w.BOk);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+    result = w.result();
+    return result;
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(launched.opened.isEmpty());
+}
+
 TEST_F(FileLinksTest, APlugInLinkNamingAFileOfTheHypertextOpensThatFile) {
   // The hypertext lies in a folder with a page beside it and one below it.
   QDir(folder.path()).mkpath("Sotto");

@@ -256,6 +256,9 @@ TFlinkPlugin::TFlinkPlugin(QWidget* parent) : QDialog(parent) {
 
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(BOk, &QPushButton::clicked, this, [this] { done(1); });
+  // "Ok" is the default: the focus starts on it, or "Test!", the first
+  // button, would take Enter and open the link's target.
+  BOk->setFocus();
   bringToFrontLater(this, 600);
 }
 
