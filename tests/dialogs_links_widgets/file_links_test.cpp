@@ -12,12 +12,14 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +145,22 @@ TEST_F(FileLinksTest, EachModeOfTheExtensionDoesItsOwnAction) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+TEST_F(FileLinksTest, EnterInTheWindowSavesACopyAndRunsNothing) {
+  // The window shown as the author meets it: Enter is "Salva...", the
+  // default button, and never "Esegui".
+  // The name as the document keeps it, in its code page.
+  handle(fileLink("relazione finale \xe8.txt", 0), [](TFFiles& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(QApplication::focusWidget(), w.Bsalva);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+  });
+  EXPECT_EQ(proposed, QString::fromUtf8("relazione finale è.txt"));
+  EXPECT_TRUE(launched.opened.isEmpty());
+  EXPECT_TRUE(launched.started.empty());
+}
+
 TEST_F(FileLinksTest, AProgramTheDocumentCarriesRunsOnlyWhenTheAuthorAgrees) {
   for (const int byte : {0, 1}) {
     SCOPED_TRACE(byte);
@@ -215,6 +233,24 @@ TEST_F(FileLinksTest, APlugInLinkShowsItsPlugInAndItsTextJoined) {
     return w.LpluginName->text() == "x" ? 1 : 0;
   });
   EXPECT_EQ(shown, 1);
+}
+
+TEST_F(FileLinksTest, EnterInThePlugInWindowClosesItAndOpensNothing) {
+  std::unique_ptr<TAEHoggetto> link = pluginLink();
+  link->SetContent(TFLinkSpec::PluginStream("mappe", "http://mappe.esempio.it/", ""));
+  int result = -1;
+  OpenLinkPlugin(link.get(), [&](TFlinkPlugin& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // "Ok" is the default: Enter is "Ok", never "Test!".
+    EXPECT_EQ(QApplication::focusWidget(), w.BOk);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+    result = w.result();
+    return result;
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(launched.opened.isEmpty());
 }
 
 TEST_F(FileLinksTest, APlugInLinkNamingAFileOfTheHypertextOpensThatFile) {

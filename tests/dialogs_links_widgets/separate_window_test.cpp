@@ -128,6 +128,7 @@ TEST_F(SeparateWindowTest, WindowFeaturesSetSizePlaceAndBars) {
   EXPECT_FALSE(window.Resizable());
   EXPECT_EQ(window.minimumSize(), QSize(500, 320));
   EXPECT_EQ(window.maximumSize(), QSize(500, 320));
+  EXPECT_FALSE(window.statusBar()->isSizeGripEnabled());
 
   // Size not given: the main window's size; position not given: it stays.
   record = features(TWindowFeatures::NotGiven, 0, TWindowFeatures::NotGiven, 0, {18});
@@ -136,6 +137,7 @@ TEST_F(SeparateWindowTest, WindowFeaturesSetSizePlaceAndBars) {
   EXPECT_EQ(window.pos(), QPoint(40, 50));
   EXPECT_TRUE(window.Panel1->isHidden());
   EXPECT_TRUE(window.Resizable());
+  EXPECT_TRUE(window.statusBar()->isSizeGripEnabled());
 
   // A record cut short is no record: the defaults, no error.
   const QByteArray cut = record.left(10);

@@ -147,6 +147,9 @@ void TFFiles::FormShow() {
   // A file already written out keeps the name it was written under.
   const QString written = LinkObject->HasContent() ? QString() : QFileInfo(LinkObject->GetDataFile()).fileName();
   LabelFile->setText(written.isEmpty() ? shownName() : written);
+  // "Salva..." is the default: the focus starts on it, or the first button,
+  // "Esegui", would take Enter and run the file.
+  Bsalva->setFocus();
   bringToFrontLater(this, 600);
 }
 
@@ -253,6 +256,9 @@ TFlinkPlugin::TFlinkPlugin(QWidget* parent) : QDialog(parent) {
 
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(BOk, &QPushButton::clicked, this, [this] { done(1); });
+  // "Ok" is the default: the focus starts on it, or "Test!", the first
+  // button, would take Enter and open the link's target.
+  BOk->setFocus();
   bringToFrontLater(this, 600);
 }
 

@@ -201,6 +201,8 @@ void TFseparato::ApplyWindowFeatures(const QByteArray* Stream, const QString& Na
     statusBar()->show();
     menuBar()->show();
   }
+  // A window of fixed size shows no grip that would not resize it.
+  statusBar()->setSizeGripEnabled(resizable_);
   if (resizable_) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
