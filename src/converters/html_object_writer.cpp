@@ -312,8 +312,11 @@ void HtmlBodyWriter::startTable(TAEHoggetto& table) {
     out += " style=\"margin-left:auto;margin-right:auto\"";
   // A table of pixel columns alone is as wide as its columns in the editor,
   // whatever width it states; a browser would widen the columns to it.
+  // A table in a cell is never wider than its cell in the editor, whatever
+  // percentage it states; a browser would let it run over the next cells.
+  const int percent = tables_.empty() ? sizing.percent : std::min(sizing.percent, 100);
   if (!TableIsAsWideAsItsColumns(ReadTableColumns(table.Record(), sizing.columns)))
-    out += " width=\"" + (sizing.percentWidth ? num(sizing.percent) + "%" : num(sizing.pixelWidth)) + "\"";
+    out += " width=\"" + (sizing.percentWidth ? num(percent) + "%" : num(sizing.pixelWidth)) + "\"";
   out += " border=\"" + num(sizing.borderWidth) + "\" cellpadding=\"" + num(sizing.cellMargin) + "\" cellspacing=\"" +
          num(sizing.spacing) + "\"";
   out += background(table.Record().i32(rec::table::Picture));

@@ -946,6 +946,34 @@ TEST_F(HtmlPageTest, ATableOfPixelColumnsAloneStatesNoWidth) {
   }
 }
 
+// The editor lays a table standing in a cell out at most as wide as the
+// cell, whatever percentage it states (a page's table may be wider than the
+// page); a browser would run a table of 150% over the cells beside it.
+TEST_F(HtmlPageTest, ATableInACellStatesNoMoreThanTheCellsWidth) {
+  const auto tableTags = [](const std::string& b) {
+    std::vector<std::string> tags;
+    for (std::size_t at = b.find("<table"); at != std::string::npos; at = b.find("<table", at + 1))
+      tags.push_back(b.substr(at, b.find('>', at) - at));
+    return tags;
+  };
+  for (const int percent : {150, 100, 60}) {
+    TAEHoggetto* outer = addTable(doc, 1, 2);
+    TAEHoggetto* inner = addTable(doc, 1, 1);
+    for (TAEHoggetto* table : {outer, inner}) {
+      table->Record().setU8(rec::table::PercentFlag, 1);
+      table->Record().setU8(rec::table::Percent, static_cast<std::uint8_t>(percent));
+      WriteTableColumns(table->Record(), {{ColumnKind::Percent, 50}, {ColumnKind::Percent, 50}});
+    }
+    const std::vector<std::string> tags = tableTags(body("<Z S0 >" + marker(outer->GetRef()) + "<Z S0 >a" +
+                                                         marker(inner->GetRef()) + "<Z S0 >b<T><T><Z S0 >c<T>"));
+    ASSERT_EQ(tags.size(), 2u);
+    const std::string stated = " width=\"" + std::to_string(percent) + "%\"";
+    const std::string capped = " width=\"" + std::to_string(std::min(percent, 100)) + "%\"";
+    EXPECT_NE(tags[0].find(stated), std::string::npos) << tags[0];
+    EXPECT_NE(tags[1].find(capped), std::string::npos) << tags[1];
+  }
+}
+
 TEST_F(HtmlPageTest, AFormStartMovesTheParagraphAfterTheFormTag) {
   TAEHoggetto* form = addObject(doc, TOggettiHel::inizioForm, 4);
   form->Record().setStr(rec::field::Name, 255, "me@example.org\"");

@@ -368,10 +368,25 @@ TEST_F(TableDialogsTest, ACellBackgroundIsAppliedOnlyFromTheCellSheet) {
   EXPECT_EQ(column.value, 120);
 }
 
-TEST_F(TableDialogsTest, ACellImageBecomesADocumentImageWhenApplied) {
+TEST_F(TableDialogsTest, ACellImageBecomesADocumentImageOnlyWhenApplied) {
   TMyyTable* view = shownTable();
   TAEHoggetto* table = view->TableObject();
   const int before = images();
+  // A picture taken from disk for the cell and then not applied (OK on the
+  // sheet "Tabella", or "Non applicare") leaves the album as it was.
+  for (const bool onCellSheet : {false, true}) {
+    EditTableProperties(host, table, view->CellAt(1, 0), nullptr, [onCellSheet](TFtabelle& d) {
+      d.PageControl1->setCurrentWidget(d.TScasella);
+      d.RGsfondoC->SetItemIndex(1);  // opens the image chooser
+      if (onCellSheet)
+        d.RGapplica->SetItemIndex(0);
+      else
+        d.PageControl1->setCurrentWidget(d.TStabella);
+      d.BOkClick();
+    });
+    EXPECT_EQ(images(), before) << onCellSheet;
+    EXPECT_EQ(codesOf(*table), std::vector<std::int32_t>(9, None)) << onCellSheet;
+  }
   EditTableProperties(host, table, view->CellAt(1, 0), nullptr, [](TFtabelle& d) {
     d.PageControl1->setCurrentWidget(d.TScasella);
     d.RGsfondoC->SetItemIndex(1);  // opens the image chooser

@@ -370,12 +370,18 @@ void TFtabelle::BOkClick() {
   }
   std::vector<std::int32_t> codes = CellBackgroundCodes(OggettoTabella->ContentBytes(), sizing.rows * sizing.columns);
   if (hasCell) {
-    const std::int32_t code = backgroundCode(RGsfondoC->ItemIndex(), CellImage, SColSfondo2c->ColorValue());
-    if (RGsfondoC->ItemIndex() == Colour) CellImage.Reset();
-    if (PageControl1->currentWidget() == TScasella) {
-      for (int at : CellsToApply(RGapplica->ItemIndex(), CellRow, CellCol, sizing.rows, sizing.columns))
-        codes[static_cast<std::size_t>(at)] = code;
+    // A picture chosen for cells it is not applied to (OK pressed on another
+    // sheet, or "Non applicare") stays the dialog's and goes with it: the
+    // album gets no picture that nothing shows.
+    const std::vector<int> targets = PageControl1->currentWidget() == TScasella
+                                         ? CellsToApply(RGapplica->ItemIndex(), CellRow, CellCol, sizing.rows,
+                                                        sizing.columns)
+                                         : std::vector<int>();
+    if (!targets.empty()) {
+      const std::int32_t code = backgroundCode(RGsfondoC->ItemIndex(), CellImage, SColSfondo2c->ColorValue());
+      for (int at : targets) codes[static_cast<std::size_t>(at)] = code;
     }
+    if (RGsfondoC->ItemIndex() == Colour) CellImage.Reset();
   }
   table.BackgroundVersion = 2;
   table.CellBackgrounds = CellBackgroundBlock(codes);
