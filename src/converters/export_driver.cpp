@@ -138,6 +138,20 @@ ExportOutcome RunExport(TAEHset& Document, const HypertextConverters& Converters
     outcome.Report << QStringLiteral("Nome file non valido!");
     return outcome;
   }
+  // The WinHelp project and contents are written beside the topic file
+  // under its name with their own extensions: a topic file named with one
+  // of those would be overwritten by that file (one name to the file
+  // systems the help is compiled on) and the topics lost.
+  if (format == ExportFormat::WinHelp) {
+    const QString suffix = QFileInfo(mainName).suffix();
+    if (suffix.compare(QLatin1String("hpj"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("cnt"), Qt::CaseInsensitive) == 0) {
+      outcome.Report << QStringLiteral("Nome file non valido: ") + mainName +
+                            QStringLiteral(" è il nome del progetto o del sommario della guida; "
+                                           "gli argomenti vanno in un file .rtf");
+      return outcome;
+    }
+  }
   const QString mainFile = folder + mainName;
 
   PagesClosed closed(Document);
