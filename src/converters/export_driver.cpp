@@ -22,8 +22,9 @@
 #include <algorithm>
 #include <utility>
 
+// The order of the pages is defined with the item of the File menu.
 const char* const MissingPageTreeNote =
-    "Occorrerebbe usare prima \"Ipertesto >Ordine predefinito pagine - TOC\" per definire il sommario!";
+    "Occorrerebbe usare prima \"File >Ordine predefinito pagine - TOC\" per definire il sommario!";
 
 namespace {
 
