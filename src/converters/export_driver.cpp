@@ -22,8 +22,9 @@
 #include <algorithm>
 #include <utility>
 
+// The order of the pages is defined with the item of the File menu.
 const char* const MissingPageTreeNote =
-    "Occorrerebbe usare prima \"Ipertesto >Ordine predefinito pagine - TOC\" per definire il sommario!";
+    "Occorrerebbe usare prima \"File >Ordine predefinito pagine - TOC\" per definire il sommario!";
 
 namespace {
 
@@ -137,6 +138,20 @@ ExportOutcome RunExport(TAEHset& Document, const HypertextConverters& Converters
   if (oneFile && mainName.isEmpty()) {
     outcome.Report << QStringLiteral("Nome file non valido!");
     return outcome;
+  }
+  // The WinHelp project and contents are written beside the topic file
+  // under its name with their own extensions: a topic file named with one
+  // of those would be overwritten by that file (one name to the file
+  // systems the help is compiled on) and the topics lost.
+  if (format == ExportFormat::WinHelp) {
+    const QString suffix = QFileInfo(mainName).suffix();
+    if (suffix.compare(QLatin1String("hpj"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("cnt"), Qt::CaseInsensitive) == 0) {
+      outcome.Report << QStringLiteral("Nome file non valido: ") + mainName +
+                            QStringLiteral(" è il nome del progetto o del sommario della guida; "
+                                           "gli argomenti vanno in un file .rtf");
+      return outcome;
+    }
   }
   const QString mainFile = folder + mainName;
 

@@ -131,9 +131,15 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
           const ObjectRef ref = target.Record().i32(rec::speclink::Target);
           TAEHoggetto* page = FPage ? FPage->ObjectByRef(ref) : nullptr;
           if (!page || page->IsDeleted()) page = LinkedAEHset ? aeh::ObjectByRef(*LinkedAEHset, ref) : nullptr;
-          if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml) return;
+          // A link that leads to no topic still ends its hot spot: the
+          // text after it is no part of it.
+          if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml) {
+            out += "\\ul0\\uldb0 ";
+            return;
+          }
           const std::string id = MakeContextId(page->GetName(), page->Index());
-          if (mode == TargetMode::ReplaceCurrentFrame || mode == TargetMode::Popup) {
+          // "salta al" goes to the page as a plain link does.
+          if (mode == TargetMode::ReplaceCurrentFrame || mode == TargetMode::Popup || mode == TargetMode::JumpTo) {
             out += HotSpotEnd + id + "}}}";
           } else if (mode == TargetMode::NamedFrame || mode == TargetMode::SeparateWindow ||
                      mode == TargetMode::NewBrowser || mode == TargetMode::MouseOverPopup) {
@@ -141,6 +147,8 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
             out += HotSpotEnd + id + ">" + window + "}}}";
             if (std::find(FWindowNames.begin(), FWindowNames.end(), window) == FWindowNames.end())
               FWindowNames.push_back(window);
+          } else {
+            out += "\\ul0\\uldb0 ";
           }
           return;
         }

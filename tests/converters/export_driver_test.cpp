@@ -256,6 +256,20 @@ TEST_F(ExportDriverTest, RtfFormatsUpgradePagesFirst) {
   EXPECT_TRUE(fileBytes(root.filePath(QStringLiteral("testo.txt"))).contains("testo di Uno"));
 }
 
+// The project and contents are written beside the WinHelp topics under the
+// topic file's name: a topic file named like one of them is refused before
+// anything is written, as the topics would be overwritten.
+TEST_F(ExportDriverTest, WinHelpTopicsAreNotNamedLikeTheProject) {
+  for (const char* name : {"aiuto.HPJ", "aiuto.hpj", "aiuto.Cnt"}) {
+    const ExportOutcome outcome = run(ExportFormat::WinHelp, QLatin1String(name));
+    EXPECT_FALSE(outcome.Ok) << name;
+    EXPECT_TRUE(outcome.Report.join(u' ').contains(QStringLiteral("Nome file non valido: ") + QLatin1String(name)))
+        << outcome.Report.join(u' ').toStdString();
+    EXPECT_TRUE(QDir(root.path()).entryList(QDir::Files).isEmpty()) << name;
+  }
+  EXPECT_TRUE(run(ExportFormat::WinHelp, QStringLiteral("aiuto.hpj.rtf")).Ok);
+}
+
 // The names of the per-page files are the names the export dialog lists:
 // the prefix's accented letters are read in the hypertext's code page.
 TEST_F(ExportDriverTest, PerPageRtfFilesAreNamedInTheHypertextsCodePage) {

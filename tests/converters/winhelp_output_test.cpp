@@ -179,6 +179,29 @@ TEST_F(WinHelpTest, HotSpotsOfEveryTarget) {
   EXPECT_EQ(conv.FWindowNames, std::vector<std::string>{"abc_0"});
 }
 
+// Every page link ends its hot spot: "salta al" jumps to the page as a plain
+// link does, and a link that leads to no topic (an anchor of the page shown,
+// a page gone) ends the double underline before the text after it.
+TEST_F(WinHelpTest, EveryPageLinkEndsItsHotSpot) {
+  TAEHoggetto* target = page("Meta", "<Z S0 >x");
+  const struct {
+    int mode;
+    ObjectRef to;
+    const char* end;
+  } rows[] = {
+      {5, target->GetRef(), "\\ul0\\uldb0{\\field{\\fldrslt {\\v Meta_0}}} dopo"},
+      {0, target->GetRef(), "\\ul0\\uldb0{\\field{\\fldrslt {\\v Meta_0}}} dopo"},
+      {6, target->GetRef(), "\\ul0\\uldb0  dopo"},
+      {0, MakeRef(0, 4000), "\\ul0\\uldb0  dopo"},
+  };
+  for (const auto& row : rows) {
+    TAEHoggetto* link = specialLink(1, row.mode, "", row.to);
+    TAEHoggetto* source = page("Fonte", "<Z S0 >" + marker(link->GetRef()) + "q<%> dopo");
+    const std::string rtf = topic({source->Index(), target->Index()});
+    EXPECT_NE(rtf.find(std::string("\\uldb q") + row.end), std::string::npos) << row.mode << "\n" << rtf;
+  }
+}
+
 TEST_F(WinHelpTest, PicturesAreReferencesToBitmapsSavedOnce) {
   QImage image(4, 3, QImage::Format_RGB32);
   image.fill(Qt::blue);

@@ -6,6 +6,7 @@
 
 #include "main_form_fixture.h"
 
+#include "converters/export_driver.h"
 #include "converters/exported_files.h"
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QUrl>
@@ -139,6 +141,24 @@ TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
     EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
   for (QAction* hidden : {form->EsportaHtml1, form->EsportaWinHelp1})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+}
+
+// A help export without contents tells where the page order is defined:
+// the menu and item it names are where the author finds them.
+TEST_F(ExportCommandsTest, TheNoteOnMissingContentsNamesTheMenuThatHoldsTheOrder) {
+  auto form = start();
+  const QRegularExpressionMatch named =
+      QRegularExpression(QStringLiteral("\"([^\"]+) >([^\"]+)\"")).match(QString::fromUtf8(MissingPageTreeNote));
+  ASSERT_TRUE(named.hasMatch()) << MissingPageTreeNote;
+  const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")); };
+  bool found = false;
+  for (QAction* menu : form->menuBar()->actions()) {
+    if (!menu->menu() || plain(menu->text()) != named.captured(1)) continue;
+    for (QAction* item : menu->menu()->actions()) {
+      if (plain(item->text()) == named.captured(2) && item->isVisible()) found = true;
+    }
+  }
+  EXPECT_TRUE(found) << MissingPageTreeNote;
 }
 
 TEST_F(ExportCommandsTest, ProgressSaysThePhaseAndThePartDoneEvenForAnEmptyPass) {
