@@ -13,6 +13,7 @@
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_copy.h"
+#include "foundation/graphic.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -70,9 +71,13 @@ TAEHpicture* TAEHoggetto::GetPicture() {
 
   auto picture = std::make_unique<TAEHpicture>();
   // A picture whose file declares more than a picture may take is never
-  // decoded: it stays a placeholder that says so.
+  // decoded: it stays a placeholder that says so. A GIF counts its screen and
+  // its first frame together, as its decoder does.
   const std::optional<QSize> declared = DeclaredPictureSize();
-  if (declared && imageBytes(declared->width(), declared->height()) > document_->PictureByteLimit()) {
+  const std::int64_t least = declared ? TGraphic::leastDecodedBytesOfFile(GetDataFile())
+                                            .value_or(imageBytes(declared->width(), declared->height()))
+                                      : 0;
+  if (declared && least > document_->PictureByteLimit()) {
     picture->SetTooLarge(*declared, tooLargeMessage(*declared));
   } else if (const QString file = GetDataFile(); !file.isEmpty()) {
     picture->SetImageNameL(file);

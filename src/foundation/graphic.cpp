@@ -291,6 +291,53 @@ std::optional<QSize> TGraphic::declaredSizeOfFile(const QString& fileName) {
   return declaredSize(file, *kind);
 }
 
+std::optional<std::int64_t> TGraphic::leastDecodedBytesOfFile(const QString& fileName) {
+  const auto kind = kindForFileName(fileName);
+  if (!kind || !QFileInfo(fileName).isFile()) return std::nullopt;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (*kind != GraphicKind::Gif) {
+    const std::optional<QSize> size = declaredSize(file, *kind);
+    if (!size) return std::nullopt;
+    return imageBytes(size->width(), size->height());
+  }
+  // A GIF's first frame is drawn on its logical screen: the decoder takes the
+  // screen (4 bytes a pixel) and the frame's indices and pixels (5 bytes a
+  // pixel) before it reads a single pixel.
+  const QByteArray head = file.read(13);
+  if (head.size() < 13 || !head.startsWith("GIF")) return std::nullopt;
+  auto word = [](const QByteArray& bytes, int at) {
+    return static_cast<std::int64_t>(static_cast<unsigned char>(bytes[at]) |
+                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
+  };
+  std::int64_t screenWidth = word(head, 6), screenHeight = word(head, 8);
+  const auto packed = static_cast<unsigned char>(head[10]);
+  if ((packed & 0x80) && !file.skip(3LL << ((packed & 7) + 1))) return std::nullopt;
+  for (;;) {
+    char introducer = 0;
+    if (!file.getChar(&introducer)) break;
+    if (introducer == 0x21) {  // an extension: its label, then sub-blocks up to an empty one
+      if (!file.skip(1)) break;
+      char length = 0;
+      while (file.getChar(&length) && length != 0)
+        if (file.skip(static_cast<unsigned char>(length)) != static_cast<unsigned char>(length)) return std::nullopt;
+      continue;
+    }
+    if (introducer != 0x2C) break;
+    const QByteArray frame = file.read(8);
+    if (frame.size() < 8) break;
+    const std::int64_t frameWidth = word(frame, 4), frameHeight = word(frame, 6);
+    if (frameWidth == 0 || frameHeight == 0) break;
+    if (screenWidth == 0 || screenHeight == 0) {
+      // A screen of size 0 takes the first frame's extent.
+      screenWidth = word(frame, 0) + frameWidth;
+      screenHeight = word(frame, 2) + frameHeight;
+    }
+    return screenWidth * screenHeight * 4 + frameWidth * frameHeight * 5;
+  }
+  return screenWidth * screenHeight * 4;
+}
+
 std::int64_t TGraphic::decodedBytes() const {
   std::int64_t bytes = image_.sizeInBytes() + bytes_.size();
   if (gif_) {

@@ -55,6 +55,10 @@ class TGraphic {
   static std::optional<QSize> declaredSize(const QByteArray& bytes, GraphicKind kind);
   // The same for a picture file, its kind by its extension.
   static std::optional<QSize> declaredSizeOfFile(const QString& fileName);
+  // What decoding the picture file takes at the least, by what its header
+  // declares (for a GIF, its screen and its first frame together); none when
+  // the header cannot be read.
+  static std::optional<std::int64_t> leastDecodedBytesOfFile(const QString& fileName);
 
   // A picture whose header declares a size beyond the limits is refused
   // before it is decoded, whatever its format.

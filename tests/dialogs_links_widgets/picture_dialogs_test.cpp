@@ -878,6 +878,23 @@ TEST_F(PictureDialogsTest, AClipboardWithoutAPictureLeavesOkDisabled) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+// A picture on the clipboard that cannot be read is told, instead of an
+// empty dialog with OK disabled and no word of why.
+TEST_F(PictureDialogsTest, AClipboardPictureThatCannotBeReadIsTold) {
+  for (const char* format : {"image/png", "image/jpeg"}) {
+    SCOPED_TRACE(format);
+    messages.clear();
+    fillClipboard({{QString::fromLatin1(format), "not a picture at all"}});
+    TFimgFromClip clip(&pages.doc);
+    clip.FormShow();
+    EXPECT_FALSE(clip.BOk->isEnabled());
+    EXPECT_TRUE(clip.TempFile().isEmpty());
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Immagine non valida negli appunti")))
+        << messages.boxes()[0].text.toStdString();
+  }
+}
+
 // --- the launcher ----------------------------------------------------------------------------------
 
 TEST_F(PictureDialogsTest, PluginsGetTheirArgumentsAsWritten) {

@@ -133,6 +133,25 @@ TEST(ObjectPictures, TheCacheKeepsWithinItsBytesAndATooLargePictureIsAPlaceholde
   EXPECT_EQ(aeh::CachedPictureBytes(doc), 2 * each);
 }
 
+// A GIF draws its first frame on a screen of its own: one whose screen and
+// frame of 8,000 x 6,000 pixels each take more together (432 MB) than a
+// picture may, though the screen alone (192 MB) would not. It says so, as a
+// picture too large does, instead of showing nothing at all.
+TEST(ObjectPictures, AGifWhoseScreenAndFrameTogetherAreTooLargeIsAPlaceholder) {
+  aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  TAEHoggetto* huge = fixtures::pictureObject(doc, "incollata.gif", fixtures::fullScreenGifBytes(8000, 6000));
+  TAEHpicture* shown = huge->GetPicture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->empty());
+  EXPECT_TRUE(shown->TooLarge());
+  EXPECT_EQ(shown->TooLargeMessage(), "Immagine troppo grande per essere mostrata (8000 x 6000 pixel)");
+
+  // What a small one costs is the same count.
+  TAEHoggetto* small = fixtures::pictureObject(doc, "piccola.gif", fixtures::fullScreenGifBytes(20, 10));
+  EXPECT_EQ(TGraphic::leastDecodedBytesOfFile(small->GetDataFile()), 20 * 10 * 9);
+}
+
 TEST(ObjectPictures, AnImageViewAndItsDocumentLetEachOtherGo) {
   const QByteArray gif = fixtures::gifBytes(2, 2, Qt::green);
   for (const bool windowClosing : {false, true}) {

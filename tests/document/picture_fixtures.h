@@ -61,6 +61,23 @@ inline QByteArray wideScreenGifBytes(int width, int height) {
   return gif;
 }
 
+// A GIF whose one frame covers its whole screen, after a graphic control
+// extension; its data draws only the first pixel.
+inline QByteArray fullScreenGifBytes(int width, int height) {
+  QByteArray gif("GIF89a", 6);
+  auto word = [&gif](int v) { gif.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8)); };
+  word(width);
+  word(height);
+  gif += QByteArray("\x80\0\0", 3);                       // a global table of 2 colours
+  gif += QByteArray("\0\0\0\xFF\xFF\xFF", 6);             // black, white
+  gif += QByteArray("\x21\xF9\x04\0\0\0\0\0", 8);          // graphic control, nothing transparent
+  gif += QByteArray("\x2C\0\0\0\0", 5);                    // the frame at the corner...
+  word(width);                                             // ...as large as the screen
+  word(height);
+  gif += QByteArray("\0\x02\x02\x4C\x01\0\x3B", 7);         // no local table, one code, the trailer
+  return gif;
+}
+
 inline QByteArray jpegBytes(int width, int height, QColor fill) {
   const std::optional<QByteArray> bytes = encodeJpeg(twoColourImage(width, height, fill), 90);
   return bytes ? *bytes : QByteArray();

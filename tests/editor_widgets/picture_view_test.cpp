@@ -733,6 +733,30 @@ TAEHoggetto* wideScreenGif(TAEHset& doc, int n, int width, int height) {
   return TAEHoggetto::RegisterInSet(std::move(picture));
 }
 
+// A placeholder as large as its picture (3,000 x 2,000 pixels) shows its
+// message at its corner, where the page shows it, not in its middle.
+TEST_F(PictureViewTest, ALargePlaceholderShowsItsMessageAtItsCorner) {
+  aeh::SetPictureLimits(doc, 20, std::int64_t{512} << 20, std::int64_t{1} << 20);
+  TAEHoggetto* picture = wideScreenGif(doc, 0, 3000, 2000);
+  picture->Record().setI16(rec::picture::Width, 3000);
+  picture->Record().setI16(rec::picture::Height, 2000);
+  show(page(marker(pictureInstance(doc, picture)->GetRef())));
+  const std::vector<TMyyVisual*> views = viewsIn(frameSet->MainPageBox());
+  ASSERT_EQ(views.size(), 1u);
+  auto* image = qobject_cast<TMyyImage*>(views[0]);
+  ASSERT_NE(image, nullptr);
+  const QImage drawn = painted(*image);
+  ASSERT_NE(image->ShownPicture(), nullptr);
+  ASSERT_TRUE(image->ShownPicture()->TooLarge());
+  ASSERT_EQ(drawn.size(), QSize(3000, 2000));
+  const QColor text = image->palette().color(QPalette::Text);
+  int inked = 0;
+  for (int y = 4; y < 40; ++y)
+    for (int x = 4; x < 400; ++x)
+      if (drawn.pixelColor(x, y) == text) ++inked;
+  EXPECT_GT(inked, 0);
+}
+
 // Four pictures of 8 MB each (drawn) on a page that may take 20 MB: the page
 // decodes two and shows the others as placeholders that say why; painting
 // the page again decodes nothing more.

@@ -1241,10 +1241,12 @@ bool TFimgFromClip::convertBitmap() {
       return false;
     }
   } else {
+    QString unreadable;
     try {
       QoClipboard().LoadFirstPicture(source);
-    } catch (const ClipboardError&) {
+    } catch (const ClipboardError& error) {
       source.clear();
+      unreadable = QString::fromStdString(error.what());
     }
     const QByteArray& metafile = !emf_.isEmpty() ? emf_ : wmf_;
     if (source.empty() && !metafile.isEmpty()) {
@@ -1260,6 +1262,16 @@ bool TFimgFromClip::convertBitmap() {
     }
     if (source.empty()) {
       AImageF->clearPicture();
+      // A picture the clipboard offers but that cannot be read (damaged, too
+      // large) is told, not left as an empty dialog; a clipboard holding no
+      // picture at all has nothing to tell.
+      const QStringList formats = QoClipboard().Formats();
+      const bool offered = std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+        return TQoClipboard::IsPictureFormat(format) && !TQoClipboard::IsMetafileFormat(format);
+      });
+      if (offered)
+        MsgError(QStringLiteral("Immagine non valida negli appunti") +
+                 (unreadable.isEmpty() ? QString() : QStringLiteral("\r") + unreadable));
       return false;
     }
   }

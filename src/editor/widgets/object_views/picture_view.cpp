@@ -877,7 +877,10 @@ void TMyyImage::paintTooLarge(QPainter& painter, const TAEHpicture& picture) {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(box.adjusted(0, 0, -1, -1));
   painter.setPen(palette().color(QPalette::Text));
-  painter.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, picture.TooLargeMessage());
+  // At the corner, where the page shows the box first: in the middle of a
+  // box thousands of pixels wide the message was off screen.
+  painter.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   picture.TooLargeMessage());
 }
 
 void TMyyImage::paintEvent(QPaintEvent* event) {
