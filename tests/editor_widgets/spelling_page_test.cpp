@@ -149,6 +149,32 @@ TEST_F(SpellingPageTest, SpellingWaitsForACheckerStillReadingItsDictionary) {
   EXPECT_EQ(marks(0), "!!!!      ");
 }
 
+// A long paragraph is checked a piece at a time; an error that needs the
+// word before it (a repeat, a sentence begun in lower case, a blank before a
+// comma) is found where one piece ends and the next begins as anywhere else.
+TEST_F(SpellingPageTest, ErrorsAcrossTheEndOfAPieceOfALongParagraphAreMarked) {
+  checker.SetOptions(15 | 1 << spoFindUncappedSentences | 1 << spoFindRepeatWord | 1 << spoFindSpacesBeforePunc);
+  std::string filler = "Casa bella fatto ";
+  for (int i = 1; i < 30; ++i) filler += "casa bella fatto ";
+  ASSERT_EQ(filler.size(), 510u);  // the tail's first word begins before 512, its second after
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::string marks;
+  };
+  const Case cases[] = {
+      {"repeated word", "la la fine", "   !!     "},
+      {"sentence begun in lower case", "fine. poi", "      !!!"},
+      {"blank before a comma", "fine , bella", "   !!!      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showPage(filler + c.tail);
+    runToEnd(false);
+    EXPECT_EQ(marks(0), std::string(filler.size(), ' ') + c.marks);
+  }
+}
+
 TEST_F(SpellingPageTest, ThePageMayGoWhileARunIsUnderWay) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "la csaa bella ";
