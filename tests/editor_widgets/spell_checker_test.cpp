@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -563,6 +564,30 @@ namespace {
 
 // The dialog waiting on each kind of error: what it says, what it suggests
 // and which buttons it offers.
+// The dialog of a checker that a window owns opens over that window, not in
+// the middle of the screen away from it; the window may go before the
+// checker, taking the dialog along.
+TEST(SpellCheckerDialogTest, TheDialogOpensOverTheWindowThatOwnsTheChecker) {
+  TinyDictionaries dictionaries;
+  dictionaries.write("it_IT", ItalianWords);
+  auto window = std::make_unique<QWidget>();
+  QPointer<TQoSpellChecker> checker = new TQoSpellChecker(window.get());
+  checker->SetLanguage(1040);
+  checker->Open();
+  ASSERT_TRUE(checker->Active());
+  checker->ShowDialog();  // nothing to check: the dialog is made and ends
+  ASSERT_NE(checker->Dialog(), nullptr);
+  EXPECT_EQ(checker->Dialog()->parentWidget(), window.get());
+  EXPECT_TRUE(checker->Dialog()->isWindow());
+  QPointer<TQoSpellerDialog> dialog = checker->Dialog();
+  delete dialog.data();
+  EXPECT_EQ(checker->Dialog(), nullptr);
+  checker->ShowDialog();
+  EXPECT_NE(checker->Dialog(), nullptr);
+  window.reset();
+  EXPECT_FALSE(checker);
+}
+
 TEST_F(SpellCheckerTest, TheDialogShowsEachErrorWithItsSuggestionsAndButtons) {
   struct Case {
     const char* name;

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
+#include <QWidget>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -230,7 +231,14 @@ void TQoSpellChecker::Close() {
 void TQoSpellChecker::ShowDialog() {
   Cancelled = false;
   if (!Active()) return;
-  if (!dialog_) dialog_ = std::make_unique<TQoSpellerDialog>(*this);
+  if (!dialog_) {
+    // The dialog opens over the window that owns the checker, not in the
+    // middle of the screen away from it. That window may go first: the
+    // dialog it takes along is no longer the checker's to free.
+    auto* owner = qobject_cast<QWidget*>(parent());
+    dialog_ = std::make_unique<TQoSpellerDialog>(*this, owner ? owner->window() : nullptr);
+    connect(dialog_.get(), &QObject::destroyed, this, [this] { (void)dialog_.release(); });
+  }
   dialog_->StartCheck();
 }
 
