@@ -237,6 +237,27 @@ TEST_F(SpellingPageTest, TheSpellingMenuOffersTheCheckersSuggestions) {
   EXPECT_EQ(marks(0), std::string(13, ' '));
 }
 
+// A sentence begun in lower case is marked; its menu offers the word with its
+// capital, as the dialog does, not the engine's words like it (the first of
+// them the word itself, which mends nothing).
+TEST_F(SpellingPageTest, TheMenuOfASentenceBegunInLowerCaseOffersTheCapital) {
+  checker.SetOptions(static_cast<TSpellOptions>(checker.Options() | (1U << spoFindUncappedSentences)));
+  QMenu spellMenu;
+  showPage("Casa bella. poi fine");
+  frameSet->PopupSpell = &spellMenu;
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "            !!!     ");
+  TAEHbox* b = box();
+  b->SpellWord = {b->HeaderCount, 12, 14};
+  b->BuildSpellMenu(QStringLiteral("poi"));
+  ASSERT_FALSE(spellMenu.actions().isEmpty());
+  QAction* first = spellMenu.actions().front();
+  EXPECT_EQ(first->text(), QStringLiteral("Poi"));
+  EXPECT_TRUE(spellMenu.actions().at(1)->isSeparator());  // the only suggestion
+  first->trigger();
+  EXPECT_EQ(firstText(b), "Casa bella. Poi fine");
+}
+
 // A blank before a punctuation mark is marked; its menu offers the mended
 // text, and no blanks are ignored or learnt as a word.
 TEST_F(SpellingPageTest, TheMenuOfExtraBlanksOffersThemTakenOut) {

@@ -272,6 +272,21 @@ QStringList TQoSpellChecker::Suggest(const QString& Word) {
   return list;
 }
 
+QStringList TQoSpellChecker::SuggestAt(const QString& Text, int Offset, int Length) {
+  const QString word = Text.mid(Offset, Length);
+  if (!Active() || word.isEmpty()) return {};
+  for (int from = 0; from < Text.size();) {
+    const SpellFinding found = scanner_->Next(Text, from, from == 0, options_);
+    if (found.status == ssNoErrors || found.offset > Offset) break;
+    // A right word marked for beginning a sentence in lower case is mended
+    // by its capital, which the engine, asked for the word, never offers.
+    if (found.offset == Offset && found.length == Length && found.status == ssNoSentenceStartCap)
+      return {QLocale(QLocale::AnyLanguage).toUpper(word.left(1)) + word.mid(1)};
+    from = found.offset + std::max(found.length, 1);
+  }
+  return Suggest(word);
+}
+
 void TQoSpellChecker::IgnoreAlways(const QString& Word) {
   if (!Active() || Word.isEmpty()) return;
   lists_.ignore.insert(Word);
