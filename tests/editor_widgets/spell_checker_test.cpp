@@ -296,6 +296,33 @@ TEST_F(SpellCheckerTest, TheLineShownAroundAnErrorAfterTheStartReadsAsWritten) {
   EXPECT_EQ(changes, (std::vector<Change>{{13, 4, "fatto", 0}}));
 }
 
+// The box shows a long paragraph whole, a few lines at a time: the lines of
+// the word in red are the ones in view, wherever it stands.
+TEST_F(SpellCheckerTest, TheWordInRedIsInViewInALongParagraph) {
+  open();
+  QString text;
+  for (int i = 0; i < 60; ++i) text += QStringLiteral("casa bella ");
+  // From the start of the paragraph, and from the word (the text before it blanked).
+  for (const int start : {0, static_cast<int>(text.size()) - 1}) {
+    SCOPED_TRACE(start);
+    checkFrom(text + QStringLiteral("ftto fine"), start);
+    TQoSpellerDialog* dialog = checker.Dialog();
+    for (int i = 0; i < 20 && dialog->Status() == 0; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->Status(), ssUnknownInputWord);
+    ASSERT_EQ(checker.ErrorOffset(), text.size());
+    QTextEdit* box = dialog->Misspelling;
+    ASSERT_GT(box->document()->size().height(), box->viewport()->height());  // the paragraph needs scrolling
+    QTextCursor word(box->document());
+    word.setPosition(static_cast<int>(text.size()));
+    const QRect first = box->cursorRect(word);
+    word.setPosition(static_cast<int>(text.size()) + 4);
+    const QRect last = box->cursorRect(word);
+    EXPECT_TRUE(box->viewport()->rect().contains(first) && box->viewport()->rect().contains(last))
+        << first.y() << " " << last.y() << " " << box->viewport()->height();
+    dialog->BChiudiClick();
+  }
+}
+
 TEST_F(SpellCheckerTest, ChangesAreReportedWherePartOfTheTextChanged) {
   open();
   checker.SetCheckText(QStringLiteral("csaa bela ftto csaa bela ftto xx"));
