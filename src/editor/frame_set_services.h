@@ -124,6 +124,12 @@ class FrameSetSpelling {
     (void)word;
     return {};
   }
+  // Suggestions for the marked run of length characters at offset of a
+  // paragraph's text, as the spelling dialog offers them for the error found
+  // there (a sentence begun in lower case: the word with its capital).
+  virtual QStringList SpellSuggestionsAt(const QString& text, int offset, int length) {
+    return SpellSuggestions(text.mid(offset, length));
+  }
   virtual void SpellIgnoreWord(const QString& word) { (void)word; }
   virtual void SpellAddWord(const QString& word) { (void)word; }
   virtual void SpellDialogAt(QObject* box, const QString& word) {

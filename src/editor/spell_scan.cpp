@@ -120,6 +120,7 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
   QString previous;      // the word before, while only blanks follow it
   int previousEnd = -1;
   int plainEnd = -1;  // the run without blanks up to here is no address
+  int lastWordStart = -1;  // where the last word looked at begins
   // A look that begins where a word ends (past an error passed over, or at
   // the end of a slice) has that word before it: a repeat of it is found.
   if (i > 0 && i <= n && IsSpellWordChar(text[i - 1])) {
@@ -151,7 +152,12 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
       }
     }
     if (i >= n) break;
-    if (until >= 0 && i >= until) return {ssNoErrors, i, 0, {}};
+    if (until >= 0 && i >= until) {
+      // The next look begins at the last word looked at, which passed: so it
+      // knows the word before and the gap up to the next one (a repeat, a
+      // full stop, blanks) as this look would have.
+      return {ssNoErrors, lastWordStart > std::max(0, from) ? lastWordStart : i, 0, {}};
+    }
     const int gap = i - gapStart;
     if (gap > 0 && previousEnd == gapStart) {
       bool allBlanks = true;
@@ -186,6 +192,7 @@ SpellFinding SpellScanner::Next(const QString& text, int from, bool sentenceStar
       }
     }
     const int start = i;
+    lastWordStart = start;
     i = wordEnd(text, i);
     const QString word = text.mid(start, i - start);
     const bool startsSentence = sentence;

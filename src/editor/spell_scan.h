@@ -76,7 +76,9 @@ class SpellScanner {
   // The first error at or after from; status 0 when none up to the end.
   // sentenceStart: the text at from begins a sentence. With until, no word
   // that starts at or after it is looked at: status 0 then gives, as its
-  // offset, where the next look should begin.
+  // offset, where the next look should begin (after from; it may be before
+  // until, at the last word looked at, so that the next look knows what
+  // came before its first new word).
   SpellFinding Next(const QString& text, int from, bool sentenceStart, TSpellOptions options, int until = -1);
   // Whether the engine takes the word (the lists not asked); remembered until
   // Forget.

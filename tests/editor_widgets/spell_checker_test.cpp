@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -295,6 +296,33 @@ TEST_F(SpellCheckerTest, TheLineShownAroundAnErrorAfterTheStartReadsAsWritten) {
   EXPECT_EQ(changes, (std::vector<Change>{{13, 4, "fatto", 0}}));
 }
 
+// The box shows a long paragraph whole, a few lines at a time: the lines of
+// the word in red are the ones in view, wherever it stands.
+TEST_F(SpellCheckerTest, TheWordInRedIsInViewInALongParagraph) {
+  open();
+  QString text;
+  for (int i = 0; i < 60; ++i) text += QStringLiteral("casa bella ");
+  // From the start of the paragraph, and from the word (the text before it blanked).
+  for (const int start : {0, static_cast<int>(text.size()) - 1}) {
+    SCOPED_TRACE(start);
+    checkFrom(text + QStringLiteral("ftto fine"), start);
+    TQoSpellerDialog* dialog = checker.Dialog();
+    for (int i = 0; i < 20 && dialog->Status() == 0; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->Status(), ssUnknownInputWord);
+    ASSERT_EQ(checker.ErrorOffset(), text.size());
+    QTextEdit* box = dialog->Misspelling;
+    ASSERT_GT(box->document()->size().height(), box->viewport()->height());  // the paragraph needs scrolling
+    QTextCursor word(box->document());
+    word.setPosition(static_cast<int>(text.size()));
+    const QRect first = box->cursorRect(word);
+    word.setPosition(static_cast<int>(text.size()) + 4);
+    const QRect last = box->cursorRect(word);
+    EXPECT_TRUE(box->viewport()->rect().contains(first) && box->viewport()->rect().contains(last))
+        << first.y() << " " << last.y() << " " << box->viewport()->height();
+    dialog->BChiudiClick();
+  }
+}
+
 TEST_F(SpellCheckerTest, ChangesAreReportedWherePartOfTheTextChanged) {
   open();
   checker.SetCheckText(QStringLiteral("csaa bela ftto csaa bela ftto xx"));
@@ -563,6 +591,30 @@ namespace {
 
 // The dialog waiting on each kind of error: what it says, what it suggests
 // and which buttons it offers.
+// The dialog of a checker that a window owns opens over that window, not in
+// the middle of the screen away from it; the window may go before the
+// checker, taking the dialog along.
+TEST(SpellCheckerDialogTest, TheDialogOpensOverTheWindowThatOwnsTheChecker) {
+  TinyDictionaries dictionaries;
+  dictionaries.write("it_IT", ItalianWords);
+  auto window = std::make_unique<QWidget>();
+  QPointer<TQoSpellChecker> checker = new TQoSpellChecker(window.get());
+  checker->SetLanguage(1040);
+  checker->Open();
+  ASSERT_TRUE(checker->Active());
+  checker->ShowDialog();  // nothing to check: the dialog is made and ends
+  ASSERT_NE(checker->Dialog(), nullptr);
+  EXPECT_EQ(checker->Dialog()->parentWidget(), window.get());
+  EXPECT_TRUE(checker->Dialog()->isWindow());
+  QPointer<TQoSpellerDialog> dialog = checker->Dialog();
+  delete dialog.data();
+  EXPECT_EQ(checker->Dialog(), nullptr);
+  checker->ShowDialog();
+  EXPECT_NE(checker->Dialog(), nullptr);
+  window.reset();
+  EXPECT_FALSE(checker);
+}
+
 TEST_F(SpellCheckerTest, TheDialogShowsEachErrorWithItsSuggestionsAndButtons) {
   struct Case {
     const char* name;

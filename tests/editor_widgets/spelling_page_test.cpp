@@ -149,6 +149,32 @@ TEST_F(SpellingPageTest, SpellingWaitsForACheckerStillReadingItsDictionary) {
   EXPECT_EQ(marks(0), "!!!!      ");
 }
 
+// A long paragraph is checked a piece at a time; an error that needs the
+// word before it (a repeat, a sentence begun in lower case, a blank before a
+// comma) is found where one piece ends and the next begins as anywhere else.
+TEST_F(SpellingPageTest, ErrorsAcrossTheEndOfAPieceOfALongParagraphAreMarked) {
+  checker.SetOptions(15 | 1 << spoFindUncappedSentences | 1 << spoFindRepeatWord | 1 << spoFindSpacesBeforePunc);
+  std::string filler = "Casa bella fatto ";
+  for (int i = 1; i < 30; ++i) filler += "casa bella fatto ";
+  ASSERT_EQ(filler.size(), 510u);  // the tail's first word begins before 512, its second after
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::string marks;
+  };
+  const Case cases[] = {
+      {"repeated word", "la la fine", "   !!     "},
+      {"sentence begun in lower case", "fine. poi", "      !!!"},
+      {"blank before a comma", "fine , bella", "   !!!      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showPage(filler + c.tail);
+    runToEnd(false);
+    EXPECT_EQ(marks(0), std::string(filler.size(), ' ') + c.marks);
+  }
+}
+
 TEST_F(SpellingPageTest, ThePageMayGoWhileARunIsUnderWay) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "la csaa bella ";
@@ -209,6 +235,27 @@ TEST_F(SpellingPageTest, TheSpellingMenuOffersTheCheckersSuggestions) {
   EXPECT_TRUE(checker.VerifyWord(QStringLiteral("csaa")));
   runToEnd(true);
   EXPECT_EQ(marks(0), std::string(13, ' '));
+}
+
+// A sentence begun in lower case is marked; its menu offers the word with its
+// capital, as the dialog does, not the engine's words like it (the first of
+// them the word itself, which mends nothing).
+TEST_F(SpellingPageTest, TheMenuOfASentenceBegunInLowerCaseOffersTheCapital) {
+  checker.SetOptions(static_cast<TSpellOptions>(checker.Options() | (1U << spoFindUncappedSentences)));
+  QMenu spellMenu;
+  showPage("Casa bella. poi fine");
+  frameSet->PopupSpell = &spellMenu;
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "            !!!     ");
+  TAEHbox* b = box();
+  b->SpellWord = {b->HeaderCount, 12, 14};
+  b->BuildSpellMenu(QStringLiteral("poi"));
+  ASSERT_FALSE(spellMenu.actions().isEmpty());
+  QAction* first = spellMenu.actions().front();
+  EXPECT_EQ(first->text(), QStringLiteral("Poi"));
+  EXPECT_TRUE(spellMenu.actions().at(1)->isSeparator());  // the only suggestion
+  first->trigger();
+  EXPECT_EQ(firstText(b), "Casa bella. Poi fine");
 }
 
 // A blank before a punctuation mark is marked; its menu offers the mended

@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (found.status == ssNoErrors) {
           if (found.offset < at && found.offset != n) std::abort();
           if (limit < 0) break;
-          at = std::max(found.offset, limit);
+          // The next look begins where this one says, after where it began.
+          if (found.offset <= at) std::abort();
+          at = found.offset;
         } else {
           if (found.offset < at) std::abort();
           at = found.offset + std::max(found.length, 1);

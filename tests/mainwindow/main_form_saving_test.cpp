@@ -720,13 +720,16 @@ TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
   type(*form, QStringLiteral("testo"));
   // Longer than any file name the file system takes.
   saveAs = folder.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".aeh"));
-  // The error list shows the document's errors under its caption.
+  // The error list shows the document's errors under its caption, over the
+  // main window (not in the middle of the screen, away from a window not
+  // maximised).
   QString caption;
   QStringList errors;
   form->ToolDialogHook = [&](QDialog& dialog) {
     auto* list = qobject_cast<TFlistErr*>(&dialog);
     EXPECT_NE(list, nullptr);
     if (!list) return int(QDialog::Rejected);
+    EXPECT_EQ(list->parentWidget(), form.get());
     caption = list->windowTitle();
     for (int i = 0; i < list->ListaErr->count(); ++i) errors << list->ListaErr->item(i)->text();
     EXPECT_TRUE(list->BOk->isVisibleTo(list));

@@ -879,7 +879,7 @@ bool DocumentSession::savePage(SaveKind kind, const QString& fileName, bool refr
 void DocumentSession::showSaveErrors() {
   if (services_.Window->HelpMode()) return;
   if (!aeh::ErrorList(document_).isEmpty()) {
-    TFlistErr errors;
+    TFlistErr errors(services_.Window->DialogParent());
     errors.setWindowTitle(QStringLiteral("Salvataggio non riuscito!"));
     errors.ListaErr->addItems(aeh::ErrorList(document_));
     RunModalOrHook(services_.ToolDialogHook, errors);

@@ -356,6 +356,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool FrameSetAutoSpellCheck() const override { return AutoSpellCheck; }
   QObject* FrameSetSpellChecker() const override;
   QStringList SpellSuggestions(const QString& Word) override;
+  QStringList SpellSuggestionsAt(const QString& Text, int Offset, int Length) override;
   void SpellIgnoreWord(const QString& Word) override;
   void SpellAddWord(const QString& Word) override;
   void SpellDialogAt(QObject* Box, const QString& Word) override;

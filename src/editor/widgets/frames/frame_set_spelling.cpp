@@ -27,6 +27,11 @@ QStringList TAEHCustomFrameSet::SpellSuggestions(const QString& Word) {
   return checker ? checker->Suggest(Word) : QStringList();
 }
 
+QStringList TAEHCustomFrameSet::SpellSuggestionsAt(const QString& Text, int Offset, int Length) {
+  TQoSpellChecker* checker = openSpellChecker();
+  return checker ? checker->SuggestAt(Text, Offset, Length) : QStringList();
+}
+
 void TAEHCustomFrameSet::SpellIgnoreWord(const QString& Word) {
   TQoSpellChecker* checker = openSpellChecker();
   if (!checker) return;

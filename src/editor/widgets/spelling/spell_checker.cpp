@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
+#include <QWidget>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -230,7 +231,14 @@ void TQoSpellChecker::Close() {
 void TQoSpellChecker::ShowDialog() {
   Cancelled = false;
   if (!Active()) return;
-  if (!dialog_) dialog_ = std::make_unique<TQoSpellerDialog>(*this);
+  if (!dialog_) {
+    // The dialog opens over the window that owns the checker, not in the
+    // middle of the screen away from it. That window may go first: the
+    // dialog it takes along is no longer the checker's to free.
+    auto* owner = qobject_cast<QWidget*>(parent());
+    dialog_ = std::make_unique<TQoSpellerDialog>(*this, owner ? owner->window() : nullptr);
+    connect(dialog_.get(), &QObject::destroyed, this, [this] { (void)dialog_.release(); });
+  }
   dialog_->StartCheck();
 }
 
@@ -262,6 +270,21 @@ QStringList TQoSpellChecker::Suggest(const QString& Word) {
   QStringList list;
   Suggest(Word, list);
   return list;
+}
+
+QStringList TQoSpellChecker::SuggestAt(const QString& Text, int Offset, int Length) {
+  const QString word = Text.mid(Offset, Length);
+  if (!Active() || word.isEmpty()) return {};
+  for (int from = 0; from < Text.size();) {
+    const SpellFinding found = scanner_->Next(Text, from, from == 0, options_);
+    if (found.status == ssNoErrors || found.offset > Offset) break;
+    // A right word marked for beginning a sentence in lower case is mended
+    // by its capital, which the engine, asked for the word, never offers.
+    if (found.offset == Offset && found.length == Length && found.status == ssNoSentenceStartCap)
+      return {QLocale(QLocale::AnyLanguage).toUpper(word.left(1)) + word.mid(1)};
+    from = found.offset + std::max(found.length, 1);
+  }
+  return Suggest(word);
 }
 
 void TQoSpellChecker::IgnoreAlways(const QString& Word) {

@@ -143,6 +143,11 @@ class TQoSpellChecker : public QObject {
   // The dialog's check: it asks OnGetPar for the text.
   void ShowDialog();
   TQoSpellerDialog* Dialog() const { return dialog_.get(); }
+  // The suggestions for Length characters at Offset of Text (a paragraph
+  // checked whole, as background spelling checks it), as the dialog offers
+  // them for the error found there; a word with no error found there gets
+  // the engine's suggestions, as Suggest.
+  QStringList SuggestAt(const QString& Text, int Offset, int Length);
   // Set by "Chiudi" in the dialog; cleared when a check starts.
   bool Cancelled = false;
   // The dialog may offer "Salta la pagina" (a check of all pages).

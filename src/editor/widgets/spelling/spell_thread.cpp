@@ -84,7 +84,9 @@ void TQoSpellThread::Step() {
     const int until = std::min(size, position_ + SliceChars);
     const SpellFinding found = checker_->FindError(text_, position_, until);
     if (found.status == ssNoErrors) {
-      position_ = std::max(found.offset, until);
+      // The next slice goes on where the look says, which may be the last
+      // word of this one: a word and the gap after it are looked at together.
+      position_ = found.offset > position_ ? found.offset : until;
     } else {
       if (errorHandler_) errorHandler_(checker_, found.status, *info_, found.length, found.offset);
       if (finished_) return;

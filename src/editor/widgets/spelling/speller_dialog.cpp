@@ -330,7 +330,13 @@ void TQoSpellerDialog::setWord(const QString& word) {
   red.setForeground(checker_.MisspellFont.Color);
   cursor.insertText(prefix_, plain);
   cursor.insertText(word, red);
+  // The box is a few lines tall and a long paragraph is shown whole: it
+  // shows the lines of the word in red, and the caret stands after it.
+  const int wordEnd = cursor.position();
   cursor.insertText(suffix_, plain);
+  cursor.setPosition(wordEnd);
+  Misspelling->setTextCursor(cursor);
+  Misspelling->ensureCursorVisible();
   selfEdit_ = false;
 }
 

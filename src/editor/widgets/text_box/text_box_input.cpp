@@ -8,6 +8,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
+#include "editor/paragraph_walker.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/private_messages.h"
 #include "editor/text_attributes.h"
@@ -697,7 +698,17 @@ void TAEHbox::BuildSpellMenu(const QString& word) {
     return action;
   };
   QAction* top = menu->actions().value(0);
-  const QStringList suggestions = frameSet->SpellSuggestions(word);
+  // The word is asked about where it stands in its paragraph: what it needs
+  // may depend on the text before it (a capital at the start of a sentence).
+  const TAEHparag* paragraph = SpellWord.paragraph >= 0 && SpellWord.paragraph < static_cast<int>(Paragraphs.size())
+                                   ? Paragraphs[static_cast<std::size_t>(SpellWord.paragraph)].get()
+                                   : nullptr;
+  const int codePage = GetDocument() ? aeh::CodePage(*GetDocument()) : platform::DefaultCodePage;
+  const QString paragraphText = paragraph ? SpellingTextOf(*paragraph, codePage) : QString();
+  const int length = SpellWord.last - SpellWord.first + 1;
+  const QStringList suggestions = paragraphText.mid(SpellWord.first, length) == word
+                                      ? frameSet->SpellSuggestionsAt(paragraphText, SpellWord.first, length)
+                                      : frameSet->SpellSuggestions(word);
   for (const QString& suggestion : suggestions) {
     QAction* action = item(suggestion, SuggestionTag);
     connect(action, &QAction::triggered, this, [this, action] { ReplaceWithSuggestion(action); });
