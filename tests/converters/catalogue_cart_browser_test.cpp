@@ -8,6 +8,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/cart_order.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ window.addEventListener("load", function () {
     setTimeout(function () {
       var d = frame.contentDocument;
       var total = d.getElementById("oxeltotal");
-      var quantity = d.getElementsByName("quantita0")[0];
+      var quantity = d.getElementsByName("itq_P_7")[0];
       out.textContent = "RESULT[" + (total ? total.textContent : "no total") + "|" +
                         (quantity ? quantity.value : "no row") + "]";
     }, 300);
@@ -104,6 +106,22 @@ QStringList exportShop(const QTemporaryDir& dir, const QByteArray& csv) {
   return pages;
 }
 
+// The buy links of the exported product pages, gathered in one block
+// "shoplinks" to be put on the first page.
+void gatherBuyLinks(const QStringList& pages, QByteArray& links) {
+  links = "<div id=\"shoplinks\">";
+  for (const QString& page : pages) {
+    const QByteArray markup = fileBytes(page);
+    const qsizetype call = markup.indexOf("MyAddAndShowCart(");
+    ASSERT_GE(call, 0) << markup.toStdString();
+    const qsizetype open = markup.lastIndexOf("<a ", call);
+    const qsizetype close = markup.indexOf("</a>", call);
+    ASSERT_TRUE(open >= 0 && close > call) << markup.toStdString();
+    links += markup.mid(open, close + 4 - open);
+  }
+  links += "</div>";
+}
+
 TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   QTemporaryDir dir;
@@ -150,7 +168,7 @@ window.addEventListener("load", function () {
   function report() {
     var d = frame.contentDocument;
     var out = "RESULT[" + d.getElementById("oxeltotal").textContent;
-    var quantity = d.getElementsByName("quantita0")[0];
+    var quantity = d.getElementsByName("itq_P_2")[0];
     quantity.value = " 5 ";
     quantity.dispatchEvent(new Event("change"));
     out += "|" + d.getElementById("oxeltotal").textContent + "|" + quantity.value;
@@ -179,17 +197,8 @@ TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
                                                        "Lampada;P-4;3\r\n"
                                                        "Tè verde;P-5;0,99\r\n"));
   ASSERT_EQ(pages.size(), 5);
-  QByteArray links = "<div id=\"shoplinks\">";
-  for (const QString& page : pages) {
-    const QByteArray markup = fileBytes(page);
-    const qsizetype call = markup.indexOf("MyAddAndShowCart(");
-    ASSERT_GE(call, 0) << markup.toStdString();
-    const qsizetype open = markup.lastIndexOf("<a ", call);
-    const qsizetype close = markup.indexOf("</a>", call);
-    ASSERT_TRUE(open >= 0 && close > call) << markup.toStdString();
-    links += markup.mid(open, close + 4 - open);
-  }
-  links += "</div>";
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
   QByteArray first = fileBytes(pages.front());
   first += links + ShopScript;
   writeFile(pages.front(), first);
@@ -203,6 +212,74 @@ TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
   EXPECT_TRUE(loaded.dom.contains(
       QStringLiteral("RESULT[Totale: 2132.46 €|Totale: 2169.96 €|5|Totale: 2119.96 €|1|Caffè dell’Etna|Divano letto|Poltrona|Tè verde|Lampada]")))
       << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
+}
+
+// The order the site's cart sends: the buy links are run in the order
+// given, the buyer fills the form, and the fields the form would post as
+// text/plain ("key=value" lines) are copied into the page.
+const char* const OrderScript = R"(
+<script>
+window.addEventListener("load", function () {
+  var frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
+  var links = document.getElementById("shoplinks").getElementsByTagName("a");
+  var order = [0, 1, 0];
+  for (var k = 0; k < order.length; k++)
+    (new Function(decodeURIComponent(links[order[k]].getAttribute("href").slice(11))))();
+  var d = frame.contentDocument;
+  var form = d.getElementsByTagName("form")[0];
+  var out = "RESULT[" + form.getAttribute("enctype") + "|";
+  var typed = { name: "Anna Rossi", address: "Via Roma 1", email: "anna@example.com", phone: "0612", remark: "presto" };
+  for (var key in typed) {
+    var field = d.getElementsByName(key)[0];
+    if (field) field.value = typed[key];
+  }
+  var elements = form.elements;
+  for (var i = 0; i < elements.length; i++) {
+    var e = elements[i];
+    if (e.name && e.type !== "submit" && e.type !== "button") out += e.name + "=" + e.value + "\\n";
+  }
+  var result = document.createElement("div");
+  result.textContent = out + "]";
+  document.body.appendChild(result);
+});
+</script>
+)";
+
+TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-1;868.97\r\n"
+                                                       "Divano letto;P-3;1.234,50\r\n"));
+  ASSERT_EQ(pages.size(), 2);
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  QByteArray first = fileBytes(pages.front());
+  first += links + OrderScript;
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  // The lines of the order text the program's cart sends for the same cart,
+  // in its order: four per row, then the buyer's fields and the free text.
+  CartOrder order;
+  order.Rows = {{QStringLiteral("P_1"), 2, 868.97, QStringLiteral("Poltrona")},
+                {QStringLiteral("P_3"), 1, 1234.5, QStringLiteral("Divano letto")}};
+  order.Name = QStringLiteral("Anna Rossi");
+  order.Address = QStringLiteral("Via Roma 1");
+  order.Email = QStringLiteral("anna@example.com");
+  order.Phone = QStringLiteral("0612");
+  order.Remarks = QStringLiteral("presto");
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  QString expected = CartOrderText(order);
+  QLocale::setDefault(before);
+  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
+      << expected.toStdString() << "\n" << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace cartinbrowser
