@@ -50,6 +50,17 @@ function OxelPrice(text) {
   return isNaN(value) ? 0 : value;
 }
 
+// Whether a price is a number the cart can take, as the program's and the
+// reader's carts read it: digits with points or commas, a currency sign
+// before or after them allowed. A price written as words ("su richiesta")
+// is none, and such an article is not added.
+function OxelPriceValid(text) {
+  var sign = "[$\u00A2-\u00A5\u20A0-\u20CF]";
+  var t = String(text).replace(/^\s+|\s+$/g, "");
+  t = t.replace(new RegExp("^" + sign + "\\s*"), "").replace(new RegExp("\\s*" + sign + "$"), "");
+  return /^[+-]?(?:[0-9]+(?:[.,][0-9]+)*[.,]?|[.,][0-9]+)$/.test(t);
+}
+
 // The quantity the buyer typed: the whole number (0 or more) it holds, 1
 // when none; a count below nothing would take pieces off the total.
 function OxelQuantity(text) {
@@ -79,16 +90,21 @@ function MySetQuantity(index, field) {
 }
 
 function MyAddToCart(code, price, currency, description) {
+  if (!OxelPriceValid(price)) {
+    alert("Prezzo non valido nell'articolo del carrello: " + price);
+    return false;
+  }
   OxelCartLoad();
   for (var i = 0; i < oxelCart.length; i++) {
     if (oxelCart[i].code === code) {
       oxelCart[i].quantity += 1;
       OxelCartSave();
-      return;
+      return true;
     }
   }
   oxelCart.push({ code: code, quantity: 1, price: price, currency: currency || "", description: description });
   OxelCartSave();
+  return true;
 }
 
 function MyRemoveFromCart(index) {
@@ -154,6 +170,6 @@ function MyShowCart(evenColour, oddColour) {
 }
 
 function MyAddAndShowCart(code, price, currency, description, evenColour, oddColour) {
-  MyAddToCart(code, price, currency, description);
+  if (!MyAddToCart(code, price, currency, description)) return;
   MyShowCart(evenColour || colpari, oddColour || coldisp);
 }

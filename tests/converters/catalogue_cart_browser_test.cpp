@@ -282,4 +282,65 @@ TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
       << expected.toStdString() << "\n" << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
 }
 
+// Each buy link is run once, with the alerts kept; the page gets the number
+// of rows the cart holds after each one and the alerts.
+const char* const PriceScript = R"(
+<script>
+window.addEventListener("load", function () {
+  var frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
+  var alerts = [];
+  window.alert = function (text) { alerts.push(text); };
+  var links = document.getElementById("shoplinks").getElementsByTagName("a");
+  var out = "RESULT[";
+  for (var k = 0; k < links.length; k++) {
+    (new Function(decodeURIComponent(links[k].getAttribute("href").slice(11))))();
+    OxelCartLoad();
+    out += oxelCart.length + "|";
+  }
+  var result = document.createElement("div");
+  result.textContent = out + alerts.join("|") + "]";
+  document.body.appendChild(result);
+});
+</script>
+)";
+
+// A product whose price the reader's cart refuses is not bought on the site
+// either (where it went into the cart at 0.00): the site tells so and adds
+// nothing, and takes every price the reader's cart takes.
+TEST(CatalogueCartInBrowser, TheSiteTakesThePricesTheProgramsCartTakes) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  const QStringList prices = {QStringLiteral("su richiesta"), QStringLiteral("12"),     QStringLiteral("1.234,50"),
+                              QStringLiteral("1,234.50"),     QStringLiteral("EUR 12"), QStringLiteral("€ 3,20"),
+                              QStringLiteral("0,99 €"),       QStringLiteral("12 pezzi")};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QByteArray csv;
+  for (int i = 0; i < prices.size(); ++i) csv += "Prodotto " + QByteArray::number(i) + ";P-" + QByteArray::number(i) + ";" + prices[i].toUtf8() + "\r\n";
+  const QStringList pages = exportShop(dir, csv);
+  ASSERT_EQ(pages.size(), prices.size());
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  QByteArray first = fileBytes(pages.front());
+  first += links + PriceScript;
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  QString expected = QStringLiteral("RESULT[");
+  QStringList refused;
+  int rows = 0;
+  for (const QString& price : prices) {
+    double value = 0;
+    if (ParseCartPrice(price, value)) ++rows;
+    else refused << QStringLiteral("Prezzo non valido nell'articolo del carrello: ") + price;
+    expected += QString::number(rows) + QLatin1Char('|');
+  }
+  expected += refused.join(QLatin1Char('|')) + QLatin1Char(']');
+  EXPECT_EQ(refused.size(), 3);  // the words, "EUR 12" and "12 pezzi"
+  EXPECT_TRUE(loaded.dom.contains(expected)) << expected.toStdString() << "\n" << loaded.dom.toStdString();
+}
+
 } // namespace cartinbrowser
