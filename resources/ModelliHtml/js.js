@@ -95,9 +95,16 @@ function MyAddToCart(code, price, currency, description) {
     return false;
   }
   OxelCartLoad();
+  // As in the program's cart, codes that differ in case only are one
+  // article, which takes the code, price and texts of its latest link.
   for (var i = 0; i < oxelCart.length; i++) {
-    if (oxelCart[i].code === code) {
-      oxelCart[i].quantity += 1;
+    if (String(oxelCart[i].code).toLowerCase() === String(code).toLowerCase()) {
+      var row = oxelCart[i];
+      row.quantity += 1;
+      row.code = code;
+      row.price = price;
+      row.currency = currency || "";
+      row.description = description;
       OxelCartSave();
       return true;
     }

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace cartinbrowser {
 
@@ -224,7 +225,7 @@ window.addEventListener("load", function () {
   document.body.appendChild(frame);
   window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
   var links = document.getElementById("shoplinks").getElementsByTagName("a");
-  var order = [0, 1, 0];
+  var order = ORDER;
   for (var k = 0; k < order.length; k++)
     (new Function(decodeURIComponent(links[order[k]].getAttribute("href").slice(11))))();
   var d = frame.contentDocument;
@@ -247,27 +248,12 @@ window.addEventListener("load", function () {
 </script>
 )";
 
-TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
-  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-1;868.97\r\n"
-                                                       "Divano letto;P-3;1.234,50\r\n"));
-  ASSERT_EQ(pages.size(), 2);
-  QByteArray links;
-  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
-  QByteArray first = fileBytes(pages.front());
-  first += links + OrderScript;
-  writeFile(pages.front(), first);
-
-  const testing_support::HeadlessBrowser::Page loaded =
-      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
-  ASSERT_TRUE(loaded.finished);
-  // The lines of the order text the program's cart sends for the same cart,
-  // in its order: four per row, then the buyer's fields and the free text.
+// The order text the program's cart sends for these rows and the buyer's
+// fields OrderScript types, one line per field ended by "\\n" as the page
+// shows it.
+QString orderLines(std::vector<CartOrderRow> rows) {
   CartOrder order;
-  order.Rows = {{QStringLiteral("P_1"), 2, 868.97, QStringLiteral("Poltrona")},
-                {QStringLiteral("P_3"), 1, 1234.5, QStringLiteral("Divano letto")}};
+  order.Rows = std::move(rows);
   order.Name = QStringLiteral("Anna Rossi");
   order.Address = QStringLiteral("Via Roma 1");
   order.Email = QStringLiteral("anna@example.com");
@@ -278,6 +264,29 @@ TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
   QString expected = CartOrderText(order);
   QLocale::setDefault(before);
   expected.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+  return expected;
+}
+
+TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-1;868.97\r\n"
+                                                       "Divano letto;P-3;1.234,50\r\n"));
+  ASSERT_EQ(pages.size(), 2);
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  QByteArray first = fileBytes(pages.front());
+  first += links + QByteArray(OrderScript).replace("ORDER", "[0, 1, 0]");
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  // The lines of the order text the program's cart sends for the same cart,
+  // in its order: four per row, then the buyer's fields and the free text.
+  const QString expected = orderLines({{QStringLiteral("P_1"), 2, 868.97, QStringLiteral("Poltrona")},
+                                      {QStringLiteral("P_3"), 1, 1234.5, QStringLiteral("Divano letto")}});
   EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
       << expected.toStdString() << "\n" << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
 }
@@ -341,6 +350,29 @@ TEST(CatalogueCartInBrowser, TheSiteTakesThePricesTheProgramsCartTakes) {
   expected += refused.join(QLatin1Char('|')) + QLatin1Char(']');
   EXPECT_EQ(refused.size(), 3);  // the words, "EUR 12" and "12 pezzi"
   EXPECT_TRUE(loaded.dom.contains(expected)) << expected.toStdString() << "\n" << loaded.dom.toStdString();
+}
+
+// Two links whose codes differ in case only are one article in the
+// program's cart, which takes the code, price and description of the latest
+// one; the site's cart made two rows of them, and the two totals differed.
+TEST(CatalogueCartInBrowser, CodesDifferingInCaseAreOneArticleAsInTheProgramsCart) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList pages = exportShop(dir, QByteArray("Poltrona;p-1;10\r\nDivano;P-1;20\r\n"));
+  ASSERT_EQ(pages.size(), 2);
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  QByteArray first = fileBytes(pages.front());
+  first += links + QByteArray(OrderScript).replace("ORDER", "[0, 1]");
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  const QString expected = orderLines({{QStringLiteral("P_1"), 2, 20, QStringLiteral("Divano")}});
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
+      << expected.toStdString() << "\n" << loaded.dom.toStdString();
 }
 
 } // namespace cartinbrowser
