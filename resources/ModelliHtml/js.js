@@ -5,6 +5,12 @@
 // Pages call MyAddAndShowCart(code, price, currency, description, colour of
 // even rows, colour of odd rows): the article's lines in the order the
 // document keeps them. Each call adds one piece of the article.
+//
+// The order goes as the program's and the reader's carts send it, so that
+// one shop script reads them all: one "key=value" line per field (a form
+// posted as text/plain), four lines per row (it_, itq_, itu_ and itd_
+// followed by the code), the custom fields (idcustom_), then name, address,
+// email, phone, remark and remark2.
 
 var oxelCart = [];
 
@@ -44,6 +50,17 @@ function OxelPrice(text) {
   return isNaN(value) ? 0 : value;
 }
 
+// Whether a price is a number the cart can take, as the program's and the
+// reader's carts read it: digits with points or commas, a currency sign
+// before or after them allowed. A price written as words ("su richiesta")
+// is none, and such an article is not added.
+function OxelPriceValid(text) {
+  var sign = "[$\u00A2-\u00A5\u20A0-\u20CF]";
+  var t = String(text).replace(/^\s+|\s+$/g, "");
+  t = t.replace(new RegExp("^" + sign + "\\s*"), "").replace(new RegExp("\\s*" + sign + "$"), "");
+  return /^[+-]?(?:[0-9]+(?:[.,][0-9]+)*[.,]?|[.,][0-9]+)$/.test(t);
+}
+
 // The quantity the buyer typed: the whole number (0 or more) it holds, 1
 // when none; a count below nothing would take pieces off the total.
 function OxelQuantity(text) {
@@ -73,16 +90,28 @@ function MySetQuantity(index, field) {
 }
 
 function MyAddToCart(code, price, currency, description) {
+  if (!OxelPriceValid(price)) {
+    alert("Prezzo non valido nell'articolo del carrello: " + price);
+    return false;
+  }
   OxelCartLoad();
+  // As in the program's cart, codes that differ in case only are one
+  // article, which takes the code, price and texts of its latest link.
   for (var i = 0; i < oxelCart.length; i++) {
-    if (oxelCart[i].code === code) {
-      oxelCart[i].quantity += 1;
+    if (String(oxelCart[i].code).toLowerCase() === String(code).toLowerCase()) {
+      var row = oxelCart[i];
+      row.quantity += 1;
+      row.code = code;
+      row.price = price;
+      row.currency = currency || "";
+      row.description = description;
       OxelCartSave();
-      return;
+      return true;
     }
   }
   oxelCart.push({ code: code, quantity: 1, price: price, currency: currency || "", description: description });
   OxelCartSave();
+  return true;
 }
 
 function MyRemoveFromCart(index) {
@@ -111,25 +140,32 @@ function MyShowCart(evenColour, oddColour) {
     write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Carrello</title></head><body>");
     write("<h2>Carrello della spesa</h2>");
     if (rmk) write("<p>" + OxelHtml(rmk) + "</p>");
-    write("<form method=\"post\" action=\"" + OxelHtml(sendto) + "\"" + (ismail ? " enctype=\"text/plain\"" : "") + ">");
+    write("<form method=\"post\" action=\"" + OxelHtml(sendto) + "\" enctype=\"text/plain\">");
     write("<table border=\"0\" cellspacing=\"0\" cellpadding=\"4\">");
     write("<tr><th>Codice</th><th>Descrizione</th><th>Quantit&agrave;</th><th>Prezzo</th><th></th></tr>");
     for (var i = 0; i < oxelCart.length; i++) {
       var row = oxelCart[i];
       write("<tr style=\"background:" + (i % 2 === 0 ? evenColour : oddColour) + "\">");
-      write("<td>" + OxelHtml(row.code) + "<input type=\"hidden\" name=\"codice" + i + "\" value=\"" + OxelHtml(row.code) + "\"></td>");
+      var code = OxelHtml(row.code);
+      write("<td>" + code + "<input type=\"hidden\" name=\"it_" + code + "\" value=\"" + i + "\"></td>");
       write("<td>" + OxelHtml(row.description) + "</td>");
-      write("<td><input name=\"quantita" + i + "\" size=\"4\" value=\"" + row.quantity + "\" onchange=\"" + opener +
+      write("<td><input name=\"itq_" + code + "\" size=\"4\" value=\"" + row.quantity + "\" onchange=\"" + opener +
             ".MySetQuantity(" + i + ",this);\"></td>");
-      write("<td>" + OxelHtml(row.price) + (row.currency ? " " + OxelHtml(row.currency) : "") + "</td>");
+      write("<td>" + OxelHtml(row.price) + (row.currency ? " " + OxelHtml(row.currency) : "") +
+            "<input type=\"hidden\" name=\"itu_" + code + "\" value=\"" + OxelPrice(row.price).toFixed(2) + "\">" +
+            "<input type=\"hidden\" name=\"itd_" + code + "\" value=\"" + OxelHtml(row.description) + "\"></td>");
       write("<td><a href=\"#\" onclick=\"" + opener + ".MyRemoveFromCart(" + i + ");return false;\">togli</a></td></tr>");
     }
     write("</table>");
     write("<p id=\"oxeltotal\">" + OxelHtml(OxelTotalText()) + "</p>");
-    write("<p>Nome: <input name=\"nome\" size=\"40\"><br>");
-    write("Indirizzo: <input name=\"indirizzo\" size=\"40\"><br>");
-    write("E-mail: <input name=\"email\" size=\"40\"><br>");
+    write("<p>");
 //###custom###
+    write("Nome: <input name=\"name\" size=\"40\"><br>");
+    write("Indirizzo: <input name=\"address\" size=\"40\"><br>");
+    write("E-mail: <input name=\"email\" size=\"40\"><br>");
+    write("Telefono: <input name=\"phone\" size=\"40\"><br>");
+    write("Commenti: <input name=\"remark\" size=\"40\"><br>");
+    write("<textarea name=\"remark2\" rows=\"4\" cols=\"50\"></textarea>");
     write("</p>");
     if (faxto) write("<p>Fax: " + OxelHtml(faxto) + "</p>");
     write("<input type=\"submit\" value=\"Invia ordine\"> ");
@@ -141,6 +177,6 @@ function MyShowCart(evenColour, oddColour) {
 }
 
 function MyAddAndShowCart(code, price, currency, description, evenColour, oddColour) {
-  MyAddToCart(code, price, currency, description);
+  if (!MyAddToCart(code, price, currency, description)) return;
   MyShowCart(evenColour || colpari, oddColour || coldisp);
 }

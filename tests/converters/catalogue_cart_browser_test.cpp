@@ -8,6 +8,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/cart_order.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 
@@ -16,9 +17,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace cartinbrowser {
 
@@ -47,7 +50,7 @@ window.addEventListener("load", function () {
     setTimeout(function () {
       var d = frame.contentDocument;
       var total = d.getElementById("oxeltotal");
-      var quantity = d.getElementsByName("quantita0")[0];
+      var quantity = d.getElementsByName("itq_P_7")[0];
       out.textContent = "RESULT[" + (total ? total.textContent : "no total") + "|" +
                         (quantity ? quantity.value : "no row") + "]";
     }, 300);
@@ -104,6 +107,22 @@ QStringList exportShop(const QTemporaryDir& dir, const QByteArray& csv) {
   return pages;
 }
 
+// The buy links of the exported product pages, gathered in one block
+// "shoplinks" to be put on the first page.
+void gatherBuyLinks(const QStringList& pages, QByteArray& links) {
+  links = "<div id=\"shoplinks\">";
+  for (const QString& page : pages) {
+    const QByteArray markup = fileBytes(page);
+    const qsizetype call = markup.indexOf("MyAddAndShowCart(");
+    ASSERT_GE(call, 0) << markup.toStdString();
+    const qsizetype open = markup.lastIndexOf("<a ", call);
+    const qsizetype close = markup.indexOf("</a>", call);
+    ASSERT_TRUE(open >= 0 && close > call) << markup.toStdString();
+    links += markup.mid(open, close + 4 - open);
+  }
+  links += "</div>";
+}
+
 TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   QTemporaryDir dir;
@@ -150,7 +169,7 @@ window.addEventListener("load", function () {
   function report() {
     var d = frame.contentDocument;
     var out = "RESULT[" + d.getElementById("oxeltotal").textContent;
-    var quantity = d.getElementsByName("quantita0")[0];
+    var quantity = d.getElementsByName("itq_P_2")[0];
     quantity.value = " 5 ";
     quantity.dispatchEvent(new Event("change"));
     out += "|" + d.getElementById("oxeltotal").textContent + "|" + quantity.value;
@@ -179,17 +198,8 @@ TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
                                                        "Lampada;P-4;3\r\n"
                                                        "Tè verde;P-5;0,99\r\n"));
   ASSERT_EQ(pages.size(), 5);
-  QByteArray links = "<div id=\"shoplinks\">";
-  for (const QString& page : pages) {
-    const QByteArray markup = fileBytes(page);
-    const qsizetype call = markup.indexOf("MyAddAndShowCart(");
-    ASSERT_GE(call, 0) << markup.toStdString();
-    const qsizetype open = markup.lastIndexOf("<a ", call);
-    const qsizetype close = markup.indexOf("</a>", call);
-    ASSERT_TRUE(open >= 0 && close > call) << markup.toStdString();
-    links += markup.mid(open, close + 4 - open);
-  }
-  links += "</div>";
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
   QByteArray first = fileBytes(pages.front());
   first += links + ShopScript;
   writeFile(pages.front(), first);
@@ -203,6 +213,166 @@ TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
   EXPECT_TRUE(loaded.dom.contains(
       QStringLiteral("RESULT[Totale: 2132.46 €|Totale: 2169.96 €|5|Totale: 2119.96 €|1|Caffè dell’Etna|Divano letto|Poltrona|Tè verde|Lampada]")))
       << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
+}
+
+// The order the site's cart sends: the buy links are run in the order
+// given, the buyer fills the form, and the fields the form would post as
+// text/plain ("key=value" lines) are copied into the page.
+const char* const OrderScript = R"(
+<script>
+window.addEventListener("load", function () {
+  var frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
+  var links = document.getElementById("shoplinks").getElementsByTagName("a");
+  var order = ORDER;
+  for (var k = 0; k < order.length; k++)
+    (new Function(decodeURIComponent(links[order[k]].getAttribute("href").slice(11))))();
+  var d = frame.contentDocument;
+  var form = d.getElementsByTagName("form")[0];
+  var out = "RESULT[" + form.getAttribute("enctype") + "|";
+  var typed = { name: "Anna Rossi", address: "Via Roma 1", email: "anna@example.com", phone: "0612", remark: "presto" };
+  for (var key in typed) {
+    var field = d.getElementsByName(key)[0];
+    if (field) field.value = typed[key];
+  }
+  var elements = form.elements;
+  for (var i = 0; i < elements.length; i++) {
+    var e = elements[i];
+    if (e.name && e.type !== "submit" && e.type !== "button") out += e.name + "=" + e.value + "\\n";
+  }
+  var result = document.createElement("div");
+  result.textContent = out + "]";
+  document.body.appendChild(result);
+});
+</script>
+)";
+
+// The order text the program's cart sends for these rows and the buyer's
+// fields OrderScript types, one line per field ended by "\\n" as the page
+// shows it.
+QString orderLines(std::vector<CartOrderRow> rows) {
+  CartOrder order;
+  order.Rows = std::move(rows);
+  order.Name = QStringLiteral("Anna Rossi");
+  order.Address = QStringLiteral("Via Roma 1");
+  order.Email = QStringLiteral("anna@example.com");
+  order.Phone = QStringLiteral("0612");
+  order.Remarks = QStringLiteral("presto");
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  QString expected = CartOrderText(order);
+  QLocale::setDefault(before);
+  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+  return expected;
+}
+
+TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-1;868.97\r\n"
+                                                       "Divano letto;P-3;1.234,50\r\n"));
+  ASSERT_EQ(pages.size(), 2);
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  QByteArray first = fileBytes(pages.front());
+  first += links + QByteArray(OrderScript).replace("ORDER", "[0, 1, 0]");
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  // The lines of the order text the program's cart sends for the same cart,
+  // in its order: four per row, then the buyer's fields and the free text.
+  const QString expected = orderLines({{QStringLiteral("P_1"), 2, 868.97, QStringLiteral("Poltrona")},
+                                      {QStringLiteral("P_3"), 1, 1234.5, QStringLiteral("Divano letto")}});
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
+      << expected.toStdString() << "\n" << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
+}
+
+// Each buy link is run once, with the alerts kept; the page gets the number
+// of rows the cart holds after each one and the alerts.
+const char* const PriceScript = R"(
+<script>
+window.addEventListener("load", function () {
+  var frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
+  var alerts = [];
+  window.alert = function (text) { alerts.push(text); };
+  var links = document.getElementById("shoplinks").getElementsByTagName("a");
+  var out = "RESULT[";
+  for (var k = 0; k < links.length; k++) {
+    (new Function(decodeURIComponent(links[k].getAttribute("href").slice(11))))();
+    OxelCartLoad();
+    out += oxelCart.length + "|";
+  }
+  var result = document.createElement("div");
+  result.textContent = out + alerts.join("|") + "]";
+  document.body.appendChild(result);
+});
+</script>
+)";
+
+// A product whose price the reader's cart refuses is not bought on the site
+// either (where it went into the cart at 0.00): the site tells so and adds
+// nothing, and takes every price the reader's cart takes.
+TEST(CatalogueCartInBrowser, TheSiteTakesThePricesTheProgramsCartTakes) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  const QStringList prices = {QStringLiteral("su richiesta"), QStringLiteral("12"),     QStringLiteral("1.234,50"),
+                              QStringLiteral("1,234.50"),     QStringLiteral("EUR 12"), QStringLiteral("€ 3,20"),
+                              QStringLiteral("0,99 €"),       QStringLiteral("12 pezzi")};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QByteArray csv;
+  for (int i = 0; i < prices.size(); ++i) csv += "Prodotto " + QByteArray::number(i) + ";P-" + QByteArray::number(i) + ";" + prices[i].toUtf8() + "\r\n";
+  const QStringList pages = exportShop(dir, csv);
+  ASSERT_EQ(pages.size(), prices.size());
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  QByteArray first = fileBytes(pages.front());
+  first += links + PriceScript;
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  QString expected = QStringLiteral("RESULT[");
+  QStringList refused;
+  int rows = 0;
+  for (const QString& price : prices) {
+    double value = 0;
+    if (ParseCartPrice(price, value)) ++rows;
+    else refused << QStringLiteral("Prezzo non valido nell'articolo del carrello: ") + price;
+    expected += QString::number(rows) + QLatin1Char('|');
+  }
+  expected += refused.join(QLatin1Char('|')) + QLatin1Char(']');
+  EXPECT_EQ(refused.size(), 3);  // the words, "EUR 12" and "12 pezzi"
+  EXPECT_TRUE(loaded.dom.contains(expected)) << expected.toStdString() << "\n" << loaded.dom.toStdString();
+}
+
+// Two links whose codes differ in case only are one article in the
+// program's cart, which takes the code, price and description of the latest
+// one; the site's cart made two rows of them, and the two totals differed.
+TEST(CatalogueCartInBrowser, CodesDifferingInCaseAreOneArticleAsInTheProgramsCart) {
+  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList pages = exportShop(dir, QByteArray("Poltrona;p-1;10\r\nDivano;P-1;20\r\n"));
+  ASSERT_EQ(pages.size(), 2);
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  QByteArray first = fileBytes(pages.front());
+  first += links + QByteArray(OrderScript).replace("ORDER", "[0, 1]");
+  writeFile(pages.front(), first);
+
+  const testing_support::HeadlessBrowser::Page loaded =
+      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+  const QString expected = orderLines({{QStringLiteral("P_1"), 2, 20, QStringLiteral("Divano")}});
+  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
+      << expected.toStdString() << "\n" << loaded.dom.toStdString();
 }
 
 } // namespace cartinbrowser
