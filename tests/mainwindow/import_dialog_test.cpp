@@ -223,7 +223,7 @@ TEST_F(ImportDialogTest, AFileSelectsTheFirstFormatOfItsExtensionAndIsChosenOnce
   auto d = dialog();
   choose(*d, 0);
   EXPECT_TRUE(d->IsFormatFile(QStringLiteral("/x/a.htm")));
-  EXPECT_FALSE(d->IsFormatFile(QStringLiteral("/x/a.HTM")));
+  EXPECT_TRUE(d->IsFormatFile(QStringLiteral("/x/a.HTM"))) << "the extension in capitals is of the format too";
   EXPECT_FALSE(d->IsFormatFile(QStringLiteral("/x/a.txt")));
 }
 
@@ -618,7 +618,8 @@ TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextF
       {"an HTML page first takes nothing", {page, note}, {}, 1},
       {"a Word document first takes nothing (no format here reads it)", {word, letter}, {}, 1},
       {"an RTF file chooses RTF in pages and only RTF files follow", {letter, note, word, reply, page}, {letter, reply}, 1},
-      {"a text file chooses the format and only its files follow", {note, letter, page, list, other}, {note, list}, 4},
+      {"a text file chooses the format and only its files follow, their extensions in any case",
+       {note, letter, page, list, other}, {note, list, other}, 4},
   };
   for (const auto& row : rows) {
     auto d = dialog();

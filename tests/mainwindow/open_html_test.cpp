@@ -462,6 +462,7 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
   const QString a = write(folder.filePath(QStringLiteral("a.txt")), "primo\n");
   const QString b = write(folder.filePath(QStringLiteral("b.htm")), PlainPage);
   const QString c = write(folder.filePath(QStringLiteral("c.asc")), "terzo\n");
+  const QString upper = write(folder.filePath(QStringLiteral("D.TXT")), "quarto\n");
   auto form = start();
   const int before = pageCount(*form->mainAEHset);
   QStringList chosen;
@@ -470,10 +471,10 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
       chosen << dialog.FilesScelti->topLevelItem(i)->text(0);
     dialog.BOkClick();
   };
-  form->Session->DropFiles({a, b, c});
+  form->Session->DropFiles({a, b, c, upper});
   settle();
-  EXPECT_EQ(chosen, (QStringList{a, c}));
-  EXPECT_EQ(pageCount(*form->mainAEHset), before + 2);
+  EXPECT_EQ(chosen, (QStringList{a, c, upper})) << "an extension in capitals is of the format too";
+  EXPECT_EQ(pageCount(*form->mainAEHset), before + 3);
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
   EXPECT_TRUE(form->Session->IsModified());
 
@@ -482,7 +483,7 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
   form->Session->DropFiles({b, a});
   settle();
   EXPECT_EQ(chosen, QStringList{b});
-  EXPECT_EQ(pageCount(*form->mainAEHset), before + 3);
+  EXPECT_EQ(pageCount(*form->mainAEHset), before + 4);
 
   // RTF files first: the dialog in RTF split into pages, with the RTF files.
   chosen.clear();

@@ -458,7 +458,9 @@ void TFimp::AddFile(const QString& path) {
 }
 
 bool TFimp::IsFormatFile(const QString& path) const {
-  const QString extension = QLatin1Char('.') + QFileInfo(path).suffix() + QLatin1Char(';');
+  // "CAP2.TXT" is as much a text file as "cap1.txt": the extension is read
+  // whatever the case of its letters, as when a file chooses the format.
+  const QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toLower() + QLatin1Char(';');
   return FormatExtensions(Format).contains(extension);
 }
 
