@@ -541,6 +541,10 @@ TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
       {{missing, QStringLiteral("altro.aeh")},
        QStringLiteral("File non trovato: ") + missing + QStringLiteral(" altro.aeh")},
       {{dir}, dir + QStringLiteral(" è una cartella, non un ipertesto")},
+      // A start action asked for the missing file is not run on the last
+      // document: that one is neither printed nor published.
+      {{QStringLiteral("/PFTP"), missing}, QStringLiteral("File non trovato: ") + missing},
+      {{QStringLiteral("/PRINT"), dir}, dir + QStringLiteral(" è una cartella, non un ipertesto")},
   };
   for (const auto& c : cases) {
     WriteOption(QStringLiteral("LastFile"), last);
@@ -549,6 +553,7 @@ TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
     ASSERT_EQ(script.boxes().size(), 1u) << c.message.toStdString();
     EXPECT_EQ(script.boxes()[0].text, c.message);
     EXPECT_EQ(form->FFileName, last);
+    EXPECT_EQ(form->FPendingAction, paNone) << c.message.toStdString();
   }
 }
 

@@ -494,6 +494,9 @@ void TMainForm::FormShow() {
         const QFileInfo named(startFile);
         MsgError(named.isDir() ? named.absoluteFilePath() + QStringLiteral(" è una cartella, non un ipertesto")
                                : QStringLiteral("File non trovato: ") + named.absoluteFilePath());
+        // "/PRINT", "/PFTP" and "/POXEL" were asked for that file: the
+        // document that takes its place is neither printed nor published.
+        FPendingAction = paNone;
       }
       OpenStartDocument();
     }
