@@ -521,7 +521,9 @@ TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
 
 TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
   // Two names of no file are taken as one name with a blank in it (a name
-  // with blanks may come in pieces): not found either.
+  // with blanks may come in pieces): not found either. A folder (a file
+  // manager may hand one over) is no hypertext: it is named as a folder, not
+  // as a file that does not exist, and the last document comes as well.
   const QString last = folder.filePath(QStringLiteral("ultimo.aeh"));
   {
     const aeh::DocumentHandle doc = aeh::MakeDocument();
@@ -529,17 +531,29 @@ TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
     ASSERT_TRUE(aeh::SaveToFile(*doc, last));
   }
   const QString missing = folder.filePath(QStringLiteral("mancante.aeh"));
+  const QString dir = folder.filePath(QStringLiteral("cartella.aeh"));
+  ASSERT_TRUE(QDir().mkpath(dir));
   const struct {
     QStringList parameters;
-    QString named;
-  } cases[] = {{{missing}, missing}, {{missing, QStringLiteral("altro.aeh")}, missing + QStringLiteral(" altro.aeh")}};
+    QString message;
+  } cases[] = {
+      {{missing}, QStringLiteral("File non trovato: ") + missing},
+      {{missing, QStringLiteral("altro.aeh")},
+       QStringLiteral("File non trovato: ") + missing + QStringLiteral(" altro.aeh")},
+      {{dir}, dir + QStringLiteral(" è una cartella, non un ipertesto")},
+      // A start action asked for the missing file is not run on the last
+      // document: that one is neither printed nor published.
+      {{QStringLiteral("/PFTP"), missing}, QStringLiteral("File non trovato: ") + missing},
+      {{QStringLiteral("/PRINT"), dir}, dir + QStringLiteral(" è una cartella, non un ipertesto")},
+  };
   for (const auto& c : cases) {
     WriteOption(QStringLiteral("LastFile"), last);
     script.clear();
     auto form = start(c.parameters);
-    ASSERT_EQ(script.boxes().size(), 1u) << c.named.toStdString();
-    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("File non trovato: ") + c.named);
+    ASSERT_EQ(script.boxes().size(), 1u) << c.message.toStdString();
+    EXPECT_EQ(script.boxes()[0].text, c.message);
     EXPECT_EQ(form->FFileName, last);
+    EXPECT_EQ(form->FPendingAction, paNone) << c.message.toStdString();
   }
 }
 

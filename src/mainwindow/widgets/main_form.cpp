@@ -486,12 +486,18 @@ void TMainForm::FormShow() {
     QString startFile = line.StartFile;
     if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
-    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) Session->OpenFile(startFile, false);
+    else if (!startFile.isEmpty() && QFileInfo(startFile).isFile()) Session->OpenFile(startFile, false);
     else {
-      // A file named on the command line that is not there: the author is
-      // told before another document (the last one) takes its place.
-      if (!startFile.isEmpty())
-        MsgError(QStringLiteral("File non trovato: ") + QFileInfo(startFile).absoluteFilePath());
+      // A file named on the command line that is not there, or a folder: the
+      // author is told before another document (the last one) takes its place.
+      if (!startFile.isEmpty()) {
+        const QFileInfo named(startFile);
+        MsgError(named.isDir() ? named.absoluteFilePath() + QStringLiteral(" è una cartella, non un ipertesto")
+                               : QStringLiteral("File non trovato: ") + named.absoluteFilePath());
+        // "/PRINT", "/PFTP" and "/POXEL" were asked for that file: the
+        // document that takes its place is neither printed nor published.
+        FPendingAction = paNone;
+      }
       OpenStartDocument();
     }
     // A start file that is no document (an FTP configuration, a file without
