@@ -509,6 +509,47 @@ TEST_F(SearchWindowTest, TextsTheCodePageCannotHoldAreToldWhenReplacingAndFoundN
   EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
 }
 
+// Every search keeps the texts it used in its boxes' lists, so that the
+// author finds them there again for the next page ("Sostituisci tutte nella
+// pagina", "Cerca" and the list of the matching pages kept none).
+TEST_F(SearchWindowTest, EverySearchKeepsItsTextsInTheLists) {
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->CBconferma->setChecked(false);
+  w->CBconfT->setChecked(false);
+  const struct {
+    const char* name;
+    void (TFcerca::*command)();
+    bool keepsReplacement;
+  } commands[] = {
+      {"Cerca", &TFcerca::Bcerca2Click, false},
+      {"Cerca/Sostituisci", &TFcerca::BsostClick, true},
+      {"Sostituisci tutte nella pagina", &TFcerca::BsostTutteClick, true},
+      {"Tutte nell'ipertesto", &TFcerca::BSostTutteIpertestoClick, true},
+  };
+  int round = 0;
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    const QString searched = QStringLiteral("mel%1").arg(round), replacement = QStringLiteral("pera%1").arg(round);
+    ++round;
+    w->EsostSrc->setEditText(searched);
+    w->EsostDest->setEditText(replacement);
+    (w.get()->*c.command)();
+    EXPECT_GE(w->EsostSrc->findText(searched), 0);
+    EXPECT_EQ(w->EsostDest->findText(replacement) >= 0, c.keepsReplacement);
+  }
+  // The list of the pages that answer the word tab's boxes too.
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  w->Edit3->setEditText(QStringLiteral("due"));
+  w->Edit5->setEditText(QStringLiteral("niente"));
+  w->SpeedButton1Click();
+  EXPECT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 2);
+  EXPECT_GE(w->Edit2->findText(QStringLiteral("mela")), 0);
+  EXPECT_GE(w->Edit3->findText(QStringLiteral("due")), 0);
+  EXPECT_GE(w->Edit5->findText(QStringLiteral("niente")), 0);
+  EXPECT_EQ(w->Edit6->count(), 0);
+}
+
 // Enter where the author types: a box of the window has the focus and gets
 // the key, as the keyboard gives it.
 TEST_F(SearchWindowTest, EnterInTheBoxesFindsAndReplaces) {

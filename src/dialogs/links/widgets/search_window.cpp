@@ -708,6 +708,7 @@ void TFcerca::AEHListViewPagClick() {
 // --- word tab --------------------------------------------------------------------------------------------
 
 void TFcerca::SpeedButton1Click() {
+  for (QComboBox* box : {Edit2, Edit3, Edit5, Edit6}) addHistory(box);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   syncing_ = true;
   try {
@@ -919,6 +920,7 @@ void TFcerca::Bcerca2Click() {
   const QString text = EsostSrc->currentText();
   TAEHCustomFrameSet* frameSet = SearchFrameSet();
   if (text.isEmpty() || !frameSet || frameSet->FrameSetReadOnly()) return;
+  addHistory(EsostSrc);
   applyOptions();
   ReminderHeld held(host_, !SnippetMode());
   showStatus(QString());
@@ -953,6 +955,8 @@ void TFcerca::BsostClick() {
 void TFcerca::BsostTutteClick() {
   const QString text = EsostSrc->currentText();
   if (text.isEmpty() || !BsostTutte->isEnabled()) return;
+  addHistory(EsostSrc);
+  addHistory(EsostDest);
   Disabled busy{BsostTutte};
   TAEHCustomFrameSet* frameSet = SearchFrameSet();
   if (!frameSet || frameSet->FrameSetReadOnly()) return;
