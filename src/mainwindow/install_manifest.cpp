@@ -235,9 +235,6 @@ void removeInstalled(const InstallManifest& manifest) {
   for (const InstallManifest::ChangedFile& file : manifest.Changed)
     if (asInstallLeftIt(file.path, file.digest)) restorable.push_back(&file);
 
-  // A list of default programs that changed since keeps its other entries.
-  for (const QString& key : manifest.TypeKeys) platform::dropDefaultProgram(key);
-
   // The menu files of a group go only once the group holds no item, as
   // another program's items may have joined it.
   QStringList groupMenuFiles;
@@ -259,6 +256,11 @@ void removeInstalled(const InstallManifest& manifest) {
     out.write(file->before);
     if (platform::commitWhole(out)) QFile::setPermissions(file->path, QFile::Permissions::fromInt(file->mode));
   }
+
+  // A list of default programs that changed since keeps its other entries.
+  // Dropped after the files are put back: what a second install found in
+  // the list held the first one's defaults.
+  for (const QString& key : manifest.TypeKeys) platform::dropDefaultProgram(key);
 
   // A database that install's build made is gone with the files above;
   // the others are built again from what remains.

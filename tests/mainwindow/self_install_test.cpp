@@ -193,6 +193,22 @@ TEST_F(SelfInstall, WhatTheUserMadeTheirsSinceInstallStays) {
   }
 }
 
+TEST_F(SelfInstall, AListOfDefaultProgramsEditedBetweenTwoInstallsLosesOnlyTheProgram) {
+  // Install made the list; the user added a default of their own to it, and
+  // installed again over the first install.
+  const QString list = home + "/.config/mimeapps.list";
+  install(platform::ResultNo);
+  ASSERT_TRUE(readAll(list).contains("quillory-type-quilloryt.desktop"));
+  QByteArray edited = readAll(list);
+  edited.replace("[Default Applications]\n", "[Default Applications]\ntext/plain=altro.desktop;\n");
+  ASSERT_TRUE(writeFile(list, edited));
+  install(platform::ResultNo);
+  uninstall();
+  const QByteArray left = readAll(list);
+  EXPECT_TRUE(left.contains("text/plain=altro.desktop;")) << left.constData();
+  EXPECT_FALSE(left.contains("quillory")) << left.constData();
+}
+
 TEST_F(SelfInstall, TheDesktopShortcutIsATrustedLauncherOfTheProgram) {
   install(platform::ResultYes);
   const QString shortcut = desktop("Quillory.desktop");

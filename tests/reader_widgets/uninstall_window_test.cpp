@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -81,6 +82,39 @@ TEST(ReaderUninstallWindow, ClosingReportsAMissingList) {
   EXPECT_EQ(script.boxes()[1].text, QStringLiteral("Ci sono files che potrebbero non essere stati cancellati:\r\n"
                                                    "Non riesco a trovare il file: ") +
                                         folder.dir.filePath(QStringLiteral("deinstP.lst")));
+}
+
+// "Chiudi" while the uninstall runs (a second Enter after the confirmation
+// reaches the window at its first pause): the window closes at the end, and
+// only then reports and hands the reader to its copy, which is there.
+TEST(ReaderUninstallWindow, ClosingWhileTheUninstallRunsWaitsForItsEnd) {
+  Folder folder;
+  SaveListLines(folder.dir.filePath(QStringLiteral("deinst.lst")),
+                {QStringLiteral("file=") + folder.reader + QStringLiteral(";P,1"),
+                 QStringLiteral("file=") + folder.pub + QStringLiteral(";P,1")});
+  testing_support::MessageScript script;
+  testing_support::LaunchRecorder launcher;
+  script.answer(6);
+  TFdeInst window(folder.reader, QStringLiteral("P"));
+  bool startedWhileRunning = false;
+  window.Deinstaller().Pause = [&](int) {
+    window.BAnnulla->click();
+    startedWhileRunning = startedWhileRunning || !launcher.started.empty();
+  };
+  window.show();
+  window.Timer1Timer();
+  EXPECT_FALSE(startedWhileRunning);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(QFile::exists(folder.pub));
+  const QString copy = window.Deinstaller().SelfCopyPath;
+  ASSERT_FALSE(copy.isEmpty());
+  EXPECT_TRUE(QFile::exists(copy));
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].program, copy);
+  EXPECT_EQ(launcher.started[0].arguments, QStringList({QStringLiteral("/autodelete"), folder.reader}));
+  EXPECT_EQ(script.boxes().size(), 1u);
+  QFile::remove(copy);
+  QDir().rmdir(QFileInfo(copy).absolutePath());
 }
 
 // The reader started with "P /DEINST" runs the window until it closes; the

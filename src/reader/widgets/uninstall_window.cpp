@@ -93,7 +93,9 @@ void TFdeInst::Timer1Timer() {
   }
   Label25->setText(QStringLiteral("Deinstallazione in corso..."));
   uninstalled_ = true;
+  running_ = true;
   deinstaller_->Run();
+  running_ = false;
   close();
 }
 
@@ -106,6 +108,14 @@ void TFdeInst::FormCloseQuery() {
 }
 
 void TFdeInst::closeEvent(QCloseEvent* event) {
+  // "Chiudi" pressed while the uninstall runs (a second Enter after the
+  // confirmation reaches it at the uninstall's first pause): the report and
+  // the hand-over to the reader's copy wait for the uninstall's end, which
+  // closes the window.
+  if (running_) {
+    event->ignore();
+    return;
+  }
   try {
     FormCloseQuery();
   } catch (const std::exception&) {

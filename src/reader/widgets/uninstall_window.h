@@ -49,6 +49,7 @@ class TFdeInst : public QDialog {
   std::unique_ptr<TDeinstaller> deinstaller_;
   bool uninstalled_ = false;
   bool closed_ = false;
+  bool running_ = false;
 };
 
 // The reader started with "/DEINST": the uninstall window for the identifier
