@@ -123,6 +123,19 @@ void gatherBuyLinks(const QStringList& pages, QByteArray& links) {
   links += "</div>";
 }
 
+// The product pages exported from csv, with every buy link and the script
+// put on the first one, which the browser loads.
+void loadShop(const QTemporaryDir& dir, const QByteArray& csv, qsizetype products, const QByteArray& script,
+              testing_support::HeadlessBrowser::Page& loaded) {
+  const QStringList pages = exportShop(dir, csv);
+  ASSERT_EQ(pages.size(), products);
+  QByteArray links;
+  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
+  writeFile(pages.front(), fileBytes(pages.front()) + links + script);
+  loaded = testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
+  ASSERT_TRUE(loaded.finished);
+}
+
 TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
   if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   QTemporaryDir dir;
@@ -192,21 +205,14 @@ TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
   ASSERT_TRUE(dir.isValid());
   // A price with a decimal comma, one with a thousands point as well, and a
   // name with accents and an apostrophe, in a UTF-8 file.
-  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-1;868.97\r\n"
-                                                       "Caffè dell'Etna;P-2;12,50\r\n"
-                                                       "Divano letto;P-3;1.234,50\r\n"
-                                                       "Lampada;P-4;3\r\n"
-                                                       "Tè verde;P-5;0,99\r\n"));
-  ASSERT_EQ(pages.size(), 5);
-  QByteArray links;
-  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
-  QByteArray first = fileBytes(pages.front());
-  first += links + ShopScript;
-  writeFile(pages.front(), first);
-
-  const testing_support::HeadlessBrowser::Page loaded =
-      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
-  ASSERT_TRUE(loaded.finished);
+  testing_support::HeadlessBrowser::Page loaded;
+  ASSERT_NO_FATAL_FAILURE(loadShop(dir,
+                                   QByteArray("Poltrona;P-1;868.97\r\n"
+                                              "Caffè dell'Etna;P-2;12,50\r\n"
+                                              "Divano letto;P-3;1.234,50\r\n"
+                                              "Lampada;P-4;3\r\n"
+                                              "Tè verde;P-5;0,99\r\n"),
+                                   5, QByteArray(ShopScript), loaded));
   // 2 x 12.50 + 1234.50 + 868.97 + 0.99 + 3 = 2132.46; with five coffees (the
   // first row) 2169.96; with "-2" typed, one coffee: 2119.96. The coffee's
   // apostrophe is the typographic one the catalogue writes.
@@ -271,18 +277,9 @@ TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
   if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QStringList pages = exportShop(dir, QByteArray("Poltrona;P-1;868.97\r\n"
-                                                       "Divano letto;P-3;1.234,50\r\n"));
-  ASSERT_EQ(pages.size(), 2);
-  QByteArray links;
-  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
-  QByteArray first = fileBytes(pages.front());
-  first += links + QByteArray(OrderScript).replace("ORDER", "[0, 1, 0]");
-  writeFile(pages.front(), first);
-
-  const testing_support::HeadlessBrowser::Page loaded =
-      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
-  ASSERT_TRUE(loaded.finished);
+  testing_support::HeadlessBrowser::Page loaded;
+  ASSERT_NO_FATAL_FAILURE(loadShop(dir, QByteArray("Poltrona;P-1;868.97\r\nDivano letto;P-3;1.234,50\r\n"), 2,
+                                   QByteArray(OrderScript).replace("ORDER", "[0, 1, 0]"), loaded));
   // The lines of the order text the program's cart sends for the same cart,
   // in its order: four per row, then the buyer's fields and the free text.
   const QString expected = orderLines({{QStringLiteral("P_1"), 2, 868.97, QStringLiteral("Poltrona")},
@@ -327,17 +324,8 @@ TEST(CatalogueCartInBrowser, TheSiteTakesThePricesTheProgramsCartTakes) {
   ASSERT_TRUE(dir.isValid());
   QByteArray csv;
   for (int i = 0; i < prices.size(); ++i) csv += "Prodotto " + QByteArray::number(i) + ";P-" + QByteArray::number(i) + ";" + prices[i].toUtf8() + "\r\n";
-  const QStringList pages = exportShop(dir, csv);
-  ASSERT_EQ(pages.size(), prices.size());
-  QByteArray links;
-  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
-  QByteArray first = fileBytes(pages.front());
-  first += links + PriceScript;
-  writeFile(pages.front(), first);
-
-  const testing_support::HeadlessBrowser::Page loaded =
-      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
-  ASSERT_TRUE(loaded.finished);
+  testing_support::HeadlessBrowser::Page loaded;
+  ASSERT_NO_FATAL_FAILURE(loadShop(dir, csv, prices.size(), QByteArray(PriceScript), loaded));
   QString expected = QStringLiteral("RESULT[");
   QStringList refused;
   int rows = 0;
@@ -359,17 +347,9 @@ TEST(CatalogueCartInBrowser, CodesDifferingInCaseAreOneArticleAsInTheProgramsCar
   if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QStringList pages = exportShop(dir, QByteArray("Poltrona;p-1;10\r\nDivano;P-1;20\r\n"));
-  ASSERT_EQ(pages.size(), 2);
-  QByteArray links;
-  ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
-  QByteArray first = fileBytes(pages.front());
-  first += links + QByteArray(OrderScript).replace("ORDER", "[0, 1]");
-  writeFile(pages.front(), first);
-
-  const testing_support::HeadlessBrowser::Page loaded =
-      testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
-  ASSERT_TRUE(loaded.finished);
+  testing_support::HeadlessBrowser::Page loaded;
+  ASSERT_NO_FATAL_FAILURE(loadShop(dir, QByteArray("Poltrona;p-1;10\r\nDivano;P-1;20\r\n"), 2,
+                                   QByteArray(OrderScript).replace("ORDER", "[0, 1]"), loaded));
   const QString expected = orderLines({{QStringLiteral("P_1"), 2, 20, QStringLiteral("Divano")}});
   EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
       << expected.toStdString() << "\n" << loaded.dom.toStdString();
