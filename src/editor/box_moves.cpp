@@ -254,6 +254,21 @@ TAEHTextPos BoxText::KeyMovePos(MoveKey key, bool ctrl) {
 
 void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
   LeaveCode = 0;
+  if (shift && HasSelection && !ExtendableSelection) {
+    // A selection made otherwise (a double-clicked word, the whole text, a
+    // found word, or one kept while the box was inactive) grows or shrinks
+    // at its end, as one made by Shift or the mouse: begun anew at the caret
+    // it would shrink to the character after the word's start.
+    const TAEHTextPos start = Resolved(GetSelStartPos());
+    const TAEHTextPos end = Resolved(GetSelEndPos());
+    if (start.Valid() && end.Valid()) {
+      Anchor = start;
+      SelEnd = end;
+      CaretPos = end;
+      ExtendableSelection = true;
+      if (!selectionShown_) ShowSelection();
+    }
+  }
   const TAEHTextPos old = Resolved(CaretPos);
   TAEHTextPos moved = KeyMovePos(key, ctrl);
   if (!moved.Valid()) return;

@@ -158,6 +158,40 @@ TEST_F(BoxKeysTest, KeyTable) {
   }
 }
 
+// A selection the keys did not make (a double-clicked word: its start and
+// end, the caret at its start; the whole text) grows and shrinks at its end.
+TEST_F(BoxKeysTest, ShiftMovesTheEndOfASelectionMadeOtherwise) {
+  struct Row {
+    const char* name;
+    TextPosition from, to;
+    std::vector<Press> keys;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"a word grows by a character", {0, 4}, {0, 7}, {shifted(Key::Right)}, "uno [due ]tre"},
+      {"and shrinks", {0, 4}, {0, 7}, {shifted(Key::Left)}, "uno [du]e tre"},
+      {"by a word", {0, 4}, {0, 7}, {Press{Key::Right, true, true}}, "uno [due tre]"},
+      {"to the line's end", {0, 4}, {0, 7}, {shifted(Key::End)}, "uno [due tre]"},
+      {"back over its start", {0, 4}, {0, 7}, {shifted(Key::Home)}, "[uno ]due tre"},
+      {"the whole text shrinks at its end", {0, 0}, {0, 11}, {shifted(Key::Left)}, "[uno due tr]e"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    show("<Z S0 >uno due tre", row.from);
+    box().SetSelection(row.from, row.to);
+    for (const Press& p : row.keys) box().MoveByKey(p.key, p.shift, p.ctrl);
+    EXPECT_EQ(shown(box()), row.expected);
+  }
+  // Kept while the box was inactive, a mouse selection goes on from its end too.
+  show("<Z S0 >uno due tre", {0, 4});
+  box().SetSelection({0, 4}, {0, 7});
+  box().CaretPos = box().Resolved({0, 7});
+  box().HideSelection();
+  box().MoveByKey(Key::Right, true, false);
+  EXPECT_EQ(shown(box()), "uno [due ]tre");
+  EXPECT_TRUE(box().SelectionShown());
+}
+
 TEST_F(BoxKeysTest, AMoveReportsLeavingTheTextAndKeepsItsPlace) {
   show("<Z S0 >uno<Z S0 >due", {0, 0});
   struct Row {
