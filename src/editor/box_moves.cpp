@@ -232,8 +232,7 @@ void BoxText::CaretLineUp() { PlaceCaret(LineUpPos(CaretPos)); }
 
 // --- the movement keys ----------------------------------------------------------------------
 
-TAEHTextPos BoxText::KeyMovePos(MoveKey key, bool ctrl) {
-  const TAEHTextPos from = Resolved(CaretPos);
+TAEHTextPos BoxText::KeyMovePos(MoveKey key, bool ctrl, const TAEHTextPos& from) {
   switch (key) {
     case MoveKey::PageUp:
     case MoveKey::PageDown: {
@@ -270,7 +269,14 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
     }
   }
   const TAEHTextPos old = Resolved(CaretPos);
-  TAEHTextPos moved = KeyMovePos(key, ctrl);
+  const bool backward = key == MoveKey::PageUp || key == MoveKey::Home || key == MoveKey::Left || key == MoveKey::Up;
+  // Without Shift a shown selection is left at its edge on the key's side:
+  // Left and Right stop there, the other keys go on from it (Ctrl+Home to
+  // the text's start, Down to the line below the selection).
+  const bool collapsing = !shift && selectionShown_;
+  const bool toEdge = collapsing && (key == MoveKey::Left || key == MoveKey::Right);
+  const TAEHTextPos from = collapsing ? Resolved(backward ? GetSelStartPos() : GetSelEndPos()) : old;
+  TAEHTextPos moved = toEdge ? from : KeyMovePos(key, ctrl, from);
   if (!moved.Valid()) return;
 
   if (shift) {
@@ -302,11 +308,6 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
     CaretChanged();
     HoldCaretVisible();
   } else {
-    if (selectionShown_) {
-      const bool backward = key == MoveKey::PageUp || key == MoveKey::Home || key == MoveKey::Left ||
-                            key == MoveKey::Up;
-      moved = Resolved(backward ? GetSelStartPos() : GetSelEndPos());
-    }
     ClearSelection();
     SetCaretShown(IsEditable());
     PlaceCaret(moved);

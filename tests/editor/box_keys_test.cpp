@@ -192,6 +192,34 @@ TEST_F(BoxKeysTest, ShiftMovesTheEndOfASelectionMadeOtherwise) {
   EXPECT_TRUE(box().SelectionShown());
 }
 
+// Without Shift a selection goes: Left and Right leave the caret at its
+// edge, the other keys move on from the edge on their side.
+TEST_F(BoxKeysTest, KeysWithoutShiftLeaveASelectionFromItsEdge) {
+  struct Row {
+    const char* name;
+    Press key;
+    std::string expected;
+  };
+  const std::string markup = "<Z S0 >uno<Z S0 >due tre<Z S0 >quattro<Z S0 >cinque";
+  const std::vector<Row> rows = {
+      {"ctrl home goes to the text's start", ctrl(Key::Home), "|uno\ndue tre\nquattro\ncinque"},
+      {"ctrl end to its end", ctrl(Key::End), "uno\ndue tre\nquattro\ncinque|"},
+      {"home to the start of the first line", plain(Key::Home), "uno\n|due tre\nquattro\ncinque"},
+      {"end to the end of the last line", plain(Key::End), "uno\ndue tre\nquattro|\ncinque"},
+      {"up to the line above the start", plain(Key::Up), "u|no\ndue tre\nquattro\ncinque"},
+      {"down to the line below the end", plain(Key::Down), "uno\ndue tre\nquattro\ncin|que"},
+      {"left stops at the start", plain(Key::Left), "uno\nd|ue tre\nquattro\ncinque"},
+      {"right stops at the end", plain(Key::Right), "uno\ndue tre\nqua|ttro\ncinque"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    show(markup, {1, 1});
+    box().SetSelection({1, 1}, {2, 3});
+    box().MoveByKey(row.key.key, row.key.shift, row.key.ctrl);
+    EXPECT_EQ(shown(box()), row.expected);
+  }
+}
+
 TEST_F(BoxKeysTest, AMoveReportsLeavingTheTextAndKeepsItsPlace) {
   show("<Z S0 >uno<Z S0 >due", {0, 0});
   struct Row {
