@@ -232,8 +232,7 @@ void BoxText::CaretLineUp() { PlaceCaret(LineUpPos(CaretPos)); }
 
 // --- the movement keys ----------------------------------------------------------------------
 
-TAEHTextPos BoxText::KeyMovePos(MoveKey key, bool ctrl) {
-  const TAEHTextPos from = Resolved(CaretPos);
+TAEHTextPos BoxText::KeyMovePos(MoveKey key, bool ctrl, const TAEHTextPos& from) {
   switch (key) {
     case MoveKey::PageUp:
     case MoveKey::PageDown: {
@@ -254,8 +253,30 @@ TAEHTextPos BoxText::KeyMovePos(MoveKey key, bool ctrl) {
 
 void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
   LeaveCode = 0;
+  if (shift && HasSelection && !ExtendableSelection) {
+    // A selection made otherwise (a double-clicked word, the whole text, a
+    // found word, or one kept while the box was inactive) grows or shrinks
+    // at its end, as one made by Shift or the mouse: begun anew at the caret
+    // it would shrink to the character after the word's start.
+    const TAEHTextPos start = Resolved(GetSelStartPos());
+    const TAEHTextPos end = Resolved(GetSelEndPos());
+    if (start.Valid() && end.Valid()) {
+      Anchor = start;
+      SelEnd = end;
+      CaretPos = end;
+      ExtendableSelection = true;
+      if (!selectionShown_) ShowSelection();
+    }
+  }
   const TAEHTextPos old = Resolved(CaretPos);
-  TAEHTextPos moved = KeyMovePos(key, ctrl);
+  const bool backward = key == MoveKey::PageUp || key == MoveKey::Home || key == MoveKey::Left || key == MoveKey::Up;
+  // Without Shift a shown selection is left at its edge on the key's side:
+  // Left and Right stop there, the other keys go on from it (Ctrl+Home to
+  // the text's start, Down to the line below the selection).
+  const bool collapsing = !shift && selectionShown_;
+  const bool toEdge = collapsing && (key == MoveKey::Left || key == MoveKey::Right);
+  const TAEHTextPos from = collapsing ? Resolved(backward ? GetSelStartPos() : GetSelEndPos()) : old;
+  TAEHTextPos moved = toEdge ? from : KeyMovePos(key, ctrl, from);
   if (!moved.Valid()) return;
 
   if (shift) {
@@ -287,11 +308,6 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
     CaretChanged();
     HoldCaretVisible();
   } else {
-    if (selectionShown_) {
-      const bool backward = key == MoveKey::PageUp || key == MoveKey::Home || key == MoveKey::Left ||
-                            key == MoveKey::Up;
-      moved = Resolved(backward ? GetSelStartPos() : GetSelEndPos());
-    }
     ClearSelection();
     SetCaretShown(IsEditable());
     PlaceCaret(moved);

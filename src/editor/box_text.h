@@ -343,12 +343,13 @@ class BoxText : public ParagraphBox {
 
   // The keys that move the caret in an editable box.
   enum class MoveKey { PageUp, PageDown, End, Home, Left, Up, Right, Down };
-  // The position a key moves the caret to (LeaveCode tells a move that left
-  // the text or reached a table).
-  TAEHTextPos KeyMovePos(MoveKey key, bool ctrl);
+  // The position a key moves the caret to from the given one (LeaveCode
+  // tells a move that left the text or reached a table).
+  TAEHTextPos KeyMovePos(MoveKey key, bool ctrl, const TAEHTextPos& from);
   // A movement key pressed: the caret moves, with Shift the selection grows
-  // (and never leaves the box); without Shift a shown selection collapses to
-  // its start or end. A move beyond the text of a cell goes on in the next
+  // (and never leaves the box); without Shift a shown selection goes, Left
+  // and Right leaving the caret at its start or end, the other keys moving
+  // on from there. A move beyond the text of a cell goes on in the next
   // cell or out of the table; a move onto a table enters it.
   void MoveByKey(MoveKey key, bool shift, bool ctrl);
 

@@ -158,6 +158,68 @@ TEST_F(BoxKeysTest, KeyTable) {
   }
 }
 
+// A selection the keys did not make (a double-clicked word: its start and
+// end, the caret at its start; the whole text) grows and shrinks at its end.
+TEST_F(BoxKeysTest, ShiftMovesTheEndOfASelectionMadeOtherwise) {
+  struct Row {
+    const char* name;
+    TextPosition from, to;
+    std::vector<Press> keys;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"a word grows by a character", {0, 4}, {0, 7}, {shifted(Key::Right)}, "uno [due ]tre"},
+      {"and shrinks", {0, 4}, {0, 7}, {shifted(Key::Left)}, "uno [du]e tre"},
+      {"by a word", {0, 4}, {0, 7}, {Press{Key::Right, true, true}}, "uno [due tre]"},
+      {"to the line's end", {0, 4}, {0, 7}, {shifted(Key::End)}, "uno [due tre]"},
+      {"back over its start", {0, 4}, {0, 7}, {shifted(Key::Home)}, "[uno ]due tre"},
+      {"the whole text shrinks at its end", {0, 0}, {0, 11}, {shifted(Key::Left)}, "[uno due tr]e"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    show("<Z S0 >uno due tre", row.from);
+    box().SetSelection(row.from, row.to);
+    for (const Press& p : row.keys) box().MoveByKey(p.key, p.shift, p.ctrl);
+    EXPECT_EQ(shown(box()), row.expected);
+  }
+  // Kept while the box was inactive, a mouse selection goes on from its end too.
+  show("<Z S0 >uno due tre", {0, 4});
+  box().SetSelection({0, 4}, {0, 7});
+  box().CaretPos = box().Resolved({0, 7});
+  box().HideSelection();
+  box().MoveByKey(Key::Right, true, false);
+  EXPECT_EQ(shown(box()), "uno [due ]tre");
+  EXPECT_TRUE(box().SelectionShown());
+}
+
+// Without Shift a selection goes: Left and Right leave the caret at its
+// edge, the other keys move on from the edge on their side.
+TEST_F(BoxKeysTest, KeysWithoutShiftLeaveASelectionFromItsEdge) {
+  struct Row {
+    const char* name;
+    Press key;
+    std::string expected;
+  };
+  const std::string markup = "<Z S0 >uno<Z S0 >due tre<Z S0 >quattro<Z S0 >cinque";
+  const std::vector<Row> rows = {
+      {"ctrl home goes to the text's start", ctrl(Key::Home), "|uno\ndue tre\nquattro\ncinque"},
+      {"ctrl end to its end", ctrl(Key::End), "uno\ndue tre\nquattro\ncinque|"},
+      {"home to the start of the first line", plain(Key::Home), "uno\n|due tre\nquattro\ncinque"},
+      {"end to the end of the last line", plain(Key::End), "uno\ndue tre\nquattro|\ncinque"},
+      {"up to the line above the start", plain(Key::Up), "u|no\ndue tre\nquattro\ncinque"},
+      {"down to the line below the end", plain(Key::Down), "uno\ndue tre\nquattro\ncin|que"},
+      {"left stops at the start", plain(Key::Left), "uno\nd|ue tre\nquattro\ncinque"},
+      {"right stops at the end", plain(Key::Right), "uno\ndue tre\nqua|ttro\ncinque"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    show(markup, {1, 1});
+    box().SetSelection({1, 1}, {2, 3});
+    box().MoveByKey(row.key.key, row.key.shift, row.key.ctrl);
+    EXPECT_EQ(shown(box()), row.expected);
+  }
+}
+
 TEST_F(BoxKeysTest, AMoveReportsLeavingTheTextAndKeepsItsPlace) {
   show("<Z S0 >uno<Z S0 >due", {0, 0});
   struct Row {

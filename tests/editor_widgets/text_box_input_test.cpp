@@ -320,6 +320,24 @@ TEST_F(TextBoxInputTest, APressInsideTheSelectionStartsADragAfterFourPixels) {
   EXPECT_EQ(selected(box), "due");
 }
 
+// A press on the selection released without a drag (moved 4 pixels at most)
+// is a click: the caret goes there, as after a click anywhere else.
+TEST_F(TextBoxInputTest, AClickOnTheSelectionPutsTheCaretThere) {
+  TAEHbox* box = show("<Z S0 >uno due tre");
+  ASSERT_NE(box, nullptr);
+  for (const QPoint nudge : {QPoint(0, 0), QPoint(4, 0)}) {
+    box->SetSelectionShown({0, 4}, {0, 7});
+    const QPoint press = at(box, {0, 5});
+    sendMouse(box, QEvent::MouseButtonPress, press);
+    ASSERT_TRUE(box->DragCandidate);
+    sendMouse(box, QEvent::MouseMove, press + nudge, Qt::LeftButton);
+    sendMouse(box, QEvent::MouseButtonRelease, press + nudge);
+    EXPECT_FALSE(box->HasSelection) << nudge.x();
+    EXPECT_EQ(box->CaretPos, (TextPosition{0, 5})) << nudge.x();
+    EXPECT_TRUE(box->Caret.Shown) << nudge.x();
+  }
+}
+
 TEST_F(TextBoxInputTest, ADropOntoTheSelectionOrJustAfterItChangesNothing) {
   TAEHbox* box = show("<Z S0 >uno due tre");
   ASSERT_NE(box, nullptr);

@@ -474,6 +474,10 @@ void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x
     return;
   }
   if (UpdateCount > 0 || dragging_ || NoMouseDownYet) return;
+  // A press on the selection that started no drag is a click in the text:
+  // the caret goes where it was released, as anywhere else (the right
+  // button keeps the selection for its menu).
+  if (DragCandidate && Pressed && !isRightButton(button) && IsEditable()) ClearSelection();
   DragCandidate = false;
   Pressed = false;
   if (MouseSelecting) {
