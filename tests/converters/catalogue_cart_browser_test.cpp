@@ -123,15 +123,26 @@ void gatherBuyLinks(const QStringList& pages, QByteArray& links) {
   links += "</div>";
 }
 
+// What a script given to loadShop runs in: the page loaded, the cart's
+// window opened in a frame of the page, whose opener is the page.
+const char* const ShopPrelude = R"(
+<script>
+window.addEventListener("load", function () {
+  var frame = document.createElement("iframe");
+  document.body.appendChild(frame);
+  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
+)";
+
 // The product pages exported from csv, with every buy link and the script
-// put on the first one, which the browser loads.
+// (the rest of the prelude's function) put on the first one, which the
+// browser loads.
 void loadShop(const QTemporaryDir& dir, const QByteArray& csv, qsizetype products, const QByteArray& script,
               testing_support::HeadlessBrowser::Page& loaded) {
   const QStringList pages = exportShop(dir, csv);
   ASSERT_EQ(pages.size(), products);
   QByteArray links;
   ASSERT_NO_FATAL_FAILURE(gatherBuyLinks(pages, links));
-  writeFile(pages.front(), fileBytes(pages.front()) + links + script);
+  writeFile(pages.front(), fileBytes(pages.front()) + links + ShopPrelude + script);
   loaded = testing_support::HeadlessBrowser::shared().load(QUrl::fromLocalFile(pages.front()).toString(), 3000);
   ASSERT_TRUE(loaded.finished);
 }
@@ -162,11 +173,6 @@ TEST(CatalogueCartInBrowser, AddToCartTwiceGivesTwoPiecesAtThePrice) {
 // The cart's total after the clicks and after the typed quantity, and the
 // rows' descriptions, are copied into the page.
 const char* const ShopScript = R"(
-<script>
-window.addEventListener("load", function () {
-  var frame = document.createElement("iframe");
-  document.body.appendChild(frame);
-  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
   var links = document.getElementById("shoplinks").getElementsByTagName("a");
   var order = [1, 1, 2, 0, 4, 3];
   // A "javascript:" link runs after its click, as a task of its own.
@@ -225,11 +231,6 @@ TEST(CatalogueCartInBrowser, FiveProductsAddUpWhateverThePricesDecimalMark) {
 // given, the buyer fills the form, and the fields the form would post as
 // text/plain ("key=value" lines) are copied into the page.
 const char* const OrderScript = R"(
-<script>
-window.addEventListener("load", function () {
-  var frame = document.createElement("iframe");
-  document.body.appendChild(frame);
-  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
   var links = document.getElementById("shoplinks").getElementsByTagName("a");
   var order = ORDER;
   for (var k = 0; k < order.length; k++)
@@ -291,11 +292,6 @@ TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
 // Each buy link is run once, with the alerts kept; the page gets the number
 // of rows the cart holds after each one and the alerts.
 const char* const PriceScript = R"(
-<script>
-window.addEventListener("load", function () {
-  var frame = document.createElement("iframe");
-  document.body.appendChild(frame);
-  window.open = function () { frame.contentWindow.opener = window; return frame.contentWindow; };
   var alerts = [];
   window.alert = function (text) { alerts.push(text); };
   var links = document.getElementById("shoplinks").getElementsByTagName("a");
