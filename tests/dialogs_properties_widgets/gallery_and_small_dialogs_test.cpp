@@ -446,6 +446,13 @@ class GalleryDialogTest : public ::testing::Test {
     EXPECT_TRUE(image.save(path, "JPG"));
     return path;
   }
+  // A picture file with nothing in it.
+  QString emptyPicture(const QString& name) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return path;
+  }
 
   SharedClockOn clock;
   QTemporaryDir folder;
@@ -606,11 +613,7 @@ TEST_F(GalleryDialogTest, CreaMakesTheAlbumInThePageShownAndShowsItAgain) {
 TEST_F(GalleryDialogTest, CreaNamesThePicturesItCouldNotRead) {
   auto d = dialog();
   const QString good = picture(QStringLiteral("buona.jpg"));
-  const QString empty = folder.filePath(QStringLiteral("vuota.jpg"));
-  {
-    QFile emptyFile(empty);
-    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
-  }
+  const QString empty = emptyPicture(QStringLiteral("vuota.jpg"));
   const QString other = folder.filePath(QStringLiteral("finta.jpg"));
   ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(other, "PNG"));
   for (const QString& file : {good, empty, other}) d->AddChosen(file);
@@ -638,11 +641,7 @@ TEST_F(GalleryDialogTest, CreaNamesThePicturesItCouldNotRead) {
 TEST_F(GalleryDialogTest, CreaTellsAPictureGoneSinceItWasChosen) {
   auto d = dialog();
   const QString gone = picture(QStringLiteral("spostata.jpg"));
-  const QString empty = folder.filePath(QStringLiteral("vuota.jpg"));
-  {
-    QFile emptyFile(empty);
-    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
-  }
+  const QString empty = emptyPicture(QStringLiteral("vuota.jpg"));
   d->AddChosen(picture(QStringLiteral("buona.jpg")));
   d->AddChosen(gone);
   d->AddChosen(empty);
@@ -667,11 +666,7 @@ TEST_F(GalleryDialogTest, CreaTellsAPictureTooTallOnceScaledFromADamagedOne) {
   QImage thin(1, 7000, QImage::Format_RGB32);
   thin.fill(Qt::black);
   ASSERT_TRUE(thin.save(strip, "PNG"));
-  const QString empty = folder.filePath(QStringLiteral("vuota.jpg"));
-  {
-    QFile emptyFile(empty);
-    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
-  }
+  const QString empty = emptyPicture(QStringLiteral("vuota.jpg"));
   d->AddChosen(strip);
   d->AddChosen(empty);
   d->CBresize->setChecked(true);
