@@ -276,17 +276,34 @@ QString orderLines(std::vector<CartOrderRow> rows) {
 
 TEST(CatalogueCartInBrowser, TheSiteSendsTheOrderAsTheProgramsCartDoes) {
   if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  testing_support::HeadlessBrowser::Page loaded;
-  ASSERT_NO_FATAL_FAILURE(loadShop(dir, QByteArray("Poltrona;P-1;868.97\r\nDivano letto;P-3;1.234,50\r\n"), 2,
-                                   QByteArray(OrderScript).replace("ORDER", "[0, 1, 0]"), loaded));
-  // The lines of the order text the program's cart sends for the same cart,
-  // in its order: four per row, then the buyer's fields and the free text.
-  const QString expected = orderLines({{QStringLiteral("P_1"), 2, 868.97, QStringLiteral("Poltrona")},
-                                      {QStringLiteral("P_3"), 1, 1234.5, QStringLiteral("Divano letto")}});
-  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
-      << expected.toStdString() << "\n" << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
+  struct Case {
+    const char* csv;
+    const char* order;  // the buy links run, by product
+    std::vector<CartOrderRow> rows;
+  };
+  const Case cases[] = {
+      {"Poltrona;P-1;868.97\r\nDivano letto;P-3;1.234,50\r\n", "[0, 1, 0]",
+       {{QStringLiteral("P_1"), 2, 868.97, QStringLiteral("Poltrona")},
+        {QStringLiteral("P_3"), 1, 1234.5, QStringLiteral("Divano letto")}}},
+      // Two links whose codes differ in case only are one article in the
+      // program's cart, which takes the code, price and description of the
+      // latest one; the site's cart made two rows of them, and the two totals
+      // differed.
+      {"Poltrona;p-1;10\r\nDivano;P-1;20\r\n", "[0, 1]", {{QStringLiteral("P_1"), 2, 20, QStringLiteral("Divano")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    testing_support::HeadlessBrowser::Page loaded;
+    ASSERT_NO_FATAL_FAILURE(loadShop(dir, QByteArray(c.csv), 2, QByteArray(OrderScript).replace("ORDER", c.order), loaded));
+    // The lines of the order text the program's cart sends for the same
+    // cart, in its order: four per row, then the buyer's fields and the free
+    // text.
+    const QString expected = orderLines(c.rows);
+    EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
+        << expected.toStdString() << "\n" << loaded.dom.toStdString() << loaded.console.join(QLatin1Char('\n')).toStdString();
+  }
 }
 
 // Each buy link is run once, with the alerts kept; the page gets the number
@@ -334,21 +351,6 @@ TEST(CatalogueCartInBrowser, TheSiteTakesThePricesTheProgramsCartTakes) {
   expected += refused.join(QLatin1Char('|')) + QLatin1Char(']');
   EXPECT_EQ(refused.size(), 3);  // the words, "EUR 12" and "12 pezzi"
   EXPECT_TRUE(loaded.dom.contains(expected)) << expected.toStdString() << "\n" << loaded.dom.toStdString();
-}
-
-// Two links whose codes differ in case only are one article in the
-// program's cart, which takes the code, price and description of the latest
-// one; the site's cart made two rows of them, and the two totals differed.
-TEST(CatalogueCartInBrowser, CodesDifferingInCaseAreOneArticleAsInTheProgramsCart) {
-  if (testing_support::HeadlessBrowser::findProgram().isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  testing_support::HeadlessBrowser::Page loaded;
-  ASSERT_NO_FATAL_FAILURE(loadShop(dir, QByteArray("Poltrona;p-1;10\r\nDivano;P-1;20\r\n"), 2,
-                                   QByteArray(OrderScript).replace("ORDER", "[0, 1]"), loaded));
-  const QString expected = orderLines({{QStringLiteral("P_1"), 2, 20, QStringLiteral("Divano")}});
-  EXPECT_TRUE(loaded.dom.contains(QStringLiteral("RESULT[text/plain|") + expected + QStringLiteral("]")))
-      << expected.toStdString() << "\n" << loaded.dom.toStdString();
 }
 
 } // namespace cartinbrowser
