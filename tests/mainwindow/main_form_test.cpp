@@ -557,6 +557,25 @@ TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
   }
 }
 
+// A start file that is there but cannot be read as a hypertext: its reason is
+// told, and the print or publication asked for it is not done on the empty
+// document left in its place.
+TEST_F(MainFormTest, StartActionForAHypertextThatCannotBeReadIsDropped) {
+  const QString damaged = folder.filePath(QStringLiteral("rovinato.aeh"));
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("questo non è un ipertesto");
+  }
+  for (const QString& action : {QStringLiteral("/PRINT"), QStringLiteral("/PFTP")}) {
+    script.clear();
+    auto form = start({action, damaged});
+    EXPECT_FALSE(script.boxes().empty()) << action.toStdString();
+    EXPECT_NE(form->FFileName, damaged);
+    EXPECT_EQ(form->FPendingAction, paNone) << action.toStdString();
+  }
+}
+
 // Hypertexts named one by one: the first opens, and the author is told which
 // were left out (their joined names were reported as a file not found).
 TEST_F(MainFormTest, StartedOnTwoHypertextsItOpensTheFirstAndNamesTheOther) {

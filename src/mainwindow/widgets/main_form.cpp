@@ -486,8 +486,14 @@ void TMainForm::FormShow() {
     QString startFile = line.StartFile;
     if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
-    else if (!startFile.isEmpty() && QFileInfo(startFile).isFile()) Session->OpenFile(startFile, false);
-    else {
+    else if (!startFile.isEmpty() && QFileInfo(startFile).isFile()) {
+      Session->OpenFile(startFile, false);
+      // A hypertext that could not be read (its reason told) leaves an empty
+      // document: what the start asked for that file is not done on this one.
+      if (openActionFor(startFile) == OpenAction::Hypertext &&
+          QFileInfo(FFileName).absoluteFilePath() != QFileInfo(startFile).absoluteFilePath())
+        FPendingAction = paNone;
+    } else {
       // A file named on the command line that is not there, or a folder: the
       // author is told before another document (the last one) takes its place.
       if (!startFile.isEmpty()) {
