@@ -318,22 +318,42 @@ QString captionExtension(const QString& caption) {
 } // namespace
 
 void TOxel3ListView::SortBy(int kind) {
-  std::vector<QTreeWidgetItem*> rows;
-  while (topLevelItemCount() > 0) rows.push_back(takeTopLevelItem(0));
+  // The keys are read once a row (a date read at each comparison made a
+  // list of thousands of hypertexts take seconds), and the rows are taken
+  // out and put back all together.
+  struct Row {
+    QTreeWidgetItem* item;
+    QString caption;
+    QString extension;
+    std::int64_t size = 0;
+    QDateTime time;
+  };
+  const QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
   const QDateTime now = QDateTime::currentDateTime();
-  auto caption = [](const QTreeWidgetItem* row) { return row->text(0); };
-  std::stable_sort(rows.begin(), rows.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+  std::vector<Row> rows;
+  rows.reserve(static_cast<std::size_t>(taken.size()));
+  for (QTreeWidgetItem* item : taken) {
+    Row row{item, item->text(0), {}, 0, {}};
+    if (kind == fstSize) row.size = sizeOf(item);
+    if (kind == fstType) row.extension = captionExtension(row.caption);
+    if (kind == fstTime) row.time = timeOf(item, now);
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [kind](const Row& a, const Row& b) {
     switch (kind) {
-      case fstSize: return sizeOf(a) < sizeOf(b);
+      case fstSize: return a.size < b.size;
       case fstType: {
-        const int byType = QString::compare(captionExtension(caption(a)), captionExtension(caption(b)), Qt::CaseSensitive);
-        return byType != 0 ? byType < 0 : QString::compare(caption(a), caption(b), Qt::CaseSensitive) < 0;
+        const int byType = QString::compare(a.extension, b.extension, Qt::CaseSensitive);
+        return byType != 0 ? byType < 0 : QString::compare(a.caption, b.caption, Qt::CaseSensitive) < 0;
       }
-      case fstTime: return timeOf(a, now) > timeOf(b, now);
-      default: return QString::compare(caption(a), caption(b), Qt::CaseSensitive) < 0;
+      case fstTime: return a.time > b.time;
+      default: return QString::compare(a.caption, b.caption, Qt::CaseSensitive) < 0;
     }
   });
-  for (QTreeWidgetItem* row : rows) addTopLevelItem(row);
+  QList<QTreeWidgetItem*> sorted;
+  sorted.reserve(static_cast<qsizetype>(rows.size()));
+  for (const Row& row : rows) sorted.push_back(row.item);
+  addTopLevelItems(sorted);
 }
 
 void TOxel3ListView::DeleteSelected() {
