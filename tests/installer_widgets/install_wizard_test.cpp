@@ -420,3 +420,26 @@ TEST_F(InstallWizardTest, TheInstallersWindowsSpeakItalian) {
   EXPECT_EQ(testing_support::englishTexts(reinstall), QStringList());
   EXPECT_TRUE(messages.boxes().empty());
 }
+
+// The backdrop shows the wizard once, when it first appears: shown again
+// (restored after being minimised, hidden and shown) it showed the wizard a
+// second time, which returned at once and closed the backdrop, asking to end
+// the installation in the middle of it.
+TEST(InstallerBackdrop, ShowsTheWizardOnlyWhenItFirstAppears) {
+  TFsfondo backdrop;
+  int shown = 0;
+  backdrop.ShowWizard = [&shown] { ++shown; };
+  backdrop.show();
+  ASSERT_TRUE(backdrop.Timer1->isActive());
+  backdrop.Timer1->stop();
+  backdrop.showMinimized();
+  QCoreApplication::processEvents();
+  backdrop.showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(backdrop.Timer1->isActive()) << "restored";
+  backdrop.hide();
+  backdrop.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(backdrop.Timer1->isActive()) << "shown again";
+  EXPECT_EQ(shown, 0);
+}

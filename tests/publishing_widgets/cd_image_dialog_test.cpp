@@ -468,6 +468,53 @@ TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHyperte
   EXPECT_FALSE(QFileInfo::exists(image));
 }
 
+// A creation with the licence and readme boxes unticked forgets their texts;
+// ticked again, each box needs its text before the next creation: the
+// installer would show an empty page, and ask to accept a blank licence.
+TEST_F(CdImageDialogTest, CreationIsRefusedForATickedLicenceOrReadmeWithoutItsText) {
+  auto d = dialog();
+  fill(*d);
+  d->CBlicenza->setChecked(false);
+  d->CBleggimi->setChecked(false);
+  script.answer(7);  // no saving of the settings
+  d->BCreaClick();
+  ASSERT_TRUE(d->Settings().files.license.isEmpty());
+  ASSERT_TRUE(d->Settings().files.readme.isEmpty());
+  ASSERT_TRUE(QDir(image).removeRecursively());
+
+  const struct {
+    QCheckBox* box;
+    const char* message;
+  } cases[] = {{d->CBlicenza, "Occorre scegliere il file di licenza"}, {d->CBleggimi, "Occorre scegliere il file leggimi"}};
+  for (const auto& c : cases) {
+    d->CBlicenza->setChecked(false);
+    d->CBleggimi->setChecked(false);
+    c.box->setChecked(true);
+    script.clear();
+    d->PageControl1->setCurrentIndex(0);
+    d->BCreaClick();
+    ASSERT_EQ(script.boxes().size(), 1u) << c.message;
+    EXPECT_TRUE(boxTexts().first().startsWith(c.message)) << boxTexts().first().toStdString();
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpersonalizzazione);
+    EXPECT_EQ(d->PageControl2->currentWidget(), d->TSinst);
+    EXPECT_FALSE(QFileInfo::exists(image));
+  }
+
+  // The licence chosen again: the image is made, with its licence.
+  d->CBleggimi->setChecked(false);
+  d->CBlicenza->setChecked(true);
+  d->FileDialogHook = [&](TSimpleOpenSaveCommon& dialog) {
+    dialog.SetFileName(QDir(utils).filePath("license.txt"));
+    return true;
+  };
+  d->BLicenza->click();
+  script.clear();
+  script.answer(7);
+  d->BCreaClick();
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/license.txt"));
+  EXPECT_EQ(InstallList::fromFile(image + "/f/install.lst").readString("options", "license"), "license.txt");
+}
+
 // The main hypertext named by the author stands for the one installed file
 // it names: by its path below the install folder, or by its name alone when
 // that is a file of the install folder itself or the only one of that name.

@@ -86,6 +86,14 @@ TFsfondo::TFsfondo(QWidget* parent) : QWidget(parent) {
 
 void TFsfondo::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The wizard is shown once, when the backdrop first appears. The backdrop
+  // shown again (restored after being minimised, brought back by a second
+  // start of the installer) must not show it again: the second showing
+  // returns at once, and the backdrop would close, asking to end the
+  // installation in the middle of it.
+  if (wizardStarted_)
+    return;
+  wizardStarted_ = true;
   Timer1->start();
 }
 

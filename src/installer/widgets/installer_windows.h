@@ -54,4 +54,7 @@ class TFsfondo : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool wizardStarted_ = false;
 };

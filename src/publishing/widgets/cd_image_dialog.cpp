@@ -826,6 +826,27 @@ void TFcd::BCreaClick() {
     EnomeGruppo->setFocus();
     return;
   }
+  // A licence to accept, or a readme to show, needs its text: without one
+  // the installer shows an empty page (and asks the users to accept a blank
+  // licence). A creation with its box unticked forgets the text, so the box
+  // ticked again later has none.
+  const auto textChosen = [this](QCheckBox* box, const QString& file, QPushButton* choose, const QString& message) {
+    if (!box->isChecked() || !file.trimmed().isEmpty()) return true;
+    PageControl1->setCurrentWidget(TSpersonalizzazione);
+    PageControl2->setCurrentWidget(TSinst);
+    MsgError(message);
+    choose->setFocus();
+    return false;
+  };
+  if (!textChosen(CBlicenza, files_.license, BLicenza,
+                  QStringLiteral("Occorre scegliere il file di licenza (\"...file di licenza\") oppure togliere la "
+                                 "spunta da \"Chiedi la conferma per l'accettazione della licenza\": senza di esso "
+                                 "l'installazione chiederebbe di accettare una licenza vuota.")) ||
+      !textChosen(CBleggimi, files_.readme, BLeggimi,
+                  QStringLiteral("Occorre scegliere il file leggimi (\"...file leggimi\") oppure togliere la spunta "
+                                 "da \"Visualizza un file \"leggimi\" alla fine dell'installazione\": senza di esso "
+                                 "l'installazione mostrerebbe una pagina vuota.")))
+    return;
   // The list names it by its path below the install folder, which the field
   // then shows (and a saved settings file keeps).
   Eipertesto->setText(main.installName);
