@@ -378,6 +378,33 @@ TEST_F(MainFormHistoryTest, ARecentPageDeletedSinceItWasListedIsShownNoMore) {
   EXPECT_EQ(recent(form->Collegamentospecialevelocea5, form->N50), expectedCaptions({4, 2, 0}));
 }
 
+// The quick-link menus and the page box's menu open without the hypertext
+// menu: a page deleted meanwhile leaves them as they open, instead of being
+// offered as a link target that links nothing.
+TEST_F(MainFormHistoryTest, AMenuOfRecentPagesOpensWithoutThePagesDeletedSince) {
+  auto form = start();
+  pagesUpTo(*form, 5);
+  form->History->ClearRecentPages();
+  form->History->FillRecentPages();
+  const struct {
+    QMenu* menu;
+    int deleted;
+    QStringList left;
+  } cases[] = {
+      {form->Collegamentospecialevelocea1, 1, expectedCaptions({4, 3, 2, 0})},
+      {form->Collegamentospecialevelocea5, 2, expectedCaptions({4, 3, 0})},
+      {form->PopupMenuChPag, 3, expectedCaptions({4, 0})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu->objectName().toStdString());
+    aeh::ObjectAt(*form->mainAEHset, PageKind, c.deleted)->Clear();
+    emit c.menu->aboutToShow();
+    EXPECT_EQ(recent(form->Collegamentospecialevelocea1, form->N38), c.left);
+    EXPECT_EQ(recent(form->Collegamentospecialevelocea5, form->N50), c.left);
+    EXPECT_EQ(recent(form->PopupMenuChPag, form->N39), c.left);
+  }
+}
+
 TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
   auto form = start();
   pagesUpTo(*form, 40);

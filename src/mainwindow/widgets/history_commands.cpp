@@ -193,18 +193,22 @@ void HistoryCommands::FillRecentPages() {
 }
 
 void HistoryCommands::RefreshRecentPageCaptions() {
+  DropDeletedRecentPages();
   const std::map<ObjectRef, std::string> edited = TitlesBeingEdited(editor_, document_);
   for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
+    if (!m.ShowsPage) continue;
     for (QAction* item : recentItemsOf(m.Menu, m.Separator)) {
       const int page = item->data().toInt();
-      if (!pageIsLive(page)) {
-        delete item;
-        continue;
-      }
-      if (!m.ShowsPage) continue;
       const TAEHoggetto* object = aeh::ObjectAt(document_, PageKind, page);
       item->setText(menuItemText(titleOf(*object, page, edited, document_)));
     }
+  }
+}
+
+void HistoryCommands::DropDeletedRecentPages() {
+  for (const HistoryWindow::RecentMenu& m : window_.RecentMenus) {
+    for (QAction* item : recentItemsOf(m.Menu, m.Separator))
+      if (!pageIsLive(item->data().toInt())) delete item;
     if (m.ShowsPage && recentItemsOf(m.Menu, m.Separator).isEmpty()) m.Separator->setVisible(false);
   }
 }

@@ -92,6 +92,10 @@ class HistoryCommands {
   // The items of the show-page menus take the pages' plain titles; the
   // items of pages deleted since they were listed leave every menu.
   void RefreshRecentPageCaptions();
+  // The items of pages deleted since they were listed leave every menu: run
+  // as each menu of recent pages opens, so that none offers a page that is
+  // gone (a quick link to it made nothing, and its item stayed).
+  void DropDeletedRecentPages();
   // The box shows the page number and the editor the page (not while the
   // editor's own page change runs). A page deleted since it was listed is
   // shown no more: its items go and the page shown stays, with its number.

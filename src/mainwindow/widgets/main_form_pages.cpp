@@ -121,5 +121,8 @@ void TMainForm::buildPages() {
   connect(Avanti1, &QAction::triggered, this, [this] { History->Forward(); });
   connect(HistoryCombo, &QComboBox::activated, this, [this] { History->ComboChosen(); });
   connect(Ipertesto1, &QMenu::aboutToShow, this, [this] { History->RefreshRecentPageCaptions(); });
+  // The other menus of recent pages open without the hypertext menu.
+  for (QMenu* menu : {Collegamentospecialevelocea1, Collegamentospecialevelocea5, PopupMenuChPag})
+    connect(menu, &QMenu::aboutToShow, this, [this] { History->DropDeletedRecentPages(); });
   for (QAction* item : {BPrecedente, Bseguente, Indietro1, Avanti1}) item->setEnabled(false);
 }
