@@ -151,6 +151,31 @@ TEST_F(MultimediaTest, VideoWithoutAutoStartShowsThePlayerAndItsPictureRoom) {
   fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_edit"));
 }
 
+// The video's display is a window of its own that draws only what its medium
+// gives it: with none open (edit mode), a display over the panel kept on
+// screen whatever had covered it, such as the property dialog closed after
+// making the video larger. It stays a point then, and the black panel shows.
+TEST_F(MultimediaTest, AVideoWithNoMediumOpenLeavesItsPanelToPaint) {
+  TAEHoggetto* video = mediaItem(3, tone(), 160, 120);
+  showItems({video}, false);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->VideoDisplay, nullptr);
+  const auto point = [&] { return view->VideoDisplay->width() <= 1 && view->VideoDisplay->height() <= 1; };
+  EXPECT_TRUE(point()) << view->VideoDisplay->width() << " x " << view->VideoDisplay->height();
+  EXPECT_EQ(view->DisplayPanel->geometry(), QRect(0, 30, 198, 120));
+  // Made larger in its dialog (on the page's copy of the item), or with the
+  // mouse.
+  view->DocObject->Record().setI16(rec::media::Width, 400);
+  view->DocObject->Record().setI16(rec::media::Height, 300);
+  view->Refresh();
+  EXPECT_EQ(view->DisplayRect, QRect(0, 0, 400, 300));
+  EXPECT_TRUE(point());
+  view->SetBounds(view->x(), view->y(), 500, 400);
+  EXPECT_EQ(view->DisplayPanel->geometry(), QRect(0, 30, 500, 370));
+  EXPECT_TRUE(point());
+}
+
 TEST_F(MultimediaTest, ASideTheResizeLeftAloneKeepsItsPercentage) {
   const QString file = tone();
   // A video with its player bar under the picture, and an embedded object.
@@ -679,6 +704,7 @@ TEST_F(MultimediaTest, AVideoWithItsButtonsShowsItsFirstPictureUntilPlayed) {
   ASSERT_TRUE(waitFor([&] { return view->Player->ShowsPicture(); }, 10000)) << view->MessageText.toStdString();
   EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::Open);
   EXPECT_EQ(view->Player->Position(), 0);
+  EXPECT_EQ(view->VideoDisplay->geometry(), view->DisplayRect);
   // Pause has nothing to pause; Play plays it through, and Stop rewinds to
   // the first picture.
   view->Player->ButtonOf(TMyMediaPlayer::Button::Pause)->click();
@@ -691,6 +717,10 @@ TEST_F(MultimediaTest, AVideoWithItsButtonsShowsItsFirstPictureUntilPlayed) {
   EXPECT_TRUE(waitFor([&] { return view->Player->ShowsPicture(); }, 5000));
   EXPECT_EQ(view->Player->Position(), 0);
   EXPECT_TRUE(script.boxes().empty());
+  // Back to editing the medium closes, and its display leaves the panel.
+  view->SetReadOnly(false);
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+  EXPECT_LE(view->VideoDisplay->width(), 1);
 }
 
 TEST_F(MultimediaTest, PrototypeItemsAndDataBlocks) {

@@ -491,7 +491,12 @@ void TMyyMultimedia::SizeDisplay(int width, int height, bool apply) {
   const int panelHeight = std::max(0, autoStart() ? height : height - MediaPlayerHeight);
   DisplayPanel->setGeometry(0, height - panelHeight, width, panelHeight);
   DisplayRect = QRect(0, 0, width, panelHeight);
-  if (apply || VideoDisplay) VideoDisplay->setGeometry(DisplayRect);
+  // With no medium open the video's display has nothing to draw: being a
+  // window of its own, it would keep on screen whatever covered it (a dialog
+  // closed over the page, the page before a resize). It shrinks to a point,
+  // and the panel under it paints itself black.
+  const bool mediumOpen = Player && Player->mode() != TMyMediaPlayer::Mode::NotReady;
+  if (VideoDisplay) VideoDisplay->setGeometry(mediumOpen ? DisplayRect : QRect(0, 0, 1, 1));
   placeMessageLabel();
 }
 
@@ -686,6 +691,7 @@ void TMyyMultimedia::startFailed(const QString& text) {
   const QString file = Player ? Player->FileName : QString();
   // Closed first: nothing more of it arrives while the user is told.
   if (Player) Player->CloseMedia();
+  if (DisplayPanel) SizeDisplay(width(), height(), true);
   showMessageState(true);
   // Asked to play, the user is told too, once for the file (the reader
   // tells it as its window chooses, never in a box).
@@ -722,6 +728,7 @@ void TMyyMultimedia::StartStop(bool play) {
     const TMyMediaPlayer::Mode mode = Player->mode();
     if (mode != TMyMediaPlayer::Mode::NotReady && mode != TMyMediaPlayer::Mode::Stopped) Player->StopAndRewind();
     Player->CloseMedia();
+    if (DisplayPanel) SizeDisplay(width(), height(), true);
     FirstPlayPending = false;
     failed_ = false;
     playsFinished_ = false;
@@ -747,6 +754,7 @@ void TMyyMultimedia::StartStop(bool play) {
     startFailed(QStringLiteral(".") + error.text);
     return;
   }
+  if (DisplayPanel) SizeDisplay(width(), height(), true);
   ObjectRecord& r = DocObject->Record();
   if (!autoStart()) {
     Player->OnNotify = nullptr;
