@@ -203,6 +203,28 @@ TEST_F(FormButtonTest, TextButtonLooksAndSize) {
   ASSERT_EQ(asked.size(), 1u);
 }
 
+// A text button given a picture in its properties dialog hides its inner
+// button, which the double click had focused: the page's text takes the
+// focus back, so that the keys typed once the dialog is gone go there.
+TEST_F(FormButtonTest, AButtonGivenAPictureLeavesTheFocusInItsText) {
+  TAEHoggetto* form = formStart(1, "x");
+  showForm({form, button(1, "", "Ok")});
+  auto* view = viewAt<TMyyButton>(1);
+  ASSERT_NE(view, nullptr);
+  view->InnerButton->setFocus();
+  ASSERT_TRUE(view->InnerButton->hasFocus());
+  QWidget dialog;
+  dialog.show();
+  dialog.activateWindow();
+  QApplication::setActiveWindow(&dialog);
+  view->DocObject->Record().setI32(rec::field::ButtonPicture, 0x05000001);
+  view->Refresh();
+  EXPECT_FALSE(view->InnerButton->isVisibleTo(view));
+  dialog.hide();
+  QApplication::setActiveWindow(frameSet.get());
+  EXPECT_EQ(QApplication::focusWidget(), box);
+}
+
 TEST_F(FormButtonTest, ForbiddenAddressesAndFormsWithoutActionHandNothingOn) {
   for (const char* action : {"file:///bin/sh", "smb://server/share", ""}) {
     script.clear();
