@@ -4,6 +4,7 @@
 // switch; and the hypertexts the program ships for them.
 
 #include "dialogs/links/widgets/demo_window.h"
+#include "dialogs/links/widgets/shopping_cart.h"
 #include "dialogs/links/widgets/word_count_dialog.h"
 #include "document/document_access.h"
 #include "document/page_object.h"
@@ -151,7 +152,15 @@ TEST_F(HelpTest, DialogsAskForHelpWhileTheirCommandRuns) {
   });
   ASSERT_TRUE(FormSending().AskEmailSettings);
   EXPECT_FALSE(FormSending().AskEmailSettings());
-  ASSERT_EQ(launcher.started.size(), 3u);
+  // And in those the shopping cart asks for before it sends an order.
+  form->Tools->OpenCart(nullptr);
+  QTimer::singleShot(0, form.get(), [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  ASSERT_TRUE(CartServices().AskEmailSettings);
+  EXPECT_FALSE(CartServices().AskEmailSettings());
+  form->Tools->ReleaseCart();
+  ASSERT_EQ(launcher.started.size(), 4u);
   for (const auto& started : launcher.started)
     EXPECT_EQ(started.arguments, (QStringList{QStringLiteral("/HELP"), QDir(help).filePath(QStringLiteral("indexQY.aeh"))}));
   EXPECT_EQ(form->FReady, 1);
