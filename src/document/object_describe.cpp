@@ -152,7 +152,11 @@ std::string marker(const TAEHoggetto& o, int depth) {
   const int sub = o.Subtype();
   switch (sub) {
     case 13: {
-      const TAEHoggetto* target = o.Document() ? o.Document()->ObjectByRef(number) : nullptr;
+      // The window link a launcher opens is filed in the launcher's page:
+      // the page shown with the marker knows it by its reference there.
+      const TAEHtesto* shownIn = o.View() ? o.View()->PageInstance() : nullptr;
+      const TAEHoggetto* target = shownIn ? shownIn->ObjectByRef(number) : nullptr;
+      if (!target) target = o.Document() ? o.Document()->ObjectByRef(number) : nullptr;
       return target && target != &o ? describe(*target, depth + 1) : std::string();
     }
     case 15: return "Collegamento a pagina di catalogo: " + std::to_string(number);

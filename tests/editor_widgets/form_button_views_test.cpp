@@ -4,6 +4,8 @@
 
 #include "../editor_senders/loopback_peers.h"
 #include "document/document_access.h"
+#include "document/link_value.h"
+#include "document/short_object_value.h"
 #include "editor/senders/curl_library.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/frames/floating_view.h"
@@ -201,6 +203,28 @@ TEST_F(FormButtonTest, TextButtonLooksAndSize) {
   frameSet->OnProperties = [&](QObject*, QObject* object) { asked.push_back(object); };
   QTest::mouseDClick(a->InnerButton, Qt::LeftButton);
   ASSERT_EQ(asked.size(), 1u);
+}
+
+// A text button given a picture in its properties dialog hides its inner
+// button, which the double click had focused: the page's text takes the
+// focus back, so that the keys typed once the dialog is gone go there.
+TEST_F(FormButtonTest, AButtonGivenAPictureLeavesTheFocusInItsText) {
+  TAEHoggetto* form = formStart(1, "x");
+  showForm({form, button(1, "", "Ok")});
+  auto* view = viewAt<TMyyButton>(1);
+  ASSERT_NE(view, nullptr);
+  view->InnerButton->setFocus();
+  ASSERT_TRUE(view->InnerButton->hasFocus());
+  QWidget dialog;
+  dialog.show();
+  dialog.activateWindow();
+  QApplication::setActiveWindow(&dialog);
+  view->DocObject->Record().setI32(rec::field::ButtonPicture, 0x05000001);
+  view->Refresh();
+  EXPECT_FALSE(view->InnerButton->isVisibleTo(view));
+  dialog.hide();
+  QApplication::setActiveWindow(frameSet.get());
+  EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 TEST_F(FormButtonTest, ForbiddenAddressesAndFormsWithoutActionHandNothingOn) {
@@ -748,6 +772,38 @@ TEST_F(MarkerTest, AnchorsAndLaunchersJoinTheirPageAndLeaveIt) {
   views[1]->DocObject->FreeView();
   EXPECT_TRUE(pageView->Anchors.empty());
   EXPECT_TRUE(pageView->Launchers.empty());
+}
+
+// A launcher's window link lives in its page (the remarks dialog files it
+// there): the marker's hint describes that link, as in a list of objects.
+TEST_F(MarkerTest, ALauncherHintsTheWindowItOpens) {
+  TAEHoggetto* target = page("finestra");
+  TAEHoggetto* launcher = shortObj(13);
+  show(page(marker(launcher->GetRef())));
+  auto* view = firstView<TMyyBelPanel>(box);
+  ASSERT_NE(view, nullptr);
+  TAEHtesto* instance = view->PageInstance();
+  ASSERT_NE(instance, nullptr);
+  auto window = std::make_unique<TAEHoggetto>();
+  window->SetKind(TOggettiHel::speclink);
+  window->SetDocument(&doc);
+  window->Clear();
+  window->InitDefaults();
+  SpecialLinkValue link;
+  link.Mode = TargetMode::SeparateWindow;
+  link.WindowName = "finestra2";
+  link.Target = target->GetRef();
+  ApplySpecialLink(*window, link);
+  TAEHoggetto* windowLink = window.get();
+  const ObjectRef local = instance->AddLocalObject(std::move(window));
+  ASSERT_NE(local, NoRef);
+  ShortObjectValue value;
+  value.Number = local;
+  ApplyShortObject(*view->DocObject, value);
+  view->Refresh();
+  const QString described = QString::fromLatin1(windowLink->Describe());
+  ASSERT_FALSE(described.isEmpty());
+  EXPECT_EQ(view->toolTip(), described);
 }
 
 TEST(MarkerIcons, EveryNamedIconIsMadeOnce) {

@@ -4,21 +4,25 @@
 // switch; and the hypertexts the program ships for them.
 
 #include "dialogs/links/widgets/demo_window.h"
+#include "dialogs/links/widgets/shopping_cart.h"
 #include "dialogs/links/widgets/word_count_dialog.h"
 #include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
+#include "editor/widgets/object_views/form_button_views.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "main_form_fixture.h"
 #include "mainwindow/help_documents.h"
 #include "mainwindow/web_pages.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,7 +144,23 @@ TEST_F(HelpTest, DialogsAskForHelpWhileTheirCommandRuns) {
   EXPECT_TRUE(form->dispatch(Id::WordCount));
   // And in the e-mail options.
   EXPECT_TRUE(form->dispatch(Id::EmailOptions));
-  ASSERT_EQ(launcher.started.size(), 2u);
+  // And in the same settings asked for by a form of the page that goes by
+  // e-mail before they were made.
+  // (A dialog of its own, which the hook does not reach, is closed.)
+  QTimer::singleShot(0, form.get(), [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  ASSERT_TRUE(FormSending().AskEmailSettings);
+  EXPECT_FALSE(FormSending().AskEmailSettings());
+  // And in those the shopping cart asks for before it sends an order.
+  form->Tools->OpenCart(nullptr);
+  QTimer::singleShot(0, form.get(), [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  ASSERT_TRUE(CartServices().AskEmailSettings);
+  EXPECT_FALSE(CartServices().AskEmailSettings());
+  form->Tools->ReleaseCart();
+  ASSERT_EQ(launcher.started.size(), 4u);
   for (const auto& started : launcher.started)
     EXPECT_EQ(started.arguments, (QStringList{QStringLiteral("/HELP"), QDir(help).filePath(QStringLiteral("indexQY.aeh"))}));
   EXPECT_EQ(form->FReady, 1);

@@ -104,6 +104,12 @@ void HelpCommands::EmailOptions() {
   services_.Window->Refocus();
 }
 
+bool HelpCommands::AskEmailSettings() {
+  TFemail dialog(services_.Window->DialogParent());
+  dialog.OnHelp = [this](QWidget*) { ShowHelp(); };
+  return RunModalOrHook(services_.ToolDialogHook, dialog) == QDialog::Accepted;
+}
+
 void HelpCommands::ShowQuickPresentation() {
   services_.Window->Idle() = 0;
   try {

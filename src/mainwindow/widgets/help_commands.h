@@ -52,6 +52,9 @@ class HelpCommands {
   // the focus back to the text.
   void HelpContents();
   void EmailOptions();
+  // The e-mail settings asked for before a form of the page goes by e-mail,
+  // over the window, with the help on F1; whether they were confirmed.
+  bool AskEmailSettings();
 
   // The debugger switch turned over and stored ("dbdebuggerwin"); its new
   // state.

@@ -188,6 +188,10 @@ void ToolWindows::OpenCart(TAEHoggetto* article) {
         if (printer) printer->Execute();
       },
       [main](TFCart* window) { postPrivateMessage(main, ACM_DESTROY, controlParam(window), 0); });
+  // The e-mail settings the cart asks for before it sends take F1 as the
+  // window's do; releasing the cart gives the dialog back its default.
+  if (HelpCommands* help = services_.Help.get())
+    CartServices().AskEmailSettings = [help] { return help->AskEmailSettings(); };
   AddToCart(article);
 }
 

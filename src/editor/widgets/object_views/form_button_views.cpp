@@ -185,6 +185,12 @@ void TMyyButton::Refresh() {
   } else {
     SetAvailableWidth(0);
     HandleGroup->SetHandleMode(2);
+    // The inner button that goes may hold the focus (a double click on it
+    // opened the dialog that gave the picture): the text around takes it,
+    // or the window would hand it to its first control once active again.
+    if (window()->focusWidget() == InnerButton) {
+      if (TAEHbox* box = ParentBox()) box->setFocus(Qt::OtherFocusReason);
+    }
     InnerButton->hide();
     setCursor(ScreenCursor(2));
   }
