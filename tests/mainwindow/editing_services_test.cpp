@@ -237,6 +237,25 @@ TEST_F(EditingServicesTest, AHangingMarkerDragIsUndoneInOneStep) {
   EXPECT_NEAR(para().GetLeftMargin(), 5, 0.2);
 }
 
+// The ruler works in millimetres: a drag takes the paragraphs into them, and
+// its undo gives the paragraph back its own unit with its lengths (a
+// paragraph of a style in inches differed from its style ever after).
+TEST_F(EditingServicesTest, UndoingARulerDragGivesBackTheParagraphsOwnUnit) {
+  EditingCommands editing(services, *frameSet, doc, editingWindow());
+  const RulerValues drags[] = {{.First = 5}, {.Left = 20}, {.First = -10, .Left = 20}, {.Right = 15}};
+  for (const RulerValues& drag : drags) {
+    para().SetUnit(umInches);
+    const std::string before = stored();
+    const qsizetype stepsBefore = steps().size();
+    editing.ApplyRuler(drag);
+    EXPECT_EQ(para().GetUnit(), umMillimeters);
+    EXPECT_EQ(steps().size(), stepsBefore + 1);
+    undo();
+    EXPECT_EQ(para().GetUnit(), umInches);
+    EXPECT_EQ(stored(), before);
+  }
+}
+
 // Outside edit mode the commands find nothing to change, yet give the focus
 // back to the text.
 TEST_F(EditingServicesTest, AReadOnlyEditorKeepsItsText) {

@@ -297,15 +297,12 @@ void EditingCommands::IncreaseIndent() {
 
 void EditingCommands::ApplyRuler(const RulerValues& values) {
   const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
+  auto whole = [](const std::optional<float>& v) { return v ? std::optional<float>(wholeNumber(*v)) : std::nullopt; };
   formatParagraphs(
-      [unit, &values](TAEHParaAttributes& para) {
-        para.SetUnit(unit);
-        // The hanging marker moves the margin and the first line together:
-        // one step, so that one undo takes the drag back whole.
-        if (values.First && values.Left) para.SetLeftMarginAndIndent(wholeNumber(*values.Left), wholeNumber(*values.First));
-        else if (values.First) para.SetFirstIndent(wholeNumber(*values.First));
-        else if (values.Left) para.SetLeftMargin(wholeNumber(*values.Left));
-        if (values.Right) para.SetRightMargin(wholeNumber(*values.Right));
+      [unit, &values, &whole](TAEHParaAttributes& para) {
+        // The paragraphs take the ruler's unit in the drag's own step: one
+        // undo gives back both the lengths and the unit.
+        para.SetRulerIndents(unit, {whole(values.First), whole(values.Left), whole(values.Right)});
       },
       false);
 }
