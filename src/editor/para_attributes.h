@@ -55,10 +55,10 @@ class TAEHParaAttributes {
   void SetBottomMargin(float value);
   void SetFirstIndent(float value);
   void SetLeftMargin(float value);
-  // What a drag on the ruler changed, in the ruler's unit: the paragraphs
-  // take that unit and the values in one step, so that an undo gives them
-  // back their own unit with their lengths (the hanging marker moves the
-  // left margin and the first line's indent together).
+  // What a drag on the ruler (or an indent button) changed, in the ruler's
+  // unit: the paragraphs take that unit and the values in one step, so that
+  // an undo gives them back their own unit with their lengths (the hanging
+  // marker moves the left margin and the first line's indent together).
   struct RulerIndents {
     std::optional<float> First, Left, Right;
   };

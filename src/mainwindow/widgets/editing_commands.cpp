@@ -276,22 +276,24 @@ void EditingCommands::SetNumbering(int numbering) {
   formatParagraphs([numbering](TAEHParaAttributes& para) { para.SetNumbering(numbering); });
 }
 
+// The indent buttons measure in the ruler's unit, which the paragraphs take
+// within the button's own undo step, as a ruler drag does.
 void EditingCommands::DecreaseIndent() {
   const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs([unit](TAEHParaAttributes& para) {
-    para.SetUnit(unit);
-    const float step = ConvertMeasure(umMillimeters, unit, IndentStepMm);
-    const Indents r = decreasedIndent(para.GetLeftMargin(), para.GetFirstIndent(), step);
-    para.SetLeftMargin(r.left);
-    if (r.first != para.GetFirstIndent()) para.SetFirstIndent(r.first);
+    const int own = para.GetUnit();
+    const float left = ConvertMeasure(own, unit, para.GetLeftMargin());
+    const float first = ConvertMeasure(own, unit, para.GetFirstIndent());
+    const Indents r = decreasedIndent(left, first, ConvertMeasure(umMillimeters, unit, IndentStepMm));
+    para.SetRulerIndents(unit, {.First = r.first != first ? std::optional<float>(r.first) : std::nullopt, .Left = r.left});
   });
 }
 
 void EditingCommands::IncreaseIndent() {
   const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs([unit](TAEHParaAttributes& para) {
-    para.SetUnit(unit);
-    para.SetLeftMargin(para.GetLeftMargin() + ConvertMeasure(umMillimeters, unit, IndentStepMm));
+    const float left = ConvertMeasure(para.GetUnit(), unit, para.GetLeftMargin());
+    para.SetRulerIndents(unit, {.Left = left + ConvertMeasure(umMillimeters, unit, IndentStepMm)});
   });
 }
 
