@@ -224,12 +224,19 @@ void TAEHParaAttributes::SetLeftMargin(float value) {
          [value](TAEHparag& p) { p.Style.Edit().SetLeftMarginInUnit(value); }, nullptr);
 }
 
-void TAEHParaAttributes::SetLeftMarginAndIndent(float left, float firstIndent) {
-  change(QStringLiteral("Margine sx ") + lengthText(left),
-         [left, firstIndent](TAEHparag& p) {
+void TAEHParaAttributes::SetRulerIndents(int unit, const RulerIndents& values) {
+  QString caption;
+  if (values.Left) caption = QStringLiteral("Margine sx ") + lengthText(*values.Left);
+  else if (values.First) caption = QStringLiteral("Margine indent ") + lengthText(*values.First);
+  else if (values.Right) caption = QStringLiteral("Margine dx ") + lengthText(*values.Right);
+  else return;
+  change(caption,
+         [unit, &values](TAEHparag& p) {
            TAEHParaStyle& s = p.Style.Edit();
-           s.SetFirstIndentInUnit(firstIndent);
-           s.SetLeftMarginInUnit(left);
+           s.SetUnit(static_cast<std::uint8_t>(unit));
+           if (values.First) s.SetFirstIndentInUnit(*values.First);
+           if (values.Left) s.SetLeftMarginInUnit(*values.Left);
+           if (values.Right) s.SetRightMarginInUnit(*values.Right);
          },
          nullptr);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class BoxText;
@@ -54,9 +55,14 @@ class TAEHParaAttributes {
   void SetBottomMargin(float value);
   void SetFirstIndent(float value);
   void SetLeftMargin(float value);
-  // The left margin and the first line's indent together, one step: the
-  // ruler's hanging marker moves both, and an undo puts both back.
-  void SetLeftMarginAndIndent(float left, float firstIndent);
+  // What a drag on the ruler (or an indent button) changed, in the ruler's
+  // unit: the paragraphs take that unit and the values in one step, so that
+  // an undo gives them back their own unit with their lengths (the hanging
+  // marker moves the left margin and the first line's indent together).
+  struct RulerIndents {
+    std::optional<float> First, Left, Right;
+  };
+  void SetRulerIndents(int unit, const RulerIndents& values);
   void SetRightMargin(float value);
   void SetLinkColor(std::int32_t color);
   void SetLinkSize(int size);

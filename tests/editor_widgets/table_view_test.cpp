@@ -1096,6 +1096,25 @@ TEST_F(TableViewTest, TheRulerStandsWhereTheCaretsCellIsOnceAColumnHasGone) {
   }
 }
 
+// A new cell padding from the table's dialog moves the cells' text at once,
+// as the ruler over the cell does: the text was laid out with the old padding
+// and stayed there until the page was shown again.
+TEST_F(TableViewTest, ANewCellPaddingMovesTheCellsTextAtOnce) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 2);
+  show(page(cells(t, {"<Z S0 I15 l10 r20 >abc", "def"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  for (const int padding : {20, 5}) {
+    view->TableObject()->Record().setU8(tablerec::CellMargin, static_cast<std::uint8_t>(padding));
+    view->ShowChangedObject();
+    TAEHbox* cell = view->CellAt(0, 0);
+    ASSERT_NE(cell, nullptr);
+    const TAEHparag& text = *cell->Paragraphs.back();
+    ASSERT_FALSE(text.Lines.empty());
+    EXPECT_EQ(text.Lines[0].Indent, padding + 10 + 15) << padding;
+  }
+}
+
 // A table wider than the page gives the page a horizontal scroll range; when
 // the table narrows again (a narrower width from its dialog, its wide column
 // deleted, the table itself deleted) the range goes back to the page's width

@@ -237,6 +237,36 @@ TEST_F(EditingServicesTest, AHangingMarkerDragIsUndoneInOneStep) {
   EXPECT_NEAR(para().GetLeftMargin(), 5, 0.2);
 }
 
+// The ruler works in millimetres: a drag, or an indent button, takes the
+// paragraphs into them, and its one undo step gives the paragraph back its
+// own unit with its lengths (a paragraph of a style in inches differed from
+// its style ever after).
+TEST_F(EditingServicesTest, UndoingARulerDragOrAnIndentButtonGivesBackTheParagraphsOwnUnit) {
+  EditingCommands editing(services, *frameSet, doc, editingWindow());
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"first line", [&] { editing.ApplyRuler({.First = 5}); }},
+      {"left margin", [&] { editing.ApplyRuler({.Left = 20}); }},
+      {"hanging", [&] { editing.ApplyRuler({.First = -10, .Left = 20}); }},
+      {"right margin", [&] { editing.ApplyRuler({.Right = 15}); }},
+      {"more indent", [&] { editing.IncreaseIndent(); }},
+      {"less indent", [&] { editing.DecreaseIndent(); }},
+  };
+  for (const auto& [name, command] : commands) {
+    para().SetUnit(umInches);
+    para().SetLeftMargin(0.5f);
+    para().SetFirstIndent(0.6f);
+    const std::string before = stored();
+    const qsizetype stepsBefore = steps().size();
+    command();
+    EXPECT_EQ(para().GetUnit(), umMillimeters) << name;
+    EXPECT_NE(stored(), before) << name;
+    EXPECT_EQ(steps().size(), stepsBefore + 1) << name;
+    undo();
+    EXPECT_EQ(para().GetUnit(), umInches) << name;
+    EXPECT_EQ(stored(), before) << name;
+  }
+}
+
 // Outside edit mode the commands find nothing to change, yet give the focus
 // back to the text.
 TEST_F(EditingServicesTest, AReadOnlyEditorKeepsItsText) {

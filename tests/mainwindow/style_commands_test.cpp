@@ -8,6 +8,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/text_box/page_view_host.h"
 #include "editing_fixtures.h"
 #include "../foundation/modal_dialogs.h"
@@ -15,10 +16,12 @@
 #include "foundation/widgets/spin_edit.h"
 #include "mainwindow/widgets/main_services.h"
 #include "recording_runner.h"
+#include "tables_document.h"
 #include "service_fakes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -290,6 +293,34 @@ TEST_F(StyleCommandsTest, TheRulerFollowsTheBoxOnceItHasAPlace) {
   ruler->SetWindowStartOfs(0);
   styles->PlaceRuler(frameSet.get());
   EXPECT_EQ(ruler->WindowStartOfs(), 0);
+}
+
+// A table cell keeps its text the cell padding from its edges: the ruler's
+// window is that text's width, so that the first line starts under the
+// first-line marker and a right-aligned line ends under the right marker
+// (they stood the padding away from the text, and a marker dropped on a
+// place put the text the padding further in).
+TEST_F(StyleCommandsTest, TheRulerOverACellMeasuresFromInsideItsPadding) {
+  InstallEditorViewFactories(doc, &measurer);
+  for (const int padding : {0, 20}) {
+    TAEHoggetto* t = tabledoc::table(doc, 1, tabledoc::percents({50, 50}), 2, padding);
+    show("<Z S0 >prima<Z S0 >" + tabledoc::marker(t->GetRef()) +
+         "<Z S0 I15 l10 r20 >abc<Z S0 A1 l10 r20 >def<T><Z S0 >ghi<T><Z S0 >dopo");
+    // Painting places the table and its cells.
+    QImage shown(box->size(), QImage::Format_RGB32);
+    box->render(&shown);
+    TMyyTable* view = tabledoc::tableIn(box);
+    ASSERT_NE(view, nullptr);
+    TAEHbox* cell = view->CellAt(0, 0);
+    ASSERT_EQ(cell->Paragraphs.size(), 2u);
+    styles->PlaceRuler(cell);
+    const TAEHline& first = cell->Paragraphs[0]->Lines[0];
+    const TAEHline& right = cell->Paragraphs[1]->Lines[0];
+    const int textStart = cell->mapTo(frameSet.get(), QPoint(first.Indent + first.Offset, 0)).x();
+    const int textEnd = cell->mapTo(frameSet.get(), QPoint(right.Indent + right.Offset + right.Width, 0)).x();
+    EXPECT_EQ(ruler->WindowStartOfs() + 10 + 15, textStart) << padding;
+    EXPECT_EQ(ruler->WindowStartOfs() + ruler->WindowSize() - 20, textEnd) << padding;
+  }
 }
 
 // A page scrolled sideways (a word wider than the page) keeps the ruler over

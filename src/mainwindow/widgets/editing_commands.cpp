@@ -276,36 +276,35 @@ void EditingCommands::SetNumbering(int numbering) {
   formatParagraphs([numbering](TAEHParaAttributes& para) { para.SetNumbering(numbering); });
 }
 
+// The indent buttons measure in the ruler's unit, which the paragraphs take
+// within the button's own undo step, as a ruler drag does.
 void EditingCommands::DecreaseIndent() {
   const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs([unit](TAEHParaAttributes& para) {
-    para.SetUnit(unit);
-    const float step = ConvertMeasure(umMillimeters, unit, IndentStepMm);
-    const Indents r = decreasedIndent(para.GetLeftMargin(), para.GetFirstIndent(), step);
-    para.SetLeftMargin(r.left);
-    if (r.first != para.GetFirstIndent()) para.SetFirstIndent(r.first);
+    const int own = para.GetUnit();
+    const float left = ConvertMeasure(own, unit, para.GetLeftMargin());
+    const float first = ConvertMeasure(own, unit, para.GetFirstIndent());
+    const Indents r = decreasedIndent(left, first, ConvertMeasure(umMillimeters, unit, IndentStepMm));
+    para.SetRulerIndents(unit, {.First = r.first != first ? std::optional<float>(r.first) : std::nullopt, .Left = r.left});
   });
 }
 
 void EditingCommands::IncreaseIndent() {
   const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs([unit](TAEHParaAttributes& para) {
-    para.SetUnit(unit);
-    para.SetLeftMargin(para.GetLeftMargin() + ConvertMeasure(umMillimeters, unit, IndentStepMm));
+    const float left = ConvertMeasure(para.GetUnit(), unit, para.GetLeftMargin());
+    para.SetRulerIndents(unit, {.Left = left + ConvertMeasure(umMillimeters, unit, IndentStepMm)});
   });
 }
 
 void EditingCommands::ApplyRuler(const RulerValues& values) {
   const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
+  auto whole = [](const std::optional<float>& v) { return v ? std::optional<float>(wholeNumber(*v)) : std::nullopt; };
   formatParagraphs(
-      [unit, &values](TAEHParaAttributes& para) {
-        para.SetUnit(unit);
-        // The hanging marker moves the margin and the first line together:
-        // one step, so that one undo takes the drag back whole.
-        if (values.First && values.Left) para.SetLeftMarginAndIndent(wholeNumber(*values.Left), wholeNumber(*values.First));
-        else if (values.First) para.SetFirstIndent(wholeNumber(*values.First));
-        else if (values.Left) para.SetLeftMargin(wholeNumber(*values.Left));
-        if (values.Right) para.SetRightMargin(wholeNumber(*values.Right));
+      [unit, &values, &whole](TAEHParaAttributes& para) {
+        // The paragraphs take the ruler's unit in the drag's own step: one
+        // undo gives back both the lengths and the unit.
+        para.SetRulerIndents(unit, {whole(values.First), whole(values.Left), whole(values.Right)});
       },
       false);
 }

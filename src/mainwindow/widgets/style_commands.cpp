@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -238,8 +239,12 @@ void StyleCommands::PlaceRuler(QObject* obj) {
     rulerTimer_.start();
     return;
   }
-  ruler.SetWindowStartOfs(x);
-  ruler.SetWindowSize(box->GetLayoutWidth());
+  // A table cell keeps its text the table's cell padding from either edge:
+  // the window is the text's width there, so that a marker stands where its
+  // margin puts the text.
+  const int padding = box->IsCellBox() ? std::max(box->CellPadding(), 0) : 0;
+  ruler.SetWindowStartOfs(x + padding);
+  ruler.SetWindowSize(std::max(box->GetLayoutWidth() - 2 * padding, 0));
 }
 
 void StyleCommands::RulerMoveStart() {

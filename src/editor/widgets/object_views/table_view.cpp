@@ -308,6 +308,9 @@ void TMyyTable::ApplyCellBackgrounds() {
   for (const auto& row : Rows) {
     for (TAEHbox* cell : row) {
       apply(*cell, codes[i++], nullptr);
+      // A new padding moves the cell's text: the table's next layout lays
+      // the cell out again, whatever its width.
+      if (cell->CellPadding() != sizing.cellMargin) cell->SetLayoutWidth(0);
       cell->SetCellPadding(sizing.cellMargin);
       cell->BorderWidth = sizing.borderWidth;
     }
@@ -852,8 +855,10 @@ void TMyyTable::ShowChangedObject() {
   const TableSizing now = ReadTableSizing(std::as_const(*tableObject_).Record());
   const int available = LastAvailableWidth > 0 && LastAvailableWidth < 30000 ? LastAvailableWidth : LastLayoutWidth;
   const int width = now.percentWidth ? TableWidthFor(now, available, false, LastLayoutWidth) : now.pixelWidth;
-  LayoutCells(width, true);
+  // The cells take the new padding before they are laid out: their text
+  // keeps it from the cell's edges.
   ApplyCellBackgrounds();
+  LayoutCells(width, true);
   RelayoutInParent();
   SetModified();
 }
