@@ -834,6 +834,8 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
       {"with neither table", sheet},
       {"before the colour table", fonts + sheet + colours},
       {"after the information group", fonts + colours + "{\\info{\\title Prova}}" + sheet},
+      // Word writes a word between its paragraph defaults and its style sheet.
+      {"after a word between the groups", fonts + colours + "{\\*\\defpap \\ql\\sa160 }\\noqfpromote " + sheet},
   };
   for (const auto& row : rows) {
     aeh::DocumentHandle freshHandle = aeh::MakeDocument();
