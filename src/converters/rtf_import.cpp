@@ -355,7 +355,10 @@ bool TRtfPage::handleDestination() {
   const std::string d = PeekDestination(in, &marked);
   static const std::vector<std::string_view> skipped = {
       "aftnsep", "aftnsepc", "aftncn", "ftnsep", "ftnsepc", "ftncn", "bkmkstart", "bkmkend", "do", "object",
-      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "nonesttables"};
+      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "nonesttables",
+      // The document's properties (title, author...) where the header ended
+      // before them: Word writes its math settings ("{\\mmathPr") first.
+      "info"};
   const auto consumed = [&] {
     States.Pop();
     return true;

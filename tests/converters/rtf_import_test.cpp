@@ -836,6 +836,8 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
       {"after the information group", fonts + colours + "{\\info{\\title Prova}}" + sheet},
       // Word writes a word between its paragraph defaults and its style sheet.
       {"after a word between the groups", fonts + colours + "{\\*\\defpap \\ql\\sa160 }\\noqfpromote " + sheet},
+      {"before the information group after a group of math settings",
+       fonts + colours + sheet + "{\\mmathPr\\mmathFont34\\mbrkBin0}{\\info{\\title Prova}{\\author Mario Rossi}}"},
   };
   for (const auto& row : rows) {
     aeh::DocumentHandle freshHandle = aeh::MakeDocument();
