@@ -753,6 +753,8 @@ void TRtfPage::endParagraph(bool isParagraph) {
         imp_.StoreTables();
         conv_.NormalizeTables(Text);
         SetPageText(*page, head + Text);
+        // Named by its text, as a page stored at a break is.
+        AutoTitleImportedPage(*page);
         PagesMade.push_back(page);
           if (!FirstPage) FirstPage = page;
       }
@@ -1445,6 +1447,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       NormalizeTables(page.Text);
       if (TAEHtesto* last = NewImportPage()) {
         SetPageText(*last, page.Text);
+        AutoTitleImportedPage(*last);
         if (!page.FirstPage) page.FirstPage = last;
       }
       page.Text.clear();

@@ -298,16 +298,33 @@ TEST_F(RtfImportTest, AParagraphThatBeginsAPageBeginsTheNextPage) {
   }
 }
 
-// A page stored at a break is named by its text, as the pages cut at
-// headings are, rather than keeping the numbered name of a new page.
+// A page stored at a break, cut by length or made of a whole file is named
+// by its text, as the pages cut at headings are, rather than keeping the
+// numbered name of a new page.
 TEST_F(RtfImportTest, PagesStoredAtBreaksAreNamedByTheirText) {
   conv.FMakeIndex = false;
-  conv.FParagraphsPerPage = 60;
-  const std::vector<int> pages =
-      importPages(rtfDocument("\\pard Primo capitolo\\par\\pard Testo\\par\\page\\pard Secondo capitolo\\par"), true);
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[0])->GetName(), "Primo capitolo");
-  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[1])->GetName(), "Secondo capitolo");
+  std::string lines;
+  for (int i = 1; i <= 6; ++i) lines += "\\pard Riga " + std::to_string(i) + "\\par";
+  const struct {
+    const char* name;
+    std::string body;
+    bool split;
+    int limit;
+    std::vector<std::string> names;
+  } rows[] = {
+      {"stored at a page break", "\\pard Primo capitolo\\par\\pard Testo\\par\\page\\pard Secondo capitolo\\par", true,
+       60, {"Primo capitolo", "Secondo capitolo"}},
+      {"cut by length", "\\pard Primo capitolo\\par" + lines + "\\pard Secondo capitolo\\par" + lines, true, 6,
+       {"Primo capitolo", "Secondo capitolo"}},
+      {"one page for the file", "\\pard Unico capitolo\\par\\pard Testo\\par", false, 60, {"Unico capitolo"}},
+  };
+  for (const auto& row : rows) {
+    conv.FParagraphsPerPage = row.limit;
+    const std::vector<int> pages = importPages(rtfDocument(row.body), row.split);
+    ASSERT_EQ(pages.size(), row.names.size()) << row.name;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[i])->GetName(), row.names[i]) << row.name;
+  }
 }
 
 TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnchained) {
