@@ -273,6 +273,9 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
   };
   followFont();
   while (!in.atEnd()) {
+    // Annulla in the import dialog (asked at a heartbeat): the text read so
+    // far is what the import keeps.
+    if (conv_.Cancelled()) return false;
     const std::size_t before = in.pos;
     const char c = in.peek();
     if (c == '{') {
@@ -1438,6 +1441,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       // A pass that read nothing (a break at the end of the text) makes no page.
       if (Split && !page.Text.empty()) page.StorePage();
     }
+    if (Cancelled()) stopped = true;
     if (!Split && !page.Text.empty()) {
       // The text after the last cut: a page of its own, not chained to the
       // pages cut before it (which may be meant: the text ends there).

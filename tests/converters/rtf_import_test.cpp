@@ -185,6 +185,28 @@ TEST_F(RtfImportTest, OneHundredFiftyParagraphsWithALimitOfSixtyMakeThreeChained
   EXPECT_EQ(third.find("continua...<%>"), std::string::npos) << "the last page has no page after it";
 }
 
+// Annulla during the import of a long text without breaks stops it at the
+// next heartbeat: the text read so far is kept, the rest and the files after
+// it are not read.
+TEST_F(RtfImportTest, ACancelStopsALongTextInsideItsPass) {
+  std::string body;
+  for (int i = 1; i <= 150; ++i) body += "\\pard Riga " + std::to_string(i) + " fine\\par\r\n";
+  conv.FParagraphsPerPage = 300;
+  int heartbeats = 0;
+  conv.OnExpProgress = [&](TAEHconv* sender, int, int, int phase) {
+    if (phase == 10 && ++heartbeats == 2) sender->RequestCancel();
+  };
+  const int before = aeh::KindCount(doc, PageKind);
+  conv.ImportFiles({writeRtf(rtfDocument(body)), writeRtf(rtfDocument("\\pard Altro file\\par"), "second.rtf")}, true);
+  EXPECT_TRUE(conv.Cancelled());
+  std::string all;
+  for (int i = before; i < aeh::KindCount(doc, PageKind); ++i) all += pageMarkupAt(doc, i);
+  EXPECT_NE(all.find("Riga 1 fine"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Riga 150 fine"), std::string::npos) << "the rest of the text was read after the cancel";
+  EXPECT_EQ(all.find("Altro file"), std::string::npos);
+  EXPECT_TRUE(port.reported.isEmpty()) << port.reported.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(RtfImportTest, HeadingsUpToTheLimitCutThePagesAndBuildTheIndex) {
   const std::string styles = "{\\s1 \\b\\fs32 heading 1;}{\\s2 \\b\\fs28 heading 2;}{\\s5 \\i\\fs24 heading 5;}";
   const std::string body =
