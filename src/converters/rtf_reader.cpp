@@ -690,16 +690,21 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
   };
   // Words between the header's groups ("\noqfpromote", which Word writes
   // before its style sheet): passed over when a group of the header follows.
+  // A count of Unicode fallback characters among them still counts.
   const auto passWordsBeforeHeaderGroup = [&] {
     RtfInput look = in;
+    int unicodeSkip = in.unicodeSkip;
     while (look.peek() == '\\' && isLetter(look.peek(1))) {
       RtfInput next = look;
       const RtfWord word = scanWord(next);
       if (isTextWord(word.name) || beginsBody(word.name)) return;
+      if (word.name == "uc" && word.parameter >= 0 && word.parameter <= 16) unicodeSkip = word.parameter;
       look = next;
       SkipLineBreaks(look);
     }
-    if (look.pos != in.pos && headerGroupAt(look)) in = look;
+    if (look.pos == in.pos || !headerGroupAt(look)) return;
+    in = look;
+    in.unicodeSkip = unicodeSkip;
   };
   // The header's groups, in whatever order they come and whichever of them
   // are missing; the body begins at the first other group or text. A second
