@@ -273,6 +273,9 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
   };
   followFont();
   while (!in.atEnd()) {
+    // Annulla in the import dialog (asked at a heartbeat): the text read so
+    // far is what the import keeps.
+    if (conv_.Cancelled()) return false;
     const std::size_t before = in.pos;
     const char c = in.peek();
     if (c == '{') {
@@ -355,7 +358,10 @@ bool TRtfPage::handleDestination() {
   const std::string d = PeekDestination(in, &marked);
   static const std::vector<std::string_view> skipped = {
       "aftnsep", "aftnsepc", "aftncn", "ftnsep", "ftnsepc", "ftncn", "bkmkstart", "bkmkend", "do", "object",
-      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "nonesttables"};
+      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "nonesttables",
+      // The document's properties (title, author...) where the header ended
+      // before them: Word writes its math settings ("{\\mmathPr") first.
+      "info"};
   const auto consumed = [&] {
     States.Pop();
     return true;
@@ -750,6 +756,8 @@ void TRtfPage::endParagraph(bool isParagraph) {
         imp_.StoreTables();
         conv_.NormalizeTables(Text);
         SetPageText(*page, head + Text);
+        // Named by its text, as a page stored at a break is.
+        AutoTitleImportedPage(*page);
         PagesMade.push_back(page);
           if (!FirstPage) FirstPage = page;
       }
@@ -1433,6 +1441,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       // A pass that read nothing (a break at the end of the text) makes no page.
       if (Split && !page.Text.empty()) page.StorePage();
     }
+    if (Cancelled()) stopped = true;
     if (!Split && !page.Text.empty()) {
       // The text after the last cut: a page of its own, not chained to the
       // pages cut before it (which may be meant: the text ends there).
@@ -1442,6 +1451,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       NormalizeTables(page.Text);
       if (TAEHtesto* last = NewImportPage()) {
         SetPageText(*last, page.Text);
+        AutoTitleImportedPage(*last);
         if (!page.FirstPage) page.FirstPage = last;
       }
       page.Text.clear();

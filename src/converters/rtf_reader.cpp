@@ -677,12 +677,43 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
     ++look.pos;
     return PeekDestination(look) == name;
   };
+  // A group the header holds: its tables, its style sheet and what
+  // readStyleSheetGroup passes over.
+  const auto headerGroupAt = [](const RtfInput& at) {
+    if (at.peek() != '{') return false;
+    RtfInput look = at;
+    ++look.pos;
+    bool marked = false;
+    const std::string name = PeekDestination(look, &marked);
+    return marked || name == "fonttbl" || name == "colortbl" || name == "stylesheet" || name == "revtbl" ||
+           name == "info" || name == "listtable" || name == "listoverridetable";
+  };
+  // Words between the header's groups ("\noqfpromote", which Word writes
+  // before its style sheet): passed over when a group of the header follows.
+  // A count of Unicode fallback characters among them still counts.
+  const auto passWordsBeforeHeaderGroup = [&] {
+    RtfInput look = in;
+    int unicodeSkip = in.unicodeSkip;
+    while (look.peek() == '\\' && isLetter(look.peek(1))) {
+      RtfInput next = look;
+      const RtfWord word = scanWord(next);
+      if (isTextWord(word.name) || beginsBody(word.name)) return;
+      if (word.name == "uc" && word.parameter >= 0 && word.parameter <= 16) unicodeSkip = word.parameter;
+      look = next;
+      SkipLineBreaks(look);
+    }
+    if (look.pos == in.pos || !headerGroupAt(look)) return;
+    in = look;
+    in.unicodeSkip = unicodeSkip;
+  };
   // The header's groups, in whatever order they come and whichever of them
   // are missing; the body begins at the first other group or text. A second
   // table of a kind already read is passed over.
   bool fonts = false;
   bool colors = false;
-  while (in.peek() == '{') {
+  while (true) {
+    passWordsBeforeHeaderGroup();
+    if (in.peek() != '{') break;
     if (groupNamed("fonttbl")) {
       if (fonts) SkipGroup(in, 0);
       else readFontTable(in);

@@ -206,6 +206,8 @@ TEST_F(ImportCharacters, RtfUnicodeCharactersSkipTheirFallback) {
       {"a question mark as fallback", "\\pard citt\\u224?, caff\\u233?\\par", "citt\xE0, caff\xE9"},
       {"a hex byte as fallback", "\\pard citt\\u224\\'e0 fine\\par", "citt\xE0 fine"},
       {"no fallback (the blank ends the word)", "\\uc0\\pard citt\\u224 fine\\par", "citt\xE0" "fine"},
+      {"no fallback, said between groups of the header",
+       "\\uc0{\\*\\generator Riched20}\\pard citt\\u224 fine\\par", "citt\xE0" "fine"},
       {"two fallback characters in a group", "\\pard {\\uc2 \\u8364\\'80x}y\\u232?\\par", "\x80y\xE8"},
       {"a negative number", "\\pard \\u-4064?x\\par", "?x"},
       {"a character beyond 1252", "\\pard \\u1055?\\u1088?ivet\\par", "??ivet"},

@@ -185,6 +185,28 @@ TEST_F(RtfImportTest, OneHundredFiftyParagraphsWithALimitOfSixtyMakeThreeChained
   EXPECT_EQ(third.find("continua...<%>"), std::string::npos) << "the last page has no page after it";
 }
 
+// Annulla during the import of a long text without breaks stops it at the
+// next heartbeat: the text read so far is kept, the rest and the files after
+// it are not read.
+TEST_F(RtfImportTest, ACancelStopsALongTextInsideItsPass) {
+  std::string body;
+  for (int i = 1; i <= 150; ++i) body += "\\pard Riga " + std::to_string(i) + " fine\\par\r\n";
+  conv.FParagraphsPerPage = 300;
+  int heartbeats = 0;
+  conv.OnExpProgress = [&](TAEHconv* sender, int, int, int phase) {
+    if (phase == 10 && ++heartbeats == 2) sender->RequestCancel();
+  };
+  const int before = aeh::KindCount(doc, PageKind);
+  conv.ImportFiles({writeRtf(rtfDocument(body)), writeRtf(rtfDocument("\\pard Altro file\\par"), "second.rtf")}, true);
+  EXPECT_TRUE(conv.Cancelled());
+  std::string all;
+  for (int i = before; i < aeh::KindCount(doc, PageKind); ++i) all += pageMarkupAt(doc, i);
+  EXPECT_NE(all.find("Riga 1 fine"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Riga 150 fine"), std::string::npos) << "the rest of the text was read after the cancel";
+  EXPECT_EQ(all.find("Altro file"), std::string::npos);
+  EXPECT_TRUE(port.reported.isEmpty()) << port.reported.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(RtfImportTest, HeadingsUpToTheLimitCutThePagesAndBuildTheIndex) {
   const std::string styles = "{\\s1 \\b\\fs32 heading 1;}{\\s2 \\b\\fs28 heading 2;}{\\s5 \\i\\fs24 heading 5;}";
   const std::string body =
@@ -298,16 +320,33 @@ TEST_F(RtfImportTest, AParagraphThatBeginsAPageBeginsTheNextPage) {
   }
 }
 
-// A page stored at a break is named by its text, as the pages cut at
-// headings are, rather than keeping the numbered name of a new page.
+// A page stored at a break, cut by length or made of a whole file is named
+// by its text, as the pages cut at headings are, rather than keeping the
+// numbered name of a new page.
 TEST_F(RtfImportTest, PagesStoredAtBreaksAreNamedByTheirText) {
   conv.FMakeIndex = false;
-  conv.FParagraphsPerPage = 60;
-  const std::vector<int> pages =
-      importPages(rtfDocument("\\pard Primo capitolo\\par\\pard Testo\\par\\page\\pard Secondo capitolo\\par"), true);
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[0])->GetName(), "Primo capitolo");
-  EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[1])->GetName(), "Secondo capitolo");
+  std::string lines;
+  for (int i = 1; i <= 6; ++i) lines += "\\pard Riga " + std::to_string(i) + "\\par";
+  const struct {
+    const char* name;
+    std::string body;
+    bool split;
+    int limit;
+    std::vector<std::string> names;
+  } rows[] = {
+      {"stored at a page break", "\\pard Primo capitolo\\par\\pard Testo\\par\\page\\pard Secondo capitolo\\par", true,
+       60, {"Primo capitolo", "Secondo capitolo"}},
+      {"cut by length", "\\pard Primo capitolo\\par" + lines + "\\pard Secondo capitolo\\par" + lines, true, 6,
+       {"Primo capitolo", "Secondo capitolo"}},
+      {"one page for the file", "\\pard Unico capitolo\\par\\pard Testo\\par", false, 60, {"Unico capitolo"}},
+  };
+  for (const auto& row : rows) {
+    conv.FParagraphsPerPage = row.limit;
+    const std::vector<int> pages = importPages(rtfDocument(row.body), row.split);
+    ASSERT_EQ(pages.size(), row.names.size()) << row.name;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      EXPECT_EQ(aeh::ObjectAt(doc, PageKind, pages[i])->GetName(), row.names[i]) << row.name;
+  }
 }
 
 TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnchained) {
@@ -834,6 +873,10 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
       {"with neither table", sheet},
       {"before the colour table", fonts + sheet + colours},
       {"after the information group", fonts + colours + "{\\info{\\title Prova}}" + sheet},
+      // Word writes a word between its paragraph defaults and its style sheet.
+      {"after a word between the groups", fonts + colours + "{\\*\\defpap \\ql\\sa160 }\\noqfpromote " + sheet},
+      {"before the information group after a group of math settings",
+       fonts + colours + sheet + "{\\mmathPr\\mmathFont34\\mbrkBin0}{\\info{\\title Prova}{\\author Mario Rossi}}"},
   };
   for (const auto& row : rows) {
     aeh::DocumentHandle freshHandle = aeh::MakeDocument();
