@@ -154,6 +154,9 @@ class HtmlReadContext {
   std::size_t DivisionHeadTo = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
+  // The alignment in force before an open heading's ALIGN (-1: no heading
+  // open): the heading's own alignment ends with it.
+  int AlignBeforeHeading = -1;
   bool NbspToggle = true;
   bool Preformatted = false;
   bool InHead = false, InTitle = false, InScript = false;

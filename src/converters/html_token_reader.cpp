@@ -393,6 +393,7 @@ void BodyReader::openingTag(std::size_t n) {
   } else if ((c_.At(n) == 'h' || c_.At(n) == 'H') && c_.At(n + 1) >= '0' && c_.At(n + 1) <= '7' &&
              isDelimiter(c_.At(n + 2))) {
     c_.ParseTagAttributes(n);
+    if (c_.AlignBeforeHeading < 0) c_.AlignBeforeHeading = state().Para.Alignment;
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.TakeBackWhiteParagraph();
     c_.TakeBackEmptyDivision();
@@ -557,6 +558,10 @@ void BodyReader::closingTag(std::size_t n) {
     c_.EmitFontTag();
   } else if ((c_.At(n) == 'h' || c_.At(n) == 'H') && c_.At(n + 1) >= '0' && c_.At(n + 1) <= '7') {
     c_.States.PopTag(THtmlTagKind::htFont);
+    // The text after "<h1 align=center>...</h1>" stands where it stood
+    // before the heading, as in a browser.
+    if (c_.AlignBeforeHeading >= 0) state().Para.Alignment = c_.AlignBeforeHeading;
+    c_.AlignBeforeHeading = -1;
     if (state().Para.FontSize > 0) c_.EmitFontTag();
     c_.StartParagraph();
   } else if (isD("p")) {

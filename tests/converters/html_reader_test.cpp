@@ -240,6 +240,9 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
            "<Z S0 A0 N6 I-38 l86 >" + Font0 + "c" + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "d" + Head0},
       {"a span runs on in its paragraph", "<p>Prezzo: <span class=\"p\" style=\"color:red\">10</span> euro<span/>.</p>",
        Head0 + "Prezzo: 10 euro." + Head0},
+      {"a heading's alignment ends with the heading", "<h1 align=center>T</h1><ul><li>a</ul><h2 align=right>U</h2>b",
+       "<Z S0 A2 >" + Font0 + "<Y c000000 F\"Arial\" s27 y0 p0 >T" + Font0 + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
+           "a<Z S0 A1 >" + Font0 + "<Y c000000 F\"Arial\" s19 y0 p0 >U" + Font0 + Head0 + "b"},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
