@@ -281,7 +281,7 @@ QString ResolveLocalReference(const std::string& Reference, const QString& FileN
 }
 
 QString HtmlReadContext::ExpandLinkedPath(const std::string& Reference) const {
-  const std::string ref = BaseFolder.isEmpty() ? Reference : BaseFolder.toStdString() + Reference;
+  const std::string ref = HtmlBasedReference(BaseFolder, Reference);
   return ResolveLocalReference(ref, FileName, Options.RootFolder, Options.References ? Options.References : &references_);
 }
 

@@ -128,7 +128,9 @@ class HtmlReadContext {
   // What resolving references has found out, when the options share none.
   mutable LocalReferenceCache references_;
   QString FileName;
-  QString BaseFolder;  // put in front of relative references (empty in the page reader)
+  // Put in front of relative references: the base a BASE tag of the page
+  // sets (HtmlBaseReference), in the source's characters; empty: none.
+  std::string BaseFolder;
   std::string Markup;
   THt2StateList States;
   TAEHoggetto* ParaStyle = nullptr;

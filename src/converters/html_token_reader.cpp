@@ -485,6 +485,10 @@ void BodyReader::openingTag(std::size_t n) {
     bodyTag();
   } else if (isD("head")) {
     c_.InHead = true;
+  } else if (isD("base")) {
+    // A page without a head may name its base in the body.
+    c_.ParseTagAttributes(n);
+    if (c_.HasTagAttr("HREF")) c_.BaseFolder = HtmlBaseReference(c_.GetTagAttr("HREF"));
   } else if (is("script")) {
     c_.InScript = true;
     c_.BodyScriptStart = from;
@@ -1144,6 +1148,9 @@ void headToken(HtmlReadContext& c) {
     c.InTitle = false;
     c.InHead = false;
     return;
+  } else if (c.StartsDelimited(n, "base")) {
+    c.ParseTagAttributes(n);
+    if (c.HasTagAttr("HREF")) c.BaseFolder = HtmlBaseReference(c.GetTagAttr("HREF"));
   } else if (c.StartsWith(n, "link")) {
     c.ParseTagAttributes(n);
     c.ReadLinkTag();

@@ -660,6 +660,35 @@ TEST_F(HtmlReaderTest, EscapedAddressesNameTheirFiles) {
   EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/capitolo 2.htm").absoluteFilePath());
 }
 
+TEST_F(HtmlReaderTest, APageBaseLeadsItsLinksAndPicturesWhereTheLinkCollectionFoundThem) {
+  // "<base href=docs/>": the links and pictures after it are read in docs,
+  // as a browser reads them and as the files to import were collected; a
+  // place in the page, an address from the root and a web address are not.
+  file("docs/uno.htm", "u");
+  picture("docs/foto.jpg");
+  const std::string page = "<html><head><title>t</title><base href=\"docs\"></head><body>"
+                           "<a href=\"uno.htm\">1</a><img src=\"foto.jpg\"><a href=\"#giu\">2</a>"
+                           "<a href=\"mailto:a@b.it\">3</a></body></html>";
+  const HtmlReadResult r = readText(page);
+  ASSERT_EQ(r.Links.size(), 1u);
+  EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/docs/uno.htm").absoluteFilePath());
+  ASSERT_NE(objectOf(r.Markup, 1), nullptr);
+  EXPECT_EQ(objectOf(r.Markup, 1)->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(r.Markup.find("[i]"), std::string::npos);
+  EXPECT_EQ(objectOf(r.Markup, 2)->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(objectOf(r.Markup, 3)->Kind(), TOggettiHel::internetLink);
+  const std::vector<QString> collected = HtmlLinkedFiles(page, folder + "/page.htm");
+  ASSERT_EQ(collected.size(), 1u);
+  EXPECT_EQ(collected[0], r.Links[0].Path);
+  // A page without a head names its base in the body; a base on the web
+  // leaves the references to the page's own folder.
+  file("uno.htm", "u");
+  EXPECT_EQ(readText("<base href=\"docs/\"><a href=\"uno.htm\">1</a>").Links.at(0).Path,
+            QFileInfo(folder + "/docs/uno.htm").absoluteFilePath());
+  EXPECT_EQ(readText("<head><base href=\"http://x.it/\"></head><a href=\"uno.htm\">1</a>").Links.at(0).Path,
+            QFileInfo(folder + "/uno.htm").absoluteFilePath());
+}
+
 TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
   picture("p.jpg");
   std::string html = "<map name=\"Zone\">";
