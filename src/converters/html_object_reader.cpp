@@ -6,6 +6,7 @@
 
 #include "converters/html_form_fields.h"
 #include "converters/html_read_context.h"
+#include "converters/html_source_encoding.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -419,7 +420,12 @@ void HtmlReadContext::ReadSelectTag() {
     open = false;
     if (count >= MaxListOptions) return;
     ++count;
-    options += TypographicText(display) + "\n" + TypographicText(value) + "\n" + (selected ? "X\n" : "\n");
+    // The text shows its character references as a browser shows them
+    // ("Caff&egrave;" is "Caffè"); VALUE was read so as an attribute.
+    int lost = 0;
+    const std::string shown = HtmlDecodedText(display, CodePage, &lost, false);
+    LostChars += lost;
+    options += TypographicText(shown) + "\n" + TypographicText(value) + "\n" + (selected ? "X\n" : "\n");
   };
   const std::size_t tagEnd = NextGreater(Pos);
   if (tagEnd == std::string::npos) {
@@ -488,8 +494,12 @@ void HtmlReadContext::ReadTextareaTag() {
     ++p;
   }
   // A text area without its closing tag gets no text. The text its page
-  // gave it is the text it shows first, as a text box's value is.
+  // gave it is the text it shows first, as a text box's value is, with its
+  // character references read as a browser reads them ("&lt;" is "<").
   if (closed) {
+    int lost = 0;
+    text = HtmlDecodedText(text, CodePage, &lost, false);
+    LostChars += lost;
     area->SetContent(bytes(text));
     if (!text.empty()) r.setU8(rec::field::StatInitial, 1);
   }

@@ -825,6 +825,15 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   EXPECT_EQ(listBox->Subtype(), 8);
   EXPECT_EQ(listBox->Record().u8(rec::field::StatSize), 4);
   EXPECT_EQ(listBox->Record().u8(rec::field::StatMultiple), 1);
+  // A text area's text and an option's text show their references as a
+  // browser shows them; a character the hypertext cannot hold is a "?"
+  // counted among the lost ones.
+  const HtmlReadResult refs = readText(
+      "<select name=\"c\"><option value=\"caff&egrave;\">Caff&egrave; &amp; t&#232;</select>"
+      "<textarea name=\"t\">Scrivi &lt;qui&gt; &amp; R&D &#1046;</textarea>");
+  EXPECT_EQ(objectOf(refs.Markup, 0)->ContentBytes().toStdString(), "Caff\xE8   t\xE8\ncaff\xE8\n\n");
+  EXPECT_EQ(objectOf(refs.Markup, 1)->ContentBytes().toStdString(), "Scrivi <qui> & R&D ?");
+  EXPECT_EQ(refs.LostChars, 1);
 }
 
 // --- style sheets -----------------------------------------------------------------------------
