@@ -350,8 +350,13 @@ void HtmlReadContext::ReadInputTag() {
     object.Record().setStr(rec::field::Name, FieldNameCapacity, GetTagAttr("NAME"));
     object.Record().setStr(FieldValue, FieldValueCapacity, GetTagAttr("VALUE"));
   };
+  // The boxes pages write for an address, a number, a date and the like
+  // ("email", "tel", "number", "date", ...) take typed text as a text box does.
+  static const std::string_view typedText[] = {"email", "tel",  "url",  "search",         "number",  "date",
+                                               "time",  "month", "week", "datetime-local", "datetime"};
+  const bool typed = std::find(std::begin(typedText), std::end(typedText), type) != std::end(typedText);
   int inputType = -1;
-  if (type.empty() || type == "edit" || type == "text" || type == "int") inputType = 1;
+  if (type.empty() || type == "edit" || type == "text" || type == "int" || typed) inputType = 1;
   else if (type == "password") inputType = 2;
   else if (type == "file") inputType = 3;
   else if (type == "hidden") inputType = 5;

@@ -825,6 +825,20 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   EXPECT_EQ(listBox->Subtype(), 8);
   EXPECT_EQ(listBox->Record().u8(rec::field::StatSize), 4);
   EXPECT_EQ(listBox->Record().u8(rec::field::StatMultiple), 1);
+  // The boxes of an address, a number or a date are text boxes with their
+  // name, size and text; a button of a script's own makes nothing.
+  for (const char* type : {"email", "TEL", "url", "search", "number", "date", "time", "datetime-local", "month",
+                           "week"}) {
+    TAEHoggetto* box =
+        objectOf(read(std::string("<input type=\"") + type + "\" name=\"f\" size=\"30\" value=\"v\">"));
+    ASSERT_NE(box, nullptr) << type;
+    EXPECT_EQ(box->Kind(), TOggettiHel::inputStat) << type;
+    EXPECT_EQ(box->Subtype(), 1) << type;
+    EXPECT_EQ(box->Record().str(rec::field::Name, 79), "f") << type;
+    EXPECT_EQ(box->Record().u8(rec::field::StatSize), 30) << type;
+    EXPECT_EQ(box->Record().str(97, 79), "v") << type;
+  }
+  EXPECT_EQ(objectOf(read("<input type=\"button\" value=\"Premi\">")), nullptr);
   // A text area's text and an option's text show their references as a
   // browser shows them; a character the hypertext cannot hold is a "?"
   // counted among the lost ones.
