@@ -34,9 +34,6 @@ constexpr int NoteFlag = 17;
 constexpr int FieldValue = 97;
 constexpr int FieldValueCapacity = 79;
 constexpr int ListOptionCount = 178;
-constexpr int ButtonPicture = 149;
-constexpr int ButtonWidth = 162;
-constexpr int ButtonHeight = 164;
 constexpr int MaxMapZones = rec::instance::ZoneCount;
 constexpr int MaxListOptions = 255;
 constexpr int PictureNameCapacity = 32;
@@ -377,11 +374,22 @@ void HtmlReadContext::ReadInputTag() {
     if (GetTagAttr("VALUE").empty())
       field->Record().setStr(FieldValue, FieldValueCapacity, type == "submit" ? "Submit" : "Reset");
   } else if (type == "image") {
+    // The picture and its sizes go where the button keeps them (as the
+    // button dialog writes them), for the editor, the reader and the export
+    // to show it: the picture's own size, and WIDTH and HEIGHT when given.
     field = NewObject(KindOrdinal(TOggettiHel::bottoneCGI), 2);
-    if (TAEHoggetto* picture = ImportPicture(GetTagAttr("SRC")))
-      field->Record().setI32(ButtonPicture, picture->Index());
-    field->Record().setI16(ButtonWidth, int16Of(GetTagIntAttr("WIDTH", 100)));
-    field->Record().setI16(ButtonHeight, int16Of(GetTagIntAttr("HEIGHT", 100)));
+    ObjectRecord& r = field->Record();
+    int ownWidth = 100, ownHeight = 100;
+    if (TAEHoggetto* picture = ImportPicture(GetTagAttr("SRC"))) {
+      r.setI32(rec::field::ButtonPicture, picture->Index());
+      ownWidth = picture->Record().i16(rec::picture::Width);
+      ownHeight = picture->Record().i16(rec::picture::Height);
+    }
+    r.setI16(rec::field::ButtonOwnWidth, int16Of(ownWidth));
+    r.setI16(rec::field::ButtonOwnHeight, int16Of(ownHeight));
+    r.setI16(rec::field::ButtonShownWidth, int16Of(HasTagAttr("WIDTH") ? GetTagIntAttr("WIDTH", 100) : ownWidth));
+    r.setI16(rec::field::ButtonShownHeight, int16Of(HasTagAttr("HEIGHT") ? GetTagIntAttr("HEIGHT", 100) : ownHeight));
+    r.setU8(rec::field::ButtonPercent, 0);
     nameAndValue(*field);
   }
   if (!field) return;

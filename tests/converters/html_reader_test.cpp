@@ -850,6 +850,33 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   EXPECT_EQ(refs.LostChars, 1);
 }
 
+TEST_F(HtmlReaderTest, APictureButtonKeepsItsPictureWhereTheButtonShowsIt) {
+  // "<input type=image>": the picture and its sizes where the editor, the
+  // reader and the export read a button's picture (not in its caption).
+  picture("ok.jpg");  // 4 x 3
+  const std::string markup = read("<input type=\"image\" src=\"ok.jpg\" name=\"vai\" value=\"Vai\">"
+                                  "<input type=\"image\" src=\"ok.jpg\" width=\"40\" height=\"x\">");
+  TAEHoggetto* button = objectOf(markup, 0);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Kind(), TOggettiHel::bottoneCGI);
+  EXPECT_EQ(button->Subtype(), 2);
+  const ObjectRecord& r = button->Record();
+  const std::int32_t index = r.i32(rec::field::ButtonPicture);
+  TAEHoggetto* shown = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), index);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Record().str(rec::picture::FileName, rec::picture::FileNameCapacity).find("ok"), 0u);
+  EXPECT_EQ(r.i16(rec::field::ButtonOwnWidth), 4);
+  EXPECT_EQ(r.i16(rec::field::ButtonOwnHeight), 3);
+  EXPECT_EQ(r.i16(rec::field::ButtonShownWidth), 4);
+  EXPECT_EQ(r.i16(rec::field::ButtonShownHeight), 3);
+  EXPECT_EQ(r.str(rec::field::ButtonCaption, rec::field::ButtonTextCapacity), "Vai");
+  EXPECT_EQ(r.str(rec::field::Name, rec::field::ButtonTextCapacity), "vai");
+  const ObjectRecord& sized = objectOf(markup, 1)->Record();
+  EXPECT_EQ(sized.i32(rec::field::ButtonPicture), index);
+  EXPECT_EQ(sized.i16(rec::field::ButtonShownWidth), 40);
+  EXPECT_EQ(sized.i16(rec::field::ButtonShownHeight), 100);
+}
+
 // --- style sheets -----------------------------------------------------------------------------
 
 TEST(CssValuesTest, SizesAndLengths) {
