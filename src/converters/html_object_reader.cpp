@@ -428,6 +428,7 @@ void HtmlReadContext::ReadSelectTag() {
   bool open = false;
   std::string display, value;
   bool selected = false;
+  bool hasValue = false;
   auto closeOption = [&] {
     if (!open) return;
     open = false;
@@ -438,7 +439,21 @@ void HtmlReadContext::ReadSelectTag() {
     int lost = 0;
     const std::string shown = HtmlDecodedText(display, CodePage, &lost, false);
     LostChars += lost;
-    options += TypographicText(shown) + "\n" + TypographicText(value) + "\n" + (selected ? "X\n" : "\n");
+    // An option without VALUE sends its text, as in a browser: its blanks
+    // folded and none at either end.
+    std::string sent = value;
+    if (!hasValue) {
+      sent.clear();
+      for (const char ch : shown) {
+        if (ch == ' ' || ch == '\t') {
+          if (!sent.empty() && sent.back() != ' ') sent += ' ';
+        } else {
+          sent += ch;
+        }
+      }
+      if (!sent.empty() && sent.back() == ' ') sent.pop_back();
+    }
+    options += TypographicText(shown) + "\n" + TypographicText(sent) + "\n" + (selected ? "X\n" : "\n");
   };
   const std::size_t tagEnd = NextGreater(Pos);
   if (tagEnd == std::string::npos) {
@@ -470,6 +485,7 @@ void HtmlReadContext::ReadSelectTag() {
       open = true;
       display.clear();
       value = GetTagAttr("VALUE");
+      hasValue = HasTagAttr("VALUE");
       selected = HasTagAttr("SELECTED");
     }
     p = gt + 1;

@@ -848,6 +848,12 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   EXPECT_EQ(objectOf(refs.Markup, 0)->ContentBytes().toStdString(), "Caff\xE8   t\xE8\ncaff\xE8\n\n");
   EXPECT_EQ(objectOf(refs.Markup, 1)->ContentBytes().toStdString(), "Scrivi <qui> & R&D ?");
   EXPECT_EQ(refs.LostChars, 1);
+  // An option without VALUE sends its text, as the page's form sends it; an
+  // empty VALUE sends nothing.
+  TAEHoggetto* unvalued =
+      objectOf(read("<select name=\"c\"><option> Milano\n centro </option><option value=\"\">Roma</select>"));
+  ASSERT_NE(unvalued, nullptr);
+  EXPECT_EQ(unvalued->ContentBytes().toStdString(), " Milano centro \nMilano centro\n\nRoma\n\n\n");
 }
 
 TEST_F(HtmlReaderTest, APictureButtonKeepsItsPictureWhereTheButtonShowsIt) {
