@@ -60,6 +60,11 @@ void HtmlReadContext::Read(std::string_view Text) {
     Stopped = true;
     Error = QString::fromLocal8Bit(e.what());
   }
+  // The reading ends at a zero byte, which no page's text holds (a file
+  // damaged, or written in UTF-16 without its byte-order mark): what
+  // follows it is not read, and the import says so.
+  if (!Stopped && Pos < Text.size() && Source[Pos] == '\0' && Error.isEmpty())
+    Error = QStringLiteral("il testo contiene un carattere nullo, dopo il quale non è stato letto");
   try {
     CloseOpenTables();
   } catch (const std::exception& e) {

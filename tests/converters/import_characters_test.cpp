@@ -199,6 +199,15 @@ TEST_F(ImportCharacters, AZeroReferenceIsAReplacedCharacterAndThePageGoesOnAfter
   EXPECT_TRUE(port.reported[0].contains(QStringLiteral("): 2"))) << port.reported[0].toStdString();
 }
 
+TEST_F(ImportCharacters, AZeroByteInAFileEndsItsReadingAndTheImportSaysSo) {
+  const QByteArray damaged("<p>prima</p>\0<p>dopo</p>", 25);
+  const std::string page = importHtml(damaged);
+  EXPECT_NE(page.find("prima"), std::string::npos) << page;
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("page.htm: il testo contiene un carattere nullo")))
+      << port.reported[0].toStdString();
+}
+
 TEST_F(ImportCharacters, TheImportsChoiceReadsAPageThatDeclaresNothing) {
   useCodePage(doc, 204, "windows-1251");
   html.ImpEncoding = "windows-1251";
