@@ -149,6 +149,10 @@ class BodyReader {
   // "b", "strong" and "em" (bold, as the page writer reads it back), 2 "i",
   // 4 "u", 8 "s", "strike" and "del"; 0 for "small"; -1 for any other tag.
   int styleTagBit(std::size_t n) const;
+  // The blocks pages write as divisions of their own ("header", "nav",
+  // "section", "footer", "blockquote", ...), read as a division is: their
+  // text stands apart from the text around them, as a browser shows it.
+  bool sectionTag(std::size_t n) const;
   void divTag();
   void bodyTag();
   // A style sheet in the body ("<style>...</style>") is no text of the page:
@@ -359,6 +363,13 @@ int BodyReader::styleTagBit(std::size_t n) const {
   return -1;
 }
 
+bool BodyReader::sectionTag(std::size_t n) const {
+  static const std::string_view blocks[] = {"header", "footer",     "nav",        "main",    "section", "article",
+                                            "aside",  "blockquote", "address",    "figure",  "figcaption"};
+  return std::any_of(std::begin(blocks), std::end(blocks),
+                     [&](std::string_view name) { return c_.StartsDelimited(n, name); });
+}
+
 void BodyReader::openingTag(std::size_t n) {
   auto is = [&](std::string_view word) { return c_.StartsWith(n, word); };
   auto isD = [&](std::string_view word) { return c_.StartsDelimited(n, word); };
@@ -447,7 +458,7 @@ void BodyReader::openingTag(std::size_t n) {
       if (c_.ParaChars > 0) c_.StartParagraph();
       c_.StartParagraph();
     }
-  } else if (is("div")) {
+  } else if (is("div") || sectionTag(n)) {
     divTag();
   } else if (isD("li")) {
     // A page this program exported numbers its items through the class and
@@ -574,7 +585,7 @@ void BodyReader::closingTag(std::size_t n) {
     c_.StartParagraph();
     c_.ParagraphEndFrom = head;
     c_.ParagraphEndTo = c_.Markup.size();
-  } else if (is("div")) {
+  } else if (is("div") || sectionTag(n)) {
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.ParaChars = -1;

@@ -243,6 +243,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
       {"a heading's alignment ends with the heading", "<h1 align=center>T</h1><ul><li>a</ul><h2 align=right>U</h2>b",
        "<Z S0 A2 >" + Font0 + "<Y c000000 F\"Arial\" s27 y0 p0 >T" + Font0 + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
            "a<Z S0 A1 >" + Font0 + "<Y c000000 F\"Arial\" s19 y0 p0 >U" + Font0 + Head0 + "b"},
+      {"the blocks of a page's parts stand apart as divisions do",
+       "<header>Logo</header><nav>Home</nav>\n<main><section>Testo</section></main><blockquote>Citazione</blockquote>"
+       "<address>Via Roma</address>fine",
+       Head0 + "Logo" + Head0 + "Home" + Head0 + "Testo" + Head0 + "Citazione" + Head0 + "Via Roma" + Head0 + "fine"},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
