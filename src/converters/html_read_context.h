@@ -45,6 +45,8 @@ struct HtmlTableReading {
   // get an empty cell, so that their cells stay under their headings.
   int CellRowSpan = 1;
   int CellColumn = 0;
+  // The current row's ALIGN, which its cells take when they give none.
+  std::string RowAlign;
   struct CoveredColumn {
     int Rows = 0;  // rows still covered
     std::int32_t Background = -1;

@@ -716,6 +716,7 @@ void BodyReader::rowTag() {
   t->CellsInRow = 0;
   t->RowCellEnd = std::string::npos;
   t->RowBackground = backgroundOf(c_, -1);
+  t->RowAlign = c_.GetTagAttr("ALIGN");
   beginRow(*t);
 }
 
@@ -750,6 +751,12 @@ void BodyReader::cellTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htCell);
   c_.StartCellParagraph();
+  // The cell's text stands as its ALIGN (else its row's) puts it; a
+  // heading cell is centred, as a browser shows it. The cell's end gives
+  // back the alignment from before.
+  const std::string align = c_.HasTagAttr("ALIGN") || t == nullptr ? c_.GetTagAttr("ALIGN") : t->RowAlign;
+  if (!align.empty()) c_.ApplyAlign(align);
+  else if (c_.StartsDelimited(c_.Pos + 1, "th")) c_.ApplyAlign("center");
   if (t == nullptr) return;
   ObjectRecord& r = t->Table->Record();
   const int columns = r.u8(rec::table::Columns);
@@ -861,6 +868,7 @@ void BodyReader::rowEnd() {
   t->CellsInRow = columns;
   t->RowCellEnd = std::string::npos;
   t->RowOpen = false;
+  t->RowAlign.clear();
   r.setU8(rec::table::Rows, byteOf(std::min(rows + 1, MaxTableRows)));
   c_.ParaChars = -1;
   if (!c_.RoundTrip && columns > 0 && (rows + 1 >= MaxTableRows || (rows + 2) * columns > MaxTableCells))

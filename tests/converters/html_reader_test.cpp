@@ -521,6 +521,26 @@ TEST_F(HtmlReaderTest, TableAttributesColumnsAndBackgrounds) {
   EXPECT_EQ(table->Record().i32(tablerec::Background), 0x0000FF);
 }
 
+TEST_F(HtmlReaderTest, ACellsTextStandsAsItsAlignOrItsRowsPutsIt) {
+  // A price column "<td align=right>" came in on the left, a heading cell
+  // too; the text after the table is no longer the cells' business.
+  const std::string markup = read(
+      "<table><tr><th>H</th><td align=\"right\">1</td><td>x</td></tr>"
+      "<tr align=\"center\"><td>a</td><td align=\"LEFT\">b</td><th align=\"right\">c</th></tr>"
+      "<tr><td>d</td></tr></table>dopo");
+  const std::pair<const char*, int> cells[] = {{"H", 2}, {"1", 1}, {"x", 0}, {"a", 2},
+                                               {"b", 0}, {"c", 1}, {"d", 0}, {"dopo", 0}};
+  for (const auto& [text, alignment] : cells) {
+    const std::size_t at = markup.find(std::string(">") + text);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t head = markup.rfind("<Z S", at);
+    ASSERT_NE(head, std::string::npos) << text;
+    EXPECT_NE(markup.substr(head, markup.find('>', head) - head).find(" A" + std::to_string(alignment) + " "),
+              std::string::npos)
+        << text << " in " << markup;
+  }
+}
+
 // A table that names no spacing or padding has HTML's own (2 between the
 // cells, 1 inside them); a value the table names is kept, 0 included.
 TEST_F(HtmlReaderTest, ATableThatNamesNoSpacingOrPaddingTakesHtmlsOwn) {
