@@ -368,6 +368,10 @@ void HtmlReadContext::ReadInputTag() {
     // shows it first, and the form sends it unless the reader changes it.
     if ((inputType == 1 || inputType == 2) && !GetTagAttr("VALUE").empty())
       field->Record().setU8(rec::field::StatInitial, 1);
+    // A check box or radio button without VALUE sends "on" when ticked, in
+    // a browser as from the field dialog.
+    if ((inputType == 6 || inputType == 7) && !HasTagAttr("VALUE"))
+      field->Record().setStr(FieldValue, FieldValueCapacity, "on");
   } else if (type == "submit" || type == "reset") {
     field = NewObject(KindOrdinal(TOggettiHel::bottoneCGI), type == "submit" ? 1 : 3);
     nameAndValue(*field);

@@ -863,6 +863,15 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
     EXPECT_EQ(box->Record().str(97, 79), "v") << type;
   }
   EXPECT_EQ(objectOf(read("<input type=\"button\" value=\"Premi\">")), nullptr);
+  // A check box or radio button without VALUE sends "on", as the page's
+  // form sends it; one with a VALUE, even empty, sends that.
+  const std::string ticks = read("<input type=\"checkbox\" name=\"a\" checked><input type=\"radio\" name=\"b\">"
+                                 "<input type=\"checkbox\" name=\"c\" value=\"si\"><input type=\"radio\" value=\"\">");
+  const char* const sent[] = {"on", "on", "si", ""};
+  for (std::size_t k = 0; k < std::size(sent); ++k) {
+    ASSERT_NE(objectOf(ticks, k), nullptr) << k;
+    EXPECT_EQ(objectOf(ticks, k)->Record().str(97, 79), sent[k]) << k;
+  }
   // A text area's text and an option's text show their references as a
   // browser shows them; a character the hypertext cannot hold is a "?"
   // counted among the lost ones.
