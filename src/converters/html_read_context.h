@@ -319,6 +319,11 @@ class HtmlReadContext {
   friend class HtmlCssReader;
 };
 
+// A colour of an HTML attribute as browsers read it: one of the colours HTML
+// names ("red", "navy", ...), six hex digits with or without "#", or three
+// after it; false (Color unchanged) for any other text.
+bool HtmlNamedOrHexColor(const std::string& Value, std::int32_t& Color);
+
 // The CSS value rules of the style-sheet reader (html_css_reader.cpp).
 // The first declaration of Text (split at ";") that is Name followed by a
 // blank, a control character or ":"; its value after the first ":", trimmed

@@ -284,7 +284,8 @@ void BodyReader::fontTag() {
   c_.States.PushTag(THtmlTagKind::htFont);
   HtmlParaValues& p = state().Para;
   if (!state().FromClass) {
-    if (c_.HasTagAttr("COLOR")) p.Color = static_cast<std::int32_t>(HtmlToColor(c_.GetTagAttr("COLOR")));
+    if (c_.HasTagAttr("COLOR") && !HtmlNamedOrHexColor(c_.GetTagAttr("COLOR"), p.Color))
+      p.Color = static_cast<std::int32_t>(HtmlToColor(c_.GetTagAttr("COLOR")));
     if (c_.HasTagAttr("FACE")) p.FontName = c_.GetTagAttrFirst("FACE").substr(0, 31);
     if (c_.HasTagAttr("SIZE")) p.FontSize = HtmlSizeToPoints(c_.GetTagAttr("SIZE"));
   }

@@ -12,6 +12,7 @@
 #include "editor/picture_zones.h"
 #include "editor/table_layout.h"
 #include "foundation/measure_units.h"
+#include "foundation/text_utils.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -180,11 +181,22 @@ TEST_F(HtmlReaderTest, AttributesQuotedUnquotedAndCut) {
   EXPECT_EQ(stop, 1u);
   EXPECT_TRUE(c->AttrNames.empty());
 
-  c = parse("<x g=green r=red h=#00ff00 f=\"Verdana, Arial\">");
-  EXPECT_EQ(c->GetTagColorAttr("G", 42), 42);
-  EXPECT_EQ(c->GetTagColorAttr("R", 42), 0);
-  EXPECT_EQ(c->GetTagColorAttr("H", 42), 0x00FF00);
+  // Colours as browsers read them (red in the low byte): a named colour
+  // ("red" was black, "green" the default), six hex digits without "#",
+  // three after it; anything else gives the default.
+  c = parse("<x g=green r=RED h=#00ff00 n=ff0000 s=#f00 w=\" White \" x=xyz f=\"Verdana, Arial\">");
+  const std::pair<const char*, std::int32_t> colors[] = {{"G", 0x008000}, {"R", 0x0000FF},  {"H", 0x00FF00},
+                                                         {"N", 0x0000FF}, {"S", 0x0000FF},  {"W", 0xFFFFFF},
+                                                         {"X", 42},       {"MISSING", 42}};
+  for (const auto& [name, color] : colors) EXPECT_EQ(c->GetTagColorAttr(name, 42), color) << name;
   EXPECT_EQ(c->GetTagAttrFirst("F"), "Verdana");
+  // The page's background and a font's colour read them alike.
+  const HtmlReadResult page = readText("<body bgcolor=\"navy\" text=\"white\"><font color=\"red\">r</font>"
+                                       "<font color=\"00ff00\">g</font></body>");
+  EXPECT_EQ(page.PageBackColor, 0x800000);
+  EXPECT_EQ(page.PageTextColor, 0xFFFFFF);
+  EXPECT_NE(page.Markup.find("<Y c" + ColorToHex(0x0000FF) + " "), std::string::npos) << page.Markup;
+  EXPECT_NE(page.Markup.find("<Y c" + ColorToHex(0x00FF00) + " "), std::string::npos) << page.Markup;
 }
 
 // --- text, formatting and markers ------------------------------------------------------------
