@@ -471,6 +471,7 @@ void HtmlReadContext::StartCellParagraph() {
   s.StyleIndex = 1;
   s.FromClass = false;
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
+  TakePageTextColor(s.Para);
   ParaChars = -1;
   Preformatted = false;
   NbspToggle = true;
@@ -483,7 +484,12 @@ void HtmlReadContext::ResetParagraphStyle() {
   s.StyleIndex = 0;
   s.FromClass = false;
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
+  TakePageTextColor(s.Para);
   ParaChars = -1;
+}
+
+void HtmlReadContext::TakePageTextColor(HtmlParaValues& Para) const {
+  if (PageTextColor > 0 && Para.Color == 0) Para.Color = PageTextColor;
 }
 
 void HtmlReadContext::EnsureParagraphHead() {

@@ -229,6 +229,10 @@ class HtmlReadContext {
   void SplitLongParagraph();
   void StartCellParagraph();
   void ResetParagraphStyle();
+  // The text colour the page's body gives (TEXT) for text in a style's
+  // default black: the page's text, its cells' and the text after a table
+  // show in it, as a browser shows them.
+  void TakePageTextColor(HtmlParaValues& Para) const;
   void EnsureParagraphHead();
   // A block that comes before any text takes back the paragraph that the
   // white space in front of it began: the line end between two blocks of

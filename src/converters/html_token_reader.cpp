@@ -335,6 +335,7 @@ void BodyReader::bodyTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.PageBackColor = c_.GetTagColorAttr("BGCOLOR", 0xFFFFFF);
   c_.PageTextColor = c_.GetTagColorAttr("TEXT", 0);
+  c_.TakePageTextColor(state().Para);
   c_.PageLinkColor = c_.GetTagColorAttr("LINK", 255);
   c_.PageVisitedColor = c_.GetTagColorAttr("VLINK", 255);
   if (c_.HasTagAttr("BACKGROUND")) {

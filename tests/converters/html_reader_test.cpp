@@ -199,6 +199,23 @@ TEST_F(HtmlReaderTest, AttributesQuotedUnquotedAndCut) {
   EXPECT_NE(page.Markup.find("<Y c" + ColorToHex(0x00FF00) + " "), std::string::npos) << page.Markup;
 }
 
+TEST_F(HtmlReaderTest, ThePagesTextColourIsTheColourOfItsText) {
+  // "<body bgcolor=black text=white>": the text was black on the black page,
+  // in its cells and after its tables too; a font's own colour still holds.
+  const std::string markup =
+      read("<body bgcolor=\"#000000\" text=\"#ffffff\"><p>a<font color=\"#ff0000\">r</font>b</p>"
+           "<table><tr><td>c</td></tr></table>d</body>");
+  const std::string white = "<Y c" + ColorToHex(0xFFFFFF) + " ";
+  for (const char* text : {"a", "b", "c", "d"}) {
+    const std::size_t at = markup.find(std::string(">") + text);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(markup.rfind("<Y c", at), markup.rfind(white, at)) << text << " in " << markup;
+  }
+  EXPECT_NE(markup.find("<Y c" + ColorToHex(0x0000FF) + " F\"Arial\" s10 y0 p0 >r"), std::string::npos) << markup;
+  // A page that names no text colour keeps black.
+  EXPECT_EQ(read("<body bgcolor=\"#ffffff\"><p>a</body>").find("<Y c" + ColorToHex(0xFFFFFF)), std::string::npos);
+}
+
 // --- text, formatting and markers ------------------------------------------------------------
 
 TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
