@@ -591,6 +591,9 @@ void BodyReader::closingTag(std::size_t n) {
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.ParaChars = -1;
+  } else if (isD("dl")) {
+    // Nor is the text after a definition list part of its last definition.
+    if (!c_.RoundTrip) c_.ParaChars = -1;
   } else if (isD("ol") || isD("ul")) {
     // The text after a list is no item of it: it begins a paragraph of its
     // own (with its first character, as after a division).

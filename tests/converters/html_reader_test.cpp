@@ -276,6 +276,8 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        "<header>Logo</header><nav>Home</nav>\n<main><section>Testo</section></main><blockquote>Citazione</blockquote>"
        "<address>Via Roma</address>fine",
        Head0 + "Logo" + Head0 + "Home" + Head0 + "Testo" + Head0 + "Citazione" + Head0 + "Via Roma" + Head0 + "fine"},
+      {"the text after a definition list is no part of its last definition", "<dl><dt>T<dd>D</dl>Testo",
+       "<Z S0 A0 >" + Font0 + Head0 + "T" + Head0 + "D" + Head0 + "Testo"},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
