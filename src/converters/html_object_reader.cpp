@@ -6,6 +6,7 @@
 
 #include "converters/html_form_fields.h"
 #include "converters/html_read_context.h"
+#include "converters/html_source_encoding.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -33,9 +34,6 @@ constexpr int NoteFlag = 17;
 constexpr int FieldValue = 97;
 constexpr int FieldValueCapacity = 79;
 constexpr int ListOptionCount = 178;
-constexpr int ButtonPicture = 149;
-constexpr int ButtonWidth = 162;
-constexpr int ButtonHeight = 164;
 constexpr int MaxMapZones = rec::instance::ZoneCount;
 constexpr int MaxListOptions = 255;
 constexpr int PictureNameCapacity = 32;
@@ -349,8 +347,13 @@ void HtmlReadContext::ReadInputTag() {
     object.Record().setStr(rec::field::Name, FieldNameCapacity, GetTagAttr("NAME"));
     object.Record().setStr(FieldValue, FieldValueCapacity, GetTagAttr("VALUE"));
   };
+  // The boxes pages write for an address, a number, a date and the like
+  // ("email", "tel", "number", "date", ...) take typed text as a text box does.
+  static const std::string_view typedText[] = {"email", "tel",  "url",  "search",         "number",  "date",
+                                               "time",  "month", "week", "datetime-local", "datetime"};
+  const bool typed = std::find(std::begin(typedText), std::end(typedText), type) != std::end(typedText);
   int inputType = -1;
-  if (type.empty() || type == "edit" || type == "text" || type == "int") inputType = 1;
+  if (type.empty() || type == "edit" || type == "text" || type == "int" || typed) inputType = 1;
   else if (type == "password") inputType = 2;
   else if (type == "file") inputType = 3;
   else if (type == "hidden") inputType = 5;
@@ -365,17 +368,32 @@ void HtmlReadContext::ReadInputTag() {
     // shows it first, and the form sends it unless the reader changes it.
     if ((inputType == 1 || inputType == 2) && !GetTagAttr("VALUE").empty())
       field->Record().setU8(rec::field::StatInitial, 1);
+    // A check box or radio button without VALUE sends "on" when ticked, in
+    // a browser as from the field dialog.
+    if ((inputType == 6 || inputType == 7) && !HasTagAttr("VALUE"))
+      field->Record().setStr(FieldValue, FieldValueCapacity, "on");
   } else if (type == "submit" || type == "reset") {
     field = NewObject(KindOrdinal(TOggettiHel::bottoneCGI), type == "submit" ? 1 : 3);
     nameAndValue(*field);
     if (GetTagAttr("VALUE").empty())
       field->Record().setStr(FieldValue, FieldValueCapacity, type == "submit" ? "Submit" : "Reset");
   } else if (type == "image") {
+    // The picture and its sizes go where the button keeps them (as the
+    // button dialog writes them), for the editor, the reader and the export
+    // to show it: the picture's own size, and WIDTH and HEIGHT when given.
     field = NewObject(KindOrdinal(TOggettiHel::bottoneCGI), 2);
-    if (TAEHoggetto* picture = ImportPicture(GetTagAttr("SRC")))
-      field->Record().setI32(ButtonPicture, picture->Index());
-    field->Record().setI16(ButtonWidth, int16Of(GetTagIntAttr("WIDTH", 100)));
-    field->Record().setI16(ButtonHeight, int16Of(GetTagIntAttr("HEIGHT", 100)));
+    ObjectRecord& r = field->Record();
+    int ownWidth = 100, ownHeight = 100;
+    if (TAEHoggetto* picture = ImportPicture(GetTagAttr("SRC"))) {
+      r.setI32(rec::field::ButtonPicture, picture->Index());
+      ownWidth = picture->Record().i16(rec::picture::Width);
+      ownHeight = picture->Record().i16(rec::picture::Height);
+    }
+    r.setI16(rec::field::ButtonOwnWidth, int16Of(ownWidth));
+    r.setI16(rec::field::ButtonOwnHeight, int16Of(ownHeight));
+    r.setI16(rec::field::ButtonShownWidth, int16Of(HasTagAttr("WIDTH") ? GetTagIntAttr("WIDTH", 100) : ownWidth));
+    r.setI16(rec::field::ButtonShownHeight, int16Of(HasTagAttr("HEIGHT") ? GetTagIntAttr("HEIGHT", 100) : ownHeight));
+    r.setU8(rec::field::ButtonPercent, 0);
     nameAndValue(*field);
   }
   if (!field) return;
@@ -414,12 +432,32 @@ void HtmlReadContext::ReadSelectTag() {
   bool open = false;
   std::string display, value;
   bool selected = false;
+  bool hasValue = false;
   auto closeOption = [&] {
     if (!open) return;
     open = false;
     if (count >= MaxListOptions) return;
     ++count;
-    options += TypographicText(display) + "\n" + TypographicText(value) + "\n" + (selected ? "X\n" : "\n");
+    // The text shows its character references as a browser shows them
+    // ("Caff&egrave;" is "Caffè"); VALUE was read so as an attribute.
+    int lost = 0;
+    const std::string shown = HtmlDecodedText(display, CodePage, &lost, false);
+    LostChars += lost;
+    // An option without VALUE sends its text, as in a browser: its blanks
+    // folded and none at either end.
+    std::string sent = value;
+    if (!hasValue) {
+      sent.clear();
+      for (const char ch : shown) {
+        if (ch == ' ' || ch == '\t') {
+          if (!sent.empty() && sent.back() != ' ') sent += ' ';
+        } else {
+          sent += ch;
+        }
+      }
+      if (!sent.empty() && sent.back() == ' ') sent.pop_back();
+    }
+    options += TypographicText(shown) + "\n" + TypographicText(sent) + "\n" + (selected ? "X\n" : "\n");
   };
   const std::size_t tagEnd = NextGreater(Pos);
   if (tagEnd == std::string::npos) {
@@ -451,6 +489,7 @@ void HtmlReadContext::ReadSelectTag() {
       open = true;
       display.clear();
       value = GetTagAttr("VALUE");
+      hasValue = HasTagAttr("VALUE");
       selected = HasTagAttr("SELECTED");
     }
     p = gt + 1;
@@ -488,8 +527,12 @@ void HtmlReadContext::ReadTextareaTag() {
     ++p;
   }
   // A text area without its closing tag gets no text. The text its page
-  // gave it is the text it shows first, as a text box's value is.
+  // gave it is the text it shows first, as a text box's value is, with its
+  // character references read as a browser reads them ("&lt;" is "<").
   if (closed) {
+    int lost = 0;
+    text = HtmlDecodedText(text, CodePage, &lost, false);
+    LostChars += lost;
     area->SetContent(bytes(text));
     if (!text.empty()) r.setU8(rec::field::StatInitial, 1);
   }

@@ -177,9 +177,37 @@ int HtmlReadContext::GetTagIntAttr(std::string_view Name, int Default) const {
   return n;
 }
 
+bool HtmlNamedOrHexColor(const std::string& Value, std::int32_t& Color) {
+  std::string text = AsciiLowered(Value);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+  text.erase(0, std::min(text.size(), text.find_first_not_of(" \t\r\n")));
+  // The sixteen colours HTML names, and orange, red in the low byte.
+  static const std::pair<std::string_view, std::int32_t> names[] = {
+      {"black", 0x000000}, {"silver", 0xC0C0C0}, {"gray", 0x808080},  {"grey", 0x808080},  {"white", 0xFFFFFF},
+      {"maroon", 0x000080}, {"red", 0x0000FF},    {"purple", 0x800080}, {"fuchsia", 0xFF00FF}, {"green", 0x008000},
+      {"lime", 0x00FF00},  {"olive", 0x008080},  {"yellow", 0x00FFFF}, {"navy", 0x800000},  {"blue", 0xFF0000},
+      {"teal", 0x808000},  {"aqua", 0xFFFF00},   {"orange", 0x00A5FF}};
+  for (const auto& [name, color] : names) {
+    if (text == name) {
+      Color = color;
+      return true;
+    }
+  }
+  // Six hex digits with or without the hash sign, or three after it
+  // ("#f00" is "#ff0000").
+  if (!text.empty() && text.front() == '#') text.erase(0, 1);
+  else if (text.size() != 6) return false;
+  if (text.size() == 3) text = {text[0], text[0], text[1], text[1], text[2], text[2]};
+  if (text.size() != 6 || text.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  Color = static_cast<std::int32_t>(HtmlToColor("#" + text));
+  return true;
+}
+
 std::int32_t HtmlReadContext::GetTagColorAttr(std::string_view Name, std::int32_t Default) const {
   if (!HasTagAttr(Name)) return Default;
   const std::string value = GetTagAttr(Name);
+  // A colour named or written as browsers read it ("red", "ff0000", "#f00").
+  if (std::int32_t color = 0; HtmlNamedOrHexColor(value, color)) return color;
   if (IsNotHexCode(value)) return Default;
   return static_cast<std::int32_t>(HtmlToColor(value));
 }
@@ -281,7 +309,7 @@ QString ResolveLocalReference(const std::string& Reference, const QString& FileN
 }
 
 QString HtmlReadContext::ExpandLinkedPath(const std::string& Reference) const {
-  const std::string ref = BaseFolder.isEmpty() ? Reference : BaseFolder.toStdString() + Reference;
+  const std::string ref = HtmlBasedReference(BaseFolder, Reference);
   return ResolveLocalReference(ref, FileName, Options.RootFolder, Options.References ? Options.References : &references_);
 }
 
@@ -443,6 +471,7 @@ void HtmlReadContext::StartCellParagraph() {
   s.StyleIndex = 1;
   s.FromClass = false;
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
+  TakePageTextColor(s.Para);
   ParaChars = -1;
   Preformatted = false;
   NbspToggle = true;
@@ -455,7 +484,12 @@ void HtmlReadContext::ResetParagraphStyle() {
   s.StyleIndex = 0;
   s.FromClass = false;
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
+  TakePageTextColor(s.Para);
   ParaChars = -1;
+}
+
+void HtmlReadContext::TakePageTextColor(HtmlParaValues& Para) const {
+  if (PageTextColor > 0 && Para.Color == 0) Para.Color = PageTextColor;
 }
 
 void HtmlReadContext::EnsureParagraphHead() {

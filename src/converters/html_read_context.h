@@ -45,6 +45,8 @@ struct HtmlTableReading {
   // get an empty cell, so that their cells stay under their headings.
   int CellRowSpan = 1;
   int CellColumn = 0;
+  // The current row's ALIGN, which its cells take when they give none.
+  std::string RowAlign;
   struct CoveredColumn {
     int Rows = 0;  // rows still covered
     std::int32_t Background = -1;
@@ -128,7 +130,9 @@ class HtmlReadContext {
   // What resolving references has found out, when the options share none.
   mutable LocalReferenceCache references_;
   QString FileName;
-  QString BaseFolder;  // put in front of relative references (empty in the page reader)
+  // Put in front of relative references: the base a BASE tag of the page
+  // sets (HtmlBaseReference), in the source's characters; empty: none.
+  std::string BaseFolder;
   std::string Markup;
   THt2StateList States;
   TAEHoggetto* ParaStyle = nullptr;
@@ -154,6 +158,9 @@ class HtmlReadContext {
   std::size_t DivisionHeadTo = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
+  // The alignment in force before an open heading's ALIGN (-1: no heading
+  // open): the heading's own alignment ends with it.
+  int AlignBeforeHeading = -1;
   bool NbspToggle = true;
   bool Preformatted = false;
   bool InHead = false, InTitle = false, InScript = false;
@@ -222,6 +229,10 @@ class HtmlReadContext {
   void SplitLongParagraph();
   void StartCellParagraph();
   void ResetParagraphStyle();
+  // The text colour the page's body gives (TEXT) for text in a style's
+  // default black: the page's text, its cells' and the text after a table
+  // show in it, as a browser shows them.
+  void TakePageTextColor(HtmlParaValues& Para) const;
   void EnsureParagraphHead();
   // A block that comes before any text takes back the paragraph that the
   // white space in front of it began: the line end between two blocks of
@@ -311,6 +322,11 @@ class HtmlReadContext {
   std::vector<std::unique_ptr<TAEHoggetto>> unregisteredStyles_;
   friend class HtmlCssReader;
 };
+
+// A colour of an HTML attribute as browsers read it: one of the colours HTML
+// names ("red", "navy", ...), six hex digits with or without "#", or three
+// after it; false (Color unchanged) for any other text.
+bool HtmlNamedOrHexColor(const std::string& Value, std::int32_t& Color);
 
 // The CSS value rules of the style-sheet reader (html_css_reader.cpp).
 // The first declaration of Text (split at ";") that is Name followed by a

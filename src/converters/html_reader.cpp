@@ -60,6 +60,11 @@ void HtmlReadContext::Read(std::string_view Text) {
     Stopped = true;
     Error = QString::fromLocal8Bit(e.what());
   }
+  // The reading ends at a zero byte, which no page's text holds (a file
+  // damaged, or written in UTF-16 without its byte-order mark): what
+  // follows it is not read, and the import says so.
+  if (!Stopped && Pos < Text.size() && Source[Pos] == '\0' && Error.isEmpty())
+    Error = QStringLiteral("il testo contiene un carattere nullo, dopo il quale non è stato letto");
   try {
     CloseOpenTables();
   } catch (const std::exception& e) {
@@ -145,6 +150,31 @@ std::string ExportedWindowLinkFile(std::string_view Address) {
   return {};
 }
 
+std::string HtmlBaseReference(const std::string& Href) {
+  if (AsciiLowered(Href).find("http:") != std::string::npos) return {};
+  std::string base = Href;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  return base;
+}
+
+std::string HtmlBasedReference(const std::string& Base, const std::string& Reference) {
+  if (Base.empty()) return Reference;
+  const std::size_t first = Reference.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return Reference;
+  const char c = Reference[first];
+  if (c == '/' || c == '\\' || c == '#') return Reference;
+  // A URL scheme ("mailto:", "ftp:", a drive letter): letters, digits, "+",
+  // "-" and "." before a colon.
+  for (std::size_t i = first; i < Reference.size(); ++i) {
+    const char ch = Reference[i];
+    if (ch == ':') return i > first ? Reference : Base + Reference.substr(first);
+    const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    const bool other = (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.';
+    if (!letter && !(i > first && other)) break;
+  }
+  return Base + Reference.substr(first);
+}
+
 std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder,
                                      LocalReferenceCache* Cache, int CodePage) {
   LocalReferenceCache ownCache;
@@ -172,13 +202,12 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
     if (!hasHref) reference = attr("SRC").second;
     if (std::string opened = ExportedWindowLinkFile(reference); !opened.empty()) reference = std::move(opened);
     if (tagName == "BASE" && hasHref) {
-      base = AsciiLowered(reference).find("http:") != std::string::npos ? std::string() : reference;
-      if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+      base = HtmlBaseReference(reference);
     } else if (!reference.empty()) {
       const std::string lower = AsciiLowered(reference.substr(0, reference.find_first_of("#?")));
       const bool page = lower.ends_with(".htm") || lower.ends_with(".html") || lower.ends_with(".txt");
       if (page) {
-        const QString path = ResolveLocalReference(base + reference, file, RootFolder, Cache);
+        const QString path = ResolveLocalReference(HtmlBasedReference(base, reference), file, RootFolder, Cache);
         if (!path.isEmpty() && !seen.contains(path)) {
           seen.insert(path);
           found.push_back(path);

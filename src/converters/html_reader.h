@@ -141,6 +141,15 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
                                      const QString& RootFolder = QString(), LocalReferenceCache* Cache = nullptr,
                                      int CodePage = platform::DefaultCodePage);
 
+// The base a BASE tag's HREF sets for the references after it, as the link
+// collection and the page reader both take it: the reference with a "/"
+// after it, or empty (no base) when it names a web address ("http:").
+std::string HtmlBaseReference(const std::string& Href);
+// A reference read against that base: a relative reference follows the
+// base; an empty one, one beginning with "/", "\\" or "#", and one with a URL
+// scheme stand as they are.
+std::string HtmlBasedReference(const std::string& Base, const std::string& Reference);
+
 // The page file that a link written by this program's site export opens in
 // a window of its own: "javascript:OxelF_open('file','name',...)" (a named or
 // pop-up window) or "javascript:OxelF_openB('file');" (a new window). Empty

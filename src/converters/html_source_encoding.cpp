@@ -300,8 +300,10 @@ bool HtmlCharacterReference(const char*& p, const char* End, int CodePage, char&
       if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
       ++q;
     }
-    // Decimal references to ASCII keep the reader's own reading of them.
-    if (q == digits || (!hex && value < 0x80)) return false;
+    // Decimal references to ASCII keep the reader's own reading of them;
+    // "&#0;" is no character (HTML reads it as U+FFFD), and a zero byte
+    // would end the page's text there.
+    if (q == digits || (!hex && value < 0x80 && value != 0)) return false;
     code = htmlNumericCharacter(value > 0x10FFFF ? 0xFFFD : static_cast<char32_t>(value));
   } else {
     const char* name = q;

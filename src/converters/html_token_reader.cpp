@@ -149,6 +149,10 @@ class BodyReader {
   // "b", "strong" and "em" (bold, as the page writer reads it back), 2 "i",
   // 4 "u", 8 "s", "strike" and "del"; 0 for "small"; -1 for any other tag.
   int styleTagBit(std::size_t n) const;
+  // The blocks pages write as divisions of their own ("header", "nav",
+  // "section", "footer", "blockquote", ...), read as a division is: their
+  // text stands apart from the text around them, as a browser shows it.
+  bool sectionTag(std::size_t n) const;
   void divTag();
   void bodyTag();
   // A style sheet in the body ("<style>...</style>") is no text of the page:
@@ -280,7 +284,8 @@ void BodyReader::fontTag() {
   c_.States.PushTag(THtmlTagKind::htFont);
   HtmlParaValues& p = state().Para;
   if (!state().FromClass) {
-    if (c_.HasTagAttr("COLOR")) p.Color = static_cast<std::int32_t>(HtmlToColor(c_.GetTagAttr("COLOR")));
+    if (c_.HasTagAttr("COLOR") && !HtmlNamedOrHexColor(c_.GetTagAttr("COLOR"), p.Color))
+      p.Color = static_cast<std::int32_t>(HtmlToColor(c_.GetTagAttr("COLOR")));
     if (c_.HasTagAttr("FACE")) p.FontName = c_.GetTagAttrFirst("FACE").substr(0, 31);
     if (c_.HasTagAttr("SIZE")) p.FontSize = HtmlSizeToPoints(c_.GetTagAttr("SIZE"));
   }
@@ -330,6 +335,7 @@ void BodyReader::bodyTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.PageBackColor = c_.GetTagColorAttr("BGCOLOR", 0xFFFFFF);
   c_.PageTextColor = c_.GetTagColorAttr("TEXT", 0);
+  c_.TakePageTextColor(state().Para);
   c_.PageLinkColor = c_.GetTagColorAttr("LINK", 255);
   c_.PageVisitedColor = c_.GetTagColorAttr("VLINK", 255);
   if (c_.HasTagAttr("BACKGROUND")) {
@@ -357,6 +363,13 @@ int BodyReader::styleTagBit(std::size_t n) const {
   if (c_.StartsWith(n, "strong")) return 1;
   if (c_.StartsWith(n, "small")) return 0;
   return -1;
+}
+
+bool BodyReader::sectionTag(std::size_t n) const {
+  static const std::string_view blocks[] = {"header", "footer",     "nav",        "main",    "section", "article",
+                                            "aside",  "blockquote", "address",    "figure",  "figcaption"};
+  return std::any_of(std::begin(blocks), std::end(blocks),
+                     [&](std::string_view name) { return c_.StartsDelimited(n, name); });
 }
 
 void BodyReader::openingTag(std::size_t n) {
@@ -393,6 +406,7 @@ void BodyReader::openingTag(std::size_t n) {
   } else if ((c_.At(n) == 'h' || c_.At(n) == 'H') && c_.At(n + 1) >= '0' && c_.At(n + 1) <= '7' &&
              isDelimiter(c_.At(n + 2))) {
     c_.ParseTagAttributes(n);
+    if (c_.AlignBeforeHeading < 0) c_.AlignBeforeHeading = state().Para.Alignment;
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
     c_.TakeBackWhiteParagraph();
     c_.TakeBackEmptyDivision();
@@ -446,7 +460,7 @@ void BodyReader::openingTag(std::size_t n) {
       if (c_.ParaChars > 0) c_.StartParagraph();
       c_.StartParagraph();
     }
-  } else if (is("div")) {
+  } else if (is("div") || sectionTag(n)) {
     divTag();
   } else if (isD("li")) {
     // A page this program exported numbers its items through the class and
@@ -484,6 +498,10 @@ void BodyReader::openingTag(std::size_t n) {
     bodyTag();
   } else if (isD("head")) {
     c_.InHead = true;
+  } else if (isD("base")) {
+    // A page without a head may name its base in the body.
+    c_.ParseTagAttributes(n);
+    if (c_.HasTagAttr("HREF")) c_.BaseFolder = HtmlBaseReference(c_.GetTagAttr("HREF"));
   } else if (is("script")) {
     c_.InScript = true;
     c_.BodyScriptStart = from;
@@ -557,6 +575,10 @@ void BodyReader::closingTag(std::size_t n) {
     c_.EmitFontTag();
   } else if ((c_.At(n) == 'h' || c_.At(n) == 'H') && c_.At(n + 1) >= '0' && c_.At(n + 1) <= '7') {
     c_.States.PopTag(THtmlTagKind::htFont);
+    // The text after "<h1 align=center>...</h1>" stands where it stood
+    // before the heading, as in a browser.
+    if (c_.AlignBeforeHeading >= 0) state().Para.Alignment = c_.AlignBeforeHeading;
+    c_.AlignBeforeHeading = -1;
     if (state().Para.FontSize > 0) c_.EmitFontTag();
     c_.StartParagraph();
   } else if (isD("p")) {
@@ -565,10 +587,13 @@ void BodyReader::closingTag(std::size_t n) {
     c_.StartParagraph();
     c_.ParagraphEndFrom = head;
     c_.ParagraphEndTo = c_.Markup.size();
-  } else if (is("div")) {
+  } else if (is("div") || sectionTag(n)) {
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.ParaChars = -1;
+  } else if (isD("dl")) {
+    // Nor is the text after a definition list part of its last definition.
+    if (!c_.RoundTrip) c_.ParaChars = -1;
   } else if (isD("ol") || isD("ul")) {
     // The text after a list is no item of it: it begins a paragraph of its
     // own (with its first character, as after a division).
@@ -696,6 +721,7 @@ void BodyReader::rowTag() {
   t->CellsInRow = 0;
   t->RowCellEnd = std::string::npos;
   t->RowBackground = backgroundOf(c_, -1);
+  t->RowAlign = c_.GetTagAttr("ALIGN");
   beginRow(*t);
 }
 
@@ -730,6 +756,12 @@ void BodyReader::cellTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htCell);
   c_.StartCellParagraph();
+  // The cell's text stands as its ALIGN (else its row's) puts it; a
+  // heading cell is centred, as a browser shows it. The cell's end gives
+  // back the alignment from before.
+  const std::string align = c_.HasTagAttr("ALIGN") || t == nullptr ? c_.GetTagAttr("ALIGN") : t->RowAlign;
+  if (!align.empty()) c_.ApplyAlign(align);
+  else if (c_.StartsDelimited(c_.Pos + 1, "th")) c_.ApplyAlign("center");
   if (t == nullptr) return;
   ObjectRecord& r = t->Table->Record();
   const int columns = r.u8(rec::table::Columns);
@@ -841,6 +873,7 @@ void BodyReader::rowEnd() {
   t->CellsInRow = columns;
   t->RowCellEnd = std::string::npos;
   t->RowOpen = false;
+  t->RowAlign.clear();
   r.setU8(rec::table::Rows, byteOf(std::min(rows + 1, MaxTableRows)));
   c_.ParaChars = -1;
   if (!c_.RoundTrip && columns > 0 && (rows + 1 >= MaxTableRows || (rows + 2) * columns > MaxTableCells))
@@ -1139,6 +1172,9 @@ void headToken(HtmlReadContext& c) {
     c.InTitle = false;
     c.InHead = false;
     return;
+  } else if (c.StartsDelimited(n, "base")) {
+    c.ParseTagAttributes(n);
+    if (c.HasTagAttr("HREF")) c.BaseFolder = HtmlBaseReference(c.GetTagAttr("HREF"));
   } else if (c.StartsWith(n, "link")) {
     c.ParseTagAttributes(n);
     c.ReadLinkTag();

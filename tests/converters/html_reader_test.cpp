@@ -12,6 +12,7 @@
 #include "editor/picture_zones.h"
 #include "editor/table_layout.h"
 #include "foundation/measure_units.h"
+#include "foundation/text_utils.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -180,11 +181,39 @@ TEST_F(HtmlReaderTest, AttributesQuotedUnquotedAndCut) {
   EXPECT_EQ(stop, 1u);
   EXPECT_TRUE(c->AttrNames.empty());
 
-  c = parse("<x g=green r=red h=#00ff00 f=\"Verdana, Arial\">");
-  EXPECT_EQ(c->GetTagColorAttr("G", 42), 42);
-  EXPECT_EQ(c->GetTagColorAttr("R", 42), 0);
-  EXPECT_EQ(c->GetTagColorAttr("H", 42), 0x00FF00);
+  // Colours as browsers read them (red in the low byte): a named colour
+  // ("red" was black, "green" the default), six hex digits without "#",
+  // three after it; anything else gives the default.
+  c = parse("<x g=green r=RED h=#00ff00 n=ff0000 s=#f00 w=\" White \" x=xyz f=\"Verdana, Arial\">");
+  const std::pair<const char*, std::int32_t> colors[] = {{"G", 0x008000}, {"R", 0x0000FF},  {"H", 0x00FF00},
+                                                         {"N", 0x0000FF}, {"S", 0x0000FF},  {"W", 0xFFFFFF},
+                                                         {"X", 42},       {"MISSING", 42}};
+  for (const auto& [name, color] : colors) EXPECT_EQ(c->GetTagColorAttr(name, 42), color) << name;
   EXPECT_EQ(c->GetTagAttrFirst("F"), "Verdana");
+  // The page's background and a font's colour read them alike.
+  const HtmlReadResult page = readText("<body bgcolor=\"navy\" text=\"white\"><font color=\"red\">r</font>"
+                                       "<font color=\"00ff00\">g</font></body>");
+  EXPECT_EQ(page.PageBackColor, 0x800000);
+  EXPECT_EQ(page.PageTextColor, 0xFFFFFF);
+  EXPECT_NE(page.Markup.find("<Y c" + ColorToHex(0x0000FF) + " "), std::string::npos) << page.Markup;
+  EXPECT_NE(page.Markup.find("<Y c" + ColorToHex(0x00FF00) + " "), std::string::npos) << page.Markup;
+}
+
+TEST_F(HtmlReaderTest, ThePagesTextColourIsTheColourOfItsText) {
+  // "<body bgcolor=black text=white>": the text was black on the black page,
+  // in its cells and after its tables too; a font's own colour still holds.
+  const std::string markup =
+      read("<body bgcolor=\"#000000\" text=\"#ffffff\"><p>a<font color=\"#ff0000\">r</font>b</p>"
+           "<table><tr><td>c</td></tr></table>d</body>");
+  const std::string white = "<Y c" + ColorToHex(0xFFFFFF) + " ";
+  for (const char* text : {"a", "b", "c", "d"}) {
+    const std::size_t at = markup.find(std::string(">") + text);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(markup.rfind("<Y c", at), markup.rfind(white, at)) << text << " in " << markup;
+  }
+  EXPECT_NE(markup.find("<Y c" + ColorToHex(0x0000FF) + " F\"Arial\" s10 y0 p0 >r"), std::string::npos) << markup;
+  // A page that names no text colour keeps black.
+  EXPECT_EQ(read("<body bgcolor=\"#ffffff\"><p>a</body>").find("<Y c" + ColorToHex(0xFFFFFF)), std::string::npos);
 }
 
 // --- text, formatting and markers ------------------------------------------------------------
@@ -240,6 +269,15 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
            "<Z S0 A0 N6 I-38 l86 >" + Font0 + "c" + "<Z S0 A0 N6 I-38 l48 >" + Font0 + "d" + Head0},
       {"a span runs on in its paragraph", "<p>Prezzo: <span class=\"p\" style=\"color:red\">10</span> euro<span/>.</p>",
        Head0 + "Prezzo: 10 euro." + Head0},
+      {"a heading's alignment ends with the heading", "<h1 align=center>T</h1><ul><li>a</ul><h2 align=right>U</h2>b",
+       "<Z S0 A2 >" + Font0 + "<Y c000000 F\"Arial\" s27 y0 p0 >T" + Font0 + Head0 + "<Z S0 A0 N10 I-38 l48 >" + Font0 +
+           "a<Z S0 A1 >" + Font0 + "<Y c000000 F\"Arial\" s19 y0 p0 >U" + Font0 + Head0 + "b"},
+      {"the blocks of a page's parts stand apart as divisions do",
+       "<header>Logo</header><nav>Home</nav>\n<main><section>Testo</section></main><blockquote>Citazione</blockquote>"
+       "<address>Via Roma</address>fine",
+       Head0 + "Logo" + Head0 + "Home" + Head0 + "Testo" + Head0 + "Citazione" + Head0 + "Via Roma" + Head0 + "fine"},
+      {"the text after a definition list is no part of its last definition", "<dl><dt>T<dd>D</dl>Testo",
+       "<Z S0 A0 >" + Font0 + Head0 + "T" + Head0 + "D" + Head0 + "Testo"},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
@@ -514,6 +552,26 @@ TEST_F(HtmlReaderTest, TableAttributesColumnsAndBackgrounds) {
   EXPECT_EQ(table->Record().i32(tablerec::Background), 0x0000FF);
 }
 
+TEST_F(HtmlReaderTest, ACellsTextStandsAsItsAlignOrItsRowsPutsIt) {
+  // A price column "<td align=right>" came in on the left, a heading cell
+  // too; the text after the table is no longer the cells' business.
+  const std::string markup = read(
+      "<table><tr><th>H</th><td align=\"right\">1</td><td>x</td></tr>"
+      "<tr align=\"center\"><td>a</td><td align=\"LEFT\">b</td><th align=\"right\">c</th></tr>"
+      "<tr><td>d</td></tr></table>dopo");
+  const std::pair<const char*, int> cells[] = {{"H", 2}, {"1", 1}, {"x", 0}, {"a", 2},
+                                               {"b", 0}, {"c", 1}, {"d", 0}, {"dopo", 0}};
+  for (const auto& [text, alignment] : cells) {
+    const std::size_t at = markup.find(std::string(">") + text);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t head = markup.rfind("<Z S", at);
+    ASSERT_NE(head, std::string::npos) << text;
+    EXPECT_NE(markup.substr(head, markup.find('>', head) - head).find(" A" + std::to_string(alignment) + " "),
+              std::string::npos)
+        << text << " in " << markup;
+  }
+}
+
 // A table that names no spacing or padding has HTML's own (2 between the
 // cells, 1 inside them); a value the table names is kept, 0 included.
 TEST_F(HtmlReaderTest, ATableThatNamesNoSpacingOrPaddingTakesHtmlsOwn) {
@@ -657,6 +715,35 @@ TEST_F(HtmlReaderTest, EscapedAddressesNameTheirFiles) {
   EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/capitolo 2.htm").absoluteFilePath());
 }
 
+TEST_F(HtmlReaderTest, APageBaseLeadsItsLinksAndPicturesWhereTheLinkCollectionFoundThem) {
+  // "<base href=docs/>": the links and pictures after it are read in docs,
+  // as a browser reads them and as the files to import were collected; a
+  // place in the page, an address from the root and a web address are not.
+  file("docs/uno.htm", "u");
+  picture("docs/foto.jpg");
+  const std::string page = "<html><head><title>t</title><base href=\"docs\"></head><body>"
+                           "<a href=\"uno.htm\">1</a><img src=\"foto.jpg\"><a href=\"#giu\">2</a>"
+                           "<a href=\"mailto:a@b.it\">3</a></body></html>";
+  const HtmlReadResult r = readText(page);
+  ASSERT_EQ(r.Links.size(), 1u);
+  EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/docs/uno.htm").absoluteFilePath());
+  ASSERT_NE(objectOf(r.Markup, 1), nullptr);
+  EXPECT_EQ(objectOf(r.Markup, 1)->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(r.Markup.find("[i]"), std::string::npos);
+  EXPECT_EQ(objectOf(r.Markup, 2)->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(objectOf(r.Markup, 3)->Kind(), TOggettiHel::internetLink);
+  const std::vector<QString> collected = HtmlLinkedFiles(page, folder + "/page.htm");
+  ASSERT_EQ(collected.size(), 1u);
+  EXPECT_EQ(collected[0], r.Links[0].Path);
+  // A page without a head names its base in the body; a base on the web
+  // leaves the references to the page's own folder.
+  file("uno.htm", "u");
+  EXPECT_EQ(readText("<base href=\"docs/\"><a href=\"uno.htm\">1</a>").Links.at(0).Path,
+            QFileInfo(folder + "/docs/uno.htm").absoluteFilePath());
+  EXPECT_EQ(readText("<head><base href=\"http://x.it/\"></head><a href=\"uno.htm\">1</a>").Links.at(0).Path,
+            QFileInfo(folder + "/uno.htm").absoluteFilePath());
+}
+
 TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
   picture("p.jpg");
   std::string html = "<map name=\"Zone\">";
@@ -793,6 +880,71 @@ TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
   EXPECT_EQ(listBox->Subtype(), 8);
   EXPECT_EQ(listBox->Record().u8(rec::field::StatSize), 4);
   EXPECT_EQ(listBox->Record().u8(rec::field::StatMultiple), 1);
+  // The boxes of an address, a number or a date are text boxes with their
+  // name, size and text; a button of a script's own makes nothing.
+  for (const char* type : {"email", "TEL", "url", "search", "number", "date", "time", "datetime-local", "month",
+                           "week"}) {
+    TAEHoggetto* box =
+        objectOf(read(std::string("<input type=\"") + type + "\" name=\"f\" size=\"30\" value=\"v\">"));
+    ASSERT_NE(box, nullptr) << type;
+    EXPECT_EQ(box->Kind(), TOggettiHel::inputStat) << type;
+    EXPECT_EQ(box->Subtype(), 1) << type;
+    EXPECT_EQ(box->Record().str(rec::field::Name, 79), "f") << type;
+    EXPECT_EQ(box->Record().u8(rec::field::StatSize), 30) << type;
+    EXPECT_EQ(box->Record().str(97, 79), "v") << type;
+  }
+  EXPECT_EQ(objectOf(read("<input type=\"button\" value=\"Premi\">")), nullptr);
+  // A check box or radio button without VALUE sends "on", as the page's
+  // form sends it; one with a VALUE, even empty, sends that.
+  const std::string ticks = read("<input type=\"checkbox\" name=\"a\" checked><input type=\"radio\" name=\"b\">"
+                                 "<input type=\"checkbox\" name=\"c\" value=\"si\"><input type=\"radio\" value=\"\">");
+  const char* const sent[] = {"on", "on", "si", ""};
+  for (std::size_t k = 0; k < std::size(sent); ++k) {
+    ASSERT_NE(objectOf(ticks, k), nullptr) << k;
+    EXPECT_EQ(objectOf(ticks, k)->Record().str(97, 79), sent[k]) << k;
+  }
+  // A text area's text and an option's text show their references as a
+  // browser shows them; a character the hypertext cannot hold is a "?"
+  // counted among the lost ones.
+  const HtmlReadResult refs = readText(
+      "<select name=\"c\"><option value=\"caff&egrave;\">Caff&egrave; &amp; t&#232;</select>"
+      "<textarea name=\"t\">Scrivi &lt;qui&gt; &amp; R&D &#1046;</textarea>");
+  EXPECT_EQ(objectOf(refs.Markup, 0)->ContentBytes().toStdString(), "Caff\xE8   t\xE8\ncaff\xE8\n\n");
+  EXPECT_EQ(objectOf(refs.Markup, 1)->ContentBytes().toStdString(), "Scrivi <qui> & R&D ?");
+  EXPECT_EQ(refs.LostChars, 1);
+  // An option without VALUE sends its text, as the page's form sends it; an
+  // empty VALUE sends nothing.
+  TAEHoggetto* unvalued =
+      objectOf(read("<select name=\"c\"><option> Milano\n centro </option><option value=\"\">Roma</select>"));
+  ASSERT_NE(unvalued, nullptr);
+  EXPECT_EQ(unvalued->ContentBytes().toStdString(), " Milano centro \nMilano centro\n\nRoma\n\n\n");
+}
+
+TEST_F(HtmlReaderTest, APictureButtonKeepsItsPictureWhereTheButtonShowsIt) {
+  // "<input type=image>": the picture and its sizes where the editor, the
+  // reader and the export read a button's picture (not in its caption).
+  picture("ok.jpg");  // 4 x 3
+  const std::string markup = read("<input type=\"image\" src=\"ok.jpg\" name=\"vai\" value=\"Vai\">"
+                                  "<input type=\"image\" src=\"ok.jpg\" width=\"40\" height=\"x\">");
+  TAEHoggetto* button = objectOf(markup, 0);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Kind(), TOggettiHel::bottoneCGI);
+  EXPECT_EQ(button->Subtype(), 2);
+  const ObjectRecord& r = button->Record();
+  const std::int32_t index = r.i32(rec::field::ButtonPicture);
+  TAEHoggetto* shown = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), index);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Record().str(rec::picture::FileName, rec::picture::FileNameCapacity).find("ok"), 0u);
+  EXPECT_EQ(r.i16(rec::field::ButtonOwnWidth), 4);
+  EXPECT_EQ(r.i16(rec::field::ButtonOwnHeight), 3);
+  EXPECT_EQ(r.i16(rec::field::ButtonShownWidth), 4);
+  EXPECT_EQ(r.i16(rec::field::ButtonShownHeight), 3);
+  EXPECT_EQ(r.str(rec::field::ButtonCaption, rec::field::ButtonTextCapacity), "Vai");
+  EXPECT_EQ(r.str(rec::field::Name, rec::field::ButtonTextCapacity), "vai");
+  const ObjectRecord& sized = objectOf(markup, 1)->Record();
+  EXPECT_EQ(sized.i32(rec::field::ButtonPicture), index);
+  EXPECT_EQ(sized.i16(rec::field::ButtonShownWidth), 40);
+  EXPECT_EQ(sized.i16(rec::field::ButtonShownHeight), 100);
 }
 
 // --- style sheets -----------------------------------------------------------------------------

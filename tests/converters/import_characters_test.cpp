@@ -100,6 +100,7 @@ TEST(HtmlSourceEncoding, ReferencesNameUnicodeCharactersOfTheCodePage) {
       {"&#8364;", 1252, '\x80', false},  {"&euro;", 1252, '\x80', false},   {"&#128;", 1252, '\x80', false},
       {"&#1055;", 1251, '\xCF', false},  {"&#1055;", 1252, '?', true},      {"&eacute;", 1251, '?', true},
       {"&#x41F;", 1251, '\xCF', false},  {"&#128512;", 1252, '?', true},    {"&hellip;", 1252, '\x85', false},
+      {"&#0;", 1252, '?', true},         {"&#x0;", 1252, '?', true},       {"&#00;", 1252, '?', true},
   };
   for (const auto& row : rows) {
     const char* p = row.reference;
@@ -185,6 +186,26 @@ TEST_F(ImportCharacters, ACyrillicPageKeepsItsLettersInACyrillicHypertextAndIsCo
   EXPECT_NE(importHtml(cyrillic).find("?????? mondo"), std::string::npos);
   ASSERT_EQ(port.reported.size(), 1);
   EXPECT_TRUE(port.reported[0].contains(QStringLiteral("(windows-1251): 6"))) << port.reported[0].toStdString();
+}
+
+TEST_F(ImportCharacters, AZeroReferenceIsAReplacedCharacterAndThePageGoesOnAfterIt) {
+  // "&#0;" wrote a zero byte into the page, which ended its text there: all
+  // that followed it was lost.
+  const std::string page = importHtml("<p>a&#0;b &#x0; c</p><p title=\"t&#0;\">dopo</p>");
+  EXPECT_EQ(page.find('\0'), std::string::npos);
+  EXPECT_NE(page.find("a?b ? c"), std::string::npos) << page;
+  EXPECT_NE(page.find("dopo"), std::string::npos) << page;
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("): 2"))) << port.reported[0].toStdString();
+}
+
+TEST_F(ImportCharacters, AZeroByteInAFileEndsItsReadingAndTheImportSaysSo) {
+  const QByteArray damaged("<p>prima</p>\0<p>dopo</p>", 25);
+  const std::string page = importHtml(damaged);
+  EXPECT_NE(page.find("prima"), std::string::npos) << page;
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("page.htm: il testo contiene un carattere nullo")))
+      << port.reported[0].toStdString();
 }
 
 TEST_F(ImportCharacters, TheImportsChoiceReadsAPageThatDeclaresNothing) {
