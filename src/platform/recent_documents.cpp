@@ -175,7 +175,9 @@ bool addRecentDocument(const QString& path) {
   }
   RecentBookmark b;
   b.fileUrl = QString::fromLatin1(QUrl::fromLocalFile(absolute).toEncoded());
-  b.mimeType = QMimeDatabase().mimeTypeForFile(absolute).name();
+  // By the name alone: reading the file to tell its type could wait for
+  // ever on a pseudo file or a pipe.
+  b.mimeType = QMimeDatabase().mimeTypeForFile(absolute, QMimeDatabase::MatchExtension).name();
   b.application = QCoreApplication::applicationName();
   b.exec = QLatin1Char('\'') + QCoreApplication::applicationName() + QStringLiteral(" %u'");
   b.when = QDateTime::currentDateTimeUtc();

@@ -1,5 +1,7 @@
 #include "platform/system_image_list.h"
 
+#include "platform/icon_theme_cache.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -10,14 +12,16 @@ namespace platform {
 namespace {
 
 // A desktop session names its icon theme through Qt's platform theme. Without
-// one (a bare window manager, the headless platform) Qt looks nowhere but its
-// own resources: the XDG icon folders are added, and a theme that is
-// installed is chosen, so that files and folders still get their icons.
+// one (a bare window manager, the headless platform) Qt names only its
+// fallback theme, "hicolor", which holds no folder or file icons, and looks
+// nowhere but its own resources: the XDG icon folders are added, and a theme
+// that is installed is chosen, so that files and folders still get their
+// icons (the installer's folder tree showed none).
 void ensureIconTheme() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (!QIcon::themeName().isEmpty()) return;
+  if (!QIcon::themeName().isEmpty() && ThemeHasIcon(QStringLiteral("folder"))) return;
   QStringList paths = QIcon::themeSearchPaths();
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
     const QString icons = QDir(data).filePath(QStringLiteral("icons"));

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 
 namespace {
 
@@ -115,6 +117,22 @@ TEST_F(DirTreeTest, ExpandButtonsShowExactlyWhereThereAreSubFolders) {
   ASSERT_EQ(childCaptions(root), QStringList({".nascosta", "Programmi", "Windows"}));
   EXPECT_EQ(root->child(1)->childCount(), 0);
   EXPECT_EQ(childCaptions(root->child(2)), QStringList({"Fonts", "System32"}));
+}
+
+// Only folders are nodes: a named pipe, a link to a device or to nothing and
+// a file beside them are not (they showed as folders in the export's folder
+// tree).
+TEST_F(DirTreeTest, OnlyFoldersBecomeNodes) {
+  const QString windows = disk + "Windows/";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(windows + "tubo.gif").constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), windows + "nulla.jpg"));
+  ASSERT_TRUE(QFile::link(windows + "manca", windows + "rotto"));
+  ASSERT_TRUE(QFile::link(windows + "Fonts", windows + "Caratteri"));
+  QFile(windows + "file.txt").open(QIODevice::WriteOnly);
+  TQoDirTree tree;
+  tree.SetDirectory(windows);
+  ASSERT_EQ(tree.GetDirectory(), windows);
+  EXPECT_EQ(childCaptions(tree.currentItem()), QStringList({"Caratteri", "Fonts", "System32"}));
 }
 
 TEST_F(DirTreeTest, OnAddDirHidesRootsAndFolders) {

@@ -5,22 +5,27 @@
 #include "foundation/file_dialog_filter.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/input_boxes.h"
+#include "platform/widgets/file_dialog_icons.h"
 
 #include "look_pictures.h"
 #include "modal_dialogs.h"
 #include "test_support.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -440,6 +445,53 @@ TEST(FileDialogs, WithoutAnyFolderTheyOpenInTheDocumentsFolder) {
   ASSERT_TRUE(home.mkdir(QStringLiteral("Documents")));
   EXPECT_EQ(start(), home.absoluteFilePath(QStringLiteral("Documents")));
   home.rmdir(QStringLiteral("Documents"));
+}
+
+// The type column and the icons come from the names alone, in the program's
+// dialogs and in Qt's static ones: a file is never read to tell its type
+// (typing /proc/ froze the program, the dialog reading /proc/kmsg, which
+// never ends, in the main thread).
+TEST(FileDialogs, ListedFilesAreTypedByTheirNamesWithoutBeingRead) {
+  platform::installNameOnlyFileIcons();
+  Folder folder;
+  const QString pdfPath = folder.path(QStringLiteral("scheda"));
+  {
+    QFile pdf(pdfPath);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+  }
+  const QMimeDatabase mimes;
+  const QString byContent = mimes.mimeTypeForName(QStringLiteral("application/pdf")).comment();
+  const QString byName = mimes.mimeTypeForFile(QStringLiteral("scheda"), QMimeDatabase::MatchExtension).comment();
+  ASSERT_NE(byContent, byName);
+
+  const auto typeShown = [&](const std::function<void()>& run) {
+    QString shown;
+    modal::whenShown([&](QDialog* dialog) {
+      EXPECT_EQ(qobject_cast<QFileDialog*>(dialog)->iconProvider()->type(QFileInfo(pdfPath)), byName);
+      QAbstractItemView* view = listOf(dialog);
+      const auto typeColumn = [&] {
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+          if (view->model()->index(row, 0, view->rootIndex()).data().toString() == QStringLiteral("scheda"))
+            return view->model()->index(row, 2, view->rootIndex()).data().toString();
+        return QString();
+      };
+      if (!QTest::qWaitFor([&] { return !typeColumn().isEmpty(); })) ADD_FAILURE() << "the file was never typed";
+      shown = typeColumn();
+      dialog->reject();
+    });
+    run();
+    return shown;
+  };
+  TQoSaveDialog save;
+  save.SetInitialDir(folder.dir.path());
+  EXPECT_EQ(typeShown([&] { EXPECT_FALSE(save.Execute()); }), byName);
+  EXPECT_EQ(typeShown([&] {
+              const QString chosen = QFileDialog::getOpenFileName(nullptr, QString(), folder.dir.path(), QString(),
+                                                                  nullptr, QFileDialog::DontUseNativeDialog);
+              EXPECT_TRUE(chosen.isEmpty());
+            }),
+            byName);
 }
 
 TEST(InputBoxes, PasswordShowsHashesAndHandsBackTheText) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -110,11 +111,15 @@ TEST(RecentDocuments, AddsUpdatesAndKeepsWhatOthersWrote) {
     EXPECT_TRUE(platform::xbelWithBookmark(bad, bookmark("file:///d/a.aeh", later)).isEmpty()) << bad;
 }
 
+// The type is told from the name: the file is never read for it (a pseudo
+// file such as /proc/kmsg, linked under a hypertext's name, never ends, and
+// opening it froze the program here).
 TEST(RecentDocuments, TheUsersListGetsTheFile) {
   QTemporaryDir dir;
   const QString file = dir.filePath("prova lavoro.aeh");
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
   f.close();
   ASSERT_TRUE(platform::addRecentDocument(file));
   ASSERT_TRUE(platform::addRecentDocument(file));
@@ -126,5 +131,9 @@ TEST(RecentDocuments, TheUsersListGetsTheFile) {
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_TRUE(listed.begin()->first.endsWith("/prova%20lavoro.aeh"));
   EXPECT_EQ(listed.begin()->second.counts.begin()->second, "2");
+  in.seek(0);
+  const QByteArray text = in.readAll();
+  EXPECT_FALSE(text.contains("application/pdf"));
+  EXPECT_TRUE(text.contains(QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8()));
   EXPECT_FALSE(platform::addRecentDocument(dir.filePath("manca.aeh")));
 }

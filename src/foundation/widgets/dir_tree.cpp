@@ -178,6 +178,9 @@ void TQoDirTree::loadSubFolders(QTreeWidgetItem* node) {
       QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   QStringList names;
   for (const QFileInfo& info : entries) {
+    // Listing system entries brings pipes, sockets, devices and broken links
+    // along with the folders: only folders are nodes.
+    if (!info.isDir()) continue;
     if (OnAddDir && !DoAddDir(slashEnded(info.absoluteFilePath()))) continue;
     names << info.fileName();
   }

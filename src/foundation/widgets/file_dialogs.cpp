@@ -4,6 +4,7 @@
 #include "foundation/folder_paths.h"
 #include "foundation/widgets/dialog_placement.h"
 #include "platform/message_box.h"
+#include "platform/widgets/file_dialog_icons.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -121,6 +122,8 @@ QStringList setUpDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setOption(QFileDialog::DontResolveSymlinks, setup.options.testFlag(ofNoDereferenceLinks));
+  // Files are typed by their names: never read only to be listed.
+  dialog.setIconProvider(platform::nameOnlyFileIconProvider());
   dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (setup.save)
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -21,6 +21,7 @@
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
+#include "platform/widgets/file_dialog_icons.h"
 #include "platform/widgets/menu_keys.h"
 #include "platform/widgets/message_box_presenter.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
   platform::installMenuKeys();
+  platform::installNameOnlyFileIcons();
   // The authoring program paints its panels, hot buttons and splitters in the
   // colours of its scheme, derived from the palette now and whenever the
   // palette changes.

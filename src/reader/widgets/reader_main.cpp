@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
 #include "platform/widgets/ending_loops.h"
+#include "platform/widgets/file_dialog_icons.h"
 #include "platform/widgets/menu_keys.h"
 #include "platform/widgets/message_box_presenter.h"
 #include "platform/widgets/single_instance.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
   platform::installMenuKeys();
+  platform::installNameOnlyFileIcons();
 
   // SIGTERM, SIGINT and SIGHUP end the reader as its close does: whatever dialog or
   // message is up goes and every event loop ends; the window closes once the
