@@ -475,6 +475,24 @@ void BoxText::setVertRangeKeepingPosition(int range) {
   page_->SetVertPosition(std::max(0, std::min(oldPosition, range - page_->ClientHeight())));
 }
 
+std::pair<TextPosition, int> BoxText::lineAtWindowTop() const {
+  const int position = page_->VertPosition();
+  const TAEHTextPos at = PosFromPoint(5, 0, position);
+  if (!at.Valid()) return {{-1, 0}, 0};
+  return {{at.paragraph, at.parag->Lines[static_cast<std::size_t>(at.line)].First}, position - at.top};
+}
+
+void BoxText::setVertRangeKeepingLine(int range, const std::pair<TextPosition, int>& line) {
+  const TAEHTextPos at = Resolved(line.first);
+  if (!at.Valid()) {
+    setVertRangeKeepingEnd(range);
+    return;
+  }
+  page_->SetVertRange(range);
+  const int wanted = at.top + std::min(line.second, at.height);
+  page_->SetVertPosition(std::clamp(wanted, 0, std::max(0, range - page_->ClientHeight())));
+}
+
 std::int32_t BoxText::widestParagraphNeed() const {
   std::int32_t widest = layoutWidth_;
   for (const auto& paragraph : Paragraphs) widest = std::max(widest, paragraph->OverflowWidth());
@@ -519,6 +537,9 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
   } else {
     InSetBounds = true;
     BoxText::UpdateScope update(*this);
+    // The lines wrap anew, so the text's end moves by another height than
+    // any place above it: the window keeps the line it shows at its top.
+    const std::pair<TextPosition, int> shown = lineAtWindowTop();
     layoutWidth_ = TextWidth = client;
     layoutAll(Paragraphs.front()->Top());
     const int textHeight = TextHeight();
@@ -539,7 +560,7 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
     }
     width = std::max({width, static_cast<int>(TextWidth), client + allowance});
     bounds_ = QRect(left, top, width, height);
-    setVertRangeKeepingEnd(textHeight);
+    setVertRangeKeepingLine(textHeight, shown);
     page_->PageSizeChanged();
     ValidatePos(Anchor);
     ValidatePos(SelEnd);

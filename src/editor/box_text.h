@@ -449,6 +449,11 @@ class BoxText : public ParagraphBox {
   int layoutAll(int top);
   void setVertRangeKeepingEnd(int range);
   void setVertRangeKeepingPosition(int range);
+  // The line at the window's top, as its first character, and how far the
+  // window's top lies below that line's top; paragraph -1 without text.
+  std::pair<TextPosition, int> lineAtWindowTop() const;
+  // The range for a text laid out anew, the window's top on that line again.
+  void setVertRangeKeepingLine(int range, const std::pair<TextPosition, int>& line);
   void setHorzRangeForText();
   // The width the text needs: the layout width, or its widest paragraph's
   // when that is wider.

@@ -754,6 +754,52 @@ TEST_F(BoxTextTest, ResizingKeepsTheCaretAtItsCharacter) {
   EXPECT_GE(page.rulerChanges, 2);  // focused: the ruler follows
 }
 
+// A page made wider or narrower (a window maximised or restored, a frame's
+// bar dragged) wraps its lines anew: the window goes on showing at its top
+// the line it showed there, not a place as far from the text's end as
+// before, which lies elsewhere in a text of other line counts.
+TEST_F(BoxTextTest, ResizingTheWidthKeepsTheLineAtTheWindowsTop) {
+  std::string text;
+  for (int i = 10; i < 70; ++i) text += "<Z S0 >riga " + std::to_string(i) + " aaaa bbbb";  // 17 characters
+  show(text);
+  const int last = static_cast<int>(box.Paragraphs.size()) - 1;
+  struct Case {
+    const char* name;
+    int fromWidth;
+    int toWidth;
+    TextPosition top;  // the character whose line stands at the window's top
+    int into;          // how far the window's top lies below that line's top
+  } cases[] = {
+      {"wider, a paragraph's first line", 100, 300, {30, 0}, 0},
+      {"wider, a later line part-way", 100, 300, {30, 10}, 6},
+      {"narrower, a paragraph's first line", 300, 100, {30, 0}, 0},
+      {"narrower, part-way into it", 300, 100, {30, 0}, 9},
+      {"the text's start", 100, 300, {0, 0}, -8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.clientWidth = c.fromWidth;
+    box.SetBounds(0, 0, c.fromWidth, page.clientHeight);
+    page.vertPosition = box.Resolved(c.top).top + c.into;
+    const int line = box.Resolved(c.top).line;
+    page.clientWidth = c.toWidth;
+    box.SetBounds(0, 0, c.toWidth, page.clientHeight);
+    const TAEHTextPos now = box.Resolved(c.top);
+    // The characters of that line: the same line, or the one that holds them now.
+    EXPECT_EQ(page.vertPosition, std::max(0, now.top + c.into)) << "line " << line << " now " << now.line;
+    EXPECT_EQ(page.vertRange, box.TextHeight());
+  }
+  // At the text's end the window still ends with it when the text grows
+  // shorter than what lay below the window's top.
+  page.clientWidth = 100;
+  box.SetBounds(0, 0, 100, page.clientHeight);
+  page.vertPosition = page.vertRange - page.clientHeight;
+  page.clientWidth = 300;
+  box.SetBounds(0, 0, 300, page.clientHeight);
+  EXPECT_EQ(page.vertPosition, page.vertRange - page.clientHeight);
+  EXPECT_EQ(box.PosFromPoint(5, 0, page.vertPosition + page.clientHeight - 1).paragraph, last);
+}
+
 TEST_F(BoxTextTest, ReReadingParagraphsKeepsTheirPlaceRegionsAndObjects) {
   showStandard();
   TAEHoggetto* picture = objects.front().get();
