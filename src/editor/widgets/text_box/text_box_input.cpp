@@ -267,7 +267,7 @@ void TAEHbox::KeyPress(const QString& typed) {
       if (ch.isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate()) ++i;
       TellCharactersReplaced(GetDocument());
     }
-    const bool typing = text->TypingOpen && !ObjectAtCaret();
+    const bool typing = text->TypingGoesOn() && !ObjectAtCaret();
     if (!text->InsertChar(static_cast<char>(byte))) continue;
     SetCaretShown(true);
     PlaceCaret({CaretPos.paragraph, CaretPos.character + 1});
