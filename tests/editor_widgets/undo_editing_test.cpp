@@ -179,13 +179,18 @@ TEST_F(EditingTest, TheFrameSetHandsOutTheActiveBoxsAttributeObjects) {
 
 // The window enables its undo commands when the box tells it of a change:
 // every key that records a step has to tell it, also typing that follows an
-// undo (the run of typing it ended is over).
+// undo (the run of typing it ended is over) and a Delete or Backspace that
+// joins two paragraphs.
 TEST_F(EditingTest, AKeyThatRecordsAStepTellsTheWindow) {
   struct Case {
     const char* name;
     TextPosition caret;
     std::function<void()> before;  // run before the told changes are counted
     std::function<void()> keys;
+  };
+  auto press = [this](int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &event);
   };
   const std::vector<Case> cases = {
       {"typing after an undo", {0, 3},
@@ -194,6 +199,8 @@ TEST_F(EditingTest, AKeyThatRecordsAStepTellsTheWindow) {
          ASSERT_NE(undo(), nullptr);
        },
        [this] { box->KeyPress(QStringLiteral("x")); }},
+      {"Delete at a paragraph's end", {0, 3}, [] {}, [&press] { press(Qt::Key_Delete); }},
+      {"Backspace at a paragraph's start", {1, 0}, [] {}, [&press] { press(Qt::Key_Backspace); }},
   };
   for (const Case& c : cases) {
     show("<Z S0 >abc<Z S0 >def");
