@@ -68,6 +68,10 @@ bool TAEHTextAttributes::runGoesOn(bool open, int paragraph) const {
   return newest && newest->Serial == runStep_;
 }
 
+bool TAEHTextAttributes::TypingGoesOn() const {
+  return runGoesOn(TypingOpen, std::max(Box.CaretPos.paragraph, 0)) && !Box.HasSelection;
+}
+
 void TAEHTextAttributes::openRun(const TAEHbackup* step, int paragraph) {
   runStep_ = step ? step->Serial : 0;
   runParagraph_ = paragraph;

@@ -66,6 +66,10 @@ class TAEHTextAttributes {
   // The last deletion inside one paragraph recorded a step; a further one in
   // that paragraph records none.
   bool DeleteOpen = false;
+  // The next character typed at the caret joins the open step "Inserimento
+  // caratteri": the run of typing goes on in the caret's paragraph, without a
+  // selection, and no undo has taken its step away since.
+  bool TypingGoesOn() const;
 
   // --- queries (no undo step) -------------------------------------------------------
   // Place: 0 before the caret, 1 at it, 2 after it, 3 before the selection

@@ -274,7 +274,7 @@ bool TAEHTextAttributes::InsertChar(char ch) {
   if (Box.Paragraphs.empty()) return true;
   BoxText::UpdateScope update(Box);
   TextPosition caret{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
-  const bool goesOn = runGoesOn(TypingOpen, caret.paragraph) && !Box.HasSelection;
+  const bool goesOn = TypingGoesOn();
   if (!goesOn && Box.HasSelection) {
     DeleteSelection();
     DeleteOpen = false;

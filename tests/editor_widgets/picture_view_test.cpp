@@ -264,6 +264,27 @@ TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {
   EXPECT_EQ(again->DocObject->Record().i16(rec::instance::Width19), 200);
 }
 
+// The caret stands on the line as it is now when the text takes the focus
+// back after the picture on that line changed its height (an undo of its
+// resize lays the line out again without touching the caret), not where the
+// taller line had it.
+TEST_F(PictureViewTest, TheCaretShownAfterThePicturesLineChangedStandsOnTheLine) {
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 200, 100)));
+  view->BeforeResize();
+  view->resize(400, 300);
+  view->AfterResize();
+  box->PlaceCaret({0, 2});
+  ASSERT_GE(box->CaretPos.height, 300);
+  ASSERT_NE(aeh::UndoList(doc).Undo(), nullptr);
+  const TAEHTextPos line = box->Resolved({0, 2});
+  ASSERT_LT(line.height, 300);
+  box->setFocus();
+  ASSERT_TRUE(box->hasFocus());
+  EXPECT_TRUE(box->Caret.Shown);
+  EXPECT_EQ(box->Caret.TextPos.top, line.top);
+  EXPECT_EQ(box->Caret.TextPos.height, line.height);
+}
+
 // A size set in the picture's properties (its record changed, then the view
 // refreshed) or by the 50% and 100% commands moves the zones with the
 // picture, as dragging its handles does.

@@ -1,6 +1,7 @@
 // Undo on the editor's controls: the chain a step of a box records, the
 // drop-down list that undoes several steps, the attribute objects the frame
-// set hands out, and a page change that empties the list.
+// set hands out, the keys that tell the window of their steps, and a page
+// change that empties the list.
 
 #include "editing_fixtures.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,45 @@ TEST_F(EditingTest, TheFrameSetHandsOutTheActiveBoxsAttributeObjects) {
   EXPECT_EQ(box->GetSelAttributes(), nullptr);
   box->EndUpdate();
   EXPECT_EQ(box->GetSelAttributes(), &box->SelAttributes());
+}
+
+// The window enables its undo commands when the box tells it of a change:
+// every key that records a step has to tell it, also typing that follows an
+// undo (the run of typing it ended is over) and a Delete or Backspace that
+// joins two paragraphs.
+TEST_F(EditingTest, AKeyThatRecordsAStepTellsTheWindow) {
+  struct Case {
+    const char* name;
+    TextPosition caret;
+    std::function<void()> before;  // run before the told changes are counted
+    std::function<void()> keys;
+  };
+  auto press = [this](int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &event);
+  };
+  const std::vector<Case> cases = {
+      {"typing after an undo", {0, 3},
+       [this] {
+         box->KeyPress(QStringLiteral("de"));
+         ASSERT_NE(undo(), nullptr);
+       },
+       [this] { box->KeyPress(QStringLiteral("x")); }},
+      {"Delete at a paragraph's end", {0, 3}, [] {}, [&press] { press(Qt::Key_Delete); }},
+      {"Backspace at a paragraph's start", {1, 0}, [] {}, [&press] { press(Qt::Key_Backspace); }},
+  };
+  for (const Case& c : cases) {
+    show("<Z S0 >abc<Z S0 >def");
+    box->PlaceCaret(c.caret);
+    c.before();
+    ASSERT_FALSE(aeh::UndoList(doc).CanUndo()) << c.name;
+    int told = 0;
+    frameSet->OnSelectionChange = [&told](QObject*, QObject*) { ++told; };
+    c.keys();
+    frameSet->OnSelectionChange = nullptr;
+    EXPECT_TRUE(aeh::UndoList(doc).CanUndo()) << c.name;
+    EXPECT_GE(told, 1) << c.name;
+  }
 }
 
 TEST_F(EditingTest, AnotherPageShownEmptiesTheUndoList) {

@@ -178,6 +178,11 @@ void TAEHbox::Activate() {
   if (HasSelection) {
     Caret.HoldVisible();
   } else {
+    // The text may have been laid out again since the caret was placed (an
+    // object on its line resized, or put back by undo): it shows where its
+    // position stands now.
+    TAEHTextPos now;
+    if (ResolvePos(CaretPos, now)) CaretPos = now;
     SetCaretShown(true);
   }
   ShowSelection();

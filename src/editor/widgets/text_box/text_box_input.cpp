@@ -217,7 +217,6 @@ void TAEHbox::DeleteAtCaret() {
   const int last = static_cast<int>(Paragraphs.size()) - FooterCount - 1;
   if (at.paragraph >= static_cast<int>(Paragraphs.size())) return;
   const int length = static_cast<int>(Paragraphs[static_cast<std::size_t>(at.paragraph)]->Text.size());
-  bool joining = false;
   if (at.character < length) {
     SetSelection(at, {at.paragraph, at.character + 1});
   } else if (at.paragraph < last) {
@@ -228,12 +227,12 @@ void TAEHbox::DeleteAtCaret() {
     const TAEHparag& next = *Paragraphs[static_cast<std::size_t>(at.paragraph) + 1];
     if (length > 0 && (here.LeadingTable() || next.LeadingTable())) return;
     SetSelection(at, {at.paragraph + 1, 0});
-    joining = true;
   } else {
     return;
   }
   text->DeleteSelection();
-  if (!joining) BecomeActiveControl();
+  // Also after a join, which records a step the window's undo commands offer.
+  BecomeActiveControl();
   HasSelection = false;
 }
 
@@ -267,7 +266,7 @@ void TAEHbox::KeyPress(const QString& typed) {
       if (ch.isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate()) ++i;
       TellCharactersReplaced(GetDocument());
     }
-    const bool typing = text->TypingOpen && !ObjectAtCaret();
+    const bool typing = text->TypingGoesOn() && !ObjectAtCaret();
     if (!text->InsertChar(static_cast<char>(byte))) continue;
     SetCaretShown(true);
     PlaceCaret({CaretPos.paragraph, CaretPos.character + 1});
