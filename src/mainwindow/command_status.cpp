@@ -64,11 +64,11 @@ constexpr int PluginLinkSubtype = static_cast<int>(SpecialLinkSubtype::PluginLin
 bool onZone(const CommandContext& context) {
   return context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Zone;
 }
-bool plainObjectLink(const CommandContext& context) {
-  return context.ObjectLinkKind >= 0 && context.ObjectLinkKind != SpecialLinkKind;
-}
+bool plainLink(int kind) { return kind >= 0 && kind != SpecialLinkKind; }
+bool specialLink(int kind, int subtype) { return kind == SpecialLinkKind && subtype != PluginLinkSubtype; }
+bool plainObjectLink(const CommandContext& context) { return plainLink(context.ObjectLinkKind); }
 bool specialObjectLink(const CommandContext& context) {
-  return context.ObjectLinkKind == SpecialLinkKind && context.ObjectLinkSubtype != PluginLinkSubtype;
+  return specialLink(context.ObjectLinkKind, context.ObjectLinkSubtype);
 }
 
 bool pictureOrZone(const CommandContext& context) {
@@ -120,23 +120,25 @@ CommandStatus hiddenTextStatus(const CommandContext& context) {
   return status;
 }
 
+// The picture's items act on the picture, also when one of its zones is
+// active: they show the picture's link, not the zone's.
 CommandStatus pictureLinkStatus(const CommandContext& context) {
   CommandStatus status;
   status.Enabled = pictureOrZone(context);
-  status.Checked = plainObjectLink(context);
+  status.Checked = plainLink(context.PictureLinkKind);
   return status;
 }
 
 CommandStatus pictureSpecialLinkStatus(const CommandContext& context) {
   CommandStatus status;
   status.Enabled = pictureOrZone(context);
-  status.Checked = specialObjectLink(context);
+  status.Checked = specialLink(context.PictureLinkKind, context.PictureLinkSubtype);
   return status;
 }
 
 CommandStatus pictureLinkedStatus(const CommandContext& context) {
   CommandStatus status;
-  status.Enabled = pictureOrZone(context) && context.ObjectLinked;
+  status.Enabled = pictureOrZone(context) && context.PictureLinked;
   return status;
 }
 

@@ -45,6 +45,11 @@ struct CommandContext {
   // Its link's kind (-1 none) and, for a special link, its subtype.
   int ObjectLinkKind = -1;
   int ObjectLinkSubtype = 0;
+  // The same of the picture the picture's link items act on: the active
+  // picture, or the picture of the active zone (whose own link is above).
+  bool PictureLinked = false;
+  int PictureLinkKind = -1;
+  int PictureLinkSubtype = 0;
   // An anchor was inserted since the program started (FLastAnchor).
   bool AnchorInserted = false;
   // The active picture stands freely on the page.

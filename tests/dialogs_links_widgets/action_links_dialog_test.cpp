@@ -570,6 +570,46 @@ TEST_F(SpecialLinksDialogTest, ThePageChosenWithThePageButtonGoesInOnlyOnOk) {
   }
 }
 
+// "Definisci a video..." picks an edited link's anchor in the page shown: the
+// chooser opens on anchors, from the link's anchor, and OK leads the link to
+// the anchor picked in the page that holds it. A new link has no such button:
+// its hints say that OK picks the anchor or the page.
+TEST_F(SpecialLinksDialogTest, AnEditedAnchorIsPickedOnScreen) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  link->Record().setI32(rec::speclink::Anchor, 2);
+  link->Record().setI32(rec::speclink::Target, page->GetRef());
+  link->Record().setU8(rec::speclink::Mode, 6);
+  auto d = editing(*link);
+  ASSERT_EQ(d->PageControl1->currentWidget(), d->TSancora);
+  EXPECT_TRUE(d->BDefAncora->isVisibleTo(d.get()));
+  EXPECT_FALSE(d->LabelAncoraHint->isVisibleTo(d.get()));
+  EXPECT_FALSE(d->LabelPagHint->isVisibleTo(d.get()));
+  std::vector<LinkTargetRequest> asked;
+  d->RunChooser = [&](const LinkTargetRequest& request) {
+    asked.push_back(request);
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.Chosen = page;
+    choice.Anchor = 7;
+    return choice;
+  };
+  d->BDefAncora->click();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Mode, ChooserMode::Anchor);
+  EXPECT_EQ(asked[0].InitialAnchor, 2);
+  EXPECT_EQ(d->Eancora->Value(), 7);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(link->Record().i32(rec::speclink::Anchor), 7);
+  EXPECT_EQ(link->Record().i32(rec::speclink::Target), -1);
+  EXPECT_EQ(link->Record().u8(rec::speclink::Mode), 6);
+
+  auto made = fresh(SpecialLinkDialogMode::New);
+  EXPECT_FALSE(made->BDefAncora->isVisibleTo(made.get()));
+  made->PageControl1->setCurrentWidget(made->TSnormal);
+  EXPECT_TRUE(made->LabelPagHint->isVisibleTo(made.get()));
+}
+
 } // namespace
 
 namespace {

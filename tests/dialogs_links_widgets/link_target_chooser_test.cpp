@@ -18,6 +18,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <algorithm>
 
@@ -96,6 +97,26 @@ class LinkTargetChooserTest : public ::testing::Test {
   std::vector<TAEHoggetto*> linked;
   testing_support::MessageScript messages;
 };
+
+// "Preview aggiornata da editor" takes no room from the page list: shown
+// beside the preview's buttons it squeezed the list (and the splitter kept
+// the narrower list), its last column out of sight.
+TEST_F(LinkTargetChooserTest, TheLivePreviewNoteLeavesThePageListItsWidth) {
+  editFirstPage();
+  auto d = chooser(ChooserMode::Link);
+  window_layout::showDefault(*d);
+  d->ShowPagePreview(second->Index());
+  window_layout::settle(*d);
+  const int listWidth = d->AEHListViewPag->width();
+  const int previewWidth = d->Preview->width();
+  d->ShowPagePreview(first->Index());
+  window_layout::settle(*d);
+  ASSERT_TRUE(d->ShowsLivePreview());
+  EXPECT_TRUE(d->LabelAggiornata->isVisible());
+  EXPECT_EQ(d->AEHListViewPag->width(), listWidth);
+  EXPECT_EQ(d->PreviewTmp->width(), previewWidth);
+  EXPECT_TRUE(window_layout::cutControls(*d, true).isEmpty()) << window_layout::cutControls(*d, true).join('|').toStdString();
+}
 
 TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLeavesNothingInTheDocument) {
   TAEHbox* edited = editFirstPage();

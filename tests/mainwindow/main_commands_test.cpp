@@ -545,13 +545,50 @@ TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
           std::tuple{SelectionClass::Zone, Id::ZoneLink, Id::ZoneSpecialLink}}) {
       CommandContext context;
       context.Selection = selection;
-      context.ObjectLinked = c.kind >= 0;
-      context.ObjectLinkKind = c.kind;
-      context.ObjectLinkSubtype = c.subtype;
+      context.ObjectLinked = context.PictureLinked = c.kind >= 0;
+      context.ObjectLinkKind = context.PictureLinkKind = c.kind;
+      context.ObjectLinkSubtype = context.PictureLinkSubtype = c.subtype;
       EXPECT_EQ(statusOf(commandEntry(link), context).Checked, c.plain) << c.name;
       EXPECT_EQ(statusOf(commandEntry(specialLink), context).Checked, c.special) << c.name;
       EXPECT_TRUE(statusOf(commandEntry(specialLink), context).Enabled) << c.name;
     }
+  }
+}
+
+// With a zone active the picture's items (its menu, its toolbar button) act
+// on the zone's picture: they show and follow the picture's link, the zone's
+// items the zone's. An unchecked "Definisci collegamento..." that took the
+// picture's link off, or a "Rimuovi collegamento" that removed nothing, would
+// mislead the author.
+TEST(CommandStatusTest, WithAZoneActiveThePictureItemsShowThePicturesLink) {
+  const int page = static_cast<int>(TOggettiHel::testoHtml);
+  const int special = static_cast<int>(TOggettiHel::speclink);
+  struct Case {
+    const char* name;
+    int zoneKind, pictureKind;
+  };
+  const Case cases[] = {
+      {"picture linked, zone not", -1, page},
+      {"zone linked, picture not", page, -1},
+      {"zone special, picture plain", special, page},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandContext context;
+    context.Selection = SelectionClass::Zone;
+    context.ObjectLinked = c.zoneKind >= 0;
+    context.ObjectLinkKind = c.zoneKind;
+    context.ObjectLinkSubtype = 1;
+    context.PictureLinked = c.pictureKind >= 0;
+    context.PictureLinkKind = c.pictureKind;
+    context.PictureLinkSubtype = 1;
+    EXPECT_EQ(statusOf(commandEntry(Id::PictureLink), context).Checked, c.pictureKind == page);
+    EXPECT_EQ(statusOf(commandEntry(Id::PictureSpecialLink), context).Checked, c.pictureKind == special);
+    for (const Id item : {Id::PictureLinkProperties, Id::FollowPictureLink, Id::RemovePictureLink})
+      EXPECT_EQ(statusOf(commandEntry(item), context).Enabled, c.pictureKind >= 0);
+    EXPECT_EQ(statusOf(commandEntry(Id::ZoneLink), context).Checked, c.zoneKind == page);
+    EXPECT_EQ(statusOf(commandEntry(Id::ZoneSpecialLink), context).Checked, c.zoneKind == special);
+    EXPECT_EQ(statusOf(commandEntry(Id::RemoveZoneLink), context).Enabled, c.zoneKind >= 0);
   }
 }
 

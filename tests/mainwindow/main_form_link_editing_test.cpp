@@ -628,6 +628,44 @@ TEST_F(MainFormFixture, TheLinkPropertiesOfAZoneOrAPictureOpenTheLinkDialog) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// The picture's link items show the picture's link also while one of its
+// zones is active, whatever the zone's own link: "Definisci collegamento..."
+// of the picture's menu unchecked over a linked picture took its link off
+// without a word when clicked.
+TEST_F(MainFormFixture, WithAZoneActiveThePictureMenuShowsThePicturesLink) {
+  auto form = start({fixture("picture_zones")});
+  form->Following->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.Chosen = aeh::ObjectAt(*form->mainAEHset, PageKind, 0);
+    if (request.OnLink) request.OnLink(choice.Chosen);
+    return choice;
+  };
+  TMyyImage* map = nullptr;
+  for (const auto& paragraph : box(*form)->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects())
+      if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
+        if (picture->Zones.size() == 3) map = picture;
+  ASSERT_NE(map, nullptr);
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(300, 190));
+  settle();
+  ASSERT_TRUE(form->dispatch(MainCommand::PictureLink));
+  ASSERT_NE(map->GetImageLink(), nullptr);
+  TMyyZona* zone = map->Zones[0];
+  zone->ClearLink();
+  form->Editor->SetActiveControl(zone);
+  settle();
+  const CommandContext context = form->commandContext();
+  EXPECT_FALSE(context.ObjectLinked);
+  EXPECT_TRUE(context.PictureLinked);
+  EXPECT_EQ(context.PictureLinkKind, KindOrdinal(TOggettiHel::testoHtml));
+  form->updateCommandStatus();
+  QAction* pictureLink = form->findChild<QAction*>(QStringLiteral("Definiscicollegamento1"));
+  ASSERT_NE(pictureLink, nullptr);
+  EXPECT_TRUE(pictureLink->isChecked());
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 // A zone's menu offers the quick special links as a picture's does, after the
 // plug-in links: the start page, or a recent page, becomes the zone's link.
 TEST_F(MainFormFixture, AZoneMenuOffersTheQuickSpecialLinks) {

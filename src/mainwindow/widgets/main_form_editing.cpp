@@ -84,18 +84,28 @@ CommandContext TMainForm::commandContext() const {
       context.Text->LinkSubtype = link->Subtype();
     }
   }
-  const TAEHoggetto* objectLink = nullptr;
-  if (auto* zone = qobject_cast<TMyyZona*>(active)) objectLink = zone->LinkTarget();
   // A picture in the text is linked by the run around it, which an undo or
   // an edit of the text may have changed since the picture last looked.
-  else if (auto* picture = qobject_cast<TMyyImage*>(active)) objectLink = picture->GetImageLink();
+  TMyyImage* picture = qobject_cast<TMyyImage*>(active);
+  const TAEHoggetto* objectLink = nullptr;
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) {
+    objectLink = zone->LinkTarget();
+    picture = zone->Picture();
+  } else if (picture) {
+    objectLink = picture->GetImageLink();
+  }
   context.ObjectLinked = objectLink != nullptr;
   if (objectLink) {
     context.ObjectLinkKind = objectLink->KindByte();
     context.ObjectLinkSubtype = objectLink->Subtype();
   }
+  if (const TAEHoggetto* pictureLink = picture ? picture->GetImageLink() : nullptr) {
+    context.PictureLinked = true;
+    context.PictureLinkKind = pictureLink->KindByte();
+    context.PictureLinkSubtype = pictureLink->Subtype();
+  }
   context.AnchorInserted = FLastAnchor >= 0;
-  if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
+  if (auto* activePicture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = activePicture->FreePlaced;
   if (auto* cell = qobject_cast<TAEHbox*>(active)) {
     if (auto* table = qobject_cast<TMyyTable*>(cell->parentWidget())) {
       context.TableRows = table->RowCount();

@@ -197,6 +197,7 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
   connect(RGnormal->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { RGnormalClick(); });
   connect(BscegliPag, &QPushButton::clicked, this, [this] { BscegliPagClick(); });
+  connect(BDefAncora, &QPushButton::clicked, this, [this] { BDefAncoraClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
 }
@@ -236,6 +237,13 @@ void TFLinkSpec::buildTargetTabs() {
     Eancora->SetMinValue(-1);
     Eancora->SetMaxValue(1000000);
     row->addWidget(Eancora);
+    BDefAncora = new QPushButton(QStringLiteral("Definisci a video..."), TSancora);
+    BDefAncora->setObjectName(QStringLiteral("BDefAncora"));
+    BDefAncora->setAutoDefault(false);
+    row->addWidget(BDefAncora);
+    LabelAncoraHint = new QLabel(QStringLiteral("(premi OK per definire a video)"), TSancora);
+    LabelAncoraHint->setObjectName(QStringLiteral("LabelAncoraHint"));
+    row->addWidget(LabelAncoraHint);
     row->addStretch(1);
     v->addLayout(row);
     v->addStretch(1);
@@ -363,8 +371,11 @@ QWidget* TFLinkSpec::buildDestination() {
   LabelPag = new QLabel(PanelDest);
   LabelPag->setObjectName(QStringLiteral("LabelPag"));
   dest->addWidget(RGappare);
+  LabelPagHint = new QLabel(QStringLiteral("(premi OK per definire a video la pagina di destinazione)"), PanelDest);
+  LabelPagHint->setObjectName(QStringLiteral("LabelPagHint"));
   dest->addWidget(BscegliPag);
   dest->addWidget(LabelPag, 1);
+  dest->addWidget(LabelPagHint, 1);
 
   return PanelDest;
 }
@@ -445,6 +456,9 @@ void TFLinkSpec::FormShow() {
   BscegliPag->setVisible(editing && !product);
   LabelPag->setVisible(editing && !product);
   Eancora->setEnabled(editing);
+  BDefAncora->setVisible(editing);
+  LabelAncoraHint->setVisible(!editing && pageHasAnchors_);
+  LabelPagHint->setVisible(!editing);
   if (editing && Link) {
     WrapperPanel1->LoadFromStream(Link);
     loadLink();
@@ -650,27 +664,39 @@ void TFLinkSpec::ApplyLink(TAEHoggetto* chosen) {
   handOver(*link, chosen);
 }
 
-void TFLinkSpec::BscegliPagClick() {
+void TFLinkSpec::BscegliPagClick() { chooseDestination(false); }
+
+void TFLinkSpec::BDefAncoraClick() { chooseDestination(true); }
+
+void TFLinkSpec::chooseDestination(bool anchorOnScreen) {
   TAEHoggetto* link = EditedLink();
   if (!link || !host_.Document) return;
   const SpecialLinkValue value = ReadSpecialLink(*link);
   LinkTargetRequest request;
-  request.Mode = Mode == SpecialLinkDialogMode::Edit || Mode == SpecialLinkDialogMode::EditWindow
-                     ? ChooserMode::OtherTarget
-                     : ChooserMode::LinkWithAnchor;
-  request.InitialObject = aeh::ObjectByRef(*host_.Document, chosenTarget_.value_or(value.Target));
+  if (anchorOnScreen) {
+    request.Mode = ChooserMode::Anchor;
+    if (host_.MainEditor)
+      request.InitialObject = aeh::ObjectAt(*host_.Document, static_cast<int>(TOggettiHel::testoHtml),
+                                            host_.MainEditor->MainPageNumber());
+  } else {
+    request.Mode = Mode == SpecialLinkDialogMode::Edit || Mode == SpecialLinkDialogMode::EditWindow
+                       ? ChooserMode::OtherTarget
+                       : ChooserMode::LinkWithAnchor;
+    request.InitialObject = aeh::ObjectByRef(*host_.Document, chosenTarget_.value_or(value.Target));
+  }
   request.InitialAnchor = chosenAnchor_.value_or(value.Anchor);
   LinkTargetChoice choice = RunChooser(request);
   if (!choice.Ok || !choice.Chosen) return;
   TAEHtesto* shown = pageShown();
   if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
   if (!choice.NewLink) {
-    chosenTarget_ = targetRefOf(choice.Chosen);
+    // An anchor picked on screen is one of the page that holds the link.
+    chosenTarget_ = anchorOnScreen ? -1 : targetRefOf(choice.Chosen);
     LabelPag->setText(QStringLiteral("(") + fromDocument(choice.Chosen->GetName()) + QStringLiteral(")"));
   }
   chosenAnchor_ = choice.Anchor;
   Eancora->SetValue(choice.Anchor);
-  if (choice.Chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage)
+  if (!anchorOnScreen && choice.Chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage)
     host_.AddRecentPage(choice.Chosen->GetRef());
 }
 

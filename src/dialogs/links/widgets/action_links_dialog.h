@@ -109,6 +109,10 @@ class TFLinkSpec : public QDialog {
           *TSht = nullptr;
   QLabel* LabelAncora = nullptr;
   TQoSpinEdit* Eancora = nullptr;
+  // "Definisci a video...": an edited link's anchor picked in the page
+  // shown; a new link's is picked on OK, as its hint says.
+  QPushButton* BDefAncora = nullptr;
+  QLabel* LabelAncoraHint = nullptr;
   TRadioGroup* RGnormal = nullptr;
   TRadioGroup* RGpopup = nullptr;
   TDatiFinPanel* DatiFinPanel1 = nullptr;
@@ -128,6 +132,8 @@ class TFLinkSpec : public QDialog {
   TRadioGroup* RGappare = nullptr;
   QPushButton* BscegliPag = nullptr;
   QLabel* LabelPag = nullptr;
+  // A new link's page is chosen on OK.
+  QLabel* LabelPagHint = nullptr;
   QPushButton *BOk = nullptr, *BAnnulla = nullptr;
 
   // --- handlers -------------------------------------------------------------------------------
@@ -137,6 +143,9 @@ class TFLinkSpec : public QDialog {
   void BOkClick();
   void BAnnullaClick();
   void BscegliPagClick();
+  // The anchor of the page shown, picked in its preview: the link then
+  // leads to that anchor of the page that holds it.
+  void BDefAncoraClick();
   void EchiudifDropDown();
   // Entering the frame to print chooses "stampa frame:".
   void EframeprintEnter();
@@ -167,6 +176,8 @@ class TFLinkSpec : public QDialog {
   QHBoxLayout* buildButtons();
   bool onTab(QWidget* tab) const;
   bool validateNames();
+  // The page button and "Definisci a video...".
+  void chooseDestination(bool anchorOnScreen);
   // Writes the record and the first stream; throws on failure.
   void commit();
   void loadLink();

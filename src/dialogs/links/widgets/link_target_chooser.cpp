@@ -130,7 +130,16 @@ void TFCollega::buildPageSheet() {
   panel->setContentsMargins(0, 0, 0, 0);
   LabelLI = new QLabel(Panel_LI);
   LabelLI->setObjectName(QStringLiteral("LabelLI"));
-  panel->addWidget(LabelLI);
+  // The live preview says so on the row above the page and the list, where
+  // it takes no room from either.
+  auto* top = new QHBoxLayout;
+  top->addWidget(LabelLI);
+  top->addStretch(1);
+  LabelAggiornata = new QLabel(QStringLiteral("Preview aggiornata da editor"), Panel_LI);
+  LabelAggiornata->setObjectName(QStringLiteral("LabelAggiornata"));
+  LabelAggiornata->hide();
+  top->addWidget(LabelAggiornata);
+  panel->addLayout(top);
   auto* split = new QSplitter(Qt::Horizontal, Panel_LI);
   split->setObjectName(QStringLiteral("SplitterLI"));
   split->setChildrenCollapsible(false);
@@ -153,10 +162,6 @@ void TFCollega::buildPageSheet() {
   CBframes->setToolTip(QStringLiteral("Mostra la pagina con le sue cornici"));
   nav->addWidget(CBframes);
   nav->addStretch(1);
-  LabelAggiornata = new QLabel(QStringLiteral("Preview aggiornata da editor"), right);
-  LabelAggiornata->setObjectName(QStringLiteral("LabelAggiornata"));
-  LabelAggiornata->hide();
-  nav->addWidget(LabelAggiornata);
   v->addLayout(nav);
   Preview = makePreview(right, "Preview");
   PreviewTmp = makePreview(right, "PreviewTmp");
