@@ -6,7 +6,9 @@
 // - Automatic: the document is emptied so that its file is free, the file
 //   is kept as its first free old copy ("old-" n "-" name, beside it), the
 //   download window fetches the new copy and puts it in place under the
-//   file's name once it is whole, and the file is opened again. Old copies
+//   file's name once it is whole, and the file is opened again. A file
+//   reached through a symbolic link is updated where the link leads, and
+//   its old copy is kept there. Old copies
 //   stay after a successful update; when nothing usable came the old copy
 //   goes. Until the new copy is in place the publication keeps its name, so
 //   a reader stopped during the download still finds it at its next start.
