@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,7 +63,9 @@ QString UpgradeLink(TAEHset& document) {
 
 QString UpdateAddress(const QString& upgradeLink, const QString& file) {
   if (!IsWebAddress(upgradeLink)) return {};
-  return upgradeLink + QFileInfo(file).fileName();
+  // The name is one segment of the address: a "#" or "?" in it would end the
+  // path there, and a blank or an accented letter travels encoded.
+  return upgradeLink + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(file).fileName()));
 }
 
 QString UpdateOldCopyName(const QString& file) {

@@ -34,8 +34,9 @@ QString UpgradeLink(TAEHset& document);
 inline bool HasUpgradeLink(TAEHset& document) { return !UpgradeLink(document).isEmpty(); }
 
 // The download address for a document file: the folder followed by the
-// file's name without its own folder. Empty when the folder is not an http or
-// https address.
+// file's name without its own folder, encoded as an address's path segment
+// ("libro #2.aeh" is "libro%20%232.aeh"). Empty when the folder is not an
+// http or https address.
 QString UpdateAddress(const QString& upgradeLink, const QString& file);
 
 // The first free old-copy name for the file: "old-1-name", "old-2-name", ...

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -66,6 +67,15 @@ TEST(ReaderUpdate, UpgradeLinkOfTheDocument) {
   EXPECT_EQ(UpdateAddress(QStringLiteral("http://www.example.com/up/"), QStringLiteral("/pub/cd/intro.aeh")),
             QStringLiteral("http://www.example.com/up/intro.aeh"));
   EXPECT_EQ(UpdateAddress(QStringLiteral("https://h/x/"), QStringLiteral("a.aeh")), QStringLiteral("https://h/x/a.aeh"));
+  // The whole name reaches the server: a "#" or "?" would end the path.
+  const std::pair<const char*, const char*> names[] = {{"/pub/libro #2.aeh", "libro%20%232.aeh"},
+                                                       {"/pub/domande?.aeh", "domande%3F.aeh"},
+                                                       {"/pub/citt\u00E0 50%.aeh", "citt%C3%A0%2050%25.aeh"},
+                                                       {"/pub/a_b-c~d.aeh", "a_b-c~d.aeh"}};
+  for (const auto& [file, sent] : names)
+    EXPECT_EQ(UpdateAddress(QStringLiteral("http://h/up/"), QString::fromUtf8(file)),
+              QStringLiteral("http://h/up/") + QLatin1String(sent))
+        << file;
   for (const char* bad : {"file:///etc/", "prog:calc", "ftp://h/", "http:///x/", "nonsense"})
     EXPECT_TRUE(UpdateAddress(QString::fromUtf8(bad), QStringLiteral("a.aeh")).isEmpty()) << bad;
 }

@@ -75,6 +75,26 @@ TEST(ReaderUpdateWindow, ARejectedDownloadReopensTheDocumentsFile) {
   EXPECT_EQ(server.requests.last().path, QByteArray("/up/intro.aeh"));
 }
 
+// A publication named with a "#" and a blank is asked for under its whole
+// name, not under the part before the "#".
+TEST(ReaderUpdateWindow, TheServerIsAskedForTheWholeName) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("libro #2.aeh"));
+  peers::HttpServer server;
+  server.statusOf["GET"] = 404;
+  const aeh::DocumentHandle documentHandle = aeh::MakeDocument();
+  TAEHset& document = *documentHandle;
+  aeh::New(document);
+  aeh::SettingsObject(document)->SetSetting("upgradelink", server.address(QStringLiteral("/up/")).toStdString());
+  ASSERT_TRUE(aeh::SaveToFile(document, file));
+  testing_support::MessageScript script;
+  DownloadWindowCloser closer;
+  ReaderAutomaticUpdate(document, nullptr, [](const QString&) {});
+  EXPECT_EQ(closer.state, TFErr::dsFailed);
+  ASSERT_FALSE(server.requests.isEmpty());
+  EXPECT_EQ(server.requests.last().path, QByteArray("/up/libro%20%232.aeh"));
+}
+
 namespace {
 class ReaderUpdateCommandTest : public reader_testing::ReaderFixture {};
 } // namespace
