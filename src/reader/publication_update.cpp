@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,17 @@ bool keepOldCopy(const QString& file, const QString& oldCopy) {
   return QFile::copy(file, oldCopy);
 }
 
+// The file the update replaces: a publication reached through a symbolic
+// link lives where the link leads, and the download is put in place there.
+// Its old copy is kept beside that file, so that it holds the old content
+// rather than a second link that would lead to the new one.
+QString updatedFile(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.isSymLink()) return file;
+  const QString target = info.canonicalFilePath();
+  return target.isEmpty() ? file : target;
+}
+
 } // namespace
 
 QString UpgradeLink(TAEHset& document) {
@@ -51,7 +63,9 @@ QString UpgradeLink(TAEHset& document) {
 
 QString UpdateAddress(const QString& upgradeLink, const QString& file) {
   if (!IsWebAddress(upgradeLink)) return {};
-  return upgradeLink + QFileInfo(file).fileName();
+  // The name is one segment of the address: a "#" or "?" in it would end the
+  // path there, and a blank or an accented letter travels encoded.
+  return upgradeLink + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(file).fileName()));
 }
 
 QString UpdateOldCopyName(const QString& file) {
@@ -73,9 +87,10 @@ void AutomaticUpdate(const QString& file, const QString& title, const QString& u
     return;
   }
   if (host.EmptyDocument) host.EmptyDocument();
-  const QString oldCopy = UpdateOldCopyName(file);
-  const FileIdentity before = identityOf(file);
-  if (!before.exists || !keepOldCopy(file, oldCopy)) {
+  const QString target = updatedFile(file);
+  const QString oldCopy = UpdateOldCopyName(target);
+  const FileIdentity before = identityOf(target);
+  if (!before.exists || !keepOldCopy(target, oldCopy)) {
     MsgInfo(QStringLiteral("Non riesco ad aggiornare automaticamente; proviamo il modo semi-automatico."));
     SemiAutomaticUpdate(file, upgradeLink);
     // The document was emptied to free its file: show it again, as it was.
@@ -85,10 +100,10 @@ void AutomaticUpdate(const QString& file, const QString& title, const QString& u
   // Whatever the download window does, the publication (new or old) is
   // opened again, so that the reader is never left with an empty document.
   const auto reopen = [&] {
-    const FileIdentity now = identityOf(file);
+    const FileIdentity now = identityOf(target);
     const bool downloaded = now.exists && !(now == before);
     QString toOpen = file;
-    if (!now.exists && !QFile::rename(oldCopy, file)) {
+    if (!now.exists && !QFile::rename(oldCopy, target)) {
       MsgError(QStringLiteral("Errore You may need to reinstall."));
       toOpen = oldCopy;
     }
@@ -99,7 +114,7 @@ void AutomaticUpdate(const QString& file, const QString& title, const QString& u
     // The new copy began as a hypertext does but is damaged: the reader
     // keeps the publication it had rather than an empty window and a file
     // it cannot read at its next start.
-    if (!QFile::remove(file) || !QFile::rename(oldCopy, file)) {
+    if (!QFile::remove(target) || !QFile::rename(oldCopy, target)) {
       MsgError(QStringLiteral("Errore You may need to reinstall."));
       if (QFileInfo::exists(oldCopy)) host.OpenPublication(oldCopy);
       return;
@@ -108,7 +123,7 @@ void AutomaticUpdate(const QString& file, const QString& title, const QString& u
   };
   try {
     if (host.RunDownloadWindow)
-      host.RunDownloadWindow(address, file, QStringLiteral("Scaricamento update per ") + title);
+      host.RunDownloadWindow(address, target, QStringLiteral("Scaricamento update per ") + title);
   } catch (...) {
     reopen();
     throw;

@@ -6,7 +6,9 @@
 // - Automatic: the document is emptied so that its file is free, the file
 //   is kept as its first free old copy ("old-" n "-" name, beside it), the
 //   download window fetches the new copy and puts it in place under the
-//   file's name once it is whole, and the file is opened again. Old copies
+//   file's name once it is whole, and the file is opened again. A file
+//   reached through a symbolic link is updated where the link leads, and
+//   its old copy is kept there. Old copies
 //   stay after a successful update; when nothing usable came the old copy
 //   goes. Until the new copy is in place the publication keeps its name, so
 //   a reader stopped during the download still finds it at its next start.
@@ -32,8 +34,9 @@ QString UpgradeLink(TAEHset& document);
 inline bool HasUpgradeLink(TAEHset& document) { return !UpgradeLink(document).isEmpty(); }
 
 // The download address for a document file: the folder followed by the
-// file's name without its own folder. Empty when the folder is not an http or
-// https address.
+// file's name without its own folder, encoded as an address's path segment
+// ("libro #2.aeh" is "libro%20%232.aeh"). Empty when the folder is not an
+// http or https address.
 QString UpdateAddress(const QString& upgradeLink, const QString& file);
 
 // The first free old-copy name for the file: "old-1-name", "old-2-name", ...

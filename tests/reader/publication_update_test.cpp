@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -65,6 +67,15 @@ TEST(ReaderUpdate, UpgradeLinkOfTheDocument) {
   EXPECT_EQ(UpdateAddress(QStringLiteral("http://www.example.com/up/"), QStringLiteral("/pub/cd/intro.aeh")),
             QStringLiteral("http://www.example.com/up/intro.aeh"));
   EXPECT_EQ(UpdateAddress(QStringLiteral("https://h/x/"), QStringLiteral("a.aeh")), QStringLiteral("https://h/x/a.aeh"));
+  // The whole name reaches the server: a "#" or "?" would end the path.
+  const std::pair<const char*, const char*> names[] = {{"/pub/libro #2.aeh", "libro%20%232.aeh"},
+                                                       {"/pub/domande?.aeh", "domande%3F.aeh"},
+                                                       {"/pub/citt\u00E0 50%.aeh", "citt%C3%A0%2050%25.aeh"},
+                                                       {"/pub/a_b-c~d.aeh", "a_b-c~d.aeh"}};
+  for (const auto& [file, sent] : names)
+    EXPECT_EQ(UpdateAddress(QStringLiteral("http://h/up/"), QString::fromUtf8(file)),
+              QStringLiteral("http://h/up/") + QLatin1String(sent))
+        << file;
   for (const char* bad : {"file:///etc/", "prog:calc", "ftp://h/", "http:///x/", "nonsense"})
     EXPECT_TRUE(UpdateAddress(QString::fromUtf8(bad), QStringLiteral("a.aeh")).isEmpty()) << bad;
 }
@@ -136,6 +147,47 @@ TEST(ReaderUpdate, ADamagedDownloadPutsTheOldCopyBack) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("old-1-intro.aeh"))));
   ASSERT_FALSE(reader.calls.isEmpty());
   EXPECT_EQ(reader.calls.last(), QStringLiteral("open ") + file);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// A publication opened through a symbolic link: the download replaces the
+// file the link leads to, and the old copy keeps that file's old content
+// (a second link would lead to the new one). A damaged download puts the old
+// content back where the link leads, so the link shows it again.
+TEST(ReaderUpdate, APublicationReachedThroughALinkKeepsItsOldContent) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("cd")));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("home")));
+  const QString real = dir.filePath(QStringLiteral("cd/intro.aeh"));
+  const QString file = dir.filePath(QStringLiteral("home/intro.aeh"));
+  write(real, "QORV first");
+  ASSERT_TRUE(QFile::link(real, file));
+  const QByteArray fresh = "QORV" + QByteArray(100, 'n');
+  const QByteArray damaged = "QORV" + QByteArray(100, '\xff');
+  FakeReader reader;
+  QByteArray download = fresh;
+  reader.download = [&](const QString& target) { putInPlace(target, download); };
+  reader.unreadable = [&](const QString& name) { return readAll(name) == damaged; };
+  testing_support::MessageScript script;
+
+  AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
+  EXPECT_EQ(reader.calls.last(), QStringLiteral("open ") + file);
+  EXPECT_EQ(readAll(file), fresh);
+  EXPECT_TRUE(QFileInfo(file).isSymLink());
+  const QStringList oldCopies = QDir(dir.path()).entryList({QStringLiteral("old-*")}) +
+                                QDir(dir.filePath(QStringLiteral("cd"))).entryList({QStringLiteral("old-*")}) +
+                                QDir(dir.filePath(QStringLiteral("home"))).entryList({QStringLiteral("old-*")});
+  ASSERT_EQ(oldCopies, QStringList{QStringLiteral("old-1-intro.aeh")});
+  EXPECT_EQ(readAll(dir.filePath(QStringLiteral("cd/old-1-intro.aeh"))), QByteArray("QORV first"));
+
+  reader.calls.clear();
+  download = damaged;
+  AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
+  EXPECT_EQ(reader.calls.last(), QStringLiteral("open ") + file);
+  EXPECT_EQ(readAll(file), fresh);
+  EXPECT_TRUE(QFileInfo(file).isSymLink());
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("cd/old-2-intro.aeh"))));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("home/old-2-intro.aeh"))));
   EXPECT_TRUE(script.boxes().empty());
 }
 

@@ -3,13 +3,16 @@
 
 #include "../editor_senders/loopback_peers.h"
 #include "dialogs/links/widgets/report_windows.h"
+#include "dialogs/links/widgets/separate_window.h"
 #include "reader_fixture.h"
 #include "document/document_object.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -73,6 +76,26 @@ TEST(ReaderUpdateWindow, ARejectedDownloadReopensTheDocumentsFile) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("old-1-intro.aeh"))));
   ASSERT_FALSE(server.requests.isEmpty());
   EXPECT_EQ(server.requests.last().path, QByteArray("/up/intro.aeh"));
+}
+
+// A publication named with a "#" and a blank is asked for under its whole
+// name, not under the part before the "#".
+TEST(ReaderUpdateWindow, TheServerIsAskedForTheWholeName) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("libro #2.aeh"));
+  peers::HttpServer server;
+  server.statusOf["GET"] = 404;
+  const aeh::DocumentHandle documentHandle = aeh::MakeDocument();
+  TAEHset& document = *documentHandle;
+  aeh::New(document);
+  aeh::SettingsObject(document)->SetSetting("upgradelink", server.address(QStringLiteral("/up/")).toStdString());
+  ASSERT_TRUE(aeh::SaveToFile(document, file));
+  testing_support::MessageScript script;
+  DownloadWindowCloser closer;
+  ReaderAutomaticUpdate(document, nullptr, [](const QString&) {});
+  EXPECT_EQ(closer.state, TFErr::dsFailed);
+  ASSERT_FALSE(server.requests.isEmpty());
+  EXPECT_EQ(server.requests.last().path, QByteArray("/up/libro%20%232.aeh"));
 }
 
 namespace {
@@ -140,5 +163,46 @@ TEST_F(ReaderUpdateCommandTest, ANewCopyCutShortIsRefusedAndTheOldOneKept) {
   EXPECT_FALSE(aeh::FileCutShort(*form->mainAEHset));
   EXPECT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::testoHtml)), pages);
   EXPECT_TRUE(form->AutomaticUpdate1->isVisible());
+  form->close();
+}
+
+// A viewer window open on a page of the publication shows the updated
+// publication once the update is in place: it kept a copy of the old file
+// of its own while the document was emptied, and went on showing the old
+// version (its three pages) beside the reader's window showing the new one.
+TEST_F(ReaderUpdateCommandTest, AViewerWindowShowsTheUpdatedPublication) {
+  peers::HttpServer server;
+  const auto publication = [&](const QString& name, int pages) {
+    return hypertext(name, pages, [&](TAEHset& doc) {
+      aeh::SettingsObject(doc)->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
+    });
+  };
+  const QString file = publication(QStringLiteral("guida.aeh"), 3);
+  QFile newer(publication(QStringLiteral("nuova.aeh"), 5));
+  ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
+  server.bodyContent = newer.readAll();
+
+  auto form = start({file});
+  TAEHoggetto* link = addObject(*form->mainAEHset, TOggettiHel::speclink);
+  link->SetSubtype(1);
+  link->Record().setU8(rec::speclink::Mode, 3);
+  link->Record().setI32(rec::speclink::Anchor, -1);
+  link->Record().setI32(rec::speclink::Target, aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->GetRef());
+  form->Services.Links->EditorDoLink(form->Editor, form->Editor->MainPageBox(), link);
+  reader_testing::settle();
+  ASSERT_EQ(form->Services.Links->LinkSeparateWindows().size(), 1u);
+  QPointer<TFseparato> window = form->Services.Links->LinkSeparateWindows().front();
+  ASSERT_EQ(window->Preview->MainPageNumber(), 2);
+
+  DownloadWindowCloser closer;
+  form->AutomaticUpdate1->trigger();
+  EXPECT_EQ(closer.state, TFErr::dsDone);
+  runShow(*form);
+  ASSERT_EQ(aeh::KindCount(*form->mainAEHset, PageKind), 5);
+  ASSERT_TRUE(window && window->ShownDocument());
+  EXPECT_EQ(aeh::KindCount(*window->ShownDocument(), PageKind), 5);
+  EXPECT_EQ(window->ShownDocument(), form->mainAEHset);
+  EXPECT_EQ(window->Preview->MainPageNumber(), 2);
+  EXPECT_TRUE(boxTexts().isEmpty());
   form->close();
 }

@@ -242,6 +242,9 @@ void TMainForm::OpenPublication(const QString& file) {
     CaptionFile = file;
     AddRecentFile(file);
     AddToRecentDocs(file);
+    // A viewer window that kept its own copy of this file while the document
+    // was replaced (the file opened again, an update) shows it as it is now.
+    Services.Links->MainDocumentOpened();
   }
   Editor->SetReadOnly(true);
   ScheduleShow(mainAEHset->StartPageIndex());

@@ -234,3 +234,13 @@ void LinkHostWindow::AfterMainDocumentReplaced() {
     }
   }
 }
+
+void LinkHostWindow::MainDocumentOpened() {
+  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
+    try {
+      if (window) window->RejoinMainDocument();
+    } catch (...) {
+      absorbFailure("a separate window that cannot show the main document keeps its own copy");
+    }
+  }
+}

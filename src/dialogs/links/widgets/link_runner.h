@@ -70,6 +70,9 @@ class LinkHostWindow : public LinkRunnerWindow, public SeparateWindowHost {
   // own; once replaced, each loads that copy again.
   void BeforeMainDocumentReplaced();
   void AfterMainDocumentReplaced();
+  // The main document has opened its file: the windows that show their own
+  // copy of that file show the main document again.
+  void MainDocumentOpened();
 
  private:
   unsigned separateWindowCounter_ = 0;

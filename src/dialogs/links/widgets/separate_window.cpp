@@ -356,6 +356,19 @@ void TFseparato::ReloadOwnCopy() {
   if (ShowDocument(file)) Preview->SetMainPageNumber(rememberedPage_);
 }
 
+void TFseparato::RejoinMainDocument() {
+  TAEHset* main = host_.MainDocument();
+  if (closing_ || !main || !own_ || Preview->LinkedAEHset() != own_.get()) return;
+  const QString file = aeh::AEHFileName(*main);
+  if (file.isEmpty() || file.compare(aeh::AEHFileName(*own_), Qt::CaseInsensitive) != 0) return;
+  const int page = Preview->MainPageNumber();
+  linkPreviewTo(main);
+  aeh::New(*own_);
+  const TAEHoggetto* shown = page >= 0 ? aeh::ObjectAt(*main, PageKind, page) : nullptr;
+  if (shown && !shown->IsDeleted()) Preview->SetMainPageNumber(page);
+  else Preview->ShowCoverPage();
+}
+
 // --- links clicked inside ----------------------------------------------------------------
 
 void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {

@@ -135,6 +135,11 @@ class TFseparato : public QMainWindow, public LinkRunnerWindow {
   void OpenHypertextAddress(const QString& Address);
   void RememberMainDocument();
   void ReloadOwnCopy();
+  // When the main document now shows the file of the window's own copy (that
+  // file opened again, an updated publication), the window shows the main
+  // document at the page it showed, the cover page when the file has no such
+  // page any more.
+  void RejoinMainDocument();
 
   // --- its own links and history ----------------------------------------------------------
   void PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg);
