@@ -82,7 +82,8 @@ bool TAEHpageP::Riempi(TAEHoggetto* pageObject, PrintJob* pageSetup, bool endJob
     Job->setError(QStringLiteral("Invalid use of TAEHpageP.Riempi"));
     return false;
   }
-  if (!pageObject->CheckPageAccess(true)) {
+  // A page its password keeps closed says so, as wherever it is read.
+  if (!pageObject->CheckPageAccess()) {
     Job->setError(QStringLiteral("La pagina è protetta da password."));
     return false;
   }

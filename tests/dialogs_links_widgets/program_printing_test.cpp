@@ -12,6 +12,7 @@
 #include "dialogs/links/widgets/program_printing.h"
 #include "page_fixtures.h"
 #include "printed_pdf.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -229,4 +230,24 @@ TEST_F(ProgramPrintingTest, ThePageBackgroundCoversTheWholeSheetOfAPdf) {
   const QPoint corners[] = {{1, 1}, {sheet.width() - 2, 1}, {1, sheet.height() - 2},
                             {sheet.width() - 2, sheet.height() - 2}};
   for (const QPoint& at : corners) EXPECT_EQ(sheet.pixelColor(at), QColor(Qt::blue)) << at.x() << "," << at.y();
+}
+
+// A page its password keeps closed prints nothing, and the author is told
+// why, as whenever such a page is read; the pages around it print.
+TEST_F(ProgramPrintingTest, APageClosedByAPasswordSaysWhyItDoesNotPrint) {
+  const std::vector<ObjectRef> refs = addPages({{"Aperta", "alfa"}, {"Chiusa", "beta"}, {"Altra", "gamma"}});
+  aeh::ObjectByRef(doc, refs[1])->Record().setU8(rec::page::Password, 3);
+  TPageSetupDialog setup;
+  Printer()->setOutputFileName(pdf("chiusa.pdf"));
+  testing_support::MessageScript messages;
+  const PrinterRun run = PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, true);
+  EXPECT_EQ(run.Printed, 2);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("chiusa.pdf")), QStringList({"alfa", "gamma"}));
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Non posso leggere! Per favore disabilita le password nel file!"));
+
+  // Printed alone, from a link or a read-only editor, likewise.
+  messages.clear();
+  EXPECT_EQ(PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[1]), PrintPageOptions{}).Printed, 0);
+  EXPECT_EQ(messages.boxes().size(), 1u);
 }
