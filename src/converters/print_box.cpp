@@ -332,8 +332,11 @@ int TAEHboxP::BreakIn(int offset, int top, int bottom) const {
           const TAEHoggetto* object = p.ObjectAt(k);
           auto* table = object ? dynamic_cast<const TMyyTableP*>(object->Printable()) : nullptr;
           if (!table) continue;
-          const int cut = table->BreakIn(lTop + line.Ascent - p.Ascent(k), top, bottom);
-          if (cut < bottom) return cut;
+          const int tableTop = lTop + line.Ascent - p.Ascent(k);
+          const int cut = table->BreakIn(tableTop, top, bottom);
+          // Its first row going to the next sheet, the table goes with it,
+          // so that the cell holding it sees nothing of it before the cut.
+          if (cut < bottom) return cut <= tableTop + table->FirstRowTop() && lTop > top ? lTop : cut;
         }
         return bottom;
       }
@@ -649,17 +652,26 @@ void TMyyTableP::Print(QPainter& painter) {
   painter.restore();
 }
 
+int TMyyTableP::FirstRowTop() const {
+  return Cells.empty() || Cells.front().empty() ? 0 : Cells.front().front()->Top;
+}
+
 int TMyyTableP::BreakIn(int tableTop, int top, int bottom) const {
   int cut = bottom;
   for (const auto& row : Cells) {
+    // The first row of a table that starts the sheet starts it too.
+    const bool rowStartsSheet = &row == &Cells.front() && tableTop <= top;
     for (const auto& cell : row) {
       const int cellTop = tableTop + cell->Top;
       if (cellTop >= bottom || cellTop + cell->Height < top) continue;
       int cellCut = cell->BreakIn(cellTop, top, bottom);
       // Nothing of the cell comes before the cut: its row goes whole to the
       // next sheet, padding, colour and border with it, instead of leaving
-      // a strip of it at this sheet's bottom.
-      if (cellTop > top && cellCut <= cellTop + cell->FirstLineTop()) cellCut = cellTop;
+      // a strip of it at this sheet's bottom. A row that starts the sheet
+      // already is taller than a sheet there: it prints here, cut, rather
+      // than leave the sheet with its outlines alone.
+      if (cellCut <= cellTop + cell->FirstLineTop())
+        cellCut = cellTop > top && !rowStartsSheet ? cellTop : bottom;
       cut = std::min(cut, cellCut);
     }
   }

@@ -148,6 +148,8 @@ class TMyyTableP : public TMyyPrintual {
   // The top of the first cell line below `top` that `bottom` cuts (page box
   // coordinates, the table standing at tableTop); `bottom` when none is cut.
   int BreakIn(int tableTop, int top, int bottom) const;
+  // The top of the first row in the table (its spacing).
+  int FirstRowTop() const;
 
  private:
   struct CellAdapter;

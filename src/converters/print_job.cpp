@@ -24,6 +24,7 @@ struct PrintJob::State {
   double factorX = 0, factorY = 0;
   int printableWidth = 0, printableHeight = 0;
   QPoint origin;
+  QRect sheetArea;
   int sheets = 0;
   int copies = 1;
   bool collate = true;
@@ -57,6 +58,7 @@ PrintMarginArea MarginAreaOf(const QPagedPaintDevice& device, const PrintPageSet
   area.Origin = QPoint(left - unprintedLeft, top - unprintedTop);
   area.Width = std::max(1, sheet.width() - left - right);
   area.Height = std::max(1, sheet.height() - top - bottom);
+  area.Sheet = QRect(-unprintedLeft, -unprintedTop, sheet.width(), sheet.height());
   return area;
 }
 
@@ -90,6 +92,7 @@ double PrintJob::PrintFactorY() const { return d_->factorY; }
 int PrintJob::PrintableWidth() const { return d_->printableWidth; }
 int PrintJob::PrintableHeight() const { return d_->printableHeight; }
 QPoint PrintJob::SheetOrigin() const { return d_->origin; }
+QRect PrintJob::SheetArea() const { return d_->sheetArea; }
 int PrintJob::PrintMaxPictureWidth() const { return d_->printableWidth; }
 bool PrintJob::JobOpen() const { return d_->painter != nullptr; }
 int PrintJob::SheetCount() const { return d_->sheets; }
@@ -142,6 +145,7 @@ bool PrintJob::PrintPage(TAEHoggetto* page, const PrintPageOptions& options, boo
     if (OnJobTitle) OnJobTitle(title);
     const PrintMarginArea area = MarginAreaOf(d_->device, d_->setup);
     d_->origin = area.Origin;
+    d_->sheetArea = area.Sheet;
     d_->printableWidth = area.Width;
     d_->printableHeight = area.Height;
     auto painter = std::make_unique<QPainter>();

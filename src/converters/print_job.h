@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,9 @@ struct PrintMarginArea {
   QPoint Origin;
   int Width = 1;
   int Height = 1;
+  // The whole sheet, strips the device leaves unprinted included, in device
+  // pixels from the device's origin (what covers the sheet paints it).
+  QRect Sheet;
 };
 PrintMarginArea MarginAreaOf(const QPagedPaintDevice& device, const PrintPageSetup& setup);
 
@@ -140,6 +144,8 @@ class PrintJob {
   // Where the margins' top left corner is, in device pixels from the
   // device's origin (the top left corner of the area it prints on).
   QPoint SheetOrigin() const;
+  // The whole sheet in device pixels from the device's origin.
+  QRect SheetArea() const;
   int PrintMaxPictureWidth() const;      // = PrintableWidth
   // Screen pixels to device pixels, through millimetres (PrintScaleX/Y).
   int PrintScaleX(int pixels) const;

@@ -57,11 +57,14 @@ void TAEHpageP::MapWindow(QPainter& painter) const {
   painter.translate(0, -Window.top());
 }
 
+// The strips at the sheet's edges that the device leaves unprinted belong to
+// the sheet: a PDF prints there too.
 QRect TAEHpageP::SheetRect() const {
-  const double left = Job->SheetOrigin().x() / UnitsToDeviceX();
-  const double top = Job->SheetOrigin().y() / UnitsToDeviceY();
-  const double width = Job->Device().width() / UnitsToDeviceX();
-  const double height = Job->Device().height() / UnitsToDeviceY();
+  const QRect sheet = Job->SheetArea();
+  const double left = (Job->SheetOrigin().x() - sheet.left()) / UnitsToDeviceX();
+  const double top = (Job->SheetOrigin().y() - sheet.top()) / UnitsToDeviceY();
+  const double width = sheet.width() / UnitsToDeviceX();
+  const double height = sheet.height() / UnitsToDeviceY();
   return QRect(static_cast<int>(std::floor(-left)), Window.top() + static_cast<int>(std::floor(-top)),
                static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(height)) + 1);
 }
@@ -79,7 +82,8 @@ bool TAEHpageP::Riempi(TAEHoggetto* pageObject, PrintJob* pageSetup, bool endJob
     Job->setError(QStringLiteral("Invalid use of TAEHpageP.Riempi"));
     return false;
   }
-  if (!pageObject->CheckPageAccess(true)) {
+  // A page its password keeps closed says so, as wherever it is read.
+  if (!pageObject->CheckPageAccess()) {
     Job->setError(QStringLiteral("La pagina è protetta da password."));
     return false;
   }

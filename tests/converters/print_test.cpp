@@ -773,6 +773,42 @@ TEST_F(Printing, ATableCutByTheBottomGoesOnWithTheCutPictureBelowTheTopMargin) {
   EXPECT_TRUE(sheetTexts(pdf()).last().contains(QStringLiteral("dopo la tabella")));
 }
 
+// A picture taller than a sheet in a padded cell: its row goes whole to the
+// next sheet, and the picture prints from there, cut, over the sheets it
+// needs; no sheet comes out with the row's outlines alone.
+TEST_F(Printing, APictureTallerThanASheetInACellPrintsOnTheSheetItsRowStarts) {
+  TAEHoggetto* tall = addInstance(doc, addPicture(doc, solid(100, 2000, Qt::red), "alta.png"));  // 500 mm
+  auto padded = [this] {
+    TAEHoggetto* table = percentTable(doc, {50, 50}, 2);
+    table->Record().setU8(tablerec::CellMargin, 6);
+    table->Record().setU8(tablerec::BorderWidth, 1);
+    return table;
+  };
+  const std::string picture = "<Z S0 >" + marker(tall->GetRef()) + "<T>";
+  TAEHoggetto* inner = padded();
+  const std::string nested = "<Z S0 >" + marker(inner->GetRef()) + picture + "<Z S0 >interna<T><T>";
+  for (const std::string& cell : {picture, nested}) {
+    SCOPED_TRACE(cell == picture ? "in a cell" : "in a nested table's cell");
+    TAEHoggetto* table = padded();
+    TAEHoggetto* page =
+        addPage(doc, "<Z S0 >prima<Z S0 >" + marker(table->GetRef()) + cell + "<Z S0 >accanto<T><Z S0 >dopo");
+    const std::vector<PrintedPage> printed = print({page->GetRef()});
+    ASSERT_EQ(printed.size(), 1u);
+    const QStringList texts = sheetTexts(pdf());
+    ASSERT_EQ(texts.size(), printed[0].Sheets);
+    // 500 mm of picture on sheets of 277 mm: two sheets after the first.
+    EXPECT_EQ(printed[0].Sheets, 3);
+    for (int s = 1; s <= printed[0].Sheets; ++s) {
+      const bool red = !boxOf(sheet(s, 50), Qt::red).isEmpty();
+      const QStringList words = wordsOf(texts[s - 1]);
+      EXPECT_TRUE(red || !words.isEmpty()) << "sheet " << s << " is empty";
+      if (words.contains(QStringLiteral("accanto"))) {
+        EXPECT_TRUE(red) << "sheet " << s << " has the row without its picture";
+      }
+    }
+  }
+}
+
 // A table whose rows run over the sheet's bottom: the row the bottom cuts
 // goes whole to the next sheet, and leaves no strip of its colour at the
 // first sheet's bottom. The bottom margin is chosen so that the sheet ends

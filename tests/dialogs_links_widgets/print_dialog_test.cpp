@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,6 +208,47 @@ TEST_F(PrintDialogTest, TheOptionsModeStoresBackgroundAndScale) {
   EXPECT_EQ(ReadOption(QStringLiteral("printsft")), QStringLiteral("1"));
   EXPECT_EQ(ReadOption(QStringLiteral("printscale")), QStringLiteral("20000"));
   EXPECT_TRUE(calls.empty());
+}
+
+// The dialog opens as large as the author left it, its panes as they were
+// set: the list beside the preview, the order tree beside its preview and
+// above the page list.
+TEST_F(PrintDialogTest, TheDialogOpensAtTheSizeAndPanesItWasLeftWith) {
+  struct Pane {
+    const char* name;
+    QWidget* TFprint::*sheet;
+    int mode;  // the mode that shows it
+    int first = 0;
+  };
+  std::vector<Pane> panes = {{"SplitterStampa", &TFprint::TSstampa, 0},
+                             {"SplitterOrdine", &TFprint::TSordine, 1},
+                             {"SplitterAlbero", &TFprint::TSordine, 1}};
+  {
+    auto d = shown(0);
+    d->resize(750, 510);
+    for (Pane& pane : panes) {
+      d->PageControl1->setCurrentWidget((*d).*pane.sheet);
+      QCoreApplication::processEvents();
+      auto* splitter = d->findChild<QSplitter*>(QString::fromLatin1(pane.name));
+      ASSERT_NE(splitter, nullptr) << pane.name;
+      const QList<int> sizes = splitter->sizes();
+      ASSERT_EQ(sizes.size(), 2) << pane.name;
+      splitter->setSizes({sizes[0] + 20, sizes[1] - 20});
+      pane.first = splitter->sizes()[0];
+      ASSERT_NE(pane.first, sizes[0]) << pane.name;
+    }
+    d->BAnnulla->click();
+  }
+  for (int mode : {0, 1}) {
+    auto d = shown(mode);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->size(), QSize(750, 510)) << mode;
+    for (const Pane& pane : panes) {
+      if (pane.mode != mode) continue;
+      EXPECT_EQ(d->findChild<QSplitter*>(QString::fromLatin1(pane.name))->sizes()[0], pane.first) << pane.name;
+    }
+    d->BAnnulla->click();
+  }
 }
 
 TEST_F(PrintDialogTest, TheDefaultOrderIsEditedInChaptersAndSavedInTheDocument) {

@@ -5,12 +5,14 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "dialogs/links/widgets/program_printing.h"
 #include "page_fixtures.h"
 #include "printed_pdf.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -209,4 +211,43 @@ TEST_F(ProgramPrintingTest, AFailedPrintLeavesTheFileThatWasThereWhole) {
   EXPECT_EQ(PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[1]), PrintPageOptions{}).Printed, 1);
   EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("vecchia.pdf")), QStringList({"beta"}));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"vecchia.pdf"}));
+}
+
+// "sfondo" paints the page's background over the whole sheet: a PDF has no
+// strip at its edges that cannot be printed on, though the printer keeps the
+// page layout's margins of 10 points there.
+TEST_F(ProgramPrintingTest, ThePageBackgroundCoversTheWholeSheetOfAPdf) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >alfa");
+  page->Record().setI32(rec::page::BackgroundColor, 0xFF0000);  // blue
+  TPageSetupDialog setup;
+  Printer()->setOutputFileName(pdf("sfondo.pdf"));
+  Printer()->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+  PrintPageOptions options;
+  options.PrintBackground = true;
+  ASSERT_EQ(PrintOnPrinter(setup, doc, {page->GetRef()}, options, true).Printed, 1);
+  const QImage sheet = printed_pdf::renderSheet(pdf("sfondo.pdf"), 1, 72, folder.path());
+  ASSERT_FALSE(sheet.isNull());
+  const QPoint corners[] = {{1, 1}, {sheet.width() - 2, 1}, {1, sheet.height() - 2},
+                            {sheet.width() - 2, sheet.height() - 2}};
+  for (const QPoint& at : corners) EXPECT_EQ(sheet.pixelColor(at), QColor(Qt::blue)) << at.x() << "," << at.y();
+}
+
+// A page its password keeps closed prints nothing, and the author is told
+// why, as whenever such a page is read; the pages around it print.
+TEST_F(ProgramPrintingTest, APageClosedByAPasswordSaysWhyItDoesNotPrint) {
+  const std::vector<ObjectRef> refs = addPages({{"Aperta", "alfa"}, {"Chiusa", "beta"}, {"Altra", "gamma"}});
+  aeh::ObjectByRef(doc, refs[1])->Record().setU8(rec::page::Password, 3);
+  TPageSetupDialog setup;
+  Printer()->setOutputFileName(pdf("chiusa.pdf"));
+  testing_support::MessageScript messages;
+  const PrinterRun run = PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, true);
+  EXPECT_EQ(run.Printed, 2);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("chiusa.pdf")), QStringList({"alfa", "gamma"}));
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Non posso leggere! Per favore disabilita le password nel file!"));
+
+  // Printed alone, from a link or a read-only editor, likewise.
+  messages.clear();
+  EXPECT_EQ(PrintPageOnPrinter(setup, *aeh::ObjectByRef(doc, refs[1]), PrintPageOptions{}).Printed, 0);
+  EXPECT_EQ(messages.boxes().size(), 1u);
 }

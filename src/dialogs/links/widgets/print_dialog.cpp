@@ -12,6 +12,7 @@
 #include "foundation/shared_timer.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
 #include "dialogs/links/widgets/program_printing.h"
+#include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/property_rows.h"
 
@@ -113,6 +114,11 @@ TFprint::TFprint(PageChoiceHost host, PrintPagesFunction printPages, QWidget* pa
   connect(Bokey, &QPushButton::clicked, this, [this] { BokeyClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { reject(); });
   resize(860, 560);
+  // As large as the author left it, the panes as they were set: a sheet's
+  // panes once the sheet shows (the panes of a sheet never shown are never
+  // laid out, and are neither set nor kept).
+  RestoreFormPlacement(this, objectName(), true);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { restorePanes(); });
 
   FrontTimer = Qo100Timer->AddTimer();
   FrontTimer->SetInterval(600);
@@ -153,6 +159,7 @@ void TFprint::buildPrintTab() {
   TSstampa->setObjectName(QStringLiteral("TSstampa"));
   auto* layout = new QHBoxLayout(TSstampa);
   auto* splitter = new QSplitter(Qt::Horizontal, TSstampa);
+  splitter->setObjectName(QStringLiteral("SplitterStampa"));
   layout->addWidget(splitter);
 
   auto* left = new QWidget(splitter);
@@ -232,12 +239,14 @@ void TFprint::buildOrderTab() {
   Label1->setWordWrap(true);
   layout->addWidget(Label1);
   auto* splitter = new QSplitter(Qt::Horizontal, TSordine);
+  splitter->setObjectName(QStringLiteral("SplitterOrdine"));
   layout->addWidget(splitter, 1);
 
   auto* left = new QWidget(splitter);
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   auto* treeSplit = new QSplitter(Qt::Vertical, left);
+  treeSplit->setObjectName(QStringLiteral("SplitterAlbero"));
   AEHorderedTree1 = new TAEHorderedTree(treeSplit);
   AEHorderedTree1->setObjectName(QStringLiteral("AEHorderedTree1"));
   AEHorderedTree1->SetObjects(TOggettiHel::testoHtml);
@@ -435,8 +444,16 @@ void TFprint::FormShow() {
       break;
   }
   UpdateOrderButtons();
+  restorePanes();
   FrontTimer->Reload();
   FrontTimer->SetEnabled(true);
+}
+
+void TFprint::restorePanes() {
+  QWidget* sheet = PageControl1->currentWidget();
+  if (!sheet || !isVisible() || panesRestored_.contains(sheet)) return;
+  panesRestored_.insert(sheet);
+  for (QSplitter* splitter : sheet->findChildren<QSplitter*>()) RestoreSplitterSizes(splitter, objectName());
 }
 
 void TFprint::FormClose() {
@@ -462,6 +479,12 @@ void TFprint::done(int result) {
   if (!FormCloseQuery()) return;
   if (result != QDialog::Accepted) restoreOrder();
   FormClose();
+  if (isVisible()) {
+    StoreFormPlacement(this, objectName(), true);
+    // Only the panes of the sheets shown: the others were never laid out.
+    for (const QWidget* sheet : std::as_const(panesRestored_))
+      for (const QSplitter* splitter : sheet->findChildren<QSplitter*>()) StoreSplitterSizes(splitter, objectName());
+  }
   QDialog::done(result);
 }
 

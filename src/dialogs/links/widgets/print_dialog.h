@@ -14,6 +14,7 @@
 #include "dialogs/links/widgets/page_choice_parts.h"
 
 #include <QDialog>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -136,6 +137,8 @@ class TFprint : public QDialog {
   void readOptions();
   void storeOrder();
   void restoreOrder();
+  // The current sheet's panes as the author left them, once it shows.
+  void restorePanes();
 
   PageChoiceHost host_;
   // The document's stored order when the dialog was shown (none when it had
@@ -145,4 +148,5 @@ class TFprint : public QDialog {
   // shown without one stored.
   QByteArray orderMadeAtShow_;
   PrintPagesFunction printPages_;
+  QSet<QWidget*> panesRestored_;
 };
