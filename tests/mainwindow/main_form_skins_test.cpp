@@ -14,6 +14,7 @@
 #include "foundation/widgets/tiled_background.h"
 #include "foundation/widgets/tool_bar.h"
 #include "page_fixtures.h"
+#include "platform/message_box.h"
 #include "prototype_fixtures.h"
 
 #include <QApplication>
@@ -132,7 +133,12 @@ TEST_F(MainFormSkinsTest, TheStatusAndMenuBarsStayPlainUnderASkin) {
   }
 }
 
-TEST_F(MainFormSkinsTest, APictureThatCannotBeReadLeavesTheSkinAndAMissingFileRemovesIt) {
+TEST_F(MainFormSkinsTest, APictureThatCannotBeReadIsToldAndLeavesTheSkinAndAMissingFileRemovesIt) {
+  QStringList errors;
+  platform::setMessageResponder([&](const platform::MessageBoxRequest& request) {
+    if (request.icon == platform::MessageIcon::Error) errors << request.text;
+    return platform::ResultOk;
+  });
   auto form = start();
   const QString skin = picture(QStringLiteral("pelle.png"), Qt::darkRed);
   const QString broken = folder.filePath(QStringLiteral("rotta.png"));
@@ -150,6 +156,10 @@ TEST_F(MainFormSkinsTest, APictureThatCannotBeReadLeavesTheSkinAndAMissingFileRe
   answer = broken;
   form->Skins->ChooseSkin();
   EXPECT_EQ(form->Ruler->Background().pixelColor(0, 0), QColor(Qt::darkRed));
+  // The skin shown is the one the next start shows.
+  EXPECT_EQ(ReadOption(QStringLiteral("skinf")), skin);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors.front().contains(QStringLiteral("rotta.png"))) << errors.front().toStdString();
   answer = folder.filePath(QStringLiteral("manca.png"));
   form->Skins->ChooseSkin();
   EXPECT_TRUE(ReadOption(QStringLiteral("skinf")).isEmpty());

@@ -1,5 +1,6 @@
 #include "mainwindow/widgets/skin_commands.h"
 
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
 #include "foundation/widgets/ruler.h"
@@ -7,6 +8,7 @@
 #include "mainwindow/widgets/main_services.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -72,8 +74,15 @@ void SkinCommands::ChooseSkin() {
                                             QStringLiteral(");;Tutti i file (*)"));
     chosen = !file.isEmpty();
   }
+  const bool existing = chosen && QFileInfo(file).isFile();
+  // A file that is no picture is told, and the skin shown stays the one
+  // the option names (it would be gone at the next start).
+  if (existing && QImage(file).isNull()) {
+    MsgError(QStringLiteral("Impossibile leggere l'immagine: ") + QDir::toNativeSeparators(file));
+    return;
+  }
   // Cancel, like a file that does not exist, takes the skin away.
-  WriteOption(SkinOption, chosen && QFileInfo(file).isFile() ? file : QString());
+  WriteOption(SkinOption, existing ? file : QString());
   Apply();
 }
 

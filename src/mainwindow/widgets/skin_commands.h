@@ -1,7 +1,8 @@
 #pragma once
 // What the skin command does: the picture chosen for the skin, kept in the
 // option "skinf" (a cancelled choice, like a file that does not exist,
-// takes the skin away). The skin is painted tiled behind the window's
+// takes the skin away; a file that is no picture is told and changes
+// nothing). The skin is painted tiled behind the window's
 // toolbar areas, its ruler and its border strip; its menu bar, status bar and
 // client area keep the plain colour. The command table calls the service;
 // the picture dialog is answered by SkinDialogHook when a test set it
