@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -322,6 +324,26 @@ TEST_F(ExportDialogTest, TheFilesListFollowsTheFolderTheAuthorBrowsesTo) {
   d->PageControl1->setCurrentWidget(d->TSexp);
   EXPECT_TRUE(sizes(*d).isEmpty()) << sizes(*d).join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(ticks(*d), ticked);
+}
+
+// Ticking rows and then looking at the folder leaves the export to be made:
+// the tab shown does not put the author into the folder edit.
+TEST_F(ExportDialogTest, ShowingThePathTabLeavesTheExportButtonEnabled) {
+  auto d = dialog();
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->AEHListHtmlToTx1->setFocus();
+  QApplication::processEvents();
+  const QRect pathTab = d->PageControl1->tabBar()->tabRect(d->PageControl1->indexOf(d->TSpath));
+  QTest::mouseClick(d->PageControl1->tabBar(), Qt::LeftButton, {}, pathTab.center());
+  QApplication::processEvents();
+  ASSERT_EQ(d->PageControl1->currentWidget(), d->TSpath);
+  EXPECT_FALSE(d->Edit1->hasFocus());
+  EXPECT_TRUE(d->BOk->isEnabled());
+  // Entering the edit still holds the export back until it is left.
+  QTest::mouseClick(d->Edit1, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(d->BOk->isEnabled());
 }
 
 TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {

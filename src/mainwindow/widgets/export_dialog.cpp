@@ -40,6 +40,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,6 +90,10 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   buildPathTab();
   buildOptionsTab();
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    // A tab shown while the focus was on the tab left moves the focus into
+    // the new tab; the folder edit is not entered that way (entering it
+    // holds the export back until it is left), the tabs keep it instead.
+    if (Edit1->hasFocus()) PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
     if (PageControl1->currentWidget() == TSexp) showSizesOfFolder();
   });
 
