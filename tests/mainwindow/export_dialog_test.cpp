@@ -464,6 +464,44 @@ TEST_F(ExportDialogTest, AMainFileNameThatNamesNoFileIsToldAndNothingIsWritten) 
   }
 }
 
+// The file of the open hypertext is never written over by an export into
+// its folder under its name; a document kept as an RTF file is saved so.
+TEST_F(ExportDialogTest, AnExportOverTheOpenHypertextFileIsRefused) {
+  const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  };
+  const auto readFile = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QString hypertext = docs.filePath(QStringLiteral("città 1.aeh"));
+  ASSERT_TRUE(writeFile(hypertext, "ipertesto"));
+  for (int code : {2, 4, 5}) {
+    script.clear();
+    auto d = dialog(QStringLiteral("/documenti/x.htm"), hypertext);
+    chooseFormat(*d, code);
+    d->Edit1->setText(docs.path());
+    d->Eprinc->setText(QStringLiteral("città 1.aeh"));
+    d->BOkClick();
+    ASSERT_EQ(script.boxes().size(), 1u) << code << ": " << boxes().toStdString();
+    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("è il file dell'ipertesto aperto"))) << boxes().toStdString();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(readFile(hypertext), QByteArray("ipertesto")) << code;
+  }
+  const QString letter = docs.filePath(QStringLiteral("lettera.rtf"));
+  ASSERT_TRUE(writeFile(letter, "vecchia"));
+  script.clear();
+  auto d = dialog(letter, letter);
+  chooseFormat(*d, 2);
+  d->Edit1->setText(docs.path());
+  script.answer(7);  // do not open the folder
+  d->BOkClick();
+  ASSERT_EQ(script.boxes().size(), 1u) << boxes().toStdString();
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Il/i file esportati"))) << boxes().toStdString();
+  EXPECT_TRUE(readFile(letter).startsWith("{\\rtf1"));
+}
+
 // An RTF or text export of no ticked page (the RTF file for each page opens
 // with none) writes nothing: it is refused with the reason, not announced as
 // made with an empty folder to show.
