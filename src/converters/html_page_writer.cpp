@@ -1061,10 +1061,20 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
     tail += "\n  }\n//-->\n</script>\r\n";
   }
   // The watermark is the author's text ("<Rossi> & figli" stays readable),
-  // its lines kept apart as they were typed.
+  // its lines shown apart as they were typed (a browser runs a bare line
+  // end into a blank).
   const std::string watermark = platform::fromUnicode(FWatermark, codePage);
   if (!TrimBlanks(watermark).empty()) {
-    for (const char c : watermark) tail += c == '\r' || c == '\n' ? std::string(1, c) : ctx.Text(std::string(1, c));
+    for (std::size_t k = 0; k < watermark.size(); ++k) {
+      const char c = watermark[k];
+      if (c != '\r' && c != '\n') {
+        tail += ctx.Text(std::string(1, c));
+        continue;
+      }
+      // CR LF is one line end.
+      if (c == '\r' || k == 0 || watermark[k - 1] != '\r') tail += "<br>";
+      tail += c;
+    }
   }
   // The body of a frame page stands inside its "noframes" element.
   tail += frameSet ? "\n</body></noframes></html>\r\n" : "\n</body></html>\r\n";

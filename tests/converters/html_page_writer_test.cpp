@@ -195,7 +195,10 @@ TEST_F(HtmlPageTest, TheHeadCarriesEscapedTitleMetaAndTheMarkerWithTheFileNameOn
 TEST_F(HtmlPageTest, TheWatermarkIsTextShownAsTypedAtTheEndOfTheBody) {
   conv.FWatermark = QStringLiteral("<Rossi> & figli\r\nvia Roma 1");
   const std::string html = write("<Z S0 >x");
-  EXPECT_NE(html.find("&lt;Rossi&gt; &#38; figli\r\nvia Roma 1\n</body></html>"), std::string::npos) << html;
+  EXPECT_NE(html.find("&lt;Rossi&gt; &#38; figli<br>\r\nvia Roma 1\n</body></html>"), std::string::npos) << html;
+  // Each line typed in the dialog's box is a line of the page.
+  conv.FWatermark = QStringLiteral("uno\ndue\rtre");
+  EXPECT_NE(write("<Z S0 >x").find("uno<br>\ndue<br>\rtre\n</body>"), std::string::npos);
   conv.FWatermark = QStringLiteral("  ");
   EXPECT_NE(write("<Z S0 >y").find("</div>\r\n\n</body>"), std::string::npos);
 }

@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -324,6 +326,26 @@ TEST_F(ExportDialogTest, TheFilesListFollowsTheFolderTheAuthorBrowsesTo) {
   EXPECT_EQ(ticks(*d), ticked);
 }
 
+// Ticking rows and then looking at the folder leaves the export to be made:
+// the tab shown does not put the author into the folder edit.
+TEST_F(ExportDialogTest, ShowingThePathTabLeavesTheExportButtonEnabled) {
+  auto d = dialog();
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->AEHListHtmlToTx1->setFocus();
+  QApplication::processEvents();
+  const QRect pathTab = d->PageControl1->tabBar()->tabRect(d->PageControl1->indexOf(d->TSpath));
+  QTest::mouseClick(d->PageControl1->tabBar(), Qt::LeftButton, {}, pathTab.center());
+  QApplication::processEvents();
+  ASSERT_EQ(d->PageControl1->currentWidget(), d->TSpath);
+  EXPECT_FALSE(d->Edit1->hasFocus());
+  EXPECT_TRUE(d->BOk->isEnabled());
+  // Entering the edit still holds the export back until it is left.
+  QTest::mouseClick(d->Edit1, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(d->BOk->isEnabled());
+}
+
 TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
   auto d = dialog();
   d->show();
@@ -440,6 +462,44 @@ TEST_F(ExportDialogTest, AMainFileNameThatNamesNoFileIsToldAndNothingIsWritten) 
     EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Esportazione non riuscita."));
     EXPECT_TRUE(QDir(target.path()).isEmpty()) << QDir(target.path()).entryList().join(' ').toStdString();
   }
+}
+
+// The file of the open hypertext is never written over by an export into
+// its folder under its name; a document kept as an RTF file is saved so.
+TEST_F(ExportDialogTest, AnExportOverTheOpenHypertextFileIsRefused) {
+  const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  };
+  const auto readFile = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QString hypertext = docs.filePath(QStringLiteral("città 1.aeh"));
+  ASSERT_TRUE(writeFile(hypertext, "ipertesto"));
+  for (int code : {2, 4, 5}) {
+    script.clear();
+    auto d = dialog(QStringLiteral("/documenti/x.htm"), hypertext);
+    chooseFormat(*d, code);
+    d->Edit1->setText(docs.path());
+    d->Eprinc->setText(QStringLiteral("città 1.aeh"));
+    d->BOkClick();
+    ASSERT_EQ(script.boxes().size(), 1u) << code << ": " << boxes().toStdString();
+    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("è il file dell'ipertesto aperto"))) << boxes().toStdString();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(readFile(hypertext), QByteArray("ipertesto")) << code;
+  }
+  const QString letter = docs.filePath(QStringLiteral("lettera.rtf"));
+  ASSERT_TRUE(writeFile(letter, "vecchia"));
+  script.clear();
+  auto d = dialog(letter, letter);
+  chooseFormat(*d, 2);
+  d->Edit1->setText(docs.path());
+  script.answer(7);  // do not open the folder
+  d->BOkClick();
+  ASSERT_EQ(script.boxes().size(), 1u) << boxes().toStdString();
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Il/i file esportati"))) << boxes().toStdString();
+  EXPECT_TRUE(readFile(letter).startsWith("{\\rtf1"));
 }
 
 // An RTF or text export of no ticked page (the RTF file for each page opens

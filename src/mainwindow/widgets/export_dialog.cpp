@@ -21,6 +21,7 @@
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "foundation/widgets/property_rows.h"
+#include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/conversion_dialog_rows.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -40,6 +41,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,6 +72,21 @@ bool isHtmlFormat(ExportFormat code) {
   return code == ExportFormat::Html || code == ExportFormat::HtmlHelp || code == ExportFormat::JavaHelp;
 }
 
+// Whether a format writes its pages into the main file itself (a help
+// project takes the main name with its own extensions).
+bool writesMainFile(ExportFormat code) {
+  return code == ExportFormat::RtfOneFile || code == ExportFormat::WinHelp || code == ExportFormat::Text;
+}
+
+// Whether file is the hypertext file the document is kept in (a document
+// opened from an RTF or text file is saved by exporting over that file).
+bool isOpenHypertext(const QString& file, const QString& document) {
+  const QString own = lowerExtension(document);
+  if (own != QLatin1String(".aeh") && own != QLatin1String(".aer") && own != QLatin1String(".aehr")) return false;
+  const QString canonical = QFileInfo(document).canonicalFilePath();
+  return !canonical.isEmpty() && QFileInfo(file).canonicalFilePath() == canonical;
+}
+
 } // namespace
 
 TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
@@ -89,6 +106,10 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   buildPathTab();
   buildOptionsTab();
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    // A tab shown while the focus was on the tab left moves the focus into
+    // the new tab; the folder edit is not entered that way (entering it
+    // holds the export back until it is left), the tabs keep it instead.
+    if (Edit1->hasFocus()) PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
     if (PageControl1->currentWidget() == TSexp) showSizesOfFolder();
   });
 
@@ -675,13 +696,20 @@ QString TFexp::RunExport() {
   }
   folder = platform::withTrailingSlash(folder);
   const auto code = static_cast<ExportFormat>(FormatCode);
+  const QString mainName = QFileInfo(Eprinc->text()).fileName();
+  if (writesMainFile(code) && isOpenHypertext(folder + platform::safeBaseName(mainName), host_.FileName)) {
+    refused_ << QStringLiteral("Nome file non valido: \"") + mainName +
+                    QStringLiteral("\" è il file dell'ipertesto aperto, che l'esportazione sostituirebbe: scegli un "
+                                   "altro \"Nome file principale\" o un'altra cartella.");
+    return {};
+  }
   if (isHtmlFormat(code) && host_.Converters.Html)
     host_.Converters.Html->FPrefixCache = aeh::GetExpPrefix(*host_.Document);
 
   ExportRequest request;
   request.Format = static_cast<ExportFormat>(code);
   request.Folder = folder;
-  request.MainFileName = QFileInfo(Eprinc->text()).fileName();
+  request.MainFileName = mainName;
   request.Watermark = MemoWater->toPlainText();
   request.Pages = ChosenPages();
   request.TitlesAsKeywords = CBtitKey->isChecked();
