@@ -303,6 +303,25 @@ TEST_F(ObjectList, AKeywordKeepsItsNameWhenTheCaptionWouldDeleteOrEmptyIt) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// A file's name is its file name: an emptied caption would leave a blank row
+// and a file without a name or type; another name is taken as typed.
+TEST_F(ObjectList, AFileKeepsItsNameWhenTheCaptionIsEmptied) {
+  TAEHoggetto* tono = fixtures::add(*doc, TOggettiHel::genLink, "tono.wav");
+  list.SetObjects(TOggettiHel::genLink);
+  list.Reload();
+  aeh::SetModified(*doc, false);
+  for (const QString& emptied : {QString(), QStringLiteral("  ")}) {
+    rename(row("tono.wav"), emptied);
+    EXPECT_EQ(tono->GetName(), "tono.wav");
+    EXPECT_EQ(tono->GetFileName(), "tono.wav");
+    EXPECT_TRUE(row("tono.wav"));
+  }
+  EXPECT_FALSE(aeh::Modified(*doc));
+  rename(row("tono.wav"), "benvenuto.wav");
+  EXPECT_EQ(tono->GetFileName(), "benvenuto.wav");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(ObjectList, EndingAnEditFromOutsideRenamesNothing) {
   list.Reload();
   aeh::SetModified(*doc, false);

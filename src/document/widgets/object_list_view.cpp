@@ -3,6 +3,7 @@
 #include "document/author_bytes.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
+#include "document/object_kinds.h"
 #include "document/object_list_rows.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
@@ -292,7 +293,12 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     // and on the pages that hold it. Either way it keeps its name.
     const bool keywordLost =
         object->Kind() == TOggettiHel::keyword && (name == "-" || caption.trimmed().isEmpty());
-    if (styleEmptied || keywordLost) {
+    // A file's name is its file name: emptied, the file would be a blank row
+    // without a type, and its site copy a file the browser cannot open.
+    const KindInfo& info = KindInfoOf(object->KindByte());
+    const bool fileNameEmptied =
+        info.fileNameOffset >= 0 && info.fileNameOffset == info.nameOffset && caption.trimmed().isEmpty();
+    if (styleEmptied || keywordLost || fileNameEmptied) {
       // The object keeps its name.
     } else if (caption.toLower() != old.toLower() && object->Kind() == TOggettiHel::keyword) {
       object->SetName(document_->UniqueName(name, object->KindByte()));
