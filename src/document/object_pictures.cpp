@@ -35,6 +35,13 @@ std::int16_t toInt16(int value) {
                                                    std::numeric_limits<std::int16_t>::max()));
 }
 
+// A zone's coordinate scaled per mille, kept within what the record holds.
+std::int16_t scaledPerMille(std::int16_t value, std::int64_t perMille) {
+  const std::int64_t scaled = value * perMille / 1000;
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(scaled, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
+}
+
 // What a picture view shows in place of a picture too large to be decoded, on
 // its own or beside the other pictures of its page.
 QString tooLargeMessage(QSize declared) {
@@ -151,6 +158,24 @@ bool TAEHoggetto::FollowPictureSize() {
   const std::int16_t h = image->Record().i16(rec::picture::Height);
   ObjectRecord& r = Record();
   if (w == r.i16(rec::instance::Width15) && h == r.i16(rec::instance::Height17)) return false;
+  // The zones were drawn on the picture as it was shown: they go with it to
+  // its new size (per mille, as a resize by the author scales them). A
+  // picture shown, or now sized, at nothing keeps them as they are.
+  const int shownW = r.i16(rec::instance::Width19);
+  const int shownH = r.i16(rec::instance::Height21);
+  if (shownW > 0 && shownH > 0 && w > 0 && h > 0) {
+    const std::int64_t fx = std::int64_t{w} * 1000 / shownW;
+    const std::int64_t fy = std::int64_t{h} * 1000 / shownH;
+    auto scale = [&r](int at, std::int64_t f) { r.setI16(at, scaledPerMille(r.i16(at), f)); };
+    for (int slot = 0; slot < rec::instance::ZoneCount; ++slot) {
+      const int at = rec::instance::Zones + slot * rec::instance::ZoneStride;
+      if (r.i32(at) == -1) continue;
+      scale(at + 8, fx);
+      scale(at + 10, fy);
+      scale(at + 12, fx);
+      scale(at + 14, fy);
+    }
+  }
   r.setI16(rec::instance::Width15, w);
   r.setI16(rec::instance::Height17, h);
   r.setI16(rec::instance::Width19, w);

@@ -810,6 +810,39 @@ TEST_F(HtmlPageTest, APictureReplacedSinceThePageWasStoredIsWrittenAtItsNewSize)
   EXPECT_NE(body(markup).find(" width=\"100\" height=\"60\" />b"), std::string::npos) << body(markup);
 }
 
+// The zones were drawn on the picture as the page showed it: a picture
+// replaced since by one of another size keeps its zones over the same parts
+// of it, as the page open in the editor does; one shown at no size, or
+// replaced by one without a size, keeps its zones as they are.
+TEST_F(HtmlPageTest, TheZonesOfAPictureReplacedSinceFollowItsNewSize) {
+  const struct {
+    int shownWidth, shownHeight, newWidth, newHeight;
+    const char* coords;
+  } cases[] = {
+      {150, 100, 600, 400, "<area coords=\"40,80,120,160\""},
+      {150, 100, 300, 100, "<area coords=\"20,20,60,40\""},
+      {0, 100, 600, 400, "<area coords=\"10,20,30,40\""},
+      {150, 100, 0, 0, "<area coords=\"10,20,30,40\""},
+  };
+  TAEHoggetto* target = addPage(doc, "<Z S0 >arrivo");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coords);
+    TAEHoggetto* main = picture(300, 200);
+    TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+    ObjectRecord& r = instance->Record();
+    r.setI32(rec::instance::Picture, main->Index());
+    r.setI16(rec::instance::Width15, 300);
+    r.setI16(rec::instance::Height17, 200);
+    r.setI16(rec::instance::Width19, static_cast<std::int16_t>(c.shownWidth));
+    r.setI16(rec::instance::Height21, static_cast<std::int16_t>(c.shownHeight));
+    WriteZoneTable(r, {MakeZoneEntry(target->GetRef(), QRect(10, 20, 20, 20))});
+    main->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(c.newWidth));
+    main->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(c.newHeight));
+    const std::string html = body("<Z S0 >" + marker(instance->GetRef()));
+    EXPECT_NE(html.find(c.coords), std::string::npos) << html;
+  }
+}
+
 // A background that is not repeated goes into a style's url(): a file name
 // with a blank or a parenthesis (an original name, a media folder with a
 // blank) must stay one string there, or the browser drops the background.

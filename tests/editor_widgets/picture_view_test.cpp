@@ -440,6 +440,21 @@ TEST_F(PictureViewTest, PicturesShownFollowTheirAlbumPictureReplaced) {
   EXPECT_EQ(shown->size(), QSize(70, 50));
 }
 
+// A page that was not open while its picture was replaced by one of another
+// size shows its zones over the same parts of the picture, as an open page
+// does: they stayed at the old size's places.
+TEST_F(PictureViewTest, ZonesOfAPictureReplacedWhileThePageWasClosedFollowItsNewSize) {
+  TAEHoggetto* picture = pngPicture(doc, 40, 30);
+  TAEHoggetto* instance = pictureInstance(doc, picture);
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(4, 6, 10, 12))});
+  picture->ReplaceContent(*pngPicture(doc, 80, 60, "nuova.png"));
+  TMyyImage* view = showInline(instance);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->size(), QSize(80, 60));
+  ASSERT_EQ(view->Zones.size(), 1u);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(8, 12, 20, 24));
+}
+
 // A place in percent follows the page when the window is resized, as the
 // exported page's does: the picture stayed where the first size put it (past
 // the right edge of a narrower window, over the text of a print preview).
