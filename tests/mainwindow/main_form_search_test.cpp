@@ -155,6 +155,29 @@ TEST_F(MainFormSearchTest, TheHelpSearchBoxSaysWhetherItFoundByWhatTheSearchAnsw
   EXPECT_FALSE(form->Search->HelpSearchKeyPress(Qt::Key_A));
 }
 
+// Enter in the box shows the page found, and the box keeps the keys: the
+// next Enter finds the next page without a click in the box first.
+TEST_F(MainFormSearchTest, TheHelpSearchBoxKeepsTheKeysFromOnePageFoundToTheNext) {
+  auto form = start();
+  searchPages(*form);
+  const int first = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::testoHtml)) - 3;
+  form->Editor->SetMainPageNumber(0);
+  settle();
+  form->Search->MakeHelpSearchEdit();
+  QLineEdit* edit = form->Search->HelpSearchEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("mela"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), first);
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  QTest::keyClick(edit, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), first + 2);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
 // "Sostituisci tutte nella pagina" goes through the whole page, the caret
 // standing at its end: the occurrences before the caret were left alone.
 // The replacement takes the looks of the characters it stands on, and a

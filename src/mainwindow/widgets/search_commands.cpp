@@ -190,6 +190,10 @@ bool SearchCommands::HelpSearchKeyPress(int key) {
     // What each search answers decides, not what its button reads.
     consumed = window->BCNellaPaginaClick() || window->BContinuaNellIpertestoClick();
   });
+  // The page shown gives its box the focus only once the messages pending
+  // now are handled: those attempts are made here, so that the box keeps
+  // the focus and the next Enter finds the next occurrence.
+  editor_.SettleRefocus();
   if (helpSearchEdit_) helpSearchEdit_->setFocus();
   return consumed;
 }
