@@ -184,6 +184,22 @@ TEST_F(StylesDialogTest, ANewStyleTakesTheFirstFreeNumberAndStaysWhateverTheButt
   EXPECT_NE(aeh::FindParaStyle(doc, "Nuovo stile 2"), nullptr);
 }
 
+TEST_F(StylesDialogTest, ALengthTypedWithADecimalCommaMeansWhatItWouldWithThePoint) {
+  auto d = dialog(1);
+  d->StileDaMod = corpo;
+  d->show();
+  d->RGmis->SetItemIndex(0);  // cm
+  d->RGmisClick();
+  for (const char* typed : {"1,5", "1.5"}) {
+    d->SEsx->setFocus();
+    d->SEsx->selectAll();
+    QTest::keyClicks(d->SEsx, typed);
+    QTest::keyClick(d->SEsx, Qt::Key_Tab);
+    EXPECT_NEAR(d->SEsx->value(), 1.5, 0.001) << typed;
+    EXPECT_EQ(d->AEHstyleView1->PreviewStyle->Record().i16(rec::style::LeftMargin), 57) << typed;  // 1.5 cm
+  }
+}
+
 TEST_F(StylesDialogTest, LengthsAreStoredInPixelsWhateverTheUnitShown) {
   auto d = dialog(1);
   d->StileDaMod = corpo;

@@ -8,7 +8,9 @@
 #include "look_pictures.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -188,6 +190,31 @@ TEST(SpinEdit, EnterFiresOnReturnAndReachesTheForm) {
   EXPECT_EQ(returns, 1);
   EXPECT_EQ(form.enters, 1);
   EXPECT_EQ(spin->text(), "0");
+}
+
+TEST(SpinEdit, EnterClampsTheNumberBeforeTheDefaultButtonReadsIt) {
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* spin = new TQoSpinEdit(&dialog);
+  spin->SetMinValue(1);
+  spin->SetMaxValue(10);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setDefault(true);
+  layout->addWidget(spin);
+  layout->addWidget(ok);
+  int read = 0, returned = 0;
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] { read = spin->Value(); });
+  spin->OnReturn = [&](QObject*) { returned = spin->Value(); };
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  spin->setFocus(Qt::TabFocusReason);
+  spin->selectAll();
+  QTest::keyClicks(spin, "25");
+  QTest::keyClick(spin, Qt::Key_Return);
+  EXPECT_EQ(read, 10);
+  EXPECT_EQ(returned, 10);
+  EXPECT_EQ(spin->text(), "10");
 }
 
 TEST(SpinEdit, EnteringByKeySelectsTheText) {

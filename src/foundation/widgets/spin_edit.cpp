@@ -267,6 +267,9 @@ void TQoSpinEdit::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      // Enter confirms the number as leaving the field does: a dialog's
+      // default button reads it right after, with the focus still here.
+      writeBackClamped();
       if (OnReturn) OnReturn(this);
       // Not typed: the key goes on to the parent (a dialog's default button).
       event->ignore();
@@ -313,6 +316,10 @@ void TQoSpinEdit::focusInEvent(QFocusEvent* event) {
 
 void TQoSpinEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  writeBackClamped();
+}
+
+void TQoSpinEdit::writeBackClamped() {
   const int value = Value();
   const int clamped = SpinClamp(value, minValue_, maxValue_);
   if (clamped != value) SetValue(clamped);

@@ -108,6 +108,7 @@ class TQoSpinEdit : public QLineEdit {
 
  private:
   void step(std::int64_t by);
+  void writeBackClamped();
   void placeButton();
   void applyEditing();
 

@@ -97,8 +97,21 @@ QToolButton* toggleButton(const QString& text, const char* name, QWidget* parent
   return b;
 }
 
+// A length typed with a decimal comma, as Italian authors write it, means what
+// it would with the point the field shows: the field's locale would read the
+// comma as a thousands separator, and "1,5" cm would become 15 cm.
+class LengthSpinBox : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+
+  QValidator::State validate(QString& text, int& pos) const override {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return QDoubleSpinBox::validate(text, pos);
+  }
+};
+
 QDoubleSpinBox* lengthEdit(const char* name, QWidget* parent) {
-  auto* e = new QDoubleSpinBox(parent);
+  auto* e = new LengthSpinBox(parent);
   e->setObjectName(QLatin1String(name));
   e->setLocale(QLocale::c());
   e->setRange(-100000.0, 100000.0);
