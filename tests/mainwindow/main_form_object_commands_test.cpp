@@ -24,6 +24,7 @@
 #include "editor/widgets/object_views/table_view.h"
 #include "foundation/graphic.h"
 #include "foundation/widgets/spin_edit.h"
+#include "../foundation/modal_dialogs.h"
 #include "main_form_fixture.h"
 #include "platform/message_box.h"
 
@@ -31,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -340,6 +342,37 @@ TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOl
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Impossibile salvare il file: ")));
   EXPECT_EQ(fileBytes(old), QByteArray("vecchio contenuto"));
+}
+
+// The save dialog offers the pictures, the picture's own type first, and a
+// name typed without an extension is saved with the picture's: the dialog
+// showed only "Tutti i file", its list of pictures lost.
+TEST_F(ObjectCommandsTest, SaveAsOffersThePicturesAndANameWithoutExtensionTakesThePictures) {
+  const QString document = folder.filePath(QStringLiteral("mappa.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("picture_zones"), document));
+  auto form = start({document});
+  TMyyImage* map = mapOf(*form);
+  ASSERT_NE(map, nullptr);
+  const QString reference = folder.filePath(QStringLiteral("riferimento.png"));
+  ASSERT_TRUE(map->DocObject->AuxObject()->SaveDataToFile(reference));
+
+  form->SavePictureDialogHook = nullptr;
+  QStringList filters;
+  modal::whenShown([&](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    filters = files->nameFilters();
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(folder.filePath(QStringLiteral("copia")));
+    dialog->accept();
+  });
+  activate(map);
+  form->Objects->SavePictureAs();
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_TRUE(filters.at(0).startsWith(QStringLiteral("Immagini (*.png *.gif"))) << filters.at(0).toStdString();
+  EXPECT_TRUE(filters.at(1).startsWith(QStringLiteral("Tutti i file"))) << filters.at(1).toStdString();
+  EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("copia.png"))), fileBytes(reference));
 }
 
 // The picture placed freely on the page (the stamp in the corner of

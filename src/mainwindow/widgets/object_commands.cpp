@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStringList>
 
 namespace {
 
@@ -87,6 +88,23 @@ TMyyTable* tableOfControl(QObject* control, TAEHbox*& cell) {
   auto* table = qobject_cast<TMyyTable*>(box->parentWidget());
   if (table) cell = box;
   return table;
+}
+
+// The types offered to save a picture: the pictures, its own type first,
+// since a name typed without an extension takes the chosen type's first one.
+// A picture without an extension is offered every file first, so that no
+// other picture's extension is put to its bytes.
+QString pictureSaveFilter(const QString& extension) {
+  QStringList patterns{QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                       QStringLiteral("*.png"), QStringLiteral("*.bmp")};
+  const QString own = QStringLiteral("*.") + extension.toLower();
+  if (!extension.isEmpty()) {
+    patterns.removeAll(own);
+    patterns.prepend(own);
+  }
+  const QString pictures = QStringLiteral("Immagini|") + patterns.join(u';');
+  const QString all = QStringLiteral("Tutti i file|*");
+  return extension.isEmpty() ? all + u'|' + pictures : pictures + u'|' + all;
 }
 
 } // namespace
@@ -150,7 +168,7 @@ void ObjectCommands::SavePictureAs() {
   } else {
     TQorvSaveDialog dialog(services_.Window->DialogParent());
     dialog.SetDefaultExt(extension);
-    dialog.SetFilter(QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.png *.bmp);;Tutti i files (*)"));
+    dialog.SetFilter(pictureSaveFilter(extension));
     dialog.SetOptions(ofOverwritePrompt);
     dialog.SetFileName(fileName);
     chosen = dialog.Execute();
