@@ -3,6 +3,7 @@
 // (both lists, following a result, a stale exploration's batches dropped, a
 // close while the threads run).
 
+#include "../document/caption_edit.h"
 #include "dialogs/links/widgets/hypertext_search_window.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
@@ -299,6 +300,26 @@ TEST_F(HypertextSearchTest, TheCurrentPageTitleIsShownAsWritten) {
   written.setFont(w->Lcorrente->font());
   written.setTextFormat(Qt::PlainText);
   EXPECT_EQ(w->Lcorrente->sizeHint(), written.sizeHint());
+}
+
+// A page renamed in the object list: the exploration, shown again, names it
+// and lists the pages that lead to it by their names of now.
+TEST_F(HypertextSearchTest, RenamingInTheObjectListIsShownByTheExploration) {
+  TAEHoggetto* here = page("Capitolo");
+  linking("Indice", here);
+  shown = here->Index();
+  auto w = window();
+  w->ShowTab(TFricerca::TabExplore);
+  waitForExploration(*w);
+  ASSERT_EQ(w->Lcorrente->text(), QStringLiteral("Capitolo"));
+  w->ShowTab(TFricerca::TabSearch);
+  w->AEHListViewOgg->SelectRef(here->GetRef());
+  fixtures::typeCaption(*w->AEHListViewOgg, w->AEHListViewOgg->SelectedItem(), QStringLiteral("Capitolo uno"));
+  ASSERT_EQ(here->GetName(), "Capitolo uno");
+  w->ShowTab(TFricerca::TabExplore);
+  waitForExploration(*w);
+  EXPECT_EQ(w->Lcorrente->text(), QStringLiteral("Capitolo uno"));
+  EXPECT_EQ(captions(w->AEHListViewDa), QStringList{QStringLiteral("Indice")});
 }
 
 // A link typed on the page shown is in the editor, not yet in the document:

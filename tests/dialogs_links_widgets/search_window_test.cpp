@@ -789,6 +789,26 @@ TEST_F(SearchWindowTest, OpeningTheOpenWindowAgainTakesTheKeyboardAndListsNewKey
   w->hide();
 }
 
+// The window left open while the author makes a keyword in the keywords
+// window: coming back to it lists the new keyword, Enter finds it, and the
+// keyword chosen before stays chosen with its pages.
+TEST_F(SearchWindowTest, ComingBackToTheOpenWindowListsTheKeywordsMadeMeanwhile) {
+  TAEHoggetto* alfa = keyword("alfa");
+  giveKeyword(aeh::ObjectAt(pages.doc, PageKind, 3), 0, alfa);
+  auto w = window();
+  w->Edit1->setText(QStringLiteral("al"));
+  w->Edit1KeyPress();
+  ASSERT_EQ(w->AEHListViewPag->topLevelItemCount(), 1);
+  TAEHoggetto* made = keyword("Abete");
+  w->FormActivate();
+  ASSERT_EQ(w->AEHListViewKW->topLevelItemCount(), 2);
+  EXPECT_EQ(w->AEHListViewKW->SelectedObject(), alfa);
+  EXPECT_EQ(w->AEHListViewPag->topLevelItemCount(), 1);
+  w->Edit1->setText(QStringLiteral("ab"));
+  w->Edit1KeyPress();
+  EXPECT_EQ(w->AEHListViewKW->SelectedObject(), made);
+}
+
 TEST_F(SearchWindowTest, WithoutKeywordsTheAuthorIsToldHowToDefineThem) {
   auto w = window();
   testing_support::MessageScript script;

@@ -541,6 +541,9 @@ void TFricerca::editStop() {
   if (renamedPage_ >= 0 && host_.ShowPage) host_.ShowPage(renamedPage_);
   renamedPage_ = -1;
   if (host_.SetModified) host_.SetModified();
+  // The exploration names the current page and lists pages and links by
+  // their names: it is computed again before it is shown with the old one.
+  explorationOutdated_ = true;
 }
 
 // --- the exploration --------------------------------------------------------------------------

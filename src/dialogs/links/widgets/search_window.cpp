@@ -406,7 +406,7 @@ void TFcerca::ShowOnTab(QWidget* tab) {
   // Already open, maybe behind the main window: the command brings it to
   // the keyboard too, or the author's typing went into the page, and lists
   // the keywords made or deleted since it showed.
-  if (!SnippetMode()) AEHListViewKW->Reload();
+  reloadKeywords();
   activateWindow();
   PageControl1Change();
 }
@@ -527,8 +527,21 @@ void TFcerca::changeEvent(QEvent* event) {
     FormDeactivate();
 }
 
+// The keywords list follows the document: those made or deleted in the
+// keywords window while this window stayed open are listed as the author
+// comes back to it. The keyword chosen stays chosen, and its pages stay.
+void TFcerca::reloadKeywords() {
+  if (SnippetMode()) return;
+  const ObjectRef chosen = AEHListViewKW->SelectedRef();
+  syncing_ = true;
+  AEHListViewKW->Reload();
+  if (chosen >= 0) AEHListViewKW->SelectRef(chosen);
+  syncing_ = false;
+}
+
 void TFcerca::FormActivate() {
   if (!SnippetMode()) {
+    reloadKeywords();
     if (host_.Activated) host_.Activated(true);
     const TAEHCustomFrameSet* editor = host_.MainEditor.data();
     offerReplaceTab(!(editor && editor->FrameSetReadOnly()));

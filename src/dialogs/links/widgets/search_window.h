@@ -168,6 +168,7 @@ class TFcerca : public QDialog {
   void applyOptions();
   void offerReplaceTab(bool offered);
   void selectKeyword(int row);
+  void reloadKeywords();
   void showStatus(const QString& text);
   void companionChanged(QComboBox* box);
   // In-page replacing with the confirmation given (empty: none), over the
