@@ -460,4 +460,7 @@ void BoxText::ResetAttributeCache() {
   if (!selAttributes_) return;
   selAttributes_->TypingOpen = false;
   selAttributes_->DeleteOpen = false;
+  // A look chosen with nothing selected was for the text typed at the caret;
+  // elsewhere the text there shows its own.
+  selAttributes_->ClearPending();
 }

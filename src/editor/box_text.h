@@ -428,7 +428,7 @@ class BoxText : public ParagraphBox {
   virtual void CaretChanged() {}
   // The caret or the selection moved by the keys or the mouse: a run of
   // typing or of deletions ends there (what is typed next is a step of its
-  // own).
+  // own), and a font chosen for the text typed at the old caret is dropped.
   void ResetAttributeCache();
   // A cell's text width or height changed: its table measures its columns and
   // lays itself out again in its text.

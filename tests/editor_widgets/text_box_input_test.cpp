@@ -6,6 +6,7 @@
 
 #include "page_view_fixtures.h"
 #include "document/document_access.h"
+#include "editor/text_attributes.h"
 #include "editor/widgets/text_box/popup_component.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/program_role.h"
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -259,6 +261,41 @@ TEST_F(TextBoxInputTest, AMouseSelectionStartsAfterFourPixels) {
   EXPECT_FALSE(box->HasSelection);
   EXPECT_EQ(box->CaretPos, (TextPosition{0, 2}));
   EXPECT_TRUE(box->Caret.Shown);
+}
+
+// Bold or italic chosen with nothing selected waits for the text typed at
+// the caret; once the author moves the caret by a key or a click, or selects
+// with the mouse, it is dropped: the toolbar shows the text there again, and
+// what is typed or toggled there takes that text's look.
+TEST_F(TextBoxInputTest, ALookChosenAtTheCaretIsDroppedWhenTheCaretMoves) {
+  TAEHbox* box = show("<Z S0 >uno due tre quattro");
+  ASSERT_NE(box, nullptr);
+  TAEHTextAttributes& text = box->SelAttributes();
+  const std::pair<const char*, std::function<void()>> moves[] = {
+      {"arrow key", [&] { box->KeyDown(Qt::Key_Right, Qt::NoModifier); }},
+      {"click",
+       [&] {
+         sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 9}));
+         sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 9}));
+       }},
+      {"mouse selection",
+       [&] {
+         sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 4}));
+         sendMouse(box, QEvent::MouseMove, at(box, {0, 11}), Qt::LeftButton);
+         sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 11}));
+       }},
+  };
+  for (const auto& [name, move] : moves) {
+    box->SetSelection({0, 2}, {0, 2});
+    const int size = text.GetSize();
+    ASSERT_EQ(text.GetFontStyle(), 0) << name;
+    text.ChangeFontStyle(2, 0);
+    text.SetSize(size + 10);
+    EXPECT_EQ(text.GetFontStyle(), 2) << name;
+    move();
+    EXPECT_EQ(text.GetFontStyle(), 0) << name;
+    EXPECT_EQ(text.GetSize(), size) << name;
+  }
 }
 
 // In a read-only box (the reader, the editor's read mode) the press hands the
