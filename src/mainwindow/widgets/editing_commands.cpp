@@ -285,7 +285,10 @@ void EditingCommands::DecreaseIndent() {
     const float left = ConvertMeasure(own, unit, para.GetLeftMargin());
     const float first = ConvertMeasure(own, unit, para.GetFirstIndent());
     const Indents r = decreasedIndent(left, first, ConvertMeasure(umMillimeters, unit, IndentStepMm));
-    para.SetRulerIndents(unit, {.First = r.first != first ? std::optional<float>(r.first) : std::nullopt, .Left = r.left});
+    TAEHParaAttributes::RulerIndents indents;
+    if (r.first != first) indents.First = r.first;
+    indents.Left = r.left;
+    para.SetRulerIndents(unit, indents);
   });
 }
 
@@ -293,7 +296,9 @@ void EditingCommands::IncreaseIndent() {
   const int unit = static_cast<int>(window_.Ruler->UnitOfMeasure());
   formatParagraphs([unit](TAEHParaAttributes& para) {
     const float left = ConvertMeasure(para.GetUnit(), unit, para.GetLeftMargin());
-    para.SetRulerIndents(unit, {.Left = left + ConvertMeasure(umMillimeters, unit, IndentStepMm)});
+    TAEHParaAttributes::RulerIndents indents;
+    indents.Left = left + ConvertMeasure(umMillimeters, unit, IndentStepMm);
+    para.SetRulerIndents(unit, indents);
   });
 }
 
