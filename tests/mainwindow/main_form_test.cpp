@@ -519,6 +519,35 @@ TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
   EXPECT_NE(box(*form), nullptr);
 }
 
+// A text file opened is the document from then on, and a save writes the
+// page back into it: not so a file whose characters the document cannot
+// hold, which the save would write over with "?" in their place.
+TEST_F(MainFormTest, AnOpenedTextFileWithCharactersTheDocumentLacksLeavesItUntitled) {
+  auto form = start();
+  const struct {
+    const char* name;
+    const char* bytes;
+    bool named;
+  } cases[] = {
+      {"italiano.txt", "perch\xC3\xA9 no\r\n", true},
+      {"greco.txt", "\xCE\xB1\xCE\xB2 perch\xC3\xA9\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = folder.filePath(QLatin1String(c.name));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    script.clear();
+    form->Session->OpenFile(text, false);
+    EXPECT_EQ(form->FFileName, c.named ? text : QStringLiteral("Senza titolo"));
+    EXPECT_EQ(script.boxes().size(), c.named ? 0u : 1u) << "the lost characters are told";
+    EXPECT_NE(stored(*form).find("perch\xE9"), std::string::npos) << stored(*form);
+    EXPECT_FALSE(form->Session->IsModified());
+  }
+}
+
 TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
   // Two names of no file are taken as one name with a blank in it (a name
   // with blanks may come in pieces): not found either. A folder (a file
