@@ -51,6 +51,10 @@ class MainFormTest : public MainFormFixture {
     block.open(QIODevice::WriteOnly);
     return folder.filePath(QStringLiteral("block/x.aeh"));
   }
+  static QByteArray readFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 };
 
 TEST_F(MainFormTest, StartsOnABlankHypertextReadyToType) {
@@ -517,6 +521,75 @@ TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
   EXPECT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_NE(box(*form), nullptr);
+}
+
+// A text file opened is the document from then on, and a save writes the
+// page back into it: not so a file whose characters the document cannot
+// hold, which the save would write over with "?" in their place.
+TEST_F(MainFormTest, AnOpenedTextFileWithCharactersTheDocumentLacksLeavesItUntitled) {
+  auto form = start();
+  const struct {
+    const char* name;
+    const char* bytes;
+    bool named;
+  } cases[] = {
+      {"italiano.txt", "perch\xC3\xA9 no\r\n", true},
+      {"greco.txt", "\xCE\xB1\xCE\xB2 perch\xC3\xA9\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = folder.filePath(QLatin1String(c.name));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    script.clear();
+    form->Session->OpenFile(text, false);
+    EXPECT_EQ(form->FFileName, c.named ? text : QStringLiteral("Senza titolo"));
+    EXPECT_EQ(script.boxes().size(), c.named ? 0u : 1u) << "the lost characters are told";
+    EXPECT_NE(stored(*form).find("perch\xE9"), std::string::npos) << stored(*form);
+    EXPECT_FALSE(form->Session->IsModified());
+  }
+}
+
+// A save writes the page shown over the text file the document was opened
+// from while that page holds the text; with text on another page too, the
+// save asks for a name, and the file keeps its text.
+TEST_F(MainFormTest, AnOpenedTextFileGivenMorePagesIsNotWrittenOverByASave) {
+  auto form = start();
+  const QString text = folder.filePath(QStringLiteral("capitolo.txt"));
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("prima riga\r\nseconda riga\r\n");
+  }
+  form->Session->OpenFile(text, false);
+  ASSERT_EQ(form->FFileName, text);
+  ASSERT_NE(form->Editor->MainPageNumber(), 0) << "the file's page follows the blank one";
+  type(*form, QStringLiteral("Nuova "));
+  EXPECT_TRUE(form->Session->Save());
+  const QByteArray written("Nuova prima riga\r\nseconda riga\r\n");
+  EXPECT_EQ(readFile(text), written);
+
+  // A page past the last one is made when shown; then the blank page
+  // before the file's.
+  for (const int other : {aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml)), 0}) {
+    SCOPED_TRACE(other);
+    form->Editor->SetMainPageNumber(other);
+    settle();
+    ASSERT_EQ(form->Editor->MainPageNumber(), other);
+    type(*form, QStringLiteral("altra pagina"));
+    proposed.clear();
+    EXPECT_FALSE(form->Session->Save()) << "the save dialog, cancelled";
+    EXPECT_EQ(proposed, folder.filePath(QStringLiteral("capitolo")));
+    EXPECT_EQ(readFile(text), written);
+    EXPECT_EQ(form->FFileName, text);
+  }
+
+  saveAs = folder.filePath(QStringLiteral("capitolo.aeh"));
+  EXPECT_TRUE(form->Session->Save());
+  EXPECT_EQ(form->FFileName, saveAs);
+  EXPECT_EQ(readFile(text), written);
 }
 
 TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {

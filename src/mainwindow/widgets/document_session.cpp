@@ -643,6 +643,27 @@ bool DocumentSession::QuerySaveChanges() {
   return Save();
 }
 
+namespace {
+
+// Whether a live page other than the one shown holds anything more than the
+// lone empty paragraph of a blank page.
+bool otherPageHoldsText(const TAEHset& document, int shown) {
+  const int count = aeh::KindCount(document, KindOrdinal(TOggettiHel::testoHtml));
+  for (int i = 0; i < count; ++i) {
+    if (i == shown) continue;
+    const TAEHoggetto* page = aeh::ObjectAt(document, KindOrdinal(TOggettiHel::testoHtml), i);
+    if (!page || page->IsDeleted()) continue;
+    QByteArray content = page->ContentBytes();
+    const qsizetype zero = content.indexOf('\0');
+    if (zero >= 0) content.truncate(zero);
+    const bool blank = content.isEmpty() || (content.startsWith("<Z") && content.indexOf('>') == content.size() - 1);
+    if (!blank) return true;
+  }
+  return false;
+}
+
+} // namespace
+
 bool DocumentSession::Save() {
   if (untitled()) return SaveAs();
   if (editor_.PageErrorLatch) {
@@ -651,6 +672,13 @@ bool DocumentSession::Save() {
     MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name + EmergencyMessage);
     return written;
   }
+  // A document named after a text file is that file while one page holds
+  // its text: with text on another page too (imported or typed since), a
+  // save asks where to go rather than write the page shown over the file
+  // and leave the others unsaved.
+  if (saveKindFor(*window_.FileName, SaveKind::ByExtension) == SaveKind::PageText &&
+      otherPageHoldsText(document_, editor_.MainPageNumber()))
+    return SaveAs();
   beforeSave();
   const bool written = SaveByFormat(*window_.FileName, SaveKind::ByExtension, true, false);
   afterSave();

@@ -123,7 +123,7 @@ void ImportCommands::afterImport(int styleSlotsBefore, int firstNewPage) {
   services_.Feedback->RefreshTextControls();
 }
 
-int ImportCommands::importAtOnce(const QString& fileName, bool openedDirectly) {
+int ImportCommands::importAtOnce(const QString& fileName, bool openedDirectly, bool* lost) {
   const int styles = styleSlots();
   TFimp dialog(host(), services_.Window->DialogParent());
   dialog.OpenedDirectly = openedDirectly;
@@ -133,6 +133,7 @@ int ImportCommands::importAtOnce(const QString& fileName, bool openedDirectly) {
   dialog.show();
   dialog.BOkClick();
   afterImport(styles, dialog.FirstNewPage());
+  if (lost) *lost = dialog.CharactersLost();
   return dialog.FirstNewPage();
 }
 
@@ -170,8 +171,12 @@ void ImportCommands::ImportAsNewDocument(const QString& fileName, bool askSave) 
   services_.Session->AddRecentFile(fileName);
   services_.Session->SetModified(false);
   // A file that gave no page (its import said why) does not name the blank
-  // document: a save would write over it.
-  if (importAtOnce(fileName, true) < 0) services_.Session->SetCaption(QString::fromLatin1(UntitledName));
+  // document: a save would write over it. Nor does one whose characters the
+  // document could not hold (the import named them): a save would write
+  // them over as "?".
+  bool lost = false;
+  if (importAtOnce(fileName, true, &lost) < 0 || lost)
+    services_.Session->SetCaption(QString::fromLatin1(UntitledName));
   // The import made the file's pages of a document that has no other.
   services_.Session->SetModified(false);
   services_.Window->Refocus();

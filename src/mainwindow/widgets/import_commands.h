@@ -49,8 +49,9 @@ class ImportCommands {
   // page while HTML is imported and shows the first new page afterwards.
   ImportDialogHost host();
   // The import dialog made, opened non-modally and its import run at once;
-  // the first page it made (-1: none).
-  int importAtOnce(const QString& fileName, bool openedDirectly);
+  // the first page it made (-1: none). *lost (when given) tells whether the
+  // file had characters the document wrote as "?".
+  int importAtOnce(const QString& fileName, bool openedDirectly, bool* lost = nullptr);
   // After an import: a document with new pages is modified, new paragraph
   // styles reach the style box, the text controls are refreshed.
   void afterImport(int styleSlotsBefore, int firstNewPage);

@@ -790,6 +790,7 @@ void TFimp::BOkClick() {
   // Another import into the hypertext was running: this one never started.
   if (outcome.Refused) return;
   firstNewPage_ = outcome.FirstPage;
+  charactersLost_ = !outcome.LostChars.empty();
   // Shown once the run is over (its progress bar gone).
   if (!outcome.WinHelpReport.isEmpty()) showReport(ReportCaption, outcome.WinHelpReport);
   accept();

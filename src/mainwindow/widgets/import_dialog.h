@@ -136,6 +136,8 @@ class TFimp : public QDialog {
   QStringList ChosenFiles() const;
   // The first page the last import made (-1: none).
   int FirstNewPage() const { return firstNewPage_; }
+  // Whether the last import wrote characters its files held as "?".
+  bool CharactersLost() const { return charactersLost_; }
   // The background picture chosen for the new pages (owned until the import
   // registers it).
   TAEHoggetto* BackgroundPicture() const { return backPicture_.get(); }
@@ -191,6 +193,7 @@ class TFimp : public QDialog {
   class RunWindow;
   std::unique_ptr<TAEHoggetto> backPicture_;
   int firstNewPage_ = -1;
+  bool charactersLost_ = false;
   int steps_ = 0;
   bool running_ = false;
   bool cancelRun_ = false;
