@@ -128,6 +128,14 @@ bool FtpClient::ConnectAsync() {
     FLastResponse = FErrorMessage;
     return false;
   }
+  // A port typed out of range is told, never replaced by another: the
+  // server on that one may be another's, and the log-in would go there.
+  if (FPort < 1 || FPort > 65535) {
+    FStatusCode = ReplyNotStarted;
+    FErrorMessage = QStringLiteral("Porta non valida: %1").arg(FPort);
+    FLastResponse = FErrorMessage;
+    return false;
+  }
   if (!startRequest(FtpRequest::Connect, false)) return false;
   closeAll();
   FControl = new QTcpSocket(this);
@@ -136,7 +144,7 @@ bool FtpClient::ConnectAsync() {
   connect(FControl, &QTcpSocket::errorOccurred, this, &FtpClient::onControlError);
   connect(FControl, &QTcpSocket::disconnected, this, &FtpClient::onControlDisconnected);
   FStep = Step::Connecting;
-  FControl->connectToHost(FHostName.trimmed(), quint16(FPort > 0 && FPort < 65536 ? FPort : 21));
+  FControl->connectToHost(FHostName.trimmed(), quint16(FPort));
   return true;
 }
 

@@ -259,6 +259,22 @@ TEST(FtpConnectionFailures, SilentPeerTimesOut) {
   EXPECT_FALSE(comm.Busy());
 }
 
+// A port out of range is refused as typed; no other port is tried in its
+// place (the default one may be another server's).
+TEST(FtpConnectionFailures, APortOutOfRangeDoesNotStart) {
+  for (const int port : {0, -21, 70000}) {
+    SCOPED_TRACE(port);
+    TQoFtpComm comm;
+    comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+    comm.Client()->SetPort(port);
+    MessageScript script;
+    EXPECT_EQ(comm.Connect(), -1);
+    EXPECT_EQ(comm.Client()->ErrorMessage(), QStringLiteral("Porta non valida: %1").arg(port));
+    EXPECT_EQ(script.boxes().size(), 1u);
+    EXPECT_FALSE(comm.Busy());
+  }
+}
+
 TEST(FtpConnectionFailures, EmptyHostDoesNotStart) {
   TQoFtpComm comm;
   MessageScript script;

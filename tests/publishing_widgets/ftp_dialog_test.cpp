@@ -333,6 +333,17 @@ TEST_F(FtpDialogTest, AMissingOrRefusedPasswordIsReportedAndNeverShown) {
   EXPECT_EQ(refused->Epass->echoMode(), QLineEdit::Password);
 }
 
+// A port typed out of range is named as the reason: no server was asked
+// (the default port, another server's, is not tried in its place).
+TEST_F(FtpDialogTest, APortOutOfRangeIsNamed) {
+  auto dialog = open(0);
+  dialog->SEporta->setText(QStringLiteral("70000"));
+  dialog->BsetClick();
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Impossibile connettersi: Porta non valida: 70000"));
+  EXPECT_EQ(dialog->RxBar->StatusLabel->text(), dialog->LabelStatus->text());
+  EXPECT_FALSE(dialog->RxBar->Comm->Client()->IsConnected());
+}
+
 // Each connecting the author asks for (the dialog shown, a configuration
 // applied) reports its own refusal, and while no session is open the dialog
 // does not claim the server folder holds no earlier version.

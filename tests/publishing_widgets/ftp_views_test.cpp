@@ -278,6 +278,36 @@ TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {
   EXPECT_TRUE(messages.boxes().empty());
 }
 
+// The server would rename over the entry of that name, and the file there
+// would be gone: the name is refused, both stay, and the author is told.
+TEST_F(FtpViewsTest, ARenameOntoAListedNameIsRefused) {
+  peer.put(QStringLiteral("a/altro.htm"), "altro");
+  list.SetDirectory(QStringLiteral("/a/"));
+  QStringList statuses;
+  list.OnStatus = [&statuses](QObject*, const QString& text) { statuses << text; };
+  const struct {
+    const char* from;
+    const char* to;
+  } cases[] = {{"vicino.htm", "altro.htm"}, {"vicino.htm", "b"}, {"b", "altro.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    list.SetItemIndex(rowOf(QLatin1String(c.from)));
+    list.RenameSelected();
+    const int row = list.ItemIndex();
+    statuses.clear();
+    list.EndRename(row, QLatin1String(c.to));
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(list.Item(row).Caption, QLatin1String(c.from));
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_EQ(statuses[0], QStringLiteral("Impossibile rinominare \"%1\": \"%2\" esiste già in questa cartella")
+                               .arg(QLatin1String(c.from), QLatin1String(c.to)));
+  }
+  EXPECT_EQ(peer.read(QStringLiteral("a/vicino.htm")), QByteArray("12345"));
+  EXPECT_EQ(peer.read(QStringLiteral("a/altro.htm")), QByteArray("altro"));
+  EXPECT_TRUE(QFileInfo(peer.path(QStringLiteral("a/b"))).isDir());
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
 TEST_F(FtpViewsTest, TheBarShowsARunningOperationAndStopsIt) {
   bar.show();
   int stops = 0;

@@ -595,8 +595,14 @@ void TFftp::enterBaseDir(TQoFTPlistView* list, TQoFtpTxRxBar* bar) {
     LabelStatus->setText(text);
     bar->StatusLabel->setText(text);
   } else if (reply == FtpClient::ReplyNetworkError || reply == FtpClient::ReplyNotStarted || reply == 500) {
-    LabelStatus->setText(QStringLiteral("Impossibile connettersi"));
-    bar->StatusLabel->setText(QStringLiteral("Impossibile connettersi"));
+    // Settings that kept the connecting from starting (a port out of range)
+    // are named: the server was never asked, so it is not at fault.
+    QString text = QStringLiteral("Impossibile connettersi");
+    const FtpClient* client = bar->Comm->Client();
+    if (client->StatusCode() == FtpClient::ReplyNotStarted && !client->ErrorMessage().isEmpty())
+      text += QStringLiteral(": ") + client->ErrorMessage();
+    LabelStatus->setText(text);
+    bar->StatusLabel->setText(text);
   } else {
     tellRefusedBaseDir(list, bar);
   }

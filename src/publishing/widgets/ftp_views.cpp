@@ -412,6 +412,16 @@ void TQoFTPlistView::EndRename(int row, const QString& newText) {
     item->setText(old);
     return;
   }
+  // Servers rename over an entry of the new name without a word (the file
+  // there is lost): a name the folder already lists is refused here.
+  for (int other = 0; other < ItemCount(); ++other) {
+    if (other != row && rows_[static_cast<std::size_t>(other)].Caption == newText) {
+      item->setText(old);
+      fireStatus(
+          QStringLiteral("Impossibile rinominare \"%1\": \"%2\" esiste già in questa cartella").arg(old, newText));
+      return;
+    }
+  }
   TQoFtpComm* comm = Comm();
   int reply = -1;
   if (comm && !comm->Busy()) reply = comm->Rename(directory_ + old, directory_ + newText);
