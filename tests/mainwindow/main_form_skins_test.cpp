@@ -8,6 +8,7 @@
 #include "dialogs/links/widgets/export_options_dialog.h"
 #include "dialogs/properties/widgets/frame_set_dialog.h"
 #include "document/document_access.h"
+#include "document/widgets/ordered_tree.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/ruler.h"
@@ -220,6 +221,28 @@ TEST_F(MainFormSkinsTest, TheRemarksPanelKeepsItsWidthToTheNextStart) {
   EXPECT_EQ(ReadOption(QStringLiteral("WRemark")), QStringLiteral("320"));
   auto form = start();
   EXPECT_EQ(form->FRemarksMemo->width(), 320);
+}
+
+// The page tree likewise: its width was read only after the tree was made, and
+// never written. A tree closed at the end leaves the width stored.
+TEST_F(MainFormSkinsTest, ThePageTreeKeepsItsWidthToTheNextStart) {
+  {
+    auto form = start();
+    form->Seetree1->trigger();
+    ASSERT_FALSE(form->FTocTree->isHidden());
+    form->FTocTree->resize(280, form->FTocTree->height());
+    form->close();
+    settle();
+  }
+  EXPECT_EQ(ReadOption(QStringLiteral("WTree")), QStringLiteral("280"));
+  {
+    auto form = start();
+    EXPECT_EQ(form->FTocTree->width(), 280);
+    form->FTocTree->resize(150, form->FTocTree->height());
+    form->close();
+    settle();
+  }
+  EXPECT_EQ(ReadOption(QStringLiteral("WTree")), QStringLiteral("280"));
 }
 
 TEST_F(MainFormSkinsTest, AnEmptyPanelTouchedOnAPageWithoutRemarkStoresNothing) {

@@ -704,6 +704,9 @@ void TMainForm::FormDestroy() {
     // The remarks panel opens next time as wide as the author left it.
     if (FRemarksMemo && !FRemarksMemo->isHidden())
       WriteOption(QStringLiteral("WRemark"), QString::number(FRemarksMemo->width()));
+    // So does the page tree.
+    if (FTocTree && !FTocTree->isHidden())
+      WriteOption(QStringLiteral("WTree"), QString::number(FTocTree->width()));
     if (!FLastFile.isEmpty() && QFileInfo::exists(FLastFile)) WriteOption(QStringLiteral("LastFile"), FLastFile);
     storePlacement();
     // The help viewer never read the recent files: an empty list written

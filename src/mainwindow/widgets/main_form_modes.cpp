@@ -28,9 +28,11 @@
 #include "platform/code_page.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -71,9 +73,12 @@ void TMainForm::buildModes() {
   new AlignLayout(area);
   if (QLayout* panel = PanelSottoInsiemeCornici->layout()) delete panel->replaceWidget(Editor, area);
   Editor->setParent(area);
+  // The settings are read in full later on; the tree's width is wanted now.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int treeWidth = readMainSettings(screen ? screen->geometry().width() : 1024).TreeWidth;
   auto* tree = new TAEHorderedTree(area);
   tree->setObjectName(QStringLiteral("FTocTree"));
-  tree->setGeometry(0, 0, Settings.TreeWidth, 100);
+  tree->setGeometry(0, 0, treeWidth, 100);
   SetControlAlign(tree, TAlign::alLeft);
   tree->SetLinkedAEHset(mainAEHset);
   tree->SetEditable(false);
@@ -86,7 +91,7 @@ void TMainForm::buildModes() {
   FTocTree = tree;
   auto* bar = new TWQoSplit(area);
   bar->setObjectName(QStringLiteral("FTocSplitter"));
-  bar->setGeometry(Settings.TreeWidth, 0, 3, 100);
+  bar->setGeometry(treeWidth, 0, 3, 100);
   bar->SetTargetControl(tree);
   bar->hide();
   FTocSplitter = bar;
