@@ -564,6 +564,19 @@ TEST_F(MainFormLinkEditingTest, ADoubleClickSelectsTheWordForCtrlF5) {
 
 }
 
+namespace {
+// The picture with the three zones of picture_zones.aeh (the last in the
+// page's text, should there be more).
+TMyyImage* zoneMap(TMainForm& form) {
+  TMyyImage* map = nullptr;
+  for (const auto& paragraph : form.Editor->MainPageBox()->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects())
+      if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
+        if (picture->Zones.size() == 3) map = picture;
+  return map;
+}
+} // namespace
+
 // "Proprietà collegamento..." of a zone or a picture with a link to a page
 // opens the link dialog on that link; the target chosen replaces it.
 TEST_F(MainFormFixture, TheLinkPropertiesOfAZoneOrAPictureOpenTheLinkDialog) {
@@ -578,11 +591,7 @@ TEST_F(MainFormFixture, TheLinkPropertiesOfAZoneOrAPictureOpenTheLinkDialog) {
     if (choice.Ok && request.OnLink) request.OnLink(choice.Chosen);
     return choice;
   };
-  TMyyImage* map = nullptr;
-  for (const auto& paragraph : box(*form)->Paragraphs)
-    for (TAEHoggetto* object : paragraph->Objects())
-      if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
-        if (picture->Zones.size() == 3) map = picture;
+  TMyyImage* map = zoneMap(*form);
   ASSERT_NE(map, nullptr);
   TMyyZona* north = map->Zones[0];
   TMyyZona* south = map->Zones[1];
@@ -641,11 +650,7 @@ TEST_F(MainFormFixture, WithAZoneActiveThePictureMenuShowsThePicturesLink) {
     if (request.OnLink) request.OnLink(choice.Chosen);
     return choice;
   };
-  TMyyImage* map = nullptr;
-  for (const auto& paragraph : box(*form)->Paragraphs)
-    for (TAEHoggetto* object : paragraph->Objects())
-      if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
-        if (picture->Zones.size() == 3) map = picture;
+  TMyyImage* map = zoneMap(*form);
   ASSERT_NE(map, nullptr);
   QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(300, 190));
   settle();
@@ -670,11 +675,7 @@ TEST_F(MainFormFixture, WithAZoneActiveThePictureMenuShowsThePicturesLink) {
 // plug-in links: the start page, or a recent page, becomes the zone's link.
 TEST_F(MainFormFixture, AZoneMenuOffersTheQuickSpecialLinks) {
   auto form = start({fixture("picture_zones")});
-  TMyyImage* map = nullptr;
-  for (const auto& paragraph : box(*form)->Paragraphs)
-    for (TAEHoggetto* object : paragraph->Objects())
-      if (auto* picture = object ? qobject_cast<TMyyImage*>(dynamic_cast<TMyyVisual*>(object->View())) : nullptr)
-        if (picture->Zones.size() == 3) map = picture;
+  TMyyImage* map = zoneMap(*form);
   ASSERT_NE(map, nullptr);
   TMyyZona* north = map->Zones[0];
   TAEHoggetto* recent = aeh::ObjectAt(*form->mainAEHset, PageKind, 1);

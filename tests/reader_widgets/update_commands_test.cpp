@@ -99,7 +99,21 @@ TEST(ReaderUpdateWindow, TheServerIsAskedForTheWholeName) {
 }
 
 namespace {
-class ReaderUpdateCommandTest : public reader_testing::ReaderFixture {};
+class ReaderUpdateCommandTest : public reader_testing::ReaderFixture {
+ protected:
+  // A publication of the given pages whose update folder is the server's
+  // "/agg/".
+  QString publication(const peers::HttpServer& server, const QString& name, int pages) {
+    return hypertext(name, pages, [&](TAEHset& doc) {
+      aeh::SettingsObject(doc)->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
+    });
+  }
+  // The bytes of a newer publication (five pages) for the server to send.
+  QByteArray newerCopy(const peers::HttpServer& server) {
+    QFile newer(publication(server, QStringLiteral("nuova.aeh"), 5));
+    return newer.open(QIODevice::ReadOnly) ? newer.readAll() : QByteArray();
+  }
+};
 } // namespace
 
 // The window's command: the page it showed goes while the file is replaced,
@@ -132,15 +146,9 @@ TEST_F(ReaderUpdateCommandTest, TheAutomaticUpdateOfTheWindowShowsThePublication
 // included.
 TEST_F(ReaderUpdateCommandTest, ANewCopyCutShortIsRefusedAndTheOldOneKept) {
   peers::HttpServer server;
-  const auto publication = [&](const QString& name, int pages) {
-    return hypertext(name, pages, [&](TAEHset& doc) {
-      aeh::SettingsObject(doc)->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
-    });
-  };
-  const QString file = publication(QStringLiteral("guida.aeh"), 3);
-  QFile newer(publication(QStringLiteral("nuova.aeh"), 5));
-  ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
-  server.bodyContent = newer.readAll();
+  const QString file = publication(server, QStringLiteral("guida.aeh"), 3);
+  server.bodyContent = newerCopy(server);
+  ASSERT_FALSE(server.bodyContent.isEmpty());
   server.bodyContent.chop(20);
   const QByteArray before = [&] {
     QFile f(file);
@@ -172,15 +180,9 @@ TEST_F(ReaderUpdateCommandTest, ANewCopyCutShortIsRefusedAndTheOldOneKept) {
 // version (its three pages) beside the reader's window showing the new one.
 TEST_F(ReaderUpdateCommandTest, AViewerWindowShowsTheUpdatedPublication) {
   peers::HttpServer server;
-  const auto publication = [&](const QString& name, int pages) {
-    return hypertext(name, pages, [&](TAEHset& doc) {
-      aeh::SettingsObject(doc)->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
-    });
-  };
-  const QString file = publication(QStringLiteral("guida.aeh"), 3);
-  QFile newer(publication(QStringLiteral("nuova.aeh"), 5));
-  ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
-  server.bodyContent = newer.readAll();
+  const QString file = publication(server, QStringLiteral("guida.aeh"), 3);
+  server.bodyContent = newerCopy(server);
+  ASSERT_FALSE(server.bodyContent.isEmpty());
 
   auto form = start({file});
   TAEHoggetto* link = addObject(*form->mainAEHset, TOggettiHel::speclink);
