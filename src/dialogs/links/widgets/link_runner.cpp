@@ -215,32 +215,33 @@ void LinkHostWindow::SeparateWindowClosed(TFseparato* Window) {
   std::erase_if(LinkSeparateWindows(), [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
 }
 
-void LinkHostWindow::BeforeMainDocumentReplaced() {
-  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
+namespace {
+
+// Each separate window takes the step; one that fails stays as it is.
+void eachSeparateWindow(const std::vector<QPointer<TFseparato>>& windows, void (TFseparato::*step)(),
+                        const char* reason, CatchSite where = CatchSite::current()) {
+  for (const QPointer<TFseparato>& window : windows) {
     try {
-      if (window) window->RememberMainDocument();
+      if (window) (window.data()->*step)();
     } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
+      absorbFailure(reason, where);
     }
   }
+}
+
+} // namespace
+
+void LinkHostWindow::BeforeMainDocumentReplaced() {
+  eachSeparateWindow(LinkSeparateWindows(), &TFseparato::RememberMainDocument,
+                     "a separate window that cannot keep its page shows the new document");
 }
 
 void LinkHostWindow::AfterMainDocumentReplaced() {
-  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
-    try {
-      if (window) window->ReloadOwnCopy();
-    } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
-    }
-  }
+  eachSeparateWindow(LinkSeparateWindows(), &TFseparato::ReloadOwnCopy,
+                     "a separate window that cannot keep its page shows the new document");
 }
 
 void LinkHostWindow::MainDocumentOpened() {
-  for (const QPointer<TFseparato>& window : LinkSeparateWindows()) {
-    try {
-      if (window) window->RejoinMainDocument();
-    } catch (...) {
-      absorbFailure("a separate window that cannot show the main document keeps its own copy");
-    }
-  }
+  eachSeparateWindow(LinkSeparateWindows(), &TFseparato::RejoinMainDocument,
+                     "a separate window that cannot show the main document keeps its own copy");
 }
