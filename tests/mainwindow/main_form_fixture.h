@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -101,6 +102,12 @@ class MainFormFixture : public ::testing::Test {
   }
 
   static TAEHbox* box(TMainForm& form) { return form.Editor->MainPageBox(); }
+
+  // A file of these bytes, made anew (whether all were written).
+  static bool writeFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  }
 
   // A new plug-in link of the open document, not yet registered, as a link
   // plug-in's window makes one.

@@ -497,10 +497,7 @@ TEST_F(MainFormTest, WordDocumentsWithoutAReaderSayItAndChangeNothing) {
   const std::string before = stored(*form);
   for (const char* name : {"note.doc", "note.WRI"}) {
     const QString text = folder.filePath(QLatin1String(name));
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xD0\xCF\x11\xE0");
-    f.close();
+    ASSERT_TRUE(writeFileBytes(text, "\xD0\xCF\x11\xE0"));
     form->Session->OpenFile(text, true);
     ASSERT_EQ(script.boxes().size(), 1u) << name << ": asked nothing about saving first";
     EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("formato RTF"))) << name;
@@ -514,9 +511,7 @@ TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
   // An empty ".rtf" file is no RTF: the import says so and the blank
   // hypertext is not named after it.
   const QString text = folder.filePath(QStringLiteral("note.rtf"));
-  QFile f(text);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.close();
+  ASSERT_TRUE(writeFileBytes(text, {}));
   auto form = start({text});
   EXPECT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(form->FFileName, "Senza titolo");
@@ -539,10 +534,7 @@ TEST_F(MainFormTest, AnOpenedTextFileWithCharactersTheDocumentLacksLeavesItUntit
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString text = folder.filePath(QLatin1String(c.name));
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(c.bytes);
-    f.close();
+    ASSERT_TRUE(writeFileBytes(text, c.bytes));
     script.clear();
     form->Session->OpenFile(text, false);
     EXPECT_EQ(form->FFileName, c.named ? text : QStringLiteral("Senza titolo"));
@@ -558,11 +550,7 @@ TEST_F(MainFormTest, AnOpenedTextFileWithCharactersTheDocumentLacksLeavesItUntit
 TEST_F(MainFormTest, AnOpenedTextFileGivenMorePagesIsNotWrittenOverByASave) {
   auto form = start();
   const QString text = folder.filePath(QStringLiteral("capitolo.txt"));
-  {
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("prima riga\r\nseconda riga\r\n");
-  }
+  ASSERT_TRUE(writeFileBytes(text, "prima riga\r\nseconda riga\r\n"));
   form->Session->OpenFile(text, false);
   ASSERT_EQ(form->FFileName, text);
   ASSERT_NE(form->Editor->MainPageNumber(), 0) << "the file's page follows the blank one";
@@ -635,11 +623,7 @@ TEST_F(MainFormTest, StartedOnAMissingFileItSaysSoAndOpensTheLastDocument) {
 // document left in its place.
 TEST_F(MainFormTest, StartActionForAHypertextThatCannotBeReadIsDropped) {
   const QString damaged = folder.filePath(QStringLiteral("rovinato.aeh"));
-  {
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("questo non è un ipertesto");
-  }
+  ASSERT_TRUE(writeFileBytes(damaged, "questo non è un ipertesto"));
   for (const QString& action : {QStringLiteral("/PRINT"), QStringLiteral("/PFTP")}) {
     script.clear();
     auto form = start({action, damaged});
@@ -685,10 +669,8 @@ TEST_F(MainFormTest, ABackupOpensAsACopyBesideIt) {
 TEST_F(MainFormTest, AnFtpConfigurationIsAddedOnlyWhenAcceptedAndWithoutItsPassword) {
   auto form = start();
   const QString file = folder.filePath(QStringLiteral("srv.ftpc"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[ftp settings]\r\nftpserver=ftp.esempio.it\r\nusername=mario\r\npassword=segreta\r\nlabel=Esempio\r\n");
-  f.close();
+  ASSERT_TRUE(writeFileBytes(
+      file, "[ftp settings]\r\nftpserver=ftp.esempio.it\r\nusername=mario\r\npassword=segreta\r\nlabel=Esempio\r\n"));
   const QString before = ReadSubOption("ftpnet", "numConfTot");
   const QString selected = ReadSubOption("ftpnet", "NumSelectedConf");
 
