@@ -303,6 +303,25 @@ TEST(MailThread, WithoutAServerTheMailEndsUnsentNamingTheMissingSetting) {
   }
 }
 
+// A server written as an address, or with a port out of range, is named as
+// the setting to mend; libcurl spoke of a malformed URL. A server name with a
+// port, a bracketed IPv6 address with one, or none at all is no such case.
+TEST(MailThread, AServerWrittenAsAnAddressEndsUnsentNamingTheSetting) {
+  for (const QString& host : {QStringLiteral("smtp://127.0.0.1:25"), QStringLiteral("127.0.0.1/posta"),
+                              QStringLiteral("127.0.0.1:70000"), QStringLiteral("127.0.0.1:0")}) {
+    QString error;
+    QPointer<TQoMailThread> thread = TQoMailThread::Create(
+        QStringLiteral("a@example.com"),
+        [&](QObject* sender) { error = qobject_cast<TQoMailThread*>(sender)->ErrorText(); },
+        QStringLiteral("x"), QStringLiteral("s"), host, QStringLiteral("b@example.com"));
+    ASSERT_TRUE(waitUntilGone(thread));
+    EXPECT_TRUE(error.contains(QStringLiteral("server SMTP")) && error.contains(QStringLiteral("\"Opzioni email\"")))
+        << host.toStdString() << ": " << error.toStdString();
+  }
+  for (const char* fine : {"smtp.example.org", "smtp.example.org:587", "[::1]:25", "::1", ""})
+    EXPECT_TRUE(SmtpServerProblem(QString::fromLatin1(fine)).isEmpty()) << fine;
+}
+
 // libcurl is loaded by the first mail. Where it cannot be (not there, or a
 // library without its functions), the mail ends unsent with the reason; a
 // later mail looks for it again.
