@@ -96,8 +96,11 @@ std::uint32_t CartColorSetting(const QString& text, std::uint32_t fallback) {
   return static_cast<std::uint32_t>(value);
 }
 
-CartRecipient CartRecipientOf(const QString& setting) {
+CartRecipient CartRecipientOf(const QString& typedSetting) {
   CartRecipient recipient;
+  // Blanks around the setting (an address pasted with a blank before it) are
+  // no part of it, as the exported site's cart form drops them.
+  const QString setting = typedSetting.trimmed();
   if (setting.toLower().startsWith(QLatin1String("mailto:"))) {
     recipient.Way = CartRecipient::Mail;
     recipient.Address = setting.mid(7).trimmed();

@@ -58,7 +58,8 @@ std::uint32_t CartColorSetting(const QString& text, std::uint32_t fallback);
 inline constexpr std::uint32_t CartEvenRowColor = 16773360;  // 0xFFF0F0
 inline constexpr std::uint32_t CartOddRowColor = 16769248;   // 0xFFE0E0
 
-// Where an order goes, from the document's "cartemail" setting.
+// Where an order goes, from the document's "cartemail" setting (blanks
+// around it dropped).
 struct CartRecipient {
   enum Kind { None, Mail, Web } Way = None;
   // The mail address after "mailto:", the address after "http://", or the

@@ -9,6 +9,16 @@ namespace {
 
 constexpr char CrLf[] = "\r\n";
 
+// An address without what a browser strips from both its ends: the C0
+// controls and the blank.
+std::string withoutUrlEdges(const std::string& address) {
+  const auto edge = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t begin = 0, end = address.size();
+  while (begin < end && edge(address[begin])) ++begin;
+  while (end > begin && edge(address[end - 1])) --end;
+  return address.substr(begin, end - begin);
+}
+
 // A floating frame is an object of the form fields' kind.
 constexpr int FloatingFrameSubtype = 18;
 
@@ -127,9 +137,13 @@ bool IsOpenableAddress(const std::string& address) {
          address.compare(scheme.size(), 3, "://") == 0;
 }
 
-FormDispatch DispatchForm(int method, bool readMode, const std::string& action, const std::string& text) {
+FormDispatch DispatchForm(int method, bool readMode, const std::string& typedAction, const std::string& text) {
   FormDispatch dispatch;
   if (!readMode) return dispatch;
+  // Blanks and control characters around the action (an address pasted with
+  // a blank before it or a line break after it) are no part of it, as a
+  // browser drops them from the exported form's action.
+  const std::string action = withoutUrlEdges(typedAction);
   const auto m = static_cast<FormMethod>(method);
   // A form saved to a file needs no address: its action is only the title
   // of the dialog that asks for the file.

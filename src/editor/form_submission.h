@@ -59,9 +59,9 @@ struct FormDispatch {
   std::string body;
 };
 
-// Decides the dispatch of a submission. Only read mode sends. A GET address
-// without a scheme gets "http://"; only http, https and mailto addresses are
-// opened.
+// Decides the dispatch of a submission. Only read mode sends. Blanks and
+// control characters around the action are dropped. A GET address without a
+// scheme gets "http://"; only http, https and mailto addresses are opened.
 FormDispatch DispatchForm(int method, bool readMode, const std::string& action, const std::string& text);
 
 // The content type of a posted form's body: what a browser sends for a form

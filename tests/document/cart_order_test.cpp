@@ -112,6 +112,9 @@ TEST(CartOrder, RecipientByScheme) {
                {"HTTP://shop.example.com/", CartRecipient::None, ""},
                {"ftp://shop.example.com/", CartRecipient::None, ""},
                {"mailto:", CartRecipient::None, ""},
+               // Blanks around the setting are dropped, as a browser drops them.
+               {" mailto:negozio@example.com ", CartRecipient::Mail, "negozio@example.com"},
+               {"\thttp://shop.example.com/ordine.php ", CartRecipient::Web, "shop.example.com/ordine.php"},
                {"", CartRecipient::None, ""}};
   for (const auto& c : cases) {
     const CartRecipient r = CartRecipientOf(QString::fromUtf8(c.setting));

@@ -96,6 +96,10 @@ TEST(FormSubmission, DispatchByMethodModeAndAction) {
       {"a text file needs no action", 5, true, "", "a=1\r\n", Action::TextFile, "", "a=1\r\n"},
       {"no sending with an action", 3, true, "http://a", "a=", Action::Nothing, "", ""},
       {"an unknown method", 9, true, "http://a", "a=", Action::Nothing, "", ""},
+      // What a browser drops around the exported form's action.
+      {"blanks around a GET action", 1, true, " http://a/b \t", "q=1&", Action::OpenAddress, "http://a/b?q=1&", ""},
+      {"blanks around a POST action", 2, true, "  a.it/p\r\n", "a=1", Action::Post, "http://a.it/p", "a=1"},
+      {"an action of blanks is none", 1, true, "   ", "q=1&", Action::NoAction, "", ""},
   };
   for (const Case& c : cases) {
     const FormDispatch d = DispatchForm(c.method, c.readMode, c.action, c.text);

@@ -170,6 +170,58 @@ TEST(WebThread, WithoutCompletionEveryOutcomeIsShown) {
   }
 }
 
+// A server that answers every request with the bytes given, then closes the
+// connection.
+class ClosingServer {
+ public:
+  explicit ClosingServer(QByteArray answer) : answer_(std::move(answer)) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      QTcpSocket* socket = server_.nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        request_ += socket->readAll();
+        const qsizetype head = request_.indexOf("\r\n\r\n");
+        const QRegularExpressionMatch length =
+            QRegularExpression(QStringLiteral("Content-Length: (\\d+)")).match(QString::fromLatin1(request_));
+        if (head < 0 || request_.size() < head + 4 + (length.hasMatch() ? length.captured(1).toInt() : 0)) return;
+        socket->write(answer_);
+        socket->disconnectFromHost();
+      });
+    });
+  }
+  QString address() const { return QStringLiteral("http://127.0.0.1:%1/ordine").arg(server_.serverPort()); }
+
+ private:
+  QTcpServer server_;
+  QByteArray answer_, request_;
+};
+
+// A server that ends its head by closing the connection, without the blank
+// line (an old script), has answered: its status counts, as it counts for a
+// browser posting the exported form; the shop that took an order is not
+// reported as unreached. An answer without a status line stays a failure.
+TEST(WebThread, AHeadEndedByTheConnectionCountsByItsStatus) {
+  struct Case {
+    const char* answer;
+    int status;  // -1: no answer
+  };
+  for (const Case& c : {Case{"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n", 200},
+                        Case{"HTTP/1.0 404 Not Found\r\n", 404}, Case{"HTTP/1.1 201 Created", 201},
+                        Case{"HTTP/1.1 100 Continue\r\n", -1}, Case{"ok\r\n", -1}, Case{"", -1}}) {
+    SCOPED_TRACE(c.answer);
+    testing_support::MessageScript boxes;
+    ClosingServer server(c.answer);
+    int completions = 0, status = 0;
+    QPointer<TQoWebThread> post =
+        TQoWebThread::Create(server.address(), std::make_unique<QByteArray>("a=1"), [&](QObject*) { ++completions; });
+    QObject::connect(post.data(), &TQoWebThread::finished, post.data(), [&] { status = post->Status(); });
+    ASSERT_TRUE(waitUntilGone(post));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(completions, c.status / 100 == 2 ? 1 : 0);
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+}
+
 // A GET waits for its HEAD and then for itself: a silent server is reported
 // once, after both.
 TEST(WebThread, ASilentServerIsReportedOnceForAGet) {
@@ -301,6 +353,25 @@ TEST(MailThread, WithoutAServerTheMailEndsUnsentNamingTheMissingSetting) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(error, QStringLiteral("manca il nome del server SMTP (\"Opzioni email\")")) << error.toStdString();
   }
+}
+
+// A server written as an address, or with a port out of range, is named as
+// the setting to mend; libcurl spoke of a malformed URL. A server name with a
+// port, a bracketed IPv6 address with one, or none at all is no such case.
+TEST(MailThread, AServerWrittenAsAnAddressEndsUnsentNamingTheSetting) {
+  for (const QString& host : {QStringLiteral("smtp://127.0.0.1:25"), QStringLiteral("127.0.0.1/posta"),
+                              QStringLiteral("127.0.0.1:70000"), QStringLiteral("127.0.0.1:0")}) {
+    QString error;
+    QPointer<TQoMailThread> thread = TQoMailThread::Create(
+        QStringLiteral("a@example.com"),
+        [&](QObject* sender) { error = qobject_cast<TQoMailThread*>(sender)->ErrorText(); },
+        QStringLiteral("x"), QStringLiteral("s"), host, QStringLiteral("b@example.com"));
+    ASSERT_TRUE(waitUntilGone(thread));
+    EXPECT_TRUE(error.contains(QStringLiteral("server SMTP")) && error.contains(QStringLiteral("\"Opzioni email\"")))
+        << host.toStdString() << ": " << error.toStdString();
+  }
+  for (const char* fine : {"smtp.example.org", "smtp.example.org:587", "[::1]:25", "::1", ""})
+    EXPECT_TRUE(SmtpServerProblem(QString::fromLatin1(fine)).isEmpty()) << fine;
 }
 
 // libcurl is loaded by the first mail. Where it cannot be (not there, or a

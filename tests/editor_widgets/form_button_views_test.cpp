@@ -619,6 +619,8 @@ TEST_F(FormButtonTest, EmailSettingsDialogReadsAndWritesTheOptions) {
   };
   for (const Case& c : {Case{"smtp esempio", "tu@example.org", false}, Case{"smtp.example.org", "mario", false},
                         Case{"smtp.example.org", "Mario <mario@example.org>", false},
+                        Case{"smtp://smtp.example.org:587", "tu@example.org", false},
+                        Case{"smtp.example.org:70000", "tu@example.org", false},
                         Case{" smtp.example.net ", " io@example.net ", true}, Case{"", "", true}}) {
     WriteOption(QStringLiteral("email1"), QStringLiteral("prima@example.org"));
     WriteOption(QStringLiteral("smtp1"), QStringLiteral("prima.example.org"));

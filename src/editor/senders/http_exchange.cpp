@@ -67,9 +67,14 @@ void HttpExchange::Start(const Request& request) {
   socket_->setReadBufferSize(MaxHeadBytes);
   connect(socket_, &QTcpSocket::readyRead, this, &HttpExchange::readHead);
   connect(socket_, &QTcpSocket::bytesWritten, this, &HttpExchange::touch);
-  connect(socket_, &QTcpSocket::errorOccurred, this, [this] { fail(false, socket_->errorString()); });
+  connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError)
+      closedByServer(socket_->errorString());
+    else
+      fail(false, socket_->errorString());
+  });
   connect(socket_, &QTcpSocket::disconnected, this,
-          [this] { fail(false, QStringLiteral("la connessione è stata chiusa dal server")); });
+          [this] { closedByServer(QStringLiteral("la connessione è stata chiusa dal server")); });
   touch();
   const quint16 port = quint16(request.url.port(tls ? 443 : 80));
   if (tls)
@@ -124,6 +129,20 @@ void HttpExchange::readHead() {
   const int status = statusOfHead(head_);
   if (status >= 200) finish(status, QString());
   else fail(false, QStringLiteral("risposta non valida"));
+}
+
+void HttpExchange::closedByServer(const QString& reason) {
+  if (over_ || !socket_) return;
+  readHead();
+  if (over_) return;
+  // A server may end its head with the connection rather than with a blank
+  // line (an old script that closes after its status and headers): the
+  // status it sent stands, as a browser takes it.
+  const int status = statusOfHead(head_);
+  if (status >= 200)
+    finish(status, QString::fromLatin1(headerOf(head_, "location")));
+  else
+    fail(false, reason);
 }
 
 void HttpExchange::touch() {

@@ -7,6 +7,9 @@
 // status (Qt Network reads the whole body of some answers, such as a 401,
 // before it tells anything).
 //
+// A head the server ends by closing the connection, without its blank line,
+// counts by its status line, as a browser counts it.
+//
 // The exchange ends once, by Done (status and the Location header, empty
 // when none) or Failed (TimedOut when neither side moved a byte for the
 // time-out, with a reason otherwise), both queued after the call that
@@ -49,6 +52,9 @@ class HttpExchange : public QObject {
  private:
   void sendRequest();
   void readHead();
+  // The server closed the connection: the head read so far, when it holds a
+  // final status, is the answer.
+  void closedByServer(const QString& reason);
   void touch();
   void finish(int status, const QString& location);
   void fail(bool timedOut, const QString& reason);

@@ -32,6 +32,24 @@ SmtpSettings SmtpServerOf(const QString& server) {
   return settings;
 }
 
+QString SmtpServerProblem(const QString& server) {
+  const QString text = server.trimmed();
+  const QString quoted = QStringLiteral("\"") + text + QStringLiteral("\"");
+  if (text.contains(QLatin1Char('/')))
+    return QStringLiteral("il server SMTP ") + quoted +
+           QStringLiteral(" va scritto senza \"smtp://\" né percorso: solo il nome e, se serve, la porta "
+                          "(es. smtp.example.it:587)");
+  // One colon parts the host from its port; more are an IPv6 address.
+  if (text.count(QLatin1Char(':')) == 1) {
+    bool ok = false;
+    const int port = text.mid(text.indexOf(QLatin1Char(':')) + 1).toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+      return QStringLiteral("la porta del server SMTP ") + quoted +
+             QStringLiteral(" non è valida: va da 1 a 65535");
+  }
+  return {};
+}
+
 SmtpSettings ReadSmtpSettings() {
   SmtpSettings settings = SmtpServerOf(ReadOption(QStringLiteral("smtp1")));
   settings.StartTls = ReadOption(QStringLiteral("smtpStartTls")) == QLatin1String("1");

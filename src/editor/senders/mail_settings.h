@@ -23,6 +23,11 @@ struct SmtpSettings {
 SmtpSettings ReadSmtpSettings();
 // Splits "host[:port]"; a missing or wrong port gives 25.
 SmtpSettings SmtpServerOf(const QString& server);
+// Empty when the text is a server as "smtp1" holds it: a host name with an
+// optional port from 1 to 65535 (or an empty text, no server). Otherwise why
+// no mail can go through it, in words for the user: an address written with
+// a scheme or a path ("smtp://smtp.example.it"), or a port out of range.
+QString SmtpServerProblem(const QString& server);
 
 void WriteSmtpPassword(const QString& password);
 QString ReadSmtpPassword();

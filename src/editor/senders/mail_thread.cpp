@@ -189,6 +189,13 @@ void TQoMailThread::run() {
     errorText_ = QStringLiteral("manca il nome del server SMTP (\"Opzioni email\")");
     return;
   }
+  // A server written as an address ("smtp://...") or with a port out of
+  // range is named as the setting to mend, not as libcurl's malformed URL.
+  if (const QString problem = SmtpServerProblem(server_.Host); !problem.isEmpty()) {
+    status_ = 0;
+    errorText_ = problem + QStringLiteral(" (\"Opzioni email\")");
+    return;
+  }
   QString unavailable;
   const CurlFunctions* lib = LoadCurlLibrary(&unavailable);
   if (!lib) {

@@ -1,6 +1,7 @@
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 
 #include "editor/form_submission.h"
+#include "editor/senders/mail_settings.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 
@@ -80,6 +81,11 @@ void TFemail::Button1Click() {
   static const QRegularExpression blank(QStringLiteral("\\s"));
   if (server.contains(blank)) {
     MsgError(QStringLiteral("Il nome del server SMTP non può contenere spazi (es. smtp.example.it)."));
+    Esmtp->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (const QString problem = SmtpServerProblem(server); !problem.isEmpty()) {
+    MsgError(problem.left(1).toUpper() + problem.mid(1) + QLatin1Char('.'));
     Esmtp->setFocus(Qt::OtherFocusReason);
     return;
   }
