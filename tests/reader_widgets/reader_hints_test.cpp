@@ -1,8 +1,16 @@
-// The reader's tooltips are the page editor's hint window.
+// The reader's tooltips are the page editor's hint window; the status bar
+// shows a control's hint while the mouse is over it.
 
 #include "reader_fixture.h"
 #include "shown_hint.h"
 
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/widgets/tool_bar.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +22,38 @@ class ReaderHintsTest : public ReaderFixture {};
 TEST_F(ReaderHintsTest, AToolbarButtonsTooltipIsTheProgramsHintWindow) {
   auto form = start();
   testing_support::expectToolbarTooltipsInHintWindow(*form);
+}
+
+// A dialog chosen from a menu that lay over a toolbar button: when it closed
+// the button learnt that the mouse came, and showed its hint, but never that
+// the mouse left it for the page, and "Mostra cornici" stayed in the status
+// bar while the reader pointed at the text. The control the mouse enters
+// next ends the hint of another.
+TEST_F(ReaderHintsTest, AHintEndsWhenTheMouseEntersAnotherControl) {
+  auto form = start({hypertext("libro.aeh")});
+  form->show();
+  settle();
+  QWidget* button = form->ToolbarFile->widgetForAction(form->NestedButton);
+  ASSERT_NE(button, nullptr);
+  QStatusTipEvent tip(QStringLiteral("Mostra cornici"));
+  QApplication::sendEvent(button, &tip);
+  ASSERT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Mostra cornici"));
+
+  // Over the button itself, or the toolbar round it, the hint stays.
+  QEnterEvent again(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(button, &again);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Mostra cornici"));
+
+  QWidget* page = form->Editor->MainPageBox();
+  ASSERT_NE(page, nullptr);
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(page, &enter);
+  EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty()) << form->statusBar()->currentMessage().toStdString();
+
+  // A message of the reader's own (a search that ended) is no hint: it stays.
+  form->statusBar()->showMessage(QStringLiteral("Ricerca nell'ipertesto terminata"));
+  QApplication::sendEvent(page, &enter);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Ricerca nell'ipertesto terminata"));
 }
 
 } // namespace
