@@ -24,6 +24,32 @@ TEST_F(ReaderHintsTest, AToolbarButtonsTooltipIsTheProgramsHintWindow) {
   testing_support::expectToolbarTooltipsInHintWindow(*form);
 }
 
+// Every toolbar button with a hint gives it to the status bar while the
+// mouse is on it: "Apri", "Stampa", "Copertina" and "Sommario" (the buttons
+// with an item of their own beside the menus') showed only their tooltip.
+TEST_F(ReaderHintsTest, EveryToolbarButtonShowsItsHintInTheStatusBar) {
+  auto form = start({hypertext("libro.aeh")});
+  form->show();
+  settle();
+  const std::pair<QAction*, const char*> buttons[] = {
+      {form->BPrecedente, "Precedente"}, {form->Bseguente, "Seguente"},   {form->BFileOpen, "Apri"},
+      {form->PrintButton, "Stampa"},     {form->CoverButton, "Copertina"}, {form->SummaryButton, "Sommario"},
+      {form->CercaKeyButton, "Cerca"},   {form->NestedButton, "Mostra cornici"}};
+  for (const auto& [action, hint] : buttons) {
+    QWidget* button = form->ToolbarFile->widgetForAction(action);
+    ASSERT_NE(button, nullptr) << hint;
+    EXPECT_EQ(button->statusTip(), QString::fromUtf8(hint));
+    if (!button->isEnabled()) continue;
+    form->statusBar()->clearMessage();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(form->statusBar()->currentMessage(), QString::fromUtf8(hint));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty()) << hint;
+  }
+}
+
 // A dialog chosen from a menu that lay over a toolbar button: when it closed
 // the button learnt that the mouse came, and showed its hint, but never that
 // the mouse left it for the page, and "Mostra cornici" stayed in the status
