@@ -68,7 +68,12 @@ ReaderWindowLayout readerWindowLayout(int mode, const QString& text, const QRect
       break;
     case 3:
       layout.Placed = true;
-      layout.Position = QPoint(ReaderWindowSettings::Number(settings.X, 0), ReaderWindowSettings::Number(settings.Y, 0));
+      // The author's place was chosen on the author's screen: on a smaller
+      // one the window moves in as far as its frame needs, never beyond the
+      // edge out of the reader's reach.
+      layout.Position = readerFramePlaceIn(
+          room, frame,
+          QPoint(ReaderWindowSettings::Number(settings.X, 0), ReaderWindowSettings::Number(settings.Y, 0)), size);
       break;
     case 10: layout.ResizeLocked = true; break;
     default: break;

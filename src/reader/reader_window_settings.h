@@ -41,7 +41,8 @@ struct ReaderWindowLayout {
 // window manager's frame adds round a window's inside; currentSize is the
 // window's size before the settings apply (used to centre it when the
 // settings give none). A size asked for is cut to the inside the room holds,
-// and a centred window is centred with its frame in the room.
+// a centred window is centred with its frame in the room, and a window at the
+// author's place moves in as far as its frame needs to lie in the room.
 ReaderWindowLayout readerWindowLayout(int mode, const QString& settings, const QRect& room, QSize frame,
                                       QSize currentSize);
 

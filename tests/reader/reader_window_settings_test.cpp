@@ -113,6 +113,15 @@ TEST(ReaderWindowSettingsTest, TheWindowKeepsItsFrameOnASmallScreen) {
             QPoint(187, 55));
   // A window the author's size moved past the edge moves in.
   EXPECT_EQ(readerFramePlaceIn(small, frame, QPoint(500, 260), QSize(800, 560)), QPoint(214, 0));
+  // The author's place, chosen on a larger screen (or before the screen's
+  // edge), keeps the frame in the room too: the window is not left beyond
+  // the edge, a corner of it in reach.
+  EXPECT_EQ(readerWindowLayout(3, "1,0,0,0,640,480,1400,900,", small, frame, QSize(800, 560)).Position,
+            QPoint(374, 80));
+  EXPECT_EQ(readerWindowLayout(3, "0,0,0,0,0,0,1400,900,", small, frame, QSize(300, 200)).Position,
+            QPoint(714, 360));
+  EXPECT_EQ(readerWindowLayout(3, "0,0,0,0,0,0,-50,-20,", QRect(0, 30, 1024, 570), frame, QSize(300, 200)).Position,
+            QPoint(0, 30));
 }
 
 TEST(ReaderWindowSettingsTest, TheDocumentGivesModeSettingsAndUpdateAddress) {

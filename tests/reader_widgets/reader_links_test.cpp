@@ -283,6 +283,29 @@ TEST_F(ReaderLinksTest, AFileThatCannotBeReadLeavesNoPageInTheHistory) {
   EXPECT_EQ(form->HistoryCombo->currentText(), shown);
 }
 
+// The empty document ("Senza titolo") shows its blank page through
+// "Copertina", "Sommario" or a search: the page is of no publication, so the
+// visited pages gain no entry that back would later follow into the page of
+// that number of the publication opened afterwards.
+TEST_F(ReaderLinksTest, ThePageOfTheEmptyDocumentLeavesNoEntryInTheHistory) {
+  auto form = start();
+  ASSERT_TRUE(aeh::AEHFileName(*form->mainAEHset).isEmpty());
+  ASSERT_TRUE(form->dispatch(ReaderCommand::CoverPage));
+  settle();
+  ASSERT_GE(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(history(*form), QStringList{});
+  EXPECT_FALSE(form->BPrecedente->isEnabled());
+
+  form->OpenPublication(hypertext("libro.aeh", 4));
+  runShow(*form);
+  click(*form, aeh::ObjectAt(*form->mainAEHset, PageKind, 2));
+  EXPECT_EQ(history(*form), (QStringList{entry(*form, 0), entry(*form, 2)}));
+  form->BPrecedente->trigger();
+  runShow(*form);
+  EXPECT_EQ(form->HistoryCombo->currentText(), entry(*form, 0));
+  EXPECT_FALSE(form->BPrecedente->isEnabled());
+}
+
 TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
   auto form = start({hypertext("libro.aeh", 3)});
   auto special = [&](int subtype, int mode, int anchor, const std::string& window = {}) {

@@ -242,7 +242,7 @@ class CommandTable {
 
   // A menu or toolbar from a layout. A named item has an item of its own; in
   // a toolbar it shows the icon and, as text and tool tip, the hint (else the
-  // caption).
+  // caption), and gives the hint to the status bar.
   void fill(QWidget* target, const std::vector<Item>& items, std::function<QWidget*(const char*)> box = {}) {
     CommandLayoutFill<Window, Id> how;
     how.Action = [this](const Item& item, QWidget* into) {
@@ -255,6 +255,8 @@ class CommandTable {
         const char* text = e.Hint ? e.Hint : e.Caption;
         action->setText(QString::fromUtf8(text));
         action->setToolTip(commandTooltip(text));
+        // A hint goes to the status bar too while the mouse is on the button.
+        if (e.Hint) action->setStatusTip(action->toolTip());
       }
       actions.Items << action;
       return action;

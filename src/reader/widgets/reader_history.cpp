@@ -14,8 +14,12 @@ ReaderHistory::ReaderHistory(TInsiemeCornici& editor, TAEHset& document, QComboB
 
 void ReaderHistory::PageShown() {
   const int page = editor_.MainPageNumber();
-  if (page < 0) return;
-  const QString entry = QStringLiteral("oxel://") + aeh::AEHFileName(document_) + QLatin1Char('|') + QString::number(page);
+  // The blank page of the empty document belongs to no publication: its
+  // entry would lead back into the page of that number of whatever
+  // publication is open then.
+  const QString file = aeh::AEHFileName(document_);
+  if (page < 0 || file.isEmpty()) return;
+  const QString entry = QStringLiteral("oxel://") + file + QLatin1Char('|') + QString::number(page);
   if (!recording_ || editor_.IsShowingTmpFrameSet || combo_.currentText() == entry) return;
   const int at = combo_.count() == 0 ? 0 : combo_.currentIndex() + 1;
   pageChanging_ = true;

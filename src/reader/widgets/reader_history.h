@@ -18,7 +18,8 @@ class ReaderHistory {
 
   // The editor's page change: the page's address goes after the current
   // entry, unless an entry is being followed, the editor shows a temporary
-  // frame set or the current entry is that page already.
+  // frame set, the page is the empty document's or the current entry is that
+  // page already.
   void PageShown();
   // One entry back or forward, past the entries of a page deleted from the
   // publication (a newer copy opened under the same name may have dropped

@@ -52,6 +52,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QUrl>
 #include <algorithm>
 
@@ -604,6 +605,29 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // A control's hint stays in the status bar while the mouse is over it. A
+  // dialog that closes over a control tells it that the mouse came, but the
+  // control never learns that the mouse left: the next control the mouse
+  // enters ends the hint of another.
+  if (event->type() == QEvent::StatusTip) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget != this && widget->window() == this) {
+      const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+      if (tip.isEmpty()) {
+        hintSource_ = nullptr;
+      } else if (!hintSource_ || !widget->isAncestorOf(hintSource_)) {
+        hintSource_ = widget;
+        hint_ = tip;
+      }
+    }
+  } else if (event->type() == QEvent::Enter && hintSource_) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && widget != hintSource_ && !hintSource_->isAncestorOf(widget) &&
+        !widget->isAncestorOf(hintSource_)) {
+      if (statusBar()->currentMessage() == hint_) statusBar()->clearMessage();
+      hintSource_ = nullptr;
+    }
+  }
   if (watched == QuickSearchBox && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

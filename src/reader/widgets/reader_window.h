@@ -257,6 +257,9 @@ class TMainForm : public QMainWindow {
   // shown stays before a warning.
   void tellMedia(const QString& text, bool error);
   QString shownMediaError_;
+  // The control whose hint the status bar shows, while it does, and the hint.
+  QPointer<QWidget> hintSource_;
+  QString hint_;
   std::unique_ptr<CommandTable<ReaderCommandEntry>> commands_;
   bool firstShowDone_ = false;
 };
