@@ -9,6 +9,8 @@
 #include "document/document_access.h"
 #include "document/undo_list.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "document/page_object.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
@@ -458,6 +460,37 @@ TEST_F(PagePropertiesTest, APageReachedWithTheKeysInTheFrameListIsTheFramesChoic
   ASSERT_NE(sub->PageObject(), nullptr);
   EXPECT_EQ(sub->PageObject()->GetRef(), other->GetRef());
   EXPECT_EQ(sub->Record.PageRef(), static_cast<std::int32_t>(other->GetRef()));
+}
+
+// A sub-frame given another page on the frame sheet shows that page in its
+// own background. OK then painted the new page's box with the colour and
+// picture read from the edited page's instance, which the frame had let go
+// with its old view: the frame turned black, its text unreadable.
+TEST_F(PagePropertiesTest, APagePutInTheFrameKeepsItsOwnBackground) {
+  frameSet->SetSaveOnExit(true);
+  page->Record().setI32(rec::page::BackgroundColor, 0x80FFFF);
+  other->Record().setI32(rec::page::BackgroundColor, 0xE0F0D0);
+  const int pageIndex = page->Index();
+  frame->SplitFrame(1, 200);
+  TAEHFrame* sub = frame->SubFrames[0];
+  sub->ShowPage(page);
+  sub->Record.SetPageRef(static_cast<std::int32_t>(page->GetRef()));
+  frame = sub;
+  auto d = dialog(TFpropTesto::SheetFrame);
+  ASSERT_TRUE(d->FrameSheetShown());
+  d->BcoloreSfondoClick();
+  QTest::keyClick(d->AEHListViewPag, Qt::Key_Down);
+  ASSERT_EQ(d->AEHListViewPag->currentItem()->data(Qt::UserRole).toInt(), static_cast<int>(other->GetRef()));
+  d->BOkClick();
+  ASSERT_NE(sub->Page, nullptr);
+  ASSERT_NE(sub->Page->Box, nullptr);
+  EXPECT_EQ(sub->PageObject()->GetRef(), other->GetRef());
+  EXPECT_EQ(sub->Page->Box->BackColor, 0xE0F0D0);
+  // The edited page, committed when the frame let it go, keeps the colour
+  // chosen for it.
+  const TAEHoggetto* edited = aeh::ObjectAt(pages.doc, static_cast<int>(TOggettiHel::testoHtml), pageIndex);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->Record().i32(rec::page::BackgroundColor), 0x123456);
 }
 
 } // namespace

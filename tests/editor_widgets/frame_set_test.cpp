@@ -780,6 +780,37 @@ TEST_F(FrameSetTest, APageShownAgainOnRequestKeepsItsCaret) {
   EXPECT_EQ(box()->GetSelStart(), TextPosition({0, 0}));
 }
 
+// A header page given to the page, or taken from it, in the page properties
+// moves the page's own paragraphs in its box: the caret kept across the
+// reload stays in the page's text. It came back at the same paragraph
+// number, inside the header page's locked text, and what the author typed
+// next went into the header page.
+TEST_F(FrameSetTest, ThePageShownAgainWithAnotherHeaderKeepsTheCaretInItsText) {
+  TAEHoggetto* a = pages.page("pagina A");
+  TAEHoggetto* header = pages.page("intestazione");
+  const std::int32_t headerRef = static_cast<std::int32_t>(header->GetRef());
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(a->Index());
+  ASSERT_EQ(box()->HeaderCount, 0);
+  box()->SetSelection({0, 2}, {0, 4});
+  frameSet->SetActiveControl(box());
+
+  const struct {
+    std::int32_t header;
+    bool shown;
+  } steps[] = {{headerRef, true}, {-2, false}};
+  for (const auto& step : steps) {
+    frameSet->SingleFrame->PageObject()->Record().setI32(rec::page::HeaderPage, step.header);
+    postPrivateMessage(frameSet.get(), ACM_RELOADPAGE, -1, 0);
+    deliverPosted();
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->HeaderCount > 0, step.shown) << step.header;
+    EXPECT_EQ(box()->GetSelStart(), (TextPosition{box()->HeaderCount, 2})) << step.header;
+    EXPECT_EQ(box()->GetSelEnd(), (TextPosition{box()->HeaderCount, 4})) << step.header;
+  }
+}
+
 TEST_F(FrameSetTest, PostedMessagesAndTimers) {
   TAEHoggetto* a = pages.page("A");
   show(shownFrameSet(pages.doc, clock));

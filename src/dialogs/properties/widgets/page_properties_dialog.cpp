@@ -865,6 +865,9 @@ void TFpropTesto::BOkClick() {
     field.Set(r, value);
   }
 
+  // The view that shows the edited page: a frame given another page lets
+  // it go, and the page instance with it.
+  const QPointer<TAEHpage> editedView = Frame->Page;
   if (frameSheetPrepared_ && frameSheetShown_) {
     TFrameRecord& fr = Frame->Record;
     fr.SetBorder(CBborder->isChecked() ? 1 : 0);
@@ -896,8 +899,9 @@ void TFpropTesto::BOkClick() {
     Frame->SetSizeValue(std::clamp(EditPerc->Value(), EditPerc->MinValue(), EditPerc->MaxValue()));
   }
 
-  // The page shown takes its new background at once.
-  if (TAEHpage* view = Frame->Page; view && view->Box) {
+  // The page shown takes its new background at once; a page put in the
+  // frame in its place shows its own.
+  if (TAEHpage* view = editedView.data(); view && view == Frame->Page && view->Box) {
     TAEHoggetto* shownImage = BackgroundPicture.Get(std::as_const(*Page).Record()) >= 0 ? Page->AuxObject() : nullptr;
     view->Box->SetBackImage(shownImage);
     view->Box->SetBackColor(static_cast<std::int32_t>(BackgroundColor.Get(std::as_const(*Page).Record())));

@@ -256,9 +256,11 @@ void TAEHCustomFrameSet::SaveCaretPath(TPosList& List) const {
   }
   // Outward through the tables that hold the box.
   BoxText* current = box;
+  BoxText* outermost = nullptr;
   for (int depth = 0; current && depth < 64; ++depth) {
     std::tie(el.Row, el.Column) = cellPlace(*current);
     List.push_back(el);
+    outermost = current;
     BoxText* outer = current->OuterBox();
     TAEHoggetto* table = current->CellTable;
     auto* tableView = table ? dynamic_cast<QWidget*>(table->View()) : nullptr;
@@ -269,6 +271,13 @@ void TAEHCustomFrameSet::SaveCaretPath(TPosList& List) const {
     el.Start = at;
     el.End = at;
     current = outer;
+  }
+  // The page's box counts its paragraphs from those of the page's own text:
+  // the header page's come first, and a header given or taken away on the
+  // way moves them all.
+  if (outermost && !List.empty()) {
+    List.back().Start.paragraph -= outermost->HeaderCount;
+    List.back().End.paragraph -= outermost->HeaderCount;
   }
   // A page split into frames: the frame that holds the page box.
   TAEHpage* view = PageViewOf(dynamic_cast<QWidget*>(current));
@@ -293,6 +302,8 @@ void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
   BoxText* box = frame->Page->Box;
   TPosListEl el = List.back();
   List.pop_back();
+  el.Start.paragraph += box->HeaderCount;
+  el.End.paragraph += box->HeaderCount;
   box->SetSelection(el.Start, el.End);
   int tables = 0;
   while (!List.empty()) {
