@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -486,6 +487,41 @@ TEST_F(FormFieldTest, APressOnAComboBoxDropsItsListOnlyWhileReading) {
   QTest::mousePress(list, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_TRUE(list->view()->isVisible());
   list->hidePopup();
+}
+
+// The wheel over a combo box changes its choice only once the reader has
+// gone into it: scrolling a form's page with the wheel changed every combo
+// box the pointer passed over, and the form sent choices the reader never
+// made. Passed on, the wheel scrolls the page.
+TEST_F(FormFieldTest, TheWheelChangesAComboBoxOnlyOnceTheReaderIsInIt) {
+  TAEHoggetto* combo = formField(doc, 9, "colore");
+  combo->SetContent(QByteArray("Rosso\nr\n\nVerde\nv\nX\nBlu\nb\n\n"));
+  show(page(marker(combo->GetRef())));
+  auto* view = firstView<TMyyComboBox>(box);
+  ASSERT_NE(view, nullptr);
+  QComboBox* list = view->FList;
+  const auto wheel = [list] {
+    const QPointF at(5, 5);
+    QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list, &event);
+    return event.isAccepted();
+  };
+  EXPECT_EQ(list->focusPolicy() & Qt::WheelFocus, Qt::StrongFocus);
+  for (const bool readOnly : {false, true}) {
+    frameSet->SetReadOnly(readOnly);
+    deliverPosted();
+    list->setCurrentIndex(1);
+    list->clearFocus();
+    EXPECT_FALSE(wheel()) << readOnly;
+    EXPECT_EQ(list->currentIndex(), 1) << readOnly;
+    list->setFocus();
+    if (!list->hasFocus()) {
+      GTEST_SKIP() << "no window takes the focus here";
+    }
+    wheel();
+    EXPECT_EQ(list->currentIndex(), readOnly ? 2 : 1) << readOnly;
+  }
 }
 
 TEST_F(FormFieldTest, ListAndComboSizesAndServerSideFields) {
