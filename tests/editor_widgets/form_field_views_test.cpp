@@ -426,6 +426,23 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"LastFlagWithoutLineFeed", "Uno\r\n1\r\nn\r\nDue\r\n2\r\ns", false, {"Uno", "Due"}, {1}, 1, "2", "2"}),
     [](const ::testing::TestParamInfo<ListCase>& row) { return std::string(row.param.name); });
 
+// A list shows as many rows as its field asks for, a label wider than the
+// list among them: a horizontal bar under the rows took the last row's room.
+TEST_F(FormFieldTest, AListShowsItsRowsWholeBesideALongLabel) {
+  TAEHoggetto* list = formField(doc, 8, "bevanda");
+  list->SetContent(QByteArray("Caffe\nc\n\nTe\nt\n\nCioccolata calda con panna montata e cannella\nx\n\nAcqua\na\n\n"));
+  list->Record().setU8(rec::field::StatSize, 3);
+  show(page(marker(list->GetRef())));
+  auto* view = firstView<TMyyListBox>(box);
+  ASSERT_NE(view, nullptr);
+  deliverPosted();
+  QListWidget* items = view->FList;
+  ASSERT_EQ(items->count(), 4);
+  EXPECT_GT(items->fontMetrics().horizontalAdvance(items->item(2)->text()), items->viewport()->width());
+  for (int row = 0; row < 3; ++row)
+    EXPECT_LE(items->visualItemRect(items->item(row)).bottom(), items->viewport()->height()) << row;
+}
+
 // A double click on an item of a list asks for the list's properties, and
 // the list shows afterwards the selection its items store: the second press
 // of the double click reached the list after the dialog had refreshed it,

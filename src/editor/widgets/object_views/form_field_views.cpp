@@ -269,6 +269,10 @@ void TMyyMemo::DblClick() {
 
 TMyyListBox::TMyyListBox(QWidget* parent) : TMyyInnerControlView(parent), FList(new QListWidget) {
   UndoCaption = QStringLiteral("Modifica lista");
+  // The list shows the rows its field asks for: a horizontal bar under a
+  // label wider than the list took the room of the last of them. A long
+  // label ends in an ellipsis.
+  FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   AdoptInner(FList);
 }
 
