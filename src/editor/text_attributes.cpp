@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <algorithm>
+#include <climits>
 
 
 TAEHTextAttributes::TAEHTextAttributes(BoxText& box) : Box(box) {}
@@ -182,22 +183,58 @@ std::string TAEHTextAttributes::GetSelText() const {
   return text;
 }
 
+namespace {
+
+bool isFormStart(const TAEHoggetto* object) { return object && object->Kind() == TOggettiHel::inizioForm; }
+
+// A form start in a box's text before a position: in the paragraphs before
+// it, or before the character in its own paragraph.
+bool formStartBefore(const BoxText& box, int paragraph, int character) {
+  const int count = static_cast<int>(box.Paragraphs.size());
+  const int last = std::min(paragraph, count - 1);
+  for (int i = 0; i < last; ++i) {
+    const auto& objects = box.Paragraphs[static_cast<std::size_t>(i)]->Objects();
+    if (std::any_of(objects.begin(), objects.end(), isFormStart)) return true;
+  }
+  if (last < 0 || last != paragraph) return false;
+  const TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(last)];
+  const int end = std::min(character, static_cast<int>(p.Text.size()));
+  for (int k = 0; k < end; ++k) {
+    if (isFormStart(p.ObjectAt(k))) return true;
+  }
+  return false;
+}
+
+// Where an object stands in a paragraph's text; the text's end when it is
+// not there.
+int characterOf(const TAEHparag& p, const TAEHoggetto& object) {
+  const int length = static_cast<int>(p.Text.size());
+  for (int k = 0; k < length; ++k) {
+    if (p.ObjectAt(k) == &object) return k;
+  }
+  return length;
+}
+
+} // namespace
+
 bool TAEHTextAttributes::NoFormBeforeCaret() const {
   aeh::BusyScope busy(Box.GetDocument());
-  const TextPosition caret{Box.CaretPos.paragraph, Box.CaretPos.character};
-  const auto isFormStart = [](const TAEHoggetto* object) {
-    return object && object->Kind() == TOggettiHel::inizioForm;
-  };
-  const int last = std::min(caret.paragraph, static_cast<int>(Box.Paragraphs.size()) - 1);
-  for (int i = 0; i < last; ++i) {
-    const auto& objects = Box.Paragraphs[static_cast<std::size_t>(i)]->Objects();
-    if (std::any_of(objects.begin(), objects.end(), isFormStart)) return false;
-  }
-  if (const TAEHparag* p = paragraph(caret.paragraph)) {
-    const int end = std::min(caret.character, static_cast<int>(p->Text.size()));
-    for (int k = 0; k < end; ++k) {
-      if (isFormStart(p->ObjectAt(k))) return false;
+  if (formStartBefore(Box, Box.CaretPos.paragraph, Box.CaretPos.character)) return false;
+  // A cell's fields belong to the form of the text around its table: its
+  // start may stand in the cells before, or before the table in the text
+  // that holds it, tables nested in cells all the way up.
+  for (BoxText* cell = &Box; cell->IsTableCell();) {
+    BoxText* outer = cell->OuterBox();
+    if (!outer) break;
+    for (BoxText* before : outer->TableCellBoxes(*cell->CellTable)) {
+      if (before == cell) break;
+      if (before && formStartBefore(*before, static_cast<int>(before->Paragraphs.size()) - 1, INT_MAX)) return false;
     }
+    const int holder = outer->ParagraphOfObject(*cell->CellTable);
+    if (holder < 0) break;
+    const TAEHparag& p = *outer->Paragraphs[static_cast<std::size_t>(holder)];
+    if (formStartBefore(*outer, holder, characterOf(p, *cell->CellTable))) return false;
+    cell = outer;
   }
   return true;
 }

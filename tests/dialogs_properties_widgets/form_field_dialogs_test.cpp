@@ -4,6 +4,7 @@
 
 #include "object_view_fixtures.h"
 #include "form_fields_document.h"
+#include "window_layout.h"
 
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/properties/widgets/form_field_rules.h"
@@ -388,6 +389,26 @@ TEST_F(FormFieldDialogsTest, TabHintsAndSampleControlsOnlyShow) {
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_NE(d.findChild<QListWidget*>(QStringLiteral("TSvivaSample")), nullptr);
   });
+}
+
+// Every kind shows its tab whole, at the size the dialog opens at and made
+// as small as it goes: "Lista" and "Combo box" of a field and "Salva su
+// file" of a form start stood behind the tab bar's scroll arrows.
+TEST_F(FormFieldDialogsTest, EveryKindTabShowsWhole) {
+  const auto check = [](QDialog& d, QTabWidget* kinds) {
+    for (const bool smallest : {false, true}) {
+      if (smallest)
+        window_layout::showSmallest(d);
+      else
+        window_layout::showDefault(d);
+      EXPECT_EQ(window_layout::tabsCutShort(*kinds->tabBar()), QStringList()) << d.windowTitle().toStdString() << " " << smallest;
+    }
+    d.reject();
+  };
+  std::unique_ptr<TAEHoggetto> made;
+  EditFormField(host, nullptr, made, nullptr, [&](TFmoduli& d) { check(d, d.PageControl1); });
+  EditFormStart(host, nullptr, made, nullptr, [&](TFinizioForm& d) { check(d, d.PageControl1); });
+  EditServerField(host, nullptr, made, nullptr, [&](TFdin& d) { check(d, d.PageControl1); });
 }
 
 } // namespace

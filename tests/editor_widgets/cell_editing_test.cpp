@@ -538,4 +538,40 @@ TEST_F(CellEditingTest, TypingTellsTheFrameSetWhereTheCaretWent) {
   }
 }
 
+// A field put into a cell belongs to the form whose start stands before its
+// table: the question for a form start came in every cell of a form laid out
+// in a table, though the page's own start stood above the table.
+TEST_F(CellEditingTest, ACellFindsTheFormStartBeforeItsTable) {
+  enum Where { Nowhere, BeforeTable, FirstCell, AfterTable };
+  struct Case {
+    Where where;
+    bool inCell;        // at the end of the first cell
+    bool inNestedCell;  // in the cell of the table nested in the second cell
+  };
+  const Case cases[] = {
+      {Nowhere, true, true},
+      {BeforeTable, false, false},
+      {FirstCell, false, false},
+      {AfterTable, true, true},
+  };
+  for (const Case& c : cases) {
+    const auto start = [&](Where here) {
+      return c.where == here ? marker(pagefixtures::addFormObject(doc, TOggettiHel::inizioForm, 4, {})->GetRef())
+                             : std::string();
+    };
+    TAEHoggetto* outer = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+    TAEHoggetto* inner = tabledoc::table(doc, 1, percents({100}), 2, 0);
+    show(page("modulo " + start(BeforeTable) + "<Z S0 >" +
+              cells(outer, {"nome " + start(FirstCell), "xy<Z S0 >" + cells(inner, {"eta"}) + "<Z S0 >fine"}) +
+              "<Z S0 >fine " + start(AfterTable)));
+    for (const auto& [which, expected] : {std::pair{1, c.inCell}, std::pair{2, c.inNestedCell}}) {
+      TAEHbox* cell = place(which);
+      ASSERT_NE(cell, nullptr) << placeName(which);
+      const int end = static_cast<int>(cell->Paragraphs[0]->Text.size());
+      cell->SetSelection({0, end}, {0, end});
+      EXPECT_EQ(cell->SelAttributes().NoFormBeforeCaret(), expected) << c.where << " " << placeName(which);
+    }
+  }
+}
+
 } // namespace

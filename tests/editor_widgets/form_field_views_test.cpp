@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -425,6 +426,23 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"LastFlagWithoutLineFeed", "Uno\r\n1\r\nn\r\nDue\r\n2\r\ns", false, {"Uno", "Due"}, {1}, 1, "2", "2"}),
     [](const ::testing::TestParamInfo<ListCase>& row) { return std::string(row.param.name); });
 
+// A list shows as many rows as its field asks for, a label wider than the
+// list among them: a horizontal bar under the rows took the last row's room.
+TEST_F(FormFieldTest, AListShowsItsRowsWholeBesideALongLabel) {
+  TAEHoggetto* list = formField(doc, 8, "bevanda");
+  list->SetContent(QByteArray("Caffe\nc\n\nTe\nt\n\nCioccolata calda con panna montata e cannella\nx\n\nAcqua\na\n\n"));
+  list->Record().setU8(rec::field::StatSize, 3);
+  show(page(marker(list->GetRef())));
+  auto* view = firstView<TMyyListBox>(box);
+  ASSERT_NE(view, nullptr);
+  deliverPosted();
+  QListWidget* items = view->FList;
+  ASSERT_EQ(items->count(), 4);
+  EXPECT_GT(items->fontMetrics().horizontalAdvance(items->item(2)->text()), items->viewport()->width());
+  for (int row = 0; row < 3; ++row)
+    EXPECT_LE(items->visualItemRect(items->item(row)).bottom(), items->viewport()->height()) << row;
+}
+
 // A double click on an item of a list asks for the list's properties, and
 // the list shows afterwards the selection its items store: the second press
 // of the double click reached the list after the dialog had refreshed it,
@@ -486,6 +504,41 @@ TEST_F(FormFieldTest, APressOnAComboBoxDropsItsListOnlyWhileReading) {
   QTest::mousePress(list, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_TRUE(list->view()->isVisible());
   list->hidePopup();
+}
+
+// The wheel over a combo box changes its choice only once the reader has
+// gone into it: scrolling a form's page with the wheel changed every combo
+// box the pointer passed over, and the form sent choices the reader never
+// made. Passed on, the wheel scrolls the page.
+TEST_F(FormFieldTest, TheWheelChangesAComboBoxOnlyOnceTheReaderIsInIt) {
+  TAEHoggetto* combo = formField(doc, 9, "colore");
+  combo->SetContent(QByteArray("Rosso\nr\n\nVerde\nv\nX\nBlu\nb\n\n"));
+  show(page(marker(combo->GetRef())));
+  auto* view = firstView<TMyyComboBox>(box);
+  ASSERT_NE(view, nullptr);
+  QComboBox* list = view->FList;
+  const auto wheel = [list] {
+    const QPointF at(5, 5);
+    QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list, &event);
+    return event.isAccepted();
+  };
+  EXPECT_EQ(list->focusPolicy() & Qt::WheelFocus, Qt::StrongFocus);
+  for (const bool readOnly : {false, true}) {
+    frameSet->SetReadOnly(readOnly);
+    deliverPosted();
+    list->setCurrentIndex(1);
+    list->clearFocus();
+    EXPECT_FALSE(wheel()) << readOnly;
+    EXPECT_EQ(list->currentIndex(), 1) << readOnly;
+    list->setFocus();
+    if (!list->hasFocus()) {
+      GTEST_SKIP() << "no window takes the focus here";
+    }
+    wheel();
+    EXPECT_EQ(list->currentIndex(), readOnly ? 2 : 1) << readOnly;
+  }
 }
 
 TEST_F(FormFieldTest, ListAndComboSizesAndServerSideFields) {

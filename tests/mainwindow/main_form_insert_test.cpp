@@ -334,6 +334,43 @@ TEST_F(MainFormInsertTest, TheMarkerMadeByTheFormRuleGoesToTheStartAndASecondFie
             (std::vector<TOggettiHel>{TOggettiHel::inizioForm, TOggettiHel::inputStat, TOggettiHel::inputStat}));
 }
 
+// A field put into a table cell of a page without a form start: the marker
+// the question offers "a inizio pagina" goes to the start of the page's text,
+// not into the cell, and the field stays in its cell.
+TEST_F(MainFormInsertTest, TheMarkerMadeFromATableCellGoesToTheStartOfThePage) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  enter(*form);
+  form->RunPropertyDialog = [](QDialog& d) {
+    auto& t = dynamic_cast<TFnewTab&>(d);
+    t.BOkClick();
+    return t.result();
+  };
+  form->Inserting->Table();
+  settle();
+  TMyyTable* table = nullptr;
+  for (TAEHoggetto* o : objects(*form))
+    if (auto* view = dynamic_cast<TMyyTable*>(o->View())) table = view;
+  ASSERT_NE(table, nullptr);
+  TAEHbox* cell = table->CellAt(0, 1);
+  ASSERT_NE(cell, nullptr);
+  cell->FocusAtStart();
+  cell->BecomeActiveControl();
+  settle();
+  answerField(*form, true);
+  script.answer(6);
+  form->Inserting->FormField();
+  settle();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(kinds(*form), (std::vector<TOggettiHel>{TOggettiHel::inizioForm, TOggettiHel::tabellaHtml}));
+  EXPECT_EQ(box(*form)->Paragraphs.front()->Text.substr(1, 2), "ab");
+  ASSERT_FALSE(cell->Paragraphs.empty());
+  const TAEHparag& inCell = *cell->Paragraphs.front();
+  ASSERT_FALSE(inCell.Objects().empty());
+  EXPECT_EQ(inCell.Objects().size(), 1u);
+  EXPECT_EQ(inCell.Objects().front()->Kind(), TOggettiHel::inputStat);
+}
+
 TEST_F(MainFormInsertTest, AnchorsAreNumberedAfterTheHighestOfThePage) {
   auto form = start();
   type(*form, QStringLiteral("a"));

@@ -157,8 +157,12 @@ void InsertCommands::WithFormRule(const std::function<std::unique_ptr<TAEHoggett
   if (!text->InsertObject(std::move(object), true)) return;
   TAEHoggetto* placed = objectAt(*box, at);
   if (!marker) return;
-  box->FocusAtStart();
-  text->InsertObject(std::move(marker), false);
+  // The marker goes to the start of the page, as the question says: from a
+  // table cell, to the page's own text before the table, not into the cell.
+  BoxText* pageText = box;
+  while (pageText->IsTableCell() && pageText->OuterBox()) pageText = pageText->OuterBox();
+  pageText->FocusAtStart();
+  pageText->SelAttributes().InsertObject(std::move(marker), false);
   if (placed) box->ShowObjectView(*placed);
 }
 

@@ -41,6 +41,10 @@ void AddFormSheets(PropertyForm& form, QBoxLayout& layout, TAEHset* document, QT
   layout.addWidget(outer, 1);
   kinds = new QTabWidget;
   kinds->setObjectName(QStringLiteral("PageControl1"));
+  // The dialog is as wide as its kinds' tabs: the last ones ("Lista" and
+  // "Combo box" of a field, "Salva su file" of a form start) would otherwise
+  // stand behind the tab bar's scroll arrows, out of the author's sight.
+  kinds->setUsesScrollButtons(false);
   outer->addTab(kinds, QStringLiteral("Proprietà"));
   html = new TWrapperPanel;
   html->SetMainAEHset(document);

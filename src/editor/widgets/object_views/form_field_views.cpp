@@ -269,6 +269,10 @@ void TMyyMemo::DblClick() {
 
 TMyyListBox::TMyyListBox(QWidget* parent) : TMyyInnerControlView(parent), FList(new QListWidget) {
   UndoCaption = QStringLiteral("Modifica lista");
+  // The list shows the rows its field asks for: a horizontal bar under a
+  // label wider than the list took the room of the last of them. A long
+  // label ends in an ellipsis.
+  FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   AdoptInner(FList);
 }
 
@@ -318,6 +322,8 @@ void TMyyListBox::DblClick() {
 TMyyComboBox::TMyyComboBox(QWidget* parent) : TMyyInnerControlView(parent), FList(new QComboBox) {
   UndoCaption = QStringLiteral("Modifica combo");
   FList->setEditable(false);
+  // The wheel does not take the focus into the combo box (eventFilter).
+  FList->setFocusPolicy(Qt::StrongFocus);
   AdoptInner(FList);
 }
 
@@ -365,6 +371,14 @@ bool TMyyComboBox::eventFilter(QObject* watched, QEvent* event) {
       if (!FList->hasFocus()) FList->setFocus(Qt::MouseFocusReason);
       return true;
     }
+  }
+  // The wheel turned over a combo box the reader has not gone into scrolls
+  // the page under it and leaves the choice alone: scrolling down a form
+  // changed each combo box passed on the way. Editing, the wheel changes no
+  // choice, which the field would not store.
+  if (watched == FList && event->type() == QEvent::Wheel && (!ReadOnly || !FList->hasFocus())) {
+    event->ignore();
+    return true;
   }
   return TMyyInnerControlView::eventFilter(watched, event);
 }
