@@ -6,6 +6,7 @@
 // the page, runs the dialog on it and shows it again; "Indice..." writes the
 // dialog's lines at the caret.
 
+#include "dialogs/links/widgets/album_cleanup.h"
 #include "document/page_keywords.h"
 #include "document/document_access.h"
 #include "document/record_layout.h"
@@ -267,6 +268,32 @@ TEST_F(MainFormKeywordsTest, ThePagesOfTheKeywordChosenFollowThePageShown) {
   window.CancellaParolaChiaveClick();
   EXPECT_EQ(listed(*window.AEHListViewPag), (QStringList{"Tre"}));
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+}
+
+// A page deleted in the clean-up leaves the pages listed for the keyword
+// chosen: the editor shows its page again, and the list no longer offers a
+// page that is gone.
+TEST_F(MainFormKeywordsTest, APageDeletedLeavesThePagesOfTheKeywordChosen) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  window.CBListaPag->setChecked(true);
+  select(*window.AEHListViewKW, QStringLiteral("mare"));
+  window.AEHListViewKWClick();
+  QStringList pages = listed(*window.AEHListViewPag);
+  pages.sort();
+  ASSERT_EQ(pages, (QStringList{"Due", "Uno"}));
+
+  form->Tools->CleanupHook = [](TFCancella& cleanup) {
+    cleanup.BOkClick();
+    return 1;
+  };
+  std::vector<TAEHoggetto*> doomed{page(*form, 1)};
+  form->Tools->DeleteAlbumObjects(doomed, false);
+  settle();
+  ASSERT_TRUE(page(*form, 1)->IsDeleted());
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(listed(*window.AEHListViewPag), (QStringList{"Uno"}));
+  EXPECT_EQ(keyList(window), (QStringList{"mare", "mare"}));
 }
 
 // A keyword named with an "&" is named whole over its pages' list: the "&" is

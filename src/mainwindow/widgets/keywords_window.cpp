@@ -207,6 +207,15 @@ TFKeywords::~TFKeywords() {
 void TFKeywords::ShowPageKeywords(TAEHbox* Box) {
   box_ = Box;
   fillKeyList();
+  // The editor shows its page again after pages were deleted: a page gone
+  // since the pages of the keyword chosen were listed leaves their list.
+  if (listsGonePage()) AEHListViewPag->Reload();
+}
+
+bool TFKeywords::listsGonePage() const {
+  for (int i = 0; i < AEHListViewPag->topLevelItemCount(); ++i)
+    if (!AEHListViewPag->ObjectOfItem(AEHListViewPag->topLevelItem(i))) return true;
+  return false;
 }
 
 TAEHtesto* TFKeywords::ShownPage() const { return box_ ? box_->PageInstance() : nullptr; }

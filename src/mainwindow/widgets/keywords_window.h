@@ -93,6 +93,8 @@ class TFKeywords : public PropertyForm {
  private:
   // Rebuilds KeyList from the page shown.
   void fillKeyList();
+  // The page list holds a row whose page is no live page any more.
+  bool listsGonePage() const;
   // The slots of the page changed: the list follows, the editor commits them.
   void pageChanged();
   // The page instances the editor shows (their commit writes their slots).
