@@ -27,7 +27,8 @@
 // font changes with no character between them combine. Values are decimal,
 // colours RRGGBB, lengths pixels. Continuation text (write mode 2) begins with
 // "<Y " and the paragraph's own five font values in place of a head, so that it
-// reads as a font change when appended to the preceding paragraph.
+// reads as a font change when appended to the preceding paragraph; its font
+// changes name all five values too.
 //
 // The writer and the reader agree byte for byte: what the writer produces
 // reads back to the same model, and writing that model again gives the same
@@ -536,12 +537,13 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
     const TAEHFontStyle* run = records.StartsRunFont(i) ? RunFont(i) : nullptr;
     if (run) {
       if (written) {
-        // In place of the continuation head, the whole font: what the run
-        // font leaves to its style object would be read from the style of
-        // the paragraph this text is appended to.
-        const bool replacesHead = continuation && lastFontTag == 0;
+        // Continuation text carries each font whole (the first one in place
+        // of the continuation head): what a run font leaves to its style
+        // object would be read from the style of the paragraph this text is
+        // appended to, and the words after a bold one would take that style's
+        // face and size.
         beginFontChange();
-        if (replacesHead)
+        if (continuation)
           writeFontValues(out, run->GetColor(), run->GetFontName(), run->GetSize(), run->GetFontStyle(),
                           run->GetScriptPosition());
         else

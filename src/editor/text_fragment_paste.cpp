@@ -71,6 +71,21 @@ std::unique_ptr<TAEHparag> readBack(BoxText& box, int mode, Write write) {
   return paragraph;
 }
 
+// The paragraph at the index takes the style of another, its font changes
+// read again as what differs from that style (as text typed in that style
+// would be); returns the paragraph that stands there now.
+TAEHparag* takeStyleOf(BoxText& box, int index, const TAEHparag& from) {
+  TAEHparag& paragraph = *box.Paragraphs[static_cast<std::size_t>(index)];
+  paragraph.Style = from.Style;
+  std::unique_ptr<TAEHparag> restyled = readBack(box, 1, [&](QIODevice& out) { paragraph.WriteMarkup(out, 1); });
+  restyled->Region = paragraph.Region;
+  // The objects live in the paragraph read again.
+  paragraph.ClearObjects();
+  TAEHparag* now = restyled.get();
+  box.Paragraphs.Replace(static_cast<std::size_t>(index), std::move(restyled));
+  return now;
+}
+
 // After characters were erased, the paragraph's object list keeps only the
 // objects its characters still hold, in text order.
 void compactObjects(TAEHparag& p) {
@@ -630,8 +645,13 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
       caretGone = true;
     }
   } else if (!caret->LeadingTable() && options.JoinSeams) {
-    if (!adopted) firstNew->Style = caret->Style;
     const bool lastIsFirst = lastNew == firstNew;
+    if (!adopted) {
+      // The text joined to the caret paragraph takes its style, formatted
+      // words included: the join itself keeps the look text has.
+      firstNew = takeStyleOf(box, p + 1, *caret);
+      if (lastIsFirst) lastNew = firstNew;
+    }
     JoinParagraphWithNext(box, p);
     caretJoined = true;
     caret = box.Paragraphs[static_cast<std::size_t>(p)].get();

@@ -136,6 +136,11 @@ QString TQoClipboard::AsText() {
   return data && data->hasText() ? data->text() : QString();
 }
 
+bool TQoClipboard::HasText() {
+  const QMimeData* data = currentData();
+  return data && data->hasText();
+}
+
 void TQoClipboard::Assign(const TPicture& picture) {
   if (picture.empty()) return;
   if (!systemClipboard()) throw ClipboardError("No clipboard to hand the data to");

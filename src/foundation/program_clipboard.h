@@ -77,6 +77,8 @@ class TQoClipboard {
   // its lines with CR LF, which editors here would show as stray "^M".
   void SetAsText(const QString& text);
   QString AsText();
+  // Whether AsText has text to give, without reading it.
+  bool HasText();
   // A picture as an image (nothing for an empty picture); a metafile also
   // as itself, under "image/x-emf" or "image/x-wmf".
   void Assign(const TPicture& picture);

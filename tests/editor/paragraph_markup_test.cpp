@@ -442,11 +442,15 @@ TEST_F(ParagraphMarkup, WhereReadingStops) {
   EXPECT_EQ(open.pos, 9);
 }
 
+// The second paragraph keeps its look in the first one's style: its own font,
+// and each later font change of it whole ("f" is Arial 10 bold in its own
+// paragraph, its change naming only the bold, and must not take Times 12 blue
+// from style 2).
 TEST_F(ParagraphMarkup, JoiningTwoParagraphs) {
   Read a = read("<Z S2 c00FF00 >ab<$01000002>c"s + '\0');
   Read b = read("<Z S0 s14 >de<Y y1 >f"s + '\0');
   const std::string continuation = write(*b.p, 2);
-  EXPECT_EQ(continuation, "<Y c000000 F\"Arial\" s14 y0 p0 >de<Y y1 >f");
+  EXPECT_EQ(continuation, "<Y c000000 F\"Arial\" s14 y0 p0 >de<Y c000000 F\"Arial\" s10 y1 p0 >f");
   Read joined = read(write(*a.p, 1) + continuation + '\0', 1);
   EXPECT_TRUE(joined.ended);
   const auto& p = *joined.p;
@@ -458,6 +462,13 @@ TEST_F(ParagraphMarkup, JoiningTwoParagraphs) {
   EXPECT_EQ(d.GetFontName(), "Arial");
   EXPECT_EQ(d.GetColor(), 0);
   EXPECT_EQ(d.GetFontStyle(), 0);
+  const TAEHFontStyle& own = *b.p->RunFont(2);
+  const TAEHFontStyle& f = *p.RunFont(5);
+  EXPECT_EQ(f.GetFontName(), own.GetFontName());
+  EXPECT_EQ(f.GetSize(), own.GetSize());
+  EXPECT_EQ(f.GetColor(), own.GetColor());
+  EXPECT_EQ(f.GetFontStyle(), own.GetFontStyle());
+  EXPECT_EQ(f.GetScriptPosition(), own.GetScriptPosition());
   EXPECT_EQ(p.Link(2), 0x01000002);
   EXPECT_EQ(p.Link(3), NoRef);
   EXPECT_EQ(p.Width(3), 14);

@@ -212,6 +212,24 @@ TEST_F(TextFragmentTransfer, PastedParagraphsKeepTheirFontsAndLinksAtTheSeams) {
   EXPECT_EQ(copied->GetName(), "http://www.esempio.invalid/");
 }
 
+// Pasted between paragraphs of another style, each side keeps its look after
+// its first bold word: the first pasted paragraph takes the style of the one
+// pasted into (its bold word only bold), and the text after the place keeps
+// its own face and size in the last pasted paragraph's style.
+TEST_F(TextFragmentTransfer, TextOfAnotherStyleKeepsItsLookPastItsFontChangesAtBothSeams) {
+  TAEHoggetto* times = source.style("Times", 12);
+  const std::string timesHead = "<Z S" + std::to_string(times->Index()) + " >";
+  source.show(timesHead + "uno <Y y1 >due<Y > tre" + timesHead + "quattro");
+  const QByteArray fragment = source.copyAll();
+  target.show("<Z S0 >ab<Y y2 >cd<Y >ef");
+  const std::string face = target.box->Paragraphs[0]->Style->GetFontName();
+  ASSERT_NE(face, "Times");
+  ASSERT_TRUE(target.paste(fragment, {0, 1}).Inserted);
+  const std::string own = "F\"" + face + "\" s10 ";
+  EXPECT_EQ(target.text(), "<Z S0 >auno <Y y1 >due<Y > tre<Z S2 >quattro<Y " + own + ">b<Y " + own + "y2 >cd<Y " + own +
+                               ">ef");
+}
+
 TEST_F(TextFragmentTransfer, CopyThenPasteIntoAnEmptyDocumentGivesTheSameMarkup) {
   // A page with a style of its own, font changes, a link, an image, character
   // references, overrides and a numbered paragraph.

@@ -5,6 +5,7 @@
 #include "editing_fixtures.h"
 #include "document/document_access.h"
 #include "editor/plain_text_exchange.h"
+#include "editor/text_converter.h"
 #include "editor/text_fragment.h"
 #include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/little_endian.h"
@@ -352,6 +353,76 @@ TEST_F(BoxClipboardTest, TheWaitFormOfASlowPaste) {
   box->PasteFromClipboard();
   EXPECT_EQ(PasteWaitForm(), nullptr);
   EXPECT_EQ(stored(), "<Z S0 >xzy");
+}
+
+// Another program's data on the clipboard: each read of it notes what the
+// paste's wait form says at that moment ("-" when none is shown).
+class SourceProgramData : public QMimeData {
+ public:
+  SourceProgramData(QString format, QByteArray bytes, QStringList& seen)
+      : format_(std::move(format)), bytes_(std::move(bytes)), seen_(seen) {}
+  QStringList formats() const override { return {format_}; }
+  bool hasFormat(const QString& format) const override { return format == format_; }
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    const TFTimeElapse* form = PasteWaitForm();
+    seen_ << (form && form->isVisible() ? form->Label1->text() : QStringLiteral("-"));
+    if (type.id() == QMetaType::QString) return QString::fromLatin1(bytes_);
+    return format == format_ ? QVariant(bytes_) : QVariant();
+  }
+
+ private:
+  QString format_;
+  QByteArray bytes_;
+  QStringList& seen_;
+};
+
+// Reads the "RTF" as the markup of one paragraph, noting what the wait form
+// says while it converts.
+class MarkupAsRtf : public TextConverter {
+ public:
+  explicit MarkupAsRtf(QStringList& seen) : seen_(seen) {}
+  void CopyOperation(QBuffer&, QIODevice&) override {}
+  void PasteOperation(QIODevice& in, QIODevice& markup, bool, int) override {
+    const TFTimeElapse* form = PasteWaitForm();
+    seen_ << (form && form->isVisible() ? form->Label1->text() : QStringLiteral("-"));
+    TextFragment fragment;
+    fragment.Markup = "<Z S0 >" + in.readAll().toStdString();
+    fragment.ParagraphCount = 1;
+    markup.write(TextFragmentBytes(fragment));
+  }
+
+ private:
+  QStringList& seen_;
+};
+
+// Qt's wait for another program's data runs no timer and draws nothing, so
+// the wait form is up and says so before the read, not only 200 ms later.
+TEST_F(BoxClipboardTest, AnotherProgramsDataIsReadUnderTheWaitForm) {
+  const QString source = QStringLiteral("L'applicazione sorgente sta copiando in Cartella Appunti...");
+  struct Row {
+    const char* name;
+    QString format;
+    QStringList expected;
+  };
+  const std::vector<Row> rows = {
+      {"RTF, then its import", ClipFmtRtf, {source, QStringLiteral("Import in corso, fase 1")}},
+      {"plain text", QStringLiteral("text/plain"), {source}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QStringList seen;
+    frameSet->Converters.RtfReader = [&seen](TAEHset*, TAEHtesto*) { return std::make_unique<MarkupAsRtf>(seen); };
+    show("<Z S0 >xy");
+    QGuiApplication::clipboard()->setMimeData(new SourceProgramData(row.format, "tardi", seen));
+    caret(0, 1);
+    box->PasteFromClipboard();
+    EXPECT_EQ(seen, row.expected);
+    EXPECT_EQ(PasteWaitForm(), nullptr);
+    EXPECT_EQ(stored(), "<Z S0 >xtardiy");
+    frameSet->Converters.RtfReader = nullptr;
+  }
 }
 
 TEST_F(BoxClipboardTest, AMessageOfThePasteIsNotCoveredByTheWaitForm) {

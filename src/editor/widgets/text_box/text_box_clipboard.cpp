@@ -2,9 +2,10 @@
 // image, and as plain text; pasting the richest form the clipboard offers.
 //
 // The clipboard is read on the main thread. Another program may be slow to
-// produce its data (Qt then waits for it inside the read), so a paste that
-// has not finished after 200 ms shows the wait form; the form is gone when
-// the paste is over.
+// produce its data, and Qt waits for it inside the read, running no timer:
+// the wait form is shown before another program's RTF or text is read, and a
+// paste that has not finished after 200 ms otherwise shows it through the
+// paste timer; the form is gone when the paste is over.
 
 #include "editor/widgets/text_box/text_box.h"
 
@@ -88,6 +89,18 @@ PasteTimerClient& pasteTimer() {
 
 // The wait form of the paste under way; nullptr when none is shown.
 QPointer<TFTimeElapse> pasteWaitForm;
+
+// The wait form of a paste says what the paste waits for, shown and drawn
+// now: the read that follows may wait for another program, and while Qt waits
+// for the clipboard's data no timer runs and nothing is drawn.
+void waitFormSays(TAEHbox& box, const QString& label) {
+  if (!pasteWaitForm) box.ShowPasteWaitForm();
+  if (!pasteWaitForm) return;
+  pasteWaitForm->Label1->setText(label);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+const QString WaitForSource = QStringLiteral("L'applicazione sorgente sta copiando in Cartella Appunti...");
 
 // Whether the selection is one embedded picture instance.
 bool selectionIsOneImage(const BoxText& box) {
@@ -237,10 +250,9 @@ void TAEHbox::PasteFromClipboard() {
         for (const QString& format : rtfFormats()) {
           QByteArray rtf;
           if (!clipboard.HasFormat(format)) continue;
-          if (pasteWaitForm)
-            pasteWaitForm->Label1->setText(QStringLiteral("L'applicazione sorgente sta copiando in Cartella Appunti..."));
+          waitFormSays(*this, WaitForSource);
           clipboard.GetStream(format, rtf);
-          if (pasteWaitForm) pasteWaitForm->Label1->setText(QStringLiteral("Import in corso, fase 1"));
+          waitFormSays(*this, QStringLiteral("Import in corso, fase 1"));
           if (!rtf.isEmpty()) {
             QBuffer in(&rtf);
             in.open(QIODevice::ReadOnly);
@@ -251,7 +263,15 @@ void TAEHbox::PasteFromClipboard() {
         }
       }
     }
-    const QString plain = clipboard.AsText();
+    QString plain;
+    if (clipboard.HasText()) {
+      waitFormSays(*this, WaitForSource);
+      plain = clipboard.AsText();
+      // The text is in: a message of its paste (characters replaced) is not
+      // to stand under the wait form.
+      delete pasteWaitForm.data();
+      pasteWaitForm = nullptr;
+    }
     if (!plain.isEmpty() && PastePlainText(*text, plain)) caretAfterPaste();
   } catch (...) {
     finish();
