@@ -417,6 +417,29 @@ TEST_F(SpellingPageTest, ClosingTheDialogEndsTheCheckOfEveryPage) {
   }
 }
 
+// A read-only frame set is not checked: neither check shows the dialog, and
+// the text stays as it is (a repeated word would go with "Cancella").
+TEST_F(SpellingPageTest, AReadOnlyFrameSetIsNotChecked) {
+  checker.SetOptions(static_cast<TSpellOptions>(15 | 1 << spoFindRepeatWord));
+  showPage("la la casa bella");
+  frameSet->SetReadOnly(true);
+  int shown = 0;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+    if (++shown == 1) dialog->BCancellaClick();
+    else dialog->BChiudiClick();
+  });
+  driver.start(10);
+  box()->SetSelectionShown({box()->HeaderCount, 0}, {box()->HeaderCount, 0});
+  frameSet->SpellCheckFromCaret();
+  frameSet->SpellCheckAllPages();
+  driver.stop();
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(firstText(box()), "la la casa bella");
+}
+
 // Hears of every event the application delivers while it lives.
 class ShowingsSeen : public QObject {
  public:
