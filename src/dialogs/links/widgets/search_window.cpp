@@ -51,6 +51,15 @@ const QString HypertextSearchEnded = QStringLiteral("Ricerca nell'ipertesto term
 const QString PageReplaceEnded = QStringLiteral("Sostituzione nella pagina terminata");
 const QString HypertextReplaceEnded = QStringLiteral("Sostituzione nell'ipertesto terminata");
 
+// A frame other than the main page's holds edits not stored yet.
+bool editedInAnotherFrame(TAEHCustomFrameSet& frameSet) {
+  const TAEHbox* mainBox = frameSet.MainPageBox();
+  for (TAEHpage* view : frameSet.PageViews()) {
+    if (view->Box && view->Box.data() != mainBox && view->HasEditsToStore()) return true;
+  }
+  return false;
+}
+
 template <typename W>
 W* named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -837,6 +846,9 @@ bool TFcerca::BContinuaNellIpertestoClick() {
   for (QComboBox* box : {Edit3, Edit5, Edit6}) addHistory(box);
   bool found = false;
   try {
+    // The following pages are matched by their stored text: one edited in
+    // another frame of the page shown counts with what was typed in it.
+    if (host_.RefreshPage && editedInAnotherFrame(*frameSet)) host_.RefreshPage();
     const SearchTerms terms = wordTerms(text);
     std::string term;
     const int slot =
