@@ -1026,6 +1026,8 @@ void TFcerca::replaceThroughDocument(const std::function<ReplaceAnswer()>& ask) 
   if (!editor || !host_.Document) return;
   ReminderHeld held(host_, true);
   showStatus(QString());
+  // As F4: the following pages are matched by their stored text.
+  if (host_.RefreshPage && editedInAnotherFrame(*editor)) host_.RefreshPage();
   if (RGparti->ItemIndex() == 0) editor->SetMainPageNumber(0);
   const SearchTerms alone{searchBytes(EsostSrc->currentText()).value_or(std::string()), {}, {}, {}};
   // Pages are taken in rising slot order, so the walk ends at the last slot.
