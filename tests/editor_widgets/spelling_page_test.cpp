@@ -254,6 +254,12 @@ TEST_F(SpellingPageTest, TheMenuOfASentenceBegunInLowerCaseOffersTheCapital) {
   QAction* first = spellMenu.actions().front();
   EXPECT_EQ(first->text(), QStringLiteral("Poi"));
   EXPECT_TRUE(spellMenu.actions().at(1)->isSeparator());  // the only suggestion
+  // "poi" is a right word: "Aggiungi" would learn nothing and leave the mark.
+  for (QAction* action : spellMenu.actions()) {
+    if (action->data().toInt() == 1 && !action->isSeparator()) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+  }
   first->trigger();
   EXPECT_EQ(firstText(b), "Casa bella. Poi fine");
 }

@@ -32,6 +32,11 @@ QStringList TAEHCustomFrameSet::SpellSuggestionsAt(const QString& Text, int Offs
   return checker ? checker->SuggestAt(Text, Offset, Length) : QStringList();
 }
 
+bool TAEHCustomFrameSet::SpellWordIsRight(const QString& Word) {
+  TQoSpellChecker* checker = openSpellChecker();
+  return checker && checker->VerifyWord(Word);
+}
+
 void TAEHCustomFrameSet::SpellIgnoreWord(const QString& Word) {
   TQoSpellChecker* checker = openSpellChecker();
   if (!checker) return;
