@@ -264,6 +264,29 @@ TEST_F(SpellingPageTest, TheMenuOfASentenceBegunInLowerCaseOffersTheCapital) {
   EXPECT_EQ(firstText(b), "Casa bella. Poi fine");
 }
 
+// A repeated word is marked; its menu offers no words like it, which would
+// not mend the repetition, nor "Aggiungi" for a right word.
+TEST_F(SpellingPageTest, TheMenuOfARepeatedWordOffersNoWords) {
+  checker.SetOptions(static_cast<TSpellOptions>(checker.Options() | (1U << spoFindRepeatWord)));
+  QMenu spellMenu;
+  showPage("la casa e e bella");
+  frameSet->PopupSpell = &spellMenu;
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "          !      ");
+  TAEHbox* b = box();
+  b->SpellWord = {b->HeaderCount, 10, 10};
+  b->BuildSpellMenu(QStringLiteral("e"));
+  ASSERT_FALSE(spellMenu.actions().isEmpty());
+  QAction* first = spellMenu.actions().front();
+  EXPECT_EQ(first->text(), QStringLiteral("(nessun suggerimento)"));
+  EXPECT_FALSE(first->isEnabled());
+  for (QAction* action : spellMenu.actions()) {
+    if (action->data().toInt() == 1 && !action->isSeparator()) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+  }
+}
+
 // A blank before a punctuation mark is marked; its menu offers the mended
 // text, and no blanks are ignored or learnt as a word.
 TEST_F(SpellingPageTest, TheMenuOfExtraBlanksOffersThemTakenOut) {
