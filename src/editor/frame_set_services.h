@@ -130,6 +130,12 @@ class FrameSetSpelling {
   virtual QStringList SpellSuggestionsAt(const QString& text, int offset, int length) {
     return SpellSuggestions(text.mid(offset, length));
   }
+  // The word is right in the user's dictionaries (a mark on it is for its
+  // capital or its repetition): adding it would learn nothing.
+  virtual bool SpellWordIsRight(const QString& word) {
+    (void)word;
+    return false;
+  }
   virtual void SpellIgnoreWord(const QString& word) { (void)word; }
   virtual void SpellAddWord(const QString& word) { (void)word; }
   virtual void SpellDialogAt(QObject* box, const QString& word) {

@@ -225,9 +225,14 @@ QStringList SpellDictionaryFolders(const QString& extraFolder) {
   return folders;
 }
 
+// A country whose own dictionary is missing (British English, Swiss
+// Italian) is checked with its language's main one (sub-language 1).
 QString FindSpellDictionary(int language, const QStringList& folders) {
-  const LanguageRow* row = rowOf(language);
-  if (!row && language > 0) row = rowOf(language % 1024 + 1024);
+  if (const LanguageRow* row = rowOf(language)) {
+    if (QString found = findPair(*row, folders); !found.isEmpty()) return found;
+  }
+  const int primary = language % 1024 + 1024;
+  const LanguageRow* row = language > 0 && primary != language ? rowOf(primary) : nullptr;
   return row ? findPair(*row, folders) : QString();
 }
 

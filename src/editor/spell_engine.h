@@ -47,8 +47,9 @@ void SetSpellSystemFolders(const QStringList& folders);
 // list opening with its count of words.
 bool IsSpellDictionary(const QString& base);
 // The dictionary of a language in the folders: the path of the .aff file
-// without its extension ("/usr/share/hunspell/it_IT"); empty when the table
-// names none for the language or no folder holds both files.
+// without its extension ("/usr/share/hunspell/it_IT"), else the one of its
+// main country (sub-language 1); empty when the table names none for either
+// or no folder holds both files.
 QString FindSpellDictionary(int language, const QStringList& folders);
 // The languages of the table whose dictionary is found, in table order.
 std::vector<int> InstalledSpellLanguages(const QStringList& folders);

@@ -14,6 +14,7 @@
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/paragraph.h"
+#include "editor/plain_text_exchange.h"
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/option_store.h"
@@ -370,6 +371,48 @@ TEST_F(SearchWindowTest, F4StepsThroughTheFollowingPagesAndWrapsToSlotZero) {
   w->SpeedButton1Click();
   ASSERT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
   EXPECT_EQ(w->AEHListViewPagPar->ObjectOfItem(w->AEHListViewPagPar->topLevelItem(0))->Index(), 2);
+}
+
+// F4 and the replacement through the hypertext find a word just typed into
+// the page of another frame, whose edits are not stored yet.
+TEST_F(SearchWindowTest, AWordTypedInAnotherFrameIsFoundAndReplaced) {
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "replace" : "F4");
+    const QString word = replacing ? QStringLiteral("giraffa") : QStringLiteral("zebra");
+    editor = shownFrameSet(pages.doc, clock);
+    editor->SetSaveOnExit(true);
+    editor->SetMainPageNumber(0);
+    TAEHFrame* root = editor->SingleFrame.data();
+    ASSERT_NE(root, nullptr);
+    root->SplitFrame(0, 70);
+    root->SubFrames[0]->ShowPage(aeh::ObjectAt(pages.doc, PageKind, 2));
+    deliverPosted();
+    TAEHbox* typedIn = nullptr;
+    for (TAEHpage* view : editor->PageViews()) {
+      if (view->Box && view->Box->PageInstance() && view->Box->PageInstance()->Index() == 2)
+        typedIn = view->Box.data();
+    }
+    ASSERT_NE(typedIn, nullptr);
+    editor->SetActiveControl(typedIn);
+    typedIn->SetSelection(typedIn->TextEndPos(), typedIn->TextEndPos());
+    PastePlainText(typedIn->SelAttributes(), QStringLiteral(" ") + word);
+    editor->SetActiveControl(editor->MainPageBox());
+    ASSERT_EQ(editor->MainPageNumber(), 0);
+    auto w = window();
+    if (replacing) {
+      w->CBconfT->setChecked(false);
+      w->RGparti->SetItemIndex(1);
+      w->EsostSrc->setEditText(word);
+      w->EsostDest->setEditText(QStringLiteral("gazzella"));
+      w->BSostTutteIpertestoClick();
+      EXPECT_EQ(pageText(2), "niente zebra gazzella");
+    } else {
+      w->Edit2->setEditText(word);
+      EXPECT_TRUE(w->BContinuaNellIpertestoClick());
+      EXPECT_EQ(editor->MainPageNumber(), 2);
+      EXPECT_EQ(pageText(2), "niente zebra");
+    }
+  }
 }
 
 // The page shown counts in the list with what was typed in it and not yet

@@ -111,6 +111,43 @@ TEST_F(WordCountTest, TheEditedPageCountsAsEditedInTheHypertextToo) {
   EXPECT_EQ(again->Options(), 3);
 }
 
+// A page edited in one frame and not yet stored counts as edited while the
+// caret is in another frame; an unedited page in a frame as stored.
+TEST_F(WordCountTest, APageEditedInAnotherFrameCountsAsEdited) {
+  TAEHoggetto* main = pages.page("pagina principale");
+  TAEHoggetto* menu = pages.page("Indice");
+  pages.page("altra pagina qui");
+  TAEHbox* mainBox = edit(main);
+  TAEHFrame* root = editor->SingleFrame.data();
+  ASSERT_NE(root, nullptr);
+  root->SplitFrame(0, 70);
+  root->SubFrames[0]->ShowPage(menu);
+  deliverPosted();
+  TAEHpage* menuView = nullptr;
+  for (TAEHpage* view : editor->PageViews()) {
+    if (view->Box && view->Box->PageInstance() && view->Box->PageInstance()->Index() == menu->Index()) menuView = view;
+  }
+  ASSERT_NE(menuView, nullptr);
+  TAEHbox* menuBox = menuView->Box.data();
+  ASSERT_NE(menuBox, nullptr);
+  editor->SetActiveControl(menuBox);
+  menuBox->SetSelection(menuBox->TextEndPos(), menuBox->TextEndPos());
+  PastePlainText(menuBox->SelAttributes(), QStringLiteral(" alfa beta"));
+  ASSERT_TRUE(menuView->HasEditsToStore());
+
+  mainBox = editor->MainPageBox();
+  ASSERT_NE(mainBox, nullptr);
+  editor->SetActiveControl(mainBox);
+  ASSERT_EQ(editor->CurrentBox(), mainBox);
+  auto d = dialog();
+  d->show();
+  EXPECT_EQ(d->PageTotals().Words, 2);
+  // The main page, the menu as edited (3 words, not its stored 1), the third
+  // page as stored.
+  EXPECT_EQ(d->HypertextTotals().Words, 2 + 3 + 3);
+  EXPECT_EQ(d->Lhypertext->text(), "8");
+}
+
 TEST_F(WordCountTest, EveryParagraphCountsOnceEditedOrStored) {
   TAEHoggetto* shown = pages.page("primo<Z S0 >secondo<Z S0 >terzo");
   pages.page("altro<Z S0 >ancora");

@@ -105,13 +105,18 @@ TEST_F(SpellCheckerTest, LanguagesAreOfferedOnlyWhenTheirDictionaryIsThere) {
               QDir(system.path()).filePath("de_DE"));
   }
   QFile::remove(QDir(none.path()).filePath("de_DE.aff"));
-  // A country the table does not name finds its language's dictionary.
+  // A country the table does not name finds its language's dictionary, as
+  // does one the table names whose own dictionary is missing: Australian
+  // English is checked with American English, not left unchecked.
   EXPECT_FALSE(FindSpellDictionary(2064, SpellDictionaryFolders(SpellerFolder)).isEmpty());
+  EXPECT_TRUE(FindSpellDictionary(3081, SpellDictionaryFolders(none.path())).isEmpty());
+  none.write("en_US", {"house"});
+  EXPECT_EQ(FindSpellDictionary(3081, SpellDictionaryFolders(none.path())), QDir(none.path()).filePath("en_US"));
+  EXPECT_EQ(FindSpellDictionary(2057, SpellDictionaryFolders(none.path())), QDir(none.path()).filePath("en_GB"));
   // A language without a dictionary is taken, and nothing is checked in
   // another one's words: the checker stays closed, silently (English is
   // installed and the checker started in it). A language the program does
   // not know is not taken.
-  none.write("en_US", {"house"});
   // Two dictionaries of one language are told apart.
   ASSERT_EQ(GetSpellLanguages(list, 0), 3);
   EXPECT_EQ(list[0].Name, QStringLiteral("Italiano"));

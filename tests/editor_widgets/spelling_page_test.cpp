@@ -254,8 +254,37 @@ TEST_F(SpellingPageTest, TheMenuOfASentenceBegunInLowerCaseOffersTheCapital) {
   QAction* first = spellMenu.actions().front();
   EXPECT_EQ(first->text(), QStringLiteral("Poi"));
   EXPECT_TRUE(spellMenu.actions().at(1)->isSeparator());  // the only suggestion
+  // "poi" is a right word: "Aggiungi" would learn nothing and leave the mark.
+  for (QAction* action : spellMenu.actions()) {
+    if (action->data().toInt() == 1 && !action->isSeparator()) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+  }
   first->trigger();
   EXPECT_EQ(firstText(b), "Casa bella. Poi fine");
+}
+
+// A repeated word is marked; its menu offers no words like it, which would
+// not mend the repetition, nor "Aggiungi" for a right word.
+TEST_F(SpellingPageTest, TheMenuOfARepeatedWordOffersNoWords) {
+  checker.SetOptions(static_cast<TSpellOptions>(checker.Options() | (1U << spoFindRepeatWord)));
+  QMenu spellMenu;
+  showPage("la casa e e bella");
+  frameSet->PopupSpell = &spellMenu;
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "          !      ");
+  TAEHbox* b = box();
+  b->SpellWord = {b->HeaderCount, 10, 10};
+  b->BuildSpellMenu(QStringLiteral("e"));
+  ASSERT_FALSE(spellMenu.actions().isEmpty());
+  QAction* first = spellMenu.actions().front();
+  EXPECT_EQ(first->text(), QStringLiteral("(nessun suggerimento)"));
+  EXPECT_FALSE(first->isEnabled());
+  for (QAction* action : spellMenu.actions()) {
+    if (action->data().toInt() == 1 && !action->isSeparator()) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+  }
 }
 
 // A blank before a punctuation mark is marked; its menu offers the mended
@@ -415,6 +444,29 @@ TEST_F(SpellingPageTest, ClosingTheDialogEndsTheCheckOfEveryPage) {
     EXPECT_EQ(checker.Cancelled, c.cancelled);
     EXPECT_FALSE(checker.Dialog()->isVisible());
   }
+}
+
+// A read-only frame set is not checked: neither check shows the dialog, and
+// the text stays as it is (a repeated word would go with "Cancella").
+TEST_F(SpellingPageTest, AReadOnlyFrameSetIsNotChecked) {
+  checker.SetOptions(static_cast<TSpellOptions>(15 | 1 << spoFindRepeatWord));
+  showPage("la la casa bella");
+  frameSet->SetReadOnly(true);
+  int shown = 0;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+    if (++shown == 1) dialog->BCancellaClick();
+    else dialog->BChiudiClick();
+  });
+  driver.start(10);
+  box()->SetSelectionShown({box()->HeaderCount, 0}, {box()->HeaderCount, 0});
+  frameSet->SpellCheckFromCaret();
+  frameSet->SpellCheckAllPages();
+  driver.stop();
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(firstText(box()), "la la casa bella");
 }
 
 // Hears of every event the application delivers while it lives.

@@ -397,6 +397,28 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksReachTheChecker) {
   }
 }
 
+// In read-only mode neither check changes the text (a repeated word would
+// go with "Cancella"): each says why it does not run.
+TEST_F(MainFormOptionsTest, TheSpellingChecksSayTheyDoNotRunReadOnly) {
+  auto form = start();
+  ASSERT_TRUE(form->QoSpellChecker1->Active());
+  form->QoSpellChecker1->SetOptions(static_cast<TSpellOptions>(15 | 1 << spoFindRepeatWord));
+  type(*form, QStringLiteral("la la casa bella"));
+  form->Sololettura1->trigger();
+  ASSERT_TRUE(form->Editor->ReadOnly);
+  for (const Id id : {Id::SpellCheckPage, Id::SpellCheckHypertext}) {
+    script.clear();
+    const QStringList found = answerSpelling(
+        *form, [&] { form->dispatch(id); },
+        [](TQoSpellerDialog& dialog, const QString&) { return dialog.BCancella; });
+    EXPECT_TRUE(found.isEmpty()) << static_cast<int>(id);
+    ASSERT_EQ(script.boxes().size(), 1u) << static_cast<int>(id);
+    EXPECT_EQ(script.boxes()[0].text,
+              QStringLiteral("Il controllo ortografia corregge il testo e non è disponibile in sola lettura."));
+  }
+  EXPECT_EQ(box(*form)->Paragraphs[static_cast<std::size_t>(box(*form)->HeaderCount)]->Text, "la la casa bella");
+}
+
 // Ctrl+F7 offers each page once: a deleted page's slot shows nothing, so
 // the page before it is not checked again there.
 TEST_F(MainFormOptionsTest, TheHypertextCheckPassesOverADeletedPage) {

@@ -232,6 +232,12 @@ void OptionsCommands::tellSpellLanguage() {
 }
 
 bool OptionsCommands::spellerReady() {
+  // The check changes the text: in read-only mode it says so instead of
+  // doing nothing.
+  if (editor_.ReadOnly) {
+    MsgInfo(QStringLiteral("Il controllo ortografia corregge il testo e non è disponibile in sola lettura."));
+    return false;
+  }
   if (speller_.Active()) return true;
   if (ReadOption(QStringLiteral("SpellDisable")) == QLatin1String("1")) {
     MsgInfo(QStringLiteral("Il controllo ortografia è disattivato: per riattivarlo togliere il segno a "

@@ -89,7 +89,8 @@ class OptionsCommands {
   std::function<int(TFopzHyp& dialog)> HypertextOptionsHook;
 
  private:
-  // True with an open speller; otherwise says why there is none.
+  // True with an open speller and an editable text; otherwise says why the
+  // check does not run.
   bool spellerReady();
   ProgramOptionsHost programOptionsHost();
   // Runs the options from the window's own commands (not from a window over

@@ -51,6 +51,15 @@ const QString HypertextSearchEnded = QStringLiteral("Ricerca nell'ipertesto term
 const QString PageReplaceEnded = QStringLiteral("Sostituzione nella pagina terminata");
 const QString HypertextReplaceEnded = QStringLiteral("Sostituzione nell'ipertesto terminata");
 
+// A frame other than the main page's holds edits not stored yet.
+bool editedInAnotherFrame(TAEHCustomFrameSet& frameSet) {
+  const TAEHbox* mainBox = frameSet.MainPageBox();
+  for (TAEHpage* view : frameSet.PageViews()) {
+    if (view->Box && view->Box.data() != mainBox && view->HasEditsToStore()) return true;
+  }
+  return false;
+}
+
 template <typename W>
 W* named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -837,6 +846,9 @@ bool TFcerca::BContinuaNellIpertestoClick() {
   for (QComboBox* box : {Edit3, Edit5, Edit6}) addHistory(box);
   bool found = false;
   try {
+    // The following pages are matched by their stored text: one edited in
+    // another frame of the page shown counts with what was typed in it.
+    if (host_.RefreshPage && editedInAnotherFrame(*frameSet)) host_.RefreshPage();
     const SearchTerms terms = wordTerms(text);
     std::string term;
     const int slot =
@@ -1014,6 +1026,8 @@ void TFcerca::replaceThroughDocument(const std::function<ReplaceAnswer()>& ask) 
   if (!editor || !host_.Document) return;
   ReminderHeld held(host_, true);
   showStatus(QString());
+  // As F4: the following pages are matched by their stored text.
+  if (host_.RefreshPage && editedInAnotherFrame(*editor)) host_.RefreshPage();
   if (RGparti->ItemIndex() == 0) editor->SetMainPageNumber(0);
   const SearchTerms alone{searchBytes(EsostSrc->currentText()).value_or(std::string()), {}, {}, {}};
   // Pages are taken in rising slot order, so the walk ends at the last slot.

@@ -8,6 +8,7 @@
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/option_store.h"
@@ -205,6 +206,7 @@ void TFwordcount::CountCurrent() {
   selection_ = WordTotals();
   page_ = WordTotals();
   livePage_ = -1;
+  otherLivePages_.clear();
   TAEHCustomFrameSet* editor = host_.MainEditor.data();
   const int cp = codePage();
   if (editor) {
@@ -218,6 +220,14 @@ void TFwordcount::CountCurrent() {
     } else if (instance) {
       // A box that holds no text of its page counts the page as stored.
       page_.Words = instance->CountWords(options_, page_.Paragraphs, page_.Characters);
+    }
+    // The pages the other frames show count as edited too: an edit there is
+    // stored only when the frame's page is left.
+    for (TAEHpage* view : editor->PageViews()) {
+      TAEHbox* shown = view->Box.data();
+      TAEHtesto* page = shown ? shown->PageInstance() : nullptr;
+      if (!page || !shown->TextLoaded || page->Index() == livePage_ || !view->HasEditsToStore()) continue;
+      otherLivePages_.emplace(page->Index(), countPageText(shown->TextAsStored(), options_, cp));
     }
   }
   showTotals(selection_, LSelText, LselTextPar, LselTextChar);
@@ -244,10 +254,12 @@ void TFwordcount::CountHypertext() {
       ProgressBar1->setRange(0, std::max(slotCount, 1));
       for (int slot = 0; slot < slotCount; ++slot) {
         ProgressBar1->setValue(slot + 1);
-        if (slot == livePage_) {
-          hypertext_.Words += page_.Words;
-          hypertext_.Paragraphs += page_.Paragraphs;
-          hypertext_.Characters += page_.Characters;
+        const auto otherLive = otherLivePages_.find(slot);
+        if (slot == livePage_ || otherLive != otherLivePages_.end()) {
+          const WordTotals& live = slot == livePage_ ? page_ : otherLive->second;
+          hypertext_.Words += live.Words;
+          hypertext_.Paragraphs += live.Paragraphs;
+          hypertext_.Characters += live.Characters;
         } else if (TAEHoggetto* page = aeh::ObjectAt(document, kind, slot)) {
           hypertext_.Words += page->CountWords(options, hypertext_.Paragraphs, hypertext_.Characters);
         }

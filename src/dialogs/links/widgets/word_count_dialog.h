@@ -6,8 +6,9 @@
 // characters; the letters of a word are those of the document's code page.
 //
 // The hypertext is counted page by page in the main thread, the window
-// repainting between pages; the page the current text box shows counts with
-// its text as edited, every other page with its stored text. A document of
+// repainting between pages; the page the current text box shows, and a page
+// edited in another frame, count with their texts as edited, every other
+// page with its stored text. A document of
 // more than 50 live pages is counted only when the author presses "Conta!".
 // While a count runs the dialog does not close.
 
@@ -15,6 +16,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <map>
 
 class QCheckBox;
 class QLabel;
@@ -97,4 +99,6 @@ class TFwordcount : public PropertyForm {
   // The page the live counts stand for (-1: none), and those counts.
   int livePage_ = -1;
   WordTotals selection_, page_, hypertext_;
+  // The pages edited in the other frames shown, by slot, as edited.
+  std::map<int, WordTotals> otherLivePages_;
 };

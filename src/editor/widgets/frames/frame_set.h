@@ -357,6 +357,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   QObject* FrameSetSpellChecker() const override;
   QStringList SpellSuggestions(const QString& Word) override;
   QStringList SpellSuggestionsAt(const QString& Text, int Offset, int Length) override;
+  bool SpellWordIsRight(const QString& Word) override;
   void SpellIgnoreWord(const QString& Word) override;
   void SpellAddWord(const QString& Word) override;
   void SpellDialogAt(QObject* Box, const QString& Word) override;

@@ -32,6 +32,11 @@ QStringList TAEHCustomFrameSet::SpellSuggestionsAt(const QString& Text, int Offs
   return checker ? checker->SuggestAt(Text, Offset, Length) : QStringList();
 }
 
+bool TAEHCustomFrameSet::SpellWordIsRight(const QString& Word) {
+  TQoSpellChecker* checker = openSpellChecker();
+  return checker && checker->VerifyWord(Word);
+}
+
 void TAEHCustomFrameSet::SpellIgnoreWord(const QString& Word) {
   TQoSpellChecker* checker = openSpellChecker();
   if (!checker) return;
@@ -73,10 +78,12 @@ void TAEHCustomFrameSet::SpellCheckFromCaret() {
   spellCheckBoxFrom(box, box->CaretPos);
 }
 
+// The checks change the text: a read-only frame set is not checked, as it is
+// neither spelt in the background nor searched for replacing.
 void TAEHCustomFrameSet::spellCheckBoxFrom(TAEHbox* Box, TextPosition At) {
   TQoSpellChecker* checker = openSpellChecker();
   QPointer<TAEHpage> view = pageViewOfBox(Box);
-  if (!checker || !view) return;
+  if (!checker || !view || ReadOnly) return;
   const bool autoSpell = AutoSpellCheck;
   AutoSpellCheck = false;
   view->StopSpellingAndWait();
@@ -96,7 +103,7 @@ void TAEHCustomFrameSet::spellCheckBoxFrom(TAEHbox* Box, TextPosition At) {
 
 void TAEHCustomFrameSet::SpellCheckAllPages() {
   QPointer<TQoSpellChecker> checker = openSpellChecker();
-  if (!checker || !linked_) return;
+  if (!checker || !linked_ || ReadOnly) return;
   const bool nested = ShowNested();
   const int page = MainPageNumber();
   const bool autoSpell = AutoSpellCheck;

@@ -278,10 +278,16 @@ QStringList TQoSpellChecker::SuggestAt(const QString& Text, int Offset, int Leng
   for (int from = 0; from < Text.size();) {
     const SpellFinding found = scanner_->Next(Text, from, from == 0, options_);
     if (found.status == ssNoErrors || found.offset > Offset) break;
-    // A right word marked for beginning a sentence in lower case is mended
-    // by its capital, which the engine, asked for the word, never offers.
-    if (found.offset == Offset && found.length == Length && found.status == ssNoSentenceStartCap)
-      return {QLocale(QLocale::AnyLanguage).toUpper(word.left(1)) + word.mid(1)};
+    if (found.offset == Offset && found.length == Length) {
+      // A right word marked for beginning a sentence in lower case is mended
+      // by its capital, which the engine, asked for the word, never offers.
+      if (found.status == ssNoSentenceStartCap)
+        return {QLocale(QLocale::AnyLanguage).toUpper(word.left(1)) + word.mid(1)};
+      // A repeated word (which goes with "Cancella"), a missing blank or a
+      // word begun with digits: the dialog offers no words for them, nor do
+      // the engine's words like the marked one mend them.
+      if (found.status == ssRepeatWord || found.status == ssMissingSpace || found.status == ssInitialNumeral) return {};
+    }
     from = found.offset + std::max(found.length, 1);
   }
   return Suggest(word);

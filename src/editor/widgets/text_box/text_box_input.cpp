@@ -732,8 +732,10 @@ void TAEHbox::BuildSpellMenu(const QString& word) {
     QAction* action = item(tag == 2 ? QString() : QString::fromUtf8(texts[tag]), tag);
     if (tag == 2) action->setSeparator(true);
     if (tag == 3) action->setShortcut(QKeySequence(Qt::Key_F7));
-    // Extra blanks are no word to ignore or to learn.
+    // Extra blanks are no word to ignore or to learn; a right word marked for
+    // its capital or its repetition is none to learn either.
     if (tag < 2 && word.contains(QLatin1Char(' '))) action->setEnabled(false);
+    if (tag == 1 && frameSet->SpellWordIsRight(word)) action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, action] { SpellMenuAction(action); });
     menu->addAction(action);
   }
