@@ -89,6 +89,21 @@ PasteTimerClient& pasteTimer() {
 
 // The wait form of the paste under way; nullptr when none is shown.
 QPointer<TFTimeElapse> pasteWaitForm;
+// The control that had the keys when the wait form came up.
+QPointer<QWidget> keysBeforeWait;
+
+// The wait form goes; the keys go back to the control that had them, should
+// the form's window have taken them from its window.
+void closePasteWaitForm() {
+  if (!pasteWaitForm) return;
+  delete pasteWaitForm.data();
+  pasteWaitForm = nullptr;
+  if (QWidget* control = keysBeforeWait.data(); control && !QApplication::activeWindow()) {
+    control->activateWindow();
+    control->setFocus(Qt::OtherFocusReason);
+  }
+  keysBeforeWait = nullptr;
+}
 
 // The wait form of a paste says what the paste waits for, shown and drawn
 // now: the read that follows may wait for another program, and while Qt waits
@@ -119,9 +134,13 @@ TFTimeElapse* PasteWaitForm() { return pasteWaitForm; }
 void TAEHbox::ShowPasteWaitForm() {
   pasteTimer().Stop();
   if (pasteWaitForm) return;
+  keysBeforeWait = QApplication::focusWidget();
   pasteWaitForm = new TFTimeElapse;
   pasteWaitForm->setWindowTitle(QStringLiteral("Clipboard"));
   pasteWaitForm->Label1->clear();
+  // The form only tells; the keys stay with the text the paste goes into.
+  pasteWaitForm->setAttribute(Qt::WA_ShowWithoutActivating);
+  pasteWaitForm->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   pasteWaitForm->show();
 }
 
@@ -206,8 +225,7 @@ void TAEHbox::PasteFromClipboard() {
   auto finish = [this] {
     pasteTimer().Stop();
     QCoreApplication::processEvents();
-    delete pasteWaitForm.data();
-    pasteWaitForm = nullptr;
+    closePasteWaitForm();
     BecomeActiveControl();
   };
   try {
@@ -269,8 +287,7 @@ void TAEHbox::PasteFromClipboard() {
       plain = clipboard.AsText();
       // The text is in: a message of its paste (characters replaced) is not
       // to stand under the wait form.
-      delete pasteWaitForm.data();
-      pasteWaitForm = nullptr;
+      closePasteWaitForm();
     }
     if (!plain.isEmpty() && PastePlainText(*text, plain)) caretAfterPaste();
   } catch (...) {
