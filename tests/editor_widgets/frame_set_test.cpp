@@ -715,6 +715,31 @@ TEST_F(FrameSetTest, APageTypedIntoInTwoFramesKeepsBothEdits) {
   EXPECT_TRUE(stored->ContentBytes().contains("LEFT indice RIGHT!")) << stored->ContentBytes().toStdString();
 }
 
+// Text dragged from a frame onto another frame that shows the same page is
+// not taken there: the drop changed both copies of the page at once, and
+// one change was not stored (a word moved vanished from both frames). Onto a
+// frame of another page it goes as ever.
+TEST_F(FrameSetTest, TextIsNotDroppedOntoAnotherFrameOfTheSamePage) {
+  TAEHoggetto* main = pages.page("principale");
+  TAEHoggetto* menu = pages.page("indice");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(main->Index());
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  root->SplitFrame(1, 180);
+  root->SubFrames[1]->SplitFrame(0, 120);
+  TAEHFrame* shownTwice[] = {root->SubFrames[0], root->SubFrames[1]->SubFrames[0]};
+  for (TAEHFrame* frame : shownTwice) frame->ShowPage(menu);
+  TAEHbox* from = shownTwice[0]->Page->Box;
+  TAEHbox* twin = shownTwice[1]->Page->Box;
+  TAEHbox* mainBox = root->SubFrames[1]->SubFrames[1]->Page->Box;
+  ASSERT_EQ(firstText(mainBox), "principale");
+  from->SetSelection({0, 0}, {0, 6});
+
+  EXPECT_FALSE(twin->DragOver(from, 2, 5));
+  EXPECT_TRUE(mainBox->DragOver(from, 2, 5));
+}
+
 // A layout whose frames show new pages, loaded into the view or shown as the
 // page's frame map: each new page is named apart from the others, as the
 // status bar tells it, and is filed under that very name.
