@@ -784,6 +784,26 @@ TEST_F(SearchWindowTest, KeywordTabReadsThePageShownAsEdited) {
   EXPECT_EQ(editor->MainPageNumber(), 3);
 }
 
+// A page shown in two frames counts with the keyword given to it in the
+// frame the author edited, not as the other frame shows it unedited.
+TEST_F(SearchWindowTest, KeywordTabReadsThePageShownTwiceAsTheEditedFrameHoldsIt) {
+  TAEHoggetto* alfa = keyword("alfa");
+  editor->SetMainPageNumber(2);
+  TAEHFrame* root = editor->SingleFrame.data();
+  root->SplitFrame(1, 180);
+  root->SubFrames[0]->ShowPage(aeh::ObjectAt(pages.doc, PageKind, 2));
+  // The page's own frame, after the one the page was put in.
+  TAEHpage* edited = root->SubFrames[1]->Page;
+  ASSERT_NE(edited->Box, nullptr);
+  ASSERT_EQ(addPageKeyword(*edited->Box->PageInstance(), alfa->Index()), KeywordAdd::Added);
+  editor->Modified = true;
+  auto w = window();
+  w->Edit1->setText(QStringLiteral("al"));
+  w->Edit1KeyPress();
+  ASSERT_EQ(w->AEHListViewPag->topLevelItemCount(), 1);
+  EXPECT_EQ(w->AEHListViewPag->ObjectOfItem(w->AEHListViewPag->topLevelItem(0))->Index(), 2);
+}
+
 // The list shows the keywords by name whatever order they were made in, and
 // Enter takes the first name (in that order) that begins with the text.
 TEST_F(SearchWindowTest, KeywordsAreListedByNameAndTheFirstByNameIsChosen) {

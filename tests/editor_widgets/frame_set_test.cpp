@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -661,6 +662,82 @@ TEST_F(FrameSetTest, APageShownInTwoFramesKeepsTheEditOfEither) {
     ASSERT_NE(stored, nullptr);
     EXPECT_TRUE(stored->ContentBytes().contains("cambiato indice")) << stored->ContentBytes().toStdString();
   }
+}
+
+// A page shown in two frames is typed into in one and then in the other:
+// both edits stay. Going into the second frame, it shows the page as the
+// first left it, the caret where the author put it; the first one's edit was
+// lost when the second frame stored its own copy over it.
+TEST_F(FrameSetTest, APageTypedIntoInTwoFramesKeepsBothEdits) {
+  TAEHoggetto* main = pages.page("principale");
+  TAEHoggetto* menu = pages.page("indice");
+  const int menuIndex = menu->Index();
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(main->Index());
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  root->SplitFrame(1, 180);
+  root->SubFrames[1]->SplitFrame(0, 120);
+  const QString names[] = {root->SubFrames[0]->NameText(), root->SubFrames[1]->SubFrames[0]->NameText()};
+  for (const QString& name : names) frameSet->FindFrame(name)->ShowPage(menu);
+  deliverPosted();
+  // The page is shown again from the frame map when the author changes
+  // frame: each frame is looked up by its name.
+  auto boxOf = [&](const QString& name) -> TAEHbox* {
+    TAEHFrame* frame = frameSet->FindFrame(name);
+    return frame && frame->Page ? frame->Page->Box.data() : nullptr;
+  };
+  auto typeAt = [&](const QString& name, TextPosition at, const QString& text) {
+    TAEHbox* target = boxOf(name);
+    ASSERT_NE(target, nullptr);
+    target->SetSelection(at, at);
+    target->setFocus(Qt::MouseFocusReason);
+    deliverPosted();
+    target = boxOf(name);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->hasFocus());
+    EXPECT_EQ(target->GetSelStart(), at);
+    QTest::keyClicks(target, text);
+  };
+
+  typeAt(names[0], {0, 0}, QStringLiteral("LEFT "));
+  EXPECT_EQ(firstText(boxOf(names[0])), "LEFT indice");
+  EXPECT_EQ(firstText(boxOf(names[1])), "indice");
+  typeAt(names[1], {0, 11}, QStringLiteral(" RIGHT"));
+  EXPECT_EQ(firstText(boxOf(names[1])), "LEFT indice RIGHT");
+  // Back in the first frame, the second one's edit is there too.
+  typeAt(names[0], {0, 17}, QStringLiteral("!"));
+  EXPECT_EQ(firstText(boxOf(names[0])), "LEFT indice RIGHT!");
+
+  frameSet->ClosePage();
+  const TAEHoggetto* stored = aeh::ObjectAt(pages.doc, PageKind, menuIndex);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->ContentBytes().contains("LEFT indice RIGHT!")) << stored->ContentBytes().toStdString();
+}
+
+// Text dragged from a frame onto another frame that shows the same page is
+// not taken there: the drop changed both copies of the page at once, and
+// one change was not stored (a word moved vanished from both frames). Onto a
+// frame of another page it goes as ever.
+TEST_F(FrameSetTest, TextIsNotDroppedOntoAnotherFrameOfTheSamePage) {
+  TAEHoggetto* main = pages.page("principale");
+  TAEHoggetto* menu = pages.page("indice");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(main->Index());
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  root->SplitFrame(1, 180);
+  root->SubFrames[1]->SplitFrame(0, 120);
+  TAEHFrame* shownTwice[] = {root->SubFrames[0], root->SubFrames[1]->SubFrames[0]};
+  for (TAEHFrame* frame : shownTwice) frame->ShowPage(menu);
+  TAEHbox* from = shownTwice[0]->Page->Box;
+  TAEHbox* twin = shownTwice[1]->Page->Box;
+  TAEHbox* mainBox = root->SubFrames[1]->SubFrames[1]->Page->Box;
+  ASSERT_EQ(firstText(mainBox), "principale");
+  from->SetSelection({0, 0}, {0, 6});
+
+  EXPECT_FALSE(twin->DragOver(from, 2, 5));
+  EXPECT_TRUE(mainBox->DragOver(from, 2, 5));
 }
 
 // A layout whose frames show new pages, loaded into the view or shown as the

@@ -713,13 +713,17 @@ void TFcerca::AEHListViewKWClick() {
 const TAEHoggetto& TFcerca::keywordSlotsOf(const TAEHoggetto& page) const {
   // A page the main editor shows holds its keywords in its instance until
   // it is stored: those given or taken in the keywords window count.
+  // A page shown in two frames counts as the frame that edited it holds it.
   if (SnippetMode() || !host_.MainEditor) return page;
+  const TAEHoggetto* shown = nullptr;
   for (TAEHpage* view : host_.MainEditor->PageViews()) {
     const TAEHoggetto* instance = view && view->Box ? view->Box->PageInstance() : nullptr;
-    if (instance && instance != &page && instance->Kind() == page.Kind() && instance->Index() == page.Index())
-      return *instance;
+    if (!instance || instance == &page || instance->Kind() != page.Kind() || instance->Index() != page.Index())
+      continue;
+    if (view->HasEditsToStore()) return *instance;
+    if (!shown) shown = instance;
   }
-  return page;
+  return shown ? *shown : page;
 }
 
 void TFcerca::AEHListViewPagClick() {

@@ -83,6 +83,21 @@ void TAEHCustomFrameSet::DoEditStart(QObject* Control) {
   }
   ActiveControl = qobject_cast<QWidget*>(Control);
   if (OnEditStart) OnEditStart(this, Control);
+  // A page shown in two frames is edited in one copy at a time: each frame
+  // stores its own copy, and the last stored would replace what was typed in
+  // the other. When the author goes into a frame whose page another frame
+  // shows with edits not stored yet, the page is stored and shown again once
+  // the focus has settled: every frame then shows the page as edited, and the
+  // caret stays where the author put it.
+  if (!SaveOnExit() || ReadOnly) return;
+  const TAEHpage* view = PageViewOf(qobject_cast<QWidget*>(Control));
+  if (!view || view->NewPage || !view->StoredPage) return;
+  for (TAEHpage* other : PageViews()) {
+    if (other != view && other->StoredPage == view->StoredPage && other->HasEditsToStore()) {
+      postPrivateMessage(this, ACM_RELOADPAGE, -1, 0);
+      return;
+    }
+  }
 }
 
 void TAEHCustomFrameSet::DoEditStop(QObject* Control) {

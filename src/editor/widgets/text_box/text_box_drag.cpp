@@ -10,6 +10,7 @@
 
 #include "editor/widgets/text_box/text_box.h"
 
+#include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/text_box/embedded_views.h"
@@ -24,6 +25,18 @@ namespace {
 
 // A drag this close to the page's client edges scrolls the page.
 constexpr int ScrollMargin = 30;
+
+// The two boxes show one page of the document in two copies: the page is
+// shown in two frames. Each frame stores its own copy, so a drop from one
+// into the other would change both copies at once, and one of the two
+// changes would not be stored: moved text was lost, copied text went into
+// a copy whose edits were dropped.
+bool copiesOfOnePage(const TAEHbox& one, const TAEHbox& other) {
+  const TAEHtesto* first = one.PageInstance();
+  const TAEHtesto* second = other.PageInstance();
+  return first && second && first != second && first->Index() >= 0 && first->Index() == second->Index() &&
+         first->Document() == second->Document();
+}
 
 } // namespace
 
@@ -136,7 +149,8 @@ bool TAEHbox::DragOver(TAEHbox* source, int x, int y) {
   // A box that takes no typing (read-only, as the page of a floating frame,
   // or locked) takes no dropped text either.
   const bool editable = !TDragCustomControl::ReadOnly && !Locked;
-  if (source && editable && !source->IsTableOwnBox() && !IsTableOwnBox() && !insideSelectionOf(*source)) {
+  if (source && editable && !source->IsTableOwnBox() && !IsTableOwnBox() && !insideSelectionOf(*source) &&
+      !copiesOfOnePage(*source, *this)) {
     if (DropTarget != this) {
       DropTarget = this;
       Caret.SetShown(false);
