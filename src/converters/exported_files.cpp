@@ -245,7 +245,11 @@ bool ExportedFileRows::RenameRow(int row, const QString& caption) {
   TAEHset* document = Document();
   TAEHoggetto* object = document ? aeh::ObjectByRef(*document, Row(row).Ref()) : nullptr;
   if (!live(object)) return false;
+  const std::string old = object->GetName();
   object->SetName(platform::fromUnicode(caption, aeh::CodePage(*document)));
   rows_[static_cast<std::size_t>(row)].Caption = platform::toUnicode(object->GetName(), aeh::CodePage(*document));
+  // A new name is a change of the document, whichever dialog the list sits
+  // in: closing then asks to save it.
+  if (object->GetName() != old) aeh::SetModified(*document, true);
   return true;
 }

@@ -215,10 +215,16 @@ TEST_F(ExportedFilesTest, SortingByEachKeyAndRenaming) {
   EXPECT_FALSE(ExportedFileColumnSort(4, sort)) << "only the first size column sorts";
   EXPECT_EQ(ExportedFileColumns().size(), 7u);
 
+  // A new name is kept with the document: the publishing dialog's list, too,
+  // leaves it to be saved. The same name again changes nothing.
   const int g = rowOf("gamma");
+  aeh::SetModified(doc, false);
+  EXPECT_TRUE(rows.RenameRow(g, QStringLiteral("gamma")));
+  EXPECT_FALSE(aeh::Modified(doc));
   EXPECT_TRUE(rows.RenameRow(g, QStringLiteral("delta")));
   EXPECT_EQ(aeh::ObjectByRef(doc, rows.Row(g).Ref())->GetName(), "delta");
   EXPECT_EQ(rows.Row(g).Caption, QStringLiteral("delta"));
+  EXPECT_TRUE(aeh::Modified(doc));
 }
 
 TEST_F(ExportedFilesTest, FixedRowsKeepTheirCaptionAndNoConverterListsNothing) {
