@@ -3,6 +3,7 @@
 #include "converters/html_export.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/object_kinds.h"
 #include "platform/code_page.h"
 
 #include <QFileInfo>
@@ -245,7 +246,16 @@ bool ExportedFileRows::RenameRow(int row, const QString& caption) {
   TAEHset* document = Document();
   TAEHoggetto* object = document ? aeh::ObjectByRef(*document, Row(row).Ref()) : nullptr;
   if (!live(object)) return false;
+  // A file's name is its file name: emptied, the file would be a blank row
+  // without a type, and its site copy a file the browser cannot open. It
+  // keeps its name.
+  const KindInfo& info = KindInfoOf(object->KindByte());
+  if (info.fileNameOffset >= 0 && info.fileNameOffset == info.nameOffset && caption.trimmed().isEmpty()) return false;
+  const std::string old = object->GetName();
   object->SetName(platform::fromUnicode(caption, aeh::CodePage(*document)));
   rows_[static_cast<std::size_t>(row)].Caption = platform::toUnicode(object->GetName(), aeh::CodePage(*document));
+  // A new name is a change of the document, whichever dialog the list sits
+  // in: closing then asks to save it.
+  if (object->GetName() != old) aeh::SetModified(*document, true);
   return true;
 }

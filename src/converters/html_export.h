@@ -247,6 +247,9 @@ class TAEHtoHtml : public TAEHconv {
   // The largest size the pages show each picture at: a metafile's PNG is
   // drawn at it.
   std::map<ObjectRef, QSize> shownSizes_;
+  // Set when a page of pass 1 could not be written (a full disk, a folder
+  // that takes no files): the run ends there, told once.
+  bool pageWriteFailed_ = false;
 };
 
 // The hypertext an exported HTML page names in its marker (markedName: the

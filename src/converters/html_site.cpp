@@ -710,6 +710,7 @@ void TAEHtoHtml::beginExport() {
   ExpMode = HtmlNameMode::Site;
   templateMedia_.clear();
   shownSizes_.clear();
+  pageWriteFailed_ = false;
   WriteStyleSheet();
   WriteSearchPage();
 }
@@ -752,9 +753,11 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
         ok = false;
         continue;
       }
+      // A page that cannot be written ends the run: on a full disk every
+      // later file would fail too, each told on its own.
       if (!writePageFile(*page, name, &secondary, Media, HtmlNameMode::Site)) {
-        ok = false;
-        continue;
+        pageWriteFailed_ = true;
+        return false;
       }
       if (Exported) HtmlExportLists::AddOnce(*Exported, page->GetRef());
       if (Redirects) WriteRedirectPage(*page, ExportPath());
@@ -846,7 +849,7 @@ bool TAEHtoHtml::ExportSite(const std::vector<ObjectRef>& Pages, std::vector<Obj
   std::vector<ObjectRef> written;
   std::vector<ObjectRef> media;
   bool ok = runPasses(pages, static_cast<int>(pages.size()), 0, true, true, &written, media);
-  if (Cancelled()) return false;
+  if (Cancelled() || pageWriteFailed_) return false;
   ok = WriteCartScript() && ok;
   WriteSearchIndex(pagesOfTheFolder(written));
   if (Exported) {
@@ -869,7 +872,7 @@ bool TAEHtoHtml::ExportAllPages(std::vector<ObjectRef>& Media) {
   for (int i = 0; i < slotCount; ++i) pages.push_back(aeh::ObjectAt(*LinkedAEHset, PageKind, i));
   std::vector<ObjectRef> written;
   bool ok = runPasses(pages, slotCount, 0, false, false, &written, Media);
-  if (Cancelled()) return false;
+  if (Cancelled() || pageWriteFailed_) return false;
   ok = WriteCartScript() && ok;
   WriteSearchIndex(written);
   return ok && !Cancelled();
@@ -885,7 +888,7 @@ bool TAEHtoHtml::ExportPage(std::vector<int>* Media, std::vector<int>* Written, 
   std::vector<ObjectRef> media;
   pages.push_back(page);
   bool ok = runPasses(pages, 1, 1, false, false, &written, media);
-  if (Cancelled()) return false;
+  if (Cancelled() || pageWriteFailed_) return false;
   ok = WriteCartScript() && ok;
   if (Media) {
     for (const ObjectRef ref : media) {

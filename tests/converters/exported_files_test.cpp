@@ -215,10 +215,38 @@ TEST_F(ExportedFilesTest, SortingByEachKeyAndRenaming) {
   EXPECT_FALSE(ExportedFileColumnSort(4, sort)) << "only the first size column sorts";
   EXPECT_EQ(ExportedFileColumns().size(), 7u);
 
+  // A new name is kept with the document: the publishing dialog's list, too,
+  // leaves it to be saved. The same name again changes nothing.
   const int g = rowOf("gamma");
+  aeh::SetModified(doc, false);
+  EXPECT_TRUE(rows.RenameRow(g, QStringLiteral("gamma")));
+  EXPECT_FALSE(aeh::Modified(doc));
   EXPECT_TRUE(rows.RenameRow(g, QStringLiteral("delta")));
   EXPECT_EQ(aeh::ObjectByRef(doc, rows.Row(g).Ref())->GetName(), "delta");
   EXPECT_EQ(rows.Row(g).Caption, QStringLiteral("delta"));
+  EXPECT_TRUE(aeh::Modified(doc));
+}
+
+// A file's name is its file name: erased in place it stays, with its type
+// and the name of its copy on the site. Another name is taken.
+TEST_F(ExportedFilesTest, AFileRowEmptiedOfItsNameKeepsIt) {
+  TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
+  file->SetName("listino.pdf");
+  file->SetContent(QByteArray(8, 'x'));
+  rows.ExportedMedia = {file->GetRef()};
+  rows.Reload();
+  const int row = rowOf("listino.pdf");
+  ASSERT_GE(row, 0);
+  aeh::SetModified(doc, false);
+  for (const char* erased : {"", "   "}) {
+    EXPECT_FALSE(rows.RenameRow(row, QString::fromLatin1(erased)));
+    EXPECT_EQ(file->GetName(), "listino.pdf");
+    EXPECT_EQ(rows.Row(row).Caption, QStringLiteral("listino.pdf"));
+  }
+  EXPECT_FALSE(aeh::Modified(doc));
+  EXPECT_TRUE(QString::fromStdString(html.GetObjectFileName(file, HtmlNameMode::Media)).endsWith(".pdf"));
+  EXPECT_TRUE(rows.RenameRow(row, QStringLiteral("prezzi.pdf")));
+  EXPECT_EQ(file->GetName(), "prezzi.pdf");
 }
 
 TEST_F(ExportedFilesTest, FixedRowsKeepTheirCaptionAndNoConverterListsNothing) {

@@ -10,6 +10,7 @@
 #include "foundation/folder_paths.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
+#include "file_size_limit.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -607,6 +608,28 @@ TEST_F(HtmlSiteTest, AnEmptyListWritesOnlyTheSiteFiles) {
   ASSERT_TRUE(conv.ExportPages({}));
   QStringList files = QDir(out()).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(files, (QStringList{"search-oxel.htm", "search-oxel.js", "site_js.js", "site_style.css"}));
+}
+
+// On a full disk the run ends at the first page it cannot write, told once:
+// the pages after it, the cart script and the search index are not tried,
+// each with a message of its own for the author to close.
+TEST_F(HtmlSiteTest, AFullDiskEndsTheRunAtTheFirstPageItCannotWrite) {
+  std::vector<int> pages = {start->Index()};
+  for (const char* title : {"A", "B", "C", "D"}) pages.push_back(page(title)->Index());
+  {
+    const testing_support::FileSizeLimit full(1);
+    EXPECT_FALSE(conv.ExportPages(pages));
+  }
+  // The style sheet, the search page, then the cover page.
+  ASSERT_EQ(port.reported.size(), 3) << port.reported.join(u'\n').toStdString();
+  EXPECT_TRUE(port.reported[2].endsWith(QString::fromStdString(name(start)))) << port.reported[2].toStdString();
+  EXPECT_TRUE(QDir(out()).entryList(QDir::Files).isEmpty()) << QDir(out()).entryList().join(u' ').toStdString();
+
+  // With room again the next run writes the whole site.
+  port.reported.clear();
+  EXPECT_TRUE(conv.ExportPages(pages));
+  EXPECT_TRUE(port.reported.isEmpty()) << port.reported.join(u'\n').toStdString();
+  EXPECT_TRUE(QFile::exists(outFile(QStringLiteral("site_js.js"))));
 }
 
 TEST_F(HtmlSiteTest, CancelStopsAtTheNextEntryAndLeavesNoHalfFile) {
