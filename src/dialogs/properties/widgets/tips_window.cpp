@@ -174,6 +174,7 @@ TTipForm::TTipForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TTipForm::FormShow() {
+  checkedAtShow_ = ShowAtStart->isChecked();
   if (Tips.isEmpty()) Tips << QStringLiteral("No tips available !");
   Next->setEnabled(Tips.size() > 1);
   showRandomTip();
@@ -216,14 +217,22 @@ void TTipForm::showRandomTip() {
 void TTipForm::NextClick() { showRandomTip(); }
 
 void TTipForm::OkClick() {
-  WriteOption(QStringLiteral("TipOfTheDay"), ShowAtStart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  writeShowAtStart();
   done(1);
   close();
+}
+
+void TTipForm::writeShowAtStart() {
+  WriteOption(QStringLiteral("TipOfTheDay"), ShowAtStart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TTipForm::formClose() {
   if (closed_) return;
   closed_ = true;
+  // The check box the author changed is the answer however the window is
+  // closed (the title bar's button, Escape); left as shown, it keeps what
+  // the program options may have set meanwhile.
+  if (ShowAtStart->isChecked() != checkedAtShow_) writeShowAtStart();
   WriteOption(QStringLiteral("TipPassed"), QStringLiteral("44"));
 }
 
