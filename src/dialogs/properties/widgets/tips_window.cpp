@@ -43,7 +43,7 @@ const char* const TipsText =
     "L'albero delle pagine mostra la struttura dell'ipertesto: trascina le pagine per cambiarne l'ordine.\r\n"
     "Con \"Incolla pagina da...\" (Ctrl+Maiusc+F4) copi il contenuto di una pagina di questo o di un altro ipertesto.\r\n"
     "\"Incolla da modello...\" (Ctrl+Maiusc+F5) incolla nella pagina un blocco preparato in un modello di pagina.\r\n"
-    "Seleziona un blocco di testo e usa \"Copia in modello\" per riutilizzarlo in altre pagine e in altri ipertesti.\r\n"
+    "Seleziona un blocco di testo e usa \"Copia su modello...\" per riutilizzarlo in altre pagine e in altri ipertesti.\r\n"
     "Le cornici dividono la pagina in più zone: ciascuna può mostrare una pagina diversa dell'ipertesto.\r\n"
     "Una disposizione di cornici riuscita si può salvare e ricaricare per altre pagine.\r\n"
     "Una cornice libera resta sopra il testo e si può spostare dove vuoi nella pagina.\r\n"
