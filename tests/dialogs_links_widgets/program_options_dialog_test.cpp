@@ -267,9 +267,9 @@ TEST_F(ProgramOptionsTest, AnAddedExtensionIsNamedBeforeTheDialogCloses) {
 }
 
 // A name that OK could not write as it stands (empty, holding the key
-// separator, or another extension's name in any letter case) is refused as
-// it is typed: the extension keeps its former name, which OK then writes,
-// and the author is told.
+// separator, or another extension's name in any letter case, with or
+// without its dot) is refused as it is typed: the extension keeps its former
+// name, which OK then writes, and the author is told.
 TEST_F(ProgramOptionsTest, ANameThatCannotBeKeptIsRefusedAsItIsTyped) {
   storeExtension(".pdf", "2", "", "Documento");
   TFopzProg& d = open(TFopzProg::TabExtensions);
@@ -288,7 +288,8 @@ TEST_F(ProgramOptionsTest, ANameThatCannotBeKeptIsRefusedAsItIsTyped) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
   };
-  for (const QString& typed : {QStringLiteral("a\\b"), QStringLiteral("  "), QStringLiteral(".PDF")}) {
+  for (const QString& typed :
+       {QStringLiteral("a\\b"), QStringLiteral("  "), QStringLiteral("."), QStringLiteral(".PDF"), QStringLiteral("PDF")}) {
     SCOPED_TRACE(typed.toStdString());
     messages.clear();
     rename(typed);
@@ -296,9 +297,11 @@ TEST_F(ProgramOptionsTest, ANameThatCannotBeKeptIsRefusedAsItIsTyped) {
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(messages.boxes()[0].icon, platform::MessageIcon::Warning);
   }
+  // A name typed without its dot gets it: files are looked up by ".xcf".
   messages.clear();
-  rename(".xcf");
+  rename("xcf");
   EXPECT_TRUE(messages.boxes().empty());
+  EXPECT_EQ(captions(d.ListViewExt), (QStringList{".pdf", ".xcf"}));
   d.BOkClick();
   EXPECT_EQ(ListSubOptionKeys("ext"), (QStringList{".pdf", ".xcf"}));
   EXPECT_EQ(ReadSubOption("ext\\.xcf", "comp"), "3");

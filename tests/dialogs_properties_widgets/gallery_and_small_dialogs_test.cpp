@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -113,13 +114,37 @@ TEST(TipsWindowTest, ShowsARandomTipAndKeepsItsOptionsWhenClosed) {
   EXPECT_EQ(ReadOption(QStringLiteral("tipOfTheDay")), QStringLiteral("0"));
   EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
 
-  // Closed by the window's own button: only the guard.
-  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
-  TTipForm closed;
-  closed.show();
-  closed.close();
-  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
-  EXPECT_EQ(ReadOption(QStringLiteral("tipOfTheDay")), QStringLiteral("0"));
+}
+
+// The check box the author unticks is the answer whichever way the window
+// is closed: by the title bar's button or Escape, the window does not come
+// back at the next start. A box left as shown keeps what the program options
+// set meanwhile.
+TEST(TipsWindowTest, EveryWayOfClosingKeepsTheCheckBoxTheAuthorChanged) {
+  const struct {
+    const char* way;
+    bool unticked;
+    const char* optionMeanwhile;
+    const char* kept;
+    std::function<void(TTipForm&)> close;
+  } cases[] = {
+      {"title bar", true, "1", "0", [](TTipForm& f) { f.close(); }},
+      {"Escape", true, "1", "0", [](TTipForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+      {"title bar, box as shown", false, "0", "0", [](TTipForm& f) { f.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+    TTipForm form;
+    form.ShowAtStart->setChecked(true);
+    form.show();
+    WriteOption(QStringLiteral("tipOfTheDay"), QString::fromLatin1(c.optionMeanwhile));
+    if (c.unticked) form.ShowAtStart->setChecked(false);
+    c.close(form);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(ReadOption(QStringLiteral("tipOfTheDay")), QString::fromLatin1(c.kept));
+    EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
+  }
 }
 
 TEST(TipsWindowTest, OneTipOrNoneLeavesNextDisabled) {

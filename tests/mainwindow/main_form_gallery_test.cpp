@@ -18,6 +18,7 @@
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/start_tips.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,6 +223,33 @@ TEST_F(MainFormGalleryTest, TheTipsWindowIsShownOnceUntilItIsClosed) {
   auto form = start();
   EXPECT_TRUE(TipsForm.isNull());
   EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("3"));
+}
+
+// A command a tip names between quotes is one the author finds in the menus,
+// as written there (an item's "..." may be left out); the other names are
+// of a window, its check box or the "?" menu.
+TEST_F(MainFormGalleryTest, TheTipsNameCommandsAsTheMenusHaveThem) {
+  auto form = start();
+  QStringList captions;
+  std::function<void(const QList<QAction*>&)> gather = [&](const QList<QAction*>& actions) {
+    for (const QAction* action : actions) {
+      QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+      text.remove(QLatin1Char('&'));
+      captions << text;
+      if (text.endsWith(QStringLiteral("..."))) captions << text.chopped(3);
+      if (action->menu()) gather(action->menu()->actions());
+    }
+  };
+  gather(form->menuBar()->actions());
+  const QStringList others{QStringLiteral("?"), QStringLiteral("Nuovo ipertesto:"), QStringLiteral("Inserisci indice"),
+                           QStringLiteral("Mostra questa finestra al prossimo avvio dell'applicazione")};
+  const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+  for (const QString& tip : TipsFromText(TipsText)) {
+    for (auto match = quoted.globalMatch(tip); match.hasNext();) {
+      const QString name = match.next().captured(1);
+      EXPECT_TRUE(captions.contains(name) || others.contains(name)) << name.toStdString();
+    }
+  }
 }
 
 TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocument) {

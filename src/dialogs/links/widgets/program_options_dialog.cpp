@@ -693,10 +693,13 @@ QTreeWidgetItem* TFopzProg::addExtensionItem(const QString& extension, int comp,
 void TFopzProg::ListViewExtRenamed(QTreeWidgetItem* item, int column) {
   if (!item || column != 0 || refusingName_) return;
   const QString former = item->data(0, NameRole).toString();
-  const QString name = item->text(0).trimmed();
+  QString name = item->text(0).trimmed();
   if (item->text(0) == former) return;
+  // A linked file's extension is looked up with its dot (".pdf"): a name
+  // typed without it ("pdf") gets it, or its settings would never be found.
+  if (!name.isEmpty() && !name.startsWith(QLatin1Char('.'))) name.prepend(QLatin1Char('.'));
   QString refused;
-  if (name.isEmpty() || name.contains(QLatin1Char('\\'))) {
+  if (name.size() < 2 || name.contains(QLatin1Char('\\'))) {
     refused = QStringLiteral("Il nome di un'estensione non pu\u00F2 essere vuoto n\u00E9 contenere \"\\\".");
   } else {
     // The store keeps one key for a name, whatever its letters' case.
@@ -707,7 +710,12 @@ void TFopzProg::ListViewExtRenamed(QTreeWidgetItem* item, int column) {
     }
   }
   if (refused.isEmpty()) {
-    item->setData(0, NameRole, item->text(0));
+    if (item->text(0) != name) {
+      const bool wasRefusing = std::exchange(refusingName_, true);
+      item->setText(0, name);
+      refusingName_ = wasRefusing;
+    }
+    item->setData(0, NameRole, name);
     return;
   }
   // OK would leave it out, or write it over the other one: it keeps the

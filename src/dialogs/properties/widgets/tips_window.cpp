@@ -43,7 +43,7 @@ const char* const TipsText =
     "L'albero delle pagine mostra la struttura dell'ipertesto: trascina le pagine per cambiarne l'ordine.\r\n"
     "Con \"Incolla pagina da...\" (Ctrl+Maiusc+F4) copi il contenuto di una pagina di questo o di un altro ipertesto.\r\n"
     "\"Incolla da modello...\" (Ctrl+Maiusc+F5) incolla nella pagina un blocco preparato in un modello di pagina.\r\n"
-    "Seleziona un blocco di testo e usa \"Copia in modello\" per riutilizzarlo in altre pagine e in altri ipertesti.\r\n"
+    "Seleziona un blocco di testo e usa \"Copia su modello...\" per riutilizzarlo in altre pagine e in altri ipertesti.\r\n"
     "Le cornici dividono la pagina in più zone: ciascuna può mostrare una pagina diversa dell'ipertesto.\r\n"
     "Una disposizione di cornici riuscita si può salvare e ricaricare per altre pagine.\r\n"
     "Una cornice libera resta sopra il testo e si può spostare dove vuoi nella pagina.\r\n"
@@ -174,6 +174,7 @@ TTipForm::TTipForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TTipForm::FormShow() {
+  checkedAtShow_ = ShowAtStart->isChecked();
   if (Tips.isEmpty()) Tips << QStringLiteral("No tips available !");
   Next->setEnabled(Tips.size() > 1);
   showRandomTip();
@@ -216,14 +217,22 @@ void TTipForm::showRandomTip() {
 void TTipForm::NextClick() { showRandomTip(); }
 
 void TTipForm::OkClick() {
-  WriteOption(QStringLiteral("TipOfTheDay"), ShowAtStart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  writeShowAtStart();
   done(1);
   close();
+}
+
+void TTipForm::writeShowAtStart() {
+  WriteOption(QStringLiteral("TipOfTheDay"), ShowAtStart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TTipForm::formClose() {
   if (closed_) return;
   closed_ = true;
+  // The check box the author changed is the answer however the window is
+  // closed (the title bar's button, Escape); left as shown, it keeps what
+  // the program options may have set meanwhile.
+  if (ShowAtStart->isChecked() != checkedAtShow_) writeShowAtStart();
   WriteOption(QStringLiteral("TipPassed"), QStringLiteral("44"));
 }
 

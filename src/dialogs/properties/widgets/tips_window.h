@@ -1,9 +1,11 @@
 #pragma once
 // TTipForm: the small window that greets the author at program start with a
 // tip chosen at random ("Sapevate che...?"). It stays on top and is not
-// modal: the main window works while it is open. Its check box writes the
-// option "TipOfTheDay"; closing it by any way writes "TipPassed" = "44", so
-// that a start during which it never closed (the program stalled) leaves "KO"
+// modal: the main window works while it is open. "Chiudi" writes its check
+// box to the option "TipOfTheDay", and so does any other way of closing it
+// once the author changed the box; closing it by any way writes
+// "TipPassed" = "44", so that a start during which it never closed (the
+// program stalled) leaves "KO"
 // and the next start does not show it again. While a modal window the
 // author must answer is open it steps aside, and comes back as it was once
 // that window is answered.
@@ -51,7 +53,9 @@ class TTipForm : public QDialog {
  private:
   void showRandomTip();
   void formClose();
+  void writeShowAtStart();
   bool closed_ = false;
+  bool checkedAtShow_ = false;
   bool hiddenWhileBlocked_ = false;
   bool comingBack_ = false;
 };
