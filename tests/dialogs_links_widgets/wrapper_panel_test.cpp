@@ -242,6 +242,26 @@ TEST_F(WrapperPanelTest, TypingGoesOnAfterAPlaceholder) {
   EXPECT_TRUE(text.trimmed().endsWith("\">")) << text.toStdString();
 }
 
+// A placeholder chosen while the author has a placeholder selected goes in
+// right after it, where typed text goes: it went to the caret the text had
+// before the click, the start of a snippet just opened.
+TEST_F(WrapperPanelTest, APlaceholderGoesAfterTheSelectedOne) {
+  TFwrapper* f = panel.Form();
+  TAEHbox* box = showFocused("<a href=\"!RefL:ffffffff\">x</a>");
+  ASSERT_NE(box, nullptr);
+  // The paint places the placeholder's marker, where the author clicks it.
+  panel.grab();
+  QApplication::processEvents();
+  const QList<TMyyBelPanel*> markers = f->findChildren<TMyyBelPanel*>();
+  ASSERT_EQ(markers.size(), 1);
+  ASSERT_TRUE(markers.front()->isVisible());
+  QTest::mouseClick(markers.front(), Qt::LeftButton, Qt::NoModifier, markers.front()->rect().center());
+  ASSERT_EQ(panel.GetEditor()->ActiveControl.data(), markers.front());
+  f->BInsImgG->click();
+  const QByteArray text = panel.GetHtmlBytes();
+  EXPECT_TRUE(text.startsWith("<a href=\"!RefL:ffffffff!RefI:ffffffff\">x</a>")) << text.toStdString();
+}
+
 // The keys the editor's menu shows for cutting, copying, pasting and undoing
 // act while the author types, as in the menu: they did nothing unless the
 // menu was open.
