@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <algorithm>
+#include <functional>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -240,6 +241,57 @@ TEST_F(WrapperPanelTest, TypingGoesOnAfterAPlaceholder) {
   EXPECT_TRUE(text.startsWith("<img src=\"!RefI:ffffffff")) << text.toStdString();
   EXPECT_TRUE(text.contains("<a href=\"!RefL:05000002")) << text.toStdString();
   EXPECT_TRUE(text.trimmed().endsWith("\">")) << text.toStdString();
+}
+
+// A placeholder chosen while the author has a placeholder selected goes in
+// right after it, where typed text goes: it went to the caret the text had
+// before the click, the start of a snippet just opened.
+TEST_F(WrapperPanelTest, APlaceholderGoesAfterTheSelectedOne) {
+  TFwrapper* f = panel.Form();
+  TAEHbox* box = showFocused("<a href=\"!RefL:ffffffff\">x</a>");
+  ASSERT_NE(box, nullptr);
+  // The paint places the placeholder's marker, where the author clicks it.
+  panel.grab();
+  QApplication::processEvents();
+  const QList<TMyyBelPanel*> markers = f->findChildren<TMyyBelPanel*>();
+  ASSERT_EQ(markers.size(), 1);
+  ASSERT_TRUE(markers.front()->isVisible());
+  QTest::mouseClick(markers.front(), Qt::LeftButton, Qt::NoModifier, markers.front()->rect().center());
+  ASSERT_EQ(panel.GetEditor()->ActiveControl.data(), markers.front());
+  f->BInsImgG->click();
+  const QByteArray text = panel.GetHtmlBytes();
+  EXPECT_TRUE(text.startsWith("<a href=\"!RefL:ffffffff!RefI:ffffffff\">x</a>")) << text.toStdString();
+}
+
+// A paste while a placeholder is selected goes in right after it, from the
+// button and from its key: it did nothing, a marker taking no paste.
+TEST_F(WrapperPanelTest, APasteGoesAfterTheSelectedPlaceholder) {
+  TFwrapper* f = panel.Form();
+  TAEHbox* box = showFocused("<a href=\"!RefL:ffffffff\">x</a>");
+  ASSERT_NE(box, nullptr);
+  panel.grab();
+  QApplication::processEvents();
+  QGuiApplication::clipboard()->setText(QStringLiteral("?p=1"));
+  const struct {
+    const char* how;
+    std::function<void(TMyyBelPanel*)> paste;
+    const char* expected;
+  } steps[] = {
+      {"button", [f](TMyyBelPanel*) { f->PasteButton->click(); }, "<a href=\"!RefL:ffffffff?p=1\">x</a>"},
+      {"key", [](TMyyBelPanel* marker) { QTest::keyClick(marker, Qt::Key_Insert, Qt::ShiftModifier); },
+       "<a href=\"!RefL:ffffffff?p=1?p=1\">x</a>"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.how);
+    const QList<TMyyBelPanel*> markers = f->findChildren<TMyyBelPanel*>();
+    ASSERT_EQ(markers.size(), 1);
+    ASSERT_TRUE(markers.front()->isVisible());
+    QTest::mouseClick(markers.front(), Qt::LeftButton, Qt::NoModifier, markers.front()->rect().center());
+    ASSERT_EQ(panel.GetEditor()->ActiveControl.data(), markers.front());
+    step.paste(markers.front());
+    const QByteArray text = panel.GetHtmlBytes();
+    EXPECT_TRUE(text.startsWith(step.expected)) << text.toStdString();
+  }
 }
 
 // The keys the editor's menu shows for cutting, copying, pasting and undoing

@@ -597,6 +597,11 @@ void TFwrapper::Copia1Click() {
 
 void TFwrapper::Incolla1Click() {
   if (!panel_->shown()) return;
+  // A placeholder takes no paste of its own: with one selected the text goes
+  // right after it, where typed text goes.
+  if (auto* selected = qobject_cast<TMyyVisual*>(EditHtml->ActiveControl.data())) {
+    if (TAEHbox* around = selected->ParentBox()) around->CaretAfterObjectView(selected);
+  }
   EditHtml->PasteFromClipboard();
   EditHtml->Modified = true;
   panel_->FocusEditor();

@@ -13,6 +13,7 @@
 #include "editor/text_attributes.h"
 #include "editor/text_pos.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
@@ -362,7 +363,13 @@ void TWrapperPanel::InsertTextPlaceholder(const QString& text, std::int32_t valu
     marker->SetContent(QByteArray::fromStdString(AuthorBytes(mainAEHset_, text, aeh::CodePage(*form_->AEHset1))));
   TAEHframeSet* editor = form_->EditHtml;
   if (!qobject_cast<TAEHbox*>(editor->ActiveControl.data())) {
-    if (TAEHbox* current = box()) editor->SetActiveControl(current);
+    // With a placeholder selected the new one goes right after it, where
+    // typed text goes, not to the caret the text had before the click.
+    auto* selected = qobject_cast<TMyyVisual*>(editor->ActiveControl.data());
+    TAEHbox* around = selected ? selected->ParentBox() : nullptr;
+    if (!around || !around->CaretAfterObjectView(selected)) {
+      if (TAEHbox* current = box()) editor->SetActiveControl(current);
+    }
   }
   TAEHTextAttributes* attributes = editor->ActiveSelAttributes();
   if (!attributes) {
