@@ -15,6 +15,7 @@
 #include "foundation/picture_resampling.h"
 #include "foundation/resample_filters.h"
 #include "foundation/text_utils.h"
+#include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/save_file.h"
 
@@ -61,7 +62,19 @@ TAEHoggetto* importJpeg(TAEHset& document, const QImage& image, int quality, con
   const QString file = aeh::UniqueTempFileName(document, name);
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !platform::commitWhole(out)) return nullptr;
-  return aeh::ImportImage(document, file);
+  TAEHoggetto* picture = aeh::ImportImage(document, file);
+  // A name already taken in the temporary folder (the photos IMG_0001.JPG of
+  // two cameras) gives the file a random one, which the picture made of it
+  // would carry in the album: it takes the name it was written under. A
+  // picture the document already held keeps its own.
+  const QString written = QFileInfo(file).completeBaseName();
+  const QString wanted = QFileInfo(name).completeBaseName();
+  if (picture && written != wanted) {
+    const int codePage = aeh::CodePage(document);
+    if (picture->GetName() == platform::fromUnicode(written, codePage))
+      picture->SetName(platform::fromUnicode(wanted, codePage));
+  }
+  return picture;
 }
 
 std::unique_ptr<TAEHoggetto> newObject(TAEHset& document, TOggettiHel kind) {

@@ -200,9 +200,18 @@ TAEHoggetto* TAEHset::ImportImage(const QString& pictureFile) {
     const bool transparent = gif && gif->firstFrameTransparent();
     FactoryResult made = MakeImageObject(source, transparent, picture.height(), picture.width());
     if (!tempFile.isEmpty()) QFile::remove(tempFile);
-    tempFile.clear();
     if (made.existing) return made.existing;
     if (!made.fresh || !made.fresh->MemoryContent() || made.fresh->MemoryContent()->isEmpty()) return nullptr;
+    // A converted bitmap is the bitmap's picture: it keeps the bitmap's name
+    // also when the converted name was taken in the temporary folder (by the
+    // chooser's preview of the same bitmap) and its file got a random one.
+    if (!tempFile.isEmpty()) {
+      const int codePage = CodePage();
+      const QString stem = QFileInfo(pictureFile).completeBaseName();
+      made.fresh->SetName(platform::fromUnicode(stem, codePage));
+      made.fresh->SetFileName(AuthorBytes(this, stem + QLatin1Char('.') + QFileInfo(tempFile).suffix(), codePage));
+    }
+    tempFile.clear();
     return TAEHoggetto::RegisterInSet(std::move(made.fresh));
   } catch (...) {
     absorbFailure("the caller reports the picture as not imported");

@@ -243,6 +243,28 @@ TEST_F(PictureGalleryTest, APictureWithALongNameShowsItsLargeVersionAndThumbnail
   EXPECT_EQ(picture.Thumbnail->GetPicture()->width(), 120);
 }
 
+// The photos of two cameras share their names: the second one's large
+// version and thumbnail find their names taken in the temporary folder, and
+// are still named in the album after the photo, not after the random name
+// their files were given.
+TEST_F(PictureGalleryTest, PhotosOfOneNameFromTwoFoldersAreNamedAfterThePhoto) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("uno")) && QDir(folder.path()).mkpath(QStringLiteral("due")));
+  const QStringList files = {writePicture(QStringLiteral("uno/IMG_0001.JPG"), QSize(300, 200), "JPG", Qt::red),
+                             writePicture(QStringLiteral("due/IMG_0001.JPG"), QSize(300, 200), "JPG", Qt::blue)};
+  settings.Resample = true;
+
+  const GalleryResult result = MakeGallery(doc, shown, files, settings);
+  ASSERT_EQ(result.Pictures.size(), 2u);
+  for (const GalleryPicture& picture : result.Pictures) {
+    SCOPED_TRACE(picture.Source.toStdString());
+    ASSERT_NE(picture.Large, nullptr);
+    ASSERT_NE(picture.Thumbnail, nullptr);
+    EXPECT_EQ(picture.Large->GetName(), "IMG_0001_sca_");
+    EXPECT_EQ(picture.Thumbnail->GetName(), "IMG_0001_thu");
+  }
+  EXPECT_NE(result.Pictures[0].Thumbnail, result.Pictures[1].Thumbnail);
+}
+
 TEST_F(PictureGalleryTest, StoppingKeepsTheImportedPicturesAndTouchesNoPage) {
   const QStringList files = twelvePictures();
   const int pagesBefore = aeh::LiveCount(doc, PageKind);

@@ -766,6 +766,45 @@ TEST_F(PictureDialogsTest, AClipboardBitmapBecomesAGifOrAJpegImage) {
   EXPECT_FALSE(QFileInfo::exists(temp));
 }
 
+// A picture pasted with a transparent ground keeps it, as one taken from the
+// disk does: "Trasparente" starts checked for it, and the author may still
+// uncheck it; an opaque picture starts unchecked.
+TEST_F(PictureDialogsTest, AClipboardPictureKeepsItsOwnTransparency) {
+  QImage logo(QSize(40, 30), QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  for (int y = 10; y < 20; ++y)
+    for (int x = 10; x < 30; ++x) logo.setPixelColor(x, y, Qt::red);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+  }
+  const auto corner = [](const QString& file) {
+    const std::optional<TGraphic> gif = TGraphic::loadFromFile(file);
+    return gif ? gif->image().convertToFormat(QImage::Format_ARGB32).pixelColor(0, 0) : QColor();
+  };
+  fillClipboard({{QStringLiteral("image/png"), png}});
+  {
+    TFimgFromClip clip(&pages.doc);
+    clip.FormShow();
+    EXPECT_TRUE(clip.CBtrans->isChecked());
+    EXPECT_EQ(corner(clip.TempFile()).alpha(), 0);
+    clip.CBtrans->click();
+    EXPECT_FALSE(clip.CBtrans->isChecked());
+    EXPECT_EQ(corner(clip.TempFile()).alpha(), 255);
+    clip.CBtrans->click();
+    clip.BOkClick();
+    ASSERT_NE(clip.ResultImage, nullptr);
+    EXPECT_EQ(clip.ResultImage->Record().i32(rec::picture::Transparent), -1);
+  }
+  fillClipboard({{QStringLiteral("image/png"), pngOf(QSize(40, 30), Qt::green)}});
+  TFimgFromClip opaque(&pages.doc);
+  opaque.FormShow();
+  EXPECT_FALSE(opaque.CBtrans->isChecked());
+  opaque.BAnnullaClick();
+}
+
 TEST_F(PictureDialogsTest, AClipboardMetafileIsKeptAsItIsOrDrawnAsABitmap) {
   const QByteArray emf = metafile_fixtures::shapesEmf();
   const QByteArray wmf = metafile_fixtures::mappedWmf();

@@ -122,6 +122,17 @@ TEST_F(DocumentFactories, ABitmapIsImportedAsAGif) {
   // The converted file went with the import.
   EXPECT_TRUE(QDir(doc.TempFolder()).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(QFileInfo::exists(file("schema.bmp")));
+
+  // A file of the converted name already in the temporary folder (the
+  // chooser's preview of the same bitmap) leaves the picture its names.
+  ASSERT_TRUE(fixtures::writeBmp(file("pianta.bmp"), 4, 3, Qt::blue));
+  ASSERT_TRUE(fixtures::writeBytes(doc.TempFolder() + QStringLiteral("pianta.gif"), "anteprima"));
+  TAEHoggetto* second = doc.ImportImage(file("pianta.bmp"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, picture);
+  EXPECT_EQ(second->GetName(), "pianta");
+  EXPECT_EQ(second->GetFileName(), "pianta.gif");
+  EXPECT_EQ(readAll(doc.TempFolder() + QStringLiteral("pianta.gif")), QByteArray("anteprima"));
 }
 
 TEST_F(DocumentFactories, WhatIsNoPictureIsNotImported) {

@@ -130,6 +130,37 @@ TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
   EXPECT_FALSE(form->Session->IsModified());
 }
 
+// A picture edited in its outside editor into one of another size shows that
+// size in the status bar, as the picture's properties do, for this use of it
+// and for every use.
+TEST_F(MainFormPicturesTest, ThePictureEditedOutsideShowsItsNewSizeInTheStatusBar) {
+  for (const int choice : {0, 1}) {
+    SCOPED_TRACE(choice);
+    auto form = start({fixture("picture_zones")});
+    TMyyImage* picture = firstPicture(box(*form));
+    ASSERT_NE(picture, nullptr);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_EQ(form->StatusPanels[0]->text(), QStringLiteral("320x200"));
+    const QString edited = pictureFile(choice == 0 ? "questa.png" : "tutte.png", QSize(100, 50));
+    form->EditImageHook = [&](TFeditImg& window) {
+      window.FormShow();
+      window.RGtipoM->SetItemIndex(choice);
+      window.DataFile = edited;
+      window.Finish();
+      return window.result();
+    };
+    form->FPopupControl = picture;
+    form->Objects->EditPicture();
+    form->FPopupControl = nullptr;
+    settle();
+    auto* shown = qobject_cast<TMyyImage*>(form->Editor->ActiveControl.data());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->size(), QSize(100, 50));
+    EXPECT_EQ(form->StatusPanels[0]->text(), QStringLiteral("100x50"));
+  }
+}
+
 // F1 in the window of the picture's editor opens the help, as in every
 // other window of the program.
 TEST_F(MainFormPicturesTest, F1InTheEditorWindowOpensTheHelp) {

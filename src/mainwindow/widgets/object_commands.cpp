@@ -185,6 +185,7 @@ void ObjectCommands::EditPicture() {
   TMyyImage* picture = PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
+  bool edited = false;
   services_.Window->RunCommand(rulesOf(MainCommand::EditPicture), [&] {
     TAEHoggetto* image = aeh::ObjectAt(document_, static_cast<int>(TOggettiHel::immagine),
                                        instance->Record().i32(rec::instance::Picture));
@@ -199,8 +200,14 @@ void ObjectCommands::EditPicture() {
     if (RunModalOrHook(services_.EditImageHook, window) != 1) return;
     aeh::SetModified(document_, true);
     services_.Session->SetModified(true);
+    edited = true;
   });
   refocus();
+  // The status bar shows the size of the selected picture, which the edit
+  // may have changed.
+  QObject* active = editor_.ActiveControl.data();
+  if (edited && (qobject_cast<TMyyImage*>(active) || qobject_cast<TMyyZona*>(active)))
+    services_.Feedback->RefreshImageControls();
 }
 
 // --- tables ---------------------------------------------------------------------------------------

@@ -1193,6 +1193,7 @@ void TFimgFromClip::FormShow() {
   PanelTrans->show();
   PanelImport->show();
   convertedView_->show();
+  takeOwnTransparency_ = true;
   try {
     Convert();
   } catch (...) {
@@ -1277,6 +1278,12 @@ bool TFimgFromClip::convertBitmap() {
   }
   AImageF->setPicture(source);
   AImageF->resize(AImageF->sizeHint());
+  // A picture with a transparent ground (a logo copied in another program)
+  // keeps it unless the author says otherwise, as one taken from the disk.
+  if (takeOwnTransparency_) {
+    takeOwnTransparency_ = false;
+    CBtrans->setChecked(firstFrameTransparent(source) || hasTransparentPixels(source.graphic()->image()));
+  }
   const bool asGif = RBgif->isChecked();
   Equalita->setEnabled(!asGif);
   CBtrans->setEnabled(asGif);

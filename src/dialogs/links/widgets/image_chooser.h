@@ -291,4 +291,7 @@ class TFimgFromClip : public QDialog {
   QWidget* convertedView_ = nullptr;
   bool busy_ = false;
   bool shown_ = false;
+  // Set when the dialog is shown: the first picture read sets "Trasparente"
+  // to its own transparency; after that the box is the author's.
+  bool takeOwnTransparency_ = false;
 };
