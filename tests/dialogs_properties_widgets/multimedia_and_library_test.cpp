@@ -422,6 +422,41 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
   EXPECT_NE(none->result(), QDialog::Accepted);
 }
 
+// OK on the custom sheet with no prototype chosen (the library's own node
+// selected, the only one an empty library shows) places nothing and tells
+// the author what is missing: a prototype to make first, or one to choose.
+TEST_F(MultimediaDialogTest, OkWithoutAPrototypeSaysWhatIsMissing) {
+  struct Case {
+    const char* name;
+    bool addPrototype;
+    bool deleteIt;
+    const char* told;
+  } cases[] = {
+      {"empty library", false, false, "La libreria non contiene prototipi"},
+      {"only a deleted prototype", true, true, "La libreria non contiene prototipi"},
+      {"a prototype not chosen", true, false, "Scegli prima nell'elenco il prototipo da usare."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    aeh::New(library);
+    if (c.addPrototype) {
+      TAEHoggetto* prototype = addPrototype(library, "Orologio", 1, {});
+      ASSERT_TRUE(prototype);
+      if (c.deleteIt) prototype->Clear();
+    }
+    messages.clear();
+    auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+    ASSERT_GT(d->AEHorderedTree1->topLevelItemCount(), 0);
+    d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+    d->AEHorderedTree1Click();
+    d->BOkClick();
+    EXPECT_FALSE(d->NewObject);
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromUtf8(c.told))) << messages.boxes()[0].text.toStdString();
+  }
+}
+
 // A value typed with a character the document's code page lacks is stored
 // with "?" in its place, and the author is told so.
 TEST_F(MultimediaDialogTest, AValueLosingCharactersToTheCodePageIsTold) {

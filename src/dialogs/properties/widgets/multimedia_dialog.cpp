@@ -574,7 +574,16 @@ void TFmultimedia::BOkClick() {
   QWidget* sheet = PageControl1->currentWidget();
   // A new component needs a prototype; a placed one whose prototype is gone
   // still takes its size, and no prototype.
-  if (sheet == TScustom && !prototype_ && !Oggetto) return;
+  if (sheet == TScustom && !prototype_ && !Oggetto) {
+    // The tree shows the library's file even when it holds no prototype:
+    // the author is told what is missing rather than left with an OK that
+    // does nothing.
+    const bool empty = !Library || aeh::LiveCount(*Library, static_cast<int>(TOggettiHel::custom)) == 0;
+    MsgInfo(empty ? QStringLiteral("La libreria non contiene prototipi: creane uno con il pulsante \"...\" e poi "
+                                   "sceglilo nell'elenco.")
+                  : QStringLiteral("Scegli prima nell'elenco il prototipo da usare."));
+    return;
+  }
   if (sheet == TSmulti && !mediaFile_) {
     BnameClick();
     if (!mediaFile_ || result() == InsertPicture || result() == InsertFlash) return;
