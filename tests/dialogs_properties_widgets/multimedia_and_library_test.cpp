@@ -26,6 +26,7 @@
 #include "media_files.h"
 #include "platform/message_box.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -347,6 +348,30 @@ TEST_F(MultimediaDialogTest, OkOnAComponentWhosePrototypeIsGoneStoresNoPrototype
   EXPECT_EQ(r.i32(rec::media::Object), -1);
   EXPECT_EQ(r.i16(rec::media::Width), 60);
   EXPECT_EQ(object->ContentBytes(), *placed.Content);
+}
+
+// A placed component shows no prototype tree: its values and previews take
+// the whole sheet, not the half beside an empty column where the tree was;
+// a new component keeps the tree beside them.
+TEST_F(MultimediaDialogTest, APlacedComponentsValuesTakeTheRoomOfTheTree) {
+  TAEHoggetto* prototype = addPrototype(pages.doc, "Orologio", 2, {TProp{1, "titolo", ""}});
+  auto object = newObject(pages.doc, TOggettiHel::multiMedia);
+  MultimediaValue placed;
+  placed.Kind = TFmultimedia::Custom;
+  placed.Object = prototype->GetRef();
+  placed.Content = WritePropValues({TProp{1, "titolo", "ora"}});
+  ApplyMultimedia(*object, placed);
+  for (TAEHoggetto* edited : {object.get(), static_cast<TAEHoggetto*>(nullptr)}) {
+    SCOPED_TRACE(edited ? "placed" : "new");
+    auto d = dialog(edited, TFmultimedia::CustomSheet);
+    window_layout::showDefault(*d);
+    const double share = window_layout::widthShare(d->QoPropList1, *d->TScustom);
+    if (edited) {
+      EXPECT_GT(share, 0.8);
+    } else {
+      EXPECT_LT(share, 0.6);
+    }
+  }
 }
 
 // The generic sheet has one size and one main object: the snippet panel's,

@@ -300,6 +300,9 @@ void TFmultimedia::FormShow() {
       AEHorderedTree1->hide();
       LabelProt->hide();
       BProt->hide();
+      // The values and previews take the room of the tree column, which
+      // would stay as an empty half of the sheet.
+      if (auto* columns = qobject_cast<QBoxLayout*>(TScustom->layout())) columns->setStretch(0, 0);
       EDimX->SetValue(r.i16(rec::media::Width));
       EDimY->SetValue(r.i16(rec::media::Height));
       CBpercentCus->setChecked(r.u8(rec::media::Percent) != 0);
