@@ -482,6 +482,24 @@ TEST_F(MultimediaDialogTest, OkWithoutAPrototypeSaysWhatIsMissing) {
   }
 }
 
+// The custom sheet opens its tree on the library's prototypes, and so after
+// "..." has read the library again: a closed library node showed nothing but
+// the library's file, as if it held no prototype.
+TEST_F(MultimediaDialogTest, TheLibrarysPrototypesShowInItsTree) {
+  aeh::New(library);
+  ASSERT_TRUE(addPrototype(library, "Orologio", 1, {}));
+  auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+  d->OpenLibrary = [] {};
+  for (const char* when : {"opened", "after the library"}) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(d->AEHorderedTree1->topLevelItemCount(), 1);
+    EXPECT_TRUE(d->AEHorderedTree1->topLevelItem(0)->isExpanded());
+    ASSERT_EQ(d->AEHorderedTree1->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(d->AEHorderedTree1->topLevelItem(0)->child(0)->text(0), QStringLiteral("Orologio"));
+    d->BProtClick();
+  }
+}
+
 // A value typed with a character the document's code page lacks is stored
 // with "?" in its place, and the author is told so.
 TEST_F(MultimediaDialogTest, AValueLosingCharactersToTheCodePageIsTold) {

@@ -346,8 +346,7 @@ void TFmultimedia::FormShow() {
     PageControl1->setCurrentWidget(InitialSheet == GenericSheet  ? TSgen
                                    : InitialSheet == CustomSheet ? TScustom
                                                                  : TSmulti);
-    AEHorderedTree1->SetLinkedAEHset(Library);
-    AEHorderedTree1->Reload();
+    reloadPrototypes();
     if (PrototypeRef >= 0 && Library) {
       if (TAEHoggetto* prototype = AEHorderedTree1->SelectRef(PrototypeRef)) ChoosePrototype(prototype);
     }
@@ -494,14 +493,21 @@ void TFmultimedia::AEHorderedTree1Click() {
   if (object && object->Kind() == TOggettiHel::custom) ChoosePrototype(object);
 }
 
+void TFmultimedia::reloadPrototypes() {
+  AEHorderedTree1->SetLinkedAEHset(Library);
+  AEHorderedTree1->Reload();
+  // The tree's only top node is the library's file: closed, it hid every
+  // prototype, and the library looked empty.
+  for (int i = 0; i < AEHorderedTree1->topLevelItemCount(); ++i) AEHorderedTree1->topLevelItem(i)->setExpanded(true);
+}
+
 void TFmultimedia::BProtClick() {
   // The library dialog may read the library again ("Carica...", a save):
   // the prototype chosen is known by its reference only, taken before.
   const ObjectRef chosen = prototype_ && prototype_->Document() == Library ? prototype_->GetRef() : NoRef;
   prototype_ = nullptr;
   if (OpenLibrary) OpenLibrary();
-  AEHorderedTree1->SetLinkedAEHset(Library);
-  AEHorderedTree1->Reload();
+  reloadPrototypes();
   if (chosen != NoRef)
     if (TAEHoggetto* again = AEHorderedTree1->SelectRef(chosen)) ChoosePrototype(again);
 }
