@@ -26,6 +26,7 @@
 #include "media_files.h"
 #include "platform/message_box.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -349,6 +350,30 @@ TEST_F(MultimediaDialogTest, OkOnAComponentWhosePrototypeIsGoneStoresNoPrototype
   EXPECT_EQ(object->ContentBytes(), *placed.Content);
 }
 
+// A placed component shows no prototype tree: its values and previews take
+// the whole sheet, not the half beside an empty column where the tree was;
+// a new component keeps the tree beside them.
+TEST_F(MultimediaDialogTest, APlacedComponentsValuesTakeTheRoomOfTheTree) {
+  TAEHoggetto* prototype = addPrototype(pages.doc, "Orologio", 2, {TProp{1, "titolo", ""}});
+  auto object = newObject(pages.doc, TOggettiHel::multiMedia);
+  MultimediaValue placed;
+  placed.Kind = TFmultimedia::Custom;
+  placed.Object = prototype->GetRef();
+  placed.Content = WritePropValues({TProp{1, "titolo", "ora"}});
+  ApplyMultimedia(*object, placed);
+  for (TAEHoggetto* edited : {object.get(), static_cast<TAEHoggetto*>(nullptr)}) {
+    SCOPED_TRACE(edited ? "placed" : "new");
+    auto d = dialog(edited, TFmultimedia::CustomSheet);
+    window_layout::showDefault(*d);
+    const double share = window_layout::widthShare(d->QoPropList1, *d->TScustom);
+    if (edited) {
+      EXPECT_GT(share, 0.8);
+    } else {
+      EXPECT_LT(share, 0.6);
+    }
+  }
+}
+
 // The generic sheet has one size and one main object: the snippet panel's,
 // which its "X", "Y" and "oggetto fondamentale..." buttons use.
 TEST_F(MultimediaDialogTest, TheGenericSheetKeepsTheSnippetPanelsSizeAndMainObject) {
@@ -420,6 +445,59 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
   none->BOkClick();
   EXPECT_FALSE(none->NewObject);
   EXPECT_NE(none->result(), QDialog::Accepted);
+}
+
+// OK on the custom sheet with no prototype chosen (the library's own node
+// selected, the only one an empty library shows) places nothing and tells
+// the author what is missing: a prototype to make first, or one to choose.
+TEST_F(MultimediaDialogTest, OkWithoutAPrototypeSaysWhatIsMissing) {
+  struct Case {
+    const char* name;
+    bool addPrototype;
+    bool deleteIt;
+    const char* told;
+  } cases[] = {
+      {"empty library", false, false, "La libreria non contiene prototipi"},
+      {"only a deleted prototype", true, true, "La libreria non contiene prototipi"},
+      {"a prototype not chosen", true, false, "Scegli prima nell'elenco il prototipo da usare."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    aeh::New(library);
+    if (c.addPrototype) {
+      TAEHoggetto* prototype = addPrototype(library, "Orologio", 1, {});
+      ASSERT_TRUE(prototype);
+      if (c.deleteIt) prototype->Clear();
+    }
+    messages.clear();
+    auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+    ASSERT_GT(d->AEHorderedTree1->topLevelItemCount(), 0);
+    d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+    d->AEHorderedTree1Click();
+    d->BOkClick();
+    EXPECT_FALSE(d->NewObject);
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QString::fromUtf8(c.told))) << messages.boxes()[0].text.toStdString();
+  }
+}
+
+// The custom sheet opens its tree on the library's prototypes, and so after
+// "..." has read the library again: a closed library node showed nothing but
+// the library's file, as if it held no prototype.
+TEST_F(MultimediaDialogTest, TheLibrarysPrototypesShowInItsTree) {
+  aeh::New(library);
+  ASSERT_TRUE(addPrototype(library, "Orologio", 1, {}));
+  auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+  d->OpenLibrary = [] {};
+  for (const char* when : {"opened", "after the library"}) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(d->AEHorderedTree1->topLevelItemCount(), 1);
+    EXPECT_TRUE(d->AEHorderedTree1->topLevelItem(0)->isExpanded());
+    ASSERT_EQ(d->AEHorderedTree1->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(d->AEHorderedTree1->topLevelItem(0)->child(0)->text(0), QStringLiteral("Orologio"));
+    d->BProtClick();
+  }
 }
 
 // A value typed with a character the document's code page lacks is stored

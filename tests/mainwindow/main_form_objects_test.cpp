@@ -15,7 +15,10 @@
 #include "main_form_fixture.h"
 
 #include <QLabel>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,20 +84,37 @@ TEST_F(MainFormObjectsTest, ANewFloatingFrameKnowsThePageThatHoldsIt) {
   EXPECT_EQ(holding, form->Feedback->GetCurrentPage()->Index());
 }
 
+// A library file opened, by "Apri...", dropped on the window or handed over
+// as a special file, shows the library dialog on it.
 TEST_F(MainFormObjectsTest, OpeningALibraryFileShowsItInTheLibraryDialog) {
   const aeh::DocumentHandle libraryHandle = aeh::MakeDocument();
   TAEHset& library = *libraryHandle;
   const QString path = folder.path() + QStringLiteral("/Mia.cus");
   ASSERT_TRUE(aeh::SaveToFile(library, path, 2, 1));
-  auto form = start();
-  QString shownPath;
-  form->ObjectDialogHook = [&](QDialog& dialog) -> int {
-    shownPath = dynamic_cast<TFcustomC&>(dialog).LibraryPath;
-    return QDialog::Rejected;
+  const std::vector<std::pair<const char*, std::function<void(TMainForm&)>>> ways = {
+      {"Apri...",
+       [&](TMainForm& f) {
+         f.OpenDialogHook = [&](QString& file) {
+           file = path;
+           return true;
+         };
+         f.Session->FileOpen();
+       }},
+      {"dropped", [&](TMainForm& f) { f.Session->DropFiles({path}); }},
+      {"special file", [&](TMainForm& f) { f.Session->OpenSpecialFile(path, QStringLiteral(".cus")); }},
   };
-  form->Session->OpenSpecialFile(path, QStringLiteral(".cus"));
-  EXPECT_EQ(shownPath, path);
-  EXPECT_EQ(form->Prototypes->Path(), path);
+  for (const auto& [way, open] : ways) {
+    SCOPED_TRACE(way);
+    auto form = start();
+    QString shownPath;
+    form->ObjectDialogHook = [&](QDialog& dialog) -> int {
+      shownPath = dynamic_cast<TFcustomC&>(dialog).LibraryPath;
+      return QDialog::Rejected;
+    };
+    open(*form);
+    EXPECT_EQ(shownPath, path);
+    EXPECT_EQ(form->Prototypes->Path(), path);
+  }
 }
 
 } // namespace

@@ -143,20 +143,22 @@ TEST_F(PrototypeLibraryServiceTest, TheHelpViewerShowsNoQuickComponents) {
 }
 
 // A library file opened becomes the library and the default one, and its
-// dialog shows it; while another command runs, nothing changes.
-TEST_F(PrototypeLibraryServiceTest, AnOpenedLibraryBecomesTheDefaultUnlessTheWindowIsBusy) {
+// dialog shows it, within the command that opened the file (which holds the
+// command guard); in help-viewer mode nothing changes.
+TEST_F(PrototypeLibraryServiceTest, AnOpenedLibraryBecomesTheDefaultUnlessInHelpMode) {
   const QString other = folder.filePath(QStringLiteral("Altra.cus"));
   {
     const aeh::DocumentHandle handle = aeh::MakeDocument();
     ASSERT_TRUE(aeh::SaveToFile(*handle, other, 2, 1));
   }
   PrototypeLibrary prototypes(services, doc);
-  runner.busy = true;
+  helpMode = true;
   prototypes.Open(other);
   EXPECT_TRUE(shownPaths.isEmpty());
   EXPECT_EQ(ReadOption(QStringLiteral("DefaultLib")), library);
 
-  runner.busy = false;
+  helpMode = false;
+  runner.busy = true;
   prototypes.Open(other);
   EXPECT_EQ(shownPaths, QStringList{other});
   EXPECT_EQ(prototypes.Path(), other);

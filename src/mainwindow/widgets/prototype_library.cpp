@@ -118,23 +118,25 @@ void PrototypeLibrary::RunCommand() {
 }
 
 void PrototypeLibrary::Open(const QString& fileName) {
-  services_.Window->RunCommand(rulesOf(MainCommand::PrototypeLibrary), [this, fileName] {
-    TAEHset* library = Library();
-    // A library file that cannot be read is reported and not taken: the
-    // dialog's OK would save the empty library over it.
-    aeh::DocumentHandle probe = aeh::MakeDocument();
-    aeh::SetUndoDeep(*probe, 0);
-    if (!aeh::LoadFromFile(*probe, fileName)) {
-      services_.Window->Refocus();
-      return;
-    }
-    aeh::SetAEHFileName(*library, fileName);
-    path_ = fileName;
-    takeAsSaved(path_);
-    WriteOption(QStringLiteral("DefaultLib"), fileName);
-    Run();
+  // Part of the command that opened the file ("Apri...", a recent file, a
+  // drop), which holds the command guard: taking it again here refused the
+  // library every time.
+  if (services_.Window->HelpMode()) return;
+  TAEHset* library = Library();
+  // A library file that cannot be read is reported and not taken: the
+  // dialog's OK would save the empty library over it.
+  aeh::DocumentHandle probe = aeh::MakeDocument();
+  aeh::SetUndoDeep(*probe, 0);
+  if (!aeh::LoadFromFile(*probe, fileName)) {
     services_.Window->Refocus();
-  });
+    return;
+  }
+  aeh::SetAEHFileName(*library, fileName);
+  path_ = fileName;
+  takeAsSaved(path_);
+  WriteOption(QStringLiteral("DefaultLib"), fileName);
+  Run();
+  services_.Window->Refocus();
 }
 
 void PrototypeLibrary::RebuildMenu() {

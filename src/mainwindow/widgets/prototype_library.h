@@ -45,7 +45,8 @@ class PrototypeLibrary {
   // "Componenti personalizzati (librerie)...".
   void RunCommand();
   // A "*.cus" file opened: it becomes the library (and "DefaultLib"), and
-  // its dialog runs.
+  // its dialog runs; within the command that opened the file, nothing in
+  // help-viewer mode.
   void Open(const QString& fileName);
 
   // The custom components' pop-up (made by the first RebuildMenu).

@@ -300,6 +300,9 @@ void TFmultimedia::FormShow() {
       AEHorderedTree1->hide();
       LabelProt->hide();
       BProt->hide();
+      // The values and previews take the room of the tree column, which
+      // would stay as an empty half of the sheet.
+      if (auto* columns = qobject_cast<QBoxLayout*>(TScustom->layout())) columns->setStretch(0, 0);
       EDimX->SetValue(r.i16(rec::media::Width));
       EDimY->SetValue(r.i16(rec::media::Height));
       CBpercentCus->setChecked(r.u8(rec::media::Percent) != 0);
@@ -343,8 +346,7 @@ void TFmultimedia::FormShow() {
     PageControl1->setCurrentWidget(InitialSheet == GenericSheet  ? TSgen
                                    : InitialSheet == CustomSheet ? TScustom
                                                                  : TSmulti);
-    AEHorderedTree1->SetLinkedAEHset(Library);
-    AEHorderedTree1->Reload();
+    reloadPrototypes();
     if (PrototypeRef >= 0 && Library) {
       if (TAEHoggetto* prototype = AEHorderedTree1->SelectRef(PrototypeRef)) ChoosePrototype(prototype);
     }
@@ -491,14 +493,21 @@ void TFmultimedia::AEHorderedTree1Click() {
   if (object && object->Kind() == TOggettiHel::custom) ChoosePrototype(object);
 }
 
+void TFmultimedia::reloadPrototypes() {
+  AEHorderedTree1->SetLinkedAEHset(Library);
+  AEHorderedTree1->Reload();
+  // The tree's only top node is the library's file: closed, it hid every
+  // prototype, and the library looked empty.
+  for (int i = 0; i < AEHorderedTree1->topLevelItemCount(); ++i) AEHorderedTree1->topLevelItem(i)->setExpanded(true);
+}
+
 void TFmultimedia::BProtClick() {
   // The library dialog may read the library again ("Carica...", a save):
   // the prototype chosen is known by its reference only, taken before.
   const ObjectRef chosen = prototype_ && prototype_->Document() == Library ? prototype_->GetRef() : NoRef;
   prototype_ = nullptr;
   if (OpenLibrary) OpenLibrary();
-  AEHorderedTree1->SetLinkedAEHset(Library);
-  AEHorderedTree1->Reload();
+  reloadPrototypes();
   if (chosen != NoRef)
     if (TAEHoggetto* again = AEHorderedTree1->SelectRef(chosen)) ChoosePrototype(again);
 }
@@ -574,7 +583,16 @@ void TFmultimedia::BOkClick() {
   QWidget* sheet = PageControl1->currentWidget();
   // A new component needs a prototype; a placed one whose prototype is gone
   // still takes its size, and no prototype.
-  if (sheet == TScustom && !prototype_ && !Oggetto) return;
+  if (sheet == TScustom && !prototype_ && !Oggetto) {
+    // The tree shows the library's file even when it holds no prototype:
+    // the author is told what is missing rather than left with an OK that
+    // does nothing.
+    const bool empty = !Library || aeh::LiveCount(*Library, static_cast<int>(TOggettiHel::custom)) == 0;
+    MsgInfo(empty ? QStringLiteral("La libreria non contiene prototipi: creane uno con il pulsante \"...\" e poi "
+                                   "sceglilo nell'elenco.")
+                  : QStringLiteral("Scegli prima nell'elenco il prototipo da usare."));
+    return;
+  }
   if (sheet == TSmulti && !mediaFile_) {
     BnameClick();
     if (!mediaFile_ || result() == InsertPicture || result() == InsertFlash) return;

@@ -136,6 +136,8 @@ class TFmultimedia : public PropertyForm {
   void showAltImage();
   void showOnlySheet(QWidget* sheet);
   void hideObjectPreviews();
+  // The library's prototypes read into the tree, the library's node open.
+  void reloadPrototypes();
   void dropBrowsedFile();
   TAEHset* document() const { return host_.Document; }
 
