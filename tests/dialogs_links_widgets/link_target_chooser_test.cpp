@@ -16,6 +16,7 @@
 #include "editor/text_attributes.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/spin_edit.h"
+#include "platform/code_page.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 #include "window_layout.h"
@@ -148,6 +149,23 @@ TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLea
   // The editor's text and selection are as they were.
   EXPECT_EQ(firstText(edited), "Prima!");
   EXPECT_EQ(editor->MainPageNumber(), first->Index());
+}
+
+// The copy of the page being edited reads its bytes in the hypertext's code
+// page, as the editor does: a Greek hypertext's "\xE8" is theta, not e grave.
+TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsInTheHypertextsCharacterSet) {
+  aeh::SetFontCharSet(pages.doc, 161);
+  TAEHbox* edited = editFirstPage();
+  TAEHTextAttributes attributes(*edited);
+  attributes.InsertChar('\xE8');
+  auto d = chooser(ChooserMode::Link);
+  d->ShowPagePreview(first->Index());
+  ASSERT_TRUE(d->ShowsLivePreview());
+  TAEHbox* shown = d->PreviewTmp->PageViewRegistry.at(0)->Box;
+  ASSERT_EQ(firstText(shown), "Prima\xE8!");
+  const TAEHparag& paragraph = *shown->Paragraphs[static_cast<std::size_t>(shown->HeaderCount)];
+  EXPECT_EQ(paragraph.CodePage(), 1253);
+  EXPECT_EQ(platform::toUnicode(firstText(shown), paragraph.CodePage()), QStringLiteral("Prima\u03B8!"));
 }
 
 // A page renamed in the page list while the main editor shows it keeps the

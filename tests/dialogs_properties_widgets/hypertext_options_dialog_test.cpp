@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -766,6 +767,35 @@ TEST_F(HypertextOptionsTest, ANewMarginMovesThePageShownAtOnce) {
   deliverPosted();
   EXPECT_EQ(aeh::UndoList(pages.doc).UndoCount(), steps + 1);
   EXPECT_EQ(firstTop(), 40);
+}
+
+// A new character set reads the page shown again: measured in the former
+// code page, its letters overlapped once painted in the new one.
+TEST_F(HypertextOptionsTest, ANewCharacterSetReadsThePageShownAgain) {
+  deliverPosted();
+  auto shownBox = [this] {
+    return frameSet->SingleFrame && frameSet->SingleFrame->Page ? frameSet->SingleFrame->Page->Box : nullptr;
+  };
+  // The box goes with the page when it is read again.
+  const QPointer<TAEHbox> before = shownBox();
+  ASSERT_FALSE(before.isNull());
+  {
+    auto d = dialog();
+    d->Etitolo->setText(QStringLiteral("Altro titolo"));
+    d->BOkClick();
+  }
+  deliverPosted();
+  EXPECT_EQ(shownBox(), before.data()) << "the same code page: the page stays as it is";
+  {
+    auto d = dialog();
+    d->CBchar->setCurrentIndex(14);
+    d->BOkClick();
+  }
+  deliverPosted();
+  EXPECT_EQ(aeh::CodePage(pages.doc), 1251);
+  EXPECT_TRUE(before.isNull());
+  EXPECT_NE(shownBox(), nullptr);
+  EXPECT_EQ(frameSet->MainPageNumber(), p1->Index());
 }
 
 // Choosing a header or footer, or a background for every page, stores the

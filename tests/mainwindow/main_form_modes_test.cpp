@@ -3,6 +3,7 @@
 // footer, next slide.
 
 #include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/ordered_tree.h"
 #include "foundation/letter_digest.h"
@@ -155,6 +156,38 @@ TEST_F(MainFormModesTest, AWrongOrCancelledPasswordStaysInPreview) {
   EXPECT_TRUE(inEditMode(*form));
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(form->FEditUsed, 1);
+}
+
+// A password given while the hypertext was "Ansi" still opens it for editing
+// once "Greco" was chosen: the Greek code page lacks its "\u00F2".
+TEST_F(MainFormModesTest, APasswordGivenBeforeAnotherCharacterSetStillAgrees) {
+  const QString file = folder.filePath(QStringLiteral("greco.aeh"));
+  {
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
+    aeh::Header(doc).setU8(hdr::ReadOnly, 1);
+    aeh::Header(doc).setStr(hdr::EditPassword, 16, EditPasswordMarker);
+    aeh::SettingsObject(doc)->SetSetting("NewPHa_h", Md5Letters("per\xF2", 16).substr(2, 14));
+    aeh::SetFontCharSet(doc, 161);
+    ASSERT_TRUE(aeh::SaveToFile(doc, file));
+  }
+  auto form = start();
+  form->Session->OpenFile(file, false);
+  settle();
+  ASSERT_FALSE(inEditMode(*form));
+
+  answerPassword(*form, QStringLiteral("pero"));
+  form->EditButton->trigger();
+  EXPECT_FALSE(inEditMode(*form));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Password errata!"));
+
+  script.clear();
+  answerPassword(*form, QStringLiteral("per\u00F2"));
+  form->EditButton->trigger();
+  EXPECT_TRUE(inEditMode(*form));
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 TEST_F(MainFormModesTest, TheItemsFollowTheModeByName) {

@@ -155,6 +155,11 @@ TEST_F(SessionServicesTest, TheCaptionNamesTheFileAndMarksAnExample) {
   s.SetCaption(QStringLiteral("/altro.aeh"));
   EXPECT_EQ(title(), QStringLiteral("Guida - (") + ProgramTitle + QLatin1Char(')'));
   EXPECT_EQ(fileName, example);
+  // The title is read in the hypertext's character set, as the options show it.
+  aeh::SetFontCharSet(doc, 161);
+  aeh::Header(doc).setStr(hdr::Title, 79, "\xC5\xEB\xEB\xDC\xE4\xE1 \x80");
+  s.SetCaption(QStringLiteral("/altro.aeh"));
+  EXPECT_EQ(title(), QStringLiteral("\u0395\u03BB\u03BB\u03AC\u03B4\u03B1 \u20AC - (") + ProgramTitle + QLatin1Char(')'));
 }
 
 TEST_F(SessionServicesTest, RecentFilesBecomeItemsAfterTheSeparatorAndEachRunsAsACommand) {

@@ -350,7 +350,7 @@ void DocumentSession::DropFiles(const QStringList& files) {
 void DocumentSession::SetCaption(const QString& fileName) {
   if (services_.Window->HelpMode()) {
     const std::string title = aeh::Header(document_).str(hdr::Title, 79);
-    const QString text = QString::fromLatin1(title.c_str()) + QStringLiteral(" - (");
+    const QString text = platform::toUnicode(title, aeh::CodePage(document_)) + QStringLiteral(" - (");
     showTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
     return;
   }

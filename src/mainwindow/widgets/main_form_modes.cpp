@@ -143,9 +143,19 @@ void TMainForm::EditButtonClick() {
                                ? EditPasswordHook(answer)
                                : InputPassword(QStringLiteral("Modo editor"),
                                                QStringLiteral("Introduci la password per l'edit"), QString(), answer);
-        const std::string bytes = platform::fromUnicode(answer, aeh::CodePage(*mainAEHset));
+        bool lossy = false;
+        const std::string bytes = platform::fromUnicode(answer, aeh::CodePage(*mainAEHset), &lossy);
         // A cancelled question counts as a wrong answer.
-        if (!editPasswordAgrees(digest, given ? &bytes : nullptr)) {
+        bool agrees = editPasswordAgrees(digest, given ? &bytes : nullptr);
+        // A password given before the hypertext took another character set
+        // was kept in that set's code page: letters the present one lacks
+        // are read in each code page that holds them all.
+        for (int codePage = 1250; given && lossy && !agrees && codePage <= 1258; ++codePage) {
+          bool other = false;
+          const std::string inOther = platform::fromUnicode(answer, codePage, &other);
+          agrees = !other && editPasswordAgrees(digest, &inOther);
+        }
+        if (!agrees) {
           MsgError(QStringLiteral("Password errata!"));
           return;
         }

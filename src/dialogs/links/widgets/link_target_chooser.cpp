@@ -728,6 +728,9 @@ void TFCollega::ShowPagePreview(int page) {
       scratch_ = aeh::MakeDocument();
       aeh::New(*scratch_);
       aeh::ViewFactories(*scratch_) = aeh::ViewFactories(*host_.Document);
+      // The copied text is bytes of the hypertext's code page: the copy
+      // reads them in the same one (a Greek page would show Latin letters).
+      aeh::SetFontCharSet(*scratch_, aeh::GetFontCharSet(*host_.Document));
       // The paragraph styles the text refers to, by their places.
       for (int i = 0; i < aeh::KindCount(*host_.Document, static_cast<int>(TOggettiHel::stileParagrafo)); ++i) {
         const TAEHoggetto* style = aeh::ObjectAt(*host_.Document, static_cast<int>(TOggettiHel::stileParagrafo), i);

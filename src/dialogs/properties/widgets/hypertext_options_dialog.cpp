@@ -1160,6 +1160,9 @@ void TFopzHyp::BOkClick() {
   // The first paragraph of every page starts at the document's margin: a
   // page shown takes a new one when it is read again.
   const bool marginChanged = options.GlobalMargin != aeh::GlobalMargin(*document_);
+  // The page shown was measured in the former code page: read again, its
+  // letters take their own widths instead of overlapping.
+  const int formerCodePage = aeh::CodePage(*document_);
   const bool spelling = host_.SpellChecker && host_.SpellChecker->Active();
   if (spelling && CBlang->currentIndex() >= 0) options.Language = CBlang->currentData().toInt();
   ApplyHypertextOptions(*document_, options);
@@ -1175,7 +1178,9 @@ void TFopzHyp::BOkClick() {
   }
 
   TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
-  if (editor && (pages_[2] != shownHeader_ || pages_[3] != shownFooter_ || languageChanged || marginChanged))
+  const bool codePageChanged = aeh::CodePage(*document_) != formerCodePage;
+  if (editor && (pages_[2] != shownHeader_ || pages_[3] != shownFooter_ || languageChanged || marginChanged ||
+                 codePageChanged))
     postPrivateMessage(editor, ACM_RELOADPAGE, editor->MainPageNumber());
   if (editor) editor->Modified = true;
   accept();
