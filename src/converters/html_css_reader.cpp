@@ -71,6 +71,17 @@ std::string trimmed(std::string text) {
   return text.substr(first);
 }
 
+// The first family of a font-family list without its quotes ('"Times New
+// Roman", serif' is Times New Roman): the font a browser tries first, and a
+// name the page markup can hold between its own quotes.
+std::string firstFontFamily(const std::string& value) {
+  std::string name = trimmed(value.substr(0, value.find(',')));
+  while (!name.empty() && (name.back() == '"' || name.back() == '\'')) name.pop_back();
+  while (!name.empty() && (name.front() == '"' || name.front() == '\'')) name.erase(0, 1);
+  name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+  return trimmed(name).substr(0, 31);
+}
+
 } // namespace
 
 std::string FindCssProperty(const std::vector<std::string>& Declarations, std::string_view Name) {
@@ -125,7 +136,7 @@ void ApplyCssDeclarations(const std::string& Text, HtmlParaValues& Para, bool Li
   if (const std::string v = value("text-decoration"); v == "underline") bits = (bits | 4) & ~8;
   else if (v == "line-through") bits = (bits | 8) & ~4;
   if (LinkFields) return;
-  if (const std::string v = value("font-family"); !v.empty()) Para.FontName = v.substr(0, 31);
+  if (const std::string v = firstFontFamily(value("font-family")); !v.empty()) Para.FontName = v;
   if (const std::string v = value("line-height"); !v.empty()) Para.LineHeight = CssLength(v);
   if (const std::string v = value("margin-left"); !v.empty()) Para.LeftMargin = CssLength(v);
   if (const std::string v = value("margin-right"); !v.empty()) Para.RightMargin = CssLength(v);

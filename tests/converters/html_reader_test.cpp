@@ -963,6 +963,29 @@ TEST(CssValuesTest, SizesAndLengths) {
   EXPECT_EQ(FindCssProperty(d, "font-size"), "9pt");
 }
 
+// A font's STYLE as a browser reads it: the text comes in with the font,
+// size, colour and style the page shows.
+TEST_F(HtmlReaderTest, AFontsStyleGivesTheFontABrowserShows) {
+  const auto font = [](const std::string& name, int size) {
+    return "<Y c000000 F\"" + name + "\" s" + std::to_string(size) + " y0 p0 >";
+  };
+  const struct {
+    const char* name;
+    std::string style;  // the attribute as written
+    std::string tag;    // the font tag before the text
+  } cases[] = {
+      {"a list of families gives its first", "'font-family: Georgia, \"Times New Roman\", serif; font-size: 16pt'",
+       font("georgia", 16)},
+      {"a quoted first family", "'font-family: \"Liberation Mono\", monospace; font-size: 16pt'",
+       font("liberation mono", 16)},
+      {"in single quotes", "\"font-family: 'DejaVu Serif', serif\"", font("dejavu serif", 10)},
+      {"one family alone", "font-family:Verdana", font("verdana", 10)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read("<font style=" + c.style + ">x</font>"), c.tag + "x" + Font0) << c.name;
+  }
+}
+
 TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
   file("s.css",
        "/* sheet */\n\n/* Title */\ndiv.title {\n\tfont-size:14pt;\n\tcolor:#00ff00;\n\tmargin-left:1cm;\n"
