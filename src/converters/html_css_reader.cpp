@@ -127,8 +127,12 @@ void ApplyCssDeclarations(const std::string& Text, HtmlParaValues& Para, bool Li
   auto value = [&d](std::string_view name) { return FindCssProperty(d, name); };
   int& bits = LinkFields ? Para.LinkStyleBits : Para.StyleBits;
   if (const std::string v = value("font-size"); !v.empty()) (LinkFields ? Para.LinkSize : Para.FontSize) = CssFontSize(v);
-  if (const std::string v = value("color"); !v.empty() && v[0] == '#')
-    (LinkFields ? Para.LinkColor : Para.Color) = static_cast<std::int32_t>(HtmlToColor(v));
+  if (const std::string v = value("color"); !v.empty() && v[0] == '#') {
+    // "#f00" is "#ff0000", as browsers read it.
+    std::int32_t color = 0;
+    if (!HtmlNamedOrHexColor(v, color)) color = static_cast<std::int32_t>(HtmlToColor(v));
+    (LinkFields ? Para.LinkColor : Para.Color) = color;
+  }
   if (const std::string v = value("font-style"); v == "italic") bits |= 2;
   else if (v == "normal") bits &= ~2;
   if (const std::string v = value("font-weight"); v == "bold") bits |= 1;

@@ -980,6 +980,8 @@ TEST_F(HtmlReaderTest, AFontsStyleGivesTheFontABrowserShows) {
        font("liberation mono", 16)},
       {"in single quotes", "\"font-family: 'DejaVu Serif', serif\"", font("dejavu serif", 10)},
       {"one family alone", "font-family:Verdana", font("verdana", 10)},
+      {"a colour in three digits", "\"color:#f00\"", "<Y cFF0000 F\"Arial\" s10 y0 p0 >"},
+      {"and in six", "color:#00A000", "<Y c00A000 F\"Arial\" s10 y0 p0 >"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read("<font style=" + c.style + ">x</font>"), c.tag + "x" + Font0) << c.name;
