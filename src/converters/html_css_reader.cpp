@@ -92,6 +92,11 @@ std::string FindCssProperty(const std::vector<std::string>& Declarations, std::s
     const std::size_t colon = d.find(':');
     if (colon == std::string::npos) return {};
     std::string value = trimmed(d.substr(colon + 1));
+    // "bold !important" is bold: the weight a declaration is given is no
+    // part of its value.
+    if (const std::size_t bang = value.rfind('!');
+        bang != std::string::npos && AsciiLowered(trimmed(value.substr(bang + 1))) == "important")
+      value = trimmed(value.substr(0, bang));
     if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.erase(0, 1);
     if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.pop_back();
     return value;

@@ -961,6 +961,7 @@ TEST(CssValuesTest, SizesAndLengths) {
   const std::vector<std::string> d = {"color: '#ff0000' ", "font-sizex:1", "font-size:9pt"};
   EXPECT_EQ(FindCssProperty(d, "color"), "#ff0000");
   EXPECT_EQ(FindCssProperty(d, "font-size"), "9pt");
+  EXPECT_EQ(FindCssProperty({"font-family: \"Arial\" !IMPORTANT"}, "font-family"), "Arial");
 }
 
 // A font's STYLE as a browser reads it: the text comes in with the font,
@@ -982,6 +983,8 @@ TEST_F(HtmlReaderTest, AFontsStyleGivesTheFontABrowserShows) {
       {"one family alone", "font-family:Verdana", font("verdana", 10)},
       {"a colour in three digits", "\"color:#f00\"", "<Y cFF0000 F\"Arial\" s10 y0 p0 >"},
       {"and in six", "color:#00A000", "<Y c00A000 F\"Arial\" s10 y0 p0 >"},
+      {"declarations marked important", "\"font-weight: bold !important; font-style: italic! important\"",
+       "<Y c000000 F\"Arial\" s10 y3 p0 >"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read("<font style=" + c.style + ">x</font>"), c.tag + "x" + Font0) << c.name;
