@@ -33,7 +33,23 @@
 
 namespace {
 
-std::vector<std::string> declarationsOf(const std::string& text) {
+// The text without its comments (one left open runs to the end), as CSS
+// reads it: "/* rosso; grande */ color:#c00000" is one declaration of colour.
+std::string withoutComments(const std::string& text) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t open = text.find("/*"); open != std::string::npos; open = text.find("/*", from)) {
+    out.append(text, from, open - from);
+    const std::size_t close = text.find("*/", open + 2);
+    if (close == std::string::npos) return out;
+    from = close + 2;
+  }
+  out.append(text, from, std::string::npos);
+  return out;
+}
+
+std::vector<std::string> declarationsOf(const std::string& css) {
+  const std::string text = withoutComments(css);
   std::vector<std::string> list;
   std::size_t start = 0;
   while (start <= text.size()) {

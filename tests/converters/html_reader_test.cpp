@@ -985,6 +985,8 @@ TEST_F(HtmlReaderTest, AFontsStyleGivesTheFontABrowserShows) {
       {"and in six", "color:#00A000", "<Y c00A000 F\"Arial\" s10 y0 p0 >"},
       {"declarations marked important", "\"font-weight: bold !important; font-style: italic! important\"",
        "<Y c000000 F\"Arial\" s10 y3 p0 >"},
+      {"comments among the declarations", "\"font-size:14pt;/* rosso; grande */color:#c00000/* fine */\"",
+       "<Y cC00000 F\"Arial\" s14 y0 p0 >"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read("<font style=" + c.style + ">x</font>"), c.tag + "x" + Font0) << c.name;
