@@ -242,8 +242,7 @@ class HtmlCssReader {
     while (i < lines.size()) {
       const std::string lower = AsciiLowered(lines[i]);
       if (lower.rfind("/*", 0) == 0) {
-        const std::string& line = lines[i];
-        pending_ = line.size() >= 6 ? trimmed(line.substr(3, line.size() - 6)) : std::string();
+        pending_ = commentText(lines[i]);
         ++i;
       } else if (lower.rfind("div.", 0) == 0) {
         finish();
@@ -271,6 +270,13 @@ class HtmlCssReader {
   }
 
  private:
+  // What stands between "/*" and "*/" (or the line's end), blanks trimmed:
+  // "/* Title */" and "/*Title*/" both name Title.
+  static std::string commentText(const std::string& line) {
+    const std::size_t close = line.find("*/", 2);
+    return trimmed(line.substr(2, close == std::string::npos ? std::string::npos : close - 2));
+  }
+
   static std::string className(const std::string& line, std::size_t from) {
     const std::size_t end = line.find_first_of(" \t{", from);
     return line.substr(from, end == std::string::npos ? std::string::npos : end - from);

@@ -1022,6 +1022,17 @@ TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
   EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), after);
 }
 
+// A sheet written by hand: each comment names the style of the rule after
+// it, however it is spaced.
+TEST_F(HtmlReaderTest, AHandWrittenSheetNamesEachStyleByTheCommentBeforeIt) {
+  file("s.css", "/* Foglio del sito */\n/*Titolo*/\ndiv.tit {\n\tcolor:#ff0000;\n}\na.tit {\n\tcolor:#00ff00;\n}\n");
+  const std::string markup = read("<head><link rel=stylesheet href=s.css></head><body><div class=tit>T</div></body>");
+  TAEHoggetto* title = aeh::FindParaStyle(doc, "Titolo");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Record().i32(rec::style::Color), 0x0000FF);
+  EXPECT_EQ(markup.rfind("<Z S" + std::to_string(title->Index()) + " >", 0), 0u) << markup;
+}
+
 TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt) {
   // The shape of an exported page: one division a paragraph, a line end
   // after each closing tag.
