@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -246,6 +247,10 @@ class HtmlCssReader {
         ++i;
       } else if (lower.rfind("div.", 0) == 0) {
         finish();
+        // The comment names the rule right after it: read on, the comment of
+        // the next rule would name this one (in a sheet without "a." rules)
+        // and one comment would give two rules one name, and so one style.
+        name_ = std::exchange(pending_, std::string());
         divClass_ = className(lines[i], 4);
         current_ = c_.NewObject(KindOrdinal(TOggettiHel::stileParagrafo));
         HtmlParaValues para;
@@ -309,26 +314,26 @@ class HtmlCssReader {
   void finish() {
     if (!current_) return;
     TAEHset& doc = c_.Document;
-    current_->SetName(pending_);
-    // The style of the pending name with these attributes; else one with
-    // these attributes and that name (or any, with no name pending); else the
-    // style of that name whatever its attributes (also when a style with
-    // these attributes has another name: re-reading a page exported with
-    // the document's styles makes no new style).
-    TAEHoggetto* named = pending_.empty() ? nullptr : aeh::FindParaStyle(doc, pending_);
+    current_->SetName(name_);
+    // The style of its name with these attributes; else one with these
+    // attributes and that name (or any, when it has no name); else the style
+    // of that name whatever its attributes (also when a style with these
+    // attributes has another name: re-reading a page exported with the
+    // document's styles makes no new style).
+    TAEHoggetto* named = name_.empty() ? nullptr : aeh::FindParaStyle(doc, name_);
     TAEHoggetto* taken = nullptr;
     if (named != nullptr && named->SameStyleAttributes(*current_)) {
       taken = named;
     } else if (TAEHoggetto* equal = aeh::FindParaStyleByAttributes(doc, *current_);
-               equal != nullptr && (pending_.empty() || AsciiUppered(equal->GetName()) == AsciiUppered(pending_))) {
+               equal != nullptr && (name_.empty() || AsciiUppered(equal->GetName()) == AsciiUppered(name_))) {
       taken = equal;
     } else {
       taken = named;
     }
     TAEHoggetto* style = taken;
     if (taken == nullptr) {
-      if (!pending_.empty()) {
-        current_->SetName(aeh::UniqueParaStyleName(doc, pending_));
+      if (!name_.empty()) {
+        current_->SetName(aeh::UniqueParaStyleName(doc, name_));
         style = c_.Register(std::move(current_));
       } else {
         style = current_.get();
@@ -340,7 +345,8 @@ class HtmlCssReader {
   }
 
   HtmlReadContext& c_;
-  std::string pending_;
+  std::string pending_;  // the text of the last comment line
+  std::string name_;     // the name of the current style
   std::string divClass_;
   std::unique_ptr<TAEHoggetto> current_;
 };

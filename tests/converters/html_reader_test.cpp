@@ -1025,12 +1025,32 @@ TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
 // A sheet written by hand: each comment names the style of the rule after
 // it, however it is spaced.
 TEST_F(HtmlReaderTest, AHandWrittenSheetNamesEachStyleByTheCommentBeforeIt) {
-  file("s.css", "/* Foglio del sito */\n/*Titolo*/\ndiv.tit {\n\tcolor:#ff0000;\n}\na.tit {\n\tcolor:#00ff00;\n}\n");
-  const std::string markup = read("<head><link rel=stylesheet href=s.css></head><body><div class=tit>T</div></body>");
-  TAEHoggetto* title = aeh::FindParaStyle(doc, "Titolo");
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->Record().i32(rec::style::Color), 0x0000FF);
-  EXPECT_EQ(markup.rfind("<Z S" + std::to_string(title->Index()) + " >", 0), 0u) << markup;
+  // Rules without an "a." rule after them, one on a single line, and one
+  // with no comment of its own.
+  file("s.css", "/* Foglio del sito */\n/*Titolo*/\ndiv.tit {\n\tcolor:#ff0000;\n}\na.tit {\n\tcolor:#00ff00;\n}\n"
+                "/* Nota */\ndiv.nota { color: #0000ff; margin-left: 1cm }\n/* Riquadro */\ndiv.box {\n\tfont-style:italic;\n}\n"
+                "div.box2 {\n\tfont-weight:bold;\n}\n");
+  const std::string markup = read(
+      "<head><link rel=stylesheet href=s.css></head><body><div class=tit>T</div><div class=nota>N</div>"
+      "<div class=box>R</div><div class=box2>B</div></body>");
+  const struct {
+    const char* name;
+    std::int32_t color;
+    int styleBits;
+    int leftMargin;
+  } styles[] = {{"Titolo", 0x0000FF, 0, 10}, {"Nota", 0xFF0000, 0, CssLength("1cm")}, {"Riquadro", 0, 2, 10}};
+  for (const auto& expected : styles) {
+    TAEHoggetto* style = aeh::FindParaStyle(doc, expected.name);
+    ASSERT_NE(style, nullptr) << expected.name;
+    const ObjectRecord& r = style->Record();
+    EXPECT_EQ(r.i32(rec::style::Color), expected.color) << expected.name;
+    EXPECT_EQ(r.u8(rec::style::StyleBits), expected.styleBits) << expected.name;
+    EXPECT_EQ(r.i16(rec::style::LeftMargin), expected.leftMargin) << expected.name;
+    EXPECT_NE(markup.find("<Z S" + std::to_string(style->Index()) + " >"), std::string::npos) << expected.name;
+  }
+  // The rule without a comment makes no style of another's name: its
+  // division shows its own font.
+  EXPECT_NE(markup.find("<Y c000000 F\"Arial\" s10 y1 p0 >B"), std::string::npos) << markup;
 }
 
 TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt) {
