@@ -126,6 +126,8 @@ int listStep() {
   return step;
 }
 
+void headToken(HtmlReadContext& c);
+
 class BodyReader {
  public:
   explicit BodyReader(HtmlReadContext& c) : c_(c) {}
@@ -377,6 +379,12 @@ void BodyReader::openingTag(std::size_t n) {
   auto isD = [&](std::string_view word) { return c_.StartsDelimited(n, word); };
   const std::size_t from = c_.Pos;
 
+  if (isD("title") || isD("meta") || isD("link")) {
+    // A page may leave out its head, whose tags are optional: its title,
+    // keywords and style sheet are read where they stand.
+    headToken(c_);
+    return;
+  }
   if (c_.Options.SkipTables && (c_.At(n) == 't' || c_.At(n) == 'T')) {
     pastTag(from);
     return;

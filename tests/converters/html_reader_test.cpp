@@ -413,6 +413,18 @@ TEST_F(HtmlReaderTest, HeadTitleKeywordsAndBodyColours) {
     const HtmlReadResult t = readText(std::string("<html><head><title>") + row.title + "</title></head><body>x</body>");
     EXPECT_EQ(t.Title, row.expected) << row.title;
   }
+
+  // A page without its head tags (they are optional) has its title, its
+  // keywords and its style sheet all the same, and its title is no text.
+  file("s.css", "/* sheet */\n/* Nota */\ndiv.nota {\n\tcolor:#ff0000;\n}\n");
+  const HtmlReadResult bare = readText(
+      "<html>\n<title>Mia pagina</title>\n<meta name=keywords content=\"uno,due\">\n"
+      "<link rel=stylesheet href=s.css>\n<body>\n<div class=nota>t</div></body></html>");
+  EXPECT_EQ(bare.Title, "Mia pagina");
+  EXPECT_EQ(bare.Keywords, (std::vector<std::string>{"uno", "due"}));
+  ASSERT_NE(aeh::FindParaStyle(doc, "Nota"), nullptr);
+  EXPECT_EQ(bare.Markup, "<Z S" + std::to_string(aeh::FindParaStyle(doc, "Nota")->Index()) +
+                             " ><Y cFF0000 F\"Arial\" s10 y0 p0 >t");
 }
 
 TEST_F(HtmlReaderTest, TagWithoutEndStopsTheReading) {
