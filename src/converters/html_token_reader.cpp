@@ -1133,13 +1133,39 @@ void BodyReader::exclamation() {
 
 // --- head ---------------------------------------------------------------------------------------
 
+// The tags a head holds; any other begins the body.
+bool isHeadTag(std::string_view name) {
+  static const std::string_view names[] = {"title", "meta",     "link",    "base",     "script", "style",
+                                           "noscript", "noframes", "template", "basefont", "bgsound", "html",
+                                           "head"};
+  const std::string lower = AsciiLowered(name);
+  return std::find(std::begin(names), std::end(names), lower) != std::end(names);
+}
+
 void headToken(HtmlReadContext& c) {
   const std::size_t from = c.Pos;
+  // Text, or a tag that no head holds, begins the body, as a browser reads
+  // a page whose head is never closed ("<head><title>T</title><h1>..."
+  // without "</head>" or "<body>"): the body reads it from here.
   if (c.Source[from] != '<') {
+    if (c.InHead && !c.InTitle && static_cast<unsigned char>(c.Source[from]) > 32) {
+      c.InHead = false;
+      return;
+    }
     ++c.Pos;
     return;
   }
   const std::size_t n = from + 1;
+  if (c.InHead && !c.InTitle) {
+    std::size_t end = n;
+    while (end < c.EndPos && ((c.At(end) >= 'a' && c.At(end) <= 'z') || (c.At(end) >= 'A' && c.At(end) <= 'Z') ||
+                              (end > n && c.At(end) >= '0' && c.At(end) <= '9')))
+      ++end;
+    if (end > n && !isHeadTag(std::string_view(c.Source).substr(n, end - n))) {
+      c.InHead = false;
+      return;
+    }
+  }
   auto past = [&](std::size_t at) {
     const std::size_t gt = c.NextGreater(at);
     if (gt == std::string::npos) {
@@ -1213,6 +1239,15 @@ void headToken(HtmlReadContext& c) {
       // document's code page, and the export declares that one.
       c.KeepHeadTag("meta", "");
     }
+  } else if (c.StartsDelimited(n, "style") || c.StartsDelimited(n, "noscript")) {
+    // Their text is no markup (a "<" in a style sheet's comment, the picture
+    // a noscript shows without scripts): passed over to their end tag.
+    const std::string_view endTag = c.StartsDelimited(n, "style") ? "/style" : "/noscript";
+    std::size_t end = c.Source.find('<', n);
+    while (end != std::string::npos && end < c.EndPos && !c.StartsWith(end + 1, endTag))
+      end = c.Source.find('<', end + 1);
+    past(end != std::string::npos && end < c.EndPos ? end : from);
+    return;
   } else if (c.StartsWith(n, "title")) {
     const std::size_t gt = past(from);
     if (gt == std::string::npos) return;

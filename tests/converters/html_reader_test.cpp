@@ -427,6 +427,29 @@ TEST_F(HtmlReaderTest, HeadTitleKeywordsAndBodyColours) {
                              " ><Y cFF0000 F\"Arial\" s10 y0 p0 >t");
 }
 
+// A head never closed ends where the body's content begins, as a browser
+// reads it; what a head holds (a style sheet, a noscript) does not end it.
+TEST_F(HtmlReaderTest, AHeadLeftOpenEndsWhereTheBodyBegins) {
+  const struct {
+    const char* name;
+    std::string html;
+    std::string markup;
+    const char* title;
+  } cases[] = {
+      {"a heading after the title", "<html><head><title>T</title>\n<h1>Benvenuti</h1>\n<p>Testo</p>",
+       Head0 + "<Y c000000 F\"Arial\" s27 y0 p0 >Benvenuti" + Font0 + Head0 + Head0 + "Testo" + Head0, "T"},
+      {"text after the head's tags", "<head><meta name=keywords content=k>\n<title>T</title>\nTesto senza body",
+       "Testo senza body", "T"},
+      {"the head's own elements", "<head><style>/* <b> */ p { }</style><noscript><img src=x.gif></noscript>"
+       "<title>T</title></head><body>b</body>", "b", "T"},
+  };
+  for (const auto& c : cases) {
+    const HtmlReadResult r = readText(c.html);
+    EXPECT_EQ(r.Markup, c.markup) << c.name;
+    EXPECT_EQ(r.Title, c.title) << c.name;
+  }
+}
+
 TEST_F(HtmlReaderTest, TagWithoutEndStopsTheReading) {
   const HtmlReadResult r = readText("<p>a<b");
   EXPECT_FALSE(r.Completed);
