@@ -180,10 +180,10 @@ void ApplyCssDeclarations(const std::string& Text, HtmlParaValues& Para, bool Li
 
 // --- inline styles --------------------------------------------------------------------------
 
-std::string HtmlReadContext::ApplyInlineParagraphCss(const std::string& Text) {
+std::string HtmlReadContext::ApplyInlineParagraphCss(const std::string& Text, const HtmlParaValues* Base) {
   HtmlParaValues copy = State().Para;
   ApplyCssDeclarations(Text, copy, false);
-  const HtmlParaValues& old = State().Para;
+  const HtmlParaValues& old = Base != nullptr ? *Base : State().Para;
   std::string changed;
   auto note = [&changed](char letter, int before, int after) {
     if (before != after) changed += letter + std::to_string(after) + " ";

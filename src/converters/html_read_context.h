@@ -304,7 +304,10 @@ class HtmlReadContext {
   void ReadLinkTag();
   void ReadStyleSheet(const QString& File);
   void ReadStyleSheetText(std::string_view Text);
-  std::string ApplyInlineParagraphCss(const std::string& Text);
+  // Applies Text to the current paragraph values; returns the head
+  // attributes of those that differ from Base (nullptr: from the values
+  // before).
+  std::string ApplyInlineParagraphCss(const std::string& Text, const HtmlParaValues* Base = nullptr);
   void ApplyInlineFontCss(const std::string& Text);
 
   NextOccurrence& CommentEnd() { return commentEnd_; }

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -324,7 +325,17 @@ void BodyReader::divTag() {
   c_.ParaStyle = style;
   state().StyleIndex = style != nullptr ? style->Index() : 0;
   if (style != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *style);
-  const std::string changed = c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")));
+  // A rule the sheet gives no name makes no style of the document: the head
+  // names style 0 and carries the margins, indent, alignment and numbering
+  // the rule sets itself.
+  std::optional<HtmlParaValues> plain;
+  if (style != nullptr && !style->Registered()) {
+    state().StyleIndex = 0;
+    plain.emplace();
+    HtmlReadContext::TakeStyleValues(*plain, *c_.NewObject(KindOrdinal(TOggettiHel::stileParagrafo)));
+  }
+  const std::string changed =
+      c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")), plain ? &*plain : nullptr);
   c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " " + changed + ">";
   c_.EmitFontTag();
   c_.ParaChars = 0;

@@ -1088,6 +1088,19 @@ TEST_F(HtmlReaderTest, AHandWrittenSheetNamesEachStyleByTheCommentBeforeIt) {
   EXPECT_NE(markup.find("<Y c000000 F\"Arial\" s10 y1 p0 >B"), std::string::npos) << markup;
 }
 
+// A rule with no comment to name it makes no style: its divisions carry its
+// paragraph attributes in their own heads, beside its font.
+TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment) {
+  file("s.css", "body { margin: 0 }\ndiv.evid {\n\tcolor: #0000ff;\n\tmargin-left: 2cm;\n\ttext-align: center;\n}\n");
+  const int styles = aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
+  const std::string markup = read("<head><link rel=stylesheet href=s.css></head><body><div class=evid>x</div>"
+                                  "<div class=evid style=\"margin-left:1cm\">y</div></body>");
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), styles);
+  const std::string blue = "<Y c0000FF F\"Arial\" s10 y0 p0 >";
+  EXPECT_EQ(markup, "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "x" + "<Z S0 A2 l" +
+                        std::to_string(CssLength("1cm")) + " >" + blue + "y");
+}
+
 TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt) {
   // The shape of an exported page: one division a paragraph, a line end
   // after each closing tag.
