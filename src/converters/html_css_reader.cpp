@@ -99,6 +99,23 @@ std::string firstFontFamily(const std::string& value) {
   return trimmed(name).substr(0, 31);
 }
 
+// A line-height in pixels for text of Points: "normal" is no height of its
+// own (the paragraph engine's "not set"); a bare number, a percentage and
+// "em" are that many times the font's size, as browsers read them (read as
+// millimetres, "150%" made every line 15 cm high, "normal" 1 mm); any other
+// value is a length.
+int cssLineHeight(const std::string& value, int points) {
+  std::string v = value;
+  while (!v.empty() && static_cast<unsigned char>(v.back()) < 33) v.pop_back();
+  if (AsciiLowered(v) == "normal") return -32000;
+  double factor = 0;
+  if (v.ends_with('%')) factor = decimalOf(v, 100.0) / 100.0;
+  else if (AsciiLowered(v).ends_with("em")) factor = decimalOf(v, 1.0);
+  else if (!v.empty() && v.find_first_not_of("0123456789.,-+") == std::string::npos) factor = decimalOf(v, 1.0);
+  else return CssLength(value);
+  return roundedInt(factor * ConvertMeasure(umPoints, umPixel, static_cast<float>(points)));
+}
+
 } // namespace
 
 std::string FindCssProperty(const std::vector<std::string>& Declarations, std::string_view Name) {
@@ -163,7 +180,7 @@ void ApplyCssDeclarations(const std::string& Text, HtmlParaValues& Para, bool Li
   else if (v == "line-through") bits = (bits | 8) & ~4;
   if (LinkFields) return;
   if (const std::string v = firstFontFamily(value("font-family")); !v.empty()) Para.FontName = v;
-  if (const std::string v = value("line-height"); !v.empty()) Para.LineHeight = CssLength(v);
+  if (const std::string v = value("line-height"); !v.empty()) Para.LineHeight = cssLineHeight(v, Para.FontSize);
   if (const std::string v = value("margin-left"); !v.empty()) Para.LeftMargin = CssLength(v);
   if (const std::string v = value("margin-right"); !v.empty()) Para.RightMargin = CssLength(v);
   if (const std::string v = value("margin-top"); !v.empty()) Para.TopMargin = CssLength(v);

@@ -1101,6 +1101,27 @@ TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment)
                         std::to_string(CssLength("1cm")) + " >" + blue + "y");
 }
 
+// A line height as browsers read it: relative to the font's size, or a length.
+TEST_F(HtmlReaderTest, ALineHeightIsReadRelativeToTheFontsSize) {
+  const int oneAndAHalf = static_cast<int>(std::lround(1.5 * ConvertMeasure(umPoints, umPixel, 12)));
+  const struct {
+    const char* value;
+    std::string head;  // the division's paragraph head
+  } cases[] = {
+      {"150%", "<Z S0 L" + std::to_string(oneAndAHalf) + " >"},
+      {"1.5", "<Z S0 L" + std::to_string(oneAndAHalf) + " >"},
+      {"1.5em", "<Z S0 L" + std::to_string(oneAndAHalf) + " >"},
+      {"normal", "<Z S0 >"},
+      {"18px", "<Z S0 L18 >"},
+      {"0.5cm", "<Z S0 L" + std::to_string(CssLength("0.5cm")) + " >"},
+  };
+  for (const auto& c : cases) {
+    file("s.css", QByteArray("body { }\ndiv.x {\n\tfont-size: 12pt;\n\tline-height: ") + c.value + ";\n}\n");
+    const std::string markup = read("<head><link rel=stylesheet href=s.css></head><body><div class=x>t</div></body>");
+    EXPECT_EQ(markup.substr(0, markup.find('>') + 1), c.head) << c.value;
+  }
+}
+
 TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt) {
   // The shape of an exported page: one division a paragraph, a line end
   // after each closing tag.
