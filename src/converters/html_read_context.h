@@ -158,6 +158,9 @@ class HtmlReadContext {
   std::size_t DivisionHeadTo = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
+  // Divisions open (their end tags not read yet): an end tag with none open
+  // closes nothing.
+  int OpenDivisions = 0;
   // The alignment in force before an open heading's ALIGN (-1: no heading
   // open): the heading's own alignment ends with it.
   int AlignBeforeHeading = -1;

@@ -156,6 +156,8 @@ class BodyReader {
   // "section", "footer", "blockquote", ...), read as a division is: their
   // text stands apart from the text around them, as a browser shows it.
   bool sectionTag(std::size_t n) const;
+  // Whether a block ("p", "div") is open inside the innermost cell or table.
+  bool blockOpen() const;
   void divTag();
   void bodyTag();
   // A style sheet in the body ("<style>...</style>") is no text of the page:
@@ -299,6 +301,7 @@ void BodyReader::fontTag() {
 void BodyReader::divTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htBlock);
+  ++c_.OpenDivisions;
   if (c_.RoundTrip) return;
   c_.TakeBackWhiteParagraph();
   c_.TakeBackEmptyDivision();
@@ -376,6 +379,14 @@ int BodyReader::styleTagBit(std::size_t n) const {
   if (c_.StartsWith(n, "strong")) return 1;
   if (c_.StartsWith(n, "small")) return 0;
   return -1;
+}
+
+bool BodyReader::blockOpen() const {
+  const std::vector<THtmlTagKind>& kinds = c_.States.Kinds();
+  const auto inner = std::find_if(kinds.rbegin(), kinds.rend(), [](THtmlTagKind k) {
+    return k != THtmlTagKind::htFont && k != THtmlTagKind::htScript;
+  });
+  return inner != kinds.rend() && *inner == THtmlTagKind::htBlock;
 }
 
 bool BodyReader::sectionTag(std::size_t n) const {
@@ -607,6 +618,14 @@ void BodyReader::closingTag(std::size_t n) {
     c_.ParagraphEndFrom = head;
     c_.ParagraphEndTo = c_.Markup.size();
   } else if (is("div") || sectionTag(n)) {
+    // One closing tag too many (as pages edited by hand often have) closes
+    // nothing, as in a browser: the text after it goes on in its line and in
+    // the font around it.
+    if (!c_.RoundTrip && (c_.OpenDivisions == 0 || !blockOpen())) {
+      pastTag(from);
+      return;
+    }
+    if (c_.OpenDivisions > 0) --c_.OpenDivisions;
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.ParaChars = -1;

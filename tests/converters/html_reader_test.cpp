@@ -1101,6 +1101,20 @@ TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment)
                         std::to_string(CssLength("1cm")) + " >" + blue + "y");
 }
 
+// A closing division tag too many closes nothing: the text after it stays
+// in its line and its font, with or without a style sheet.
+TEST_F(HtmlReaderTest, AClosingDivisionTagTooManyClosesNothing) {
+  file("s.css", "/* f */\n/* X */\ndiv.x {\n\tfont-size: 14pt;\n}\n");
+  const std::string red = "<Y cFF0000 F\"Arial\" s10 y0 p0 >";
+  for (const std::string head : {"", "<head><link rel=stylesheet href=s.css></head>"}) {
+    EXPECT_EQ(read(head + "<body><p><font color=red>Rosso </div> ancora</font> nero</p></body>"),
+              Head0 + red + "Rosso ancora" + Font0 + " nero" + Head0)
+        << head;
+    const std::string cell = read(head + "<body><table><tr><td><font color=red>a</div>b</font></td></tr></table></body>");
+    EXPECT_NE(cell.find("<Z S1 A0 >" + red + "ab" + Font0 + "<T>"), std::string::npos) << head << "\n" << cell;
+  }
+}
+
 // A line height as browsers read it: relative to the font's size, or a length.
 TEST_F(HtmlReaderTest, ALineHeightIsReadRelativeToTheFontsSize) {
   const int oneAndAHalf = static_cast<int>(std::lround(1.5 * ConvertMeasure(umPoints, umPixel, 12)));
