@@ -54,6 +54,13 @@ bool HtmlReadContext::StartsDelimited(std::size_t i, std::string_view lowerWord)
   return next == '>' || next == '/' || (next >= 9 && next <= 32);
 }
 
+std::size_t HtmlReadContext::CommentClose(std::size_t TextStart) {
+  if (At(TextStart) == '>') return TextStart;
+  if (At(TextStart) == '-' && At(TextStart + 1) == '>') return TextStart + 1;
+  const std::size_t close = CommentEnd().Find(Source, TextStart, EndPos);
+  return close == std::string::npos ? close : close + 2;
+}
+
 std::size_t HtmlReadContext::NextGreater(std::size_t i) {
   if (i < EndPos && Source[i] == '<') {
     const std::size_t end = HtmlTagEnd(Source, i + 1, EndPos, tagEnds_);

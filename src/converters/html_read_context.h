@@ -314,6 +314,10 @@ class HtmlReadContext {
   void ApplyInlineFontCss(const std::string& Text);
 
   NextOccurrence& CommentEnd() { return commentEnd_; }
+  // The ">" that ends a comment whose text begins at TextStart (just after
+  // its "<!--"): the one of its "-->", or at once for "<!-->" and "<!--->",
+  // which HTML reads as empty comments. npos when there is none.
+  std::size_t CommentClose(std::size_t TextStart);
   NextOccurrence& LisnumEnd() { return lisnumEnd_; }
 
  private:

@@ -1211,10 +1211,7 @@ void headToken(HtmlReadContext& c) {
     if (marker) c.ExportedPage = true;
     // A comment ends at its "-->" (a ">" inside it does not end it).
     std::size_t end = std::string::npos;
-    if (c.Source.compare(n + 1, 2, "--") == 0) {
-      const std::size_t close = c.CommentEnd().Find(c.Source, n + 3, c.EndPos);
-      if (close != std::string::npos) end = close + 2;
-    }
+    if (c.Source.compare(n + 1, 2, "--") == 0) end = c.CommentClose(n + 3);
     if (end == std::string::npos) end = c.NextGreater(from);
     if (end == std::string::npos) {
       c.Stopped = true;

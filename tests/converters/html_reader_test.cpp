@@ -297,6 +297,14 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
   EXPECT_EQ(note->Subtype(), 10);
   EXPECT_EQ(note->ContentBytes().toStdString(), "n.n.\r\n x > y ");
   EXPECT_EQ(markup.substr(markup.find('>', markup.find("<$")) + 1), "b" + Head0);
+  // "<!-->" and "<!--->" are empty comments, in the body and in the head:
+  // the text after them is no part of a comment that ends further on.
+  const auto withoutNotes = [](std::string text) {
+    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at)) text.erase(at, 11);
+    return text;
+  };
+  EXPECT_EQ(withoutNotes(read("<p>a<!-->b<!--->c</p><p>d<!-- x -->e</p>")), Head0 + "abc" + Head0 + Head0 + "de" + Head0);
+  EXPECT_EQ(readText("<head><!--><title>T</title><!-- x --></head><body>b</body>").Title, "T");
 }
 
 // An "&" that begins no reference is an ampersand, as a browser shows it:
