@@ -19,6 +19,7 @@
 
 #include "converters/html_read_context.h"
 
+#include "converters/html_source_encoding.h"
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/measure_units.h"
@@ -237,7 +238,16 @@ void HtmlReadContext::ReadStyleSheet(const QString& File) {
   if (file.size() > MaxSheet) return;
   const QByteArray bytes = file.readAll();
   if (bytes.isEmpty()) return;
-  ReadStyleSheetText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  // The sheet's characters (a style's name in its comment, a font's name)
+  // as the page finds them, in the document's code page.
+  const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  // A sheet that is not UTF-8 linked from a UTF-8 page (or from a text read
+  // from memory) is in the hypertext's own code page, as the sheets this
+  // program writes are.
+  const QByteArray pageEncoding = Options.PageEncoding.isEmpty() || Options.PageEncoding == "utf-8"
+                                      ? "windows-" + QByteArray::number(CodePage)
+                                      : Options.PageEncoding;
+  ReadStyleSheetText(HtmlSourceInCodePage(raw, DetectStyleSheetEncoding(raw, pageEncoding), CodePage));
 }
 
 class HtmlCssReader {
