@@ -272,6 +272,11 @@ class HtmlCssReader {
       if (lower.rfind("/*", 0) == 0) {
         pending_ = commentText(lines[i]);
         ++i;
+      } else if (lower.rfind("div.", 0) == 0 && !selectsTheClassAlone(lines[i], 4)) {
+        // "div.menu ul li": the rule styles what stands in such divisions,
+        // not the divisions themselves. Its comment goes with it.
+        pending_.clear();
+        block(lines, i);
       } else if (lower.rfind("div.", 0) == 0) {
         finish();
         // The comment names the rule right after it: read on, the comment of
@@ -285,9 +290,10 @@ class HtmlCssReader {
         ApplyCssDeclarations(block(lines, i), para, false);
         HtmlReadContext::PutStyleValues(*current_, para);
       } else if (lower.rfind("a.", 0) == 0) {
+        const std::size_t i0 = i;
         const std::string name = className(lines[i], 2);
         const std::string declarations = block(lines, i);
-        if (current_ && name == divClass_) {
+        if (current_ && name == divClass_ && selectsTheClassAlone(lines[i0], 2)) {
           HtmlParaValues para;
           HtmlReadContext::TakeStyleValues(para, *current_);
           ApplyCssDeclarations(declarations, para, true);
@@ -307,6 +313,15 @@ class HtmlCssReader {
   static std::string commentText(const std::string& line) {
     const std::size_t close = line.find("*/", 2);
     return trimmed(line.substr(2, close == std::string::npos ? std::string::npos : close - 2));
+  }
+
+  // Whether the selector of the rule on line is its class name alone (from
+  // from): only blanks between the name and the "{" or the line's end.
+  static bool selectsTheClassAlone(const std::string& line, std::size_t from) {
+    const std::size_t end = line.find_first_of(" \t{", from);
+    if (end == std::string::npos) return true;
+    const std::size_t next = line.find_first_not_of(" \t", end);
+    return next == std::string::npos || line[next] == '{';
   }
 
   static std::string className(const std::string& line, std::size_t from) {

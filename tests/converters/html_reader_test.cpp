@@ -1096,6 +1096,17 @@ TEST_F(HtmlReaderTest, AHandWrittenSheetNamesEachStyleByTheCommentBeforeIt) {
   EXPECT_NE(markup.find("<Y c000000 F\"Arial\" s10 y1 p0 >B"), std::string::npos) << markup;
 }
 
+// A rule for what stands in a division ("div.menu ul li") leaves the
+// division itself as it is, and its comment names no other rule.
+TEST_F(HtmlReaderTest, ARuleForWhatStandsInADivisionLeavesTheDivisionAlone) {
+  file("s.css", "/* tema */\n/* Menu */\ndiv.menu ul li {\n\tcolor: #0000ff;\n\tmargin-left: 3cm;\n}\n"
+                "div.menu > p {\n\tfont-weight: bold;\n}\ndiv.box {\n\tfont-style: italic;\n}\n");
+  const std::string markup =
+      read("<head><link rel=stylesheet href=s.css></head><body><div class=menu>m</div><div class=box>b</div></body>");
+  EXPECT_EQ(markup, "<Z S0 >" + Font0 + "m<Z S0 ><Y c000000 F\"Arial\" s10 y2 p0 >b");
+  EXPECT_EQ(aeh::FindParaStyle(doc, "Menu"), nullptr);
+}
+
 // A rule with no comment to name it makes no style: its divisions carry its
 // paragraph attributes in their own heads, beside its font.
 TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment) {
