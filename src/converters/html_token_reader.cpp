@@ -317,9 +317,20 @@ void BodyReader::divTag() {
   c_.States.PushTag(THtmlTagKind::htFont);
   TAEHoggetto* style = aeh::ObjectAt(c_.Document, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   state().FromClass = false;
-  const std::string cls = AsciiLowered(c_.GetTagAttr("CLASS"));
+  // CLASS may name several classes ("nota evid"): the first rule of the
+  // sheet for any of them gives the style.
+  std::vector<std::string> classes;
+  {
+    const std::string all = AsciiLowered(c_.GetTagAttr("CLASS"));
+    std::size_t at = 0;
+    while ((at = all.find_first_not_of(" \t\r\n\f", at)) != std::string::npos) {
+      const std::size_t end = std::min(all.find_first_of(" \t\r\n\f", at), all.size());
+      classes.push_back(all.substr(at, end - at));
+      at = end;
+    }
+  }
   for (const auto& [name, mapped] : c_.ClassStyles) {
-    if (AsciiLowered(name) == cls && mapped != nullptr) {
+    if (mapped != nullptr && std::find(classes.begin(), classes.end(), AsciiLowered(name)) != classes.end()) {
       style = mapped;
       state().FromClass = true;
       break;

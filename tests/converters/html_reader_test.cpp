@@ -1118,6 +1118,9 @@ TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment)
   const std::string blue = "<Y c0000FF F\"Arial\" s10 y0 p0 >";
   EXPECT_EQ(markup, "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "x" + "<Z S0 A2 l" +
                         std::to_string(CssLength("1cm")) + " >" + blue + "y");
+  // A division of several classes takes the rule of the one the sheet has.
+  EXPECT_EQ(read("<head><link rel=stylesheet href=s.css></head><body><div class=\" box  evid\">z</div></body>"),
+            "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "z");
 }
 
 // A closing division tag too many closes nothing: the text after it stays
