@@ -288,7 +288,10 @@ void BodyReader::fontTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htFont);
   HtmlParaValues& p = state().Para;
-  if (!state().FromClass) {
+  // In a division of a class on a page this program exported, the font's
+  // STYLE holds its exact values; its attributes repeat them rounded (a
+  // size of 1 to 7). Any other page's font sets what its attributes say.
+  if (!state().FromClass || !(c_.ExportedPage || c_.RoundTrip)) {
     if (c_.HasTagAttr("COLOR") && !HtmlNamedOrHexColor(c_.GetTagAttr("COLOR"), p.Color))
       p.Color = static_cast<std::int32_t>(HtmlToColor(c_.GetTagAttr("COLOR")));
     if (c_.HasTagAttr("FACE")) p.FontName = c_.GetTagAttrFirst("FACE").substr(0, 31);

@@ -1107,6 +1107,17 @@ TEST_F(HtmlReaderTest, ARuleForWhatStandsInADivisionLeavesTheDivisionAlone) {
   EXPECT_EQ(aeh::FindParaStyle(doc, "Menu"), nullptr);
 }
 
+// A font in a division of a class sets what its attributes say; on a page
+// this program exported its STYLE gives the exact values instead.
+TEST_F(HtmlReaderTest, AFontInADivisionOfAClassSetsItsColourSizeAndFace) {
+  file("s.css", "/* f */\n/* Nota */\ndiv.nota {\n\tcolor: #006600;\n}\n");
+  const std::string body = "<body><div class=nota>a <font color=red size=5 face=\"Courier New\">b</font></div></body>";
+  const std::string markup = read("<head><link rel=stylesheet href=s.css></head>" + body);
+  EXPECT_NE(markup.find("<Y cFF0000 F\"Courier New\" s19 y0 p0 >b"), std::string::npos) << markup;
+  const std::string exported = read("<head><!-- pagOxel=\"1;a.aeh\" --><link rel=stylesheet href=s.css></head>" + body);
+  EXPECT_NE(exported.find("<Y c006600 F\"Arial\" s10 y0 p0 >b"), std::string::npos) << exported;
+}
+
 // A rule with no comment to name it makes no style: its divisions carry its
 // paragraph attributes in their own heads, beside its font.
 TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment) {
