@@ -450,7 +450,8 @@ void HtmlReadContext::EmitFontTag() {
 }
 
 void HtmlReadContext::StartParagraph() {
-  Markup += "<Z S" + std::to_string(State().StyleIndex) + " A" + std::to_string(State().Para.Alignment) + " >";
+  Markup += "<Z S" + std::to_string(State().StyleIndex) + " A" + std::to_string(State().Para.Alignment) + " " +
+            State().OwnHead + ">";
   EmitFontTag();
   ParaChars = 0;
   NbspToggle = true;
@@ -477,6 +478,7 @@ void HtmlReadContext::StartCellParagraph() {
   THt2State& s = State();
   s.StyleIndex = 1;
   s.FromClass = false;
+  s.OwnHead.clear();
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
   TakePageTextColor(s.Para);
   ParaChars = -1;
@@ -490,6 +492,7 @@ void HtmlReadContext::ResetParagraphStyle() {
   THt2State& s = State();
   s.StyleIndex = 0;
   s.FromClass = false;
+  s.OwnHead.clear();
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
   TakePageTextColor(s.Para);
   ParaChars = -1;

@@ -16,6 +16,7 @@ void THt2State::Reset() {
   StyleIndex = 0;
   FromClass = false;
   Table = nullptr;
+  OwnHead.clear();
 }
 
 THt2StateList::THt2StateList() : current_(std::make_unique<THt2State>()) {}
@@ -114,6 +115,7 @@ bool THt2StateList::PopTag(THtmlTagKind Kind) {
       // class hands back the style from before it.
       current_->StyleIndex = saved_[at]->StyleIndex;
       current_->FromClass = saved_[at]->FromClass;
+      current_->OwnHead = saved_[at]->OwnHead;
       saved_.erase(saved_.begin() + static_cast<std::ptrdiff_t>(at));
       kinds_.erase(kinds_.begin() + static_cast<std::ptrdiff_t>(at));
       return true;

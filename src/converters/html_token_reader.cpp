@@ -353,6 +353,17 @@ void BodyReader::divTag() {
   }
   const std::string changed =
       c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")), plain ? &*plain : nullptr);
+  // The paragraphs in such a division keep its margins, indent and line
+  // height (their heads write the alignment of their own).
+  state().OwnHead.clear();
+  if (plain) {
+    std::size_t at = 0;
+    while (at < changed.size()) {
+      const std::size_t end = std::min(changed.find(' ', at), changed.size());
+      if (changed[at] != 'A' && changed[at] != 'N') state().OwnHead += changed.substr(at, end - at) + " ";
+      at = end + 1;
+    }
+  }
   c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " " + changed + ">";
   c_.EmitFontTag();
   c_.ParaChars = 0;
@@ -1147,6 +1158,7 @@ void BodyReader::exclamation() {
       c_.ParaStyle = aeh::ObjectAt(c_.Document, KindOrdinal(TOggettiHel::stileParagrafo), n);
       state().StyleIndex = n;
       state().FromClass = false;
+      state().OwnHead.clear();
       if (c_.ParaStyle != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *c_.ParaStyle);
       c_.ParaChars = 0;
     } else {

@@ -1129,6 +1129,12 @@ TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment)
   const std::string blue = "<Y c0000FF F\"Arial\" s10 y0 p0 >";
   EXPECT_EQ(markup, "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "x" + "<Z S0 A2 l" +
                         std::to_string(CssLength("1cm")) + " >" + blue + "y");
+  // Its paragraphs keep the rule's margin too, up to the division's end.
+  file("m.css", "body { }\ndiv.box {\n\tmargin-left: 2cm;\n}\n");
+  const std::string box = "<Z S0 A0 l" + std::to_string(CssLength("2cm")) + " >" + Font0;
+  EXPECT_EQ(read("<head><link rel=stylesheet href=m.css></head><body><div class=box><p>p1</p>p2<br>p3</div>p4</body>"),
+            "<Z S0 l" + std::to_string(CssLength("2cm")) + " >" + Font0 + box + "p1" + box + "p2" + box + "p3" + Head0 +
+                "p4");
   // A division of several classes takes the rule of the one the sheet has.
   EXPECT_EQ(read("<head><link rel=stylesheet href=s.css></head><body><div class=\" box  evid\">z</div></body>"),
             "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "z");
