@@ -561,7 +561,13 @@ bool HtmlReadContext::EndsWithEmptyParagraph() const {
 
 bool HtmlReadContext::ApplyAlign(const std::string& Value) {
   static const char* const names[] = {"left", "right", "center", "justify"};
-  const std::string v = Value.empty() ? std::string("left") : AsciiLowered(Value);
+  // A block without ALIGN stands as the division or cell around it puts it
+  // ("<div align=center><p>...": centred, as in a browser).
+  if (Value.empty()) {
+    if (State().StyleIndex < 2) State().Para.Alignment = State().BlockAlign;
+    return false;
+  }
+  const std::string v = AsciiLowered(Value);
   for (int i = 0; i < 4; ++i) {
     if (v == names[i]) {
       if (State().StyleIndex < 2) State().Para.Alignment = i;

@@ -55,6 +55,9 @@ class THt2State {
   // Paragraph attributes every head writes itself ("l76 "), for a division
   // of a style-sheet rule that made no style of the document.
   std::string OwnHead;
+  // The alignment a block without ALIGN takes: that of the division or the
+  // table cell it stands in (left outside any).
+  int BlockAlign = 0;
 };
 
 // What an entry of the reader's stack was pushed for.

@@ -311,6 +311,7 @@ void BodyReader::divTag() {
   const std::size_t head = c_.Markup.size();
   if (c_.ClassStyles.empty()) {
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+    state().BlockAlign = state().Para.Alignment;
     c_.StartParagraph();
     c_.NoteDivisionHead(head);
     return;
@@ -364,6 +365,7 @@ void BodyReader::divTag() {
       at = end + 1;
     }
   }
+  state().BlockAlign = state().Para.Alignment;
   c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " " + changed + ">";
   c_.EmitFontTag();
   c_.ParaChars = 0;
@@ -825,6 +827,7 @@ void BodyReader::cellTag() {
   const std::string align = c_.HasTagAttr("ALIGN") || t == nullptr ? c_.GetTagAttr("ALIGN") : t->RowAlign;
   if (!align.empty()) c_.ApplyAlign(align);
   else if (c_.StartsDelimited(c_.Pos + 1, "th")) c_.ApplyAlign("center");
+  state().BlockAlign = state().Para.Alignment;
   if (t == nullptr) return;
   ObjectRecord& r = t->Table->Record();
   const int columns = r.u8(rec::table::Columns);

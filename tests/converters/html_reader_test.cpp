@@ -278,6 +278,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        Head0 + "Logo" + Head0 + "Home" + Head0 + "Testo" + Head0 + "Citazione" + Head0 + "Via Roma" + Head0 + "fine"},
       {"the text after a definition list is no part of its last definition", "<dl><dt>T<dd>D</dl>Testo",
        "<Z S0 A0 >" + Font0 + Head0 + "T" + Head0 + "D" + Head0 + "Testo"},
+      {"a centred division's paragraphs and headings stand centred, what follows it as before",
+       "<div align=center><p>a</p><h2>T</h2></div><p>b</p>",
+       "<Z S0 A2 >" + Font0 + "<Z S0 A2 >" + Font0 + "a<Z S0 A2 >" + Font0 + "<Z S0 A2 >" + Font0 +
+           "<Y c000000 F\"Arial\" s19 y0 p0 >T" + Font0 + "<Z S0 A2 >" + Font0 + Head0 + "b" + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
@@ -285,6 +289,9 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
     if (c.markup.empty()) continue;
     EXPECT_EQ(read(c.html), c.markup) << c.name;
   }
+  // So do a cell's paragraphs as the cell's ALIGN puts them.
+  const std::string cell = read("<table><tr><td align=right><p>1</p></td></tr></table>");
+  EXPECT_NE(cell.find("<Z S1 A1 >" + Font0 + "1"), std::string::npos) << cell;
   // A picture that cannot be read leaves its mark where it stood, in its
   // paragraph: in a cell, the cell's own.
   const std::string missing = read("<table><tr><td><img src=\"none.gif\"> x</td></tr></table>");
