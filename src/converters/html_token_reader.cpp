@@ -352,8 +352,13 @@ void BodyReader::divTag() {
     plain.emplace();
     HtmlReadContext::TakeStyleValues(*plain, *c_.NewObject(KindOrdinal(TOggettiHel::stileParagrafo)));
   }
+  // ALIGN holds as on a page without a sheet (the document's own styles,
+  // from 2 on, keep their alignment); a division of no class without it
+  // stands as the block around it. STYLE comes after, as it outweighs ALIGN.
+  const HtmlParaValues before = state().Para;
+  if (c_.HasTagAttr("ALIGN") || !state().FromClass) c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
   const std::string changed =
-      c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")), plain ? &*plain : nullptr);
+      c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")), plain ? &*plain : &before);
   // The paragraphs in such a division keep its margins, indent and line
   // height (their heads write the alignment of their own).
   state().OwnHead.clear();

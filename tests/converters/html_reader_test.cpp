@@ -1142,6 +1142,11 @@ TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment)
   EXPECT_EQ(read("<head><link rel=stylesheet href=m.css></head><body><div class=box><p>p1</p>p2<br>p3</div>p4</body>"),
             "<Z S0 l" + std::to_string(CssLength("2cm")) + " >" + Font0 + box + "p1" + box + "p2" + box + "p3" + Head0 +
                 "p4");
+  // A division's ALIGN holds on a page with a sheet as on any other.
+  const std::string centred =
+      read("<head><link rel=stylesheet href=m.css></head><body><div align=center>c<p>d</p></div>e</body>");
+  EXPECT_EQ(centred, "<Z S0 A2 >" + Font0 + "c<Z S0 A2 >" + Font0 + "<Z S0 A2 >" + Font0 + "d<Z S0 A2 >" + Font0 +
+                         Head0 + "e");
   // A division of several classes takes the rule of the one the sheet has.
   EXPECT_EQ(read("<head><link rel=stylesheet href=s.css></head><body><div class=\" box  evid\">z</div></body>"),
             "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "z");
