@@ -564,10 +564,10 @@ void HtmlReadContext::ReadCommentTag() {
   if (Source.compare(start, 2, "--") == 0) {
     textStart = start + 2;
     // A comment ends at "-->": a ">" inside it is part of its text.
-    const std::size_t close = CommentEnd().Find(Source, textStart, EndPos);
+    const std::size_t close = CommentClose(textStart);
     if (close != std::string::npos) {
-      textEnd = close;
-      after = close + 3;
+      textEnd = std::max(textStart, close - 2);
+      after = close + 1;
     }
   }
   if (after == std::string::npos) {

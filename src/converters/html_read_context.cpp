@@ -54,6 +54,13 @@ bool HtmlReadContext::StartsDelimited(std::size_t i, std::string_view lowerWord)
   return next == '>' || next == '/' || (next >= 9 && next <= 32);
 }
 
+std::size_t HtmlReadContext::CommentClose(std::size_t TextStart) {
+  if (At(TextStart) == '>') return TextStart;
+  if (At(TextStart) == '-' && At(TextStart + 1) == '>') return TextStart + 1;
+  const std::size_t close = CommentEnd().Find(Source, TextStart, EndPos);
+  return close == std::string::npos ? close : close + 2;
+}
+
 std::size_t HtmlReadContext::NextGreater(std::size_t i) {
   if (i < EndPos && Source[i] == '<') {
     const std::size_t end = HtmlTagEnd(Source, i + 1, EndPos, tagEnds_);
@@ -443,7 +450,8 @@ void HtmlReadContext::EmitFontTag() {
 }
 
 void HtmlReadContext::StartParagraph() {
-  Markup += "<Z S" + std::to_string(State().StyleIndex) + " A" + std::to_string(State().Para.Alignment) + " >";
+  Markup += "<Z S" + std::to_string(State().StyleIndex) + " A" + std::to_string(State().Para.Alignment) + " " +
+            State().OwnHead + ">";
   EmitFontTag();
   ParaChars = 0;
   NbspToggle = true;
@@ -470,6 +478,7 @@ void HtmlReadContext::StartCellParagraph() {
   THt2State& s = State();
   s.StyleIndex = 1;
   s.FromClass = false;
+  s.OwnHead.clear();
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
   TakePageTextColor(s.Para);
   ParaChars = -1;
@@ -483,6 +492,7 @@ void HtmlReadContext::ResetParagraphStyle() {
   THt2State& s = State();
   s.StyleIndex = 0;
   s.FromClass = false;
+  s.OwnHead.clear();
   if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
   TakePageTextColor(s.Para);
   ParaChars = -1;
@@ -551,7 +561,13 @@ bool HtmlReadContext::EndsWithEmptyParagraph() const {
 
 bool HtmlReadContext::ApplyAlign(const std::string& Value) {
   static const char* const names[] = {"left", "right", "center", "justify"};
-  const std::string v = Value.empty() ? std::string("left") : AsciiLowered(Value);
+  // A block without ALIGN stands as the division or cell around it puts it
+  // ("<div align=center><p>...": centred, as in a browser).
+  if (Value.empty()) {
+    if (State().StyleIndex < 2) State().Para.Alignment = State().BlockAlign;
+    return false;
+  }
+  const std::string v = AsciiLowered(Value);
   for (int i = 0; i < 4; ++i) {
     if (v == names[i]) {
       if (State().StyleIndex < 2) State().Para.Alignment = i;

@@ -158,6 +158,9 @@ class HtmlReadContext {
   std::size_t DivisionHeadTo = std::string::npos;
   // An anchor ("<a name>") opened no link: its end tag closes none.
   bool AnchorWithoutLink = false;
+  // Divisions open (their end tags not read yet): an end tag with none open
+  // closes nothing.
+  int OpenDivisions = 0;
   // The alignment in force before an open heading's ALIGN (-1: no heading
   // open): the heading's own alignment ends with it.
   int AlignBeforeHeading = -1;
@@ -304,10 +307,17 @@ class HtmlReadContext {
   void ReadLinkTag();
   void ReadStyleSheet(const QString& File);
   void ReadStyleSheetText(std::string_view Text);
-  std::string ApplyInlineParagraphCss(const std::string& Text);
+  // Applies Text to the current paragraph values; returns the head
+  // attributes of those that differ from Base (nullptr: from the values
+  // before).
+  std::string ApplyInlineParagraphCss(const std::string& Text, const HtmlParaValues* Base = nullptr);
   void ApplyInlineFontCss(const std::string& Text);
 
   NextOccurrence& CommentEnd() { return commentEnd_; }
+  // The ">" that ends a comment whose text begins at TextStart (just after
+  // its "<!--"): the one of its "-->", or at once for "<!-->" and "<!--->",
+  // which HTML reads as empty comments. npos when there is none.
+  std::size_t CommentClose(std::size_t TextStart);
   NextOccurrence& LisnumEnd() { return lisnumEnd_; }
 
  private:

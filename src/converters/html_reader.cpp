@@ -120,7 +120,9 @@ HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const Ht
   const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   const HtmlSourceEncoding encoding = DetectHtmlEncoding(raw, Options.Encoding);
   const std::string text = HtmlSourceInCodePage(raw, encoding, aeh::CodePage(Document));
-  HtmlReadResult result = ReadHtmlText(Document, text, Options, QFileInfo(FileName).absoluteFilePath());
+  HtmlReadOptions options = Options;
+  options.PageEncoding = encoding.Name;
+  HtmlReadResult result = ReadHtmlText(Document, text, options, QFileInfo(FileName).absoluteFilePath());
   result.Encoding = encoding.Name;
   return result;
 }

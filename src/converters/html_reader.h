@@ -55,6 +55,10 @@ struct HtmlReadOptions {
   // The encoding of a file that neither a byte-order mark nor its head
   // declares (html_source_encoding.h); empty: none chosen.
   QByteArray Encoding;
+  // The encoding the page's file was read in (ReadHtmlFile sets it): the
+  // style sheets it links are read in it, unless they say their own.
+  // Empty: the document's code page.
+  QByteArray PageEncoding;
   // Called after every 401 tokens read with the number of tokens read so
   // far; false stops the reading (what was read stays).
   std::function<bool(long long tokens)> Progress;

@@ -231,6 +231,23 @@ HtmlSourceEncoding DetectHtmlEncoding(std::string_view Bytes, const QByteArray& 
   return {"windows-1252", 0};
 }
 
+HtmlSourceEncoding DetectStyleSheetEncoding(std::string_view Bytes, const QByteArray& PageEncoding) {
+  if (Bytes.starts_with("\xEF\xBB\xBF")) return {"utf-8", 3};
+  if (Bytes.starts_with("\xFF\xFE")) return {"utf-16le", 2};
+  if (Bytes.starts_with("\xFE\xFF")) return {"utf-16be", 2};
+  constexpr std::string_view rule = "@charset \"";
+  if (Bytes.starts_with(rule)) {
+    const std::size_t end = Bytes.find('"', rule.size());
+    const QByteArray named =
+        end == std::string_view::npos ? QByteArray() : HtmlEncodingName(Bytes.substr(rule.size(), end - rule.size()));
+    // A sheet readable so far is no UTF-16, whatever it says.
+    if (!named.isEmpty()) return {named.startsWith("utf-16") ? QByteArray("utf-8") : named, 0};
+  }
+  const bool ascii = std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii && validUtf8(Bytes)) return {"utf-8", 0};
+  return {PageEncoding, 0};
+}
+
 std::string HtmlSourceInCodePage(std::string_view Bytes, const HtmlSourceEncoding& Encoding, int CodePage) {
   const QString text = decode(Bytes.substr(std::min(Encoding.BomLength, Bytes.size())), Encoding.Name);
   std::string out;

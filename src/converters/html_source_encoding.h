@@ -38,6 +38,12 @@ struct HtmlSourceEncoding {
 };
 HtmlSourceEncoding DetectHtmlEncoding(std::string_view Bytes, const QByteArray& Chosen = QByteArray());
 
+// The encoding of a style sheet's bytes, as the page linking it finds it: a
+// byte-order mark, an "@charset" rule opening the sheet, UTF-8 when the bytes
+// are valid UTF-8 with a character beyond ASCII, else the page's encoding
+// (PageEncoding).
+HtmlSourceEncoding DetectStyleSheetEncoding(std::string_view Bytes, const QByteArray& PageEncoding);
+
 // The bytes decoded in the encoding and written in CodePage, characters
 // outside it as numeric references.
 std::string HtmlSourceInCodePage(std::string_view Bytes, const HtmlSourceEncoding& Encoding, int CodePage);

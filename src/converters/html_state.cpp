@@ -16,6 +16,8 @@ void THt2State::Reset() {
   StyleIndex = 0;
   FromClass = false;
   Table = nullptr;
+  OwnHead.clear();
+  BlockAlign = 0;
 }
 
 THt2StateList::THt2StateList() : current_(std::make_unique<THt2State>()) {}
@@ -114,6 +116,8 @@ bool THt2StateList::PopTag(THtmlTagKind Kind) {
       // class hands back the style from before it.
       current_->StyleIndex = saved_[at]->StyleIndex;
       current_->FromClass = saved_[at]->FromClass;
+      current_->OwnHead = saved_[at]->OwnHead;
+      current_->BlockAlign = saved_[at]->BlockAlign;
       saved_.erase(saved_.begin() + static_cast<std::ptrdiff_t>(at));
       kinds_.erase(kinds_.begin() + static_cast<std::ptrdiff_t>(at));
       return true;

@@ -52,6 +52,12 @@ class THt2State {
   std::int32_t StyleIndex = 0;
   bool FromClass = false;
   const TAEHoggetto* Table = nullptr;
+  // Paragraph attributes every head writes itself ("l76 "), for a division
+  // of a style-sheet rule that made no style of the document.
+  std::string OwnHead;
+  // The alignment a block without ALIGN takes: that of the division or the
+  // table cell it stands in (left outside any).
+  int BlockAlign = 0;
 };
 
 // What an entry of the reader's stack was pushed for.

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -126,6 +127,8 @@ int listStep() {
   return step;
 }
 
+void headToken(HtmlReadContext& c);
+
 class BodyReader {
  public:
   explicit BodyReader(HtmlReadContext& c) : c_(c) {}
@@ -153,6 +156,8 @@ class BodyReader {
   // "section", "footer", "blockquote", ...), read as a division is: their
   // text stands apart from the text around them, as a browser shows it.
   bool sectionTag(std::size_t n) const;
+  // Whether a block ("p", "div") is open inside the innermost cell or table.
+  bool blockOpen() const;
   void divTag();
   void bodyTag();
   // A style sheet in the body ("<style>...</style>") is no text of the page:
@@ -283,7 +288,10 @@ void BodyReader::fontTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htFont);
   HtmlParaValues& p = state().Para;
-  if (!state().FromClass) {
+  // In a division of a class on a page this program exported, the font's
+  // STYLE holds its exact values; its attributes repeat them rounded (a
+  // size of 1 to 7). Any other page's font sets what its attributes say.
+  if (!state().FromClass || !(c_.ExportedPage || c_.RoundTrip)) {
     if (c_.HasTagAttr("COLOR") && !HtmlNamedOrHexColor(c_.GetTagAttr("COLOR"), p.Color))
       p.Color = static_cast<std::int32_t>(HtmlToColor(c_.GetTagAttr("COLOR")));
     if (c_.HasTagAttr("FACE")) p.FontName = c_.GetTagAttrFirst("FACE").substr(0, 31);
@@ -296,12 +304,14 @@ void BodyReader::fontTag() {
 void BodyReader::divTag() {
   c_.ParseTagAttributes(c_.Pos + 1);
   c_.States.PushTag(THtmlTagKind::htBlock);
+  ++c_.OpenDivisions;
   if (c_.RoundTrip) return;
   c_.TakeBackWhiteParagraph();
   c_.TakeBackEmptyDivision();
   const std::size_t head = c_.Markup.size();
   if (c_.ClassStyles.empty()) {
     c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+    state().BlockAlign = state().Para.Alignment;
     c_.StartParagraph();
     c_.NoteDivisionHead(head);
     return;
@@ -311,9 +321,20 @@ void BodyReader::divTag() {
   c_.States.PushTag(THtmlTagKind::htFont);
   TAEHoggetto* style = aeh::ObjectAt(c_.Document, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   state().FromClass = false;
-  const std::string cls = AsciiLowered(c_.GetTagAttr("CLASS"));
+  // CLASS may name several classes ("nota evid"): the first rule of the
+  // sheet for any of them gives the style.
+  std::vector<std::string> classes;
+  {
+    const std::string all = AsciiLowered(c_.GetTagAttr("CLASS"));
+    std::size_t at = 0;
+    while ((at = all.find_first_not_of(" \t\r\n\f", at)) != std::string::npos) {
+      const std::size_t end = std::min(all.find_first_of(" \t\r\n\f", at), all.size());
+      classes.push_back(all.substr(at, end - at));
+      at = end;
+    }
+  }
   for (const auto& [name, mapped] : c_.ClassStyles) {
-    if (AsciiLowered(name) == cls && mapped != nullptr) {
+    if (mapped != nullptr && std::find(classes.begin(), classes.end(), AsciiLowered(name)) != classes.end()) {
       style = mapped;
       state().FromClass = true;
       break;
@@ -322,7 +343,34 @@ void BodyReader::divTag() {
   c_.ParaStyle = style;
   state().StyleIndex = style != nullptr ? style->Index() : 0;
   if (style != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *style);
-  const std::string changed = c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")));
+  // A rule the sheet gives no name makes no style of the document: the head
+  // names style 0 and carries the margins, indent, alignment and numbering
+  // the rule sets itself.
+  std::optional<HtmlParaValues> plain;
+  if (style != nullptr && !style->Registered()) {
+    state().StyleIndex = 0;
+    plain.emplace();
+    HtmlReadContext::TakeStyleValues(*plain, *c_.NewObject(KindOrdinal(TOggettiHel::stileParagrafo)));
+  }
+  // ALIGN holds as on a page without a sheet (the document's own styles,
+  // from 2 on, keep their alignment); a division of no class without it
+  // stands as the block around it. STYLE comes after, as it outweighs ALIGN.
+  const HtmlParaValues before = state().Para;
+  if (c_.HasTagAttr("ALIGN") || !state().FromClass) c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+  const std::string changed =
+      c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")), plain ? &*plain : &before);
+  // The paragraphs in such a division keep its margins, indent and line
+  // height (their heads write the alignment of their own).
+  state().OwnHead.clear();
+  if (plain) {
+    std::size_t at = 0;
+    while (at < changed.size()) {
+      const std::size_t end = std::min(changed.find(' ', at), changed.size());
+      if (changed[at] != 'A' && changed[at] != 'N') state().OwnHead += changed.substr(at, end - at) + " ";
+      at = end + 1;
+    }
+  }
+  state().BlockAlign = state().Para.Alignment;
   c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " " + changed + ">";
   c_.EmitFontTag();
   c_.ParaChars = 0;
@@ -365,6 +413,14 @@ int BodyReader::styleTagBit(std::size_t n) const {
   return -1;
 }
 
+bool BodyReader::blockOpen() const {
+  const std::vector<THtmlTagKind>& kinds = c_.States.Kinds();
+  const auto inner = std::find_if(kinds.rbegin(), kinds.rend(), [](THtmlTagKind k) {
+    return k != THtmlTagKind::htFont && k != THtmlTagKind::htScript;
+  });
+  return inner != kinds.rend() && *inner == THtmlTagKind::htBlock;
+}
+
 bool BodyReader::sectionTag(std::size_t n) const {
   static const std::string_view blocks[] = {"header", "footer",     "nav",        "main",    "section", "article",
                                             "aside",  "blockquote", "address",    "figure",  "figcaption"};
@@ -377,6 +433,12 @@ void BodyReader::openingTag(std::size_t n) {
   auto isD = [&](std::string_view word) { return c_.StartsDelimited(n, word); };
   const std::size_t from = c_.Pos;
 
+  if (isD("title") || isD("meta") || isD("link")) {
+    // A page may leave out its head, whose tags are optional: its title,
+    // keywords and style sheet are read where they stand.
+    headToken(c_);
+    return;
+  }
   if (c_.Options.SkipTables && (c_.At(n) == 't' || c_.At(n) == 'T')) {
     pastTag(from);
     return;
@@ -588,6 +650,14 @@ void BodyReader::closingTag(std::size_t n) {
     c_.ParagraphEndFrom = head;
     c_.ParagraphEndTo = c_.Markup.size();
   } else if (is("div") || sectionTag(n)) {
+    // One closing tag too many (as pages edited by hand often have) closes
+    // nothing, as in a browser: the text after it goes on in its line and in
+    // the font around it.
+    if (!c_.RoundTrip && (c_.OpenDivisions == 0 || !blockOpen())) {
+      pastTag(from);
+      return;
+    }
+    if (c_.OpenDivisions > 0) --c_.OpenDivisions;
     if (!c_.RoundTrip && !c_.ClassStyles.empty()) c_.States.PopTag(THtmlTagKind::htFont);
     c_.States.PopTag(THtmlTagKind::htBlock);
     c_.ParaChars = -1;
@@ -762,6 +832,7 @@ void BodyReader::cellTag() {
   const std::string align = c_.HasTagAttr("ALIGN") || t == nullptr ? c_.GetTagAttr("ALIGN") : t->RowAlign;
   if (!align.empty()) c_.ApplyAlign(align);
   else if (c_.StartsDelimited(c_.Pos + 1, "th")) c_.ApplyAlign("center");
+  state().BlockAlign = state().Para.Alignment;
   if (t == nullptr) return;
   ObjectRecord& r = t->Table->Record();
   const int columns = r.u8(rec::table::Columns);
@@ -1095,6 +1166,7 @@ void BodyReader::exclamation() {
       c_.ParaStyle = aeh::ObjectAt(c_.Document, KindOrdinal(TOggettiHel::stileParagrafo), n);
       state().StyleIndex = n;
       state().FromClass = false;
+      state().OwnHead.clear();
       if (c_.ParaStyle != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *c_.ParaStyle);
       c_.ParaChars = 0;
     } else {
@@ -1125,13 +1197,39 @@ void BodyReader::exclamation() {
 
 // --- head ---------------------------------------------------------------------------------------
 
+// The tags a head holds; any other begins the body.
+bool isHeadTag(std::string_view name) {
+  static const std::string_view names[] = {"title", "meta",     "link",    "base",     "script", "style",
+                                           "noscript", "noframes", "template", "basefont", "bgsound", "html",
+                                           "head"};
+  const std::string lower = AsciiLowered(name);
+  return std::find(std::begin(names), std::end(names), lower) != std::end(names);
+}
+
 void headToken(HtmlReadContext& c) {
   const std::size_t from = c.Pos;
+  // Text, or a tag that no head holds, begins the body, as a browser reads
+  // a page whose head is never closed ("<head><title>T</title><h1>..."
+  // without "</head>" or "<body>"): the body reads it from here.
   if (c.Source[from] != '<') {
+    if (c.InHead && !c.InTitle && static_cast<unsigned char>(c.Source[from]) > 32) {
+      c.InHead = false;
+      return;
+    }
     ++c.Pos;
     return;
   }
   const std::size_t n = from + 1;
+  if (c.InHead && !c.InTitle) {
+    std::size_t end = n;
+    while (end < c.EndPos && ((c.At(end) >= 'a' && c.At(end) <= 'z') || (c.At(end) >= 'A' && c.At(end) <= 'Z') ||
+                              (end > n && c.At(end) >= '0' && c.At(end) <= '9')))
+      ++end;
+    if (end > n && !isHeadTag(std::string_view(c.Source).substr(n, end - n))) {
+      c.InHead = false;
+      return;
+    }
+  }
   auto past = [&](std::size_t at) {
     const std::size_t gt = c.NextGreater(at);
     if (gt == std::string::npos) {
@@ -1147,10 +1245,7 @@ void headToken(HtmlReadContext& c) {
     if (marker) c.ExportedPage = true;
     // A comment ends at its "-->" (a ">" inside it does not end it).
     std::size_t end = std::string::npos;
-    if (c.Source.compare(n + 1, 2, "--") == 0) {
-      const std::size_t close = c.CommentEnd().Find(c.Source, n + 3, c.EndPos);
-      if (close != std::string::npos) end = close + 2;
-    }
+    if (c.Source.compare(n + 1, 2, "--") == 0) end = c.CommentClose(n + 3);
     if (end == std::string::npos) end = c.NextGreater(from);
     if (end == std::string::npos) {
       c.Stopped = true;
@@ -1205,6 +1300,15 @@ void headToken(HtmlReadContext& c) {
       // document's code page, and the export declares that one.
       c.KeepHeadTag("meta", "");
     }
+  } else if (c.StartsDelimited(n, "style") || c.StartsDelimited(n, "noscript")) {
+    // Their text is no markup (a "<" in a style sheet's comment, the picture
+    // a noscript shows without scripts): passed over to their end tag.
+    const std::string_view endTag = c.StartsDelimited(n, "style") ? "/style" : "/noscript";
+    std::size_t end = c.Source.find('<', n);
+    while (end != std::string::npos && end < c.EndPos && !c.StartsWith(end + 1, endTag))
+      end = c.Source.find('<', end + 1);
+    past(end != std::string::npos && end < c.EndPos ? end : from);
+    return;
   } else if (c.StartsWith(n, "title")) {
     const std::size_t gt = past(from);
     if (gt == std::string::npos) return;

@@ -278,6 +278,10 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
        Head0 + "Logo" + Head0 + "Home" + Head0 + "Testo" + Head0 + "Citazione" + Head0 + "Via Roma" + Head0 + "fine"},
       {"the text after a definition list is no part of its last definition", "<dl><dt>T<dd>D</dl>Testo",
        "<Z S0 A0 >" + Font0 + Head0 + "T" + Head0 + "D" + Head0 + "Testo"},
+      {"a centred division's paragraphs and headings stand centred, what follows it as before",
+       "<div align=center><p>a</p><h2>T</h2></div><p>b</p>",
+       "<Z S0 A2 >" + Font0 + "<Z S0 A2 >" + Font0 + "a<Z S0 A2 >" + Font0 + "<Z S0 A2 >" + Font0 +
+           "<Y c000000 F\"Arial\" s19 y0 p0 >T" + Font0 + "<Z S0 A2 >" + Font0 + Head0 + "b" + Head0},
       {"empty elements written as in XML", "<p>a<br/>b<hr/>c<BR/>d</p>",
        Head0 + "a" + Head0 + "b" + Head0 + "c" + Head0 + "d" + Head0},
   };
@@ -285,6 +289,9 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
     if (c.markup.empty()) continue;
     EXPECT_EQ(read(c.html), c.markup) << c.name;
   }
+  // So do a cell's paragraphs as the cell's ALIGN puts them.
+  const std::string cell = read("<table><tr><td align=right><p>1</p></td></tr></table>");
+  EXPECT_NE(cell.find("<Z S1 A1 >" + Font0 + "1"), std::string::npos) << cell;
   // A picture that cannot be read leaves its mark where it stood, in its
   // paragraph: in a cell, the cell's own.
   const std::string missing = read("<table><tr><td><img src=\"none.gif\"> x</td></tr></table>");
@@ -297,6 +304,14 @@ TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
   EXPECT_EQ(note->Subtype(), 10);
   EXPECT_EQ(note->ContentBytes().toStdString(), "n.n.\r\n x > y ");
   EXPECT_EQ(markup.substr(markup.find('>', markup.find("<$")) + 1), "b" + Head0);
+  // "<!-->" and "<!--->" are empty comments, in the body and in the head:
+  // the text after them is no part of a comment that ends further on.
+  const auto withoutNotes = [](std::string text) {
+    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at)) text.erase(at, 11);
+    return text;
+  };
+  EXPECT_EQ(withoutNotes(read("<p>a<!-->b<!--->c</p><p>d<!-- x -->e</p>")), Head0 + "abc" + Head0 + Head0 + "de" + Head0);
+  EXPECT_EQ(readText("<head><!--><title>T</title><!-- x --></head><body>b</body>").Title, "T");
 }
 
 // An "&" that begins no reference is an ampersand, as a browser shows it:
@@ -412,6 +427,41 @@ TEST_F(HtmlReaderTest, HeadTitleKeywordsAndBodyColours) {
   for (const auto& row : titles) {
     const HtmlReadResult t = readText(std::string("<html><head><title>") + row.title + "</title></head><body>x</body>");
     EXPECT_EQ(t.Title, row.expected) << row.title;
+  }
+
+  // A page without its head tags (they are optional) has its title, its
+  // keywords and its style sheet all the same, and its title is no text.
+  file("s.css", "/* sheet */\n/* Nota */\ndiv.nota {\n\tcolor:#ff0000;\n}\n");
+  const HtmlReadResult bare = readText(
+      "<html>\n<title>Mia pagina</title>\n<meta name=keywords content=\"uno,due\">\n"
+      "<link rel=stylesheet href=s.css>\n<body>\n<div class=nota>t</div></body></html>");
+  EXPECT_EQ(bare.Title, "Mia pagina");
+  EXPECT_EQ(bare.Keywords, (std::vector<std::string>{"uno", "due"}));
+  ASSERT_NE(aeh::FindParaStyle(doc, "Nota"), nullptr);
+  EXPECT_EQ(bare.Markup, "<Z S" + std::to_string(aeh::FindParaStyle(doc, "Nota")->Index()) +
+                             " ><Y cFF0000 F\"Arial\" s10 y0 p0 >t");
+}
+
+// A head never closed ends where the body's content begins, as a browser
+// reads it; what a head holds (a style sheet, a noscript) does not end it.
+TEST_F(HtmlReaderTest, AHeadLeftOpenEndsWhereTheBodyBegins) {
+  const struct {
+    const char* name;
+    std::string html;
+    std::string markup;
+    const char* title;
+  } cases[] = {
+      {"a heading after the title", "<html><head><title>T</title>\n<h1>Benvenuti</h1>\n<p>Testo</p>",
+       Head0 + "<Y c000000 F\"Arial\" s27 y0 p0 >Benvenuti" + Font0 + Head0 + Head0 + "Testo" + Head0, "T"},
+      {"text after the head's tags", "<head><meta name=keywords content=k>\n<title>T</title>\nTesto senza body",
+       "Testo senza body", "T"},
+      {"the head's own elements", "<head><style>/* <b> */ p { }</style><noscript><img src=x.gif></noscript>"
+       "<title>T</title></head><body>b</body>", "b", "T"},
+  };
+  for (const auto& c : cases) {
+    const HtmlReadResult r = readText(c.html);
+    EXPECT_EQ(r.Markup, c.markup) << c.name;
+    EXPECT_EQ(r.Title, c.title) << c.name;
   }
 }
 
@@ -961,6 +1011,36 @@ TEST(CssValuesTest, SizesAndLengths) {
   const std::vector<std::string> d = {"color: '#ff0000' ", "font-sizex:1", "font-size:9pt"};
   EXPECT_EQ(FindCssProperty(d, "color"), "#ff0000");
   EXPECT_EQ(FindCssProperty(d, "font-size"), "9pt");
+  EXPECT_EQ(FindCssProperty({"font-family: \"Arial\" !IMPORTANT"}, "font-family"), "Arial");
+}
+
+// A font's STYLE as a browser reads it: the text comes in with the font,
+// size, colour and style the page shows.
+TEST_F(HtmlReaderTest, AFontsStyleGivesTheFontABrowserShows) {
+  const auto font = [](const std::string& name, int size) {
+    return "<Y c000000 F\"" + name + "\" s" + std::to_string(size) + " y0 p0 >";
+  };
+  const struct {
+    const char* name;
+    std::string style;  // the attribute as written
+    std::string tag;    // the font tag before the text
+  } cases[] = {
+      {"a list of families gives its first", "'font-family: Georgia, \"Times New Roman\", serif; font-size: 16pt'",
+       font("georgia", 16)},
+      {"a quoted first family", "'font-family: \"Liberation Mono\", monospace; font-size: 16pt'",
+       font("liberation mono", 16)},
+      {"in single quotes", "\"font-family: 'DejaVu Serif', serif\"", font("dejavu serif", 10)},
+      {"one family alone", "font-family:Verdana", font("verdana", 10)},
+      {"a colour in three digits", "\"color:#f00\"", "<Y cFF0000 F\"Arial\" s10 y0 p0 >"},
+      {"and in six", "color:#00A000", "<Y c00A000 F\"Arial\" s10 y0 p0 >"},
+      {"declarations marked important", "\"font-weight: bold !important; font-style: italic! important\"",
+       "<Y c000000 F\"Arial\" s10 y3 p0 >"},
+      {"comments among the declarations", "\"font-size:14pt;/* rosso; grande */color:#c00000/* fine */\"",
+       "<Y cC00000 F\"Arial\" s14 y0 p0 >"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read("<font style=" + c.style + ">x</font>"), c.tag + "x" + Font0) << c.name;
+  }
 }
 
 TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
@@ -990,6 +1070,121 @@ TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
   EXPECT_EQ(after, before + 2);
   read(html);
   EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), after);
+}
+
+// A sheet written by hand: each comment names the style of the rule after
+// it, however it is spaced.
+TEST_F(HtmlReaderTest, AHandWrittenSheetNamesEachStyleByTheCommentBeforeIt) {
+  // Rules without an "a." rule after them, one on a single line, and one
+  // with no comment of its own.
+  file("s.css", "/* Foglio del sito */\n/*Titolo*/\ndiv.tit {\n\tcolor:#ff0000;\n}\na.tit {\n\tcolor:#00ff00;\n}\n"
+                "/* Nota */\ndiv.nota { color: #0000ff; margin-left: 1cm }\n/* Riquadro */\ndiv.box {\n\tfont-style:italic;\n}\n"
+                "div.box2 {\n\tfont-weight:bold;\n}\n");
+  const std::string markup = read(
+      "<head><link rel=stylesheet href=s.css></head><body><div class=tit>T</div><div class=nota>N</div>"
+      "<div class=box>R</div><div class=box2>B</div></body>");
+  const struct {
+    const char* name;
+    std::int32_t color;
+    int styleBits;
+    int leftMargin;
+  } styles[] = {{"Titolo", 0x0000FF, 0, 10}, {"Nota", 0xFF0000, 0, CssLength("1cm")}, {"Riquadro", 0, 2, 10}};
+  for (const auto& expected : styles) {
+    TAEHoggetto* style = aeh::FindParaStyle(doc, expected.name);
+    ASSERT_NE(style, nullptr) << expected.name;
+    const ObjectRecord& r = style->Record();
+    EXPECT_EQ(r.i32(rec::style::Color), expected.color) << expected.name;
+    EXPECT_EQ(r.u8(rec::style::StyleBits), expected.styleBits) << expected.name;
+    EXPECT_EQ(r.i16(rec::style::LeftMargin), expected.leftMargin) << expected.name;
+    EXPECT_NE(markup.find("<Z S" + std::to_string(style->Index()) + " >"), std::string::npos) << expected.name;
+  }
+  // The rule without a comment makes no style of another's name: its
+  // division shows its own font.
+  EXPECT_NE(markup.find("<Y c000000 F\"Arial\" s10 y1 p0 >B"), std::string::npos) << markup;
+}
+
+// A rule for what stands in a division ("div.menu ul li") leaves the
+// division itself as it is, and its comment names no other rule.
+TEST_F(HtmlReaderTest, ARuleForWhatStandsInADivisionLeavesTheDivisionAlone) {
+  file("s.css", "/* tema */\n/* Menu */\ndiv.menu ul li {\n\tcolor: #0000ff;\n\tmargin-left: 3cm;\n}\n"
+                "div.menu > p {\n\tfont-weight: bold;\n}\ndiv.box {\n\tfont-style: italic;\n}\n");
+  const std::string markup =
+      read("<head><link rel=stylesheet href=s.css></head><body><div class=menu>m</div><div class=box>b</div></body>");
+  EXPECT_EQ(markup, "<Z S0 >" + Font0 + "m<Z S0 ><Y c000000 F\"Arial\" s10 y2 p0 >b");
+  EXPECT_EQ(aeh::FindParaStyle(doc, "Menu"), nullptr);
+}
+
+// A font in a division of a class sets what its attributes say; on a page
+// this program exported its STYLE gives the exact values instead.
+TEST_F(HtmlReaderTest, AFontInADivisionOfAClassSetsItsColourSizeAndFace) {
+  file("s.css", "/* f */\n/* Nota */\ndiv.nota {\n\tcolor: #006600;\n}\n");
+  const std::string body = "<body><div class=nota>a <font color=red size=5 face=\"Courier New\">b</font></div></body>";
+  const std::string markup = read("<head><link rel=stylesheet href=s.css></head>" + body);
+  EXPECT_NE(markup.find("<Y cFF0000 F\"Courier New\" s19 y0 p0 >b"), std::string::npos) << markup;
+  const std::string exported = read("<head><!-- pagOxel=\"1;a.aeh\" --><link rel=stylesheet href=s.css></head>" + body);
+  EXPECT_NE(exported.find("<Y c006600 F\"Arial\" s10 y0 p0 >b"), std::string::npos) << exported;
+}
+
+// A rule with no comment to name it makes no style: its divisions carry its
+// paragraph attributes in their own heads, beside its font.
+TEST_F(HtmlReaderTest, ARuleWithoutANameGivesItsDivisionsItsMarginsAndAlignment) {
+  file("s.css", "body { margin: 0 }\ndiv.evid {\n\tcolor: #0000ff;\n\tmargin-left: 2cm;\n\ttext-align: center;\n}\n");
+  const int styles = aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo));
+  const std::string markup = read("<head><link rel=stylesheet href=s.css></head><body><div class=evid>x</div>"
+                                  "<div class=evid style=\"margin-left:1cm\">y</div></body>");
+  EXPECT_EQ(aeh::KindCount(doc, KindOrdinal(TOggettiHel::stileParagrafo)), styles);
+  const std::string blue = "<Y c0000FF F\"Arial\" s10 y0 p0 >";
+  EXPECT_EQ(markup, "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "x" + "<Z S0 A2 l" +
+                        std::to_string(CssLength("1cm")) + " >" + blue + "y");
+  // Its paragraphs keep the rule's margin too, up to the division's end.
+  file("m.css", "body { }\ndiv.box {\n\tmargin-left: 2cm;\n}\n");
+  const std::string box = "<Z S0 A0 l" + std::to_string(CssLength("2cm")) + " >" + Font0;
+  EXPECT_EQ(read("<head><link rel=stylesheet href=m.css></head><body><div class=box><p>p1</p>p2<br>p3</div>p4</body>"),
+            "<Z S0 l" + std::to_string(CssLength("2cm")) + " >" + Font0 + box + "p1" + box + "p2" + box + "p3" + Head0 +
+                "p4");
+  // A division's ALIGN holds on a page with a sheet as on any other.
+  const std::string centred =
+      read("<head><link rel=stylesheet href=m.css></head><body><div align=center>c<p>d</p></div>e</body>");
+  EXPECT_EQ(centred, "<Z S0 A2 >" + Font0 + "c<Z S0 A2 >" + Font0 + "<Z S0 A2 >" + Font0 + "d<Z S0 A2 >" + Font0 +
+                         Head0 + "e");
+  // A division of several classes takes the rule of the one the sheet has.
+  EXPECT_EQ(read("<head><link rel=stylesheet href=s.css></head><body><div class=\" box  evid\">z</div></body>"),
+            "<Z S0 A2 l" + std::to_string(CssLength("2cm")) + " >" + blue + "z");
+}
+
+// A closing division tag too many closes nothing: the text after it stays
+// in its line and its font, with or without a style sheet.
+TEST_F(HtmlReaderTest, AClosingDivisionTagTooManyClosesNothing) {
+  file("s.css", "/* f */\n/* X */\ndiv.x {\n\tfont-size: 14pt;\n}\n");
+  const std::string red = "<Y cFF0000 F\"Arial\" s10 y0 p0 >";
+  for (const std::string head : {"", "<head><link rel=stylesheet href=s.css></head>"}) {
+    EXPECT_EQ(read(head + "<body><p><font color=red>Rosso </div> ancora</font> nero</p></body>"),
+              Head0 + red + "Rosso ancora" + Font0 + " nero" + Head0)
+        << head;
+    const std::string cell = read(head + "<body><table><tr><td><font color=red>a</div>b</font></td></tr></table></body>");
+    EXPECT_NE(cell.find("<Z S1 A0 >" + red + "ab" + Font0 + "<T>"), std::string::npos) << head << "\n" << cell;
+  }
+}
+
+// A line height as browsers read it: relative to the font's size, or a length.
+TEST_F(HtmlReaderTest, ALineHeightIsReadRelativeToTheFontsSize) {
+  const int oneAndAHalf = static_cast<int>(std::lround(1.5 * ConvertMeasure(umPoints, umPixel, 12)));
+  const struct {
+    const char* value;
+    std::string head;  // the division's paragraph head
+  } cases[] = {
+      {"150%", "<Z S0 L" + std::to_string(oneAndAHalf) + " >"},
+      {"1.5", "<Z S0 L" + std::to_string(oneAndAHalf) + " >"},
+      {"1.5em", "<Z S0 L" + std::to_string(oneAndAHalf) + " >"},
+      {"normal", "<Z S0 >"},
+      {"18px", "<Z S0 L18 >"},
+      {"0.5cm", "<Z S0 L" + std::to_string(CssLength("0.5cm")) + " >"},
+  };
+  for (const auto& c : cases) {
+    file("s.css", QByteArray("body { }\ndiv.x {\n\tfont-size: 12pt;\n\tline-height: ") + c.value + ";\n}\n");
+    const std::string markup = read("<head><link rel=stylesheet href=s.css></head><body><div class=x>t</div></body>");
+    EXPECT_EQ(markup.substr(0, markup.find('>') + 1), c.head) << c.value;
+  }
 }
 
 TEST_F(HtmlReaderTest, ADivisionOfAClassShowsItsFontAndHandsBackTheFontBeforeIt) {

@@ -217,6 +217,33 @@ TEST_F(ImportCharacters, TheImportsChoiceReadsAPageThatDeclaresNothing) {
       << "koi8-r letters into code page 1251";
 }
 
+// A style sheet's characters are found as the page linking it finds them:
+// its byte-order mark or its "@charset", UTF-8, else the page's encoding.
+TEST_F(ImportCharacters, AStyleSheetsStyleNamesAreReadInTheSheetsEncoding) {
+  const struct {
+    const char* file;
+    QByteArray sheet;
+    const char* style;  // in the hypertext's code page
+  } sheets[] = {
+      {"utf8.css", "/* sheet */\n/* Citt\xC3\xA0 */\ndiv.a {\n\tcolor:#ff0000;\n}\n", "Citt\xE0"},
+      {"bom.css", "\xEF\xBB\xBF/* sheet */\n/* Novit\xC3\xA0 */\ndiv.b {\n\tcolor:#00ff00;\n}\n", "Novit\xE0"},
+      {"charset.css", "@charset \"iso-8859-1\";\n/* Perch\xE9 */\ndiv.c {\n\tcolor:#0000ff;\n}\n", "Perch\xE9"},
+      {"page.css", "/* sheet */\n/* Qualit\xE0 */\ndiv.d {\n\tcolor:#00ffff;\n}\n", "Qualit\xE0"},
+  };
+  QByteArray links;
+  for (const auto& sheet : sheets) {
+    writeFile(root.filePath(QString::fromLatin1(sheet.file)), sheet.sheet);
+    links += QByteArray("<link rel=stylesheet href=") + sheet.file + ">";
+  }
+  importHtml("<html><head><meta charset=windows-1252>" + links + "</head><body><div class=a>x</div></body></html>");
+  for (const auto& sheet : sheets) EXPECT_NE(aeh::FindParaStyle(doc, sheet.style), nullptr) << sheet.file;
+  // A sheet in the hypertext's code page (as this program writes them)
+  // linked from a UTF-8 page.
+  writeFile(root.filePath(QStringLiteral("own.css")), "/* sheet */\n/* Propriet\xE0 */\ndiv.e {\n\tcolor:#ffff00;\n}\n");
+  importHtml("<html><head><meta charset=utf-8><link rel=stylesheet href=own.css></head><body>x</body></html>");
+  EXPECT_NE(aeh::FindParaStyle(doc, "Propriet\xE0"), nullptr);
+}
+
 TEST_F(ImportCharacters, RtfUnicodeCharactersSkipTheirFallback) {
   const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
   const struct {
