@@ -130,13 +130,20 @@ TEST_F(FindFileDialogTest, SearchFillsTheListLevelByLevelAndOpensTheChosenHypert
 }
 
 TEST_F(FindFileDialogTest, PreviewsByTypeAndAnUnreadableHypertextSaysNothing) {
+  QImage png(5, 4, QImage::Format_RGB32);
+  png.fill(Qt::blue);
+  ASSERT_TRUE(png.save(root + "/a/schema.png", "PNG"));
   auto d = dialog(1);
   d->FilterComboBox1->setCurrentIndex(d->FilterComboBox1->count() - 1);  // "Tutti i files (*.*)"
   search(*d);
-  d->ListBox1->setCurrentRow(rowOf(*d, root + "/a/foto.bmp"));
-  EXPECT_FALSE(d->Image1->isHidden());
-  EXPECT_TRUE(d->InsiemeCornici1->isHidden());
-  EXPECT_FALSE(d->Image1->currentImage().isNull());
+  // Every picture type the search offers is previewed, PNG among them.
+  for (const char* picture : {"/a/foto.bmp", "/a/schema.png"}) {
+    SCOPED_TRACE(picture);
+    d->ListBox1->setCurrentRow(rowOf(*d, root + picture));
+    EXPECT_FALSE(d->Image1->isHidden());
+    EXPECT_TRUE(d->InsiemeCornici1->isHidden());
+    EXPECT_FALSE(d->Image1->currentImage().isNull());
+  }
 
   d->ListBox1->setCurrentRow(rowOf(*d, root + "/rotto.aeh"));
   EXPECT_TRUE(d->Image1->isHidden());

@@ -430,8 +430,9 @@ void TFTrovaFile::preview(const QString& path) {
     return;
   }
   InsiemeCornici1->hide();
+  // Every picture type the pictures' list offers is previewed, PNG among them.
   static const QStringList pictures{QStringLiteral("GIF"), QStringLiteral("JPG"), QStringLiteral("JPEG"),
-                                    QStringLiteral("BMP"), QStringLiteral("WMF")};
+                                    QStringLiteral("PNG"), QStringLiteral("BMP"), QStringLiteral("WMF")};
   if (!pictures.contains(ext)) {
     showImage(false);
     return;
