@@ -122,6 +122,43 @@ TEST(FormLayout, AKeptSizeLargerThanTheScreenIsCutToItAndItsTitleStaysReachable)
   }
 }
 
+// A place kept on a larger screen, near its right and bottom edges, would
+// have the form run past this screen's edges: it comes back over them, its
+// frame whole on the screen, at the size kept when that fits. A place that
+// fits is taken as it is.
+TEST(FormLayout, APlaceKeptOnALargerScreenBringsTheFormWholeOntoThisOne) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize extra = WindowFrameExtra();
+  const QString key = QStringLiteral("forms\\Fbig");
+  WriteSubOption(key, QStringLiteral("Width"), QStringLiteral("400"));
+  WriteSubOption(key, QStringLiteral("Height"), QStringLiteral("300"));
+  struct Case {
+    FormPlace place;
+    QPoint kept;
+    QPoint expected;
+  };
+  const int right = screen.left() + screen.width(), bottom = screen.top() + screen.height();
+  const Case cases[] = {
+      // Frame: the frame's corner is the place kept; the frame's whole size must fit.
+      {FormPlace::Frame, {right - 100, bottom - 50}, {right - 400 - extra.width(), bottom - 300 - extra.height()}},
+      // Inside: only the border right of and below the inside lies beyond it.
+      {FormPlace::Inside, {right - 100, bottom - 50},
+       {right - 400 - extra.width() / 2, bottom - 300 - extra.width() / 2}},
+      // Past the right edge only: the height kept stays.
+      {FormPlace::Frame, {right - 200, screen.top() + 20}, {right - 400 - extra.width(), screen.top() + 20}},
+      {FormPlace::Inside, {screen.left() + 30, screen.top() + 60}, {screen.left() + 30, screen.top() + 60}},
+  };
+  for (const Case& c : cases) {
+    WriteSubOption(key, QStringLiteral("Left"), QString::number(c.kept.x()));
+    WriteSubOption(key, QStringLiteral("Top"), QString::number(c.kept.y()));
+    QWidget form;
+    RestoreFormPlacement(&form, QStringLiteral("Fbig"), true, c.place);
+    const QPoint at = c.place == FormPlace::Frame ? form.pos() : form.geometry().topLeft();
+    EXPECT_EQ(form.size(), QSize(400, 300)) << c.kept.x() << "," << c.kept.y();
+    EXPECT_EQ(at, c.expected) << c.kept.x() << "," << c.kept.y();
+  }
+}
+
 // A dialog shown, moved and closed opens the next time where it was, also
 // when its layout grows while it is being shown (the frame round it is not
 // known before the window manager has framed it).

@@ -135,6 +135,44 @@ TEST_F(MainWindowLayoutTest, PlaceSizeAndMaximisedStateAreKeptAcrossARestart) {
   EXPECT_LE(form->width(), available.width());
 }
 
+// A place kept on a larger screen is fitted to this one; closed as it was
+// fitted, the window keeps the larger screen's place and size for it, also
+// when maximised meanwhile. Moved by the author, it keeps the new place.
+TEST_F(MainWindowLayoutTest, APlaceFittedToASmallerScreenIsKeptForTheLargerOne) {
+  const QRect large(-40, 30, 4000, 3000);
+  const auto keepLarge = [&] {
+    WriteSubOption(MainPlace, QStringLiteral("Left"), QString::number(large.x()));
+    WriteSubOption(MainPlace, QStringLiteral("Top"), QString::number(large.y()));
+    WriteSubOption(MainPlace, QStringLiteral("Width"), QString::number(large.width()));
+    WriteSubOption(MainPlace, QStringLiteral("Height"), QString::number(large.height()));
+  };
+  for (const bool maximise : {false, true}) {
+    keepLarge();
+    WriteSubOption(MainPlace, QStringLiteral("Maximized"), QStringLiteral("0"));
+    {
+      auto form = start();
+      const QRect available = form->screen()->availableGeometry();
+      EXPECT_LT(form->width(), available.width());
+      EXPECT_TRUE(available.contains(form->pos()));
+      if (maximise) {
+        form->showMaximized();
+        main_form_testing::settle();
+      }
+    }
+    EXPECT_EQ(storedMainPlace(), large) << maximise;
+  }
+
+  keepLarge();
+  const QPoint moved(30, 20);
+  {
+    auto form = start();
+    form->move(moved);
+    main_form_testing::settle();
+  }
+  EXPECT_EQ(storedMainPlace().topLeft(), moved);
+  EXPECT_LT(storedMainPlace().width(), large.width());
+}
+
 TEST_F(MainWindowLayoutTest, TheHelpViewerSitsBesideTheStoredPlaceNeverMaximisedAndKeepsNone) {
   WriteSubOption(MainPlace, QStringLiteral("Left"), QStringLiteral("60"));
   WriteSubOption(MainPlace, QStringLiteral("Top"), QStringLiteral("40"));

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 QPoint CenteredDialogPosition(const QRect& screen, const QSize& window) {
   return {screen.x() + (screen.width() - window.width()) / 2, screen.y() + (screen.height() - window.height()) / 3};
 }
@@ -98,11 +100,18 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize, For
       const QRect room = screen->availableGeometry();
       const QSize size = form->size().boundedTo(InsideRoomOn(*screen)).expandedTo(form->minimumSize());
       if (room.intersects(QRect(QPoint(left, top), QSize(size.width(), 30)))) {
+        // Kept on a larger screen, it may reach past this one's right or
+        // bottom edge: it comes back over them, its frame whole.
+        const QSize extra = WindowFrameExtra();
+        const QSize reach =
+            place == FormPlace::Frame ? size + extra : size + QSize(extra.width() / 2, extra.width() / 2);
+        const QPoint at(std::max(room.left(), std::min(left, room.left() + room.width() - reach.width())),
+                        std::max(room.top(), std::min(top, room.top() + room.height() - reach.height())));
         if (place == FormPlace::Frame) {
           form->resize(size);
-          form->move(left, top);
+          form->move(at);
         } else {
-          form->setGeometry(QRect(QPoint(left, top), size));
+          form->setGeometry(QRect(at, size));
         }
         return;
       }

@@ -29,7 +29,9 @@ int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});
 // only; the size is kept too when keepSize is set. A position that would put
 // the form off every screen is not restored, and a size larger than the
 // screen the form goes to is cut to it, frame included (InsideRoomOn), so
-// that the buttons at its foot stay on the screen.
+// that the buttons at its foot stay on the screen; a place that would have
+// it reach past that screen's right or bottom edge (kept on a larger screen)
+// is moved back until the form and its frame lie whole on it.
 //
 // The position kept is that of the form's inside, below its title bar: a
 // window's frame is not known before the window manager has framed it, and

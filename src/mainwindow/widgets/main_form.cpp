@@ -390,8 +390,13 @@ void TMainForm::restorePlacement() {
   const QRect available = shownOn ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
   setGeometry(FirstMainWindowGeometry(available));
   const QString name = QString::fromLatin1(MainFormPlacement);
+  const QString key = QStringLiteral("forms\\") + name;
+  FKeptPlace = QRect(ReadSubOption(key, QStringLiteral("Left")).toInt(), ReadSubOption(key, QStringLiteral("Top")).toInt(),
+                     ReadSubOption(key, QStringLiteral("Width")).toInt(),
+                     ReadSubOption(key, QStringLiteral("Height")).toInt());
   RestoreFormPlacement(this, name, true, FormPlace::Frame);
-  if (ReadSubOption(QStringLiteral("forms\\") + name, QStringLiteral("Maximized")) == QLatin1String("1"))
+  FFittedPlace = QRect(pos(), size());
+  if (ReadSubOption(key, QStringLiteral("Maximized")) == QLatin1String("1"))
     setWindowState(windowState() | Qt::WindowMaximized);
   bool toolbarsPlaced = false;
   if (!Settings.NotSaveTool) {
@@ -429,10 +434,14 @@ void TMainForm::storePlacement() {
   const QRect normal = maximized ? normalGeometry() : geometry();
   if (normal.isValid()) {
     const QPoint frame = geometry().topLeft() - pos();
-    WriteSubOption(key, QStringLiteral("Left"), QString::number(normal.x() - frame.x()));
-    WriteSubOption(key, QStringLiteral("Top"), QString::number(normal.y() - frame.y()));
-    WriteSubOption(key, QStringLiteral("Width"), QString::number(normal.width()));
-    WriteSubOption(key, QStringLiteral("Height"), QString::number(normal.height()));
+    QRect place(normal.topLeft() - frame, normal.size());
+    // Left where it was fitted to a smaller screen, the window keeps the
+    // place and size the author gave it on the larger one.
+    if (place == FFittedPlace && FKeptPlace.isValid()) place = FKeptPlace;
+    WriteSubOption(key, QStringLiteral("Left"), QString::number(place.x()));
+    WriteSubOption(key, QStringLiteral("Top"), QString::number(place.y()));
+    WriteSubOption(key, QStringLiteral("Width"), QString::number(place.width()));
+    WriteSubOption(key, QStringLiteral("Height"), QString::number(place.height()));
   }
   WriteSubOption(QString::fromLatin1(ToolbarKey), QStringLiteral("state"), QString::fromLatin1(saveState().toBase64()));
 }

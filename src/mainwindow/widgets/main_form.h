@@ -469,6 +469,10 @@ class TMainForm : public QMainWindow, public MainServices, public CommandWindow,
   // Cleared when the stored placements are reset: the window keeps its own
   // no more until the program ends.
   bool FStorePlacement = true;
+  // The place and size kept at the last close, and what they became fitted
+  // to this screen: a window the author leaves as it was fitted keeps them
+  // for a larger screen.
+  QRect FKeptPlace, FFittedPlace;
 
   // --- skins, page remarks, frame layouts, export options (main_form_skins.cpp) ------------
   // The skin: the picture of the option "skinf" tiled behind the toolbar
