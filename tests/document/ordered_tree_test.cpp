@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -415,6 +416,22 @@ TEST_F(OrderedTree, TheTreeLetsGoOfAGoingDocument) {
   tree.Reload();
   tree.StoreOrder();
   EXPECT_EQ(tree.SelectedObject(), nullptr);
+}
+
+TEST_F(OrderedTree, ALongCaptionIsShownWholeAndTheTreeScrollsSideways) {
+  // Pages whose titles differ only at their end, in a tree narrower than
+  // them: each is read whole by scrolling, none cut to the same "Pagina...".
+  for (int i = 0; i < 3; ++i)
+    aeh::ObjectAt(*doc, PageKind, i)->SetName("Pagina con un titolo lungo numero 10" + std::to_string(i));
+  tree.resize(120, 260);
+  tree.Reload();
+  tree.expandAll();
+  QApplication::processEvents();
+  const QTreeWidgetItem* longest = node(tree, "Pagina con un titolo lungo numero 102");
+  ASSERT_NE(longest, nullptr);
+  const QRect shown = tree.visualItemRect(longest);
+  EXPECT_GE(shown.width(), tree.fontMetrics().horizontalAdvance(longest->text(0)));
+  EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(OrderedTree, PictureOfTheTree) {

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -70,6 +71,12 @@ TAEHorderedTree::TAEHorderedTree(QWidget* owner) : QTreeWidget(owner) {
   smallImages_ = new TShellImageList(16, this);
   setHeaderHidden(true);
   setColumnCount(1);
+  // The column is as wide as its longest caption and the tree scrolls
+  // sideways, as an explorer tree does: a caption cut to the tree's width
+  // ends in "...", and titles that differ only at their end ("Capitolo 10",
+  // "Capitolo 11") could no longer be told apart.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   setEditTriggers(QAbstractItemView::SelectedClicked);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
