@@ -447,3 +447,22 @@ TEST_F(OrderedTree, PictureOfTheTree) {
     picture.save(QDir(folder).filePath("page_tree.png"));
   }
 }
+
+// "Aggiungi pagina" from the tree's menu while a chapter's caption is edited:
+// the new page becomes current before the edit ends, and must not take the
+// caption typed for the chapter.
+TEST_F(OrderedTree, AnEditEndedAfterAnotherNodeBecameCurrentNamesTheNodeEdited) {
+  storeOrder("a0,-2,Guida.aeh\r\na1,-3,Nuovo capitolo\r\na2,1,x\r\n");
+  tree.SetEditable(true);
+  tree.Reload();
+  tree.expandAll();
+  tree.setCurrentItem(node(tree, "Nuovo capitolo"));
+  tree.editItem(node(tree, "Nuovo capitolo"), 0);
+  QLineEdit* line = editor();
+  ASSERT_NE(line, nullptr);
+  line->setText("Introduzione");
+  tree.AddPage(MakeRef(PageKind, 2), false);
+  QApplication::processEvents();
+  EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 2)->GetName(), "Pagina 2");
+  EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Introduzione", "2:Pagina 1", "2:Pagina 2"}));
+}

@@ -522,12 +522,18 @@ void TAEHorderedTree::mousePressEvent(QMouseEvent* event) {
 
 bool TAEHorderedTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (!CanEditCaption(itemFromIndex(index))) return false;
-  return QTreeWidget::edit(index, trigger, event);
+  const bool started = QTreeWidget::edit(index, trigger, event);
+  if (started && IsEditing()) edited_ = index;
+  return started;
 }
 
 void TAEHorderedTree::commitData(QWidget* editor) {
   auto* line = qobject_cast<QLineEdit*>(editor);
-  QTreeWidgetItem* node = currentItem();
+  // The node edited, not the current one: a node made current while a
+  // caption is edited becomes so before the edit ends. A tree being emptied
+  // (reloaded) has no current node any more and takes no caption.
+  const QPersistentModelIndex edited = std::exchange(edited_, {});
+  QTreeWidgetItem* node = edited.isValid() && currentItem() ? itemFromIndex(edited) : nullptr;
   if (editGuard_ || !line || !node) {
     QTreeWidget::commitData(editor);
     return;
