@@ -234,6 +234,23 @@ TEST_F(ObjectList, FindNextSearchesAfterTheSelectionAndLeavesNoneWhenNothingFoll
   EXPECT_EQ(list.SelectedObject()->GetName(), "Prezzi");
 }
 
+// A search (F4) while a caption is edited makes another row current before
+// the edit ends: the page edited takes the name, the page found keeps its own.
+TEST_F(ObjectList, AnEditEndedAfterAnotherRowBecameCurrentRenamesTheRowEdited) {
+  list.Reload();  // Prezzi, Inizio, Contatti, Catalogo
+  list.setCurrentItem(row("Prezzi"));
+  list.editItem(row("Prezzi"), 0);
+  auto* line = qobject_cast<QLineEdit*>(list.indexWidget(list.currentIndex()));
+  ASSERT_NE(line, nullptr);
+  line->setText("Listino");
+  ListViewFindNext(&list, "Catalogo");
+  QApplication::processEvents();
+  EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 1)->GetName(), "Listino");
+  EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 2)->GetName(), "Catalogo");
+  EXPECT_TRUE(row("Listino"));
+  EXPECT_TRUE(row("Catalogo"));
+}
+
 TEST_F(ObjectList, EditingACaptionRenamesTheObjectAndKeywordsStayUnique) {
   fixtures::add(*doc, TOggettiHel::keyword, "storia");
   TAEHoggetto* arte = fixtures::add(*doc, TOggettiHel::keyword, "arte");

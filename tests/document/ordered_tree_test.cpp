@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -417,6 +418,22 @@ TEST_F(OrderedTree, TheTreeLetsGoOfAGoingDocument) {
   EXPECT_EQ(tree.SelectedObject(), nullptr);
 }
 
+TEST_F(OrderedTree, ALongCaptionIsShownWholeAndTheTreeScrollsSideways) {
+  // Pages whose titles differ only at their end, in a tree narrower than
+  // them: each is read whole by scrolling, none cut to the same "Pagina...".
+  for (int i = 0; i < 3; ++i)
+    aeh::ObjectAt(*doc, PageKind, i)->SetName("Pagina con un titolo lungo numero 10" + std::to_string(i));
+  tree.resize(120, 260);
+  tree.Reload();
+  tree.expandAll();
+  QApplication::processEvents();
+  const QTreeWidgetItem* longest = node(tree, "Pagina con un titolo lungo numero 102");
+  ASSERT_NE(longest, nullptr);
+  const QRect shown = tree.visualItemRect(longest);
+  EXPECT_GE(shown.width(), tree.fontMetrics().horizontalAdvance(longest->text(0)));
+  EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST_F(OrderedTree, PictureOfTheTree) {
   storeOrder("a0,-2,Guida.aeh\r\na1,-3,Introduzione\r\na2,0,x\r\na2,1,x\r\na1,-3,Prodotti\r\na2,2,x\r\n"
              "a2,-3,Accessori\r\na3,3,x\r\na3,4,x\r\na1,5,x\r\na1,6,x\r\n");
@@ -429,4 +446,23 @@ TEST_F(OrderedTree, PictureOfTheTree) {
     QDir().mkpath(folder);
     picture.save(QDir(folder).filePath("page_tree.png"));
   }
+}
+
+// "Aggiungi pagina" from the tree's menu while a chapter's caption is edited:
+// the new page becomes current before the edit ends, and must not take the
+// caption typed for the chapter.
+TEST_F(OrderedTree, AnEditEndedAfterAnotherNodeBecameCurrentNamesTheNodeEdited) {
+  storeOrder("a0,-2,Guida.aeh\r\na1,-3,Nuovo capitolo\r\na2,1,x\r\n");
+  tree.SetEditable(true);
+  tree.Reload();
+  tree.expandAll();
+  tree.setCurrentItem(node(tree, "Nuovo capitolo"));
+  tree.editItem(node(tree, "Nuovo capitolo"), 0);
+  QLineEdit* line = editor();
+  ASSERT_NE(line, nullptr);
+  line->setText("Introduzione");
+  tree.AddPage(MakeRef(PageKind, 2), false);
+  QApplication::processEvents();
+  EXPECT_EQ(aeh::ObjectAt(*doc, PageKind, 2)->GetName(), "Pagina 2");
+  EXPECT_EQ(shape(tree), (std::vector<std::string>{"0:Guida.aeh", "1:Introduzione", "2:Pagina 1", "2:Pagina 2"}));
 }

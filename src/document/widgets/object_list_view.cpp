@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -248,12 +249,18 @@ bool TAEHListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     setEditTriggers(kept);
     return handled;
   }
-  return QTreeWidget::edit(index, trigger, event);
+  const bool started = QTreeWidget::edit(index, trigger, event);
+  if (started && IsEditing()) edited_ = index;
+  return started;
 }
 
 void TAEHListView::commitData(QWidget* editor) {
   auto* line = qobject_cast<QLineEdit*>(editor);
-  QTreeWidgetItem* item = currentItem();
+  // The row edited, not the current one: a search (F4) while a caption is
+  // edited makes another row current before the edit ends. A list being
+  // emptied (reloaded) has no current row any more and takes no caption.
+  const QPersistentModelIndex edited = std::exchange(edited_, {});
+  QTreeWidgetItem* item = edited.isValid() && currentItem() ? itemFromIndex(edited) : nullptr;
   if (editGuard_ || !line || !item) {
     QTreeWidget::commitData(editor);
     return;

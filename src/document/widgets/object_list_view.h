@@ -10,6 +10,7 @@
 #include "foundation/widgets/align_layout.h"
 #include "foundation/widgets/view_style.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeWidget>
 #include <functional>
@@ -100,6 +101,9 @@ class TAEHListView : public QTreeWidget {
   TShellImageList* largeImages_ = nullptr;
   bool readOnly_ = false;
   bool editGuard_ = false;
+  // The row whose caption is being edited: the current row may change
+  // before the edit ends.
+  QPersistentModelIndex edited_;
   TViewStyle viewStyle_ = vsReport;
 };
 

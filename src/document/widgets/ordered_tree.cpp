@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -70,6 +71,12 @@ TAEHorderedTree::TAEHorderedTree(QWidget* owner) : QTreeWidget(owner) {
   smallImages_ = new TShellImageList(16, this);
   setHeaderHidden(true);
   setColumnCount(1);
+  // The column is as wide as its longest caption and the tree scrolls
+  // sideways, as an explorer tree does: a caption cut to the tree's width
+  // ends in "...", and titles that differ only at their end ("Capitolo 10",
+  // "Capitolo 11") could no longer be told apart.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   setEditTriggers(QAbstractItemView::SelectedClicked);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
@@ -515,12 +522,18 @@ void TAEHorderedTree::mousePressEvent(QMouseEvent* event) {
 
 bool TAEHorderedTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (!CanEditCaption(itemFromIndex(index))) return false;
-  return QTreeWidget::edit(index, trigger, event);
+  const bool started = QTreeWidget::edit(index, trigger, event);
+  if (started && IsEditing()) edited_ = index;
+  return started;
 }
 
 void TAEHorderedTree::commitData(QWidget* editor) {
   auto* line = qobject_cast<QLineEdit*>(editor);
-  QTreeWidgetItem* node = currentItem();
+  // The node edited, not the current one: a node made current while a
+  // caption is edited becomes so before the edit ends. A tree being emptied
+  // (reloaded) has no current node any more and takes no caption.
+  const QPersistentModelIndex edited = std::exchange(edited_, {});
+  QTreeWidgetItem* node = edited.isValid() && currentItem() ? itemFromIndex(edited) : nullptr;
   if (editGuard_ || !line || !node) {
     QTreeWidget::commitData(editor);
     return;

@@ -11,6 +11,7 @@
 #include "document/object_kinds.h"
 #include "document/widgets/object_list_view.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeWidget>
 #include <functional>
@@ -142,6 +143,9 @@ class TAEHorderedTree : public QTreeWidget {
   bool editable_ = false;
   bool readOnly_ = false;
   bool editGuard_ = false;
+  // The node whose caption is being edited: the current node may change
+  // before the edit ends.
+  QPersistentModelIndex edited_;
   // shownState() as the tree was last loaded; empty while it holds nothing
   // loaded from the document.
   QByteArray loadedState_;
