@@ -1,14 +1,11 @@
 #include "platform/widgets/message_box_presenter.h"
 
 #include "platform/widgets/ending_loops.h"
+#include "platform/widgets/title_room.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFontMetrics>
-#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -20,34 +17,6 @@ namespace {
 // could not delete, one a line) would make the box taller than the screen,
 // with its buttons out of reach.
 constexpr qsizetype MaxShownLines = 15;
-
-// The title the window manager shows: the caption followed by the program's
-// name, as Qt gives it to the window system.
-QString shownTitle(const QString& caption) {
-  const QString program = QGuiApplication::applicationDisplayName();
-  if (caption.isEmpty()) return program.isEmpty() ? QCoreApplication::applicationName() : program;
-  if (program.isEmpty() || caption.endsWith(program)) return caption;
-  return caption + QStringLiteral(" \u2014 ") + program;
-}
-
-// A box as wide as its text alone ("Ok", "Password errata!") left the title
-// bar too little room: the window manager cut the title to "Errore...illory".
-// The box is made wide enough for its whole title in a bold letter, centred
-// on the bar between room for the bar's three buttons on either side, at most
-// three quarters of the screen's width.
-void leaveRoomForTheTitle(QMessageBox& box) {
-  QFont bold = box.font();
-  bold.setBold(true);
-  const QFontMetrics metrics(bold);
-  int room = metrics.horizontalAdvance(shownTitle(box.windowTitle())) + 8 * metrics.height();
-  if (const QScreen* screen = box.screen()) room = std::min(room, screen->availableGeometry().width() * 3 / 4);
-  // The box sizes itself to its layout's smallest width whenever it is laid
-  // out: the buttons' row, which spans the whole box, holds the room.
-  auto* buttons = box.findChild<QDialogButtonBox*>();
-  if (!buttons || !box.layout()) return;
-  const QMargins margins = box.layout()->contentsMargins();
-  buttons->setMinimumWidth(std::max(0, room - margins.left() - margins.right()));
-}
 
 } // namespace
 
@@ -106,7 +75,9 @@ int showMessageBoxOnScreen(const MessageBoxRequest& request) {
       box.setDefaultButton(box.addButton(QMessageBox::Ok));
       break;
   }
-  leaveRoomForTheTitle(box);
+  // "Password errata!" or "Ok" alone made a box whose title the window
+  // manager cut.
+  leaveRoomForTitle(box);
   box.exec();
   if (all && box.clickedButton() == all) return ResultAll;
   if (openFolder && box.clickedButton() == openFolder) return ResultOpenFolder;
