@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPushButton>
@@ -543,4 +545,48 @@ TEST(InputBoxes, ListOffersTheChoicesAndTakesATypedName) {
   EXPECT_TRUE(InputFromList(QStringLiteral("Stili del testo"), QStringLiteral("Stile:"), QStringLiteral("Normale"), text,
                             styles));
   EXPECT_EQ(text, "Citazione");
+}
+
+// A text asked in a box sized to its prompt alone showed "Parole chiav...li"
+// or "Configu...uillory" in the title bar: the box is wide enough for its
+// whole title (the caption and the program's name, in bold) centred between
+// the bar's buttons. Enter hands back the text, Escape nothing.
+TEST(InputBoxes, TextBoxLeavesRoomForItsTitleAndAnswersEnterAndEscape) {
+  const QString program = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillory"));
+  const QString captions[] = {QStringLiteral("Parole chiave globali"), QStringLiteral("Configurazione server"),
+                              QStringLiteral("Pubblicazione in rete tramite FTP")};
+  for (const QString& caption : captions) {
+    int width = 0;
+    int needed = 0;
+    modal::whenShown([&](QDialog* box) {
+      width = box->width();
+      QFont bold = box->font();
+      bold.setBold(true);
+      const QFontMetrics metrics(bold);
+      // The room of the bar's three buttons, each about as wide as the bar
+      // is high, on either side of the centred title.
+      needed = metrics.horizontalAdvance(caption + QStringLiteral(" \u2014 Quillory")) + 6 * metrics.height();
+      auto* edit = box->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->text(), "vecchia");
+      edit->selectAll();
+      QTest::keyClicks(edit, QStringLiteral("nuova"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    bool ok = false;
+    EXPECT_EQ(InputText(nullptr, caption, QStringLiteral("Nome:"), QStringLiteral("vecchia"), &ok), "nuova");
+    EXPECT_TRUE(ok);
+    EXPECT_GE(width, needed) << caption.toStdString();
+  }
+  QGuiApplication::setApplicationDisplayName(program);
+
+  modal::whenShown([](QDialog* box) {
+    auto* edit = box->findChild<QLineEdit*>();
+    QTest::keyClicks(edit, QStringLiteral("altro"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+  });
+  bool ok = true;
+  EXPECT_EQ(InputText(nullptr, QStringLiteral("Quillory"), QStringLiteral("Nome:"), QStringLiteral("vecchia"), &ok), "");
+  EXPECT_FALSE(ok);
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
@@ -138,4 +139,47 @@ TEST(MessageBox, ALongTextLeavesTheBoxOnTheScreen) {
   EXPECT_FALSE(shown.contains(QStringLiteral("figura200")));
   // The details read the text's line breaks as plain ones.
   EXPECT_EQ(details, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+// A short message ("Ok", "Password errata!") made a box as narrow as its text,
+// and the window manager cut its title to "Errore...illory": the box is wide
+// enough for its whole title as the title bar shows it (the caption and the
+// program's name, in bold) centred between the bar's buttons.
+TEST(MessageBox, AShortMessageLeavesRoomForTheWholeTitle) {
+  const QString program = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillory"));
+  struct Case {
+    QString caption;
+    QString text;
+    QString shown;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Errore!"), QStringLiteral("Ok"), QStringLiteral("Errore! \u2014 Quillory")},
+      {QStringLiteral("Errore!"), QStringLiteral("Password errata!"), QStringLiteral("Errore! \u2014 Quillory")},
+      {QStringLiteral("Informazione"), QStringLiteral("Interrotto dall'utente"),
+       QStringLiteral("Informazione \u2014 Quillory")},
+      // A question before the main window has set its caption.
+      {QString(), QStringLiteral("I"), QStringLiteral("Quillory")},
+  };
+  for (const Case& c : cases) {
+    int width = 0;
+    int textWidth = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        width = box->width();
+        QFont bold = box->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The title is centred on the bar: the room of its three buttons,
+        // each about as wide as the bar is high, on either side.
+        textWidth = metrics.horizontalAdvance(c.shown) + 6 * metrics.height();
+        box->close();
+      }
+    });
+    answer.start(20);
+    showMessageBoxOnScreen({c.caption, c.text, MessageIcon::Error, MessageButtons::Ok});
+    EXPECT_GE(width, textWidth) << c.text.toStdString();
+  }
+  QGuiApplication::setApplicationDisplayName(program);
 }

@@ -1,8 +1,11 @@
 #include "foundation/widgets/input_boxes.h"
 
+#include "platform/widgets/title_room.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -110,4 +113,19 @@ bool InputFromList(const QString& caption, const QString& prompt, const QString&
                    const QStringList& choices) {
   TQoInputBox box(TQoInputBox::Kind::List, caption, prompt, initial, choices, QApplication::activeWindow());
   return runBox(box, initial, text);
+}
+
+QString InputText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial, bool* ok) {
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(caption);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(initial);
+  // The dialog makes its prompt, field and buttons when first asked its
+  // size (or shown): the buttons are there to hold the title's room.
+  (void)dialog.minimumSizeHint();
+  platform::leaveRoomForTitle(dialog);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (ok) *ok = accepted;
+  return accepted ? dialog.textValue() : QString();
 }

@@ -10,6 +10,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/command_table.h"
+#include "foundation/widgets/input_boxes.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "platform/code_page.h"
@@ -18,7 +19,6 @@
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -181,9 +181,8 @@ TFKeywords::TFKeywords(PageChoiceHost host, QWidget* parent)
 
   AskSearchText = [this](QString& text) {
     bool ok = false;
-    text = QInputDialog::getText(this, QStringLiteral("Parole chiave globali"),
-                                 QStringLiteral("Inserisci parola chiave globale da cercare:"), QLineEdit::Normal,
-                                 QString(), &ok);
+    text = InputText(this, QStringLiteral("Parole chiave globali"),
+                     QStringLiteral("Inserisci parola chiave globale da cercare:"), QString(), &ok);
     return ok;
   };
 }

@@ -1,6 +1,7 @@
 #include "platform/widgets/message_box_presenter.h"
 
 #include "platform/widgets/ending_loops.h"
+#include "platform/widgets/title_room.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -74,6 +75,9 @@ int showMessageBoxOnScreen(const MessageBoxRequest& request) {
       box.setDefaultButton(box.addButton(QMessageBox::Ok));
       break;
   }
+  // "Password errata!" or "Ok" alone made a box whose title the window
+  // manager cut.
+  leaveRoomForTitle(box);
   box.exec();
   if (all && box.clickedButton() == all) return ResultAll;
   if (openFolder && box.clickedButton() == openFolder) return ResultOpenFolder;

@@ -6,12 +6,12 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/input_boxes.h"
 #include "foundation/widgets/spin_edit.h"
 #include "publishing/ftp_configurations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,7 +124,7 @@ bool TFftp::BnuovaClick() {
   const QString prompt = QStringLiteral("Inserisci il nome per la nuova configurazione server");
   bool ok = false;
   if (AskName) ok = AskName(prompt, name);
-  else name = QInputDialog::getText(this, QLatin1String(DialogCaption), prompt, QLineEdit::Normal, QString(), &ok);
+  else name = InputText(this, QLatin1String(DialogCaption), prompt, QString(), &ok);
   if (!ok || name.isEmpty()) return false;
   Loading = 1;
   CBconfig->addItem(name);
@@ -154,7 +154,7 @@ void TFftp::BrinominaClick() {
   QString name = CBconfig->currentText();
   bool ok = false;
   if (AskName) ok = AskName(prompt, name);
-  else name = QInputDialog::getText(this, QLatin1String(DialogCaption), prompt, QLineEdit::Normal, name, &ok);
+  else name = InputText(this, QLatin1String(DialogCaption), prompt, name, &ok);
   if (!ok || name.isEmpty() || ConfigIndex < 0 || ConfigIndex >= CBconfig->count()) return;
   Loading = 1;
   CBconfig->setItemText(ConfigIndex, name);

@@ -3,6 +3,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/input_boxes.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "foundation/widgets/spin_edit.h"
@@ -20,7 +21,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,7 +121,7 @@ TFrete::TFrete(ServerDialogHost host, QWidget* parent)
   };
   AskName = [this](const QString& caption, const QString& prompt, QString& text) {
     bool ok = false;
-    const QString typed = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, text, &ok);
+    const QString typed = InputText(this, caption, prompt, text, &ok);
     if (ok) text = typed;
     return ok;
   };

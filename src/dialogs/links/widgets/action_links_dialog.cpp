@@ -15,6 +15,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/input_boxes.h"
 #include "foundation/widgets/property_rows.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
@@ -27,7 +28,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -189,8 +189,8 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
   RunChooser = [this](const LinkTargetRequest& request) { return ChooseLinkTarget(host_, request, this); };
   AskWindowName = [this](QString& name) {
     bool ok = false;
-    name = QInputDialog::getText(this, QStringLiteral("Quillory"), QStringLiteral("Introdurre un nome per la finestra"),
-                                 QLineEdit::Normal, QString(), &ok);
+    name = InputText(this, QStringLiteral("Quillory"), QStringLiteral("Introdurre un nome per la finestra"), QString(),
+                     &ok);
     return ok;
   };
 

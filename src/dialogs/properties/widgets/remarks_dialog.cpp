@@ -14,6 +14,7 @@
 #include "document/record_layout.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/stream_text.h"
+#include "foundation/widgets/input_boxes.h"
 #include "platform/code_page.h"
 #include "foundation/widgets/property_rows.h"
 
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -185,9 +185,8 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   UserName = qEnvironmentVariable("USER");
   AskWindowName = [this]() -> std::optional<QString> {
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Oxel"),
-                                               QStringLiteral("Introdurre un nome per la finestra"), QLineEdit::Normal,
-                                               QString(), &ok);
+    const QString name =
+        InputText(this, QStringLiteral("Oxel"), QStringLiteral("Introdurre un nome per la finestra"), QString(), &ok);
     if (!ok) return std::nullopt;
     return name;
   };
