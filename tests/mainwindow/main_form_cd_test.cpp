@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,8 @@ TEST_F(MainFormCdTest, AFailedSaveLeavesTheWizardClosed) {
   EXPECT_TRUE(form->Session->IsModified());
 }
 
+// A settings file opened, by "Apri...", from the recent files, dropped on
+// the window or handed over as a special file, opens the wizard on it.
 TEST_F(MainFormCdTest, AWzzFileOpensTheWizardWithItsSettings) {
   CdBuilderSettings settings = CdBuilderSettings::defaults(folder.path());
   settings.title = QStringLiteral("Corso di prova");
@@ -91,20 +96,35 @@ TEST_F(MainFormCdTest, AWzzFileOpensTheWizardWithItsSettings) {
   const QString wzz = folder.filePath(QStringLiteral("prova.wzz"));
   ASSERT_TRUE(InstallList::writeBuilderFile(wzz, settings));
 
-  auto form = start();
-  saveAs = folder.filePath(QStringLiteral("doc.aeh"));
-  bool shown = false;
-  form->CdDialogHook = [&](TFcd& dialog) {
-    shown = true;
-    EXPECT_EQ(dialog.CurrentSettingsFile(), wzz);
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Creazione CdRom - ") + wzz);
-    EXPECT_EQ(dialog.Etitle->text(), QStringLiteral("Corso di prova"));
-    EXPECT_EQ(dialog.FilesScelti->topLevelItemCount(), 1);
-    return 2;
+  const std::vector<std::pair<const char*, std::function<void(TMainForm&)>>> ways = {
+      {"Apri...",
+       [&](TMainForm& f) {
+         openName = wzz;
+         f.Session->FileOpen();
+       }},
+      {"recent", [&](TMainForm& f) { f.Session->OpenRecent(wzz); }},
+      {"dropped", [&](TMainForm& f) { f.Session->DropFiles({wzz}); }},
+      {"special file", [&](TMainForm& f) { f.Session->OpenSpecialFile(wzz, QStringLiteral(".wzz")); }},
   };
-  form->Session->OpenSpecialFile(wzz, QStringLiteral(".wzz"));
-  settle();
-  EXPECT_TRUE(shown);
+  int saved = 0;
+  for (const auto& [way, open] : ways) {
+    SCOPED_TRACE(way);
+    auto form = start();
+    // The untitled document is saved first, each time as a new file.
+    saveAs = folder.filePath(QStringLiteral("doc%1.aeh").arg(++saved));
+    bool shown = false;
+    form->CdDialogHook = [&](TFcd& dialog) {
+      shown = true;
+      EXPECT_EQ(dialog.CurrentSettingsFile(), wzz);
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Creazione CdRom - ") + wzz);
+      EXPECT_EQ(dialog.Etitle->text(), QStringLiteral("Corso di prova"));
+      EXPECT_EQ(dialog.FilesScelti->topLevelItemCount(), 1);
+      return 2;
+    };
+    open(*form);
+    settle();
+    EXPECT_TRUE(shown);
+  }
 }
 
 } // namespace

@@ -36,21 +36,32 @@ void CdCommands::showReport(const QString& title, const QString& text) {
   RunModalOrHook(services_.ToolDialogHook, report);
 }
 
-void CdCommands::Open(const QString& settingsFile) {
+void CdCommands::Open() {
   // Not while another command runs, nor in help-viewer mode.
   if (services_.Window->HelpMode() || !services_.Window->Ready()) return;
-  services_.Window->RunCommand(rulesOf(MainCommand::CdRom), [this, &settingsFile] {
-    if (LowResources(true)) return;
-    if (!services_.Session->EnsureSavedLocally()) return;
-    // After the save, whose refresh would enable it again.
-    CdButtonHeld held(window_.Button);
-    CdDialogHost host;
-    host.CurrentFileName = [this] { return services_.Window->FileName(); };
-    host.ShowReport = [this](const QString& title, const QString& text) { showReport(title, text); };
-    TFcd dialog(std::move(host), services_.Window->DialogParent());
-    if (!settingsFile.isEmpty()) dialog.OpenSettingsFile(settingsFile);
-    ShowModalOrHook(services_.CdDialogHook, dialog);
-    services_.Feedback->RefreshTextControls();
-  });
+  services_.Window->RunCommand(rulesOf(MainCommand::CdRom), [this] { runWizard(QString()); });
   services_.Window->Refocus();
+}
+
+void CdCommands::OpenSettingsFile(const QString& settingsFile) {
+  // Part of the command that opened the file ("Apri...", a recent file, a
+  // drop), which holds the command guard: taking it again here would refuse
+  // the file every time.
+  if (services_.Window->HelpMode()) return;
+  runWizard(settingsFile);
+  services_.Window->Refocus();
+}
+
+void CdCommands::runWizard(const QString& settingsFile) {
+  if (LowResources(true)) return;
+  if (!services_.Session->EnsureSavedLocally()) return;
+  // After the save, whose refresh would enable it again.
+  CdButtonHeld held(window_.Button);
+  CdDialogHost host;
+  host.CurrentFileName = [this] { return services_.Window->FileName(); };
+  host.ShowReport = [this](const QString& title, const QString& text) { showReport(title, text); };
+  TFcd dialog(std::move(host), services_.Window->DialogParent());
+  if (!settingsFile.isEmpty()) dialog.OpenSettingsFile(settingsFile);
+  ShowModalOrHook(services_.CdDialogHook, dialog);
+  services_.Feedback->RefreshTextControls();
 }

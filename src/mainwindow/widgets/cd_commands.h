@@ -19,10 +19,16 @@ class CdCommands {
  public:
   CdCommands(MainServices& services, CdCommandsWindow window) : services_(services), window_(window) {}
 
-  // The wizard; with a ".wzz" settings file, with those settings loaded.
-  void Open(const QString& settingsFile = QString());
+  // "&Cd-Rom...": the wizard, as a command of its own.
+  void Open();
+  // A ".wzz" settings file opened: the wizard with those settings loaded,
+  // within the command that opened the file; nothing in help-viewer mode.
+  void OpenSettingsFile(const QString& settingsFile);
 
  private:
+  // The wizard (with the settings file's settings when one is given), once
+  // the document is saved.
+  void runWizard(const QString& settingsFile);
   // The report window with this title and text, modally.
   void showReport(const QString& title, const QString& text);
 

@@ -606,7 +606,7 @@ void DocumentSession::OpenSpecialFile(const QString& fileName, const QString& ex
     return;
   }
   if (extension == QLatin1String(".wzz")) {
-    services_.Cd->Open(fileName);
+    services_.Cd->OpenSettingsFile(fileName);
     return;
   }
   if (extension != QLatin1String(".ftpc")) {
