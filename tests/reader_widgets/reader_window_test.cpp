@@ -475,3 +475,37 @@ TEST_F(ReaderWindowTest, AMediumThatDoesNotPlayIsToldInTheStatusBar) {
   EXPECT_TRUE(script.boxes().empty());
   ForgetToldMedia();
 }
+
+// A press in the page's text gives the focus to the frame set, which stands
+// for the read-only box: Tab from there goes on as from the box, to the
+// page's first form field; a page without fields goes on to the toolbar.
+TEST_F(ReaderWindowTest, TabFromThePagesTextGoesToItsFirstFormField) {
+  const QString fields = folder.filePath("modulo.aeh");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/form_fields.aeh"), fields));
+  const struct {
+    QString file;
+    bool hasFields;
+  } cases[] = {{fields, true}, {hypertext("testo.aeh", 1), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    auto form = start({c.file});
+    form->activateWindow();
+    TAEHbox* box = form->Editor->MainPageBox();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(30, 8));
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), form->Editor);
+    QTest::keyClick(form->Editor, Qt::Key_Tab);
+    settle();
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    if (c.hasFields) {
+      EXPECT_TRUE(box->isAncestorOf(next)) << next->metaObject()->className();
+      auto* edit = qobject_cast<QLineEdit*>(next);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->text(), QStringLiteral("Mario Rossi"));
+    } else {
+      EXPECT_EQ(next, form->HistoryCombo);
+    }
+  }
+}

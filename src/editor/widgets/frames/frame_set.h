@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QMenu;
 class TAEHbox;
 class TAEHset;
@@ -388,6 +389,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
 
  private:
   friend class TAEHFrame;
+  // Tab while the frame set holds the focus for the read-only box pressed:
+  // the focus goes on from the box, to its page's first form field.
+  bool TabFromPressedBox(const QKeyEvent& Key);
   bool BuildFrames(int Page);
   // The page to show when Page is asked for: a deleted page is none.
   int ShowablePage(int Page) const;

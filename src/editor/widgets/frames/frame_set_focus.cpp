@@ -525,6 +525,22 @@ void TAEHCustomFrameSet::ScrollPageView(TAEHpage* view, int dx, int dy) {
   if (dy) view->SetVertPosition(view->VertPosition() + dy);
 }
 
+bool TAEHCustomFrameSet::TabFromPressedBox(const QKeyEvent& Key) {
+  if (Key.key() != Qt::Key_Tab || (Key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    return false;
+  auto* box = qobject_cast<TAEHbox*>(LastBox.data());
+  if (!ReadOnly || !box || !hasFocus()) return false;
+  // The frame set was made before the window's toolbars and the page's
+  // controls after them: its own place in the focus chain would skip the
+  // page's fields.
+  for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
+    if (w == this || !(w->focusPolicy() & Qt::TabFocus) || !canTakeFocus(w) || w->window() != window()) continue;
+    w->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return false;
+}
+
 void TAEHCustomFrameSet::keyPressEvent(QKeyEvent* event) {
   auto* box = qobject_cast<TAEHbox*>(LastBox.data());
   // A press in a read-only box hands the focus on to the frame set, which

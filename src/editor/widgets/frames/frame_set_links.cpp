@@ -14,6 +14,7 @@
 #include "foundation/system_colors.h"
 #include "platform/code_page.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,6 +33,7 @@ bool AsksToPrint(const TAEHoggetto& target) {
 // --- messages ---------------------------------------------------------------------------------
 
 bool TAEHCustomFrameSet::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && TabFromPressedBox(*static_cast<QKeyEvent*>(event))) return true;
   if (dispatchPrivateMessage(event, [this](const TPrivateMessage& message) {
         switch (static_cast<int>(message.Message())) {
           case ACM_DOLINK: FollowLink(message.WParam.object(), message.LParam.control()); break;
