@@ -46,6 +46,17 @@ class PagePropertiesTest : public ::testing::Test {
     frame = frameSet->SingleFrame.data();
   }
 
+  // The frame split in two, its first half showing the page as its own
+  // choice: the frame the dialog edits from then on.
+  TAEHFrame* pageInSubFrame() {
+    frameSet->SetSaveOnExit(true);
+    frame->SplitFrame(1, 200);
+    TAEHFrame* sub = frame->SubFrames[0];
+    sub->ShowPage(page);
+    sub->Record.SetPageRef(static_cast<std::int32_t>(page->GetRef()));
+    frame = sub;
+    return sub;
+  }
   std::unique_ptr<TFpropTesto> dialog(int sheet = TFpropTesto::SheetText) {
     PropertyDialogHost host;
     host.Document = &pages.doc;
@@ -441,12 +452,7 @@ TEST_F(PagePropertiesTest, ADoubleClickOnTheBackgroundPictureChoosesAnother) {
 // main page ("master") kept the main page on OK, whichever page the author
 // had gone to.
 TEST_F(PagePropertiesTest, APageReachedWithTheKeysInTheFrameListIsTheFramesChoice) {
-  frameSet->SetSaveOnExit(true);
-  frame->SplitFrame(1, 200);
-  TAEHFrame* sub = frame->SubFrames[0];
-  sub->ShowPage(page);
-  sub->Record.SetPageRef(static_cast<std::int32_t>(page->GetRef()));
-  frame = sub;
+  TAEHFrame* sub = pageInSubFrame();
   auto d = dialog(TFpropTesto::SheetFrame);
   ASSERT_TRUE(d->FrameSheetShown());
   ASSERT_EQ(d->RGnuova->ItemIndex(), 1);
@@ -467,15 +473,10 @@ TEST_F(PagePropertiesTest, APageReachedWithTheKeysInTheFrameListIsTheFramesChoic
 // picture read from the edited page's instance, which the frame had let go
 // with its old view: the frame turned black, its text unreadable.
 TEST_F(PagePropertiesTest, APagePutInTheFrameKeepsItsOwnBackground) {
-  frameSet->SetSaveOnExit(true);
   page->Record().setI32(rec::page::BackgroundColor, 0x80FFFF);
   other->Record().setI32(rec::page::BackgroundColor, 0xE0F0D0);
   const int pageIndex = page->Index();
-  frame->SplitFrame(1, 200);
-  TAEHFrame* sub = frame->SubFrames[0];
-  sub->ShowPage(page);
-  sub->Record.SetPageRef(static_cast<std::int32_t>(page->GetRef()));
-  frame = sub;
+  TAEHFrame* sub = pageInSubFrame();
   auto d = dialog(TFpropTesto::SheetFrame);
   ASSERT_TRUE(d->FrameSheetShown());
   d->BcoloreSfondoClick();

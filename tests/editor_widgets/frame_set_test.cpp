@@ -33,6 +33,18 @@ class FrameSetTest : public ::testing::Test {
     frameSet->PostLink(box(), target);
     deliverPosted();
   }
+  // The page "principale" shown and split into three frames (the left one,
+  // and the right one split into a top and a bottom), its frame set storing
+  // its pages; the frame set's root frame.
+  TAEHFrame* splitMainPageInThree() {
+    show(shownFrameSet(pages.doc, clock));
+    frameSet->SetSaveOnExit(true);
+    frameSet->SetMainPageNumber(pages.page("principale")->Index());
+    TAEHFrame* root = frameSet->SingleFrame.data();
+    root->SplitFrame(1, 180);
+    root->SubFrames[1]->SplitFrame(0, 120);
+    return root;
+  }
   QStringList boxTexts() const {
     QStringList out;
     for (const auto& b : script.boxes()) out << b.text;
@@ -640,15 +652,9 @@ TEST_F(FrameSetTest, APageSplitIntoFramesIsShownSoAgainAfterASave) {
 TEST_F(FrameSetTest, APageShownInTwoFramesKeepsTheEditOfEither) {
   for (const int edited : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "edited in frame " << edited);
-    TAEHoggetto* main = pages.page("principale");
     TAEHoggetto* menu = pages.page("indice");
     const int menuIndex = menu->Index();
-    show(shownFrameSet(pages.doc, clock));
-    frameSet->SetSaveOnExit(true);
-    frameSet->SetMainPageNumber(main->Index());
-    TAEHFrame* root = frameSet->SingleFrame.data();
-    root->SplitFrame(1, 180);
-    root->SubFrames[1]->SplitFrame(0, 120);
+    TAEHFrame* root = splitMainPageInThree();
     TAEHFrame* shownTwice[] = {root->SubFrames[0], root->SubFrames[1]->SubFrames[0]};
     for (TAEHFrame* frame : shownTwice) frame->ShowPage(menu);
     TAEHpage* view = shownTwice[edited]->Page;
@@ -669,15 +675,9 @@ TEST_F(FrameSetTest, APageShownInTwoFramesKeepsTheEditOfEither) {
 // first left it, the caret where the author put it; the first one's edit was
 // lost when the second frame stored its own copy over it.
 TEST_F(FrameSetTest, APageTypedIntoInTwoFramesKeepsBothEdits) {
-  TAEHoggetto* main = pages.page("principale");
   TAEHoggetto* menu = pages.page("indice");
   const int menuIndex = menu->Index();
-  show(shownFrameSet(pages.doc, clock));
-  frameSet->SetSaveOnExit(true);
-  frameSet->SetMainPageNumber(main->Index());
-  TAEHFrame* root = frameSet->SingleFrame.data();
-  root->SplitFrame(1, 180);
-  root->SubFrames[1]->SplitFrame(0, 120);
+  TAEHFrame* root = splitMainPageInThree();
   const QString names[] = {root->SubFrames[0]->NameText(), root->SubFrames[1]->SubFrames[0]->NameText()};
   for (const QString& name : names) frameSet->FindFrame(name)->ShowPage(menu);
   deliverPosted();
@@ -720,14 +720,8 @@ TEST_F(FrameSetTest, APageTypedIntoInTwoFramesKeepsBothEdits) {
 // one change was not stored (a word moved vanished from both frames). Onto a
 // frame of another page it goes as ever.
 TEST_F(FrameSetTest, TextIsNotDroppedOntoAnotherFrameOfTheSamePage) {
-  TAEHoggetto* main = pages.page("principale");
   TAEHoggetto* menu = pages.page("indice");
-  show(shownFrameSet(pages.doc, clock));
-  frameSet->SetSaveOnExit(true);
-  frameSet->SetMainPageNumber(main->Index());
-  TAEHFrame* root = frameSet->SingleFrame.data();
-  root->SplitFrame(1, 180);
-  root->SubFrames[1]->SplitFrame(0, 120);
+  TAEHFrame* root = splitMainPageInThree();
   TAEHFrame* shownTwice[] = {root->SubFrames[0], root->SubFrames[1]->SubFrames[0]};
   for (TAEHFrame* frame : shownTwice) frame->ShowPage(menu);
   TAEHbox* from = shownTwice[0]->Page->Box;
@@ -744,14 +738,8 @@ TEST_F(FrameSetTest, TextIsNotDroppedOntoAnotherFrameOfTheSamePage) {
 // page's frame map: each new page is named apart from the others, as the
 // status bar tells it, and is filed under that very name.
 TEST_F(FrameSetTest, TheNewPagesOfALayoutAreNamedApart) {
-  TAEHoggetto* main = pages.page("principale");
-  const int mainIndex = main->Index();
-  show(shownFrameSet(pages.doc, clock));
-  frameSet->SetSaveOnExit(true);
-  frameSet->SetMainPageNumber(mainIndex);
-  TAEHFrame* root = frameSet->SingleFrame.data();
-  root->SplitFrame(1, 180);
-  root->SubFrames[1]->SplitFrame(0, 120);
+  const int mainIndex = pages.page("principale")->Index();
+  splitMainPageInThree();
   QByteArray layout;
   QBuffer out(&layout);
   out.open(QIODevice::WriteOnly);
